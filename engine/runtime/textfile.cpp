@@ -1,7 +1,9 @@
 #include "engine/runtime/textfile.hpp"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace qvr {
 
@@ -29,23 +31,20 @@ std::size_t scan_line(std::string_view data, std::size_t pos, std::size_t& end) 
 bool TextFile::open(const std::string& path) {
     close();
     name_ = path;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-        in.seekg(0, std::ios::beg);
-        data_.resize(static_cast<std::size_t>(size));
-        in.read(data_.data(), size);
-        if (in.gcount() != size) {
-            data_.clear();
-            return false;
-        }
-    } else {
-        // Not seekable or empty: read what there is.
-        in.clear();
-        in.seekg(0, std::ios::beg);
-        data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The size is only a hint: the file is read in chunks until its end, so that a file that
+    // changes while it is read, or one whose size is unknown, still reads correctly.
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size < (std::uintmax_t{1} << 32)) data_.reserve(static_cast<std::size_t>(size));
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        data_.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        data_.clear();
+        return false;
     }
     open_ = true;
     return true;

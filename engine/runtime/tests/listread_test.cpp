@@ -271,6 +271,12 @@ TEST(ListRead, ArraysAndRanges) {
     EXPECT_EQ(d[3], 0.5);
     EXPECT_EQ(d[4], 9.0);
 
+    std::vector<std::string> words(4, "keep");
+    TextFile w = TextFile::from_string("w.txt", "2*'a b' c,,\n");
+    ListReader rw(w);
+    ASSERT_EQ(rw.try_read(words), ReadStatus::Ok);
+    EXPECT_EQ(words, (std::vector<std::string>{"a b", "a b", "c", "keep"}));
+
     qvr::FArray<float, 1> a;
     a.allocate({1, 6});
     ASSERT_EQ(r.try_read(a), ReadStatus::Ok);

@@ -105,6 +105,9 @@ TEST(TextFile, OpensFilesFromDisk) {
     ASSERT_TRUE(qvr::read_all_lines(p.string(), lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
 
+    TextFile folder;
+    EXPECT_FALSE(folder.open(dir.string()));
+
     TextFile missing;
     EXPECT_FALSE(missing.open((dir / "absent.txt").string()));
     EXPECT_FALSE(missing.is_open());
