@@ -36,13 +36,15 @@ template <class T>
 concept ListScalar = std::same_as<T, std::int32_t> || std::same_as<T, float> ||
     std::same_as<T, double> || std::same_as<T, bool> || std::same_as<T, std::string>;
 
+template <class R>
+using element_t = std::remove_cvref_t<decltype(*std::declval<R&>().data())>;
+
 // Arrays, vectors, spans and the like: anything with data() and size() over list scalars.
 template <class R>
 concept ListRange = requires(R& r) {
-    r.data();
     r.size();
 }
-&&ListScalar<std::remove_cvref_t<decltype(*std::declval<std::remove_cvref_t<R>&>().data())>>;
+&&ListScalar<element_t<std::remove_cvref_t<R>>>;
 }  // namespace detail
 
 class ListReader {
