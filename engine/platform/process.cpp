@@ -55,7 +55,13 @@ std::vector<std::string> child_environment(
         for (const auto& kv : extra) replaced = replaced || kv.first == key;
         if (!replaced) env.push_back(std::move(entry));
     }
-    for (const auto& kv : extra) env.push_back(kv.first + "=" + kv.second);
+    // A name given twice takes its last value.
+    for (std::size_t i = 0; i < extra.size(); ++i) {
+        bool later = false;
+        for (std::size_t j = i + 1; j < extra.size(); ++j)
+            later = later || extra[j].first == extra[i].first;
+        if (!later) env.push_back(extra[i].first + "=" + extra[i].second);
+    }
     return env;
 }
 

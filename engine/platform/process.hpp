@@ -16,7 +16,8 @@ struct RunRequest {
     std::vector<std::string> arguments;
     // Working directory of the child; empty keeps the caller's.
     std::string folder;
-    // Variables added to (or replacing those of) the caller's environment.
+    // Variables added to (or replacing those of) the caller's environment; a name given
+    // twice takes its last value.
     std::vector<std::pair<std::string, std::string>> environment;
     // When set, standard output and standard error both go into this file (created or
     // emptied first); relative to the caller's working directory.

@@ -1,0 +1,69 @@
+#pragma once
+// End-to-end test helper: each `Sandbox` is a fresh temporary folder in which a program runs
+// with given arguments and environment; a run hands back its exit status, everything it
+// wrote to the console and the files it created or changed.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qvr::e2e {
+
+struct RunOptions {
+    // The engine directory; unset means the test's own PATHQVR, or the build's engine
+    // directory when that is unset too. An empty text passes PATHQVR as blank.
+    std::optional<std::string> pathqvr;
+    // Further environment variables for the program.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // What the program reads from its console; it sees the end of input after it.
+    std::string console_input;
+};
+
+struct RunOutcome {
+    bool started = false;  // false: the program could not be started (see `error`)
+    int status = -1;       // exit status when it ended normally
+    bool signalled = false;
+    std::string error;
+    std::string console;  // standard output and standard error, interleaved as written
+    // Files (names relative to the folder, `/`-separated) created or changed by the run,
+    // with their contents.
+    std::map<std::string, std::string> written;
+};
+
+class Sandbox {
+  public:
+    // Makes a fresh folder; it is removed again by the destructor unless the environment
+    // variable QVR_KEEP_E2E is set (to look at what a failing test left).
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // The folder the program runs in.
+    const std::string& dir() const { return work_; }
+    // The full path of `name` (relative to the folder).
+    std::string path(const std::string& name) const;
+
+    // Copies a fixture file (or a whole folder) into the folder, under `as` when given.
+    void copy_in(const std::string& source, const std::string& as = {});
+    // Copies the named files of a fixture folder.
+    void copy_fixtures(const std::string& fixture_dir, const std::vector<std::string>& names);
+    // Writes a file of the folder (sub-folders are made as needed).
+    void write_file(const std::string& name, const std::string& contents);
+    std::string read_file(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // The regular files of the folder and its sub-folders, sorted, relative names.
+    std::vector<std::string> files() const;
+
+    // Runs `program` in the folder with `arguments` and waits for it.
+    RunOutcome run(const std::string& program, const std::vector<std::string>& arguments,
+                   const RunOptions& options = {});
+
+  private:
+    std::string root_;  // holds the folder and the captured console, kept apart
+    std::string work_;
+};
+
+}  // namespace qvr::e2e
