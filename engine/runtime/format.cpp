@@ -492,15 +492,20 @@ void e_field(Field& f, double v, Op op, int w, int d, bool has_e, int e, int k) 
     } else if (op == Op::EN) {
         int lead = 1;
         if (v != 0.0) {
-            char tmp[4];
-            int s = sig_digits(v, 1, tmp) - 1;  // first guess of the decimal exponent
-            for (int pass = 0; pass < 3; ++pass) {
-                lead = ((s % 3) + 3) % 3 + 1;
-                const int xs = sig_digits_any(v, lead + d, digs) - 1;
-                if (xs == s) break;
-                s = xs;  // rounding carried into a new decade
-            }
+            // the decade of the unrounded value picks the group of three; a rounding carry
+            // gives the mantissa one more digit, or moves it into the next group
+            std::string all;
+            const int s = sig_digits_any(v, kMaxDigits, all) - 1;
+            lead = ((s % 3) + 3) % 3 + 1;
             x = s - (lead - 1);
+            if (sig_digits_any(v, lead + d, digs) - 1 != s) {
+                if (++lead == 4) {
+                    lead = 1;
+                    x += 3;
+                }
+                digs.assign(static_cast<std::size_t>(lead + d), '0');
+                digs[0] = '1';
+            }
         } else {
             digs.assign(static_cast<std::size_t>(d + 1), '0');
         }
@@ -536,23 +541,61 @@ void e_field(Field& f, double v, Op op, int w, int d, bool has_e, int e, int k) 
     f.add(ex.view());
 }
 
-// G editing of a real: F form with trailing blanks for moderate magnitudes, E form otherwise.
-void g_real(Field& f, double v, int w, int d, bool has_e, int e, int k, bool one_p) {
-    if (!std::isfinite(v)) return special_field(f, v, w);
-    const int n = has_e ? e + 2 : 4;
-    int fd = -1;  // decimals of the F form, or -1 for the E form
-    if (v == 0.0) {
-        fd = std::max(d - 1, 0);
-    } else {
-        std::string digs;
-        const int x = sig_digits_any(v, std::max(d, 1), digs);
-        if (d > 0 && x >= 0 && x <= d) fd = d - x;
+template <class T>
+T power_of_ten(int n) {
+    T r = 1;
+    for (int i = 0; i < std::abs(n); ++i) r *= 10;
+    return n >= 0 ? r : T(1) / r;
+}
+
+// How G edits the magnitude m with d significant digits: the decimals of the F form, or -1 for
+// the E form. The limits are computed in the value's own precision, so that a value on a
+// boundary (0.095 in G10.1) is edited as the reference compiler edits it.
+template <class T>
+int g_decimals(T m, int d) {
+    const T r = 0.5;
+    const T exp_d = power_of_ten<T>(d);
+    const T r_sc = 1 - r / exp_d;
+    volatile T temp = static_cast<T>(0.1 * r_sc);
+    if ((m > 0 && (m < temp || r >= exp_d - m)) || d == 0) return -1;
+    if (m == 0) return d - 1;
+    int mid = 0, low = 0, high = d + 1, lbound = 0, ubound = d + 1;
+    while (low <= high) {
+        mid = (low + high) / 2;
+        temp = power_of_ten<T>(mid - 1) * r_sc;
+        if (m < temp) {
+            ubound = mid;
+            if (ubound == lbound + 1) break;
+            high = mid - 1;
+        } else if (m > temp) {
+            lbound = mid;
+            if (ubound == lbound + 1) {
+                ++mid;
+                break;
+            }
+            low = mid + 1;
+        } else {
+            ++mid;
+            break;
+        }
     }
+    return d + 1 - mid;
+}
+
+int g_decimals(double v, bool single, int d) {
+    return single ? g_decimals<float>(static_cast<float>(std::fabs(v)), d)
+                  : g_decimals<double>(std::fabs(v), d);
+}
+
+// G editing of a real: F form with trailing blanks for moderate magnitudes, E form otherwise.
+void g_real(Field& f, double v, bool single, int w, int d, bool has_e, int e, int k, bool one_p) {
+    if (!std::isfinite(v)) return special_field(f, v, w);
+    const int fd = g_decimals(v, single, d);
     if (fd >= 0) {
-        if (w - n <= 0) return stars(f, w);
+        int n = has_e ? e + 2 : 4;
+        if (n >= w) n = w - 1;
         f_field(f, v, w - n, fd, 0);
-        if (f.view().front() == '*')
-            return stars(f, w);
+        if (f.view().front() == '*') return stars(f, w);
         f.add(' ', static_cast<std::size_t>(n));
         return;
     }
@@ -565,9 +608,31 @@ void g_real(Field& f, double v, int w, int d, bool has_e, int e, int k, bool one
 // The list-directed field of a real, without the separating blank.
 void list_real(Field& f, const FArg& a) {
     if (a.kind == FArg::Kind::Real4)
-        g_real(f, a.r, 16, 9, true, 2, 0, true);
+        g_real(f, a.r, true, 16, 9, true, 2, 0, true);
     else
-        g_real(f, a.r, 25, 17, true, 3, 0, true);
+        g_real(f, a.r, false, 25, 17, true, 3, 0, true);
+}
+
+// G0 of a real: the free-format form without its blanks, but an exponent form of all the
+// digits after "0." with the exponent as short as it goes.
+void g0_real(Field& f, const FArg& a) {
+    const bool single = a.kind == FArg::Kind::Real4;
+    const int digits = single ? 9 : 17;
+    if (!std::isfinite(a.r) || g_decimals(a.r, single, digits) >= 0) {
+        list_real(f, a);
+        std::string& s = f.str();
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return;
+    }
+    std::string digs;
+    const int x = sig_digits_any(a.r, digits, digs);
+    f.clear();
+    if (std::signbit(a.r)) f.add('-');
+    f.add("0.");
+    f.add(digs);
+    f.add(x < 0 ? "E-" : "E+");
+    f.add(std::to_string(std::abs(x)));
 }
 
 const char* kind_name(FArg::Kind k) {
@@ -747,12 +812,10 @@ void Format::write(std::string& out, std::span<const FArg> args) const {
                                 if (it.w != 0 && a.text.size() > static_cast<std::size_t>(it.w))
                                     field.str().assign(a.text.substr(0, static_cast<std::size_t>(it.w)));
                             } else if (it.w == 0) {
-                                list_real(field, a);
-                                std::string& s = field.str();
-                                s.erase(0, s.find_first_not_of(' '));
-                                s.erase(s.find_last_not_of(' ') + 1);
+                                g0_real(field, a);
                             } else {
-                                g_real(field, a.r, it.w, it.d, it.has_e, it.e, scale, false);
+                                g_real(field, a.r, a.kind == FArg::Kind::Real4, it.w, it.d, it.has_e, it.e, scale,
+                                       false);
                             }
                             break;
                         default: break;
