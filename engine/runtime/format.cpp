@@ -48,7 +48,7 @@ Item item(Op op) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view t) : t_(t) {}
 
     void parse(std::vector<Item>& items, std::size_t& reversion) {
@@ -148,19 +148,32 @@ public:
                 if (has_num || p_ >= t_.size() || !is_digit(t_[p_]))
                     bad_format(t_, start, "T, TL and TR need a position");
                 it.w = number();
-                if (it.op == Op::T && it.w == 0) bad_format(t_, start, "T needs a position of 1 or more");
+                if (it.op == Op::T && it.w == 0)
+                    bad_format(t_, start, "T needs a position of 1 or more");
                 items.push_back(std::move(it));
                 continue;
             }
             Item it{};
             it.rep = rep;
             switch (d) {
-                case 'I': it.op = Op::I; break;
-                case 'F': it.op = Op::F; break;
-                case 'D': it.op = Op::D; break;
-                case 'G': it.op = Op::G; break;
-                case 'A': it.op = Op::A; break;
-                case 'L': it.op = Op::L; break;
+                case 'I':
+                    it.op = Op::I;
+                    break;
+                case 'F':
+                    it.op = Op::F;
+                    break;
+                case 'D':
+                    it.op = Op::D;
+                    break;
+                case 'G':
+                    it.op = Op::G;
+                    break;
+                case 'A':
+                    it.op = Op::A;
+                    break;
+                case 'L':
+                    it.op = Op::L;
+                    break;
                 case 'E':
                     it.op = Op::E;
                     if (p_ < t_.size() && upper(t_[p_]) == 'S') {
@@ -171,7 +184,8 @@ public:
                         ++p_;
                     }
                     break;
-                default: bad_format(t_, start, "unknown edit descriptor");
+                default:
+                    bad_format(t_, start, "unknown edit descriptor");
             }
             data_fields(it, start);
             items.push_back(std::move(it));
@@ -181,7 +195,7 @@ public:
         reversion = last_top_open == SIZE_MAX ? 0 : last_top_open;
     }
 
-private:
+  private:
     static bool is_digit(char c) { return c >= '0' && c <= '9'; }
     static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
     void skip_blanks() {
@@ -231,7 +245,8 @@ private:
         if (it.has_w && p_ < t_.size() && t_[p_] == '.') {
             ++p_;
             skip_blanks();
-            if (p_ >= t_.size() || !is_digit(t_[p_])) bad_format(t_, start, "missing digits after '.'");
+            if (p_ >= t_.size() || !is_digit(t_[p_]))
+                bad_format(t_, start, "missing digits after '.'");
             it.has_d = true;
             it.d = number();
             skip_blanks();
@@ -241,7 +256,8 @@ private:
         if (it.has_d && exp_form && p_ < t_.size() && upper(t_[p_]) == 'E' && it.op != Op::D) {
             ++p_;
             skip_blanks();
-            if (p_ >= t_.size() || !is_digit(t_[p_])) bad_format(t_, start, "missing exponent width");
+            if (p_ >= t_.size() || !is_digit(t_[p_]))
+                bad_format(t_, start, "missing exponent width");
             it.has_e = true;
             it.e = number();
             if (it.e == 0) bad_format(t_, start, "exponent width of zero");
@@ -273,7 +289,8 @@ private:
                 if (it.has_d) bad_format(t_, start, "A takes no decimals");
                 if (it.has_w && it.w == 0) bad_format(t_, start, "A needs a positive width");
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -285,16 +302,16 @@ private:
 
 // A field of at most a few hundred characters is built in a buffer of this class.
 class Field {
-public:
+  public:
     void clear() { s_.clear(); }
     void add(char c) { s_.push_back(c); }
-    void add(std::string_view v) { s_.append(v); }
+    void add(std::string_view v) { s_.append(v.data(), v.size()); }
     void add(char c, std::size_t n) { s_.append(n, c); }
     std::size_t size() const { return s_.size(); }
     std::string_view view() const { return s_; }
     std::string& str() { return s_; }
 
-private:
+  private:
     std::string s_;
 };
 
@@ -321,7 +338,8 @@ void int_field(Field& f, std::int64_t v, int w, bool has_m, int m) {
     char buf[64];
     char* p = buf;
     const bool neg = v < 0;
-    const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    const std::uint64_t mag =
+        neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, mag);
     std::size_t n = static_cast<std::size_t>(end - digits);
@@ -362,9 +380,10 @@ void special_field(Field& f, double v, int w) {
 // exponent x with |v| ~ 0.d1d2...dn * 10^x.
 int sig_digits(double v, int n, char* digits) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                             n - 1);
-    const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<std::size_t>(res.ptr - buf)));
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, n - 1);
+    const char* e =
+        static_cast<const char*>(std::memchr(buf, 'e', static_cast<std::size_t>(res.ptr - buf)));
     int k = 0;
     for (const char* p = buf; p < e; ++p)
         if (*p != '.') digits[k++] = *p;
@@ -393,14 +412,17 @@ void fixed_parts(double v, int d, int k, std::string& ip, std::string& fp) {
     ip.clear();
     fp.clear();
     const int prec = d + k;  // decimals of the unscaled value
-    std::string s;
+    thread_local std::string s, i, f;
     if (prec >= 0) {
         s.resize(static_cast<std::size_t>(prec) + 330);
         auto res = std::to_chars(s.data(), s.data() + s.size(), a, std::chars_format::fixed, prec);
         s.resize(static_cast<std::size_t>(res.ptr - s.data()));
         const std::size_t dot = s.find('.');
-        std::string i = s.substr(0, dot);
-        std::string f = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+        i.assign(s, 0, dot);
+        if (dot == std::string::npos)
+            f.clear();
+        else
+            f.assign(s, dot + 1);
         // move the decimal point k places to the right
         if (k > 0) {
             i += f.substr(0, static_cast<std::size_t>(k));
@@ -412,7 +434,10 @@ void fixed_parts(double v, int d, int k, std::string& ip, std::string& fp) {
             i.erase(i.size() - shift);
         }
         const std::size_t nz = i.find_first_not_of('0');
-        ip = nz == std::string::npos ? std::string() : i.substr(nz);
+        if (nz == std::string::npos)
+            ip.clear();
+        else
+            ip.assign(i, nz);
         fp = f;
     } else {
         // rounding to a position left of the units: done on the scaled value
@@ -423,7 +448,7 @@ void fixed_parts(double v, int d, int k, std::string& ip, std::string& fp) {
 
 void f_field(Field& f, double v, int w, int d, int k) {
     if (!std::isfinite(v)) return special_field(f, v, w);
-    std::string ip, fp;
+    thread_local std::string ip, fp;
     fixed_parts(v, d, k, ip, fp);
     const bool neg = std::signbit(v);
     const std::size_t core = ip.size() + 1 + fp.size() + (neg ? 1 : 0);
@@ -480,21 +505,23 @@ bool exponent(Field& f, int x, bool has_e, int e, char letter) {
 void e_field(Field& f, double v, Op op, int w, int d, bool has_e, int e, int k) {
     if (!std::isfinite(v)) return special_field(f, v, w);
     const bool neg = std::signbit(v);
-    std::string digs;
-    std::string body;
-    int x = 0;          // written exponent
+    // scratch kept between calls: spectrum writers call this for every channel
+    thread_local std::string digs, mant, all;
+    thread_local Field ex;
+    int x = 0;              // written exponent
     bool opt_zero = false;  // a "0" before the point that may be left out
-    std::string mant;
+    mant.clear();
     if (op == Op::ES) {
         x = sig_digits_any(v, d + 1, digs) - 1;
         if (v == 0.0) x = 0;
-        mant = digs.substr(0, 1) + "." + digs.substr(1);
+        mant.push_back(digs[0]);
+        mant.push_back('.');
+        mant.append(digs, 1);
     } else if (op == Op::EN) {
         int lead = 1;
         if (v != 0.0) {
             // the decade of the unrounded value picks the group of three; a rounding carry
             // gives the mantissa one more digit, or moves it into the next group
-            std::string all;
             const int s = sig_digits_any(v, kMaxDigits, all) - 1;
             lead = ((s % 3) + 3) % 3 + 1;
             x = s - (lead - 1);
@@ -509,22 +536,27 @@ void e_field(Field& f, double v, Op op, int w, int d, bool has_e, int e, int k) 
         } else {
             digs.assign(static_cast<std::size_t>(d + 1), '0');
         }
-        mant = digs.substr(0, static_cast<std::size_t>(lead)) + "." +
-               digs.substr(static_cast<std::size_t>(lead));
+        mant.append(digs, 0, static_cast<std::size_t>(lead));
+        mant.push_back('.');
+        mant.append(digs, static_cast<std::size_t>(lead));
     } else {
         if (k <= -d || k >= d + 2) return stars(f, w);  // scale factor outside what E allows
         if (k <= 0) {
             const int x0 = sig_digits_any(v, d + k, digs);
             x = v == 0.0 ? 0 : x0 - k;
-            mant = "." + std::string(static_cast<std::size_t>(-k), '0') + digs.substr(0, static_cast<std::size_t>(d + k));
+            mant.push_back('.');
+            mant.append(static_cast<std::size_t>(-k), '0');
+            mant.append(digs, 0, static_cast<std::size_t>(d + k));
             opt_zero = true;
         } else {
             const int x0 = sig_digits_any(v, d + 1, digs);
             x = v == 0.0 ? 0 : x0 - k;
-            mant = digs.substr(0, static_cast<std::size_t>(k)) + "." + digs.substr(static_cast<std::size_t>(k));
+            mant.append(digs, 0, static_cast<std::size_t>(k));
+            mant.push_back('.');
+            mant.append(digs, static_cast<std::size_t>(k));
         }
     }
-    Field ex;
+    ex.clear();
     if (!exponent(ex, x, has_e, e, op == Op::D ? 'D' : 'E')) return stars(f, w);
     const std::size_t uw = static_cast<std::size_t>(w);
     const std::size_t core = (neg ? 1 : 0) + mant.size() + ex.size();
@@ -638,11 +670,15 @@ void g0_real(Field& f, const FArg& a) {
 const char* kind_name(FArg::Kind k) {
     switch (k) {
         case FArg::Kind::Int32:
-        case FArg::Kind::Int64: return "INTEGER";
+        case FArg::Kind::Int64:
+            return "INTEGER";
         case FArg::Kind::Real4:
-        case FArg::Kind::Real8: return "REAL";
-        case FArg::Kind::Logical: return "LOGICAL";
-        case FArg::Kind::Text: return "CHARACTER";
+        case FArg::Kind::Real8:
+            return "REAL";
+        case FArg::Kind::Logical:
+            return "LOGICAL";
+        case FArg::Kind::Text:
+            return "CHARACTER";
     }
     return "?";
 }
@@ -653,8 +689,12 @@ const char* kind_name(FArg::Kind k) {
                       kind_name(a.kind) + ", the descriptor expects " + expected);
 }
 
-bool is_int(const FArg& a) { return a.kind == FArg::Kind::Int32 || a.kind == FArg::Kind::Int64; }
-bool is_real(const FArg& a) { return a.kind == FArg::Kind::Real4 || a.kind == FArg::Kind::Real8; }
+bool is_int(const FArg& a) {
+    return a.kind == FArg::Kind::Int32 || a.kind == FArg::Kind::Int64;
+}
+bool is_real(const FArg& a) {
+    return a.kind == FArg::Kind::Real4 || a.kind == FArg::Kind::Real8;
+}
 
 // ---------------------------------------------------------------- records
 
@@ -666,6 +706,11 @@ struct Record {
 
     void put(std::string_view s) {
         const std::size_t at = start + pos;
+        if (at == out.size()) {  // the usual case: writing on at the end of the record
+            out.append(s);
+            pos += s.size();
+            return;
+        }
         if (out.size() < at) out.append(at - out.size(), ' ');
         const std::size_t over = std::min(s.size(), out.size() - at);
         out.replace(at, over, s.data(), over);
@@ -693,7 +738,9 @@ Format::Format(std::string_view text) : text_(text) {
 const Format& Format::cached(std::string_view text) {
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     static std::mutex mutex;
     static std::unordered_map<std::string, std::unique_ptr<Format>, Hash, std::equal_to<>> cache;
@@ -751,10 +798,16 @@ void Format::write(std::string& out, std::span<const FArg> args) const {
                     ++pc;
                 }
                 continue;
-            case Op::Lit: rec.put(it.lit); break;
+            case Op::Lit:
+                rec.put(it.lit);
+                break;
             case Op::X:
-            case Op::TR: rec.pos += static_cast<std::size_t>(it.w); break;
-            case Op::T: rec.pos = static_cast<std::size_t>(it.w - 1); break;
+            case Op::TR:
+                rec.pos += static_cast<std::size_t>(it.w);
+                break;
+            case Op::T:
+                rec.pos = static_cast<std::size_t>(it.w - 1);
+                break;
             case Op::TL:
                 rec.pos -= std::min(rec.pos, static_cast<std::size_t>(it.w));
                 break;
@@ -764,7 +817,9 @@ void Format::write(std::string& out, std::span<const FArg> args) const {
             case Op::Colon:
                 if (ai == args.size()) goto done;
                 break;
-            case Op::Scale: scale = it.w; break;
+            case Op::Scale:
+                scale = it.w;
+                break;
             default:
                 for (int r = 0; r < it.rep; ++r) {
                     if (ai == args.size()) goto done;
@@ -810,15 +865,17 @@ void Format::write(std::string& out, std::span<const FArg> args) const {
                             } else if (a.kind == FArg::Kind::Text) {
                                 justify(field, a.text, it.w == 0 ? 0 : it.w);
                                 if (it.w != 0 && a.text.size() > static_cast<std::size_t>(it.w))
-                                    field.str().assign(a.text.substr(0, static_cast<std::size_t>(it.w)));
+                                    field.str().assign(
+                                        a.text.substr(0, static_cast<std::size_t>(it.w)));
                             } else if (it.w == 0) {
                                 g0_real(field, a);
                             } else {
-                                g_real(field, a.r, a.kind == FArg::Kind::Real4, it.w, it.d, it.has_e, it.e, scale,
-                                       false);
+                                g_real(field, a.r, a.kind == FArg::Kind::Real4, it.w, it.d,
+                                       it.has_e, it.e, scale, false);
                             }
                             break;
-                        default: break;
+                        default:
+                            break;
                     }
                     rec.put(field.view());
                     ++ai;
@@ -842,10 +899,16 @@ std::string list_out_args(std::span<const FArg> args) {
         const bool text = a.kind == FArg::Kind::Text;
         if (!(text && prev_text)) out.push_back(' ');
         switch (a.kind) {
-            case FArg::Kind::Int32: int_field(field, a.i, 11, false, 0); break;
-            case FArg::Kind::Int64: int_field(field, a.i, 20, false, 0); break;
+            case FArg::Kind::Int32:
+                int_field(field, a.i, 11, false, 0);
+                break;
+            case FArg::Kind::Int64:
+                int_field(field, a.i, 20, false, 0);
+                break;
             case FArg::Kind::Real4:
-            case FArg::Kind::Real8: list_real(field, a); break;
+            case FArg::Kind::Real8:
+                list_real(field, a);
+                break;
             case FArg::Kind::Logical:
                 field.clear();
                 field.add(a.i ? 'T' : 'F');

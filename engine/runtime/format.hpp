@@ -27,7 +27,7 @@ namespace qvr {
 
 // A format text that cannot be compiled, or a value that does not suit its descriptor.
 class FormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -46,10 +46,12 @@ struct FArg {
     FArg(bool v) : kind(Kind::Logical), i(v ? 1 : 0) {}
     FArg(char) = delete;  // a character is a text of length 1: pass a string
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-    FArg(T v) : kind(sizeof(T) <= 4 && std::is_signed_v<T> ? Kind::Int32 : Kind::Int64) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+        FArg(T v)
+        : kind(sizeof(T) <= 4 && std::is_signed_v<T> ? Kind::Int32 : Kind::Int64) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= 8) {
-            if (v > static_cast<T>(INT64_MAX)) throw FormatError("integer value too large to write");
+            if (v > static_cast<T>(INT64_MAX))
+                throw FormatError("integer value too large to write");
         }
         i = static_cast<std::int64_t>(v);
     }
@@ -80,7 +82,7 @@ inline constexpr bool any_range = (ValueRange<std::remove_cvref_t<A>> || ...);
 
 // A compiled format. Compiling checks the whole text; writing checks each value's type.
 class Format {
-public:
+  public:
     explicit Format(std::string_view text);
 
     // The compiled form of `text`, compiled on first use and kept for the rest of the run.
@@ -96,11 +98,13 @@ public:
     template <class... A>
     std::string operator()(const A&... a) const;
 
+    // Data edit descriptors first (up to L), then control and literal items.
+    // clang-format off
     enum class Op : std::uint8_t {
-        I, F, E, ES, EN, D, G, A, L,                // data edit descriptors
-        Lit, X, T, TL, TR, Slash, Colon, Scale,     // control and literal items
-        Open, Close
+        I, F, E, ES, EN, D, G, A, L,
+        Lit, X, T, TL, TR, Slash, Colon, Scale, Open, Close
     };
+    // clang-format on
     struct Item {
         Op op = Op::Lit;
         bool has_w = false, has_d = false, has_e = false;
@@ -110,11 +114,11 @@ public:
         std::string lit;
     };
 
-private:
+  private:
     std::string text_;
     std::vector<Item> items_;
     std::size_t reversion_ = 0;  // where writing resumes when values outlast the format
-    bool has_data_ = false;  // the repeated part holds a data descriptor
+    bool has_data_ = false;      // the repeated part holds a data descriptor
 };
 
 // Writes `a...` with the format `format`; records are joined by '\n'.
