@@ -88,15 +88,15 @@ inline constexpr std::int32_t nsample_max = 359;
 // ---- constants (single precision) ----
 extern float pi;
 extern float sqrt2pi;
-extern float echarge;      // elementary charge, C
+extern float echarge;  // elementary charge, C
 extern float avogadro;
-extern float emass_u;      // electron mass in atomic mass units
-extern float ruth_pref;    // Rutherford yield prefactor (also cruth)
-extern float ruth_pref2;   // (e^2/(4 pi eps0)/4)^2 in keV^2 cm^2 (also cruth0)
+extern float emass_u;         // electron mass in atomic mass units
+extern float ruth_pref;       // Rutherford yield prefactor (also cruth)
+extern float ruth_pref2;      // (e^2/(4 pi eps0)/4)^2 in keV^2 cm^2 (also cruth0)
 extern float log_cutoff_std;  // the cut-off value that is not reported (also log_cutoff0_std)
-extern float bes_min;      // beam energy spread FWHM, keV, when a spectrum gives none
-                           // (also fwhm_beam0)
-extern float gamma_tail;   // quantile at which a gamma distribution is cut
+extern float bes_min;         // beam energy spread FWHM, keV, when a spectrum gives none
+                              // (also fwhm_beam0)
+extern float gamma_tail;      // quantile at which a gamma distribution is cut
 
 // Coefficients of the four auxiliary functions of the pulse-shape pile-up model
 // f_q(x) = a_q x^b_q (1-x)^c_q e^(d_q x): entry q of each group; the pulse-pair timing
@@ -116,22 +116,22 @@ extern std::int32_t ipilespeed;
 extern FText<200> enginedir;
 
 // ---- command line (run control) ----
-extern FText<132> namebatch;  // batch file name with ".spc" (also NAMEBATCH)
+extern FText<132> namebatch;                        // batch file name with ".spc" (also NAMEBATCH)
 extern StaticArray<std::int32_t, nsample_max> ord;  // 1 = process sample s (also isel)
-extern std::int32_t runtype;  // option character minus '0'; 0 simulate (also itype, run_type)
-extern bool pure_simulation;  // option p (also flagpure, flag_puresim)
-extern bool poisson_noise;    // second character p (also flagpoisson)
-extern bool local_search;     // local search from a profile file (also flagprf)
+extern std::int32_t runtype;     // option character minus '0'; 0 simulate (also itype, run_type)
+extern bool pure_simulation;     // option p (also flagpure, flag_puresim)
+extern bool poisson_noise;       // second character p (also flagpoisson)
+extern bool local_search;        // local search from a profile file (also flagprf)
 extern std::int32_t fit_method;  // 1 simulated annealing
 extern bool x2_normalised;       // figure of merit normalised (also flagnorm)
 // Plain figure of merit without the logarithmic cut-off; argument 10 "0" or blank
 // (also x2_pure, pure_chi2, x2_not_standard; the complement is printed as "standard").
 extern bool x2_standard;
-extern float log_cutoff0;    // logarithmic cut-off, at least 1
-extern float log_cutoff;     // its working copy
-extern float log_cutoff_sq;  // square of the cut-off (also log_cutoff2)
-extern bool prf_per_sample;    // each sample starts from its own profile file
-extern bool files_per_sample;  // the batch is read from an earlier result batch
+extern float log_cutoff0;            // logarithmic cut-off, at least 1
+extern float log_cutoff;             // its working copy
+extern float log_cutoff_sq;          // square of the cut-off (also log_cutoff2)
+extern bool prf_per_sample;          // each sample starts from its own profile file
+extern bool files_per_sample;        // the batch is read from an earlier result batch
 extern std::int32_t maxchannels;     // channels kept before a spectrum is compressed
 extern std::int32_t convolute_fwhm;  // 0/1 (also iconv)
 extern std::int32_t use_isotopes;    // 0/1 (also flagiso)
@@ -147,12 +147,12 @@ extern std::int32_t flagoldb;  // -1 simulate, 2 local search, 3 annealing from 
                                // file; non-zero runs the local search (also imethod)
 extern bool simann_prf;        // the annealing starts from the profile file
 extern StaticArray<std::int32_t, 11> flag4par;  // fit switches of the experimental parameters
-extern float chconv;    // allowed change of the gain (column 1)
-extern float choff;     // of the offset, channels (column 2)
-extern float chsolcha;  // of charge times solid angle (column 4)
-extern float chquad;    // of the quadratic calibration term (column 5)
-extern std::int32_t flagmsfit_standard;  // the multiple-scattering polynomial varies
-extern float chmspoly;                   // its allowed change factor
+extern float chconv;                            // allowed change of the gain (column 1)
+extern float choff;                             // of the offset, channels (column 2)
+extern float chsolcha;                          // of charge times solid angle (column 4)
+extern float chquad;                            // of the quadratic calibration term (column 5)
+extern std::int32_t flagmsfit_standard;         // the multiple-scattering polynomial varies
+extern float chmspoly;                          // its allowed change factor
 extern float xacc0;
 extern float ak;
 extern float bk;
@@ -163,15 +163,15 @@ extern float error1;
 extern float error2;
 extern float Tminimo;
 extern float accmax;
-extern float factnlay;  // (also layer_factor)
-extern float xdminx_ref;  // built-in reference of xdminx, 100
-extern float xdminx;      // minimum sublayer thickness, 0.1 to 200
+extern float factnlay;      // (also layer_factor)
+extern float xdminx_ref;    // built-in reference of xdminx, 100
+extern float xdminx;        // minimum sublayer thickness, 0.1 to 200
 extern float maxthick;      // largest total thickness; the stopping set-up may raise it
 extern float maxthick_tcn;  // the value of the technical file or preset it starts from
 extern std::int32_t nlini;
-extern std::int32_t f4_nlays;  // number of layers varies (copied into flag4par(9))
-extern std::int32_t f4_thick;  // thicknesses vary (flag4par(10))
-extern std::int32_t f4_comp;   // compositions vary (flag4par(11))
+extern std::int32_t f4_nlays;                 // number of layers varies (copied into flag4par(9))
+extern std::int32_t f4_thick;                 // thicknesses vary (flag4par(10))
+extern std::int32_t f4_comp;                  // compositions vary (flag4par(11))
 extern StaticArray<std::int32_t, 2> flagndp;  // the two NDP background parameters vary
 extern StaticArray<float, 2> chndp;           // their allowed change factors
 
