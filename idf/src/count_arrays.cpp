@@ -1,0 +1,153 @@
+// The 44 count and mode arrays: their table, creation, release and the
+// growing accessor through which counts are stored.
+#include <algorithm>
+#include <cctype>
+
+#include "idf/src/core.hpp"
+
+namespace sarnow::core {
+
+namespace {
+constexpr int rank_of(Bound b) {
+    switch (b) {
+        case Bound::S:
+        case Bound::PBP:
+            return 1;
+        case Bound::S_E1_E:
+        case Bound::S_P1_P:
+            return 3;
+        default:
+            return 2;
+    }
+}
+}  // namespace
+
+#define SARNOW_SPEC(name, kind, bound, exported) \
+    {#name, ElementKind::kind, Bound::bound, exported, rank_of(Bound::bound)},
+const CountArraySpec kCountArrays[44] = {SARNOW_COUNT_ARRAYS(SARNOW_SPEC)};
+#undef SARNOW_SPEC
+
+void bound_extents(Bound bound, int32_t e[3]) {
+    auto nonneg = [](int32_t v) { return std::max(v, 0); };
+    const int32_t s = nonneg(IDFNSPECTRA);
+    const int32_t el = IDFNELEMENTS;
+    const int32_t p = std::max(IDFNELEMENTS, IDFNMOLECULES);
+    const int32_t e0 = nonneg(el), e1 = el < 0 ? 0 : el + 1;
+    const int32_t p0 = nonneg(p), p1 = p < 0 ? 0 : p + 1;
+    e[0] = s;
+    e[1] = 1;
+    e[2] = 1;
+    switch (bound) {
+        case Bound::S:
+            break;
+        case Bound::S_F:
+            e[1] = nonneg(idfnfoillayers);
+            break;
+        case Bound::S_X:
+            e[1] = nonneg(idfnefficiencies);
+            break;
+        case Bound::S_E:
+            e[1] = e0;
+            break;
+        case Bound::S_E1:
+            e[1] = e1;
+            break;
+        case Bound::S_E1_E:
+            e[1] = e1;
+            e[2] = e0;
+            break;
+        case Bound::S_P1:
+            e[1] = p1;
+            break;
+        case Bound::S_P1_P:
+            e[1] = p1;
+            e[2] = p0;
+            break;
+        case Bound::PBP:
+            // indexed by point-by-point element, not by spectrum
+            e[0] = nonneg(NPBP_ELEMENT_IDF);
+            break;
+        case Bound::PBP_Q:
+            // one row per point-by-point element, one column per profile;
+            // further profiles grow the array when their counts are stored
+            e[0] = nonneg(NPBP_ELEMENT_IDF);
+            e[1] = 1;
+            break;
+    }
+}
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+template <class T>
+bool create_one(Array<T>& a, const CountArraySpec& spec) {
+    int32_t e[3];
+    bound_extents(spec.bound, e);
+    const std::string message = "problem allocating " + lower(spec.name);
+    if (allocation_refused(message) || !a.create(e[0], e[1], e[2])) {
+        a.release();
+        set_error(message);
+        return false;
+    }
+    if constexpr (!std::is_same_v<T, int32_t>) {
+        for (long n = 0; n < a.count(); ++n) a.data[n].blank();
+    }
+    return true;
+}
+
+template <class T>
+ArrayShape shape_of(const Array<T>& a) {
+    ArrayShape s{a.is_allocated(), {a.extent[0], a.extent[1], a.extent[2]}};
+    return s;
+}
+
+}  // namespace
+
+bool create_count_arrays() {
+    int n = 0;
+#define SARNOW_CREATE(name, kind, bound, exported) \
+    if (!create_one(name, kCountArrays[n++])) return false;
+    SARNOW_COUNT_ARRAYS(SARNOW_CREATE)
+#undef SARNOW_CREATE
+    return true;
+}
+
+void release_count_arrays() {
+#define SARNOW_RELEASE(name, kind, bound, exported) name.release();
+    SARNOW_COUNT_ARRAYS(SARNOW_RELEASE)
+#undef SARNOW_RELEASE
+}
+
+ArrayShape count_array_shape(int n) {
+    int k = 0;
+#define SARNOW_SHAPE(name, kind, bound, exported) \
+    if (k++ == n) return shape_of(name);
+    SARNOW_COUNT_ARRAYS(SARNOW_SHAPE)
+#undef SARNOW_SHAPE
+    return ArrayShape{false, {0, 0, 0}};
+}
+
+void store_count(CountArray& a, int32_t i, int32_t j, int32_t k, int32_t v) {
+    if (!a.set(i, j, k, v)) throw std::bad_alloc();
+}
+
+}  // namespace sarnow::core
+
+using namespace sarnow::core;
+
+extern "C" SARNOW_API void ALLOCATE_SECONDARY_VARIABLES_IDF(void) {
+    run_export(kRuleCounts, "allocate_secondary_variables_idf",
+               [] { return create_count_arrays(); });
+}
+
+extern "C" SARNOW_API void DEALLOCATE_AUXILIARY_VARIABLES_IDF(void) {
+    run_export(kRuleCounts, "deallocate_auxiliary_variables_idf", [] {
+        release_count_arrays();
+        return true;
+    });
+}

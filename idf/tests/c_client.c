@@ -1,0 +1,42 @@
+/* A client of the library written in C: it sees only the public header. */
+#include <stddef.h>
+
+#include "sarnow.h"
+
+/* Sizes and member offsets as C lays the records out. */
+void c_client_layout(size_t out[16]) {
+    out[0] = sizeof(idf_quantity);
+    out[1] = offsetof(idf_quantity, units);
+    out[2] = offsetof(idf_quantity, mode);
+    out[3] = offsetof(idf_quantity, uncertaintyminus);
+    out[4] = sizeof(idf_layer);
+    out[5] = offsetof(idf_layer, layerelements);
+    out[6] = offsetof(idf_layer, layermolecules);
+    out[7] = sizeof(idf_spectrum);
+    out[8] = offsetof(idf_spectrum, beam);
+    out[9] = offsetof(idf_spectrum, detection);
+    out[10] = offsetof(idf_spectrum, data);
+    out[11] = offsetof(idf_spectrum, process);
+    out[12] = sizeof(idf_count_array);
+    out[13] = sizeof(idf_real_list);
+    out[14] = sizeof(idf_sample);
+    out[15] = offsetof(idf_energyspreaddefault, usersnotes);
+}
+
+/* Sizes a sample of two elements and lets the library build the tree.
+   Returns 1 when the outcome is as a C client expects it. */
+int c_client_two_elements(void) {
+    int k;
+    IDFCOM_mp_IDFNELEMENTS = 2;
+    ALLOCATE_SECONDARY_VARIABLES_IDF();
+    if (!(IDFCOM_mp_IDF_OK & 1)) return 0;
+    ALLOCATE_IDF_TAGS();
+    if (!(IDFCOM_mp_IDF_OK & 1)) return 0;
+    if (!(IDFCOM_mp_SAMPLE.elementsandmolecules.elements.element.allocated & 1)) return 0;
+    if (IDFCOM_mp_SAMPLE.elementsandmolecules.elements.element.size != 2) return 0;
+    for (k = 0; k < 100; ++k)
+        if (IDFCOM_mp_SAMPLE.elementsandmolecules.elements.element.data[0].name[k] != ' ') return 0;
+    for (k = 0; k < 300; ++k)
+        if (IDFCOM_mp_IDF_ERROR[k] != ' ') return 0;
+    return 1;
+}
