@@ -1,0 +1,31 @@
+// Talvo: the front end's frame window. The windows of the batch, set-up and plot
+// subsystems open inside it.
+
+#include <QApplication>
+
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/timer.hpp"
+
+namespace {
+
+class TalvoMdi : public forms::MDIForm {
+public:
+    TalvoMdi() : MDIForm("Talvo_MDI") {
+        setCaption(forms::App().Title);
+        Move(0, 0, 12000, 9000);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName("Talvo");
+    forms::App().Path = QCoreApplication::applicationDirPath().toStdString();
+    auto& frame = forms::the<TalvoMdi>();
+    frame.Unloaded = [&app](int&) { app.quit(); };
+    frame.Show();
+    int rc = app.exec();
+    forms::Forms::reset();
+    return rc;
+}

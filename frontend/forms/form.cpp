@@ -1,0 +1,662 @@
+#include "frontend/forms/form.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+
+namespace detail {
+
+class FormClient : public QWidget {
+public:
+    explicit FormClient(Form* f) : form_(f) {}
+    Form* form_;
+
+protected:
+    void report(QMouseEvent* e, int kind) {
+        if (!form_) return;
+        float x = static_cast<float>(e->position().x() * TwipsPerPixel);
+        float y = static_cast<float>(e->position().y() * TwipsPerPixel);
+        int shift = vbShiftState(e->modifiers());
+        if (kind == 0) form_->MouseDown(vbButtons(e->button()), shift, x, y);
+        if (kind == 1) form_->MouseMove(vbButtons(e->buttons()), shift, x, y);
+        if (kind == 2) {
+            form_->MouseUp(vbButtons(e->button()), shift, x, y);
+            form_->Click();
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { report(e, 0); }
+    void mouseMoveEvent(QMouseEvent* e) override { report(e, 1); }
+    void mouseReleaseEvent(QMouseEvent* e) override { report(e, 2); }
+};
+
+class FormWindow : public QMainWindow {
+public:
+    explicit FormWindow(Form* f) : form_(f) {}
+    Form* form_;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        // The form decides: QueryUnload may keep it; an unload hides and drops it.
+        e->ignore();
+        if (form_) form_->closeBox();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QMainWindow::resizeEvent(e);
+        if (form_) form_->windowResized();
+    }
+    void changeEvent(QEvent* e) override {
+        QMainWindow::changeEvent(e);
+        if (form_ && e->type() == QEvent::ActivationChange && isActiveWindow())
+            form_->windowActivated();
+    }
+};
+
+}  // namespace detail
+
+namespace {
+int px(float twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+MDIForm* g_frame = nullptr;
+
+std::vector<std::unique_ptr<Form>>& graveyard() {
+    static std::vector<std::unique_ptr<Form>> g;
+    return g;
+}
+void scheduleCollect(int ms) {
+    if (QCoreApplication::instance())
+        QTimer::singleShot(ms, QCoreApplication::instance(), [] { Forms::collect(); });
+}
+}  // namespace
+
+MDIForm* mdiFrame() { return g_frame; }
+void setMdiFrame(MDIForm* f) { g_frame = f; }
+
+// ---------------------------------------------------------------- Menu
+
+Menu::Menu(Form& form, Menu* parent, std::string name, std::string caption, std::string shortcut)
+    : form_(&form),
+      parent_(parent),
+      name_(std::move(name)),
+      caption_(std::move(caption)),
+      shortcut_(std::move(shortcut)) {}
+
+Menu::~Menu() {
+    items_.clear();
+    if (menu_) {
+        menu_->deleteLater();
+    } else if (action_) {
+        action_->deleteLater();
+    }
+}
+
+bool Menu::live() const {
+    for (const Menu* m = this; m; m = m->parent_)
+        if (!m->enabled_ || !m->visible_) return false;
+    return form_->Enabled();
+}
+
+Menu& Menu::add(const std::string& name, const std::string& caption, const std::string& shortcut) {
+    if (!menu_) {
+        // An entry that gets entries becomes a submenu in its place.
+        QWidget* host = parent_ ? static_cast<QWidget*>(parent_->menu_)
+                                : static_cast<QWidget*>(form_->window()->menuBar());
+        menu_ = new QMenu(QString::fromStdString(caption_), host);
+        QAction* old = action_;
+        action_ = menu_->menuAction();
+        if (old) {
+            host->insertAction(old, action_);
+            host->removeAction(old);
+            old->deleteLater();
+        } else {
+            host->addAction(action_);
+        }
+        action_->setEnabled(enabled_);
+        action_->setVisible(visible_);
+        QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] { refreshWindowList(); });
+    }
+    auto item = std::unique_ptr<Menu>(new Menu(*form_, this, name, caption, shortcut));
+    Menu* m = item.get();
+    if (caption == "-") {
+        m->action_ = menu_->addSeparator();
+    } else {
+        m->action_ = menu_->addAction(QString::fromStdString(caption));
+        if (!shortcut.empty()) m->action_->setShortcut(QKeySequence(QString::fromStdString(shortcut)));
+        QObject::connect(m->action_, &QAction::triggered, m->action_, [m] { m->choose(); });
+    }
+    items_.push_back(std::move(item));
+    return *m;
+}
+
+Menu* Menu::find(const std::string& name) {
+    if (name_ == name) return this;
+    for (auto& i : items_)
+        if (Menu* f = i->find(name)) return f;
+    return nullptr;
+}
+
+void Menu::setCaption(const std::string& v) {
+    caption_ = v;
+    if (menu_) menu_->setTitle(QString::fromStdString(v));
+    if (action_) action_->setText(QString::fromStdString(v));
+}
+void Menu::setEnabled(bool v) {
+    enabled_ = v;
+    if (action_) action_->setEnabled(v);
+}
+void Menu::setVisible(bool v) {
+    visible_ = v;
+    if (action_) action_->setVisible(v);
+}
+void Menu::setChecked(bool v) {
+    checked_ = v;
+    if (action_ && !menu_) {
+        action_->setCheckable(true);
+        action_->setChecked(v);
+    }
+}
+
+bool Menu::choose() {
+    if (!live()) return false;
+    Click();
+    return true;
+}
+
+void Menu::refreshWindowList() {
+    if (!windowList_ || !menu_) return;
+    for (QAction* a : windowActions_) {
+        menu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowActions_.clear();
+    MDIForm* frame = mdiFrame();
+    if (!frame) return;
+    auto kids = frame->children();
+    Form* active = frame->ActiveForm();
+    bool first = true;
+    int n = 0;
+    for (Form* f : kids) {
+        if (!f->Visible()) continue;
+        if (first) {
+            windowActions_.push_back(menu_->addSeparator());
+            first = false;
+        }
+        ++n;
+        QAction* a = menu_->addAction(QString("&%1 %2").arg(n).arg(QString::fromStdString(f->Caption())));
+        a->setCheckable(true);
+        a->setChecked(f == active);
+        QObject::connect(a, &QAction::triggered, a, [f] { f->SetFocus(); });
+        windowActions_.push_back(a);
+    }
+}
+
+// ---------------------------------------------------------------- Form
+
+Form::Form(std::string name, bool mdiChild)
+    : name_(std::move(name)), mdiChild_(mdiChild), window_(new detail::FormWindow(this)) {
+    client_ = new detail::FormClient(this);
+    window_->setCentralWidget(client_);
+    window_->setObjectName(QString::fromStdString(name_));
+    caption_ = name_;
+    window_->setWindowTitle(QString::fromStdString(caption_));
+    applyGeometry();
+}
+
+Form::Form(std::string name, QMainWindow* window)
+    : name_(std::move(name)), mdiChild_(false), window_(window) {
+    window_->setObjectName(QString::fromStdString(name_));
+    caption_ = name_;
+    window_->setWindowTitle(QString::fromStdString(caption_));
+}
+
+Form::~Form() {
+    menus_.clear();
+    if (auto* fw = dynamic_cast<detail::FormWindow*>(window_)) fw->form_ = nullptr;
+    if (client_) client_->form_ = nullptr;
+    if (mdiChild_ && mdiFrame()) mdiFrame()->childGone(this);
+    QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    top->hide();
+    top->deleteLater();
+}
+
+QWidget* Form::surface() { return client_ ? static_cast<QWidget*>(client_) : window_; }
+QMainWindow* Form::window() const { return window_; }
+
+void Form::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    Load();
+}
+
+void Form::attachToFrame() {
+    if (!mdiChild_ || sub_) return;
+    MDIForm* frame = mdiFrame();
+    if (!frame) return;
+    sub_ = frame->area()->addSubWindow(window_);
+    sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+    applyGeometry();
+    frame->childShown(this);
+}
+
+void Form::Show() {
+    if (!loaded_) load();
+    if (!loaded_) return;
+    visible_ = true;
+    attachToFrame();
+    if (sub_) {
+        sub_->show();
+        sub_->raise();
+        if (MDIForm* frame = mdiFrame()) frame->area()->setActiveSubWindow(sub_);
+    } else {
+        window_->show();
+        window_->raise();
+    }
+}
+
+void Form::Hide() {
+    if (!loaded_) load();
+    visible_ = false;
+    if (sub_)
+        sub_->hide();
+    else
+        window_->hide();
+}
+
+void Form::setVisible(bool v) {
+    if (v)
+        Show();
+    else
+        Hide();
+}
+
+void Form::SetFocus() {
+    if (!loaded_) load();
+    if (sub_) {
+        if (MDIForm* frame = mdiFrame()) frame->area()->setActiveSubWindow(sub_);
+    } else {
+        window_->activateWindow();
+    }
+}
+
+void Form::ZOrder(int position) {
+    QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    if (position == 0)
+        top->raise();
+    else
+        top->lower();
+}
+
+void Form::Refresh() { window_->update(); }
+
+bool Form::Unload() { return unloadWith(vbFormCode); }
+bool Form::closeBox() { return unloadWith(vbFormControlMenu); }
+
+bool Form::unloadWith(int mode) {
+    if (!loaded_ || unloading_) return true;
+    int cancel = 0;
+    QueryUnload(cancel, mode);
+    if (cancel) return false;
+    if (auto* frame = dynamic_cast<MDIForm*>(this)) {
+        // The frame takes its children with it; any of them may refuse.
+        for (Form* child : frame->children())
+            if (!child->unloadWith(vbFormMDIForm)) return false;
+    }
+    Unloaded(cancel);
+    if (cancel) return false;
+    unloading_ = true;
+    visible_ = false;
+    loaded_ = false;
+    QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    top->hide();
+    unloading_ = false;
+    Forms::released(this);
+    return true;
+}
+
+void Form::unregisterControl(Control* c) { all_.erase(std::remove(all_.begin(), all_.end(), c), all_.end()); }
+
+Control* Form::control(const std::string& name, int index) const {
+    for (Control* c : all_)
+        if (c->Name() == name && c->Index() == index) return c;
+    return nullptr;
+}
+
+void Form::setCaption(const std::string& v) {
+    caption_ = v;
+    window_->setWindowTitle(QString::fromStdString(v));
+    if (sub_) sub_->setWindowTitle(QString::fromStdString(v));
+}
+
+void Form::setEnabled(bool v) {
+    enabled_ = v;
+    window_->setEnabled(v);
+}
+
+int Form::WindowState() const {
+    QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    Qt::WindowStates s = top->windowState();
+    if (s & Qt::WindowMinimized) return vbMinimized;
+    if (s & Qt::WindowMaximized) return vbMaximized;
+    return vbNormal;
+}
+
+void Form::setWindowState(int v) {
+    QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    Qt::WindowStates s = v == vbMinimized   ? Qt::WindowMinimized
+                         : v == vbMaximized ? Qt::WindowMaximized
+                                            : Qt::WindowNoState;
+    if (sub_) {
+        if (v == vbMinimized)
+            sub_->showMinimized();
+        else if (v == vbMaximized)
+            sub_->showMaximized();
+        else
+            sub_->showNormal();
+        if (!visible_) sub_->hide();
+    }
+    top->setWindowState(s);
+}
+
+void Form::setMousePointer(int p) {
+    mousePointer_ = p;
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,   Qt::ArrowCursor,   Qt::CrossCursor,   Qt::IBeamCursor,
+        Qt::ArrowCursor,   Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+        Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor, Qt::WaitCursor,
+        Qt::ForbiddenCursor};
+    if (p <= 0 || p > 12)
+        window_->unsetCursor();
+    else
+        window_->setCursor(shapes[p]);
+}
+
+void Form::setBackColor(Color c) {
+    backColor_ = c;
+    QPalette pal = surface()->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(qtRgb(c)));
+    surface()->setPalette(pal);
+    surface()->setAutoFillBackground(true);
+}
+
+void Form::applyGeometry() {
+    QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    top->move(px(left_), px(top_));
+    top->resize(std::max(1, px(width_)), std::max(1, px(height_)));
+}
+void Form::setLeft(float v) {
+    left_ = v;
+    applyGeometry();
+}
+void Form::setTop(float v) {
+    top_ = v;
+    applyGeometry();
+}
+void Form::setWidth(float v) {
+    width_ = v;
+    applyGeometry();
+}
+void Form::setHeight(float v) {
+    height_ = v;
+    applyGeometry();
+}
+void Form::Move(float left, float top, float width, float height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    applyGeometry();
+}
+float Form::ScaleWidth() const {
+    return static_cast<float>(const_cast<Form*>(this)->surface()->width() * TwipsPerPixel);
+}
+float Form::ScaleHeight() const {
+    return static_cast<float>(const_cast<Form*>(this)->surface()->height() * TwipsPerPixel);
+}
+
+void Form::windowResized() {
+    if (loaded_) Resize();
+}
+void Form::windowActivated() {
+    if (loaded_) Activate();
+}
+
+Menu& Form::menu(const std::string& name, const std::string& caption) {
+    auto m = std::unique_ptr<Menu>(new Menu(*this, nullptr, name, caption, ""));
+    Menu* raw = m.get();
+    menus_.push_back(std::move(m));
+    // A top-level entry is a menu of its own from the start.
+    raw->menu_ = new QMenu(QString::fromStdString(caption), window_->menuBar());
+    raw->action_ = raw->menu_->menuAction();
+    window_->menuBar()->addAction(raw->action_);
+    QObject::connect(raw->menu_, &QMenu::aboutToShow, raw->menu_, [raw] { raw->refreshWindowList(); });
+    return *raw;
+}
+
+Menu* Form::findMenu(const std::string& name) {
+    for (auto& m : menus_)
+        if (Menu* f = m->find(name)) return f;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- MDIForm
+
+namespace {
+QMainWindow* makeFrameWindow(MDIForm* f) {
+    auto* w = new detail::FormWindow(f);
+    return w;
+}
+}  // namespace
+
+MDIForm::MDIForm(std::string name) : Form(std::move(name), makeFrameWindow(this)) {
+    area_ = new QMdiArea;
+    area_->setBackground(QColor(0xAB, 0xAB, 0xAB));
+    window_->setCentralWidget(area_);
+    client_ = nullptr;
+    width_ = 9600;
+    height_ = 7200;
+    applyGeometry();
+    if (!mdiFrame()) setMdiFrame(this);
+    QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* s) {
+        for (Form* f : children_)
+            if (f->subWindow() == s && s) f->windowActivated();
+    });
+}
+
+MDIForm::~MDIForm() {
+    if (mdiFrame() == this) setMdiFrame(nullptr);
+    for (Form* f : children_) f->sub_ = nullptr;
+    children_.clear();
+}
+
+std::vector<Form*> MDIForm::children() const { return children_; }
+
+Form* MDIForm::ActiveForm() const {
+    QMdiSubWindow* s = area_->activeSubWindow();
+    for (Form* f : children_)
+        if (f->subWindow() == s && s) return f;
+    return nullptr;
+}
+
+void MDIForm::Arrange(int how) {
+    if (how == 0)
+        area_->cascadeSubWindows();
+    else
+        area_->tileSubWindows();
+}
+
+void MDIForm::childShown(Form* f) {
+    if (std::find(children_.begin(), children_.end(), f) == children_.end()) children_.push_back(f);
+}
+
+void MDIForm::childGone(Form* f) {
+    children_.erase(std::remove(children_.begin(), children_.end(), f), children_.end());
+    if (f->sub_) {
+        // The sub-window goes with the form; the form's own window goes with it.
+        QMdiSubWindow* s = f->sub_;
+        s->hide();
+        area_->removeSubWindow(s);
+        f->sub_ = nullptr;
+        f->window_->setParent(nullptr);
+        s->deleteLater();
+    }
+}
+
+void MDIForm::addImage(const std::string& key, const std::string& file) { images_[key] = file; }
+
+void MDIForm::addButton(const std::string& key, const std::string& image, const std::string& toolTip,
+                        int style) {
+    if (!toolbar_) {
+        toolbar_ = window_->addToolBar("Toolbar");
+        toolbar_->setMovable(false);
+        toolbar_->setIconSize(QSize(16, 16));
+    }
+    if (style == 3) {
+        buttons_.emplace_back(key, toolbar_->addSeparator());
+        return;
+    }
+    QIcon icon;
+    auto it = images_.find(image);
+    if (it != images_.end() && QFileInfo::exists(QString::fromStdString(it->second))) {
+        icon = QIcon(QString::fromStdString(it->second));
+    } else {
+        // No picture on file: a plain mark with the button's initial keeps it usable.
+        QPixmap pm(16, 16);
+        pm.fill(QColor(0xE0, 0xE0, 0xE0));
+        QPainter p(&pm);
+        p.drawRect(0, 0, 15, 15);
+        p.drawText(pm.rect(), Qt::AlignCenter, QString::fromStdString(key.substr(0, 1)));
+        icon = QIcon(pm);
+    }
+    QAction* a = toolbar_->addAction(icon, QString::fromStdString(key));
+    a->setToolTip(QString::fromStdString(toolTip));
+    QObject::connect(a, &QAction::triggered, a, [this, key] { pressButton(key); });
+    buttons_.emplace_back(key, a);
+}
+
+void MDIForm::setButtonEnabled(const std::string& key, bool v) {
+    for (auto& [k, a] : buttons_)
+        if (k == key) a->setEnabled(v);
+}
+bool MDIForm::ButtonEnabled(const std::string& key) const {
+    for (auto& [k, a] : buttons_)
+        if (k == key) return a->isEnabled();
+    return false;
+}
+std::vector<std::string> MDIForm::buttonKeys() const {
+    std::vector<std::string> r;
+    for (auto& [k, a] : buttons_)
+        if (!a->isSeparator()) r.push_back(k);
+    return r;
+}
+bool MDIForm::pressButton(const std::string& key) {
+    for (auto& [k, a] : buttons_)
+        if (k == key) {
+            if (!a->isEnabled() || a->isSeparator() || !Enabled()) return false;
+            ButtonClick(key);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------- registry
+
+std::map<std::type_index, std::unique_ptr<Form>>& Forms::instances() {
+    static std::map<std::type_index, std::unique_ptr<Form>> m;
+    return m;
+}
+
+void Forms::released(Form* f) {
+    if (f->isMdiChild() && mdiFrame()) mdiFrame()->childGone(f);
+    for (auto& [t, p] : instances())
+        if (p.get() == f) {
+            graveyard().push_back(std::move(p));
+            instances().erase(t);
+            scheduleCollect(0);
+            return;
+        }
+}
+
+void Forms::collect() {
+    // A handler of the form may still be running (Unload from its own button).
+    if (detail::handlerDepth > 0) {
+        if (!graveyard().empty()) scheduleCollect(50);
+        return;
+    }
+    auto dead = std::move(graveyard());
+    graveyard().clear();
+    dead.clear();
+}
+
+void Forms::unloadAll() {
+    std::vector<Form*> all;
+    for (auto& [t, p] : instances())
+        if (p && !dynamic_cast<MDIForm*>(p.get())) all.push_back(p.get());
+    for (Form* f : all) f->unloadWith(vbFormCode);
+    std::vector<Form*> frames;
+    for (auto& [t, p] : instances())
+        if (p) frames.push_back(p.get());
+    for (Form* f : frames) f->unloadWith(vbFormCode);
+}
+
+void Forms::reset() {
+    auto& m = instances();
+    std::vector<std::unique_ptr<Form>> all;
+    for (auto& [t, p] : m) all.push_back(std::move(p));
+    m.clear();
+    // Children before frames, so the frame is still there to let them go.
+    std::stable_partition(all.begin(), all.end(),
+                          [](const std::unique_ptr<Form>& p) { return !dynamic_cast<MDIForm*>(p.get()); });
+    all.clear();
+    collect();
+}
+
+// ---------------------------------------------------------------- Screen, App
+
+float ScreenInfo::Width() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? static_cast<float>(s->geometry().width() * TwipsPerPixel) : 0.0f;
+}
+float ScreenInfo::Height() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? static_cast<float>(s->geometry().height() * TwipsPerPixel) : 0.0f;
+}
+
+namespace {
+int g_screenPointer = vbDefault;
+}
+int ScreenInfo::MousePointer() const { return g_screenPointer; }
+void ScreenInfo::setMousePointer(int p) {
+    if (g_screenPointer != vbDefault) QApplication::restoreOverrideCursor();
+    g_screenPointer = p;
+    if (p == vbHourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (p != vbDefault)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+ScreenInfo& Screen() {
+    static ScreenInfo s;
+    return s;
+}
+AppInfo& App() {
+    static AppInfo a;
+    return a;
+}
+
+}  // namespace forms

@@ -1,0 +1,91 @@
+#pragma once
+// The picture box (a control, a container and a canvas) and the printer (a canvas on
+// PDF pages).
+
+#include <memory>
+#include <string>
+
+#include "frontend/forms/canvas.hpp"
+#include "frontend/forms/control.hpp"
+
+class QImage;
+class QPdfWriter;
+
+namespace forms {
+
+class PictureView;
+
+class PictureBox : public Control, public Container, public Canvas {
+public:
+    PictureBox(Container& parent, std::string name);
+    ~PictureBox() override;
+
+    QWidget* surface() override { return widget(); }
+    Form& form() override { return parentForm(); }
+
+    // With AutoRedraw the drawing persists; without it a new size clears the picture and
+    // raises Paint, where the window draws again.
+    bool AutoRedraw() const { return autoRedraw_; }
+    void setAutoRedraw(bool v) { autoRedraw_ = v; }
+    int BorderStyle() const { return borderStyle_; }
+    void setBorderStyle(int v);
+    void setBackColor(Color c) override;
+    void setForeColor(Color c) override;
+    // The picture as drawn.
+    const QImage& Image() const;
+    // Loads a picture file to show; false when it cannot be read.
+    bool LoadPicture(const std::string& path);
+
+    Event<> Paint;
+    Event<> Resize;
+
+protected:
+    void applyGeometry() override;
+    void toUserUnits(const QPointF& px, float& x, float& y) const override;
+    void afterDraw() override;
+
+private:
+    friend class PictureView;
+    void fitImage();
+    bool autoRedraw_ = false;
+    int borderStyle_ = 1;
+    bool inPaint_ = false;
+};
+
+// The printer: pages of a PDF file chosen through the printer dialog (or set by code).
+// Drawing with no file chosen raises the printer error.
+class PrinterDevice : public Canvas {
+public:
+    PrinterDevice();
+    ~PrinterDevice() override;
+
+    const std::string& FileName() const { return fileName_; }
+    void setFileName(const std::string& v);
+    int Orientation() const { return orientation_; }  // 1 portrait, 2 landscape
+    void setOrientation(int v);
+    int Page() const { return page_; }
+    // Page size in twips.
+    float Width() const;
+    float Height() const;
+    void NewPage();
+    // Finishes the file; the next drawing starts a new document.
+    void EndDoc();
+    void KillDoc();
+    bool printing() const { return writer_ != nullptr; }
+
+protected:
+    void beforeDraw() override;
+
+private:
+    friend class PdfBackend;
+    void open();
+    std::string fileName_;
+    int orientation_ = 1;
+    int page_ = 0;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+PrinterDevice& Printer();
+
+}  // namespace forms

@@ -1,0 +1,150 @@
+#include "frontend/forms/testing/driver.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/lists.hpp"
+#include "frontend/forms/text.hpp"
+
+namespace forms::testkit {
+
+namespace {
+Qt::MouseButton qtButton(int b) {
+    if (b & vbRightButton) return Qt::RightButton;
+    if (b & vbMiddleButton) return Qt::MiddleButton;
+    return Qt::LeftButton;
+}
+Qt::KeyboardModifiers qtShift(int s) {
+    Qt::KeyboardModifiers m;
+    if (s & vbShiftMask) m |= Qt::ShiftModifier;
+    if (s & vbCtrlMask) m |= Qt::ControlModifier;
+    if (s & vbAltMask) m |= Qt::AltModifier;
+    return m;
+}
+// Where typed keys go: the edit part of a composite control.
+QWidget* keyTarget(Control& c) {
+    QWidget* w = c.widget();
+    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) return cb->lineEdit();
+    return w;
+}
+int qtKeyFor(char ch) {
+    if (ch >= 'a' && ch <= 'z') return Qt::Key_A + (ch - 'a');
+    if (ch >= 'A' && ch <= 'Z') return Qt::Key_A + (ch - 'A');
+    if (ch >= '0' && ch <= '9') return Qt::Key_0 + (ch - '0');
+    switch (ch) {
+        case '.': return Qt::Key_Period;
+        case ',': return Qt::Key_Comma;
+        case '-': return Qt::Key_Minus;
+        case '+': return Qt::Key_Plus;
+        case ' ': return Qt::Key_Space;
+        case '\r': return Qt::Key_Return;
+        case '\b': return Qt::Key_Backspace;
+        case '\t': return Qt::Key_Tab;
+        case 27: return Qt::Key_Escape;
+        default: return static_cast<unsigned char>(ch);
+    }
+}
+}  // namespace
+
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "talvo-tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: widgets released late must not outlive it.
+    new QApplication(argc, argv);
+}
+
+Driver::Driver() { ensureApplication(); }
+Driver::~Driver() = default;
+
+void Driver::mouse(QWidget* w, int type, int x, int y, int button, int buttons, int shift) {
+    QPointF local(x, y);
+    QPointF global = w->mapToGlobal(local);
+    QMouseEvent e(static_cast<QEvent::Type>(type), local, local, global,
+                  static_cast<Qt::MouseButton>(button), static_cast<Qt::MouseButtons>(buttons),
+                  qtShift(shift));
+    e.setTimestamp(0);
+    QApplication::sendEvent(w, &e);
+}
+
+void Driver::click(Control& c, int button, int shift) {
+    QWidget* w = c.widget();
+    int x = w->width() / 2, y = w->height() / 2;
+    Qt::MouseButton b = qtButton(button);
+    mouse(w, QEvent::MouseButtonPress, x, y, b, b, shift);
+    mouse(w, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
+}
+
+void Driver::doubleClick(Control& c) {
+    QWidget* w = c.widget();
+    int x = w->width() / 2, y = w->height() / 2;
+    mouse(w, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton, 0);
+    mouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, 0);
+    mouse(w, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton, 0);
+    mouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, 0);
+}
+
+void Driver::key(Control& c, int qtKey, int qtModifiers, const std::string& text) {
+    QWidget* w = keyTarget(c);
+    QString t = toQt(text);
+    auto mods = static_cast<Qt::KeyboardModifiers>(qtModifiers);
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, t);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, t);
+    QApplication::sendEvent(w, &release);
+}
+
+void Driver::type(Control& c, const std::string& text) {
+    for (char ch : text) {
+        int k = qtKeyFor(ch);
+        bool upper = ch >= 'A' && ch <= 'Z';
+        key(c, k, upper ? static_cast<int>(Qt::ShiftModifier) : 0, std::string(1, ch));
+    }
+}
+
+void Driver::select(ListBox& l, int index, int shift) {
+    auto* lw = qobject_cast<QListWidget*>(l.widget());
+    if (!lw || index < 0 || index >= lw->count()) return;
+    lw->doItemsLayout();
+    QRect r = lw->visualItemRect(lw->item(index));
+    QWidget* vp = lw->viewport();
+    QPoint p = r.center();
+    mouse(vp, QEvent::MouseButtonPress, p.x(), p.y(), Qt::LeftButton, Qt::LeftButton, shift);
+    mouse(vp, QEvent::MouseButtonRelease, p.x(), p.y(), Qt::LeftButton, Qt::NoButton, shift);
+}
+
+void Driver::select(ComboBox& c, int index) {
+    auto* cb = qobject_cast<QComboBox*>(c.widget());
+    // The pop-up list takes no input while the box is disabled.
+    if (!cb || !cb->isEnabled() || index < 0 || index >= cb->count()) return;
+    cb->setCurrentIndex(index);
+    emit cb->activated(index);
+}
+
+void Driver::drag(Control& c, int x1, int y1, int x2, int y2, int button) {
+    QWidget* w = c.widget();
+    Qt::MouseButton b = qtButton(button);
+    mouse(w, QEvent::MouseButtonPress, x1, y1, b, b, 0);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        mouse(w, QEvent::MouseMove, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, Qt::NoButton,
+              b, 0);
+    mouse(w, QEvent::MouseButtonRelease, x2, y2, b, Qt::NoButton, 0);
+}
+
+void Driver::closeBox(Form& f) {
+    QCloseEvent e;
+    QApplication::sendEvent(f.window(), &e);
+}
+
+}  // namespace forms::testkit

@@ -1,0 +1,56 @@
+#pragma once
+// Acts as the user in tests: clicks, types, selects, drags and closes windows through
+// Qt's own input events, so that disabled controls refuse them as they would refuse a
+// person. Also owns the test clock that timers run on.
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/forms/timer.hpp"
+
+class QWidget;
+
+namespace forms {
+class Control;
+class Form;
+class ListBox;
+class ComboBox;
+class MDIForm;
+}  // namespace forms
+
+namespace forms::testkit {
+
+// The application object every test needs (created once, offscreen in CI).
+void ensureApplication();
+
+class Driver {
+public:
+    Driver();
+    ~Driver();
+
+    // A left click at the middle of the control (button bits as in MouseDown, shift bits).
+    void click(Control& c, int button = 1, int shift = 0);
+    void rightClick(Control& c, int shift = 0) { click(c, 2, shift); }
+    void doubleClick(Control& c);
+    // Presses and releases one key per character of text on the control.
+    void type(Control& c, const std::string& text);
+    // One key by its Qt code, with Qt modifiers.
+    void key(Control& c, int qtKey, int qtModifiers = 0, const std::string& text = "");
+    // Picks an item as a mouse click on it would.
+    void select(ListBox& l, int index, int shift = 0);
+    void select(ComboBox& c, int index);
+    // Press at from, move through to, release; positions in pixels of the control.
+    void drag(Control& c, int x1, int y1, int x2, int y2, int button = 1);
+    // The window's close box.
+    void closeBox(Form& f);
+
+    TestClock& clock() { return clock_; }
+    void advance(std::int64_t ms) { clock_.advance(ms); }
+
+    static void mouse(QWidget* w, int type, int x, int y, int button, int buttons, int shift);
+
+private:
+    TestClock clock_;
+};
+
+}  // namespace forms::testkit

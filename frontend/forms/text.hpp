@@ -1,0 +1,14 @@
+#pragma once
+// Texts of the front end are single-byte Windows-1252 strings; Qt shows Unicode. These
+// two conversions are the only place where the two meet; a character with no code in
+// the code page is stored as "?".
+
+#include <QString>
+#include <string>
+
+namespace forms {
+
+QString toQt(const std::string& cp1252);
+std::string fromQt(const QString& text);
+
+}  // namespace forms

@@ -1,0 +1,96 @@
+#include "frontend/forms/timer.hpp"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <memory>
+
+#include "frontend/forms/form.hpp"
+
+namespace forms {
+
+namespace {
+class RealClock : public TimerClock {
+public:
+    void arm(Timer& t, int ms) override {
+        auto& q = timers_[&t];
+        if (!q) {
+            q = std::make_unique<QTimer>();
+            Timer* tp = &t;
+            QObject::connect(q.get(), &QTimer::timeout, q.get(), [tp] { tp->fire(); });
+        }
+        q->start(ms);
+    }
+    void disarm(Timer& t) override { timers_.erase(&t); }
+
+private:
+    std::map<Timer*, std::unique_ptr<QTimer>> timers_;
+};
+
+RealClock& realClock() {
+    static RealClock c;
+    return c;
+}
+TimerClock* g_clock = nullptr;
+}  // namespace
+
+void setTimerClock(TimerClock* clock) { g_clock = clock; }
+TimerClock& timerClock() { return g_clock ? *g_clock : realClock(); }
+
+TestClock::TestClock() { setTimerClock(this); }
+TestClock::~TestClock() {
+    if (g_clock == this) setTimerClock(nullptr);
+}
+void TestClock::arm(Timer& t, int ms) { due_[&t] = Due{now_ + ms, ms, order_++}; }
+void TestClock::disarm(Timer& t) { due_.erase(&t); }
+
+void TestClock::advance(std::int64_t ms) {
+    std::int64_t end = now_ + ms;
+    for (;;) {
+        Timer* next = nullptr;
+        Due best{};
+        for (auto& [t, d] : due_)
+            if (d.at <= end && (!next || d.at < best.at || (d.at == best.at && d.order < best.order))) {
+                next = t;
+                best = d;
+            }
+        if (!next) break;
+        now_ = best.at;
+        // The next tick counts from this one unless the handler restarts the timer.
+        due_[next] = Due{best.at + best.interval, best.interval, order_++};
+        next->fire();
+    }
+    now_ = end;
+}
+
+Timer::Timer(Container&, std::string name) : name_(std::move(name)) {}
+Timer::Timer(std::string name) : name_(std::move(name)) {}
+Timer::~Timer() { timerClock().disarm(*this); }
+
+void Timer::rearm() {
+    if (enabled_ && interval_ > 0)
+        timerClock().arm(*this, interval_);
+    else
+        timerClock().disarm(*this);
+}
+void Timer::setInterval(int ms) {
+    if (ms < 0 || ms > 65535) throw VbError(380, "Invalid property value");
+    interval_ = ms;
+    rearm();
+}
+void Timer::setEnabled(bool v) {
+    enabled_ = v;
+    rearm();
+}
+void Timer::fire() {
+    if (enabled_ && interval_ > 0) Tick();
+}
+
+void DoEvents() {
+    if (QCoreApplication::instance()) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    Forms::collect();
+}
+
+}  // namespace forms
