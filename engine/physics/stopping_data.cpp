@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/driver/fundamental.hpp"
 #include "engine/physics/stopping_state.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
@@ -92,9 +93,7 @@ void read_table_rows(ListReader& reader, int first) {
 }  // namespace
 
 std::string reference_file_path(std::string_view name) {
-    const std::string& dir = enginedir.str();
-    const std::string_view folder = dir.empty() || dir[0] == ' ' ? std::string_view() : rtrim(dir);
-    return platform::resolve_case_blind(platform::join_path(folder, name));
+    return platform::resolve_case_blind(reference_path(name));
 }
 
 void stop_open_error(const std::string& name) {

@@ -9,8 +9,8 @@
 
 namespace qvr {
 
-// The path of a reference file: the engine directory (blank: the working directory) and the
-// name, resolved case-blind.
+// The path of a reference file: the engine directory `enginedir` (blank: the working
+// directory) and the name, resolved case-blind.
 std::string reference_file_path(std::string_view name);
 
 // Stops with the run time's open error " Can't open file <name>".

@@ -2,8 +2,6 @@
 
 namespace qvr::stopping_state {
 
-FText<200> enginedir;
-
 std::int32_t is = 1;
 std::int32_t iong = 1;
 FArray<std::int32_t, 1> ngeom{"ngeom"};

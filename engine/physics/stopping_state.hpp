@@ -15,9 +15,6 @@
 
 namespace qvr::stopping_state {
 
-// Engine directory (PATHQVR, 200 characters; blank means the working directory).
-extern FText<200> enginedir;
-
 extern std::int32_t is;                // current sample
 extern std::int32_t iong;              // current geometry of the sample
 extern FArray<std::int32_t, 1> ngeom;  // (nspec): geometries per sample

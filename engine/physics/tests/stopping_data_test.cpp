@@ -115,7 +115,7 @@ TEST_F(StoppingData, Neutron) {
 
 TEST_F(StoppingData, UnallocatedElementArraysDoNothing) {
     st::ISABUN.deallocate();
-    st::enginedir = "/nonexistent/folder";
+    qvr::enginedir = "/nonexistent/folder";
     DATAIN(14, 28.0855f, 1);  // no stop although no file could be opened
     EXPECT_EQ(st::rho(1), 0.0f);
 }
@@ -168,7 +168,7 @@ TEST_F(StoppingData, TableNeedDecidesWhetherFilesAreOpened) {
     TempDir empty;  // no reference files at all
     for (const Case& c : cases) {
         allocate_stopping_state(2, 3, 100, 1);
-        st::enginedir = empty.str();
+        qvr::enginedir = empty.str();
         st::zblmstar(2, 2, 3) = c.model;
         st::f_charge_state(2, 2) = c.charge_file;
         st::f_screen(2) = std::string(1, c.screen);
@@ -189,7 +189,7 @@ TEST_F(StoppingData, TableNeedDecidesWhetherFilesAreOpened) {
 TEST_F(StoppingData, MissingSecondTableGoesOnWithoutModelTwo) {
     TempDir dir;
     dir.copy_from_home("scoef.95a");
-    st::enginedir = dir.str();
+    qvr::enginedir = dir.str();
     st::zblmstar = 1;
     st::f_screen(1) = "m";
     ConsoleCapture console;
@@ -199,7 +199,7 @@ TEST_F(StoppingData, MissingSecondTableGoesOnWithoutModelTwo) {
               "Can't find SCOEF.95A or SCOEF.95B. Is it in the right directory? Is the path "
               "OK?\n");
     // A later sample with the files finds them again.
-    st::enginedir = engine_home();
+    qvr::enginedir = engine_home();
     STOPC00();
     EXPECT_FALSE(st::scoef_missing);
 }
@@ -208,13 +208,13 @@ TEST_F(StoppingData, FilesAreFoundCaseBlindAndInTheWorkingDirectoryWhenBlank) {
     TempDir dir;
     std::filesystem::copy_file(engine_home() + "/pscoef.dat", dir.file("PSCOEF.DAT"));
     dir.copy_from_home("rbssimnew.dat");
-    st::enginedir = dir.str();
+    qvr::enginedir = dir.str();
     DATAIN(14, 28.0855f, 1);
     EXPECT_FLOAT_EQ(st::rho(1), 2.3212f);
 
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir.str());
-    st::enginedir = "";
+    qvr::enginedir = "";
     st::rho(1) = 0.0f;
     DATAIN(14, 28.0855f, 1);
     std::filesystem::current_path(here);
@@ -230,7 +230,7 @@ TEST_F(StoppingData, ZeroAtomicDensityBecomesTwo) {
     }
     for (int zz = 1; zz <= 92; ++zz) lines += std::to_string(zz) + " 1 2 3 4 5 6 7 8\n";
     dir.write("pscoef.dat", lines);
-    st::enginedir = dir.str();
+    qvr::enginedir = dir.str();
     DATAIN(2, 4.0026f, 1);
     EXPECT_EQ(st::atrho(1), 2.0f);
     DATAIN(3, 6.94f, 2);
@@ -252,7 +252,7 @@ TEST_F(StoppingData, Failures) {
     TempDir dir;
     const std::string psmsg =
         " Can not find PSCOEF.DAT. Is it in the right directory? Is the path OK?";
-    st::enginedir = dir.str();
+    qvr::enginedir = dir.str();
     EXPECT_EQ(stop_text([] { DATAIN(14, 28.0855f, 1); }),
               " Can not find RBSSIMNEW.DAT. Is it in the right directory? Is the path OK?");
     dir.copy_from_home("rbssimnew.dat");
@@ -294,7 +294,7 @@ TEST_F(StoppingData, MoreThanTenIsotopesStops) {
     TempDir dir;
     dir.write("rbssimnew.dat", "1 11\n1 1 1 1 1 1 1 1 1 1 1\n1 2 3 4 5 6 7 8 9 10 11\n");
     dir.copy_from_home("pscoef.dat");
-    st::enginedir = dir.str();
+    qvr::enginedir = dir.str();
     EXPECT_EQ(
         stop_text([] { DATAIN(1, 1.008f, 1); }).rfind(" More than 10 isotopes for element 1", 0),
         0u);

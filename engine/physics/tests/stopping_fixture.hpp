@@ -14,6 +14,7 @@
 #include "engine/physics/stopping_state.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/state/options.hpp"
 
 namespace qvr::testing {
 
@@ -98,7 +99,7 @@ inline void allocate_stopping_state(int geometries, int elements, int innstop = 
     const int work = std::max(5000, 2 * innstop);
     ss::aux1_nnstop.allocate(work);
     ss::aux2_nnstop.allocate(work);
-    ss::enginedir = engine_home();
+    qvr::enginedir = engine_home();
 }
 
 // Runs `body`, expecting a stop; returns its text.
