@@ -1,0 +1,320 @@
+// What a user can do, through Qt's input events: disabled controls refuse input, keys run
+// KeyPress before the text changes, forms load on first use and unload on request.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+#include <QWidget>
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/lists.hpp"
+#include "frontend/forms/testing/driver.hpp"
+
+namespace {
+
+using namespace forms;
+using Log = std::vector<std::string>;
+
+struct InputForm : Form {
+    CommandButton Command1{*this, "Command1"};
+    Frame Frame1{*this, "Frame1"};
+    CommandButton Command2{Frame1, "Command2"};
+    TextBox Text1{*this, "Text1"};
+    ListBox List1{*this, "List1", true};
+    CheckBox Check1{*this, "Check1"};
+    Log log;
+
+    InputForm() : Form("InputForm") {
+        Move(0, 0, 6000, 6000);
+        Command1.Move(120, 120, 1200, 400);
+        Frame1.Move(120, 700, 3000, 1500);
+        Command2.Move(120, 300, 1200, 400);
+        Text1.Move(120, 2400, 2000, 300);
+        List1.Move(120, 2800, 2000, 1500);
+        Check1.Move(3300, 120, 1500, 300);
+        Text1.setText("");
+        Command1.Click = [this] { log.push_back("Command1.Click"); };
+        Command2.Click = [this] { log.push_back("Command2.Click"); };
+        Text1.KeyPress = [this](int& k) {
+            log.push_back("KeyPress " + std::to_string(k));
+            if (k == 'x') k = 0;
+        };
+        Text1.Change = [this] { log.push_back("Change " + Text1.Text()); };
+        Command1.MouseDown = [this](int b, int s, float, float) {
+            log.push_back("MouseDown " + std::to_string(b) + " " + std::to_string(s));
+        };
+        List1.Click = [this] { log.push_back("List1.Click " + std::to_string(List1.ListIndex())); };
+        Check1.Click = [this] { log.push_back("Check1.Click " + std::to_string(Check1.Value())); };
+    }
+};
+
+class Driver : public ::testing::Test {
+protected:
+    testkit::Driver user;
+};
+
+TEST_F(Driver, ClicksReachOnlyEnabledControls) {
+    InputForm f;
+    f.Show();
+    user.click(f.Command1);
+    f.Command1.setEnabled(false);
+    user.click(f.Command1);
+    user.click(f.Command2);
+    f.Frame1.setEnabled(false);
+    user.click(f.Command2);
+    EXPECT_TRUE(f.Command2.Enabled()) << "the frame disables input, not the property";
+    EXPECT_EQ(f.log, (Log{"MouseDown 1 0", "Command1.Click", "Command2.Click"}));
+}
+
+TEST_F(Driver, TypingRaisesKeyPressThenChangePerCharacter) {
+    InputForm f;
+    f.Show();
+    user.type(f.Text1, "0.5");
+    EXPECT_EQ(f.log, (Log{"KeyPress 48", "Change 0", "KeyPress 46", "Change 0.", "KeyPress 53",
+                          "Change 0.5"}));
+    f.log.clear();
+    user.type(f.Text1, "x");
+    EXPECT_EQ(f.Text1.Text(), "0.5");
+    EXPECT_EQ(f.log, (Log{"KeyPress 120"}));
+    f.Text1.setEnabled(false);
+    f.log.clear();
+    user.type(f.Text1, "1");
+    EXPECT_TRUE(f.log.empty());
+    EXPECT_EQ(f.Text1.Text(), "0.5");
+}
+
+TEST_F(Driver, KeyPressCanReplaceTheCharacter) {
+    InputForm f;
+    f.Show();
+    f.Text1.KeyPress = [](int& k) {
+        if (k >= 'a' && k <= 'z') k -= 32;
+    };
+    user.type(f.Text1, "ab");
+    EXPECT_EQ(f.Text1.Text(), "AB");
+}
+
+TEST_F(Driver, RightClickGivesButtonTwoWithShift) {
+    InputForm f;
+    f.Show();
+    user.rightClick(f.Command1, vbShiftMask);
+    ASSERT_FALSE(f.log.empty());
+    EXPECT_EQ(f.log.front(), "MouseDown 2 1");
+    EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "Command1.Click"), 0)
+        << "only the left button clicks";
+}
+
+TEST_F(Driver, SortedListAndUserSelection) {
+    InputForm f;
+    f.Show();
+    for (const char* s : {"b", "A", "c"}) f.List1.AddItem(s);
+    EXPECT_EQ(f.List1.List(0), "A");
+    EXPECT_EQ(f.List1.List(1), "b");
+    EXPECT_EQ(f.List1.List(2), "c");
+    EXPECT_EQ(f.List1.NewIndex(), 2);
+    user.select(f.List1, 1);
+    EXPECT_EQ(f.List1.ListIndex(), 1);
+    f.List1.setEnabled(false);
+    user.select(f.List1, 2);
+    EXPECT_EQ(f.List1.ListIndex(), 1);
+    EXPECT_EQ(f.log, (Log{"List1.Click 1"}));
+}
+
+TEST_F(Driver, UserClickTogglesACheckBox) {
+    InputForm f;
+    f.Show();
+    user.click(f.Check1);
+    user.click(f.Check1);
+    EXPECT_EQ(f.log, (Log{"Check1.Click 1", "Check1.Click 0"}));
+}
+
+TEST_F(Driver, DragReportsMovesWithTheButtonHeld) {
+    InputForm f;
+    f.Show();
+    std::vector<int> buttons;
+    float lastX = -1;
+    f.Command1.MouseMove = [&](int b, int, float x, float) {
+        buttons.push_back(b);
+        lastX = x;
+    };
+    user.drag(f.Command1, 2, 2, 42, 10);
+    ASSERT_FALSE(buttons.empty());
+    for (int b : buttons) EXPECT_EQ(b, vbLeftButton);
+    EXPECT_FLOAT_EQ(lastX, 42 * 15.0f) << "positions in twips";
+}
+
+// -------------------------------------------------------------- form life cycle
+
+int g_loads = 0;
+Log g_events;
+
+struct LazyForm : Form {
+    TextBox Text1{*this, "Text1"};
+    int keep = 0;
+    LazyForm() : Form("LazyForm") {
+        Load = [] { ++g_loads; };
+        QueryUnload = [this](int& cancel, int mode) {
+            g_events.push_back("QueryUnload " + std::to_string(mode));
+            if (keep) cancel = 1;
+        };
+        Unloaded = [](int&) { g_events.push_back("Unload"); };
+    }
+};
+
+class Lifecycle : public Driver {
+protected:
+    void SetUp() override {
+        g_loads = 0;
+        g_events.clear();
+    }
+    void TearDown() override { Forms::reset(); }
+};
+
+TEST_F(Lifecycle, FirstReferenceLoadsOnceHidden) {
+    EXPECT_FALSE(isLoaded<LazyForm>());
+    EXPECT_FALSE(isLoaded<LazyForm>()) << "asking does not load";
+    LazyForm& f = the<LazyForm>();
+    EXPECT_TRUE(isLoaded<LazyForm>());
+    EXPECT_EQ(g_loads, 1);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(f.window()->isVisible());
+    the<LazyForm>().Text1.setText("kept");
+    EXPECT_EQ(g_loads, 1);
+    EXPECT_EQ(&the<LazyForm>(), &f);
+}
+
+TEST_F(Lifecycle, UnloadThenReferenceLoadsAnew) {
+    the<LazyForm>().Text1.setText("old");
+    the<LazyForm>().Show();
+    EXPECT_TRUE(Unload<LazyForm>());
+    EXPECT_FALSE(isLoaded<LazyForm>());
+    EXPECT_EQ(g_events, (Log{"QueryUnload 1", "Unload"}));
+    EXPECT_EQ(the<LazyForm>().Text1.Text(), "Text1") << "a fresh instance";
+    EXPECT_EQ(g_loads, 2);
+    DoEvents();
+}
+
+TEST_F(Lifecycle, CancelInQueryUnloadKeepsTheForm) {
+    LazyForm& f = the<LazyForm>();
+    f.Show();
+    f.keep = 1;
+    user.closeBox(f);
+    EXPECT_FALSE(f.Unload());
+    EXPECT_TRUE(isLoaded<LazyForm>());
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(g_events, (Log{"QueryUnload 0", "QueryUnload 1"}));
+    f.keep = 0;
+    user.closeBox(f);
+    EXPECT_FALSE(isLoaded<LazyForm>());
+    EXPECT_EQ(g_events.back(), "Unload");
+}
+
+TEST_F(Lifecycle, UnloadFromItsOwnHandlerIsSafe) {
+    struct SelfClosing : Form {
+        CommandButton Command1{*this, "Command1"};
+        SelfClosing() : Form("SelfClosing") {
+            Command1.Click = [this] {
+                Unload();
+                // The handler goes on after the unload, as window code expects.
+                Command1.setCaption("still here");
+            };
+        }
+    };
+    auto& f = the<SelfClosing>();
+    f.Show();
+    user.click(f.Command1);
+    EXPECT_FALSE(isLoaded<SelfClosing>());
+    DoEvents();
+}
+
+TEST_F(Lifecycle, TwipsAreKeptAsSetAndMapToPixels) {
+    LazyForm& f = the<LazyForm>();
+    f.Text1.setLeft(1234.5f);
+    EXPECT_FLOAT_EQ(f.Text1.Left(), 1234.5f);
+    EXPECT_EQ(f.Text1.widget()->x(), 82);
+    f.Text1.Move(15, 30, 1500, 300);
+    EXPECT_EQ(f.Text1.widget()->geometry(), QRect(1, 2, 100, 20));
+    f.setTag("t");
+    EXPECT_EQ(f.Tag(), "t");
+}
+
+TEST_F(Lifecycle, MdiChildrenAndTheWindowList) {
+    struct Frame : MDIForm {
+        Frame() : MDIForm("Talvo_MDI") { setCaption("Talvo"); }
+    };
+    struct Child : Form {
+        Child() : Form("Child", true) { setCaption("Child window"); }
+    };
+    auto& frame = the<Frame>();
+    Menu& win = frame.menu("mnuWindow", "&Window");
+    win.setWindowList(true);
+    Menu& cascade = win.add("mnuCascade", "&Cascade", "Ctrl+K");
+    int cascades = 0;
+    cascade.Click = [&] { ++cascades; };
+    frame.Show();
+    the<Child>().Show();
+    ASSERT_EQ(frame.children().size(), 1u);
+    EXPECT_EQ(frame.children()[0], &the<Child>());
+    EXPECT_TRUE(cascade.choose());
+    cascade.setEnabled(false);
+    EXPECT_FALSE(cascade.choose());
+    EXPECT_EQ(cascades, 1);
+    EXPECT_EQ(cascade.action()->shortcut().toString(), "Ctrl+K");
+    emit win.action()->menu()->aboutToShow();
+    QStringList texts;
+    for (QAction* a : win.action()->menu()->actions()) texts << a->text();
+    EXPECT_TRUE(texts.contains("&1 Child window")) << texts.join("|").toStdString();
+    Unload<Child>();
+    EXPECT_TRUE(frame.children().empty());
+}
+
+TEST_F(Lifecycle, ToolbarButtonsReportTheirKey) {
+    struct Frame : MDIForm {
+        Frame() : MDIForm("Talvo_MDI") {}
+    };
+    auto& frame = the<Frame>();
+    frame.addImage("open", "");
+    frame.addButton("Open", "open", "Open a batch");
+    frame.addButton("sep", "", "", 3);
+    frame.addButton("Run", "open", "Run");
+    std::vector<std::string> keys;
+    frame.ButtonClick = [&](const std::string& k) { keys.push_back(k); };
+    frame.toolbar()->actions().at(0)->trigger();
+    frame.setButtonEnabled("Run", false);
+    EXPECT_FALSE(frame.pressButton("Run"));
+    EXPECT_TRUE(frame.pressButton("Open"));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Open", "Open"}));
+    EXPECT_EQ(frame.buttonKeys(), (std::vector<std::string>{"Open", "Run"}));
+}
+
+TEST_F(Lifecycle, ClosingTheFrameAsksItsChildren) {
+    struct Frame : MDIForm {
+        Frame() : MDIForm("Talvo_MDI") {}
+    };
+    struct Child : Form {
+        bool refuse = true;
+        Child() : Form("Child", true) {
+            QueryUnload = [this](int& cancel, int mode) {
+                g_events.push_back("child " + std::to_string(mode));
+                if (refuse) cancel = 1;
+            };
+        }
+    };
+    the<Frame>().Show();
+    the<Child>().Show();
+    EXPECT_FALSE(the<Frame>().Unload());
+    EXPECT_TRUE(isLoaded<Frame>());
+    the<Child>().refuse = false;
+    EXPECT_TRUE(the<Frame>().Unload());
+    EXPECT_FALSE(isLoaded<Child>());
+    EXPECT_EQ(g_events, (Log{"child 5", "child 5"}));
+}
+
+}  // namespace
