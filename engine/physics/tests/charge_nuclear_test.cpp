@@ -154,6 +154,24 @@ TEST_F(ChargeCorrection, HeliumDividesByTheModelsOwnCharge) {
     EXPECT_FLOAT_EQ(st::nnstop(kSi, 900, 1, 1), 910.0f);
 }
 
+// The detected particle of a reaction geometry has its own grid, starting at onnstop.
+TEST_F(ChargeCorrection, ReactionProductGrid) {
+    st::nraflag(1) = true;
+    st::onnstop(1) = 1000.0f;
+    st::cnnstop(1) = 1.0f;
+    for (int j = 0; j <= 1000; ++j) st::nnstop(kSi, j, 1, 2) = 10.0f + j;
+    dir_.write("out.dat", "0 0.5\n200 0.5\n");
+    st::file_effective_charge(1, 2) = dir_.file("out.dat");
+    EFFECTIVE_CHARGE_CORR(kSi, 2);
+    for (int j = 0; j <= 1000; ++j) {
+        const float before = 10.0f + j;
+        const bool inside = j >= 800;  // 1800 to 2000 keV on the grid 1000 + j keV
+        EXPECT_FLOAT_EQ(st::nnstop(kSi, j, 1, 2), inside ? 0.25f * before : before) << j;
+    }
+    // The beam's table of the same geometry keeps the plain grid and is not touched.
+    EXPECT_FLOAT_EQ(st::nnstop(kSi, 900, 1, 1), 910.0f);
+}
+
 TEST_F(ChargeCorrection, NothingChangesWithoutUsableData) {
     struct Case {
         const char* what;

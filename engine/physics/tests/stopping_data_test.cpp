@@ -241,7 +241,7 @@ TEST_F(StoppingData, UserCoefficientFileReplacesOnlyItsKind) {
     TempDir dir;
     dir.write("mine.a18", "1 2 3 4\n5 6 7 8\n");
     st::f_stop_el(1, 2, 1) = true;
-    st::file_stop(1, 2, 1) = dir.file("mine.a18");
+    st::file_stop(1, 2, 1) = dir.file("MINE.A18");  // names are resolved case-blind
     DATAIN(14, 28.0855f, 1);
     EXPECT_FLOAT_EQ(st::mcoeff(1, 1, 1, 1), 2.072f);
     EXPECT_FLOAT_EQ(st::mcoeff(1, 1, 1, 8), 0.035189f);
