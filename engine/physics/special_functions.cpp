@@ -457,7 +457,8 @@ void DPNI(float p, float q, float /*d*/, float& w, std::int32_t& ierr) {
 }
 
 float DERFI(float p, float q) {
-    if (!(p >= 0.0f && p < 1.0f && q > 0.0f && q <= 1.0f)) return -1.0f;
+    // p may have rounded to 1 where q still holds the answer.
+    if (!(p >= 0.0f && p <= 1.0f && q > 0.0f && q <= 1.0f)) return -1.0f;
     if (p == 0.0f) return 0.0f;
     if (p < 0.5f) {
         // Small arguments: Newton on erf itself keeps the relative precision of p.
@@ -1135,10 +1136,14 @@ float ERF(float x) {
 }
 
 float GAMMLN(float x) {
-    const float tmp = x + 4.65f;
-    return (x - 0.5f) * std::log(tmp) - tmp +
-           std::log(2.5066283f + 225.52559f / x - 268.29596f / (x + 1.0f) +
-                    80.903084f / (x + 2.0f) - 5.0075788f / (x + 3.0f) + 0.01146849f / (x + 4.0f));
+    // The terms cancel to a few units of the last place of single precision near x = 1 and
+    // x = 2, where ln Gamma vanishes; summing them in double keeps the result at the accuracy
+    // of the fit itself (about 2e-7).
+    const double xd = x;
+    const double tmp = xd + 4.65;
+    const double ser = 2.5066283 + 225.52559 / xd - 268.29596 / (xd + 1.0) +
+                       80.903084 / (xd + 2.0) - 5.0075788 / (xd + 3.0) + 0.01146849 / (xd + 4.0);
+    return static_cast<float>((xd - 0.5) * std::log(tmp) - tmp + std::log(ser));
 }
 
 float P1(float x) {
