@@ -1,0 +1,26 @@
+#include "engine/state/counts.hpp"
+
+namespace qvr {
+
+std::int32_t nspec = 0;
+std::int32_t is = 0;
+FArray<std::int32_t, 1> ngeom{"ngeom"};
+
+std::int32_t nels = 0;
+std::int32_t nmols = 0;
+std::int32_t nelstot_final = 0;
+std::int32_t nthick_active = 1;
+
+std::int32_t inlays = 0;
+std::int32_t icross = 0;
+std::int32_t innstop = 0;
+std::int32_t nchcompr_max = 0;
+std::int32_t nch_original_max = 0;
+std::int32_t nnrp_geom = 0;
+std::int32_t nnrp_e0 = 0;
+
+bool flagnewb = false;
+
+bool flag_prford = false;
+
+}  // namespace qvr

@@ -1,0 +1,40 @@
+#pragma once
+// Per-sample counts and switches that size the per-sample arrays or are set while they are
+// made. The sizing scans and the batch reader set the counts; the allocation stages only read
+// them (the second stage may lower `icross`).
+
+#include <cstdint>
+
+#include "engine/runtime/farray.hpp"
+
+namespace qvr {
+
+extern std::int32_t nspec;  // samples of the batch
+extern std::int32_t is;     // the sample being processed, 1 to nspec
+
+// Spectra (geometries) of each sample, 1:nspec. A batch array; the per-sample bounds read
+// ngeom(is).
+extern FArray<std::int32_t, 1> ngeom;
+
+extern std::int32_t nels;           // elements of the sample's structure
+extern std::int32_t nmols;          // molecules of the sample's structure
+extern std::int32_t nelstot_final;  // nels plus the elements found only in foils and layers
+extern std::int32_t nthick_active;  // most active-layer thicknesses of one geometry, >= 1
+
+// Counts the second stage reads; set after the first stage.
+extern std::int32_t inlays;            // internal layers of the depth grid
+extern std::int32_t icross;            // points of the cross-section work tables (0..icross)
+extern std::int32_t innstop;           // points of the stopping tables (0..innstop)
+extern std::int32_t nchcompr_max;      // longest working (compressed) channel count
+extern std::int32_t nch_original_max;  // longest channel count of a data file
+extern std::int32_t nnrp_geom;         // NRP and SIMS spectra of the sample
+extern std::int32_t nnrp_e0;           // most points of one of their data files
+
+// The latent-variable arrays of the Bayesian inference are wanted (see CHECK_FLAGNEWB).
+extern bool flagnewb;
+
+// The fit constraints come from the profile-constraint file; cleared when the constraint
+// flags are made.
+extern bool flag_prford;
+
+}  // namespace qvr
