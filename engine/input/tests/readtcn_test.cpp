@@ -108,6 +108,8 @@ class ReadTcn : public ::testing::Test {
 }  // namespace
 
 TEST_F(ReadTcn, NormalCoolingFromTheCommandLine) {
+    // A preset run does not open the technical file, so a broken one does no harm.
+    write("qvr.tcn", "abc\n");
     ASSERT_EQ(run(normal_args), 0);
     EXPECT_EQ(out,
               " Normal cooling\n"
@@ -168,8 +170,6 @@ TEST_F(ReadTcn, NormalCoolingFromTheCommandLine) {
     EXPECT_EQ(maxthick, 20000.0f);
     EXPECT_EQ(maxthick_tcn, 20000.0f);
     EXPECT_EQ(nlini, 20);
-    // No technical file was needed.
-    EXPECT_FALSE(fs::exists(dir_ / "qvr.tcn"));
 }
 
 TEST_F(ReadTcn, AnnealingPresets) {
