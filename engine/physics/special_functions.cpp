@@ -523,6 +523,14 @@ constexpr float kRt2Pin = .398942280401433f;  // 1 / sqrt(2 pi)
 constexpr float kRtPi = 1.77245385090552f;    // sqrt(pi)
 constexpr float kLn10 = 2.30258509299405f;
 
+// Per accuracy request (ind 0, 1, other): the accuracy asked for, the smallest a of the large-a
+// forms, the width of the region around x = a that takes the short Temme series, and the x
+// from which the asymptotic expansion takes over.
+constexpr float kGratioAcc0[3] = {5.e-15f, 5.e-7f, 5.e-4f};
+constexpr float kGratioBig[3] = {20.0f, 14.0f, 10.0f};
+constexpr float kGratioE00[3] = {.25e-3f, .25e-1f, .14f};
+constexpr float kGratioX00[3] = {31.0f, 17.0f, 9.7f};
+
 void set_p(float& ans, float& qans, float p) {
     ans = p;
     qans = 0.5f + (0.5f - p);
@@ -669,10 +677,10 @@ void gratio_small_x(float a, float x, float acc, float& ans, float& qans) {
 }  // namespace
 
 void GRATIO(float a, float x, float& ans, float& qans, std::int32_t ind) {
-    static constexpr float acc0[3] = {5.e-15f, 5.e-7f, 5.e-4f};
-    static constexpr float big[3] = {20.0f, 14.0f, 10.0f};
-    static constexpr float e00[3] = {.25e-3f, .25e-1f, .14f};
-    static constexpr float x00[3] = {31.0f, 17.0f, 9.7f};
+    const float* const acc0 = kGratioAcc0;
+    const float* const big = kGratioBig;
+    const float* const e00 = kGratioE00;
+    const float* const x00 = kGratioX00;
 
     const float e = SPMPAR(1);
     auto error = [&] { ans = 2.0f; };

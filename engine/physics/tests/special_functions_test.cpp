@@ -107,6 +107,25 @@ TEST(IncompleteGamma, WholeAndHalfWholeOrdersOverAllRegions) {
     }
 }
 
+TEST(IncompleteGamma, RecurrenceInTheOrderLinksTheRegions) {
+    // P(a, x) - P(a + 1, x) = x^a e^-x / Gamma(a + 1): ties orders below 1 (series, continued
+    // fraction) to orders above 1, and the large-order forms to each other.
+    const float orders[] = {0.1f, 0.3f, 0.7f, 0.9f, 2.3f, 19.6f, 30.3f, 150.7f};
+    const double ratios[] = {0.05, 0.5, 1.0, 1.5, 3.0, 8.0, 20.0};
+    for (float a : orders) {
+        for (double r : ratios) {
+            const float x = static_cast<float>(r * std::max(1.0f, a));
+            float p0 = 0.0f, q0 = 0.0f, p1 = 0.0f, q1 = 0.0f;
+            GRATIO(a, x, p0, q0, 0);
+            GRATIO(a + 1.0f, x, p1, q1, 0);
+            const double ad = a, xd = x;
+            const double ref = std::exp(ad * std::log(xd) - xd - std::lgamma(ad + 1.0));
+            EXPECT_NEAR(p0 - p1, ref, 4e-6) << "a " << a << " x " << x;
+            EXPECT_NEAR(q1 - q0, ref, 4e-6) << "a " << a << " x " << x;
+        }
+    }
+}
+
 TEST(IncompleteGamma, LowerAccuracyRequests) {
     struct Case {
         std::int32_t ind;
