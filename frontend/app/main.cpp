@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/timer.hpp"
 
@@ -21,6 +22,7 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Talvo");
+    forms::installQtServices();
     forms::App().Path = QCoreApplication::applicationDirPath().toStdString();
     auto& frame = forms::the<TalvoMdi>();
     frame.Unloaded = [&app](int&) { app.quit(); };

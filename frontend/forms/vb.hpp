@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "frontend/runtime/dialogs.hpp"
+
 namespace forms {
 
 namespace detail {
@@ -120,27 +122,28 @@ inline constexpr int vbUpArrow = 10;
 inline constexpr int vbHourglass = 11;
 inline constexpr int vbNoDrop = 12;
 
-// Message boxes: button sets, icons, default button and answers.
-inline constexpr int vbOKOnly = 0;
-inline constexpr int vbOKCancel = 1;
-inline constexpr int vbAbortRetryIgnore = 2;
-inline constexpr int vbYesNoCancel = 3;
-inline constexpr int vbYesNo = 4;
-inline constexpr int vbRetryCancel = 5;
-inline constexpr int vbCritical = 16;
-inline constexpr int vbQuestion = 32;
-inline constexpr int vbExclamation = 48;
-inline constexpr int vbInformation = 64;
-inline constexpr int vbDefaultButton1 = 0;
-inline constexpr int vbDefaultButton2 = 256;
-inline constexpr int vbDefaultButton3 = 512;
-inline constexpr int vbOK = 1;
-inline constexpr int vbCancel = 2;
-inline constexpr int vbAbort = 3;
-inline constexpr int vbRetry = 4;
-inline constexpr int vbIgnore = 5;
-inline constexpr int vbYes = 6;
-inline constexpr int vbNo = 7;
+// Message boxes: button sets, icons, default button and answers, as the run-time kit
+// defines them.
+using vb::vbAbort;
+using vb::vbAbortRetryIgnore;
+using vb::vbCancel;
+using vb::vbCritical;
+using vb::vbDefaultButton1;
+using vb::vbDefaultButton2;
+using vb::vbDefaultButton3;
+using vb::vbExclamation;
+using vb::vbIgnore;
+using vb::vbInformation;
+using vb::vbNo;
+using vb::vbOK;
+using vb::vbOKCancel;
+using vb::vbOKOnly;
+using vb::vbQuestion;
+using vb::vbRetry;
+using vb::vbRetryCancel;
+using vb::vbYes;
+using vb::vbYesNo;
+using vb::vbYesNoCancel;
 
 // Screen resolution the twips geometry assumes.
 inline constexpr int TwipsPerPixel = 15;
