@@ -988,9 +988,12 @@ extern SARNOW_API idf_count_array IDFCOM_mp_NSIMPOINTS_IDF;
 
 /* ---- routines; arguments by reference, texts of 300 blank-padded bytes ---- */
 
+SARNOW_API void INITIALISE_IDF(void);
 SARNOW_API void ALLOCATE_SECONDARY_VARIABLES_IDF(void);
 SARNOW_API void DEALLOCATE_AUXILIARY_VARIABLES_IDF(void);
 SARNOW_API void ALLOCATE_IDF_TAGS(void);
+SARNOW_API void DEALLOCATE_IDF_TAGS(void);
+SARNOW_API void DEALLOCATE_IDF_ALL(void);
 
 #ifdef __cplusplus
 }

@@ -507,6 +507,446 @@ bool allocate_detection_setup() {
     return true;
 }
 
+// ---- step 4.8: calibrations and reactions ----
+
+// A mode text left-adjusted and without its trailing blanks; compared
+// exactly, case included.
+template <int N>
+std::string_view mode_word(const Text<N>& t) {
+    std::string_view v = t.view();
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    return v;
+}
+template <int N>
+std::string_view mode_word(const Text<N>&&) = delete;  // the view would outlive its text
+
+bool allocate_efficiencies() {
+    const std::string p =
+        "problem allocating "
+        "sample%spectra%spectrum(i)%calibrations%detectorefficiencies%"
+        "detectorefficiency";
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i) {
+        idf_detectorefficiencies& de = spectrum(i).calibrations.detectorefficiencies;
+        de.ndetectorefficiency = 0;
+        const int32_t n = NDETECTOREFFICIENCY_IDF.get(i);
+        if (n < 1) continue;
+        de.ndetectorefficiency = n;
+        if (!make_list(de.detectorefficiency, n, p)) return false;
+        for (int32_t j = 1; j <= n; ++j) {
+            idf_detectorefficiency& ef = de.detectorefficiency(j);
+            ef.efficiency.npoints = 0;
+            ef.lineefficiency.npoints = 0;
+            ef.efficiencyion.blank();
+            ef.efficiencymode.blank();
+            const Text<6> mode_text = efficiencymode_idf.get(i, j);
+            const std::string_view mode = mode_word(mode_text);
+            const int32_t e = NDETECTOREFFICIENCYENTRIES_IDF.get(i, j);
+            if (mode == "energy") {
+                idf_xydata& d = ef.efficiency;
+                d.npoints = e;
+                // an efficiency curve keeps its lists even with no entries
+                if (!make_list(d.x, e, p + "%efficiency%x", true) ||
+                    !make_list(d.xerror, e, p + "%efficiency%xerror", true) ||
+                    !make_list(d.y, e, p + "%efficiency%y", true) ||
+                    !make_list(d.yerror, e, p + "%efficiency%yerror", true))
+                    return false;
+                blank_four_axes(d);
+            } else if (mode == "line") {
+                idf_xydata& d = ef.lineefficiency;
+                d.npoints = e;
+                if (!make_list(d.line, e, p + "%lineefficiency%line", true) ||
+                    !make_list(d.y, e, p + "%lineefficiency%y", true) ||
+                    !make_list(d.yerror, e, p + "%lineefficiency%yerror", true))
+                    return false;
+                for (auto& t : d.line) t.blank();
+                blank_axis(d.xaxis);
+                blank_axis(d.yaxis);
+                blank_axis(d.yerroraxis);
+            }
+        }
+    }
+    return true;
+}
+
+bool allocate_resolutions() {
+    const std::string p =
+        "problem allocating sample%spectra%spectrum(i)%calibrations%detectorresolutions%"
+        "detectorresolution";
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i) {
+        idf_detectorresolutions& dr = spectrum(i).calibrations.detectorresolutions;
+        dr.ndetectorresolution = 0;
+        const int32_t n = NDETECTORRESOLUTION_IDF.get(i);
+        if (n < 1) continue;
+        dr.ndetectorresolution = n;
+        if (!make_list(dr.detectorresolution, n, p)) return false;
+        for (int32_t j = 1; j <= n; ++j) {
+            idf_detectorresolution& r = dr.detectorresolution(j);
+            r.resolutionparameters.nresolutionparameter = 0;
+            r.resolutionion.blank();
+            const int32_t np = NRESOLUTIONPARAMETER_IDF.get(i, j);
+            if (np < 1) continue;
+            r.resolutionparameters.nresolutionparameter = np;
+            if (!make_list(r.resolutionparameters.resolutionparameter, np,
+                           p + "(j)%resolutionparameters%resolutionparameter"))
+                return false;
+            for (auto& q : r.resolutionparameters.resolutionparameter) q = blankquantity_idf;
+        }
+    }
+    return true;
+}
+
+bool allocate_energy_calibrations() {
+    const std::string p =
+        "problem allocating sample%spectra%spectrum(i)%calibrations%energycalibrations%"
+        "energycalibration";
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i) {
+        idf_energycalibrations& ec = spectrum(i).calibrations.energycalibrations;
+        ec.nenergycalibration = 0;
+        const int32_t n = NENERGYCALIBRATION_IDF.get(i);
+        if (n < 1) continue;
+        ec.nenergycalibration = n;
+        if (!make_list(ec.energycalibration, n, p)) return false;
+        for (int32_t j = 1; j <= n; ++j) {
+            idf_energycalibration& c = ec.energycalibration(j);
+            c.calibrationparameters.ncalibrationparameter = 0;
+            c.calibrationion.blank();
+            c.calibrationmode.blank();
+            const int32_t np = NCALIBRATIONPARAMETER_IDF.get(i, j);
+            if (np < 1) continue;
+            c.calibrationparameters.ncalibrationparameter = np;
+            if (!make_list(c.calibrationparameters.calibrationparameter, np,
+                           p + "(j)%calibrationparameters%calibrationparameter"))
+                return false;
+            for (auto& q : c.calibrationparameters.calibrationparameter) q = blankquantity_idf;
+        }
+    }
+    return true;
+}
+
+void blank_reaction(idf_reaction& r) {
+    r.initialtargetparticle.blank();
+    r.incidentparticle.blank();
+    r.exitparticle.blank();
+    r.finaltargetparticle.blank();
+    r.reactionQ = blankquantity_idf;
+}
+
+bool allocate_reactions() {
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i) {
+        idf_reactions& re = spectrum(i).reactions;
+        re.reactionlist.nreaction = 0;
+        re.technique.blank();
+        const int32_t n = NREACTION_IDF.get(i);
+        if (n < 1) continue;
+        re.reactionlist.nreaction = n;
+        if (!make_list(
+                re.reactionlist.reaction, n,
+                "problem allocating sample%spectra%spectrum(i)%reactions%reactionlist%reaction"))
+            return false;
+        for (auto& r : re.reactionlist.reaction) blank_reaction(r);
+    }
+    return true;
+}
+
+// ---- steps 4.9 and 4.12: data blocks by mode ----
+
+struct DataMessages {
+    std::string simple, line, complex;  // prefixes ending in "%"
+    std::string dataitem;               // full message of an entry's items
+};
+
+bool allocate_simple(idf_xydata& d, int32_t n, const std::string& p) {
+    d.x.release();
+    d.xerror.release();
+    d.y.release();
+    d.yerror.release();
+    if (n >= 1) {
+        d.npoints = n;
+        if (!make_list(d.x, n, p + "x") || !make_list(d.xerror, n, p + "xerror") ||
+            !make_list(d.y, n, p + "y") || !make_list(d.yerror, n, p + "yerror"))
+            return false;
+    }
+    blank_four_axes(d);
+    return true;
+}
+
+bool allocate_line(idf_xydata& d, int32_t n, const std::string& p) {
+    d.line.release();
+    d.y.release();
+    d.yerror.release();
+    if (n >= 1) {
+        d.npoints = n;
+        if (!make_list(d.line, n, p + "line") || !make_list(d.y, n, p + "y") ||
+            !make_list(d.yerror, n, p + "yerror"))
+            return false;
+    }
+    for (auto& t : d.line) t.blank();
+    blank_axis(d.lineaxis);
+    blank_axis(d.yaxis);
+    blank_axis(d.yerroraxis);
+    return true;
+}
+
+bool allocate_complex(idf_complexdata& c, int32_t n, int32_t nx, int32_t ny,
+                      const DataMessages& m) {
+    c.dataentries.dataentry.release();
+    if (nx >= 1 && !make_list(c.xaxes.axis, nx, m.complex + "xaxes%axis")) return false;
+    if (ny >= 1 && !make_list(c.yaxes.axis, ny, m.complex + "yaxes%axis")) return false;
+    // the sum is taken as stored, so a negative dimension shortens the entries
+    const int32_t items = nx + ny;
+    if (n >= 1) {
+        c.dataentries.ndataentries = n;
+        if (!make_list(c.dataentries.dataentry, n, m.complex + "dataentries%dataentry"))
+            return false;
+        if (items >= 1) {
+            for (auto& e : c.dataentries.dataentry)
+                if (!make_list(e.dataitem, items, m.dataitem)) return false;
+        }
+    }
+    c.datadimensions.datadimensionx = 0;
+    c.datadimensions.datadimensiony = 0;
+    for (auto& a : c.xaxes.axis) blank_axis(a);
+    for (auto& a : c.yaxes.axis) blank_axis(a);
+    for (auto& e : c.dataentries.dataentry) {
+        e.timestamp.blank();
+        e.line.blank();
+    }
+    return true;
+}
+
+void blank_file(idf_file& f) {
+    f.filename.blank();
+    f.fileformat.blank();
+    f.filesource.blank();
+}
+
+bool allocate_measured_data() {
+    const std::string p = "problem allocating sample%spectra%spectrum(i)%data%";
+    const DataMessages m{p + "simpledata%", p + "linedata%", p + "complexdata%",
+                         p + "complexdata%dataentries%dataentry(j)%dataitem"};
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i) {
+        idf_data& d = spectrum(i).data;
+        d.simpledata.npoints = 0;
+        d.linedata.npoints = 0;
+        d.complexdata.dataentries.ndataentries = 0;
+        d.datamode.blank();
+        d.channelmode.blank();
+        const Text<8> mode_text = datamode_idf.get(i);
+        const std::string_view mode = mode_word(mode_text);
+        const int32_t n = NDATAPOINTS_IDF.get(i);
+        bool ok = true;
+        if (mode == "simple") {
+            ok = allocate_simple(d.simpledata, n, m.simple);
+        } else if (mode == "line") {
+            ok = allocate_line(d.linedata, n, m.line);
+        } else if (mode == "complex") {
+            ok = allocate_complex(d.complexdata, n, DATADIMENSIONX_IDF.get(i),
+                                  DATADIMENSIONY_IDF.get(i), m);
+        } else if (mode == "datafile") {
+            blank_file(d.datafile);
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool allocate_simulated_data() {
+    const std::string p =
+        "problem allocating sample%spectra%spectrum(i)%process%simulations%simulation(j)%";
+    const DataMessages m{p + "simpledata%", p + "linedata%", p + "complexdata%",
+                         "problem allocating "
+                         "sample%spectra%spectrum(i)%process%simulations%simulation%complexdata%"
+                         "dataentries%dataentry%dataitem"};
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i) {
+        const int32_t nsim = NSIMULATION_IDF.get(i);
+        for (int32_t j = 1; j <= nsim; ++j) {
+            idf_simulation& s = spectrum(i).process.simulations.simulation(j);
+            s.datamode.blank();
+            s.channelmode.blank();
+            const Text<8> mode_text = simdatamode_idf.get(i, j);
+            const std::string_view mode = mode_word(mode_text);
+            const int32_t n = NSIMPOINTS_IDF.get(i, j);
+            bool ok = true;
+            if (mode == "simple") {
+                s.simpledata.npoints = 0;
+                ok = allocate_simple(s.simpledata, n, m.simple);
+            } else if (mode == "line") {
+                s.linedata.npoints = 0;
+                ok = allocate_line(s.linedata, n, m.line);
+            } else if (mode == "complex") {
+                s.complexdata.dataentries.ndataentries = 0;
+                s.complexdata.datadimensions.datadimensionx = 0;
+                s.complexdata.datadimensions.datadimensiony = 0;
+                ok = allocate_complex(s.complexdata, n, SIMDIMENSIONX_IDF.get(i, j),
+                                      SIMDIMENSIONY_IDF.get(i, j), m);
+            } else if (mode == "datafile") {
+                blank_file(s.datafile);
+            }
+            if (!ok) return false;
+        }
+    }
+    return true;
+}
+
+// ---- steps 4.10 and 4.11: physics defaults, simulations and their tables ----
+
+void blank_computercode(idf_computercode& c) {
+    c.name.blank();
+    c.version.blank();
+    c.builddate.blank();
+    c.releasedate.blank();
+}
+
+void blank_crosssectiondefault(idf_crosssectiondefault& d) {
+    d.Rutherford.blank();
+    d.screening.blank();
+    blank_computercode(d.computercode);
+}
+
+void blank_energyspreaddefault(idf_energyspreaddefault& d) {
+    d.energylossstraggling.blank();
+    d.multiplescattering.blank();
+    d.Dopplereffect.blank();
+    d.beamangularspread.blank();
+    d.geometricspread.beamsize.blank();
+    d.geometricspread.detectoraperture.blank();
+    d.Tschalareffect.blank();
+    blank_computercode(d.computercode);
+}
+
+void set_physics_defaults() {
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i)
+        blank_crosssectiondefault(spectrum(i).process.physicsdefaults.crosssectiondefault);
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i)
+        blank_computercode(spectrum(i).process.physicsdefaults.stoppingpowerdefault.computercode);
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i)
+        blank_energyspreaddefault(spectrum(i).process.physicsdefaults.energyspreaddefault);
+}
+
+void start_table(idf_crosssection& t) {
+    t.crosssectionsource.blank();
+    t.crosssectionframe.blank();
+    t.crosssectiontype.blank();
+    t.energyminimum = blankquantity_idf;
+    t.energymaximum = blankquantity_idf;
+    blank_reaction(t.reaction);
+    blank_file(t.crosssectionfile);
+    blank_four_axes(t.crosssectiondata);
+    blank_crosssectiondefault(t.crosssectionoverride);
+}
+
+void start_table(idf_stoppingpower& t) {
+    t.stoppingpowersource.blank();
+    t.ion.blank();
+    t.ionchargestate = blankquantity_idf;
+    t.targetelement.blank();
+    t.targetmolecule.blank();
+    t.stoppingmode.blank();
+    blank_file(t.stoppingpowerfile);
+    blank_four_axes(t.stoppingpowerdata);
+    blank_computercode(t.stoppingpoweroverride.computercode);
+}
+
+void start_table(idf_energyspread& t) {
+    t.energyspreadsource.blank();
+    t.ion.blank();
+    t.ionchargestate = blankquantity_idf;
+    t.targetelement.blank();
+    t.energyspreadmode.blank();
+    blank_file(t.energyspreadfile);
+    blank_four_axes(t.energyspreaddata);
+    blank_energyspreaddefault(t.energyspreadoverride);
+}
+
+idf_xydata& table_data(idf_crosssection& t) {
+    return t.crosssectiondata;
+}
+idf_xydata& table_data(idf_stoppingpower& t) {
+    return t.stoppingpowerdata;
+}
+idf_xydata& table_data(idf_energyspread& t) {
+    return t.energyspreaddata;
+}
+
+// One procedure for the three kinds of physics table of a simulation.
+template <class Table>
+bool allocate_tables(int32_t i, int32_t j, int32_t& count, List<Table>& list,
+                     const CountArray& ntables, const CountArray& npoints,
+                     const std::string& kind_path, const std::string& data_name) {
+    const std::string path =
+        "sample%spectra%spectrum(i)%process%simulations%simulation(j)%physics%" + kind_path;
+    count = 0;
+    const int32_t c = ntables.get(i, j);
+    if (c >= 1) {
+        count = c;
+        if (!make_list(list, c, "problem allocating " + path)) return false;
+    }
+    for (auto& t : list) start_table(t);
+    for (int32_t k = 1; k <= c; ++k) {
+        idf_xydata& d = table_data(list(k));
+        d.npoints = 0;
+        const int32_t p = npoints.get(i, j, k);
+        if (p < 1) continue;
+        d.npoints = p;
+        // these four messages carry the path alone
+        const std::string base = path + "%" + data_name + "%";
+        if (!make_list(d.x, p, base + "x") || !make_list(d.xerror, p, base + "xerror") ||
+            !make_list(d.y, p, base + "y") || !make_list(d.yerror, p, base + "yerror"))
+            return false;
+    }
+    return true;
+}
+
+bool allocate_simulations() {
+    for (int32_t i = 1; i <= IDFNSPECTRA; ++i) {
+        idf_simulations& sims = spectrum(i).process.simulations;
+        sims.nsimulation = 0;
+        const int32_t n = NSIMULATION_IDF.get(i);
+        if (n < 1) continue;
+        sims.nsimulation = n;
+        if (!make_list(sims.simulation, n,
+                       "problem allocating sample%spectra%spectrum(i)%process%simulations%"
+                       "simulation")) {
+            // a list that does not exist must not be walked by its count
+            sims.nsimulation = 0;
+            return false;
+        }
+        for (int32_t j = 1; j <= n; ++j) {
+            idf_crosssections& cs = sims.simulation(j).physics.crosssections;
+            if (!allocate_tables(i, j, cs.ncrosssection, cs.crosssection, NCROSSSECTION_IDF,
+                                 NCROSSSECTIONPOINTS_IDF, "crosssections%crosssection",
+                                 "crosssectiondata"))
+                return false;
+        }
+        for (int32_t j = 1; j <= n; ++j) {
+            idf_stoppingpowers& sp = sims.simulation(j).physics.stoppingpowers;
+            if (!allocate_tables(i, j, sp.nstoppingpower, sp.stoppingpower, NSTOPPINGPOWER_IDF,
+                                 NSTOPPINGPOWERPOINTS_IDF, "stoppingpowers%stoppingpower",
+                                 "stoppingpowerdata"))
+                return false;
+        }
+        for (int32_t j = 1; j <= n; ++j) {
+            idf_energyspreads& es = sims.simulation(j).physics.energyspreads;
+            if (!allocate_tables(i, j, es.nenergyspread, es.energyspread, NENERGYSPREAD_IDF,
+                                 NENERGYSPREADPOINTS_IDF, "energyspreads%energyspread",
+                                 "energyspreaddata"))
+                return false;
+        }
+        for (auto& s : sims.simulation) {
+            s.simulationtype.blank();
+            s.initialtargetparticle.blank();
+            // the reaction's Q value gets the blank quantity too, so that no
+            // zero-byte quantity reaches a writer
+            blank_reaction(s.reaction);
+            s.targetlayer = 0;
+            s.datamode.blank();
+            s.channelmode.blank();
+        }
+    }
+    return true;
+}
+
 bool allocate_tree() {
     if (is_true(debug_idf)) {
         const std::string listing = debug_listing();
@@ -523,8 +963,15 @@ bool allocate_tree() {
     blankshape_idf.l2 = blankquantity_idf;
     blankshape_idf.l3 = blankquantity_idf;
 
-    return allocate_sample_head() && allocate_layered_structure() && allocate_staging_block() &&
-           allocate_point_by_point() && allocate_spectrum_list() && allocate_detection_setup();
+    if (!allocate_sample_head() || !allocate_layered_structure() || !allocate_staging_block() ||
+        !allocate_point_by_point() || !allocate_spectrum_list() || !allocate_detection_setup())
+        return false;
+    if (!allocate_efficiencies() || !allocate_resolutions() || !allocate_energy_calibrations() ||
+        !allocate_reactions() || !allocate_measured_data())
+        return false;
+    set_physics_defaults();
+    // the simulated data block is the last step; only its end sets IDF_OK true
+    return allocate_simulations() && allocate_simulated_data();
 }
 
 }  // namespace

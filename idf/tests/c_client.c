@@ -40,3 +40,21 @@ int c_client_two_elements(void) {
         if (IDFCOM_mp_IDF_ERROR[k] != ' ') return 0;
     return 1;
 }
+
+static int status_ok_and_blank(void) {
+    int k;
+    if (!(IDFCOM_mp_IDF_OK & 1)) return 0;
+    for (k = 0; k < 300; ++k)
+        if (IDFCOM_mp_IDF_ERROR[k] != ' ') return 0;
+    return 1;
+}
+
+/* Loads the built-in tables, then releases everything the library holds.
+   Returns 1 when both calls report success with a blank message. */
+int c_client_initialise_and_release(void) {
+    INITIALISE_IDF();
+    if (!status_ok_and_blank()) return 0;
+    DEALLOCATE_IDF_ALL();
+    if (!status_ok_and_blank()) return 0;
+    return IDFCOM_mp_NSIMULATION_IDF.allocated & 1 ? 0 : 1;
+}

@@ -9,6 +9,7 @@
 extern "C" {
 void c_client_layout(size_t out[16]);
 int c_client_two_elements(void);
+int c_client_initialise_and_release(void);
 }
 
 namespace {
@@ -43,6 +44,12 @@ TEST(Client, CClientBuildsASample) {
     EXPECT_EQ(IDFCOM_mp_IDF_OK, 0);  // as loaded
     ASSERT_EQ(c_client_two_elements(), 1);
     EXPECT_EQ(IDFCOM_mp_SAMPLE.elementsandmolecules.nelements, 2);
+}
+
+TEST(Client, CClientLoadsAndReleasesTheTables) {
+    EXPECT_EQ(c_client_initialise_and_release(), 1);
+    DEALLOCATE_IDF_TAGS();
+    EXPECT_EQ(IDFCOM_mp_IDF_OK, -1);
 }
 
 }  // namespace
