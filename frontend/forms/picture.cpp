@@ -92,6 +92,31 @@ void PictureBox::setForeColor(Color c) {
     Canvas::setForeColor(c);
 }
 
+void PictureBox::setFont(const FontSpec& f) {
+    Control::setFont(f);
+    Canvas::setFont(f);
+}
+void PictureBox::setFontName(const std::string& v) {
+    Control::setFontName(v);
+    Canvas::setFont(Control::Font());
+}
+void PictureBox::setFontSize(float v) {
+    Control::setFontSize(v);
+    Canvas::setFont(Control::Font());
+}
+void PictureBox::setFontBold(bool v) {
+    Control::setFontBold(v);
+    Canvas::setFont(Control::Font());
+}
+void PictureBox::setFontItalic(bool v) {
+    Control::setFontItalic(v);
+    Canvas::setFont(Control::Font());
+}
+void PictureBox::setFontUnderline(bool v) {
+    Control::setFontUnderline(v);
+    Canvas::setFont(Control::Font());
+}
+
 bool PictureBox::LoadPicture(const std::string& path) {
     QImage pic;
     if (!pic.load(toQt(path))) return false;

@@ -31,6 +31,16 @@ public:
     void setBorderStyle(int v);
     void setBackColor(Color c) override;
     void setForeColor(Color c) override;
+    Color BackColor() const { return Canvas::BackColor(); }
+    Color ForeColor() const { return Canvas::ForeColor(); }
+    // The font serves the control and the drawing alike.
+    const FontSpec& Font() const { return Canvas::Font(); }
+    void setFont(const FontSpec& f);
+    void setFontName(const std::string& v);
+    void setFontSize(float v);
+    void setFontBold(bool v);
+    void setFontItalic(bool v);
+    void setFontUnderline(bool v);
     // The picture as drawn.
     const QImage& Image() const;
     // Loads a picture file to show; false when it cannot be read.
