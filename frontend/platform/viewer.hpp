@@ -1,0 +1,29 @@
+#pragma once
+// The user's own viewer or editor for showing a file: the program named in the settings
+// store, else $VISUAL, else $EDITOR, else xdg-open. The file is always one argument, and no
+// file of a data directory can name the program.
+
+#include <string>
+
+#include "frontend/runtime/viewer.hpp"
+
+namespace platform {
+
+class UserViewer : public vb::Viewer {
+  public:
+    // `configured`: the program path from the settings store (empty when none).
+    explicit UserViewer(std::string configured = {}) : configured_(std::move(configured)) {}
+    // Starts the first viewer that can be started, without waiting for it.
+    bool show(const std::string& path) override;
+    const std::string& lastError() const { return error_; }
+
+  private:
+    std::string configured_;
+    std::string error_;
+};
+
+// The settings value that names the viewer.
+inline const char* const kViewerKey = "SOFTWARE\\Talvo\\App";
+inline const char* const kViewerValue = "viewer";
+
+}  // namespace platform
