@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "frontend/forms/form.hpp"
+#include "frontend/forms/text.hpp"
 
 namespace forms {
 
@@ -342,15 +343,18 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
             KeyDown(code, shift);
             if (code == 0) return true;
             QString text = ke->text();
-            if (text.size() == 1 && text[0].unicode() < 256) {
-                int ascii = text[0].unicode();
+            if (text.size() == 1 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
+                                     text[0].unicode() == 13 || text[0].unicode() == 27 ||
+                                     text[0].unicode() == 9)) {
+                // Key codes are those of the single-byte code page ("?" for the rest).
+                int ascii = static_cast<unsigned char>(fromQt(text)[0]);
                 int before = ascii;
                 KeyPress(ascii);
                 if (ascii == 0) return true;
                 if (ascii != before) {
                     // The handler replaced the character: hand the widget the new key.
                     QKeyEvent repl(QEvent::KeyPress, ke->key(), ke->modifiers(),
-                                   QString(QChar(ascii)));
+                                   toQt(std::string(1, static_cast<char>(ascii))));
                     rewritingKey_ = true;
                     QApplication::sendEvent(watched, &repl);
                     rewritingKey_ = false;

@@ -64,6 +64,43 @@ QString fromCrLf(const std::string& s) {
     }
     return toQt(r);
 }
+// Selections count a line break as two characters, as the text does.
+int vbPos(const QString& q, int qpos) {
+    int n = qpos;
+    for (int i = 0; i < qpos && i < q.size(); ++i)
+        if (q[i] == '\n') ++n;
+    return n;
+}
+int qtPos(const QString& q, int vbpos) {
+    int vb = 0;
+    for (int i = 0; i < q.size(); ++i) {
+        if (vb >= vbpos) return i;
+        vb += q[i] == '\n' ? 2 : 1;
+    }
+    return static_cast<int>(q.size());
+}
+int plainSelStart(const QPlainTextEdit* e) {
+    return vbPos(e->toPlainText(), e->textCursor().selectionStart());
+}
+int plainSelLength(const QPlainTextEdit* e) {
+    QString t = e->toPlainText();
+    QTextCursor c = e->textCursor();
+    return vbPos(t, c.selectionEnd()) - vbPos(t, c.selectionStart());
+}
+void plainSetSelStart(QPlainTextEdit* e, int v) {
+    QTextCursor c = e->textCursor();
+    c.setPosition(qtPos(e->toPlainText(), std::max(0, v)));
+    e->setTextCursor(c);
+}
+void plainSetSelLength(QPlainTextEdit* e, int v) {
+    QString t = e->toPlainText();
+    QTextCursor c = e->textCursor();
+    int start = c.selectionStart();
+    int end = qtPos(t, vbPos(t, start) + std::max(0, v));
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    e->setTextCursor(c);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- CommandButton
@@ -225,35 +262,20 @@ void TextBox::setPasswordChar(const std::string& v) {
 }
 int TextBox::SelStart() const {
     if (line_) return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
-    return plain_->textCursor().selectionStart();
+    return plainSelStart(plain_);
 }
 void TextBox::setSelStart(int v) {
-    v = std::clamp(v, 0, static_cast<int>(line_ ? line_->text().size() : plain_->toPlainText().size()));
-    if (line_) {
-        line_->setCursorPosition(v);
-    } else {
-        QTextCursor c = plain_->textCursor();
-        c.setPosition(v);
-        plain_->setTextCursor(c);
-    }
+    if (!line_) return plainSetSelStart(plain_, v);
+    line_->setCursorPosition(std::clamp(v, 0, static_cast<int>(line_->text().size())));
 }
 int TextBox::SelLength() const {
     if (line_) return line_->hasSelectedText() ? static_cast<int>(line_->selectedText().size()) : 0;
-    QTextCursor c = plain_->textCursor();
-    return c.selectionEnd() - c.selectionStart();
+    return plainSelLength(plain_);
 }
 void TextBox::setSelLength(int v) {
+    if (!line_) return plainSetSelLength(plain_, v);
     int start = SelStart();
-    if (line_) {
-        int len = std::clamp(v, 0, static_cast<int>(line_->text().size()) - start);
-        line_->setSelection(start, len);
-    } else {
-        QTextCursor c = plain_->textCursor();
-        int end = std::clamp(start + v, start, static_cast<int>(plain_->toPlainText().size()));
-        c.setPosition(start);
-        c.setPosition(end, QTextCursor::KeepAnchor);
-        plain_->setTextCursor(c);
-    }
+    line_->setSelection(start, std::clamp(v, 0, static_cast<int>(line_->text().size()) - start));
 }
 std::string TextBox::SelText() const {
     if (line_) return fromQt(line_->selectedText());
@@ -634,24 +656,10 @@ void RichTextBox::setLocked(bool v) {
     locked_ = v;
     edit_->setReadOnly(v);
 }
-int RichTextBox::SelStart() const { return edit_->textCursor().selectionStart(); }
-void RichTextBox::setSelStart(int v) {
-    QTextCursor c = edit_->textCursor();
-    c.setPosition(std::clamp(v, 0, static_cast<int>(edit_->toPlainText().size())));
-    edit_->setTextCursor(c);
-}
-int RichTextBox::SelLength() const {
-    QTextCursor c = edit_->textCursor();
-    return c.selectionEnd() - c.selectionStart();
-}
-void RichTextBox::setSelLength(int v) {
-    QTextCursor c = edit_->textCursor();
-    int start = c.selectionStart();
-    int end = std::clamp(start + v, start, static_cast<int>(edit_->toPlainText().size()));
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    edit_->setTextCursor(c);
-}
+int RichTextBox::SelStart() const { return plainSelStart(edit_); }
+void RichTextBox::setSelStart(int v) { plainSetSelStart(edit_, v); }
+int RichTextBox::SelLength() const { return plainSelLength(edit_); }
+void RichTextBox::setSelLength(int v) { plainSetSelLength(edit_, v); }
 std::string RichTextBox::SelText() const {
     return toCrLf(edit_->textCursor().selectedText().replace(QChar(0x2029), '\n'));
 }

@@ -93,7 +93,6 @@ public:
     void setLocked(bool v);
 
     Event<> Change;
-    Event<> DropDown;
 
 private:
     void rebuild();

@@ -9,7 +9,11 @@
 #include <QWidget>
 #include <cmath>
 
+#include "frontend/forms/form.hpp"
 #include "frontend/forms/text.hpp"
+
+#include <QMainWindow>
+#include <QPixmap>
 
 namespace forms {
 
@@ -234,6 +238,21 @@ void PrinterDevice::KillDoc() {
     EndDoc();
     QFile::remove(toQt(fileName_));
 }
+
+vb::Picture toPicture(const QImage& image) {
+    QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    vb::Picture p;
+    p.width = img.width();
+    p.height = img.height();
+    p.pixels.reserve(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.pixels.push_back(img.pixel(x, y));
+    return p;
+}
+
+vb::Picture pictureOf(const PictureBox& p) { return toPicture(p.Image()); }
+
+vb::Picture snapshot(Form& f) { return toPicture(f.window()->grab().toImage()); }
 
 PrinterDevice& Printer() {
     static PrinterDevice p;

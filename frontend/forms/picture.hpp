@@ -7,6 +7,7 @@
 
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/control.hpp"
+#include "frontend/runtime/clipboard.hpp"
 
 class QImage;
 class QPdfWriter;
@@ -97,5 +98,11 @@ private:
 };
 
 PrinterDevice& Printer();
+
+// Pictures for the clipboard: a canvas image, or a window as it shows now (a render of
+// the window, where Windows would copy screen pixels).
+vb::Picture toPicture(const QImage& image);
+vb::Picture pictureOf(const PictureBox& p);
+vb::Picture snapshot(Form& f);
 
 }  // namespace forms

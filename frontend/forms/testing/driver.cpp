@@ -79,7 +79,11 @@ void Driver::mouse(QWidget* w, int type, int x, int y, int button, int buttons, 
 
 void Driver::click(Control& c, int button, int shift) {
     QWidget* w = c.widget();
-    int x = w->width() / 2, y = w->height() / 2;
+    clickAt(c, w->width() / 2, w->height() / 2, button, shift);
+}
+
+void Driver::clickAt(Control& c, int x, int y, int button, int shift) {
+    QWidget* w = c.widget();
     Qt::MouseButton b = qtButton(button);
     mouse(w, QEvent::MouseButtonPress, x, y, b, b, shift);
     mouse(w, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
@@ -109,6 +113,17 @@ void Driver::type(Control& c, const std::string& text) {
         int k = qtKeyFor(ch);
         bool upper = ch >= 'A' && ch <= 'Z';
         key(c, k, upper ? static_cast<int>(Qt::ShiftModifier) : 0, std::string(1, ch));
+    }
+}
+
+void Driver::typeUnicode(Control& c, const std::u16string& text) {
+    QWidget* w = keyTarget(c);
+    for (char16_t ch : text) {
+        QString t(QChar(static_cast<ushort>(ch)));
+        QKeyEvent press(QEvent::KeyPress, ch, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, ch, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &release);
     }
 }
 

@@ -31,9 +31,13 @@ public:
     // A left click at the middle of the control (button bits as in MouseDown, shift bits).
     void click(Control& c, int button = 1, int shift = 0);
     void rightClick(Control& c, int shift = 0) { click(c, 2, shift); }
+    // A click at a pixel of the control.
+    void clickAt(Control& c, int x, int y, int button = 1, int shift = 0);
     void doubleClick(Control& c);
     // Presses and releases one key per character of text on the control.
     void type(Control& c, const std::string& text);
+    // Characters outside the code page, as a keyboard with them would type.
+    void typeUnicode(Control& c, const std::u16string& text);
     // One key by its Qt code, with Qt modifiers.
     void key(Control& c, int qtKey, int qtModifiers = 0, const std::string& text = "");
     // Picks an item as a mouse click on it would.
