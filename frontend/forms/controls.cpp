@@ -132,11 +132,23 @@ void CommandButton::copyDesign(const Control& from) {
 
 // ---------------------------------------------------------------- Label
 
+namespace {
+// "&" marks the access key and does not show; "&&" shows one "&".
+QString withoutMarks(const std::string& caption) {
+    QString q = toQt(caption), r;
+    for (qsizetype i = 0; i < q.size(); ++i) {
+        if (q[i] == '&' && i + 1 < q.size()) ++i;
+        r += q[i];
+    }
+    return r;
+}
+}  // namespace
+
 Label::Label(Container& parent, std::string name)
     : Control(parent, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget())) {
     caption_ = Name();
     label_->setTextFormat(Qt::PlainText);
-    label_->setText(toQt(caption_));
+    label_->setText(withoutMarks(caption_));
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 void Label::fit() {
@@ -148,7 +160,7 @@ void Label::fit() {
 }
 void Label::setCaption(const std::string& v) {
     caption_ = v;
-    label_->setText(toQt(v));
+    label_->setText(withoutMarks(v));
     fit();
 }
 void Label::setAlignment(int v) {

@@ -90,6 +90,9 @@ public:
     const std::string& Name() const { return name_; }
 
     void Show();
+    // Windows are never modal here: a window shown "modally" is shown like any other, and
+    // the code after Show runs at once. Only boxes and dialogs wait for an answer.
+    void Show(int /*modal*/) { Show(); }
     void Hide();
     void SetFocus();
     void ZOrder(int position = 0);

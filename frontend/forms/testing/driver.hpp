@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/forms/timer.hpp"
+#include "frontend/runtime/scripted_dialogs.hpp"
 
 class QWidget;
 
@@ -47,6 +48,10 @@ public:
     void drag(Control& c, int x1, int y1, int x2, int y2, int button = 1);
     // The window's close box.
     void closeBox(Form& f);
+
+    // Every message box or dialog met while the driver lives must be scripted here; an
+    // unexpected one throws and fails the test.
+    vb::ScriptedDialogs boxes;
 
     TestClock& clock() { return clock_; }
     void advance(std::int64_t ms) { clock_.advance(ms); }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -315,6 +317,57 @@ TEST_F(Lifecycle, ClosingTheFrameAsksItsChildren) {
     EXPECT_TRUE(the<Frame>().Unload());
     EXPECT_FALSE(isLoaded<Child>());
     EXPECT_EQ(g_events, (Log{"child 5", "child 5"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Driver, FocusKeysAndDoubleClicks) {
+    InputForm f;
+    f.Show();
+    f.window()->activateWindow();
+    QApplication::processEvents();
+    Log focus;
+    f.Text1.GotFocus = [&] { focus.push_back("Text1 got"); };
+    f.Text1.LostFocus = [&] { focus.push_back("Text1 lost"); };
+    f.List1.GotFocus = [&] { focus.push_back("List1 got"); };
+    f.Text1.SetFocus();
+    f.List1.SetFocus();
+    ASSERT_EQ(QApplication::activeWindow(), f.window());
+    EXPECT_EQ(focus, (Log{"Text1 got", "Text1 lost", "List1 got"}));
+
+    int code = -1, shift = -1;
+    f.Text1.KeyDown = [&](int& k, int s) {
+        code = k;
+        shift = s;
+    };
+    user.key(f.Text1, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(code, 116);
+    EXPECT_EQ(shift, vbCtrlMask);
+    user.key(f.Text1, Qt::Key_Return, 0, "\r");
+    EXPECT_EQ(code, 13);
+    EXPECT_EQ(f.log.back(), "KeyPress 13");
+
+    int dbl = 0;
+    f.List1.DblClick = [&] { ++dbl; };
+    f.List1.AddItem("one");
+    user.doubleClick(f.List1);
+    EXPECT_EQ(dbl, 1);
+}
+
+TEST_F(Driver, UnscriptedBoxFailsTheTest) {
+    user.boxes.answerBox(vbYes, "Overwrite");
+    EXPECT_EQ(vb::MsgBox("Overwrite run.geo?", vbYesNo), vbYes);
+    EXPECT_THROW(vb::MsgBox("a second box"), vb::UnexpectedDialog);
+}
+
+TEST_F(Driver, LabelCaptionsHideTheAccessMark) {
+    Form f("Marks");
+    Label l(f, "Label1");
+    l.setCaption("&Energy && angle");
+    EXPECT_EQ(l.Caption(), "&Energy && angle") << "reads back as set";
+    EXPECT_EQ(static_cast<QLabel*>(l.widget())->text(), "Energy & angle");
 }
 
 }  // namespace
