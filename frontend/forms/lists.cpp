@@ -1,6 +1,7 @@
 #include "frontend/forms/lists.hpp"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -161,12 +162,25 @@ void ListBox::showSelection() {
 }
 
 void ListBox::AddItem(const std::string& item, int index) {
-    insert(item, index);
-    rebuild();
+    int pos = insert(item, index);
+    {
+        QSignalBlocker b(list_);
+        auto* it = new QListWidgetItem(toQt(item));
+        if (style_ == 1) {
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(Qt::Unchecked);
+        }
+        list_->insertItem(pos, it);
+    }
+    showSelection();
 }
 void ListBox::RemoveItem(int i) {
     erase(i);
-    rebuild();
+    {
+        QSignalBlocker b(list_);
+        delete list_->takeItem(i);
+    }
+    showSelection();
 }
 void ListBox::Clear() {
     items_.clear();
@@ -318,12 +332,27 @@ void ComboBox::showSelection() {
     if (style_ != 2) combo_->setEditText(toQt(text_));
 }
 void ComboBox::AddItem(const std::string& item, int index) {
-    insert(item, index);
-    rebuild();
+    int pos = insert(item, index);
+    {
+        QSignalBlocker b(combo_);
+        combo_->insertItem(pos, toQt(item));
+    }
+    showSelection();
 }
 void ComboBox::RemoveItem(int i) {
     erase(i);
-    rebuild();
+    {
+        QSignalBlocker b(combo_);
+        combo_->removeItem(i);
+    }
+    showSelection();
+}
+bool ComboBox::filterEvent(QObject* watched, QEvent* ev) {
+    // Keys the edit part leaves unused travel on to the box itself; count them once.
+    if (style_ != 2 && watched == widget() &&
+        (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease))
+        return false;
+    return Control::filterEvent(watched, ev);
 }
 void ComboBox::Clear() {
     items_.clear();

@@ -94,6 +94,9 @@ public:
 
     Event<> Change;
 
+protected:
+    bool filterEvent(QObject* watched, QEvent* ev) override;
+
 private:
     void rebuild();
     void showSelection();

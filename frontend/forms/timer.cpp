@@ -20,7 +20,11 @@ public:
         }
         q->start(ms);
     }
-    void disarm(Timer& t) override { timers_.erase(&t); }
+    // Only stopped: the timer may be disarmed from inside its own tick.
+    void disarm(Timer& t) override {
+        auto it = timers_.find(&t);
+        if (it != timers_.end()) it->second->stop();
+    }
 
 private:
     std::map<Timer*, std::unique_ptr<QTimer>> timers_;
@@ -39,6 +43,8 @@ TimerClock& timerClock() { return g_clock ? *g_clock : realClock(); }
 TestClock::TestClock() { setTimerClock(this); }
 TestClock::~TestClock() {
     if (g_clock == this) setTimerClock(nullptr);
+    for (auto& [t, d] : due_)
+        if (t->armedOn_ == this) t->armedOn_ = nullptr;
 }
 void TestClock::arm(Timer& t, int ms) { due_[&t] = Due{now_ + ms, ms, order_++}; }
 void TestClock::disarm(Timer& t) { due_.erase(&t); }
@@ -64,13 +70,22 @@ void TestClock::advance(std::int64_t ms) {
 
 Timer::Timer(Container&, std::string name) : name_(std::move(name)) {}
 Timer::Timer(std::string name) : name_(std::move(name)) {}
-Timer::~Timer() { timerClock().disarm(*this); }
+Timer::~Timer() { stop(); }
+
+void Timer::stop() {
+    if (armedOn_) armedOn_->disarm(*this);
+    armedOn_ = nullptr;
+}
 
 void Timer::rearm() {
-    if (enabled_ && interval_ > 0)
-        timerClock().arm(*this, interval_);
-    else
-        timerClock().disarm(*this);
+    if (enabled_ && interval_ > 0) {
+        TimerClock& now = timerClock();
+        if (armedOn_ && armedOn_ != &now) stop();
+        now.arm(*this, interval_);
+        armedOn_ = &now;
+    } else {
+        stop();
+    }
 }
 void Timer::setInterval(int ms) {
     if (ms < 0 || ms > 65535) throw VbError(380, "Invalid property value");

@@ -70,8 +70,13 @@ public:
     void fire();
 
 private:
+    friend class TestClock;
     void rearm();
+    void stop();
     std::string name_;
+    // The clock this timer runs on, so that it is stopped there even after another clock
+    // has been installed.
+    TimerClock* armedOn_ = nullptr;
     int interval_ = 0;
     bool enabled_ = true;
     std::string tag_;

@@ -371,3 +371,27 @@ TEST_F(Driver, LabelCaptionsHideTheAccessMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Driver, EditableComboCountsEachKeyOnce) {
+    Form f("ComboForm");
+    ComboBox c(f, "Combo1", 0);
+    c.AddItem("a");
+    c.AddItem("b");
+    f.Show();
+    int downs = 0, presses = 0, changes = 0;
+    c.KeyDown = [&](int&, int) { ++downs; };
+    c.KeyPress = [&](int&) { ++presses; };
+    c.Change = [&] { ++changes; };
+    user.key(c, Qt::Key_Down);
+    user.type(c, "x");
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(presses, 1);
+    EXPECT_GE(changes, 1);
+    user.select(c, 1);
+    EXPECT_EQ(c.Text(), "b");
+    EXPECT_EQ(c.ListIndex(), 1);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <memory>
 #include <QTimer>
 #include <vector>
 
@@ -88,6 +90,53 @@ TEST_F(Timers, DoEventsRunsAnEventPostedBeforeIt) {
     EXPECT_FALSE(ran);
     DoEvents();
     EXPECT_TRUE(ran);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RealTimers, ATickThatStopsItsTimerIsSafe) {
+    forms::testkit::ensureApplication();
+    QEventLoop loop;
+    forms::Timer t;
+    int n = 0;
+    t.Tick = [&] {
+        ++n;
+        t.setEnabled(false);
+        loop.quit();
+    };
+    t.setInterval(1);
+    // A guard in case the tick never comes; the test checks counts, not times.
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    forms::DoEvents();
+    EXPECT_EQ(n, 1);
+}
+
+TEST(RealTimers, ATimerArmedBeforeATestClockStopsOnItsOwnClock) {
+    forms::testkit::ensureApplication();
+    int n = 0;
+    {
+        auto t = std::make_unique<forms::Timer>();
+        t->Tick = [&] { ++n; };
+        t->setInterval(1);
+        forms::TestClock clock;
+        t.reset();  // stops the real timer although the test clock is current
+    }
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(n, 0);
+    {
+        forms::Timer late;
+        {
+            forms::TestClock clock;
+            late.setInterval(100);
+        }
+        // The test clock is gone; the timer forgets it and a new interval uses the real one.
+        late.setEnabled(false);
+    }
 }
 
 }  // namespace
