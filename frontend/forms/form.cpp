@@ -397,22 +397,61 @@ void Form::setBackColor(Color c) {
 
 void Form::applyGeometry() {
     QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
-    top->move(px(left_), px(top_));
-    top->resize(std::max(1, px(width_)), std::max(1, px(height_)));
+    appliedX_ = px(left_);
+    appliedY_ = px(top_);
+    appliedW_ = std::max(1, px(width_));
+    appliedH_ = std::max(1, px(height_));
+    top->move(appliedX_, appliedY_);
+    top->resize(appliedW_, appliedH_);
+}
+
+void Form::syncGeometry() const {
+    QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    QPoint p = top->pos();
+    QSize s = top->size();
+    auto follow = [](int now, int& applied, float& twips) {
+        if (now == applied) return;
+        applied = now;
+        twips = static_cast<float>(now * TwipsPerPixel);
+    };
+    follow(p.x(), appliedX_, left_);
+    follow(p.y(), appliedY_, top_);
+    follow(s.width(), appliedW_, width_);
+    follow(s.height(), appliedH_, height_);
+}
+float Form::Left() const {
+    syncGeometry();
+    return left_;
+}
+float Form::Top() const {
+    syncGeometry();
+    return top_;
+}
+float Form::Width() const {
+    syncGeometry();
+    return width_;
+}
+float Form::Height() const {
+    syncGeometry();
+    return height_;
 }
 void Form::setLeft(float v) {
+    syncGeometry();
     left_ = v;
     applyGeometry();
 }
 void Form::setTop(float v) {
+    syncGeometry();
     top_ = v;
     applyGeometry();
 }
 void Form::setWidth(float v) {
+    syncGeometry();
     width_ = v;
     applyGeometry();
 }
 void Form::setHeight(float v) {
+    syncGeometry();
     height_ = v;
     applyGeometry();
 }
@@ -424,10 +463,12 @@ void Form::Move(float left, float top, float width, float height) {
     applyGeometry();
 }
 float Form::ScaleWidth() const {
-    return static_cast<float>(const_cast<Form*>(this)->surface()->width() * TwipsPerPixel);
+    QWidget* c = window_->centralWidget();
+    return static_cast<float>((c ? c->width() : window_->width()) * TwipsPerPixel);
 }
 float Form::ScaleHeight() const {
-    return static_cast<float>(const_cast<Form*>(this)->surface()->height() * TwipsPerPixel);
+    QWidget* c = window_->centralWidget();
+    return static_cast<float>((c ? c->height() : window_->height()) * TwipsPerPixel);
 }
 
 void Form::windowResized() {

@@ -120,10 +120,11 @@ public:
     Color BackColor() const { return backColor_; }
     void setBackColor(Color c);
 
-    float Left() const { return left_; }
-    float Top() const { return top_; }
-    float Width() const { return width_; }
-    float Height() const { return height_; }
+    // Twips as set by code; once the user has moved or sized the window, where it is now.
+    float Left() const;
+    float Top() const;
+    float Width() const;
+    float Height() const;
     void setLeft(float v);
     void setTop(float v);
     void setWidth(float v);
@@ -169,6 +170,7 @@ private:
     friend class MDIForm;
     void applyGeometry();
     void attachToFrame();
+    void syncGeometry() const;
 
     std::string name_;
     bool mdiChild_;
@@ -183,7 +185,9 @@ private:
     std::string tag_;
     int mousePointer_ = vbDefault;
     Color backColor_ = vbButtonFace;
-    float left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+    mutable float left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+    // The pixel rectangle last applied, to tell the user's moves from our own.
+    mutable int appliedX_ = 0, appliedY_ = 0, appliedW_ = 0, appliedH_ = 0;
     std::vector<std::unique_ptr<Menu>> menus_;
     std::vector<Control*> all_;
 };

@@ -395,3 +395,21 @@ TEST_F(Driver, EditableComboCountsEachKeyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, AFormReportsWhereTheUserPutIt) {
+    LazyForm& f = the<LazyForm>();
+    f.Move(1234.5f, 300, 4500, 3000);
+    f.Show();
+    EXPECT_FLOAT_EQ(f.Left(), 1234.5f) << "as set while nobody moved it";
+    EXPECT_FLOAT_EQ(f.Width(), 4500);
+    f.window()->move(200, 100);
+    f.window()->resize(400, 300);
+    EXPECT_FLOAT_EQ(f.Left(), 3000);
+    EXPECT_FLOAT_EQ(f.Top(), 1500);
+    EXPECT_FLOAT_EQ(f.Width(), 6000);
+    EXPECT_FLOAT_EQ(f.Height(), 4500);
+}
+
+}  // namespace
