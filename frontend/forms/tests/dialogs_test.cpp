@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <fstream>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -133,6 +136,38 @@ TEST_F(Dialogs, ColourFontAndPrinterChoices) {
     EXPECT_EQ(Printer().FileName(), "/tmp/plot.pdf");
     Printer().setFileName("");
     EXPECT_TRUE(script.done());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dialogs, QtFileDialogChoosesWithoutMovingTheWorkingDirectory) {
+    QTemporaryDir dir;
+    std::string data = dir.path().toStdString();
+    std::ofstream(data + "/b.SPX") << "x";
+    auto before = std::filesystem::current_path();
+    QtDialogs qt;
+    vb::Dialogs* old = vb::setDialogs(&qt);
+    QStringList seenFilters;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        seenFilters = dlg->nameFilters();
+        dlg->selectNameFilter(seenFilters.value(1));
+        dlg->selectFile(QString::fromStdString(data + "/b.SPX"));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    CommonDialog cd;
+    cd.Filter = "Batch files *.spc|*.spc|Alternate Batch files *.spx|*.spx";
+    cd.InitDir = data;
+    cd.ShowOpen();
+    vb::setDialogs(old);
+    EXPECT_EQ(std::filesystem::path(cd.FileName), std::filesystem::path(data) / "b.SPX");
+    EXPECT_EQ(cd.FilterIndex, 2);
+    ASSERT_EQ(seenFilters.size(), 2);
+    EXPECT_TRUE(seenFilters[1].contains("[sS][pP][xX]")) << seenFilters[1].toStdString();
+    EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 }  // namespace
