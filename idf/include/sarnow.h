@@ -989,6 +989,9 @@ extern SARNOW_API idf_count_array IDFCOM_mp_NSIMPOINTS_IDF;
 /* ---- routines; arguments by reference, texts of 300 blank-padded bytes ---- */
 
 SARNOW_API void INITIALISE_IDF(void);
+SARNOW_API void VALIDATE_FILE_IDF(const char* filename);
+SARNOW_API void GET_NSAMPLES_IDF(const char* filename);
+SARNOW_API void READ_FILE_IDF(const char* filename, const int32_t* sample, const int32_t* debug);
 SARNOW_API void ALLOCATE_SECONDARY_VARIABLES_IDF(void);
 SARNOW_API void DEALLOCATE_AUXILIARY_VARIABLES_IDF(void);
 SARNOW_API void ALLOCATE_IDF_TAGS(void);

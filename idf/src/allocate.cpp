@@ -11,6 +11,14 @@
 
 namespace sarnow::core {
 
+idf_quantity blank_quantity() {
+    idf_quantity q;
+    q.units.blank();
+    q.mode.blank();
+    q.quantity.blank();
+    return q;
+}
+
 namespace {
 
 void blank_axis(idf_axis& a) {
@@ -953,10 +961,7 @@ bool allocate_tree() {
         std::fwrite(listing.data(), 1, listing.size(), stdout);
         std::fflush(stdout);
     }
-    blankquantity_idf = idf_quantity{};
-    blankquantity_idf.units.blank();
-    blankquantity_idf.mode.blank();
-    blankquantity_idf.quantity.blank();
+    blankquantity_idf = blank_quantity();
     blankshape_idf = idf_shape{};
     blankshape_idf.shape.blank();
     blankshape_idf.l1 = blankquantity_idf;

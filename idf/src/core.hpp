@@ -154,7 +154,7 @@ enum class Bound {
 };
 enum class ElementKind { Count, Text8, Text6 };
 
-struct CountArraySpec {
+struct CountArrayRow {
     const char* name;  // as the library spells it
     ElementKind kind;
     Bound bound;
@@ -254,7 +254,7 @@ SARNOW_EXPORTED_ARRAY(NSIMPOINTS_IDF)
 #undef SARNOW_EXPORTED_ARRAY
 
 // The table of the 44 arrays, generated from the list above.
-extern const CountArraySpec kCountArrays[44];
+extern const CountArrayRow kCountArrays[44];
 constexpr int kCountArrayCount = 44;
 
 // Extents that the table's bound gives for the counts as they stand now.
@@ -282,6 +282,8 @@ bool create_count_arrays();
 void release_count_arrays();
 
 // ---- tree allocation ----
+// Value 0, texts blank, uncertainties 0.
+idf_quantity blank_quantity();
 // The listing of counts that ALLOCATE_IDF_TAGS writes when debugging.
 std::string debug_listing();
 

@@ -22,10 +22,10 @@ constexpr int rank_of(Bound b) {
 }
 }  // namespace
 
-#define SARNOW_SPEC(name, kind, bound, exported) \
+#define SARNOW_ROW(name, kind, bound, exported) \
     {#name, ElementKind::kind, Bound::bound, exported, rank_of(Bound::bound)},
-const CountArraySpec kCountArrays[44] = {SARNOW_COUNT_ARRAYS(SARNOW_SPEC)};
-#undef SARNOW_SPEC
+const CountArrayRow kCountArrays[44] = {SARNOW_COUNT_ARRAYS(SARNOW_ROW)};
+#undef SARNOW_ROW
 
 void bound_extents(Bound bound, int32_t e[3]) {
     auto nonneg = [](int32_t v) { return std::max(v, 0); };
@@ -85,10 +85,10 @@ std::string lower(std::string_view s) {
 }
 
 template <class T>
-bool create_one(Array<T>& a, const CountArraySpec& spec) {
+bool create_one(Array<T>& a, const CountArrayRow& row) {
     int32_t e[3];
-    bound_extents(spec.bound, e);
-    const std::string message = "problem allocating " + lower(spec.name);
+    bound_extents(row.bound, e);
+    const std::string message = "problem allocating " + lower(row.name);
     if (allocation_refused(message) || !a.create(e[0], e[1], e[2])) {
         a.release();
         set_error(message);

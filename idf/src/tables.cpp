@@ -272,9 +272,8 @@ void DEFINE_TAGS_IDF() {
             TAGTYPES_IDF(i) = words[2].substr(0, 2);
             TAGKINDS_IDF(i) = words[3].substr(0, 1);
             if (TAGKINDS_IDF(i) == "l") {
-                for (int32_t k = 5; k <= n; ++k)
-                    TAGVALUES_IDF(i)
-                    [static_cast<size_t>(k - 5)] = words[static_cast<size_t>(k - 1)];
+                for (int32_t k = 5; k <= n; ++k) TAGVALUES_IDF(i)
+                [static_cast<size_t>(k - 5)] = words[static_cast<size_t>(k - 1)];
                 NTAGVALUES_IDF(i) = n - 4;
             }
             if ((TAGKINDS_IDF(i) == "q" || TAGKINDS_IDF(i) == "s") && n == 5)

@@ -58,3 +58,14 @@ int c_client_initialise_and_release(void) {
     if (!status_ok_and_blank()) return 0;
     return IDFCOM_mp_NSIMULATION_IDF.allocated & 1 ? 0 : 1;
 }
+
+/* Reads sample 1 of a file named by a 300-byte blank-padded text. Returns the
+   number of elements read, or -1 when the read failed. */
+int c_client_read(const char name[300]) {
+    int32_t sample = 1, debug = 0;
+    INITIALISE_IDF();
+    if (!(IDFCOM_mp_IDF_OK & 1)) return -1;
+    READ_FILE_IDF(name, &sample, &debug);
+    if (!status_ok_and_blank()) return -1;
+    return IDFCOM_mp_IDFNELEMENTS;
+}

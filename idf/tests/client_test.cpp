@@ -1,8 +1,11 @@
 // The library as its clients see it: the shared library and the public
 // header, from C and from C++.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "sarnow.h"
 
@@ -10,6 +13,7 @@ extern "C" {
 void c_client_layout(size_t out[16]);
 int c_client_two_elements(void);
 int c_client_initialise_and_release(void);
+int c_client_read(const char name[300]);
 }
 
 namespace {
@@ -50,6 +54,33 @@ TEST(Client, CClientLoadsAndReleasesTheTables) {
     EXPECT_EQ(c_client_initialise_and_release(), 1);
     DEALLOCATE_IDF_TAGS();
     EXPECT_EQ(IDFCOM_mp_IDF_OK, -1);
+}
+
+TEST(Client, CClientReadsAFile) {
+    const std::string path = std::string(SARNOW_TEST_DATA_DIR) + "/real/rbs-rough-2layers.xml";
+    char name[300];
+    std::memset(name, ' ', sizeof name);
+    std::memcpy(name, path.data(), path.size());
+    testing::internal::CaptureStdout();
+    const int elements = c_client_read(name);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(elements, 3);
+}
+
+TEST(Client, OnlyTheInterfaceIsExported) {
+    void* lib = dlopen(SARNOW_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) lib = dlopen(SARNOW_LIBRARY, RTLD_NOW);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name :
+         {"INITIALISE_IDF", "VALIDATE_FILE_IDF", "GET_NSAMPLES_IDF", "READ_FILE_IDF",
+          "ALLOCATE_IDF_TAGS", "ALLOCATE_SECONDARY_VARIABLES_IDF", "DEALLOCATE_IDF_TAGS",
+          "DEALLOCATE_AUXILIARY_VARIABLES_IDF", "DEALLOCATE_IDF_ALL", "IDFCOM_mp_IDF_OK",
+          "IDFCOM_mp_IDF_ERROR", "IDFCOM_mp_SAMPLE", "IDFCOM_mp_NSIMPOINTS_IDF"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    // the library's own routines and internal variables stay hidden
+    for (const char* name : {"_ZN6sarnow4core15DEFINE_TAGS_IDFEv", "_ZN6sarnow4core9debug_idfE"})
+        EXPECT_EQ(dlsym(lib, name), nullptr) << name;
+    dlclose(lib);
 }
 
 }  // namespace

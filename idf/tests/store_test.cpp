@@ -26,7 +26,7 @@ TEST(StoreLoad, FreshLibraryState) {
     EXPECT_EQ(text(SAMPLE.description), zeros(100));
     EXPECT_EQ(kCountArrayCount, 44);
     int exported = 0;
-    for (const auto& spec : kCountArrays) exported += spec.exported;
+    for (const auto& row : kCountArrays) exported += row.exported;
     EXPECT_EQ(exported, 40);
 }
 

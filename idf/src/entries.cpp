@@ -1,0 +1,768 @@
+// The IDF file as records, the entry tokenizer, and the operations on the
+// attributes and contents of data tags.
+#include "idf/src/entries.hpp"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace sarnow::core {
+
+IdfFile UNIT_IDF;
+
+std::string LINE_IDF;
+std::string PENDINGLINE_IDF;
+std::string ENTRYTEXT_IDF;
+std::string TAG_IDF;
+std::string CONTENT_IDF;
+bool ENTRYWHOLE_IDF = false, ENTRYOPENS_IDF = false, ENTRYCLOSES_IDF = false;
+int32_t NTAG_IDF = 0;
+std::string LINETAG_IDF, LINECONTENT_IDF;
+bool LINEWHOLE_IDF = false, LINEOPENS_IDF = false, LINECLOSES_IDF = false, LINETEXT_IDF = false;
+
+std::vector<Attribute> ATTRIBUTES_IDF;
+int32_t NATTRIBUTES_IDF = 0;
+int32_t NVALUES_IDF = 0;
+idf_quantity QUANTITY_IDF;
+
+std::string trim(std::string_view s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return std::string();
+    size_t e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string first_chars(std::string_view s, size_t n) {
+    return trim(s.substr(0, n));
+}
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Leading blanks and tabs off, trailing white space off.
+std::string strip_record(std::string_view s) {
+    size_t b = 0;
+    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
+    size_t e = s.size();
+    while (e > b && is_space(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool is_directory(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---- cutting lines into records ----
+
+enum class ItemKind { Text, Open, Close, Other };
+struct Item {
+    ItemKind kind;
+    std::string text;
+};
+
+// Position just after the ">" that ends the tag starting at `lt`, with ">"
+// inside quoted attribute values passed over; npos when the line ends first.
+size_t tag_end(const std::string& s, size_t lt) {
+    char quote = 0;
+    for (size_t p = lt + 1; p < s.size(); ++p) {
+        char c = s[p];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return p + 1;
+        } else if (c == '<') {
+            return std::string::npos;  // a broken tag: leave the line to the entry rules
+        }
+    }
+    return std::string::npos;
+}
+
+std::string tag_name(const std::string& tag) {  // "<a x=..>" -> "a"
+    size_t b = tag[1] == '/' ? 2 : 1;
+    size_t e = b;
+    while (e < tag.size() && !is_space(tag[e]) && tag[e] != '>' && tag[e] != '/') ++e;
+    return tag.substr(b, e - b);
+}
+
+// Splits one line into items; false when the line holds something that is
+// not a well-built sequence of tags and texts (it then stays one record).
+bool split_items(const std::string& line, std::vector<Item>& items) {
+    size_t p = 0;
+    while (p < line.size()) {
+        size_t lt = line.find('<', p);
+        if (lt == std::string::npos) {
+            items.push_back({ItemKind::Text, line.substr(p)});
+            break;
+        }
+        if (lt > p) items.push_back({ItemKind::Text, line.substr(p, lt - p)});
+        size_t end = tag_end(line, lt);
+        if (end == std::string::npos) return false;
+        std::string tag = line.substr(lt, end - lt);
+        if (tag.size() >= 3 && tag[1] == '/') {
+            items.push_back({ItemKind::Close, tag});
+        } else if (tag.size() >= 3 && (tag[1] == '?' || tag[1] == '!')) {
+            items.push_back({ItemKind::Other, tag});
+        } else if (tag.size() >= 3 && tag[tag.size() - 2] == '/') {
+            // <a .../> is the element <a ...></a>
+            std::string open = tag.substr(0, tag.size() - 2);
+            while (!open.empty() && is_space(open.back())) open.pop_back();
+            items.push_back({ItemKind::Open, open + ">"});
+            items.push_back({ItemKind::Close, "</" + tag_name(tag) + ">"});
+        } else {
+            items.push_back({ItemKind::Open, tag});
+        }
+        p = end;
+    }
+    return true;
+}
+
+// True when the line ends inside a tag, that is after a "<" whose ">" (outside
+// quoted attribute values) has not come yet.
+bool ends_inside_tag(const std::string& line) {
+    bool inside = false;
+    char quote = 0;
+    for (char c : line) {
+        if (!inside) {
+            inside = c == '<';
+            quote = 0;
+        } else if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            inside = false;
+        }
+    }
+    return inside;
+}
+
+void add_record(std::vector<std::string>& records, std::string_view text) {
+    std::string r = strip_record(text);
+    if (!r.empty()) records.push_back(std::move(r));
+}
+
+void cut_line(const std::string& line, std::vector<std::string>& records) {
+    std::vector<Item> items;
+    if (!split_items(line, items)) {
+        add_record(records, line);
+        return;
+    }
+    int tags = 0;
+    for (const Item& it : items) tags += it.kind != ItemKind::Text;
+    std::string current;
+    for (size_t n = 0; n < items.size(); ++n) {
+        const Item& it = items[n];
+        const bool opening = it.kind == ItemKind::Open || it.kind == ItemKind::Other;
+        if (opening && n > 0 && tags > 1) {
+            add_record(records, current);
+            current.clear();
+        }
+        current += it.text;
+        if (it.kind == ItemKind::Close && n + 1 < items.size()) {
+            // a self-closed element stays whole with its own closing tag
+            add_record(records, current);
+            current.clear();
+        }
+    }
+    add_record(records, current);
+}
+
+}  // namespace
+
+std::string resolve_case_blind(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return path;
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (dir.empty()) dir = "/";
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return path;
+    std::string found = path;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+            found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                    e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+bool IdfFile::open(std::string_view name) {
+    close();
+    const std::string path = resolve_case_blind(trim(name));
+    if (path.empty() || is_directory(path)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+
+    // physical lines
+    size_t p = 0;
+    while (p < data.size()) {
+        size_t e = data.find_first_of("\r\n", p);
+        if (e == std::string::npos) {
+            lines_.push_back(data.substr(p));
+            break;
+        }
+        lines_.push_back(data.substr(p, e - p));
+        p = e + ((data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') ? 2 : 1);
+    }
+
+    // comments out, by their exact extent
+    std::vector<std::string> clean;
+    bool in_comment = false;
+    for (const std::string& line : lines_) {
+        std::string out;
+        size_t q = 0;
+        while (q < line.size()) {
+            if (in_comment) {
+                size_t end = line.find("-->", q);
+                if (end == std::string::npos) {
+                    q = line.size();
+                } else {
+                    q = end + 3;
+                    in_comment = false;
+                    out += ' ';
+                }
+                continue;
+            }
+            size_t start = line.find("<!--", q);
+            if (start == std::string::npos) {
+                out += line.substr(q);
+                break;
+            }
+            out += line.substr(q, start - q);
+            in_comment = true;
+            comment_failure_ = trim(strip_record(line));
+            q = start + 4;
+        }
+        clean.push_back(std::move(out));
+    }
+    if (!in_comment) comment_failure_.clear();
+
+    // records: a tag whose ">" stands on a later line is joined with those lines
+    for (size_t n = 0; n < clean.size(); ++n) {
+        std::string line = clean[n];
+        while (n + 1 < clean.size() && ends_inside_tag(line)) {
+            line += ' ';
+            line += strip_record(clean[++n]);
+        }
+        cut_line(line, records_);
+    }
+    next_ = 0;
+    open_ = true;
+    return true;
+}
+
+void IdfFile::close() {
+    lines_.clear();
+    records_.clear();
+    comment_failure_.clear();
+    next_ = 0;
+    open_ = false;
+}
+
+IdfFile::Read IdfFile::read(std::string& record) {
+    if (!open_) return Read::End;
+    if (next_ < records_.size()) {
+        record = records_[next_++];
+        return Read::Record;
+    }
+    if (!comment_failure_.empty()) {
+        set_error("beginning of comment found but no end of the comment, near entry " +
+                  comment_failure_);
+        return Read::Failure;
+    }
+    return Read::End;
+}
+
+// ---- the open-tag stack ----
+
+void push_open_tag(const std::string& tag, const std::string& prefix) {
+    ++NOPENTAGS_IDF;
+    const size_t k = static_cast<size_t>(NOPENTAGS_IDF);
+    if (OPENTAGS_IDF.size() < k) OPENTAGS_IDF.resize(k);
+    if (OPENPREFIXES_IDF.size() < k) OPENPREFIXES_IDF.resize(k);
+    OPENTAGS_IDF[k - 1] = tag;
+    OPENPREFIXES_IDF[k - 1] = prefix;
+}
+
+void pop_open_tag() {
+    if (NOPENTAGS_IDF <= 0) return;
+    const size_t k = static_cast<size_t>(NOPENTAGS_IDF);
+    if (k <= OPENTAGS_IDF.size()) OPENTAGS_IDF[k - 1].clear();
+    if (k <= OPENPREFIXES_IDF.size()) OPENPREFIXES_IDF[k - 1].clear();
+    --NOPENTAGS_IDF;
+}
+
+std::string open_tag(int32_t k) {
+    if (k < 1 || k > NOPENTAGS_IDF || static_cast<size_t>(k) > OPENTAGS_IDF.size()) return "";
+    return OPENTAGS_IDF[static_cast<size_t>(k - 1)];
+}
+
+std::string innermost_prefix() {
+    const int32_t k = NOPENTAGS_IDF;
+    if (k < 1 || static_cast<size_t>(k) > OPENPREFIXES_IDF.size()) return "";
+    return OPENPREFIXES_IDF[static_cast<size_t>(k - 1)];
+}
+
+void start_stack(const char* root) {
+    OPENTAGS_IDF.clear();
+    OPENPREFIXES_IDF.clear();
+    NOPENTAGS_IDF = 0;
+    push_open_tag(root, "idf");
+}
+
+bool IS_TAG_OPEN_IDF(std::string_view name) {
+    const std::string n = trim(name);
+    for (int32_t i = 1; i <= NTAGS_IDF; ++i)
+        if (TAGNAMES_IDF(i) == n) return is_true(TAGOPEN_IDF(i));
+    return false;
+}
+
+// ---- the tokenizer ----
+
+namespace {
+
+// One record of the file, stripped; false at the end or on failure (then
+// `failed` tells which).
+bool read_line(std::string& line, bool& failed) {
+    failed = false;
+    IdfFile::Read r = UNIT_IDF.read(line);
+    if (r == IdfFile::Read::Failure) failed = true;
+    if (r != IdfFile::Read::Record) return false;
+    line = strip_record(line);
+    return true;
+}
+
+}  // namespace
+
+void GET_TAG_IN_ENTRY_IDF() {
+    IDF_ERROR.blank();
+    LINETAG_IDF.clear();
+    LINECONTENT_IDF.clear();
+    IDF_OK = kFalse;
+    LINEWHOLE_IDF = LINEOPENS_IDF = LINECLOSES_IDF = LINETEXT_IDF = false;
+    const std::string& line = LINE_IDF;
+    const std::string trimmed = trim(line);
+    if (line.rfind("<?xml", 0) == 0) {
+        LINETAG_IDF = "?xml";
+        LINEWHOLE_IDF = true;
+        IDF_OK = kTrue;
+        return;
+    }
+    const size_t npos = std::string::npos;
+    const size_t lt = line.find('<'), gt = line.find('>');
+    const size_t lastlt = line.rfind('<'), lastgt = line.rfind('>');
+    if (lt == npos && gt == npos) {
+        LINETEXT_IDF = true;
+        LINECONTENT_IDF = trimmed;
+        IDF_OK = kTrue;
+        return;
+    }
+    if (lt == npos) return set_error("only > without < present in entry " + trimmed);
+    if (gt == npos) return set_error("only < without > present in entry " + trimmed);
+    if (lt + 1 >= gt) return set_error("> comes before < in entry " + trimmed);
+    const bool single = lt == lastlt && gt == lastgt;
+    if (line[lt + 1] == '/') {
+        if (!single) return set_error("multiple tags (at least one closing) in entry " + trimmed);
+        LINECLOSES_IDF = true;
+        LINETAG_IDF = trim(line.substr(lt + 2, gt - lt - 2));
+        LINECONTENT_IDF = line.substr(0, lt);
+        IDF_OK = kTrue;
+        return;
+    }
+    std::string inside = trim(line.substr(lt + 1, gt - lt - 1));
+    std::string name = inside.substr(0, inside.find(' '));
+    if (single) {
+        LINEOPENS_IDF = true;
+        LINETAG_IDF = name;
+        LINECONTENT_IDF = trim(line.substr(gt + 1));
+        IDF_OK = kTrue;
+        return;
+    }
+    if (lastlt + 1 >= line.size() || line[lastlt + 1] != '/')
+        return set_error("multiple opening tags in entry " + trimmed);
+    const std::string closing =
+        lastgt > lastlt + 2 ? line.substr(lastlt + 2, lastgt - lastlt - 2) : std::string();
+    if (closing != name) return set_error("different opening and closing tags in entry " + trimmed);
+    LINEWHOLE_IDF = true;
+    LINETAG_IDF = name;
+    LINECONTENT_IDF = lastlt > gt ? trim(line.substr(gt + 1, lastlt - gt - 1)) : std::string();
+    IDF_OK = kTrue;
+}
+
+void READ_NEXT_ENTRY_IDF() {
+    ENTRYWHOLE_IDF = ENTRYOPENS_IDF = ENTRYCLOSES_IDF = false;
+    IDF_ERROR.blank();
+    LINE_IDF.clear();
+    IDF_OK = kFalse;
+    TAG_IDF.clear();
+    CONTENT_IDF.clear();
+    NTAG_IDF = 0;
+    bool failed = false;
+    while (true) {
+        if (!PENDINGLINE_IDF.empty()) {
+            LINE_IDF = trim(PENDINGLINE_IDF);
+            PENDINGLINE_IDF.clear();
+        } else {
+            if (!read_line(LINE_IDF, failed)) {
+                if (!failed) set_error("found end of file without </idf> tag appearing");
+                return;
+            }
+            IDF_ERROR.blank();
+            IDF_OK = kTrue;
+        }
+        ENTRYTEXT_IDF = LINE_IDF;
+        if (!trim(LINE_IDF).empty()) break;
+    }
+    if (LINE_IDF[0] != '<') {
+        return set_error("all entries must start with a tag or end of tag. Check:" +
+                         first_chars(LINE_IDF, 100));
+    }
+    GET_TAG_IN_ENTRY_IDF();
+    if (!is_true(IDF_OK)) return;
+    TAG_IDF = trim(LINETAG_IDF);
+    CONTENT_IDF = trim(LINECONTENT_IDF);
+    ENTRYWHOLE_IDF = LINEWHOLE_IDF;
+    ENTRYOPENS_IDF = LINEOPENS_IDF;
+    ENTRYCLOSES_IDF = LINECLOSES_IDF;
+
+    // look ahead: text lines belong to the entry, a closing tag of the same
+    // name completes it
+    while (!ENTRYWHOLE_IDF) {
+        std::string next;
+        if (!read_line(next, failed)) {
+            if (failed) return;
+            break;
+        }
+        IDF_ERROR.blank();
+        IDF_OK = kTrue;
+        LINE_IDF = next;
+        GET_TAG_IN_ENTRY_IDF();
+        if (!is_true(IDF_OK)) return;
+        const std::string t = trim(next);
+        if (LINETEXT_IDF) {
+            CONTENT_IDF = trim(CONTENT_IDF) + " " + t;
+            ENTRYTEXT_IDF = trim(ENTRYTEXT_IDF) + " " + t;
+            continue;
+        }
+        if (LINEWHOLE_IDF || LINEOPENS_IDF) {
+            PENDINGLINE_IDF = t;
+            break;
+        }
+        // A closing tag completes an opening entry of its name. After a closing
+        // entry it is the next entry: nested groups of one name close one by one.
+        if (ENTRYOPENS_IDF && trim(LINETAG_IDF) == TAG_IDF) {
+            ENTRYWHOLE_IDF = true;
+            CONTENT_IDF = trim(CONTENT_IDF) + " " + trim(LINECONTENT_IDF);
+            ENTRYTEXT_IDF = trim(ENTRYTEXT_IDF) + " " + t;
+            PENDINGLINE_IDF.clear();
+            break;
+        }
+        if (ENTRYOPENS_IDF) {
+            return set_error("closed a tag different from last open in entry containing " +
+                             first_chars(next, 100));
+        }
+        PENDINGLINE_IDF = t;
+        break;
+    }
+    CONTENT_IDF = decode_entities(trim(CONTENT_IDF));
+    IDF_ERROR.blank();
+    IDF_OK = kTrue;
+    NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
+}
+
+// ---- attributes ----
+
+void GET_ATTRIBUTES_IDF() {
+    IDF_ERROR.blank();
+    IDF_OK = kFalse;
+    ATTRIBUTES_IDF.clear();
+    NATTRIBUTES_IDF = 0;
+    const std::string entry = first_chars(ENTRYTEXT_IDF, 100);
+    const std::string tag = trim(TAG_IDF);
+    if (tag.empty())
+        return set_error("can not get atributes because no tag was supplied, in entry " + entry);
+    const size_t at = ENTRYTEXT_IDF.find(tag);
+    if (at == std::string::npos) return set_error("tag " + tag + " not found in entry " + entry);
+    const size_t gt = ENTRYTEXT_IDF.find('>');
+    if (gt == std::string::npos) return set_error("no closing symbol > found in entry " + entry);
+    const size_t from = at + tag.size();
+    std::string text = from < gt ? trim(ENTRYTEXT_IDF.substr(from, gt - from)) : std::string();
+    while (true) {
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos) break;
+        Attribute a{text.substr(0, eq), std::string()};
+        const size_t q1 = text.find('"');
+        const size_t q2 = q1 == std::string::npos ? q1 : text.find('"', q1 + 1);
+        if (q2 == std::string::npos) {
+            ATTRIBUTES_IDF.push_back(std::move(a));
+            break;
+        }
+        a.value = decode_entities(trim(text.substr(q1 + 1, q2 - q1 - 1)));
+        ATTRIBUTES_IDF.push_back(std::move(a));
+        text = text.substr(q2 + 1);
+    }
+    NATTRIBUTES_IDF = static_cast<int32_t>(ATTRIBUTES_IDF.size());
+    IDF_OK = kTrue;
+}
+
+bool GET_ATTRIBUTE_IDF(std::string_view name, std::string& value) {
+    value.clear();
+    IDF_OK = kFalse;
+    IDF_ERROR.blank();
+    const std::string n = trim(name);
+    for (const Attribute& a : ATTRIBUTES_IDF) {
+        if (trim(a.name) == n) {
+            value = a.value;
+            IDF_OK = kTrue;
+            return true;
+        }
+    }
+    set_error("idf_attribute " + n + " not found in tag " + trim(TAG_IDF));
+    return false;
+}
+
+// ---- free-form values ----
+
+namespace {
+
+// The first value of a text, as free-form reading takes it.
+std::string first_value(std::string_view text) {
+    size_t b = 0;
+    while (b < text.size() && (text[b] == ' ' || text[b] == '\t')) ++b;
+    if (b >= text.size()) return std::string();
+    if (text[b] == '"' || text[b] == '\'') {
+        const char q = text[b];
+        size_t e = text.find(q, b + 1);
+        if (e == std::string_view::npos) e = text.size();
+        return std::string(text.substr(b + 1, e - b - 1));
+    }
+    size_t e = b;
+    while (e < text.size() && text[e] != ' ' && text[e] != '\t' && text[e] != ',' && text[e] != '/')
+        ++e;
+    return std::string(text.substr(b, e - b));
+}
+
+bool parse_real(std::string word, double& out) {
+    if (!word.empty() && word[0] == '+') word.erase(0, 1);
+    if (word.empty()) return false;
+    for (char& c : word)
+        if (c == 'D' || c == 'd') c = 'E';
+    const char* b = word.data();
+    const char* e = b + word.size();
+    auto r = std::from_chars(b, e, out, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+}  // namespace
+
+bool free_form_real(std::string_view text, float& value) {
+    const std::string w = first_value(text);
+    if (w.empty()) return true;  // the default stands
+    double d;
+    if (!parse_real(w, d)) return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+bool free_form_integer(std::string_view text, int32_t& value) {
+    std::string w = first_value(text);
+    if (w.empty()) return true;
+    if (w[0] == '+') w.erase(0, 1);
+    const char* b = w.data();
+    const char* e = b + w.size();
+    auto r = std::from_chars(b, e, value);
+    return !w.empty() && r.ec == std::errc() && r.ptr == e;
+}
+
+std::string free_form_text(std::string_view text) {
+    return first_value(text);
+}
+
+std::string decode_entities(std::string_view t) {
+    if (t.find('&') == std::string_view::npos) return std::string(t);
+    static const struct {
+        const char* name;
+        char c;
+    } named[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
+    std::string out;
+    for (size_t p = 0; p < t.size(); ++p) {
+        if (t[p] != '&') {
+            out += t[p];
+            continue;
+        }
+        std::string_view rest = t.substr(p + 1);
+        bool done = false;
+        for (const auto& n : named) {
+            if (rest.rfind(n.name, 0) == 0) {
+                out += n.c;
+                p += std::strlen(n.name);
+                done = true;
+                break;
+            }
+        }
+        if (!done && !rest.empty() && rest[0] == '#') {
+            size_t semi = rest.find(';');
+            if (semi != std::string_view::npos && semi > 1) {
+                std::string_view num = rest.substr(1, semi - 1);
+                int base = 10;
+                if (num[0] == 'x' || num[0] == 'X') {
+                    base = 16;
+                    num.remove_prefix(1);
+                }
+                unsigned long code = 0;
+                auto r = std::from_chars(num.data(), num.data() + num.size(), code, base);
+                if (r.ec == std::errc() && r.ptr == num.data() + num.size() && code <= 0x10FFFF) {
+                    // written as UTF-8
+                    if (code < 0x80) {
+                        out += static_cast<char>(code);
+                    } else if (code < 0x800) {
+                        out += static_cast<char>(0xC0 | (code >> 6));
+                        out += static_cast<char>(0x80 | (code & 0x3F));
+                    } else if (code < 0x10000) {
+                        out += static_cast<char>(0xE0 | (code >> 12));
+                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                        out += static_cast<char>(0x80 | (code & 0x3F));
+                    } else {
+                        out += static_cast<char>(0xF0 | (code >> 18));
+                        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                        out += static_cast<char>(0x80 | (code & 0x3F));
+                    }
+                    p += semi + 1;
+                    done = true;
+                }
+            }
+        }
+        if (!done) out += '&';
+    }
+    return out;
+}
+
+void fail_no_place() {
+    set_error("tag " + trim(TAG_IDF) + " has no place in the document tree, in entry " +
+              first_chars(ENTRYTEXT_IDF, 100));
+}
+
+void fail_number(std::string_view tag, std::string_view content) {
+    set_error("error reading number in tag " + trim(tag) + " with content " +
+              first_chars(content, 100));
+}
+
+// ---- quantities and arrays ----
+
+void READ_IDF_REALQUANTITY() {
+    IDF_OK = kFalse;
+    IDF_ERROR.blank();
+    QUANTITY_IDF = blank_quantity();
+    const std::string message = "error in read_idf_realquantity, when reading tag " +
+                                trim(TAG_IDF) + " with content " + trim(CONTENT_IDF);
+    if (!free_form_real(CONTENT_IDF, QUANTITY_IDF.value)) return set_error(message);
+    const int32_t row = NTAG_IDF;
+    if (row >= 1 && row <= NTAGS_IDF && (TAGKINDS_IDF(row) == "q" || TAGKINDS_IDF(row) == "s")) {
+        const int32_t slots = TAGKINDS_IDF(row) == "q" ? 7 : 8;
+        for (const Attribute& a : ATTRIBUTES_IDF) {
+            const std::string name = trim(a.name);
+            bool known = false;
+            for (int32_t k = 0; k < slots; ++k)
+                known |= TAGATTRIBUTES_IDF(row)[static_cast<size_t>(k)] == name;
+            if (!known) continue;
+            bool ok = true;
+            if (name == "units") {
+                QUANTITY_IDF.units = a.value;
+            } else if (name == "quantity") {
+                QUANTITY_IDF.quantity = free_form_text(a.value);
+            } else if (name == "mode") {
+                QUANTITY_IDF.mode = free_form_text(a.value);
+            } else if (name == "uncertainty") {
+                ok = free_form_real(a.value, QUANTITY_IDF.uncertainty);
+            } else if (name == "uncertaintyA") {
+                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyA);
+            } else if (name == "uncertaintyB") {
+                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyB);
+            } else if (name == "uncertaintyplus") {
+                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyplus);
+            } else if (name == "uncertaintyminus") {
+                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyminus);
+            }
+            if (!ok) return set_error(message);
+        }
+    }
+    IDF_OK = kTrue;
+}
+
+namespace {
+
+template <class Word>
+void for_each_word(const std::string& content, Word&& word) {
+    std::string work = trim(content);
+    for (char& c : work)
+        if (c == '\t') c = ' ';
+    size_t p = 0;
+    while ((p = work.find_first_not_of(' ', p)) != std::string::npos) {
+        size_t e = work.find(' ', p);
+        if (e == std::string::npos) e = work.size();
+        if (!word(std::string_view(work).substr(p, e - p))) return;
+        p = e;
+    }
+}
+
+}  // namespace
+
+void GET_NDATAPOINTS_INTAG_IDF() {
+    NVALUES_IDF = 0;
+    for_each_word(CONTENT_IDF, [](std::string_view) {
+        ++NVALUES_IDF;
+        return true;
+    });
+}
+
+bool GET_REAL_ARRAY_INTAG_IDF(std::vector<float>& values) {
+    NVALUES_IDF = 0;
+    values.clear();
+    bool ok = true;
+    for_each_word(CONTENT_IDF, [&](std::string_view w) {
+        float v = 0;
+        double d;
+        if (!parse_real(std::string(w), d)) {
+            ok = false;
+            return false;
+        }
+        v = static_cast<float>(d);
+        values.push_back(v);
+        ++NVALUES_IDF;
+        return true;
+    });
+    if (!ok) fail_number(TAG_IDF, CONTENT_IDF);
+    return ok;
+}
+
+void GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length) {
+    NVALUES_IDF = 0;
+    values.clear();
+    for_each_word(CONTENT_IDF, [&](std::string_view w) {
+        values.emplace_back(w.substr(0, length));
+        ++NVALUES_IDF;
+        return true;
+    });
+}
+
+}  // namespace sarnow::core

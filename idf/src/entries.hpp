@@ -1,0 +1,108 @@
+// Reading IDF files entry by entry: the file as a list of records, the
+// tokenizer, attributes, quantities, arrays and numbers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "idf/src/tables.hpp"
+
+namespace sarnow::core {
+
+// ---- the IDF file being read ----
+// The whole file is taken in at opening and cut into records: one tag per
+// record, except that an opening tag, its text and a directly following
+// closing tag of the same name stay one record. Comments are cut out by
+// their exact extent; LF, CRLF and CR end lines alike.
+class IdfFile {
+  public:
+    // False when the file cannot be read (also after a case-blind search of
+    // its folder for a name that does not exist as given).
+    bool open(std::string_view name);
+    void close();
+    bool is_open() const { return open_; }
+    void rewind() { next_ = 0; }
+    enum class Read { Record, End, Failure };
+    // The next record, or the end of the file; Failure when the reader meets
+    // a comment that never ends (the message is then in IDF_ERROR).
+    Read read(std::string& record);
+    // The physical lines of the file, ends removed.
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    std::vector<std::string> lines_;
+    std::vector<std::string> records_;
+    std::string comment_failure_;  // the line that opened an endless comment
+    size_t next_ = 0;
+    bool open_ = false;
+};
+
+extern IdfFile UNIT_IDF;  // the one file unit of the library
+
+// Resolves a name case-blind within its folder when it does not exist as given.
+std::string resolve_case_blind(const std::string& path);
+
+// ---- the tokenizer's module data ----
+extern std::string LINE_IDF;
+extern std::string PENDINGLINE_IDF;
+extern std::string ENTRYTEXT_IDF;
+extern std::string TAG_IDF;
+extern std::string CONTENT_IDF;
+extern bool ENTRYWHOLE_IDF, ENTRYOPENS_IDF, ENTRYCLOSES_IDF;
+extern int32_t NTAG_IDF;
+extern std::string LINETAG_IDF, LINECONTENT_IDF;
+extern bool LINEWHOLE_IDF, LINEOPENS_IDF, LINECLOSES_IDF, LINETEXT_IDF;
+
+void READ_NEXT_ENTRY_IDF();
+void GET_TAG_IN_ENTRY_IDF();
+bool IS_TAG_OPEN_IDF(std::string_view name);
+
+// The open-tag stack; depth k at [k-1]. It grows as deep as the file nests.
+void push_open_tag(const std::string& tag, const std::string& prefix);
+void pop_open_tag();
+// Name at depth k, blank above the root or beyond the innermost tag.
+std::string open_tag(int32_t k);
+std::string innermost_prefix();
+void start_stack(const char* root);
+
+// ---- attributes, quantities, arrays ----
+struct Attribute {
+    std::string name;   // as found; compared without leading and trailing blanks
+    std::string value;  // trimmed, entities decoded
+};
+extern std::vector<Attribute> ATTRIBUTES_IDF;  // also spelt ATTRIBUTENAMES_IDF/VALUES
+extern int32_t NATTRIBUTES_IDF;
+extern int32_t NVALUES_IDF;
+extern idf_quantity QUANTITY_IDF;
+
+void GET_ATTRIBUTES_IDF();
+// The value of the named attribute, or the failure "idf_attribute ... not found".
+bool GET_ATTRIBUTE_IDF(std::string_view name, std::string& value);
+void READ_IDF_REALQUANTITY();
+void GET_NDATAPOINTS_INTAG_IDF();
+bool GET_REAL_ARRAY_INTAG_IDF(std::vector<float>& values);
+void GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length);
+
+// Free-form reading of the first value of a text: ends at a blank, comma or
+// slash; quotes or apostrophes keep blanks. Numbers ignore the locale and
+// take a leading "+", "D" exponents, "NaN" and "Inf". An empty text gives
+// the default and succeeds.
+bool free_form_real(std::string_view text, float& value);
+bool free_form_integer(std::string_view text, int32_t& value);
+std::string free_form_text(std::string_view text);
+
+// The five predefined entities and numeric character references decoded.
+std::string decode_entities(std::string_view text);
+
+std::string trim(std::string_view s);
+std::string first_chars(std::string_view s, size_t n);  // cut to n, then trimmed
+
+// A value that has no place in the tree: "tag <tag> has no place in the
+// document tree, in entry <first 100 characters of the entry>".
+void fail_no_place();
+
+// "error reading number in tag <tag> with content <first 100 characters>"
+void fail_number(std::string_view tag, std::string_view content);
+
+}  // namespace sarnow::core

@@ -1,0 +1,602 @@
+// READ_FILE_IDF and its passes, and GET_NSAMPLES_IDF.
+#include <cstdio>
+
+#include "idf/src/entries.hpp"
+
+namespace sarnow::core {
+
+std::string file_argument(const char* text);
+
+namespace {
+
+// ---- shared frame of the first-pass routines ----
+
+bool start_pass(const std::string& name) {
+    for (auto& open : TAGOPEN_IDF.v) open = kFalse;
+    IDF_OK = kFalse;
+    IDF_ERROR.blank();
+    PENDINGLINE_IDF.clear();
+    if (!tables_guard_passes()) return false;
+    if (!UNIT_IDF.open(name)) {
+        set_error("file " + name + " does not exist");
+        UNIT_IDF.close();
+        return false;
+    }
+    return true;
+}
+
+bool end_pass(bool ok) {
+    UNIT_IDF.close();
+    return ok;
+}
+
+// Reads up to the opening of sample number `sample`.
+bool skip_to_sample(int32_t sample) {
+    int32_t n = 0;
+    while (true) {
+        READ_NEXT_ENTRY_IDF();
+        if (!is_true(IDF_OK)) return false;
+        if (TAG_IDF == "sample" && ENTRYOPENS_IDF && ++n == sample) return true;
+    }
+}
+
+void set_open(const std::string& tag, bool open) {
+    const int32_t row = GET_IDFNTAG_IDF(tag);
+    if (row > 0) TAGOPEN_IDF(row) = logical(open);
+}
+
+bool is_open(const char* name) {
+    return IS_TAG_OPEN_IDF(name);
+}
+
+bool unspecified(const std::string& name) {
+    set_error("unspecified error reading file " + name);
+    return false;
+}
+
+// Walks the sample, calling count() for every entry that opens or is whole.
+template <class Count>
+bool walk_sample(const std::string& name, int32_t sample, Count&& count) {
+    if (!skip_to_sample(sample)) return false;
+    start_stack("sample");
+    set_open("sample", true);
+    while (true) {
+        READ_NEXT_ENTRY_IDF();
+        if (!is_true(IDF_OK)) return false;
+        if (NTAG_IDF > 0) {
+            GET_ATTRIBUTES_IDF();
+            IDF_OK = kTrue;
+            IDF_ERROR.blank();
+            if (is_true(TAGISGROUP_IDF(NTAG_IDF)) && !ENTRYWHOLE_IDF) {
+                if (ENTRYOPENS_IDF) {
+                    push_open_tag(TAG_IDF, "idf");
+                    set_open(TAG_IDF, true);
+                } else if (ENTRYCLOSES_IDF && TAG_IDF == open_tag(NOPENTAGS_IDF)) {
+                    pop_open_tag();
+                    set_open(TAG_IDF, false);
+                    if (TAG_IDF == "sample") {
+                        IDF_OK = kTrue;
+                        return true;
+                    }
+                }
+            }
+            if ((ENTRYOPENS_IDF || ENTRYWHOLE_IDF) && !count()) return false;
+        } else if (!ENTRYWHOLE_IDF) {
+            if (ENTRYOPENS_IDF) {
+                push_open_tag(TAG_IDF, "");
+            } else if (ENTRYCLOSES_IDF && TAG_IDF == open_tag(NOPENTAGS_IDF)) {
+                pop_open_tag();
+            }
+        }
+        if (trim(ENTRYTEXT_IDF) == "</idf>") return unspecified(name);
+    }
+}
+
+int32_t number_of_values() {
+    GET_NDATAPOINTS_INTAG_IDF();
+    return NVALUES_IDF;
+}
+
+bool integer_content(int32_t& v) {
+    v = 0;
+    if (free_form_integer(first_chars(CONTENT_IDF, 72), v)) return true;
+    fail_number(TAG_IDF, CONTENT_IDF);
+    return false;
+}
+
+bool real_content(float& v) {
+    v = 0;
+    if (free_form_real(first_chars(CONTENT_IDF, 72), v)) return true;
+    fail_number(TAG_IDF, CONTENT_IDF);
+    return false;
+}
+
+void add_count(CountArray& a, int32_t i, int32_t j = 1, int32_t k = 1) {
+    store_count(a, i, j, k, a.get(i, j, k) + 1);
+}
+
+}  // namespace
+
+// ---- the document head ----
+
+bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
+    if (!start_pass(name)) return false;
+    // reads the head, entry by entry, up to the first sample or repository
+    auto scan = [](auto&& entry) {
+        while (true) {
+            READ_NEXT_ENTRY_IDF();
+            if (!is_true(IDF_OK)) return false;
+            if (TAG_IDF == "sample" || TAG_IDF == "repository" ||
+                (TAG_IDF == "idf" && ENTRYCLOSES_IDF))
+                return true;
+            entry();
+        }
+    };
+    idf_users& users = USERSNOTES.users;
+    idf_notes& notes = USERSNOTES.notes;
+    idf_updatetimes& times = ATTRIBUTES.updatetimes;
+    users.nusers = notes.nnotes = times.nupdatetimes = 0;
+    if (!scan([&] {
+            if (TAG_IDF == "user") ++users.nusers;
+            if (TAG_IDF == "note") ++notes.nnotes;
+            if (TAG_IDF == "updatetime") ++times.nupdatetimes;
+        }))
+        return end_pass(false);
+    UNIT_IDF.rewind();
+    PENDINGLINE_IDF.clear();
+    if (!make_list(notes.note, notes.nnotes, "problem allocating usersnotes%notes%note") ||
+        !make_list(users.user, users.nusers, "problem allocating usersnotes%users%user"))
+        return end_pass(false);
+    users.nusers = notes.nnotes = times.nupdatetimes = 0;
+    for (auto& t : notes.note) t.blank();
+    for (auto& t : users.user) t.blank();
+    for (auto& t : times.updatetime) t.blank();
+    ATTRIBUTES.idfversion.blank();
+    ATTRIBUTES.filename.blank();
+    ATTRIBUTES.createtime.blank();
+    ATTRIBUTES.code.blank();
+    ATTRIBUTES.version.blank();
+    const bool ok = scan([&] {
+        const std::string& v = CONTENT_IDF;
+        if (TAG_IDF == "user" && users.nusers < users.user.size) users.user(++users.nusers) = v;
+        if (TAG_IDF == "note" && notes.nnotes < notes.note.size) notes.note(++notes.nnotes) = v;
+        if (TAG_IDF == "idfversion") ATTRIBUTES.idfversion = v;
+        if (TAG_IDF == "filename") ATTRIBUTES.filename = v;
+        if (TAG_IDF == "createtime") ATTRIBUTES.createtime = v;
+        if (TAG_IDF == "code") ATTRIBUTES.code = v;
+        if (TAG_IDF == "version") ATTRIBUTES.version = v;
+        // the head holds the first hundred update times
+        if (TAG_IDF == "updatetime" && times.nupdatetimes < 100)
+            times.updatetime[times.nupdatetimes++] = v;
+    });
+    return end_pass(ok);
+}
+
+// ---- counting the sample ----
+
+bool READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(const std::string& name, int32_t sample) {
+    if (!start_pass(name)) return false;
+    IDFNELEMENTS = IDFNMOLECULES = IDFNSPECTRA = NPBP_ELEMENT_IDF = 0;
+    const bool ok = walk_sample(name, sample, [] {
+        const std::string& t = TAG_IDF;
+        if (t == "element" && is_open("elementsandmolecules") && is_open("elements"))
+            ++IDFNELEMENTS;
+        if (t == "molecule" && is_open("elementsandmolecules") && is_open("molecules"))
+            ++IDFNMOLECULES;
+        if (t == "pbpelement" && is_open("pointbypointstructure") && ENTRYOPENS_IDF)
+            ++NPBP_ELEMENT_IDF;
+        if (t == "x" && is_open("pbpelement") && is_open("pointbypointstructure"))
+            nlayerspbpmax_idf = std::max(nlayerspbpmax_idf, number_of_values());
+        if (t == "spectrum" && is_open("spectra")) ++IDFNSPECTRA;
+        return true;
+    });
+    return end_pass(ok);
+}
+
+bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
+    if (!start_pass(name)) return false;
+    SAMPLE.usersnotes.users.nusers = 0;
+    SAMPLE.usersnotes.notes.nnotes = 0;
+    IDFNSPECTRA = NLAYERS_IDF = NPBP_ELEMENT_IDF = NLAYERFOIL_AUX_IDF = 0;
+#define SARNOW_CLEAR(array, kind, bound, exported) SARNOW_CLEAR_##kind(array)
+#define SARNOW_CLEAR_Count(array) \
+    for (long n = 0; n < array.count(); ++n) array.data[n] = 0;
+#define SARNOW_CLEAR_Text8(array) \
+    for (long n = 0; n < array.count(); ++n) array.data[n].blank();
+#define SARNOW_CLEAR_Text6(array)
+    SARNOW_COUNT_ARRAYS(SARNOW_CLEAR)
+#undef SARNOW_CLEAR
+#undef SARNOW_CLEAR_Count
+#undef SARNOW_CLEAR_Text8
+#undef SARNOW_CLEAR_Text6
+    bool new_foil = true;
+    bool first_thickness = true;
+
+    const bool ok = walk_sample(name, sample, [&] {
+        const std::string& t = TAG_IDF;
+        const bool opens = ENTRYOPENS_IDF;
+        if (t == "spectrum" && is_open("spectra")) ++IDFNSPECTRA;
+        const int32_t i = IDFNSPECTRA;
+        const int32_t j = NSIMULATION_IDF.get(i);
+        if (t == "user" && NOPENTAGS_IDF == 2 && is_open("sample") && is_open("users"))
+            ++SAMPLE.usersnotes.users.nusers;
+        if (t == "note" && NOPENTAGS_IDF == 2 && is_open("sample") && is_open("notes"))
+            ++SAMPLE.usersnotes.notes.nnotes;
+        if (t == "nlayers" && is_open("structure") && is_open("layeredstructure") &&
+            !integer_content(NLAYERS_IDF))
+            return false;
+        if (t == "layerthickness" && is_open("structure") && is_open("layeredstructure") &&
+            is_open("layer")) {
+            float v;
+            if (!real_content(v)) return false;
+            if (v > 0) {
+                NLAYERS_IDF = first_thickness ? 1 : NLAYERS_IDF + 1;
+                first_thickness = false;
+            }
+        }
+        if (t == "pbpelement" && is_open("pointbypointstructure") && opens) ++NPBP_ELEMENT_IDF;
+        if (t == "x" && is_open("pbpelement") && is_open("pointbypointstructure")) {
+            const int32_t p = NPBP_ELEMENT_IDF;
+            add_count(NPBP_IDF, p);
+            store_count(NLAYERSPBP_IDF, p, NPBP_IDF.get(p), number_of_values());
+        }
+        if (t == "x" && is_open("beamchargestate") && is_open("beam"))
+            store_count(nbeamchargestate_idf, i, number_of_values());
+        if (t == "foillayers" || t == "entrancewindow" || t == "detectorlayers" ||
+            t == "startfoil" || t == "stopfoil")
+            new_foil = true;
+        if (t == "y" && is_open("data") && (is_open("simpledata") || is_open("linedata")))
+            store_count(NDATAPOINTS_IDF, i, number_of_values());
+        if (t == "complexdata" && is_open("spectrum") && is_open("data") && opens)
+            store_count(NDATAPOINTS_IDF, i, 0);
+        if (t == "dataentry" && opens && is_open("complexdata") && is_open("data"))
+            add_count(NDATAPOINTS_IDF, i);
+        if (t == "datadimensionx" && is_open("complexdata") && is_open("data")) {
+            int32_t v;
+            if (!integer_content(v)) return false;
+            store_count(DATADIMENSIONX_IDF, i, v);
+        }
+        if (t == "datadimensiony" && is_open("complexdata") && is_open("data")) {
+            int32_t v;
+            if (!integer_content(v)) return false;
+            store_count(DATADIMENSIONY_IDF, i, v);
+        }
+        if (t == "y" && is_open("simulation") && is_open("simulations") &&
+            (is_open("simpledata") || is_open("linedata")))
+            store_count(NSIMPOINTS_IDF, i, j, number_of_values());
+        if (t == "complexdata" && is_open("simulation") && opens)
+            store_count(NSIMPOINTS_IDF, i, j, 0);
+        if (t == "datadimensionx" && is_open("complexdata") && is_open("simulation")) {
+            int32_t v;
+            if (!integer_content(v)) return false;
+            store_count(SIMDIMENSIONX_IDF, i, j, v);
+        }
+        if (t == "datadimensiony" && is_open("complexdata") && is_open("simulation")) {
+            int32_t v;
+            if (!integer_content(v)) return false;
+            store_count(SIMDIMENSIONY_IDF, i, j, v);
+        }
+        if (t == "dataentry" && is_open("complexdata") && is_open("simulation"))
+            add_count(NSIMPOINTS_IDF, i, j);
+        if (t == "slit" && is_open("slitsbeforesample") && is_open("spectrum"))
+            add_count(NSLITSBEFORESAMPLE_IDF, i);
+        if (t == "slit" && is_open("slitsaftersample") && is_open("spectrum"))
+            add_count(NSLITSAFTERSAMPLE_IDF, i);
+        if (t == "layer") {
+            CountArray* a = nullptr;
+            if (is_open("beamfoil") && is_open("beam"))
+                a = &NBEAMFOILLAYERS_IDF;
+            else if (is_open("stoppingfoil") && is_open("detection"))
+                a = &NSTOPPINGFOILLAYERS_IDF;
+            else if (is_open("entrancewindow") && is_open("detection"))
+                a = &NENTRANCEWINDOW_IDF;
+            else if (is_open("detectorlayers") && is_open("detection"))
+                a = &NDETECTORLAYERS_IDF;
+            else if (is_open("startfoil") && is_open("detection"))
+                a = &NTOFSTARTFOIL_IDF;
+            else if (is_open("stopfoil") && is_open("detection"))
+                a = &NTOFSTOPFOIL_IDF;
+            if (a) {
+                add_count(*a, i);
+                NLAYERFOIL_AUX_IDF = new_foil ? 1 : NLAYERFOIL_AUX_IDF + 1;
+                new_foil = false;
+            }
+        }
+        if (t == "deadlayer") store_count(NDEADLAYER_IDF, i, 1);
+        if (t == "layerelement") {
+            const int32_t l = NLAYERFOIL_AUX_IDF;
+            if (is_open("beamfoil") && is_open("beam"))
+                add_count(NBEAMFOILELS_IDF, i, l);
+            else if (is_open("stoppingfoil") && is_open("detection"))
+                add_count(NSTOPPINGFOILELS_IDF, i, l);
+            else if (is_open("deadlayer") && is_open("detection"))
+                add_count(NDEADLAYERELS_IDF, i);
+            else if (is_open("entrancewindow") && is_open("detection"))
+                add_count(NENTRANCEWINDOWELS_IDF, i, l);
+            else if (is_open("detectorlayers") && is_open("detection"))
+                add_count(NDETECTORLAYERSELS_IDF, i, l);
+            else if (is_open("startfoil") && is_open("detection"))
+                add_count(NTOFSTARTFOILELS_IDF, i, l);
+            else if (is_open("stopfoil") && is_open("detection"))
+                add_count(NTOFSTOPFOILELS_IDF, i, l);
+        }
+        if (t == "detectorefficiency" && is_open("calibrations"))
+            add_count(NDETECTOREFFICIENCY_IDF, i);
+        const int32_t k = NDETECTOREFFICIENCY_IDF.get(i);
+        if (t == "y" && is_open("detectorefficiency"))
+            store_count(NDETECTOREFFICIENCYENTRIES_IDF, i, k, number_of_values());
+        if (t == "efficiencymode" && is_open("detectorefficiency") &&
+            !efficiencymode_idf.set(i, k, Text<6>(CONTENT_IDF)))
+            throw std::bad_alloc();
+        if (t == "detectorresolution" && is_open("calibrations"))
+            add_count(NDETECTORRESOLUTION_IDF, i);
+        if (t == "resolutionparameter" && is_open("calibrations"))
+            add_count(NRESOLUTIONPARAMETER_IDF, i, NDETECTORRESOLUTION_IDF.get(i));
+        if (t == "energycalibration" && is_open("calibrations"))
+            add_count(NENERGYCALIBRATION_IDF, i);
+        if (t == "calibrationparameter" && is_open("calibrations"))
+            add_count(NCALIBRATIONPARAMETER_IDF, i, NENERGYCALIBRATION_IDF.get(i));
+        if (t == "reaction" && is_open("reactions")) add_count(NREACTION_IDF, i);
+        auto set_mode = [](Mode8Array& a, int32_t x, int32_t y, std::string_view mode) {
+            if (!a.set(x, y, Text<8>(mode))) throw std::bad_alloc();
+        };
+        if (t == "datamode" && is_open("data")) set_mode(datamode_idf, i, 1, CONTENT_IDF);
+        const char* block = t == "simpledata"    ? "simple"
+                            : t == "linedata"    ? "line"
+                            : t == "complexdata" ? "complex"
+                            : t == "datafile"    ? "datafile"
+                                                 : nullptr;
+        if (block) {
+            if (is_open("data"))
+                set_mode(datamode_idf, i, 1, block);
+            else if (is_open("simulation"))
+                set_mode(simdatamode_idf, i, j, block);
+        }
+        if (t == "simulation" && is_open("process") && is_open("simulations"))
+            add_count(NSIMULATION_IDF, i);
+        const int32_t js = NSIMULATION_IDF.get(i);
+        if (t == "crosssection" && is_open("process") && is_open("physics"))
+            add_count(NCROSSSECTION_IDF, i, js);
+        if (t == "y" && is_open("physics") && is_open("crosssectiondata"))
+            store_count(NCROSSSECTIONPOINTS_IDF, i, js, NCROSSSECTION_IDF.get(i, js),
+                        number_of_values());
+        if (t == "stoppingpower" && is_open("process") && is_open("physics"))
+            add_count(NSTOPPINGPOWER_IDF, i, js);
+        if (t == "y" && is_open("physics") && is_open("stoppingpowerdata"))
+            store_count(NSTOPPINGPOWERPOINTS_IDF, i, js, NSTOPPINGPOWER_IDF.get(i, js),
+                        number_of_values());
+        if (t == "energyspread" && is_open("process") && is_open("physics"))
+            add_count(NENERGYSPREAD_IDF, i, js);
+        if (t == "y" && is_open("physics") && is_open("energyspreaddata"))
+            store_count(NENERGYSPREADPOINTS_IDF, i, js, NENERGYSPREAD_IDF.get(i, js),
+                        number_of_values());
+        return true;
+    });
+    return end_pass(ok);
+}
+
+// ---- the storing pass ----
+
+namespace {
+
+struct Counters {
+    int32_t nspectra, nsimulation, ncrosssection, nstoppingpower, nenergyspread, nslits,
+        nfoillayers, nfoillayerels, ndetectorefficiency, ndetectorresolution, nenergycalibration,
+        nparameter, nreaction, ndataentry, naxis, nusers, nnotes, nelements, nmolecules, nlayers,
+        npbp_element, npbp;
+};
+Counters counter;  // the reader's 22 counters (each spelt <name>_idf_counter)
+
+bool one_of(const std::string& s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (s == n) return true;
+    return false;
+}
+
+void clear_pbp_block() {
+    idf_xydata& b = pbpstaging_idf;
+    b.xaxis.axisname.blank();
+    b.xaxis.axisunit.blank();
+    b.xerroraxis.axisname.blank();
+    b.xerroraxis.axisunit.blank();
+    b.yaxis.axisname.blank();
+    b.yaxis.axisunit.blank();
+    b.yerroraxis.axisname.blank();
+    b.yerroraxis.axisunit.blank();
+    b.npoints = 0;
+    b.iong = 0;
+    for (auto& t : b.line) t.blank();
+    for (auto* l : {&b.x, &b.xerror, &b.y, &b.yerror})
+        for (float& v : *l) v = 0;
+}
+
+void opening_rules() {
+    const int32_t d = NOPENTAGS_IDF;
+    const std::string& t = open_tag(d);
+    const std::string parent = open_tag(d - 1), up2 = open_tag(d - 2), up3 = open_tag(d - 3),
+                      up4 = open_tag(d - 4);
+    Counters& c = counter;
+    if (t == "spectrum") {
+        ++c.nspectra;
+        c.nsimulation = 0;
+    }
+    if (t == "simulation" && parent == "simulations") {
+        ++c.nsimulation;
+        c.ncrosssection = c.nstoppingpower = c.nenergyspread = 0;
+    }
+    if (up4 == "simulations") {
+        if (t == "crosssection") ++c.ncrosssection;
+        if (t == "stoppingpower") ++c.nstoppingpower;
+        if (t == "energyspread") ++c.nenergyspread;
+    }
+    if (one_of(t, {"slitsbeforesample", "slitsaftersample"})) c.nslits = 0;
+    if (t == "slit" && one_of(parent, {"slitsbeforesample", "slitsaftersample"})) ++c.nslits;
+    const std::initializer_list<const char*> foils = {"beamfoil", "stoppingfoil", "detector",
+                                                      "tof"};
+    if (one_of(t, {"foillayers", "entrancewindow", "detectorlayers", "startfoil", "stopfoil"}) &&
+        one_of(parent, foils))
+        c.nfoillayers = 0;
+    if (t == "layer" && one_of(up2, foils)) ++c.nfoillayers;
+    if (t == "layerelements" && (one_of(up3, foils) || up2 == "detector")) c.nfoillayerels = 0;
+    if (t == "layerelement" && (one_of(up4, foils) || up3 == "detector")) ++c.nfoillayerels;
+    if (t == "detectorefficiencies") c.ndetectorefficiency = 0;
+    if (t == "detectorefficiency" && parent == "detectorefficiencies") ++c.ndetectorefficiency;
+    if (t == "detectorresolutions") c.ndetectorresolution = 0;
+    if (t == "detectorresolution" && parent == "detectorresolutions") ++c.ndetectorresolution;
+    if (t == "energycalibrations") c.nenergycalibration = 0;
+    if (t == "energycalibration" && parent == "energycalibrations") ++c.nenergycalibration;
+    if (one_of(t, {"resolutionparameters", "calibrationparameters"})) c.nparameter = 0;
+    if (t == "reactionlist" && parent == "reactions") c.nreaction = 0;
+    if (t == "reaction" && up2 == "reactions") ++c.nreaction;
+    const bool data_place3 = one_of(up3, {"data", "simulation"});
+    if (t == "complexdata" && one_of(parent, {"data", "simulation"})) c.ndataentry = 0;
+    if (t == "dataentry" && up2 == "complexdata" && data_place3) ++c.ndataentry;
+    if (one_of(t, {"xaxes", "yaxes"}) && one_of(up2, {"data", "simulation"})) c.naxis = 0;
+    if (t == "dataentry" && data_place3) c.naxis = 0;
+    if (t == "axis" && up2 == "complexdata" && data_place3) ++c.naxis;
+    if (t == "pbp" && open_tag(3) == "pointbypointstructure") {
+        ++c.npbp;
+        clear_pbp_block();
+    }
+}
+
+bool closing_rules(int32_t sample) {
+    if (TAG_IDF != open_tag(NOPENTAGS_IDF)) return true;
+    pop_open_tag();
+    if (TAG_IDF == "pbp" && open_tag(3) == "pointbypointstructure") {
+        auto& elements = SAMPLE.structure.pointbypointstructure.pbpelement;
+        const int32_t i = counter.npbp_element, j = counter.npbp;
+        if (i < 1 || i > elements.size || j < 1 || j > elements(i).pbp.size) {
+            fail_no_place();
+            return false;
+        }
+        elements(i).pbp(j) = pbpstaging_idf;
+    }
+    if (TAG_IDF == "sample") {
+        std::printf("successfully read file, sample %d\n", static_cast<int>(sample));
+        std::fflush(stdout);
+        IDF_OK = kTrue;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The value store. Each data tag of the sample comes here; the rows that
+// place values into the subtrees are added subtree by subtree, and a tag no
+// row takes is passed over.
+bool READ_FILE_IDF_ACTUALLYREADONEVALUE() {
+    IDF_OK = kTrue;
+    IDF_ERROR.blank();
+    const std::string& t = TAG_IDF;
+    if (t == "elementname" && open_tag(NOPENTAGS_IDF) == "pbpelement" &&
+        open_tag(NOPENTAGS_IDF - 1) == "pointbypointstructure") {
+        // the element whose profiles follow
+        ++counter.npbp_element;
+        counter.npbp = 0;
+        auto& elements = SAMPLE.structure.pointbypointstructure.pbpelement;
+        if (counter.npbp_element > elements.size) {
+            fail_no_place();
+            return false;
+        }
+        elements(counter.npbp_element).elementname = CONTENT_IDF;
+    }
+    return true;
+}
+
+namespace {
+
+bool storing_pass(const std::string& name, int32_t sample) {
+    if (!UNIT_IDF.open(name)) {
+        set_error("file " + name + " does not exist");
+        return false;
+    }
+    PENDINGLINE_IDF.clear();
+    if (!skip_to_sample(sample)) return false;
+    start_stack("sample");
+    counter = Counters{};
+    for (long n = 0; n < NDATATIMESTAMP_IDF.count(); ++n) NDATATIMESTAMP_IDF.data[n] = 0;
+    for (long n = 0; n < NDATALINE_IDF.count(); ++n) NDATALINE_IDF.data[n] = 0;
+    while (true) {
+        READ_NEXT_ENTRY_IDF();
+        if (!is_true(IDF_OK)) return false;
+        if (NTAG_IDF > 0) {
+            GET_ATTRIBUTES_IDF();
+            if (!is_true(IDF_OK)) return false;
+            if (!is_true(TAGISGROUP_IDF(NTAG_IDF))) {
+                if (!READ_FILE_IDF_ACTUALLYREADONEVALUE()) return false;
+            } else if (ENTRYWHOLE_IDF) {
+                // an empty group
+            } else if (ENTRYOPENS_IDF) {
+                push_open_tag(TAG_IDF, "idf");
+                opening_rules();
+            } else if (ENTRYCLOSES_IDF) {
+                if (!closing_rules(sample)) return false;
+                if (TAG_IDF == "sample" && NOPENTAGS_IDF == 0) return true;
+            }
+        } else if (!ENTRYWHOLE_IDF) {
+            if (ENTRYOPENS_IDF) {
+                push_open_tag(TAG_IDF, "");
+            } else if (ENTRYCLOSES_IDF && TAG_IDF == open_tag(NOPENTAGS_IDF)) {
+                pop_open_tag();
+            }
+        }
+        if (trim(ENTRYTEXT_IDF) == "</idf>") return unspecified(name);
+    }
+}
+
+}  // namespace
+}  // namespace sarnow::core
+
+using namespace sarnow::core;
+
+extern "C" SARNOW_API void READ_FILE_IDF(const char* filename, const int32_t* sample,
+                                         const int32_t* debug) {
+    const std::string name = file_argument(filename);
+    const int32_t number = sample ? *sample : 0;
+    debug_idf = logical(debug && is_true(*debug));
+    run_export(kRuleRead, "read_file_idf", [&] {
+        PENDINGLINE_IDF.clear();
+        bool ok = READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
+                  READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(name, number);
+        if (ok) {
+            ALLOCATE_SECONDARY_VARIABLES_IDF();
+            ok = is_true(IDF_OK) && READ_FILE_IDF_DIMENSIONS(name, number);
+        }
+        if (ok) {
+            ALLOCATE_IDF_TAGS();
+            ok = is_true(IDF_OK);
+        }
+        if (ok) ok = storing_pass(name, number);
+        UNIT_IDF.close();
+        if (ok) {
+            IDF_OK = kTrue;
+            IDF_ERROR.blank();
+        }
+        return true;
+    });
+    UNIT_IDF.close();
+}
+
+extern "C" SARNOW_API void GET_NSAMPLES_IDF(const char* filename) {
+    const std::string name = file_argument(filename);
+    run_export(kRuleNsamples, "get_nsamples_idf", [&] {
+        if (!UNIT_IDF.open(name)) {
+            set_error("file " + name + " does not exist");
+        } else {
+            int32_t opened = 0, closed = 0;
+            for (const std::string& line : UNIT_IDF.lines()) {
+                opened += line.find("<sample>") != std::string::npos;
+                closed += line.find("</sample>") != std::string::npos;
+            }
+            if (opened == closed) {
+                IDF_NSAMPLES = opened;
+                IDF_OK = kTrue;
+            } else {
+                set_error("tag <sample> opened and closed different number of times");
+            }
+        }
+        UNIT_IDF.close();
+        return true;
+    });
+}

@@ -1,0 +1,287 @@
+// VALIDATE_FILE_IDF: checks a file against the tag and unit tables.
+#include <cstdio>
+#include <cstdlib>
+
+#include "idf/src/entries.hpp"
+
+namespace sarnow::core {
+
+std::string file_argument(const char* text) {
+    // a fixed text of 300 characters; a NUL, where a client puts one, ends it early
+    size_t n = 0;
+    if (text)
+        while (n < 300 && text[n] != '\0') ++n;
+    return trim(std::string_view(text ? text : "", n));
+}
+
+std::string namespace_setting(const char* variable, const char* built_in) {
+    const char* env = std::getenv(variable);
+    return env && *env ? std::string(env) : std::string(built_in);
+}
+
+namespace {
+
+int32_t NNAMESPACES_IDF = 0;
+std::string TAGPREFIX_IDF;
+int32_t NTAGPARENT_IDF = 0;
+std::string namespace_note_idf;  // a mismatch of the root's namespaces; never refuses a file
+
+std::string without_slash(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+void note_namespaces(const std::string& xsi, const std::string& idf, const std::string& location) {
+    namespace_note_idf.clear();
+    const std::string uri =
+        without_slash(namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI));
+    if (without_slash(xsi) != "http://www.w3.org/2001/XMLSchema-instance")
+        namespace_note_idf = "xmlns:xsi is not the XML Schema instance namespace";
+    else if (without_slash(idf) != uri)
+        namespace_note_idf = "xmlns is not the IDF namespace";
+    else if (location.find(uri) == std::string::npos)
+        namespace_note_idf = "xsi:schemaLocation does not name the IDF namespace";
+}
+
+void GET_NAMESPACES_IDF() {
+    IDF_ERROR.blank();
+    NAMESPACES_IDF.assign(1, "idf");
+    NNAMESPACES_IDF = 1;
+    for (const Attribute& a : ATTRIBUTES_IDF) {
+        const size_t at = a.name.find("xmlns:");
+        if (at == std::string::npos) continue;
+        NAMESPACES_IDF.push_back(trim(a.name.substr(at + 6)));
+        ++NNAMESPACES_IDF;
+    }
+    IDF_OK = kTrue;
+}
+
+bool CHECK_NAMESPACE_IDF() {
+    IDF_ERROR.blank();
+    IDF_OK = kFalse;
+    TAGPREFIX_IDF.clear();
+    const size_t colon = TAG_IDF.find(':');
+    if (colon == std::string::npos) {
+        set_error("no namespace in non-idf tag:" + TAG_IDF);
+        return false;
+    }
+    const std::string prefix = trim(TAG_IDF.substr(0, colon));
+    for (size_t k = 1; k < NAMESPACES_IDF.size(); ++k) {
+        if (NAMESPACES_IDF[k] == prefix) {
+            TAGPREFIX_IDF = prefix;
+            IDF_OK = kTrue;
+            return true;
+        }
+    }
+    set_error("namespace in non-idf tag not declared:" + TAG_IDF);
+    return false;
+}
+
+bool GET_CHECK_VALID_CHILD_NAMESPACE() {
+    IDF_ERROR.blank();
+    IDF_OK = kFalse;
+    const std::string p = innermost_prefix();
+    if (p == "idf" || p == TAGPREFIX_IDF) {
+        IDF_OK = kTrue;
+        return true;
+    }
+    set_error("namespace in non-idf tag not a valid child of previous namespace:" + TAGPREFIX_IDF);
+    return false;
+}
+
+bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child) {
+    IDF_ERROR.blank();
+    if (parent == 0) {
+        if (child == 0) return true;
+        set_error("non-idf tag cannot have as child an idf tag");
+        return false;
+    }
+    if (TAGNAMES_IDF(parent) == "idf") return true;
+    const std::string child_name = child > 0 ? TAGNAMES_IDF(child) : TAG_IDF;
+    const Slots& slots = TAGCHILDREN_IDF(parent);
+    for (int32_t k = 0; k < NTAGCHILDREN_IDF(parent); ++k)
+        if (slots[static_cast<size_t>(k)] == child_name) return true;
+    set_error("tag " + TAGNAMES_IDF(parent) + " cannot have as child tag " + child_name);
+    return false;
+}
+
+bool CHECK_CONTENTALLOWED_IDF() {
+    IDF_ERROR.blank();
+    const int32_t row = NTAG_IDF;
+    if (NTAGVALUES_IDF(row) < 1) return true;
+    const std::string content = trim(CONTENT_IDF);
+    for (int32_t k = 0; k < NTAGVALUES_IDF(row); ++k)
+        if (TAGVALUES_IDF(row)[static_cast<size_t>(k)] == content) return true;
+    set_error("tag " + TAG_IDF + " has content " + content +
+              " which is not in the allowed content list");
+    return false;
+}
+
+const Attribute* first_attribute(const char* name) {
+    for (const Attribute& a : ATTRIBUTES_IDF)
+        if (trim(a.name) == name) return &a;
+    return nullptr;
+}
+
+int32_t quantity_row(const std::string& q) {
+    for (int32_t r = 1; r <= NQUANTITIES_IDF; ++r)
+        if (QUANTITIES_IDF(r) == q) return r;
+    return 0;
+}
+
+bool accepts_any_unit(int32_t qrow) {
+    for (int32_t k = 0; k < NQUANTITYUNITS_IDF(qrow); ++k)
+        if (QUANTITYUNITS_IDF(qrow)[static_cast<size_t>(k)] == "0") return true;
+    return false;
+}
+
+bool CHECK_ATTRIBUTE_UNITS_IDF() {
+    IDF_ERROR.blank();
+    const int32_t row = NTAG_IDF;
+    const std::string& kind = TAGKINDS_IDF(row);
+    if (kind != "q" && kind != "s") return true;
+    const std::string& quantity = TAGQUANTITIES_IDF(row);
+    const int32_t qrow = quantity.empty() ? 0 : quantity_row(quantity);
+    const Attribute* units = first_attribute("units");
+    if (!units) {
+        // a text such as a time stamp, whose quantity takes any unit, is
+        // written without one
+        if (qrow > 0 && TAGTYPES_IDF(row).rfind("c", 0) == 0 && accepts_any_unit(qrow)) return true;
+        set_error("tag " + TAG_IDF + " does not have units attribute");
+        return false;
+    }
+    const std::string value = trim(units->value);
+    if (value.empty()) {
+        set_error("tag " + TAG_IDF + " has empty units attribute");
+        return false;
+    }
+    if (quantity.empty()) return true;
+    if (qrow == 0) {
+        set_error("tag " + TAG_IDF + " is in file idf_tags has quantity " + quantity +
+                  " which is not in idf_units file");
+        return false;
+    }
+    for (int32_t k = 0; k < NQUANTITYUNITS_IDF(qrow); ++k) {
+        const std::string& u = QUANTITYUNITS_IDF(qrow)[static_cast<size_t>(k)];
+        if (u == "0" || u == value) return true;
+    }
+    set_error("tag " + TAG_IDF + " in file idf_tags has quantity " + quantity + " with units " +
+              value + " which is not in idf_units file");
+    return false;
+}
+
+bool CHECK_ATTRIBUTE_MODE_IDF() {
+    IDF_ERROR.blank();
+    if (TAGKINDS_IDF(NTAG_IDF) != "s") return true;
+    const Attribute* mode = first_attribute("mode");
+    if (!mode) {
+        set_error("tag " + TAG_IDF + " does not have mode attribute");
+        return false;
+    }
+    if (trim(mode->value).empty()) {
+        set_error("tag " + TAG_IDF + " has empty mode attribute");
+        return false;
+    }
+    return true;
+}
+
+bool fail(const std::string& message) {
+    set_error(message);
+    return false;
+}
+
+// Steps 4 to 12 on the open file; true when the file passes.
+bool validate_walk() {
+    READ_NEXT_ENTRY_IDF();
+    if (!is_true(IDF_OK)) return false;
+    if (TAG_IDF != "?xml") return fail("first entry in file is not the xml version");
+    READ_NEXT_ENTRY_IDF();
+    if (!is_true(IDF_OK)) return false;
+    if (TAG_IDF != "idf") return fail("second entry in file is not the idf tag");
+    GET_ATTRIBUTES_IDF();
+    if (!is_true(IDF_OK)) return false;
+    std::string xsi, xmlns, location;
+    if (!GET_ATTRIBUTE_IDF("xmlns:xsi", xsi) || !GET_ATTRIBUTE_IDF("xmlns", xmlns) ||
+        !GET_ATTRIBUTE_IDF("xsi:schemaLocation", location))
+        return false;
+    note_namespaces(xsi, xmlns, location);
+    GET_NAMESPACES_IDF();
+    start_stack("idf");
+    NTAGPARENT_IDF = GET_IDFNTAG_IDF("idf");
+    IDF_NSAMPLES = 0;
+
+    while (true) {
+        READ_NEXT_ENTRY_IDF();
+        if (!is_true(IDF_OK)) return false;
+        const std::string tag = TAG_IDF;
+        if (NTAG_IDF > 0) {
+            const int32_t row = NTAG_IDF;
+            GET_ATTRIBUTES_IDF();
+            if (NTAGVALUES_IDF(row) > 0 && !CHECK_CONTENTALLOWED_IDF()) return false;
+            const std::string& kind = TAGKINDS_IDF(row);
+            if ((kind == "q" || kind == "s") && !CHECK_ATTRIBUTE_UNITS_IDF()) return false;
+            if (kind == "s" && !CHECK_ATTRIBUTE_MODE_IDF()) return false;
+            if (!is_true(TAGISGROUP_IDF(row))) {
+                if (!ENTRYWHOLE_IDF)
+                    return fail("group tag " + tag + " does not open and close in entry " +
+                                first_chars(CONTENT_IDF, 100));
+            } else if (ENTRYWHOLE_IDF) {
+                const std::string c = first_chars(CONTENT_IDF, 100);
+                if (!c.empty()) return fail("group tag " + tag + " has content " + c);
+            } else if (ENTRYOPENS_IDF) {
+                push_open_tag(tag, "idf");
+                if (tag == "sample") ++IDF_NSAMPLES;
+                if (!GET_CHECK_VALID_CHILD_IDF(NTAGPARENT_IDF, row)) return false;
+                NTAGPARENT_IDF = row;
+            } else if (ENTRYCLOSES_IDF) {
+                if (tag != open_tag(NOPENTAGS_IDF))
+                    return fail("group tag " + tag + " closed but tag " + open_tag(NOPENTAGS_IDF) +
+                                " was open");
+                pop_open_tag();
+                if (NOPENTAGS_IDF == 0 && tag == "idf") break;
+                NTAGPARENT_IDF = GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF));
+            }
+        } else {
+            if (!CHECK_NAMESPACE_IDF() || !GET_CHECK_VALID_CHILD_NAMESPACE()) return false;
+            if (ENTRYWHOLE_IDF) {
+                // nothing more
+            } else if (ENTRYOPENS_IDF) {
+                push_open_tag(tag, TAGPREFIX_IDF);
+                NTAGPARENT_IDF = 0;
+            } else if (ENTRYCLOSES_IDF) {
+                if (tag != open_tag(NOPENTAGS_IDF))
+                    return fail("tag " + tag + " closed but tag " + open_tag(NOPENTAGS_IDF) +
+                                " was open");
+                pop_open_tag();
+                NTAGPARENT_IDF = GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF));
+            }
+        }
+        if (trim(ENTRYTEXT_IDF) == "</idf>") break;
+    }
+    IDF_OK = kTrue;
+    IDF_ERROR.blank();
+    return true;
+}
+
+}  // namespace
+}  // namespace sarnow::core
+
+using namespace sarnow::core;
+
+extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
+    const std::string name = file_argument(filename);
+    run_export(kRuleValidate, "validate_file_idf", [&] {
+        TAG_IDF.clear();
+        CONTENT_IDF.clear();
+        PENDINGLINE_IDF.clear();
+        if (!UNIT_IDF.open(name)) {
+            set_error("file " + name + " does not exist");
+        } else {
+            validate_walk();
+        }
+        UNIT_IDF.close();
+        std::printf("validate_file_idf: %s\n", IDF_ERROR.str().c_str());
+        std::fflush(stdout);
+        return true;
+    });
+}

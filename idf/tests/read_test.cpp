@@ -1,0 +1,539 @@
+// Reading IDF files: the records and entries of the tokenizer, attributes,
+// quantities and arrays, the validator, sample counting and the reading
+// passes, on small inline files and on real files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "idf/src/entries.hpp"
+#include "idf/tests/store_fixture.hpp"
+
+namespace sarnow::core {
+bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name);
+}
+
+namespace {
+
+using namespace sarnow_test;
+
+const std::string kNs = "http://idf.schemas.itn.pt";
+
+std::string head() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<idf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns=\"" +
+           kNs + "\" xsi:schemaLocation=\"" + kNs + " idfv1.xsd\">\n";
+}
+
+// Fixture V of the tests, with room for changes.
+std::string fixture_v(const std::string& in_beam = "", const std::string& in_spectrum = "",
+                      const std::string& before_sample = "") {
+    return head() + before_sample +
+           "<sample>\n<spectra>\n<spectrum>\n<beam>\n<beamparticle>4He</beamparticle>\n"
+           "<beamenergy units=\"keV\">2000</beamenergy>\n" +
+           in_beam + "</beam>\n" + in_spectrum + "</spectrum>\n</spectra>\n</sample>\n</idf>\n";
+}
+
+// A 300-character blank-padded file name, as clients pass it.
+struct Name {
+    char text[300];
+    explicit Name(const std::string& s) {
+        std::memset(text, ' ', sizeof text);
+        std::memcpy(text, s.data(), std::min(s.size(), sizeof text));
+    }
+};
+
+class Reading : public Store {
+  protected:
+    void SetUp() override {
+        Store::SetUp();
+        char pattern[] = "/tmp/idf_read_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        INITIALISE_IDF();
+        ASSERT_EQ(IDF_OK, kTrue);
+    }
+    void TearDown() override {
+        for (const auto& f : files_) std::remove(f.c_str());
+        ::rmdir(dir_.c_str());
+        Store::TearDown();
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        files_.push_back(path);
+        return path;
+    }
+    // Validates and returns the message; stdout in `out`.
+    std::string validate(const std::string& path, std::string* out = nullptr) {
+        testing::internal::CaptureStdout();
+        VALIDATE_FILE_IDF(Name(path).text);
+        std::string printed = testing::internal::GetCapturedStdout();
+        if (out) *out = printed;
+        return IDF_ERROR.str();
+    }
+    std::string read(const std::string& path, int32_t sample, std::string* out = nullptr) {
+        const int32_t debug = kFalse;
+        testing::internal::CaptureStdout();
+        READ_FILE_IDF(Name(path).text, &sample, &debug);
+        std::string printed = testing::internal::GetCapturedStdout();
+        if (out) *out = printed;
+        return IDF_ERROR.str();
+    }
+    std::string dir_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(Reading, ValidFilesInSeveralLayouts) {
+    std::string crlf = fixture_v();
+    for (size_t p = 0; (p = crlf.find('\n', p)) != std::string::npos; p += 2) crlf.insert(p, "\r");
+    std::string split_root = fixture_v();
+    split_root.replace(split_root.find(" xmlns=\""), 1, "\n");
+    split_root.replace(split_root.find(" xsi:schemaLocation"), 1, "\n  ");
+    const std::string cases[] = {
+        fixture_v(),
+        split_root,
+        fixture_v("<beamZ>2</beamZ><beamparticle>4He</beamparticle>\n"),
+        crlf,
+        "\xEF\xBB\xBF" + fixture_v(),
+        fixture_v("", "",
+                  "<attributes><createtime>2024-01-05T10:00:00</createtime></attributes>\n"),
+        fixture_v("<!-- a comment\n over two lines -->\n"),
+    };
+    int n = 0;
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(n);
+        std::string out;
+        IDF_NSAMPLES = 7;
+        EXPECT_EQ(validate(write("v" + std::to_string(n++) + ".xml", text), &out), "");
+        EXPECT_EQ(IDF_OK, -1);
+        EXPECT_EQ(IDF_NSAMPLES, 1);
+        EXPECT_EQ(out.rfind("validate_file_idf:", 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+    }
+}
+
+TEST_F(Reading, ValidatorMessages) {
+    const std::string v = fixture_v();
+    auto without = [&](const std::string& cut) {
+        std::string t = v;
+        t.erase(t.find(cut), cut.size());
+        return t;
+    };
+    std::string moved = v;
+    {
+        const std::string beam =
+            moved.substr(moved.find("<beam>"), moved.find("</beam>\n") + 8 - moved.find("<beam>"));
+        moved.erase(moved.find(beam), beam.size());
+        moved.insert(moved.find("<spectra>"), beam);
+    }
+    std::string kev = v;
+    kev.replace(kev.find("units=\"keV\""), 11, "units=\"kev\"");
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {without("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+         "first entry in file is not the xml version"},
+        {[&] {
+             std::string t = v;
+             t.insert(t.find("<beam>") + 7, ">\n");
+             return t;
+         }(),
+         "only > without < present in entry >"},
+        {kev,
+         "tag beamenergy in file idf_tags has quantity energy with units kev which is not in "
+         "idf_units file"},
+        {fixture_v("<beamenergyspread units=\"keV\">10</beamenergyspread>\n"),
+         "tag beamenergyspread does not have mode attribute"},
+        {moved, "tag sample cannot have as child tag beam"},
+        {fixture_v("<beamshape><shape>Square</shape></beamshape>\n"),
+         "tag shape has content Square which is not in the allowed content list"},
+        {fixture_v("", "<foo:bar>1</foo:bar>\n"), "namespace in non-idf tag not declared:foo:bar"},
+        {without(" xmlns=\"" + kNs + "\""), "idf_attribute xmlns not found in tag idf"},
+        {fixture_v("<!-- c\n"),
+         "beginning of comment found but no end of the comment, near entry <!-- c"},
+        {fixture_v("<beamenergy>5</beamenergy>\n"), "tag beamenergy does not have units attribute"},
+        {fixture_v("<beamparticle>4He\n"),
+         "closed a tag different from last open in entry containing </beam>"},
+        {fixture_v("", "</beam>\n"), "group tag beam closed but tag spectrum was open"},
+        {fixture_v("", "</spectrum>\n"), "group tag spectrum closed but tag spectra was open"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(validate(write("m" + std::to_string(n++) + ".xml", c.text)), c.message);
+        EXPECT_EQ(IDF_OK, 0);
+    }
+    std::string out;
+    EXPECT_EQ(validate(dir_ + "/nosuch.xml", &out), "file " + dir_ + "/nosuch.xml does not exist");
+    EXPECT_EQ(out, "validate_file_idf: file " + dir_ + "/nosuch.xml does not exist\n");
+}
+
+TEST_F(Reading, GuardBeforeTablesAndCaseBlindNames) {
+    const std::string path = write("Mixed.XML", fixture_v());
+    EXPECT_EQ(validate(dir_ + "/mixed.xml"), "");
+    EXPECT_EQ(IDF_OK, kTrue);
+    DEALLOCATE_IDF_ALL();
+    std::string out;
+    EXPECT_EQ(validate(path, &out),
+              "routine define_tags_idf has not been successfully called beforehand");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(read(path, 1), "routine define_tags_idf has not been successfully called beforehand");
+    EXPECT_EQ(IDF_OK, 0);
+}
+
+struct Entry {
+    std::string tag, content;
+    bool whole, opens, closes;
+};
+
+std::vector<Entry> entries_of(const std::string& path) {
+    std::vector<Entry> out;
+    EXPECT_TRUE(UNIT_IDF.open(path));
+    PENDINGLINE_IDF.clear();
+    NOPENTAGS_IDF = 0;
+    while (true) {
+        READ_NEXT_ENTRY_IDF();
+        if (!is_true(IDF_OK)) break;
+        out.push_back({TAG_IDF, CONTENT_IDF, ENTRYWHOLE_IDF, ENTRYOPENS_IDF, ENTRYCLOSES_IDF});
+    }
+    UNIT_IDF.close();
+    return out;
+}
+
+TEST_F(Reading, EntriesFromFreeLayouts) {
+    std::string big = "<y>";
+    for (int k = 0; k < 20000; ++k) big += (k ? " " : "") + std::string("1.2345678E+01");
+    big += "</y>\n";
+    const struct {
+        std::string text;
+        std::vector<Entry> want;
+    } cases[] = {
+        {"<a>\n5 6\n7</a>\n", {{"a", "5 6 7", true, true, false}}},
+        {"<a>1</a><b>2</b>\n", {{"a", "1", true, false, false}, {"b", "2", true, false, false}}},
+        {"<a x=\"1\"/>\n", {{"a", "", true, false, false}}},
+        {"<element><name>C</name></element>\n",
+         {{"element", "", false, true, false},
+          {"name", "C", true, false, false},
+          {"element", "", false, false, true}}},
+        {"<y>1 2 <!-- c --> 3</y>\n", {{"y", "1 2   3", true, false, false}}},
+        {"<t>&lt;b&gt; &amp; &#65;</t>\n", {{"t", "<b> & A", true, false, false}}},
+        {"\t\t<a>\n\n   \n</a>\n", {{"a", "", true, true, false}}},
+        {"<?xml version=\"1.0\"?><idf>\n",
+         {{"?xml", "", true, false, false}, {"idf", "", false, true, false}}},
+        {"<a\n b=\"1\">2</a>\n", {{"a", "2", true, false, false}}},
+        // nested groups of one name close one by one
+        {"<a>\n<a>\n</a>\n</a>\n",
+         {{"a", "", false, true, false},
+          {"a", "", true, true, false},
+          {"a", "", false, false, true}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<Entry> got = entries_of(write("e" + std::to_string(n++) + ".xml", c.text));
+        ASSERT_EQ(got.size(), c.want.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].tag, c.want[k].tag);
+            EXPECT_EQ(got[k].content, c.want[k].content);
+            EXPECT_EQ(got[k].whole, c.want[k].whole);
+            EXPECT_EQ(got[k].opens, c.want[k].opens);
+            EXPECT_EQ(got[k].closes, c.want[k].closes);
+        }
+        EXPECT_EQ(IDF_ERROR.str(), "found end of file without </idf> tag appearing");
+    }
+    // the attributes of a self-closed tag, and a very long array
+    ASSERT_TRUE(UNIT_IDF.open(write("attr.xml", "<a x=\"1\"/>\n" + big)));
+    READ_NEXT_ENTRY_IDF();
+    GET_ATTRIBUTES_IDF();
+    ASSERT_EQ(NATTRIBUTES_IDF, 1);
+    EXPECT_EQ(trim(ATTRIBUTES_IDF[0].name), "x");
+    EXPECT_EQ(ATTRIBUTES_IDF[0].value, "1");
+    READ_NEXT_ENTRY_IDF();
+    std::vector<float> values;
+    ASSERT_TRUE(GET_REAL_ARRAY_INTAG_IDF(values));
+    EXPECT_EQ(NVALUES_IDF, 20000);
+    EXPECT_FLOAT_EQ(values.back(), 12.345678f);
+    UNIT_IDF.close();
+}
+
+TEST_F(Reading, AttributesQuantitiesAndNumbers) {
+    auto entry = [](const std::string& text) {
+        ENTRYTEXT_IDF = text;
+        LINE_IDF = text;
+        GET_TAG_IN_ENTRY_IDF();
+        TAG_IDF = trim(LINETAG_IDF);
+        CONTENT_IDF = trim(LINECONTENT_IDF);
+        NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
+        GET_ATTRIBUTES_IDF();
+    };
+    entry("<a a=1 b=\"2\"></a>");
+    ASSERT_EQ(NATTRIBUTES_IDF, 1);
+    EXPECT_EQ(trim(ATTRIBUTES_IDF[0].name), "a");
+    EXPECT_EQ(ATTRIBUTES_IDF[0].value, "2");
+    std::string nine = "<a";
+    for (int k = 1; k <= 9; ++k)
+        nine += " n" + std::to_string(k) + "=\"" + std::to_string(k) + "\"";
+    entry(nine + "></a>");
+    ASSERT_EQ(NATTRIBUTES_IDF, 9);
+    EXPECT_EQ(ATTRIBUTES_IDF[8].value, "9");
+    std::string v;
+    EXPECT_FALSE(GET_ATTRIBUTE_IDF("n10", v));
+    EXPECT_EQ(IDF_ERROR.str(), "idf_attribute n10 not found in tag a");
+
+    entry(
+        "<layeruniformity units=\"1e15at/cm2\" mode=\"FWHM\"> "
+        "9.99999999999930E+0001</layeruniformity>");
+    READ_IDF_REALQUANTITY();
+    ASSERT_EQ(IDF_OK, kTrue);
+    EXPECT_FLOAT_EQ(QUANTITY_IDF.value, 100.0f);
+    EXPECT_EQ(QUANTITY_IDF.units.str(), "1e15at/cm2");
+    EXPECT_EQ(QUANTITY_IDF.mode.str(), "FWHM");
+    EXPECT_EQ(text(QUANTITY_IDF.quantity), blanks(100));
+
+    entry(
+        "<beamenergy units=\"keV\" uncertainty=\"+2D1\" quantity=\"'two words' x\"></beamenergy>");
+    READ_IDF_REALQUANTITY();
+    ASSERT_EQ(IDF_OK, kTrue);
+    EXPECT_EQ(QUANTITY_IDF.value, 0.0f);
+    EXPECT_FLOAT_EQ(QUANTITY_IDF.uncertainty, 20.0f);
+    EXPECT_EQ(QUANTITY_IDF.quantity.str(), "two words");
+    entry("<beamenergy units=\"keV\">abc</beamenergy>");
+    READ_IDF_REALQUANTITY();
+    EXPECT_EQ(IDF_OK, 0);
+    EXPECT_EQ(IDF_ERROR.str(),
+              "error in read_idf_realquantity, when reading tag beamenergy with content abc");
+
+    const struct {
+        const char* text;
+        bool ok;
+        float value;
+    } numbers[] = {{"1.5D+03", true, 1500}, {"+7", true, 7},         {"2.5e-1,3", true, 0.25f},
+                   {"", true, 0},           {"1e+0005", true, 1e5f}, {"x", false, 0},
+                   {"1.2.3", false, 0}};
+    for (const auto& c : numbers) {
+        float f = 0;
+        EXPECT_EQ(free_form_real(c.text, f), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(f, c.value) << c.text;
+        }
+    }
+    float f = 0;
+    ASSERT_TRUE(free_form_real("Inf", f));
+    EXPECT_TRUE(std::isinf(f));
+    ASSERT_TRUE(free_form_real("NaN", f));
+    EXPECT_TRUE(std::isnan(f));
+
+    TAG_IDF = "y";
+    CONTENT_IDF = "1 2 x";
+    std::vector<float> values;
+    EXPECT_FALSE(GET_REAL_ARRAY_INTAG_IDF(values));
+    EXPECT_EQ(IDF_ERROR.str(), "error reading number in tag y with content 1 2 x");
+    CONTENT_IDF = "1\t2   3";
+    GET_NDATAPOINTS_INTAG_IDF();
+    EXPECT_EQ(NVALUES_IDF, 3);
+}
+
+TEST_F(Reading, NumberOfSamples) {
+    IDF_NSAMPLES = 5;
+    GET_NSAMPLES_IDF(Name(write("two.xml", "<sample>\n<sample>\n</sample>\n")).text);
+    EXPECT_EQ(IDF_OK, 0);
+    EXPECT_EQ(IDF_ERROR.str(), "tag <sample> opened and closed different number of times");
+    EXPECT_EQ(IDF_NSAMPLES, 5);
+    GET_NSAMPLES_IDF(Name(write("one.xml", "<sample></sample>\n<sample>\n</sample>\n")).text);
+    EXPECT_EQ(IDF_OK, kTrue);
+    EXPECT_EQ(IDF_NSAMPLES, 2);
+}
+
+std::string sample_s(const std::string& nlayers, const std::string& layers) {
+    return head() +
+           "<users><user>A. User</user></users>\n<attributes><idfversion>1.02</idfversion>"
+           "<updatetimes><updatetime>t1</updatetime><updatetime>t2</updatetime></updatetimes>"
+           "</attributes>\n"
+           "<sample>\n<elementsandmolecules><elements><element><name>Si</name></element>\n"
+           "<element><name>O</name></element></elements></elementsandmolecules>\n"
+           "<structure><layeredstructure><nlayers>" +
+           nlayers + "</nlayers><layers>\n" + layers +
+           "</layers></layeredstructure></structure>\n</sample>\n</idf>\n";
+}
+
+std::string layer(const char* thickness) {
+    return std::string("<layer><layerthickness units=\"nm\">") + thickness +
+           "</layerthickness></layer>\n";
+}
+
+TEST_F(Reading, ReadsASampleAndItsHead) {
+    const std::string path = write("s.xml", sample_s("2", layer("10") + layer("20")));
+    std::string out;
+    EXPECT_EQ(read(path, 1, &out), "");
+    EXPECT_EQ(IDF_OK, -1);
+    EXPECT_EQ(out, "successfully read file, sample 1\n");
+    ASSERT_EQ(USERSNOTES.users.nusers, 1);
+    EXPECT_EQ(USERSNOTES.users.user(1).str(), "A. User");
+    EXPECT_EQ(ATTRIBUTES.idfversion.str(), "1.02");
+    EXPECT_EQ(ATTRIBUTES.updatetimes.nupdatetimes, 2);
+    EXPECT_EQ(ATTRIBUTES.updatetimes.updatetime[1].str(), "t2");
+    EXPECT_EQ(IDFNELEMENTS, 2);
+    EXPECT_EQ(NLAYERS_IDF, 2);
+    EXPECT_EQ(IDFNSPECTRA, 0);
+    EXPECT_EQ(SAMPLE.elementsandmolecules.elements.element.size, 2);
+    EXPECT_EQ(SAMPLE.structure.layeredstructure.layers.layer.size, 2);
+
+    const struct {
+        const char* nlayers;
+        std::string layers;
+        int32_t want;
+    } cases[] = {
+        {"3", layer("1") + layer("2") + layer("3"), 3},
+        {"3", "<layer></layer>\n", 3},
+        {"5", layer("1") + layer("0") + layer("2"), 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(read(write("l" + std::to_string(n++) + ".xml", sample_s(c.nlayers, c.layers)), 1),
+                  "");
+        EXPECT_EQ(NLAYERS_IDF, c.want) << c.nlayers;
+    }
+    for (int32_t sample : {2, 0}) {
+        USERSNOTES = idf_usersnotes{};
+        EXPECT_EQ(read(path, sample), "found end of file without </idf> tag appearing");
+        EXPECT_EQ(IDF_OK, 0);
+        ASSERT_TRUE(USERSNOTES.users.user.is_allocated());
+        EXPECT_EQ(USERSNOTES.users.user(1).str(), "A. User");
+    }
+}
+
+std::string in_sample(const std::string& body) {
+    return head() + "<sample>\n" + body + "</sample>\n</idf>\n";
+}
+
+TEST_F(Reading, FirstPassCounts) {
+    std::string foils =
+        "<spectra><spectrum>\n<beam><beamfoil><foillayers>\n"
+        "<layer><layerelements><layerelement><name>C</name></layerelement></layerelements></"
+        "layer>\n"
+        "<layer></layer>\n</foillayers></beamfoil></beam>\n"
+        "<detection><stoppingfoil><foillayers>\n<layer></layer>\n"
+        "<layer><layerelements><layerelement></layerelement><layerelement></layerelement>"
+        "</layerelements></layer>\n"
+        "<layer><layerelements><layerelement></layerelement></layerelements></layer>\n"
+        "</foillayers></stoppingfoil>\n"
+        "<detector><deadlayer><layerthickness "
+        "units=\"nm\">5</layerthickness></deadlayer></detector>\n"
+        "</detection>\n<data><datamode>line</datamode><complexdata><dataentries>\n";
+    for (int k = 0; k < 5; ++k) foils += "<dataentry><dataitem>1</dataitem></dataentry>\n";
+    foils +=
+        "</dataentries></complexdata></data>\n</spectrum>\n<spectrum><data><datamode>line</"
+        "datamode>"
+        "<simpledata><y>1 2 3</y></simpledata></data></spectrum></spectra>\n"
+        "<structure><pointbypointstructure>\n"
+        "<pbpelement><elementname>C</elementname><pbp><x>1 2</x><y>3 4</y></pbp></pbpelement>\n"
+        "<pbpelement><elementname>O</elementname><pbp><x>1</x></pbp>"
+        "<pbp><x>1 2 3</x><qvr:iong>4</qvr:iong></pbp></pbpelement>\n"
+        "</pointbypointstructure></structure>\n";
+    EXPECT_EQ(read(write("f.xml", in_sample(foils)), 1), "");
+    EXPECT_EQ(IDFNSPECTRA, 2);
+    EXPECT_EQ(NBEAMFOILLAYERS_IDF.get(1), 2);
+    EXPECT_EQ(NBEAMFOILELS_IDF.get(1, 1), 1);
+    EXPECT_EQ(NSTOPPINGFOILLAYERS_IDF.get(1), 3);
+    EXPECT_EQ(NSTOPPINGFOILELS_IDF.get(1, 1), 0);
+    EXPECT_EQ(NSTOPPINGFOILELS_IDF.get(1, 2), 2);
+    EXPECT_EQ(NSTOPPINGFOILELS_IDF.get(1, 3), 1);
+    EXPECT_EQ(NLAYERFOIL_AUX_IDF, 3);
+    EXPECT_EQ(NDEADLAYER_IDF.get(1), 1);
+    EXPECT_EQ(NDEADLAYERELS_IDF.get(1), 0);
+    EXPECT_EQ(NDATAPOINTS_IDF.get(1), 5);
+    EXPECT_EQ(datamode_idf.get(1).str(), "complex");
+    EXPECT_EQ(datamode_idf.get(2).str(), "simple");
+    EXPECT_EQ(NDATAPOINTS_IDF.get(2), 3);
+    EXPECT_EQ(NPBP_ELEMENT_IDF, 2);
+    EXPECT_EQ(NPBP_IDF.get(1), 1);
+    EXPECT_EQ(NPBP_IDF.get(2), 2);
+    EXPECT_EQ(NLAYERSPBP_IDF.get(2, 2), 3);
+    EXPECT_EQ(nlayerspbpmax_idf, 3);
+    // the tree follows the counts, and each profile reaches its place
+    const auto& pbp = SAMPLE.structure.pointbypointstructure.pbpelement;
+    ASSERT_EQ(pbp.size, 2);
+    EXPECT_EQ(pbp(2).elementname.str(), "O");
+    EXPECT_EQ(pbp(2).pbp(2).x.size, 3);
+    EXPECT_EQ(pbp(2).pbp(2).iong, 0);
+    EXPECT_EQ(SAMPLE.spectra.spectrum(1).data.complexdata.dataentries.dataentry.size, 5);
+
+    // far beyond the count arrays' extents, and deeply nested
+    std::string many = "<spectra><spectrum><beam><beamfoil><foillayers>\n";
+    for (int k = 0; k < 25; ++k)
+        many += "<layer><layerelements><layerelement></layerelement></layerelements></layer>\n";
+    many += "</foillayers></beamfoil></beam>\n<process><simulations>\n";
+    for (int k = 0; k < 25; ++k)
+        many += "<simulation><simpledata><y>1 2</y></simpledata></simulation>\n";
+    many += "</simulations></process></spectrum></spectra>\n<q:a>";
+    for (int k = 0; k < 30; ++k) many += "<q:b>\n";
+    for (int k = 0; k < 30; ++k) many += "</q:b>\n";
+    many += "</q:a>\n";
+    EXPECT_EQ(read(write("many.xml", in_sample(many)), 1), "");
+    EXPECT_EQ(IDFNELEMENTS, 0);
+    EXPECT_EQ(NBEAMFOILLAYERS_IDF.get(1), 25);
+    EXPECT_EQ(NBEAMFOILELS_IDF.get(1, 25), 1);
+    EXPECT_EQ(NSIMULATION_IDF.get(1), 25);
+    EXPECT_EQ(NSIMPOINTS_IDF.get(1, 25), 2);
+    ASSERT_EQ(SAMPLE.spectra.spectrum(1).beam.beamfoil.foillayers.layer.size, 25);
+    EXPECT_EQ(SAMPLE.spectra.spectrum(1)
+                  .beam.beamfoil.foillayers.layer(25)
+                  .layerelements.layerelement.size,
+              1);
+    EXPECT_EQ(SAMPLE.spectra.spectrum(1).process.simulations.simulation.size, 25);
+}
+
+TEST_F(Reading, RealFilesMatchTheirManifest) {
+    const std::string dir = std::string(SARNOW_TEST_DATA_DIR) + "/real/";
+    std::ifstream manifest(dir + "manifest.txt");
+    ASSERT_TRUE(manifest);
+    std::string line;
+    int files = 0;
+    while (std::getline(manifest, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::string file;
+        int32_t samples;
+        in >> file >> samples;
+        SCOPED_TRACE(file);
+        ++files;
+        GET_NSAMPLES_IDF(Name(dir + file).text);
+        ASSERT_EQ(IDF_OK, kTrue) << IDF_ERROR.str();
+        EXPECT_EQ(IDF_NSAMPLES, samples);
+        for (int32_t s = 1; s <= samples; ++s) {
+            std::string counts;
+            in >> counts;
+            const int32_t spectra = std::stoi(counts.substr(0, counts.find(':')));
+            EXPECT_EQ(read(dir + file, s), "");
+            ASSERT_EQ(IDF_OK, -1);
+            EXPECT_EQ(IDFNSPECTRA, spectra);
+            std::istringstream points(counts.substr(counts.find(':') + 1));
+            std::string p;
+            for (int32_t i = 1; std::getline(points, p, ','); ++i)
+                EXPECT_EQ(NDATAPOINTS_IDF.get(i), std::stoi(p)) << "spectrum " << i;
+        }
+    }
+    EXPECT_GE(files, 1);
+
+    const std::string rough = dir + "rbs-rough-2layers.xml";
+    EXPECT_EQ(read(rough, 1), "");
+    EXPECT_EQ(IDFNELEMENTS, 3);
+    EXPECT_EQ(NLAYERS_IDF, 2);
+    EXPECT_EQ(NDATAPOINTS_IDF.get(1), 2);
+    EXPECT_EQ(NSIMULATION_IDF.get(1), 11);
+    EXPECT_EQ(NSIMPOINTS_IDF.get(1, 1), 1005);
+    EXPECT_EQ(NCROSSSECTION_IDF.get(1, 1), 10);
+    EXPECT_EQ(NCALIBRATIONPARAMETER_IDF.get(1, 1), 3);
+    EXPECT_EQ(ATTRIBUTES.idfversion.str(), "1.01");
+    EXPECT_EQ(ATTRIBUTES.createtime.str(), "2023-01-31 13:16:05");
+    EXPECT_EQ(validate(rough), "idf_attribute xsi:schemaLocation not found in tag idf");
+}
+
+}  // namespace
