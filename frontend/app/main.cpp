@@ -10,7 +10,7 @@
 namespace {
 
 class TalvoMdi : public forms::MDIForm {
-public:
+  public:
     TalvoMdi() : MDIForm("Talvo_MDI") {
         setCaption(forms::App().Title);
         Move(0, 0, 12000, 9000);

@@ -13,20 +13,20 @@ namespace forms {
 
 namespace {
 
-QColor qcolor(Color c) { return QColor::fromRgb(qtRgb(c)); }
+QColor qcolor(Color c) {
+    return QColor::fromRgb(qtRgb(c));
+}
 
 // Letters of the Symbol face are Greek; the installed faces draw them from Unicode.
 QString symbolText(const FontSpec& f, const std::string& s) {
     QString q = toQt(s);
     if (f.Name != "Symbol" && f.Name != "symbol") return q;
-    static const char16_t upper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393,
-                                       0x397, 0x399, 0x3D1, 0x39A, 0x39B, 0x39C, 0x39D,
-                                       0x39F, 0x3A0, 0x398, 0x3A1, 0x3A3, 0x3A4, 0x3A5,
-                                       0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
-    static const char16_t lower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3,
-                                       0x3B7, 0x3B9, 0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD,
-                                       0x3BF, 0x3C0, 0x3B8, 0x3C1, 0x3C3, 0x3C4, 0x3C5,
-                                       0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
+    static const char16_t upper[26] = {
+        0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399, 0x3D1, 0x39A, 0x39B, 0x39C,
+        0x39D, 0x39F, 0x3A0, 0x398, 0x3A1, 0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
+    static const char16_t lower[26] = {
+        0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9, 0x3D5, 0x3BA, 0x3BB, 0x3BC,
+        0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1, 0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
     for (QChar& ch : q) {
         char16_t u = ch.unicode();
         if (u >= 'A' && u <= 'Z') ch = QChar(upper[u - 'A']);
@@ -41,11 +41,20 @@ QPen penFor(const Primitive& p) {
     // Dashes are for thin lines only; a wider pen always draws solid.
     if (p.drawWidth <= 1) {
         switch (p.drawStyle) {
-            case 1: style = Qt::DashLine; break;
-            case 2: style = Qt::DotLine; break;
-            case 3: style = Qt::DashDotLine; break;
-            case 4: style = Qt::DashDotDotLine; break;
-            default: break;
+            case 1:
+                style = Qt::DashLine;
+                break;
+            case 2:
+                style = Qt::DotLine;
+                break;
+            case 3:
+                style = Qt::DashDotLine;
+                break;
+            case 4:
+                style = Qt::DashDotDotLine;
+                break;
+            default:
+                break;
         }
     }
     QPen pen(qcolor(p.color), std::max(1, p.drawWidth), style);
@@ -56,14 +65,22 @@ QPen penFor(const Primitive& p) {
 QBrush brushFor(const Primitive& p) {
     QColor c = qcolor(p.fillColor);
     switch (p.fillStyle) {
-        case 0: return QBrush(c);
-        case 2: return QBrush(c, Qt::HorPattern);
-        case 3: return QBrush(c, Qt::VerPattern);
-        case 4: return QBrush(c, Qt::BDiagPattern);
-        case 5: return QBrush(c, Qt::FDiagPattern);
-        case 6: return QBrush(c, Qt::CrossPattern);
-        case 7: return QBrush(c, Qt::DiagCrossPattern);
-        default: return QBrush(Qt::NoBrush);
+        case 0:
+            return QBrush(c);
+        case 2:
+            return QBrush(c, Qt::HorPattern);
+        case 3:
+            return QBrush(c, Qt::VerPattern);
+        case 4:
+            return QBrush(c, Qt::BDiagPattern);
+        case 5:
+            return QBrush(c, Qt::FDiagPattern);
+        case 6:
+            return QBrush(c, Qt::CrossPattern);
+        case 7:
+            return QBrush(c, Qt::DiagCrossPattern);
+        default:
+            return QBrush(Qt::NoBrush);
     }
 }
 
@@ -78,7 +95,9 @@ void PainterBackend::draw(const Primitive& p) {
     g->setRenderHint(QPainter::TextAntialiasing, true);
     QRectF box = QRectF(QPointF(p.px1, p.py1), QPointF(p.px2, p.py2)).normalized();
     switch (p.kind) {
-        case Primitive::Cls: g->fillRect(QRect(0, 0, widthPx(), heightPx()), qcolor(p.fillColor)); break;
+        case Primitive::Cls:
+            g->fillRect(QRect(0, 0, widthPx(), heightPx()), qcolor(p.fillColor));
+            break;
         case Primitive::Line:
             g->setPen(penFor(p));
             g->drawLine(QPointF(p.px1, p.py1), QPointF(p.px2, p.py2));
@@ -145,11 +164,21 @@ ImageBackend::ImageBackend(int w, int h, Color back)
     image_->fill(qcolor(back));
 }
 ImageBackend::~ImageBackend() = default;
-int ImageBackend::widthPx() const { return image_->width(); }
-int ImageBackend::heightPx() const { return image_->height(); }
-QPainter* ImageBackend::painter() { return new QPainter(image_.get()); }
-QPaintDevice* ImageBackend::device() { return image_.get(); }
-void ImageBackend::done(QPainter* p) { delete p; }
+int ImageBackend::widthPx() const {
+    return image_->width();
+}
+int ImageBackend::heightPx() const {
+    return image_->height();
+}
+QPainter* ImageBackend::painter() {
+    return new QPainter(image_.get());
+}
+QPaintDevice* ImageBackend::device() {
+    return image_.get();
+}
+void ImageBackend::done(QPainter* p) {
+    delete p;
+}
 void ImageBackend::resize(int w, int h, Color back) {
     w = std::max(1, w);
     h = std::max(1, h);
@@ -168,7 +197,9 @@ void ImageBackend::resize(int w, int h, Color back) {
 Canvas::Canvas(std::unique_ptr<CanvasBackend> backend) : backend_(std::move(backend)) {}
 Canvas::~Canvas() = default;
 
-void Canvas::setBackend(std::unique_ptr<CanvasBackend> b) { backend_ = std::move(b); }
+void Canvas::setBackend(std::unique_ptr<CanvasBackend> b) {
+    backend_ = std::move(b);
+}
 
 void Canvas::Scale(float x1, float y1, float x2, float y2) {
     scaleMode_ = 0;
@@ -177,7 +208,9 @@ void Canvas::Scale(float x1, float y1, float x2, float y2) {
     scaleWidth_ = x2 - x1;
     scaleHeight_ = y2 - y1;
 }
-void Canvas::ScaleDefault() { setScaleMode(1); }
+void Canvas::ScaleDefault() {
+    setScaleMode(1);
+}
 
 float Canvas::ScaleWidth() const {
     if (scaleMode_ == 0) return scaleWidth_;
@@ -232,7 +265,9 @@ void Canvas::setFillStyle(int v) {
     if (v < 0 || v > 7) throw VbError(380, "Invalid property value");
     fillStyle_ = v;
 }
-void Canvas::setBackColor(Color c) { backColor_ = c; }
+void Canvas::setBackColor(Color c) {
+    backColor_ = c;
+}
 
 double Canvas::toPxX(float x) const {
     float w = ScaleWidth();

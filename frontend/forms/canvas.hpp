@@ -23,8 +23,8 @@ enum class LineKind { Plain, B, BF };
 struct Primitive {
     enum Kind { Cls, Line, Box, FilledBox, Circle, Text };
     Kind kind = Line;
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // scale units; a circle's centre in x1, y1
-    float radius = 0;                      // scale units of x
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;       // scale units; a circle's centre in x1, y1
+    float radius = 0;                           // scale units of x
     double px1 = 0, py1 = 0, px2 = 0, py2 = 0;  // device pixels
     double pradiusX = 0, pradiusY = 0;
     double start = 0, end = 0;  // arc angles in radians; both 0 for a whole circle
@@ -41,7 +41,7 @@ struct Primitive {
 };
 
 class CanvasBackend {
-public:
+  public:
     virtual ~CanvasBackend() = default;
     virtual int widthPx() const = 0;
     virtual int heightPx() const = 0;
@@ -55,7 +55,7 @@ public:
 // Keeps every primitive. Font metrics are fixed so that sizes can be checked by hand:
 // a character is Size pixels wide and a line 2 * Size pixels high.
 class RecordingBackend : public CanvasBackend {
-public:
+  public:
     RecordingBackend(int widthPx, int heightPx) : w_(widthPx), h_(heightPx) {}
     int widthPx() const override { return w_; }
     int heightPx() const override { return h_; }
@@ -71,25 +71,25 @@ public:
 
     std::vector<Primitive> items;
 
-private:
+  private:
     int w_, h_;
 };
 
 // Draws with a painter on some device; the image and PDF backends derive from it.
 class PainterBackend : public CanvasBackend {
-public:
+  public:
     void draw(const Primitive& p) override;
     double textWidthPx(const FontSpec& f, const std::string& s) override;
     double textHeightPx(const FontSpec& f) override;
 
-protected:
+  protected:
     virtual QPainter* painter() = 0;     // may throw when there is no device
     virtual QPaintDevice* device() = 0;  // for font metrics
     virtual void done(QPainter*) {}
 };
 
 class ImageBackend : public PainterBackend {
-public:
+  public:
     ImageBackend(int widthPx, int heightPx, Color back = vbWhite);
     ~ImageBackend() override;
     int widthPx() const override;
@@ -98,17 +98,17 @@ public:
     // A new size keeps what is drawn; new parts take the back colour.
     void resize(int w, int h, Color back);
 
-protected:
+  protected:
     QPainter* painter() override;
     QPaintDevice* device() override;
     void done(QPainter* p) override;
 
-private:
+  private:
     std::unique_ptr<QImage> image_;
 };
 
 class Canvas {
-public:
+  public:
     explicit Canvas(std::unique_ptr<CanvasBackend> backend);
     virtual ~Canvas();
 
@@ -185,14 +185,14 @@ public:
     float fromPxX(double px) const;
     float fromPxY(double py) const;
 
-protected:
+  protected:
     // Called before every drawing call: the printer opens its file here.
     virtual void beforeDraw() {}
     // Called after every drawing call: a picture box repaints.
     virtual void afterDraw() {}
     void put(Primitive& p);
 
-private:
+  private:
     std::unique_ptr<CanvasBackend> backend_;
     int scaleMode_ = 1;
     float scaleLeft_ = 0, scaleTop_ = 0;

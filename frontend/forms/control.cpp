@@ -17,33 +17,46 @@ namespace forms {
 
 namespace detail {
 class Relay : public QObject {
-public:
+  public:
     explicit Relay(Control* owner) : owner_(owner) {}
     bool eventFilter(QObject* watched, QEvent* ev) override {
         return owner_->routeEvent(watched, ev);
     }
 
-private:
+  private:
     Control* owner_;
 };
 }  // namespace detail
 
 namespace {
-int px(float twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+int px(float twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
 
 Qt::CursorShape cursorFor(int pointer) {
     switch (pointer) {
-        case vbCrosshair: return Qt::CrossCursor;
-        case vbIbeam: return Qt::IBeamCursor;
-        case vbSizeAll: return Qt::SizeAllCursor;
-        case vbSizeNESW: return Qt::SizeBDiagCursor;
-        case vbSizeNS: return Qt::SizeVerCursor;
-        case vbSizeNWSE: return Qt::SizeFDiagCursor;
-        case vbSizeWE: return Qt::SizeHorCursor;
-        case vbUpArrow: return Qt::UpArrowCursor;
-        case vbHourglass: return Qt::WaitCursor;
-        case vbNoDrop: return Qt::ForbiddenCursor;
-        default: return Qt::ArrowCursor;
+        case vbCrosshair:
+            return Qt::CrossCursor;
+        case vbIbeam:
+            return Qt::IBeamCursor;
+        case vbSizeAll:
+            return Qt::SizeAllCursor;
+        case vbSizeNESW:
+            return Qt::SizeBDiagCursor;
+        case vbSizeNS:
+            return Qt::SizeVerCursor;
+        case vbSizeNWSE:
+            return Qt::SizeFDiagCursor;
+        case vbSizeWE:
+            return Qt::SizeHorCursor;
+        case vbUpArrow:
+            return Qt::UpArrowCursor;
+        case vbHourglass:
+            return Qt::WaitCursor;
+        case vbNoDrop:
+            return Qt::ForbiddenCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 }  // namespace
@@ -75,13 +88,20 @@ unsigned qtRgb(Color c) {
     if (c & static_cast<Color>(0x80000000)) {
         QPalette pal = QApplication::palette();
         switch (c & 0xFF) {
-            case 0x05: return pal.color(QPalette::Base).rgb();
-            case 0x08: return pal.color(QPalette::Text).rgb();
-            case 0x0D: return pal.color(QPalette::Highlight).rgb();
-            case 0x0E: return pal.color(QPalette::HighlightedText).rgb();
-            case 0x12: return pal.color(QPalette::ButtonText).rgb();
-            case 0x0C: return pal.color(QPalette::Window).rgb();
-            default: return pal.color(QPalette::Button).rgb();
+            case 0x05:
+                return pal.color(QPalette::Base).rgb();
+            case 0x08:
+                return pal.color(QPalette::Text).rgb();
+            case 0x0D:
+                return pal.color(QPalette::Highlight).rgb();
+            case 0x0E:
+                return pal.color(QPalette::HighlightedText).rgb();
+            case 0x12:
+                return pal.color(QPalette::ButtonText).rgb();
+            case 0x0C:
+                return pal.color(QPalette::Window).rgb();
+            default:
+                return pal.color(QPalette::Button).rgb();
         }
     }
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -92,25 +112,44 @@ int vbKeyCode(int k) {
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
     switch (k) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab: return 9;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
-        default: return k & 0xFFFF;
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        default:
+            return k & 0xFFFF;
     }
 }
 
@@ -156,9 +195,15 @@ Control::~Control() {
     }
 }
 
-Form& Control::parentForm() const { return container_->form(); }
-QObject* Control::context() const { return relay_.get(); }
-void Control::watch(QWidget* w) { w->installEventFilter(relay_.get()); }
+Form& Control::parentForm() const {
+    return container_->form();
+}
+QObject* Control::context() const {
+    return relay_.get();
+}
+void Control::watch(QWidget* w) {
+    w->installEventFilter(relay_.get());
+}
 
 void Control::applyGeometry() {
     widget_->setGeometry(px(left_), px(top_), std::max(0, px(width_)), std::max(0, px(height_)));
@@ -239,7 +284,9 @@ void Control::setMousePointer(int p) {
         widget_->setCursor(cursorFor(p));
 }
 
-void Control::applyFont() { widget_->setFont(toQFont(font_)); }
+void Control::applyFont() {
+    widget_->setFont(toQFont(font_));
+}
 void Control::setFont(const FontSpec& f) {
     font_ = f;
     applyFont();
@@ -276,9 +323,13 @@ void Control::ZOrder(int position) {
     else
         widget_->lower();
 }
-void Control::Refresh() { widget_->update(); }
+void Control::Refresh() {
+    widget_->update();
+}
 
-bool Control::acceptsInput() const { return widget_->isEnabled(); }
+bool Control::acceptsInput() const {
+    return widget_->isEnabled();
+}
 
 void Control::copyDesign(const Control& from) {
     left_ = from.left_;
@@ -306,7 +357,9 @@ void Control::toUserUnits(const QPointF& p, float& x, float& y) const {
     y = static_cast<float>(p.y() * TwipsPerPixel);
 }
 
-bool Control::routeEvent(QObject* watched, QEvent* ev) { return filterEvent(watched, ev); }
+bool Control::routeEvent(QObject* watched, QEvent* ev) {
+    return filterEvent(watched, ev);
+}
 
 bool Control::filterEvent(QObject* watched, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(watched);
@@ -343,9 +396,9 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
             KeyDown(code, shift);
             if (code == 0) return true;
             QString text = ke->text();
-            if (text.size() == 1 && (text[0].unicode() >= 32 || text[0].unicode() == 8 ||
-                                     text[0].unicode() == 13 || text[0].unicode() == 27 ||
-                                     text[0].unicode() == 9)) {
+            if (text.size() == 1 &&
+                (text[0].unicode() >= 32 || text[0].unicode() == 8 || text[0].unicode() == 13 ||
+                 text[0].unicode() == 27 || text[0].unicode() == 9)) {
                 // Key codes are those of the single-byte code page ("?" for the rest).
                 int ascii = static_cast<unsigned char>(fromQt(text)[0]);
                 int before = ascii;
@@ -376,7 +429,8 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
         case QEvent::FocusOut:
             if (watched == widget_) LostFocus();
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 

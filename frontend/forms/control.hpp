@@ -36,13 +36,13 @@ QFont toQFont(const FontSpec& f);
 
 // Whatever holds controls: a form's client area, a frame, a picture box, a tab page.
 class Container {
-public:
+  public:
     virtual ~Container() = default;
     virtual QWidget* surface() = 0;
     virtual Form& form() = 0;
     const std::vector<Control*>& Controls() const { return children_; }
 
-private:
+  private:
     friend class Control;
     std::vector<Control*> children_;
 };
@@ -52,7 +52,7 @@ class Relay;
 }
 
 class Control {
-public:
+  public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
     virtual ~Control();
@@ -112,7 +112,7 @@ public:
     Event<> LostFocus;
     Event<int&, int> KeyDown;  // KeyCode, Shift
     Event<int&, int> KeyUp;
-    Event<int&> KeyPress;  // KeyAscii; 0 swallows the key
+    Event<int&> KeyPress;                     // KeyAscii; 0 swallows the key
     Event<int, int, float, float> MouseDown;  // Button, Shift, X, Y
     Event<int, int, float, float> MouseMove;
     Event<int, int, float, float> MouseUp;
@@ -120,7 +120,7 @@ public:
     // Copies the designed properties of another element (for control arrays).
     virtual void copyDesign(const Control& from);
 
-protected:
+  protected:
     Control(Container& parent, std::string name, QWidget* widget);
 
     // The object Qt connections and event filters of this control hang on; it goes before
@@ -137,7 +137,7 @@ protected:
     void applyColors();
     virtual void applyFont();
 
-private:
+  private:
     friend class detail::Relay;
     template <class T>
     friend class ControlArray;

@@ -16,12 +16,13 @@ namespace forms {
 
 template <class T>
 class ControlArray {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<T>(Container&, const std::string&)>;
 
     ControlArray(Container& parent, std::string name, Factory make = nullptr)
         : parent_(parent), name_(std::move(name)), make_(std::move(make)) {
-        if (!make_) make_ = [](Container& c, const std::string& n) { return std::make_unique<T>(c, n); };
+        if (!make_)
+            make_ = [](Container& c, const std::string& n) { return std::make_unique<T>(c, n); };
     }
     ControlArray(const ControlArray&) = delete;
     ControlArray& operator=(const ControlArray&) = delete;
@@ -72,7 +73,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     T& create(int i) {
         if (exists(i)) throw VbError(360, "Object already loaded");
         auto t = make_(parent_, name_);

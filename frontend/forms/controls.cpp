@@ -28,12 +28,18 @@ namespace forms {
 namespace {
 Qt::PenStyle penStyleFor(int borderStyle) {
     switch (borderStyle) {
-        case 0: return Qt::NoPen;
-        case 2: return Qt::DashLine;
-        case 3: return Qt::DotLine;
-        case 4: return Qt::DashDotLine;
-        case 5: return Qt::DashDotDotLine;
-        default: return Qt::SolidLine;
+        case 0:
+            return Qt::NoPen;
+        case 2:
+            return Qt::DashLine;
+        case 3:
+            return Qt::DotLine;
+        case 4:
+            return Qt::DashDotLine;
+        case 5:
+            return Qt::DashDotDotLine;
+        default:
+            return Qt::SolidLine;
     }
 }
 Qt::Alignment alignFor(int a) {
@@ -332,7 +338,7 @@ CheckBox::CheckBox(Container& parent, std::string name)
 }
 void CheckBox::show() {
     QSignalBlocker b(box_);
-    box_->setCheckState(value_ == vbChecked   ? Qt::Checked
+    box_->setCheckState(value_ == vbChecked  ? Qt::Checked
                         : value_ == vbGrayed ? Qt::PartiallyChecked
                                              : Qt::Unchecked);
 }
@@ -478,7 +484,7 @@ void ScrollBar::setLargeChange(int v) {
 // ---------------------------------------------------------------- Shape
 
 class ShapeView : public QWidget {
-public:
+  public:
     ShapeView() { setAttribute(Qt::WA_TransparentForMouseEvents); }
     Shape* owner = nullptr;
     void paintEvent(QPaintEvent*) override {
@@ -500,10 +506,15 @@ public:
         p.setBrush(brush);
         switch (s->shape_) {
             case 2:
-            case 3: p.drawEllipse(r); break;
+            case 3:
+                p.drawEllipse(r);
+                break;
             case 4:
-            case 5: p.drawRoundedRect(r, r.width() / 8, r.height() / 8); break;
-            default: p.drawRect(r);
+            case 5:
+                p.drawRoundedRect(r, r.width() / 8, r.height() / 8);
+                break;
+            default:
+                p.drawRect(r);
         }
     }
 };
@@ -512,7 +523,9 @@ Shape::Shape(Container& parent, std::string name)
     : Control(parent, std::move(name), new ShapeView) {
     static_cast<ShapeView*>(widget())->owner = this;
 }
-Shape::~Shape() { static_cast<ShapeView*>(widget())->owner = nullptr; }
+Shape::~Shape() {
+    static_cast<ShapeView*>(widget())->owner = nullptr;
+}
 void Shape::setShape(int v) {
     shape_ = v;
     Refresh();
@@ -564,7 +577,7 @@ void Shape::copyDesign(const Control& from) {
 // ---------------------------------------------------------------- Line
 
 class LineView : public QWidget {
-public:
+  public:
     LineView() { setAttribute(Qt::WA_TransparentForMouseEvents); }
     Line* owner = nullptr;
     void paintEvent(QPaintEvent*) override {
@@ -585,7 +598,9 @@ Line::Line(Container& parent, std::string name) : Control(parent, std::move(name
     static_cast<LineView*>(widget())->owner = this;
     applyGeometry();
 }
-Line::~Line() { static_cast<LineView*>(widget())->owner = nullptr; }
+Line::~Line() {
+    static_cast<LineView*>(widget())->owner = nullptr;
+}
 void Line::applyGeometry() {
     // The widget covers the line's box and its pen.
     int pad = std::max(1, borderWidth_) + 1;
@@ -668,10 +683,18 @@ void RichTextBox::setLocked(bool v) {
     locked_ = v;
     edit_->setReadOnly(v);
 }
-int RichTextBox::SelStart() const { return plainSelStart(edit_); }
-void RichTextBox::setSelStart(int v) { plainSetSelStart(edit_, v); }
-int RichTextBox::SelLength() const { return plainSelLength(edit_); }
-void RichTextBox::setSelLength(int v) { plainSetSelLength(edit_, v); }
+int RichTextBox::SelStart() const {
+    return plainSelStart(edit_);
+}
+void RichTextBox::setSelStart(int v) {
+    plainSetSelStart(edit_, v);
+}
+int RichTextBox::SelLength() const {
+    return plainSelLength(edit_);
+}
+void RichTextBox::setSelLength(int v) {
+    plainSetSelLength(edit_, v);
+}
 std::string RichTextBox::SelText() const {
     return toCrLf(edit_->textCursor().selectedText().replace(QChar(0x2029), '\n'));
 }
@@ -705,7 +728,9 @@ bool RichTextBox::SaveFile(const std::string& path) const {
 
 // ---------------------------------------------------------------- SSTab
 
-Form& TabPage::form() { return tab_.parentForm(); }
+Form& TabPage::form() {
+    return tab_.parentForm();
+}
 
 SSTab::SSTab(Container& parent, std::string name, int tabs)
     : Control(parent, std::move(name), new QTabWidget), tabs_(static_cast<QTabWidget*>(widget())) {

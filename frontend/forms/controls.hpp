@@ -21,7 +21,7 @@ class QTabWidget;
 namespace forms {
 
 class CommandButton : public Control {
-public:
+  public:
     CommandButton(Container& parent, std::string name);
     const std::string& Caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -33,14 +33,14 @@ public:
     void setValue(bool v);
     void copyDesign(const Control& from) override;
 
-private:
+  private:
     QPushButton* button_;
     std::string caption_;
     bool default_ = false, cancel_ = false;
 };
 
 class Label : public Control {
-public:
+  public:
     Label(Container& parent, std::string name);
     const std::string& Caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -57,10 +57,10 @@ public:
     void setBackColor(Color c) override;
     void copyDesign(const Control& from) override;
 
-protected:
+  protected:
     bool filterEvent(QObject* watched, QEvent* ev) override;
 
-private:
+  private:
     void fit();
     QLabel* label_;
     std::string caption_;
@@ -69,7 +69,7 @@ private:
 };
 
 class TextBox : public Control {
-public:
+  public:
     TextBox(Container& parent, std::string name, bool multiLine = false);
     std::string Text() const { return text_; }
     void setText(const std::string& v);
@@ -92,7 +92,7 @@ public:
 
     void copyDesign(const Control& from) override;
 
-private:
+  private:
     void userEdited();
     void show();
     bool multiLine_;
@@ -104,7 +104,7 @@ private:
 };
 
 class CheckBox : public Control {
-public:
+  public:
     CheckBox(Container& parent, std::string name);
     const std::string& Caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -112,7 +112,7 @@ public:
     void setValue(int v);
     void copyDesign(const Control& from) override;
 
-private:
+  private:
     void show();
     QCheckBox* box_;
     std::string caption_;
@@ -122,7 +122,7 @@ private:
 // Option buttons of one container form a group: setting one clears the others, which
 // raise nothing.
 class OptionButton : public Control {
-public:
+  public:
     OptionButton(Container& parent, std::string name);
     const std::string& Caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -130,7 +130,7 @@ public:
     void setValue(bool v);
     void copyDesign(const Control& from) override;
 
-private:
+  private:
     void show();
     QRadioButton* button_;
     std::string caption_;
@@ -138,7 +138,7 @@ private:
 };
 
 class Frame : public Control, public Container {
-public:
+  public:
     Frame(Container& parent, std::string name);
     const std::string& Caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -146,13 +146,13 @@ public:
     Form& form() override { return parentForm(); }
     void copyDesign(const Control& from) override;
 
-private:
+  private:
     QGroupBox* box_;
     std::string caption_;
 };
 
 class ScrollBar : public Control {
-public:
+  public:
     ScrollBar(Container& parent, std::string name, bool vertical);
     int Min() const { return min_; }
     void setMin(int v);
@@ -168,7 +168,7 @@ public:
     Event<> Change;
     Event<> Scroll;
 
-private:
+  private:
     void userMoved(int v);
     void applyRange();
     QScrollBar* bar_;
@@ -176,18 +176,18 @@ private:
 };
 
 class HScrollBar : public ScrollBar {
-public:
+  public:
     HScrollBar(Container& parent, std::string name) : ScrollBar(parent, std::move(name), false) {}
 };
 class VScrollBar : public ScrollBar {
-public:
+  public:
     VScrollBar(Container& parent, std::string name) : ScrollBar(parent, std::move(name), true) {}
 };
 
 // A drawn figure: 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded
 // square. It takes no input.
 class Shape : public Control {
-public:
+  public:
     Shape(Container& parent, std::string name);
     ~Shape() override;
     int ShapeKind() const { return shape_; }
@@ -207,7 +207,7 @@ public:
     void setBackColor(Color c) override;
     void copyDesign(const Control& from) override;
 
-private:
+  private:
     friend class ShapeView;
     int shape_ = 0, fillStyle_ = 1, borderWidth_ = 1, borderStyle_ = 1, backStyle_ = 0;
     Color fillColor_ = vbBlack, borderColor_ = vbBlack;
@@ -215,7 +215,7 @@ private:
 
 // A straight line from (X1,Y1) to (X2,Y2) in twips of its container.
 class Line : public Control {
-public:
+  public:
     Line(Container& parent, std::string name);
     ~Line() override;
     float X1() const { return x1_; }
@@ -234,10 +234,10 @@ public:
     void setBorderStyle(int v);
     void copyDesign(const Control& from) override;
 
-protected:
+  protected:
     void applyGeometry() override;
 
-private:
+  private:
     friend class LineView;
     float x1_ = 0, y1_ = 0, x2_ = 1000, y2_ = 0;
     Color borderColor_ = vbBlack;
@@ -246,7 +246,7 @@ private:
 
 // Plain text with rich-text box names.
 class RichTextBox : public Control {
-public:
+  public:
     RichTextBox(Container& parent, std::string name);
     std::string Text() const { return text_; }
     void setText(const std::string& v);
@@ -264,7 +264,7 @@ public:
 
     Event<> Change;
 
-private:
+  private:
     QPlainTextEdit* edit_;
     std::string text_;
     bool locked_ = false;
@@ -272,18 +272,18 @@ private:
 
 class SSTab;
 class TabPage : public Container {
-public:
+  public:
     TabPage(SSTab& tab, QWidget* page) : tab_(tab), page_(page) {}
     QWidget* surface() override { return page_; }
     Form& form() override;
 
-private:
+  private:
     SSTab& tab_;
     QWidget* page_;
 };
 
 class SSTab : public Control {
-public:
+  public:
     SSTab(Container& parent, std::string name, int tabs = 3);
     int Tabs() const { return static_cast<int>(pages_.size()); }
     void setTabs(int n);
@@ -297,7 +297,7 @@ public:
 
     Event<int> Click;  // PreviousTab
 
-private:
+  private:
     void checkTab(int i) const;
     QTabWidget* tabs_;
     std::vector<std::unique_ptr<TabPage>> pages_;

@@ -63,7 +63,8 @@ std::vector<FilterEntry> parseFilter(const std::string& filter) {
     size_t start = 0;
     for (;;) {
         size_t bar = filter.find('|', start);
-        parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        parts.push_back(
+            filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
@@ -86,25 +87,41 @@ int QtDialogs::msgBox(const std::string& prompt, int style, const std::string& t
     box.setWindowTitle(toQt(title.empty() ? std::string(vb::AppTitle) : title));
     box.setText(toQt(prompt));
     switch (vb::iconOf(style)) {
-        case vb::vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case vb::vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case vb::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case vb::vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case vb::vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vb::vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vb::vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vb::vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     using B = QMessageBox::StandardButton;
     std::vector<std::pair<B, int>> buttons;
     switch (vb::buttonSet(style)) {
-        case vb::vbOKCancel: buttons = {{B::Ok, vb::vbOK}, {B::Cancel, vb::vbCancel}}; break;
+        case vb::vbOKCancel:
+            buttons = {{B::Ok, vb::vbOK}, {B::Cancel, vb::vbCancel}};
+            break;
         case vb::vbAbortRetryIgnore:
             buttons = {{B::Abort, vb::vbAbort}, {B::Retry, vb::vbRetry}, {B::Ignore, vb::vbIgnore}};
             break;
         case vb::vbYesNoCancel:
             buttons = {{B::Yes, vb::vbYes}, {B::No, vb::vbNo}, {B::Cancel, vb::vbCancel}};
             break;
-        case vb::vbYesNo: buttons = {{B::Yes, vb::vbYes}, {B::No, vb::vbNo}}; break;
-        case vb::vbRetryCancel: buttons = {{B::Retry, vb::vbRetry}, {B::Cancel, vb::vbCancel}}; break;
-        default: buttons = {{B::Ok, vb::vbOK}};
+        case vb::vbYesNo:
+            buttons = {{B::Yes, vb::vbYes}, {B::No, vb::vbNo}};
+            break;
+        case vb::vbRetryCancel:
+            buttons = {{B::Retry, vb::vbRetry}, {B::Cancel, vb::vbCancel}};
+            break;
+        default:
+            buttons = {{B::Ok, vb::vbOK}};
     }
     for (auto& [b, a] : buttons) box.addButton(b);
     size_t def = static_cast<size_t>(vb::defaultButtonOf(style) - 1);
@@ -182,24 +199,31 @@ std::optional<vb::FontSpec> QtDialogs::fontDialog(const vb::FontSpec& initial) {
 
 std::optional<std::string> QtDialogs::printerDialog() {
     KeepCurrentDir keep;
-    QString f = QFileDialog::getSaveFileName(nullptr, "Print to PDF file", QString(),
-                                             "PDF files (*.pdf)", nullptr,
-                                             QFileDialog::DontUseNativeDialog);
+    QString f =
+        QFileDialog::getSaveFileName(nullptr, "Print to PDF file", QString(), "PDF files (*.pdf)",
+                                     nullptr, QFileDialog::DontUseNativeDialog);
     if (f.isEmpty()) return std::nullopt;
     return fromQt(f);
 }
 
 // ---------------------------------------------------------------- QtClipboard
 
-void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }
-std::string QtClipboard::getText() { return fromQt(QGuiApplication::clipboard()->text()); }
-void QtClipboard::setText(const std::string& text) { QGuiApplication::clipboard()->setText(toQt(text)); }
+void QtClipboard::clear() {
+    QGuiApplication::clipboard()->clear();
+}
+std::string QtClipboard::getText() {
+    return fromQt(QGuiApplication::clipboard()->text());
+}
+void QtClipboard::setText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(toQt(text));
+}
 void QtClipboard::setPicture(const vb::Picture& p) {
     QImage img(std::max(1, p.width), std::max(1, p.height), QImage::Format_ARGB32);
     img.fill(Qt::white);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
-            size_t i = static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x);
+            size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x);
             if (i < p.pixels.size()) img.setPixel(x, y, p.pixels[i]);
         }
     QGuiApplication::clipboard()->setImage(img);
@@ -242,8 +266,12 @@ void CommonDialog::showFile(vb::FileDialogKind kind) {
     FilterIndex = a->filterIndex;
 }
 
-void CommonDialog::ShowOpen() { showFile(vb::FileDialogKind::Open); }
-void CommonDialog::ShowSave() { showFile(vb::FileDialogKind::Save); }
+void CommonDialog::ShowOpen() {
+    showFile(vb::FileDialogKind::Open);
+}
+void CommonDialog::ShowSave() {
+    showFile(vb::FileDialogKind::Save);
+}
 
 void CommonDialog::ShowColor() {
     auto c = vb::dialogs().colorDialog(static_cast<std::uint32_t>(Color));

@@ -17,7 +17,7 @@ namespace forms {
 void installQtServices();
 
 class QtDialogs : public vb::Dialogs {
-public:
+  public:
     int msgBox(const std::string& prompt, int style, const std::string& title) override;
     std::optional<vb::FileDialogAnswer> fileDialog(const vb::FileDialogSpec& spec) override;
     std::optional<std::uint32_t> colorDialog(std::uint32_t initial) override;
@@ -26,7 +26,7 @@ public:
 };
 
 class QtClipboard : public vb::Clipboard {
-public:
+  public:
     void clear() override;
     std::string getText() override;
     void setText(const std::string& text) override;
@@ -60,7 +60,7 @@ inline constexpr int cdlCFEffects = 0x100;
 // raises the cancel error only when CancelError is set. No dialog changes the current
 // directory.
 class CommonDialog {
-public:
+  public:
     explicit CommonDialog(std::string name = "CommonDialog1") : name_(std::move(name)) {}
     CommonDialog(Container&, std::string name) : name_(std::move(name)) {}
 
@@ -89,7 +89,7 @@ public:
     // The printer prints into a PDF file: the choice becomes the printer's file.
     void ShowPrinter();
 
-private:
+  private:
     void showFile(vb::FileDialogKind kind);
     void cancelled();
     std::string name_;

@@ -26,11 +26,11 @@ namespace forms {
 namespace detail {
 
 class FormClient : public QWidget {
-public:
+  public:
     explicit FormClient(Form* f) : form_(f) {}
     Form* form_;
 
-protected:
+  protected:
     void report(QMouseEvent* e, int kind) {
         if (!form_) return;
         float x = static_cast<float>(e->position().x() * TwipsPerPixel);
@@ -49,11 +49,11 @@ protected:
 };
 
 class FormWindow : public QMainWindow {
-public:
+  public:
     explicit FormWindow(Form* f) : form_(f) {}
     Form* form_;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         // The form decides: QueryUnload may keep it; an unload hides and drops it.
         e->ignore();
@@ -73,7 +73,9 @@ protected:
 }  // namespace detail
 
 namespace {
-int px(float twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+int px(float twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
 MDIForm* g_frame = nullptr;
 
 std::vector<std::unique_ptr<Form>>& graveyard() {
@@ -86,8 +88,12 @@ void scheduleCollect(int ms) {
 }
 }  // namespace
 
-MDIForm* mdiFrame() { return g_frame; }
-void setMdiFrame(MDIForm* f) { g_frame = f; }
+MDIForm* mdiFrame() {
+    return g_frame;
+}
+void setMdiFrame(MDIForm* f) {
+    g_frame = f;
+}
 
 // ---------------------------------------------------------------- Menu
 
@@ -138,7 +144,8 @@ Menu& Menu::add(const std::string& name, const std::string& caption, const std::
         m->action_ = menu_->addSeparator();
     } else {
         m->action_ = menu_->addAction(QString::fromStdString(caption));
-        if (!shortcut.empty()) m->action_->setShortcut(QKeySequence(QString::fromStdString(shortcut)));
+        if (!shortcut.empty())
+            m->action_->setShortcut(QKeySequence(QString::fromStdString(shortcut)));
         QObject::connect(m->action_, &QAction::triggered, m->action_, [m] { m->choose(); });
     }
     items_.push_back(std::move(item));
@@ -199,7 +206,8 @@ void Menu::refreshWindowList() {
             first = false;
         }
         ++n;
-        QAction* a = menu_->addAction(QString("&%1 %2").arg(n).arg(QString::fromStdString(f->Caption())));
+        QAction* a =
+            menu_->addAction(QString("&%1 %2").arg(n).arg(QString::fromStdString(f->Caption())));
         a->setCheckable(true);
         a->setChecked(f == active);
         QObject::connect(a, &QAction::triggered, a, [f] { f->SetFocus(); });
@@ -236,8 +244,12 @@ Form::~Form() {
     top->deleteLater();
 }
 
-QWidget* Form::surface() { return client_ ? static_cast<QWidget*>(client_) : window_; }
-QMainWindow* Form::window() const { return window_; }
+QWidget* Form::surface() {
+    return client_ ? static_cast<QWidget*>(client_) : window_;
+}
+QMainWindow* Form::window() const {
+    return window_;
+}
 
 void Form::load() {
     if (loaded_) return;
@@ -303,10 +315,16 @@ void Form::ZOrder(int position) {
         top->lower();
 }
 
-void Form::Refresh() { window_->update(); }
+void Form::Refresh() {
+    window_->update();
+}
 
-bool Form::Unload() { return unloadWith(vbFormCode); }
-bool Form::closeBox() { return unloadWith(vbFormControlMenu); }
+bool Form::Unload() {
+    return unloadWith(vbFormCode);
+}
+bool Form::closeBox() {
+    return unloadWith(vbFormControlMenu);
+}
 
 bool Form::unloadWith(int mode) {
     if (!loaded_ || unloading_) return true;
@@ -330,7 +348,9 @@ bool Form::unloadWith(int mode) {
     return true;
 }
 
-void Form::unregisterControl(Control* c) { all_.erase(std::remove(all_.begin(), all_.end(), c), all_.end()); }
+void Form::unregisterControl(Control* c) {
+    all_.erase(std::remove(all_.begin(), all_.end(), c), all_.end());
+}
 
 Control* Form::control(const std::string& name, int index) const {
     for (Control* c : all_)
@@ -377,9 +397,9 @@ void Form::setWindowState(int v) {
 void Form::setMousePointer(int p) {
     mousePointer_ = p;
     static const Qt::CursorShape shapes[] = {
-        Qt::ArrowCursor,   Qt::ArrowCursor,   Qt::CrossCursor,   Qt::IBeamCursor,
-        Qt::ArrowCursor,   Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor,
-        Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor, Qt::WaitCursor,
+        Qt::ArrowCursor,     Qt::ArrowCursor,   Qt::CrossCursor,     Qt::IBeamCursor,
+        Qt::ArrowCursor,     Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+        Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor,   Qt::WaitCursor,
         Qt::ForbiddenCursor};
     if (p <= 0 || p > 12)
         window_->unsetCursor();
@@ -486,7 +506,8 @@ Menu& Form::menu(const std::string& name, const std::string& caption) {
     raw->menu_ = new QMenu(QString::fromStdString(caption), window_->menuBar());
     raw->action_ = raw->menu_->menuAction();
     window_->menuBar()->addAction(raw->action_);
-    QObject::connect(raw->menu_, &QMenu::aboutToShow, raw->menu_, [raw] { raw->refreshWindowList(); });
+    QObject::connect(raw->menu_, &QMenu::aboutToShow, raw->menu_,
+                     [raw] { raw->refreshWindowList(); });
     return *raw;
 }
 
@@ -526,7 +547,9 @@ MDIForm::~MDIForm() {
     children_.clear();
 }
 
-std::vector<Form*> MDIForm::children() const { return children_; }
+std::vector<Form*> MDIForm::children() const {
+    return children_;
+}
 
 Form* MDIForm::ActiveForm() const {
     QMdiSubWindow* s = area_->activeSubWindow();
@@ -559,10 +582,12 @@ void MDIForm::childGone(Form* f) {
     }
 }
 
-void MDIForm::addImage(const std::string& key, const std::string& file) { images_[key] = file; }
+void MDIForm::addImage(const std::string& key, const std::string& file) {
+    images_[key] = file;
+}
 
-void MDIForm::addButton(const std::string& key, const std::string& image, const std::string& toolTip,
-                        int style) {
+void MDIForm::addButton(const std::string& key, const std::string& image,
+                        const std::string& toolTip, int style) {
     if (!toolbar_) {
         toolbar_ = window_->addToolBar("Toolbar");
         toolbar_->setMovable(false);
@@ -662,8 +687,9 @@ void Forms::reset() {
     for (auto& [t, p] : m) all.push_back(std::move(p));
     m.clear();
     // Children before frames, so the frame is still there to let them go.
-    std::stable_partition(all.begin(), all.end(),
-                          [](const std::unique_ptr<Form>& p) { return !dynamic_cast<MDIForm*>(p.get()); });
+    std::stable_partition(all.begin(), all.end(), [](const std::unique_ptr<Form>& p) {
+        return !dynamic_cast<MDIForm*>(p.get());
+    });
     all.clear();
     collect();
 }
@@ -682,7 +708,9 @@ float ScreenInfo::Height() const {
 namespace {
 int g_screenPointer = vbDefault;
 }
-int ScreenInfo::MousePointer() const { return g_screenPointer; }
+int ScreenInfo::MousePointer() const {
+    return g_screenPointer;
+}
 void ScreenInfo::setMousePointer(int p) {
     if (g_screenPointer != vbDefault) QApplication::restoreOverrideCursor();
     g_screenPointer = p;

@@ -31,7 +31,7 @@ class FormClient;
 // A menu entry or a menu: Caption with "&" marking the access key ("-" a separator),
 // Shortcut such as "Ctrl+O" or "F5".
 class Menu {
-public:
+  public:
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
     ~Menu();
@@ -61,7 +61,7 @@ public:
 
     Event<> Click;
 
-private:
+  private:
     friend class Form;
     Menu(Form& form, Menu* parent, std::string name, std::string caption, std::string shortcut);
     void refreshWindowList();
@@ -78,7 +78,7 @@ private:
 };
 
 class Form : public Container {
-public:
+  public:
     explicit Form(std::string name = "Form1", bool mdiChild = false);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -130,7 +130,7 @@ public:
     void setWidth(float v);
     void setHeight(float v);
     void Move(float left, float top, float width, float height);
-    float ScaleWidth() const;   // client area, twips
+    float ScaleWidth() const;  // client area, twips
     float ScaleHeight() const;
 
     // A top-level menu of the form's menu bar.
@@ -162,11 +162,11 @@ public:
     void windowActivated();
     QMdiSubWindow* subWindow() const { return sub_; }
 
-protected:
+  protected:
     // An MDI frame builds its own window.
     Form(std::string name, QMainWindow* window);
 
-private:
+  private:
     friend class MDIForm;
     void applyGeometry();
     void attachToFrame();
@@ -194,7 +194,7 @@ private:
 
 // The frame of the MDI children, with a toolbar of image-list buttons.
 class MDIForm : public Form {
-public:
+  public:
     explicit MDIForm(std::string name = "MDIForm1");
     ~MDIForm() override;
 
@@ -207,8 +207,8 @@ public:
     // Image list of the toolbar: key to image file (or an empty key for a built-in mark).
     void addImage(const std::string& key, const std::string& file);
     // A toolbar button; image is a key of the image list, style 3 a separator.
-    void addButton(const std::string& key, const std::string& image,
-                   const std::string& toolTip, int style = 0);
+    void addButton(const std::string& key, const std::string& image, const std::string& toolTip,
+                   int style = 0);
     void setButtonEnabled(const std::string& key, bool v);
     bool ButtonEnabled(const std::string& key) const;
     std::vector<std::string> buttonKeys() const;
@@ -221,7 +221,7 @@ public:
     void childShown(Form* f);
     void childGone(Form* f);
 
-private:
+  private:
     QMdiArea* area_;
     QToolBar* toolbar_ = nullptr;
     std::map<std::string, std::string> images_;
@@ -235,7 +235,7 @@ void setMdiFrame(MDIForm* f);
 
 // The one instance of each form class.
 class Forms {
-public:
+  public:
     template <class F>
     static F& get() {
         auto& slot = instances()[std::type_index(typeid(F))];
@@ -261,7 +261,7 @@ public:
     // Destroys every instance without raising events (a test's clean slate).
     static void reset();
 
-private:
+  private:
     static std::map<std::type_index, std::unique_ptr<Form>>& instances();
 };
 

@@ -20,16 +20,18 @@ std::string lower(const std::string& s) {
     for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return r;
 }
-bool lessNoCase(const std::string& a, const std::string& b) { return lower(a) < lower(b); }
+bool lessNoCase(const std::string& a, const std::string& b) {
+    return lower(a) < lower(b);
+}
 
 bool globMatch(const char* p, const char* s) {
     // Iterative * and ? match with one back-track point.
     const char* star = nullptr;
     const char* mark = nullptr;
     while (*s) {
-        if (*p == '?' ||
-            (*p && *p != '*' && std::tolower(static_cast<unsigned char>(*p)) ==
-                                    std::tolower(static_cast<unsigned char>(*s)))) {
+        if (*p == '?' || (*p && *p != '*' &&
+                          std::tolower(static_cast<unsigned char>(*p)) ==
+                              std::tolower(static_cast<unsigned char>(*s)))) {
             ++p;
             ++s;
         } else if (*p == '*') {
@@ -85,7 +87,8 @@ void ListItems::checkIndex(int i) const {
 int ListItems::insert(const std::string& item, int index) {
     int pos;
     if (index >= 0) {
-        if (index > ListCount()) throw VbError(errInvalidCall, "Invalid procedure call or argument");
+        if (index > ListCount())
+            throw VbError(errInvalidCall, "Invalid procedure call or argument");
         pos = index;
     } else if (sorted_) {
         pos = static_cast<int>(std::upper_bound(items_.begin(), items_.end(), item, lessNoCase) -
@@ -101,7 +104,8 @@ int ListItems::insert(const std::string& item, int index) {
     return pos;
 }
 void ListItems::erase(int i) {
-    if (i < 0 || i >= ListCount()) throw VbError(errInvalidCall, "Invalid procedure call or argument");
+    if (i < 0 || i >= ListCount())
+        throw VbError(errInvalidCall, "Invalid procedure call or argument");
     items_.erase(items_.begin() + i);
     data_.erase(data_.begin() + i);
     selected_.erase(selected_.begin() + i);
@@ -123,12 +127,14 @@ ListBox::ListBox(Container& parent, std::string name, bool sorted, int multiSele
     setBackColor(vbWindowBackground);
     setForeColor(vbWindowText);
     watch(list_->viewport());
-    list_->setSelectionMode(style_ == 1          ? QAbstractItemView::NoSelection
+    list_->setSelectionMode(style_ == 1         ? QAbstractItemView::NoSelection
                             : multiSelect_ == 1 ? QAbstractItemView::MultiSelection
                             : multiSelect_ == 2 ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
-    QObject::connect(list_, &QListWidget::currentRowChanged, context(), [this](int r) { userRow(r); });
-    QObject::connect(list_, &QListWidget::itemSelectionChanged, context(), [this] { userSelection(); });
+    QObject::connect(list_, &QListWidget::currentRowChanged, context(),
+                     [this](int r) { userRow(r); });
+    QObject::connect(list_, &QListWidget::itemSelectionChanged, context(),
+                     [this] { userSelection(); });
     QObject::connect(list_, &QListWidget::itemChanged, context(),
                      [this](QListWidgetItem* it) { userCheck(list_->row(it)); });
 }
@@ -374,8 +380,10 @@ void ComboBox::setListIndex(int i) {
     if (i < -1 || i >= ListCount()) throw VbError(380, "Invalid property value");
     if (i == listIndex_) return;
     listIndex_ = i;
-    if (i >= 0) text_ = items_[i];
-    else if (style_ == 2) text_.clear();
+    if (i >= 0)
+        text_ = items_[i];
+    else if (style_ == 2)
+        text_.clear();
     showSelection();
     Click();
 }
@@ -396,7 +404,9 @@ void ComboBox::setText(const std::string& v) {
     showSelection();
     Change();
 }
-void ComboBox::setLocked(bool v) { locked_ = v; }
+void ComboBox::setLocked(bool v) {
+    locked_ = v;
+}
 
 // ---------------------------------------------------------------- FileListBox
 
@@ -459,19 +469,21 @@ void FileListBox::setFileName(const std::string& v) {
 // ---------------------------------------------------------------- DirListBox
 
 DirListBox::DirListBox(Container& parent, std::string name)
-    : Control(parent, std::move(name), new QListWidget), list_(static_cast<QListWidget*>(widget())) {
+    : Control(parent, std::move(name), new QListWidget),
+      list_(static_cast<QListWidget*>(widget())) {
     setBackColor(vbWindowBackground);
     watch(list_->viewport());
     std::error_code ec;
     path_ = fs::current_path(ec).string();
     rebuild();
-    QObject::connect(list_, &QListWidget::itemDoubleClicked, context(), [this](QListWidgetItem* it) {
-        if (!acceptsInput()) return;
-        int row = list_->row(it);
-        int na = static_cast<int>(ancestors_.size());
-        std::string target = row < na ? ancestors_[row] : subdirs_[row - na];
-        setPath(target);
-    });
+    QObject::connect(list_, &QListWidget::itemDoubleClicked, context(),
+                     [this](QListWidgetItem* it) {
+                         if (!acceptsInput()) return;
+                         int row = list_->row(it);
+                         int na = static_cast<int>(ancestors_.size());
+                         std::string target = row < na ? ancestors_[row] : subdirs_[row - na];
+                         setPath(target);
+                     });
 }
 void DirListBox::rebuild() {
     ancestors_.clear();
@@ -495,7 +507,8 @@ void DirListBox::rebuild() {
         if (label.empty()) label = a;
         list_->addItem(QString(depth++ * 2, ' ') + toQt(label));
     }
-    for (auto& s : subdirs_) list_->addItem(QString(depth * 2, ' ') + toQt(fs::path(s).filename().string()));
+    for (auto& s : subdirs_)
+        list_->addItem(QString(depth * 2, ' ') + toQt(fs::path(s).filename().string()));
     listIndex_ = -1;
     list_->setCurrentRow(static_cast<int>(ancestors_.size()) - 1);
 }
@@ -524,7 +537,9 @@ void DirListBox::setPath(const std::string& v) {
     rebuild();
     Change();
 }
-void DirListBox::Refresh() { rebuild(); }
+void DirListBox::Refresh() {
+    rebuild();
+}
 
 // ---------------------------------------------------------------- DriveListBox
 

@@ -16,7 +16,7 @@ namespace forms {
 
 // Items and the selection, shared by the list and the combo box.
 class ListItems {
-public:
+  public:
     int ListCount() const { return static_cast<int>(items_.size()); }
     // An index past the end reads "" as on Windows; a negative one is an error.
     std::string List(int i) const;
@@ -25,7 +25,7 @@ public:
     int NewIndex() const { return newIndex_; }
     bool Sorted() const { return sorted_; }
 
-protected:
+  protected:
     // Returns the position the item took.
     int insert(const std::string& item, int index);
     void erase(int i);
@@ -40,7 +40,7 @@ protected:
 };
 
 class ListBox : public Control, public ListItems {
-public:
+  public:
     // style 1 shows a check box per item, whose state is Selected.
     ListBox(Container& parent, std::string name, bool sorted = false, int multiSelect = 0,
             int style = 0);
@@ -62,12 +62,12 @@ public:
 
     Event<int> ItemCheck;
 
-protected:
+  protected:
     void rebuild();
     void showSelection();
     QListWidget* list_;
 
-private:
+  private:
     void userRow(int row);
     void userSelection();
     void userCheck(int row);
@@ -76,7 +76,7 @@ private:
 };
 
 class ComboBox : public Control, public ListItems {
-public:
+  public:
     // style 0 drop-down combo (editable), 1 simple combo (editable), 2 drop-down list.
     ComboBox(Container& parent, std::string name, int style = 0, bool sorted = false);
 
@@ -94,10 +94,10 @@ public:
 
     Event<> Change;
 
-protected:
+  protected:
     bool filterEvent(QObject* watched, QEvent* ev) override;
 
-private:
+  private:
     void rebuild();
     void showSelection();
     QComboBox* combo_;
@@ -110,7 +110,7 @@ private:
 bool matchesPattern(const std::string& name, const std::string& patterns);
 
 class FileListBox : public ListBox {
-public:
+  public:
     FileListBox(Container& parent, std::string name);
     const std::string& Path() const { return path_; }
     void setPath(const std::string& v);
@@ -126,14 +126,14 @@ public:
     Event<> PathChange;
     Event<> PatternChange;
 
-private:
+  private:
     std::string path_;
     std::string pattern_ = "*.*";
 };
 
 // The current folder and its sub-folders: List(-1) is Path, List(0..) its sub-folders.
 class DirListBox : public Control {
-public:
+  public:
     DirListBox(Container& parent, std::string name);
     const std::string& Path() const { return path_; }
     void setPath(const std::string& v);
@@ -145,7 +145,7 @@ public:
 
     Event<> Change;
 
-private:
+  private:
     void rebuild();
     QListWidget* list_;
     std::string path_;
@@ -156,7 +156,7 @@ private:
 
 // One file system, one root: the drive is always "/".
 class DriveListBox : public Control {
-public:
+  public:
     DriveListBox(Container& parent, std::string name);
     std::string Drive() const { return "/"; }
     void setDrive(const std::string&) {}

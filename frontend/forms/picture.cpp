@@ -2,31 +2,32 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMainWindow>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QWidget>
 #include <cmath>
 
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/text.hpp"
 
-#include <QMainWindow>
-#include <QPixmap>
-
 namespace forms {
 
 namespace {
-int px(float twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
+int px(float twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
 constexpr int kPrinterDpi = 600;
 }  // namespace
 
 class PictureView : public QWidget {
-public:
+  public:
     PictureBox* owner = nullptr;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         if (!owner) return;
         QPainter p(this);
@@ -52,9 +53,13 @@ PictureBox::PictureBox(Container& parent, std::string name)
     fitImage();
 }
 
-PictureBox::~PictureBox() { static_cast<PictureView*>(widget())->owner = nullptr; }
+PictureBox::~PictureBox() {
+    static_cast<PictureView*>(widget())->owner = nullptr;
+}
 
-const QImage& PictureBox::Image() const { return static_cast<ImageBackend&>(backend()).image(); }
+const QImage& PictureBox::Image() const {
+    return static_cast<ImageBackend&>(backend()).image();
+}
 
 void PictureBox::fitImage() {
     int b = borderStyle_ ? 2 : 0;
@@ -138,12 +143,14 @@ void PictureBox::toUserUnits(const QPointF& p, float& x, float& y) const {
     y = fromPxY(p.y() - b);
 }
 
-void PictureBox::afterDraw() { widget()->update(); }
+void PictureBox::afterDraw() {
+    widget()->update();
+}
 
 // ---------------------------------------------------------------- Printer
 
 class PdfBackend : public PainterBackend {
-public:
+  public:
     explicit PdfBackend(PrinterDevice* printer) : printer_(printer) {
         metrics_.setDotsPerMeterX(static_cast<int>(std::lround(kPrinterDpi / 0.0254)));
         metrics_.setDotsPerMeterY(static_cast<int>(std::lround(kPrinterDpi / 0.0254)));
@@ -152,7 +159,7 @@ public:
     int heightPx() const override { return static_cast<int>(std::lround(pageSize().height())); }
     double twipsPerPixel() const override { return 1440.0 / kPrinterDpi; }
 
-protected:
+  protected:
     QPainter* painter() override {
         if (!printer_->painter_) throw VbError(errPrinter, "Printer error");
         return printer_->painter_.get();
@@ -162,7 +169,7 @@ protected:
         return &metrics_;
     }
 
-private:
+  private:
     QSizeF pageSize() const {
         QSizeF in = QPageSize(QPageSize::A4).size(QPageSize::Inch);
         if (printer_->orientation_ == 2) in.transpose();
@@ -250,9 +257,13 @@ vb::Picture toPicture(const QImage& image) {
     return p;
 }
 
-vb::Picture pictureOf(const PictureBox& p) { return toPicture(p.Image()); }
+vb::Picture pictureOf(const PictureBox& p) {
+    return toPicture(p.Image());
+}
 
-vb::Picture snapshot(Form& f) { return toPicture(f.window()->grab().toImage()); }
+vb::Picture snapshot(Form& f) {
+    return toPicture(f.window()->grab().toImage());
+}
 
 PrinterDevice& Printer() {
     static PrinterDevice p;

@@ -17,7 +17,7 @@ namespace forms {
 class PictureView;
 
 class PictureBox : public Control, public Container, public Canvas {
-public:
+  public:
     PictureBox(Container& parent, std::string name);
     ~PictureBox() override;
 
@@ -50,12 +50,12 @@ public:
     Event<> Paint;
     Event<> Resize;
 
-protected:
+  protected:
     void applyGeometry() override;
     void toUserUnits(const QPointF& px, float& x, float& y) const override;
     void afterDraw() override;
 
-private:
+  private:
     friend class PictureView;
     void fitImage();
     bool autoRedraw_ = false;
@@ -66,7 +66,7 @@ private:
 // The printer: pages of a PDF file chosen through the printer dialog (or set by code).
 // Drawing with no file chosen raises the printer error.
 class PrinterDevice : public Canvas {
-public:
+  public:
     PrinterDevice();
     ~PrinterDevice() override;
 
@@ -84,10 +84,10 @@ public:
     void KillDoc();
     bool printing() const { return writer_ != nullptr; }
 
-protected:
+  protected:
     void beforeDraw() override;
 
-private:
+  private:
     friend class PdfBackend;
     void open();
     std::string fileName_;

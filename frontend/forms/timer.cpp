@@ -10,7 +10,7 @@ namespace forms {
 
 namespace {
 class RealClock : public TimerClock {
-public:
+  public:
     void arm(Timer& t, int ms) override {
         auto& q = timers_[&t];
         if (!q) {
@@ -26,7 +26,7 @@ public:
         if (it != timers_.end()) it->second->stop();
     }
 
-private:
+  private:
     std::map<Timer*, std::unique_ptr<QTimer>> timers_;
 };
 
@@ -37,17 +37,27 @@ RealClock& realClock() {
 TimerClock* g_clock = nullptr;
 }  // namespace
 
-void setTimerClock(TimerClock* clock) { g_clock = clock; }
-TimerClock& timerClock() { return g_clock ? *g_clock : realClock(); }
+void setTimerClock(TimerClock* clock) {
+    g_clock = clock;
+}
+TimerClock& timerClock() {
+    return g_clock ? *g_clock : realClock();
+}
 
-TestClock::TestClock() { setTimerClock(this); }
+TestClock::TestClock() {
+    setTimerClock(this);
+}
 TestClock::~TestClock() {
     if (g_clock == this) setTimerClock(nullptr);
     for (auto& [t, d] : due_)
         if (t->armedOn_ == this) t->armedOn_ = nullptr;
 }
-void TestClock::arm(Timer& t, int ms) { due_[&t] = Due{now_ + ms, ms, order_++}; }
-void TestClock::disarm(Timer& t) { due_.erase(&t); }
+void TestClock::arm(Timer& t, int ms) {
+    due_[&t] = Due{now_ + ms, ms, order_++};
+}
+void TestClock::disarm(Timer& t) {
+    due_.erase(&t);
+}
 
 void TestClock::advance(std::int64_t ms) {
     std::int64_t end = now_ + ms;
@@ -55,7 +65,8 @@ void TestClock::advance(std::int64_t ms) {
         Timer* next = nullptr;
         Due best{};
         for (auto& [t, d] : due_)
-            if (d.at <= end && (!next || d.at < best.at || (d.at == best.at && d.order < best.order))) {
+            if (d.at <= end &&
+                (!next || d.at < best.at || (d.at == best.at && d.order < best.order))) {
                 next = t;
                 best = d;
             }
@@ -70,7 +81,9 @@ void TestClock::advance(std::int64_t ms) {
 
 Timer::Timer(Container&, std::string name) : name_(std::move(name)) {}
 Timer::Timer(std::string name) : name_(std::move(name)) {}
-Timer::~Timer() { stop(); }
+Timer::~Timer() {
+    stop();
+}
 
 void Timer::stop() {
     if (armedOn_) armedOn_->disarm(*this);

@@ -16,7 +16,7 @@ class Container;
 class Timer;
 
 class TimerClock {
-public:
+  public:
     virtual ~TimerClock() = default;
     // (Re)starts the countdown of t from now.
     virtual void arm(Timer& t, int intervalMs) = 0;
@@ -28,7 +28,7 @@ void setTimerClock(TimerClock* clock);
 TimerClock& timerClock();
 
 class TestClock : public TimerClock {
-public:
+  public:
     TestClock();
     ~TestClock() override;
     std::int64_t now() const { return now_; }
@@ -37,7 +37,7 @@ public:
     void arm(Timer& t, int intervalMs) override;
     void disarm(Timer& t) override;
 
-private:
+  private:
     struct Due {
         std::int64_t at;
         int interval;
@@ -49,7 +49,7 @@ private:
 };
 
 class Timer {
-public:
+  public:
     Timer(Container& parent, std::string name);
     explicit Timer(std::string name = "Timer1");
     Timer(const Timer&) = delete;
@@ -69,7 +69,7 @@ public:
     // Called by the clock when the interval has run out.
     void fire();
 
-private:
+  private:
     friend class TestClock;
     void rearm();
     void stop();

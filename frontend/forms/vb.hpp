@@ -27,7 +27,7 @@ struct HandlerScope {
 // arguments (KeyAscii, Cancel) let the handler change the caller's value.
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     Event() = default;
     Event& operator=(Handler h) {
@@ -41,19 +41,19 @@ public:
     }
     explicit operator bool() const { return static_cast<bool>(handler_); }
 
-private:
+  private:
     Handler handler_;
 };
 
 // A trappable run-time error with its number (482 printer error, 32755 cancel, 340 missing
 // control array element, 5 invalid call).
 class VbError : public std::runtime_error {
-public:
+  public:
     VbError(int number, const std::string& description)
         : std::runtime_error(description), number_(number) {}
     int Number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 

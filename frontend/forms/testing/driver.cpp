@@ -41,16 +41,26 @@ int qtKeyFor(char ch) {
     if (ch >= 'A' && ch <= 'Z') return Qt::Key_A + (ch - 'A');
     if (ch >= '0' && ch <= '9') return Qt::Key_0 + (ch - '0');
     switch (ch) {
-        case '.': return Qt::Key_Period;
-        case ',': return Qt::Key_Comma;
-        case '-': return Qt::Key_Minus;
-        case '+': return Qt::Key_Plus;
-        case ' ': return Qt::Key_Space;
-        case '\r': return Qt::Key_Return;
-        case '\b': return Qt::Key_Backspace;
-        case '\t': return Qt::Key_Tab;
-        case 27: return Qt::Key_Escape;
-        default: return static_cast<unsigned char>(ch);
+        case '.':
+            return Qt::Key_Period;
+        case ',':
+            return Qt::Key_Comma;
+        case '-':
+            return Qt::Key_Minus;
+        case '+':
+            return Qt::Key_Plus;
+        case ' ':
+            return Qt::Key_Space;
+        case '\r':
+            return Qt::Key_Return;
+        case '\b':
+            return Qt::Key_Backspace;
+        case '\t':
+            return Qt::Key_Tab;
+        case 27:
+            return Qt::Key_Escape;
+        default:
+            return static_cast<unsigned char>(ch);
     }
 }
 }  // namespace
@@ -64,7 +74,9 @@ void ensureApplication() {
     new QApplication(argc, argv);
 }
 
-Driver::Driver() { ensureApplication(); }
+Driver::Driver() {
+    ensureApplication();
+}
 Driver::~Driver() = default;
 
 void Driver::mouse(QWidget* w, int type, int x, int y, int button, int buttons, int shift) {
@@ -152,8 +164,8 @@ void Driver::drag(Control& c, int x1, int y1, int x2, int y2, int button) {
     mouse(w, QEvent::MouseButtonPress, x1, y1, b, b, 0);
     const int steps = 4;
     for (int i = 1; i <= steps; ++i)
-        mouse(w, QEvent::MouseMove, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, Qt::NoButton,
-              b, 0);
+        mouse(w, QEvent::MouseMove, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps,
+              Qt::NoButton, b, 0);
     mouse(w, QEvent::MouseButtonRelease, x2, y2, b, Qt::NoButton, 0);
 }
 

@@ -25,7 +25,7 @@ namespace forms::testkit {
 void ensureApplication();
 
 class Driver {
-public:
+  public:
     Driver();
     ~Driver();
 
@@ -58,7 +58,7 @@ public:
 
     static void mouse(QWidget* w, int type, int x, int y, int button, int buttons, int shift);
 
-private:
+  private:
     TestClock clock_;
 };
 

@@ -1,6 +1,8 @@
 // The canvas: scale, current position, pen styles, fills and text, on the recording, the
 // image and the PDF backends.
 
+#include "frontend/forms/canvas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -11,7 +13,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontend/forms/canvas.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
@@ -21,7 +22,7 @@ namespace {
 using namespace forms;
 
 class CanvasTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { testkit::ensureApplication(); }
 };
 
@@ -225,7 +226,8 @@ TEST_F(CanvasTest, PrinterWritesPagesIntoOnePdf) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray all = f.readAll();
     EXPECT_TRUE(all.startsWith("%PDF-"));
-    EXPECT_EQ(all.count("/Type /Page\n") + all.count("/Type /Page\r") + all.count("/Type /Page "), 2)
+    EXPECT_EQ(all.count("/Type /Page\n") + all.count("/Type /Page\r") + all.count("/Type /Page "),
+              2)
         << "two pages";
     pr.setFileName("");
 }

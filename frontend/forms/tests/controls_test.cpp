@@ -1,6 +1,8 @@
 // The other controls: labels, tabs, scroll bars, text in the single-byte code page, rich
 // text, file lists, figures, and the clipboard.
 
+#include "frontend/forms/controls.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <fstream>
 
 #include "frontend/forms/control_array.hpp"
-#include "frontend/forms/controls.hpp"
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/lists.hpp"
@@ -34,7 +35,7 @@ using namespace forms;
 namespace fs = std::filesystem;
 
 class Controls : public ::testing::Test {
-protected:
+  protected:
     testkit::Driver user;
     Form form{"ControlsForm"};
     void SetUp() override {
@@ -168,9 +169,7 @@ TEST_F(Controls, MultiLineTextCountsLineBreaksAsCrLf) {
 TEST_F(Controls, RichTextReadsAnyLineEnds) {
     QTemporaryDir dir;
     std::string file = (dir.path() + "/log.txt").toStdString();
-    {
-        std::ofstream(file, std::ios::binary) << "a\r\nb\rc\nd";
-    }
+    { std::ofstream(file, std::ios::binary) << "a\r\nb\rc\nd"; }
     RichTextBox r(form, "RichTextBox1");
     int changes = 0;
     r.Change = [&] { ++changes; };

@@ -1,17 +1,18 @@
 // Message boxes and common dialogs: scripted in tests, the same codes from the Qt boxes.
 
+#include "frontend/forms/dialogs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QFileDialog>
-#include <QTemporaryDir>
-#include <fstream>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
-#include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/lists.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
@@ -22,7 +23,7 @@ namespace {
 using namespace forms;
 
 class Dialogs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { testkit::ensureApplication(); }
 };
 
@@ -57,9 +58,10 @@ TEST_F(Dialogs, QtBoxReturnsTheSameCodes) {
         QMessageBox::StandardButton press;
         int answer;
     };
-    for (Case c : {Case{vbYesNo, QMessageBox::No, vbNo}, Case{vbYesNoCancel, QMessageBox::Cancel, vbCancel},
-                   Case{vbOKCancel + vbExclamation, QMessageBox::Ok, vbOK},
-                   Case{vbYesNo + vbDefaultButton2, QMessageBox::Yes, vbYes}}) {
+    for (Case c :
+         {Case{vbYesNo, QMessageBox::No, vbNo}, Case{vbYesNoCancel, QMessageBox::Cancel, vbCancel},
+          Case{vbOKCancel + vbExclamation, QMessageBox::Ok, vbOK},
+          Case{vbYesNo + vbDefaultButton2, QMessageBox::Yes, vbYes}}) {
         SCOPED_TRACE(c.style);
         pressWhenShown(c.press);
         EXPECT_EQ(MsgBox("Question", c.style), c.answer);

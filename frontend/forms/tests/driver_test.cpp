@@ -1,6 +1,8 @@
 // What a user can do, through Qt's input events: disabled controls refuse input, keys run
 // KeyPress before the text changes, forms load on first use and unload on request.
 
+#include "frontend/forms/testing/driver.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,14 +13,12 @@
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
 #include "frontend/forms/controls.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/lists.hpp"
-#include "frontend/forms/testing/driver.hpp"
 
 namespace {
 
@@ -59,7 +59,7 @@ struct InputForm : Form {
 };
 
 class Driver : public ::testing::Test {
-protected:
+  protected:
     testkit::Driver user;
 };
 
@@ -171,7 +171,7 @@ struct LazyForm : Form {
 };
 
 class Lifecycle : public Driver {
-protected:
+  protected:
     void SetUp() override {
         g_loads = 0;
         g_events.clear();

@@ -27,7 +27,9 @@ struct EventForm : Form {
 
     EventForm() : Form("EventForm") {
         Option1.onLoad([this](OptionButton& o) {
-            o.Click = [this, &o] { log.push_back("Option1(" + std::to_string(o.Index()) + ").Click"); };
+            o.Click = [this, &o] {
+                log.push_back("Option1(" + std::to_string(o.Index()) + ").Click");
+            };
         });
         for (int i : {0, 1, 2}) Option1.add(i);
         Text1.Change = [this] { log.push_back("Text1.Change:" + Text1.Text()); };
@@ -52,7 +54,7 @@ struct EventForm : Form {
 using Log = std::vector<std::string>;
 
 class Events : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { testkit::ensureApplication(); }
 };
 

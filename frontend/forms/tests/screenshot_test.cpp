@@ -47,7 +47,8 @@ struct PlotForm : Form {
         Picture1.Scale(0, 0, 6700, 5000);
         Picture1.Cls();
         Picture1.setForeColor(vbBlack);
-        Picture1.Line(PlotLeft, PlotTop, PlotLeft + PlotWidth, PlotTop + PlotHeight, -1, LineKind::B);
+        Picture1.Line(PlotLeft, PlotTop, PlotLeft + PlotWidth, PlotTop + PlotHeight, -1,
+                      LineKind::B);
         // A histogram of a peak, flat steps joined by risers.
         const int channels = 60;
         float w = PlotWidth / channels;
@@ -85,7 +86,8 @@ TEST(Screenshot, TestFormRendersOffscreen) {
         return QPoint(origin.x() + border + static_cast<int>(std::lround(f.Picture1.toPxX(x))),
                       origin.y() + border + static_cast<int>(std::lround(f.Picture1.toPxY(y))));
     };
-    QRect frame(toShot(f.PlotLeft, f.PlotTop), toShot(f.PlotLeft + f.PlotWidth, f.PlotTop + f.PlotHeight));
+    QRect frame(toShot(f.PlotLeft, f.PlotTop),
+                toShot(f.PlotLeft + f.PlotWidth, f.PlotTop + f.PlotHeight));
     int ink = 0, red = 0;
     for (int y = frame.top() + 2; y < frame.bottom() - 1; ++y)
         for (int x = frame.left() + 2; x < frame.right() - 1; ++x) {

@@ -1,14 +1,15 @@
 // Timers on the test clock tick at exact times; DoEvents runs what was posted before it.
 
+#include "frontend/forms/timer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <memory>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
-#include "frontend/forms/timer.hpp"
 #include "frontend/forms/testing/driver.hpp"
 
 namespace {
@@ -17,7 +18,7 @@ using namespace forms;
 using Times = std::vector<std::int64_t>;
 
 class Timers : public ::testing::Test {
-protected:
+  protected:
     testkit::Driver user;
 };
 
