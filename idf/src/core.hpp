@@ -4,6 +4,7 @@
 // count arrays.
 #pragma once
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -86,7 +87,7 @@ constexpr ExportRule kRuleTree{Entry::Reset, false, Exit::SetOk};
 constexpr ExportRule kRuleCounts{Entry::Untouched, false, Exit::SetOk};
 
 bool tables_guard_passes();  // stores the guard message when a table is missing
-void report_unexpected(const char* routine);
+void report_unexpected(const char* routine, bool storage);
 
 template <class Body>
 void run_export(const ExportRule& rule, const char* routine, Body&& body) {
@@ -98,8 +99,11 @@ void run_export(const ExportRule& rule, const char* routine, Body&& body) {
     bool done = false;
     try {
         done = body();
+    } catch (const std::bad_alloc&) {
+        report_unexpected(routine, true);
+        return;
     } catch (...) {
-        report_unexpected(routine);
+        report_unexpected(routine, false);
         return;
     }
     if (!done) return;

@@ -63,10 +63,12 @@ bool tables_guard_passes() {
     return true;
 }
 
-void report_unexpected(const char* routine) {
-    // Reached only when storage runs out outside a list that carries its own
-    // message (a deep copy, a work text); the caller must still see a failure.
-    set_error(std::string("problem allocating memory in ") + routine);
+void report_unexpected(const char* routine, bool storage) {
+    // Reached when storage runs out outside a list that carries its own
+    // message (a deep copy, a work text), or on a fault of the library
+    // itself; the caller must still see a failure, and the process lives on.
+    set_error(std::string(storage ? "problem allocating memory in " : "unexpected error in ") +
+              routine);
 }
 
 namespace {
