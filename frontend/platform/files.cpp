@@ -258,7 +258,8 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::string> readText(const std::string& path) {
+std::optional<std::string> readText(const std::string& name) {
+    std::string path = resolveCase(name);
     if (!fileExists(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

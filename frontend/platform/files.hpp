@@ -57,6 +57,7 @@ std::vector<std::string> listFolder(const std::string& folder, std::string_view 
 
 // The lines of a text file, with LF, CRLF or CR ends; a last line without an end counts,
 // an end at the very end adds no empty line. std::nullopt when the file cannot be read.
+// Both readers look the name up without regard to case when it does not exist as given.
 std::optional<std::vector<std::string>> readLines(const std::string& path);
 std::optional<std::string> readText(const std::string& path);
 // Splits a text into lines the same way.

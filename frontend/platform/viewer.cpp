@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend/platform/process.hpp"
+#include "frontend/platform/settings.hpp"
 #include "frontend/platform/system.hpp"
 
 namespace platform {
@@ -26,6 +27,10 @@ std::vector<std::string> words(const std::string& s) {
 }
 
 }  // namespace
+
+UserViewer UserViewer::fromSettings(const SettingsStore& settings) {
+    return UserViewer(settings.getString(kViewerKey, kViewerValue).value_or(std::string()));
+}
 
 bool UserViewer::show(const std::string& path) {
     error_.clear();

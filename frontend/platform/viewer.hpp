@@ -9,10 +9,14 @@
 
 namespace platform {
 
+class SettingsStore;
+
 class UserViewer : public vb::Viewer {
   public:
     // `configured`: the program path from the settings store (empty when none).
     explicit UserViewer(std::string configured = {}) : configured_(std::move(configured)) {}
+    // The viewer named by the settings value kViewerValue of kViewerKey.
+    static UserViewer fromSettings(const SettingsStore& settings);
     // Starts the first viewer that can be started, without waiting for it.
     bool show(const std::string& path) override;
     const std::string& lastError() const { return error_; }

@@ -108,6 +108,7 @@ TEST_F(Files, LinesAndStamps) {
     EXPECT_EQ(*lines, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(platform::splitLines("x\n\ny\n"), (std::vector<std::string>{"x", "", "y"}));
     EXPECT_FALSE(platform::readLines(path("missing")));
+    EXPECT_EQ(platform::readLines(path("L.TXT"))->size(), 4u);
     EXPECT_FALSE(platform::readLines(dir.string()));
     ASSERT_TRUE(platform::writeLines(path("w.txt"), {"one", "", "two"}));
     EXPECT_EQ(get("w.txt"), "one\n\ntwo\n");
@@ -234,6 +235,9 @@ TEST_F(Processes, MissingProgramsAreErrors) {
     spec.argv = {"/bin/sh"};
     spec.workDir = path("missing-folder");
     EXPECT_FALSE(platform::Process::start(spec, &why));
+    spec.workDir.clear();
+    spec.outputFile = path("missing-folder/out.txt");
+    EXPECT_FALSE(platform::Process::start(spec, &why));
 }
 
 TEST_F(Processes, ExitStatusIsKept) {
@@ -290,7 +294,9 @@ TEST_F(Processes, ViewerGetsTheFileAsOneArgument) {
 
     // The program of the settings comes first.
     std::string own = script("own viewer", "printf '%s\\n' \"$1\" > \"$0.args\"\n");
-    platform::UserViewer configured(own);
+    platform::SettingsStore settings(path("registry"));
+    ASSERT_TRUE(settings.setString(platform::kViewerKey, platform::kViewerValue, own));
+    platform::UserViewer configured = platform::UserViewer::fromSettings(settings);
     EXPECT_TRUE(configured.show(file));
     ASSERT_TRUE(waitForFile("own viewer.args"));
     EXPECT_EQ(get("own viewer.args"), file + "\n");
