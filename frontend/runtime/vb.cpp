@@ -1,6 +1,7 @@
 #include "frontend/runtime/vb.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +27,51 @@ std::string lowerText(std::string_view s) {
     return out;
 }
 
-// Reads a number in the C locale from a cleaned text "sddd.dddEsddd".
-double readNumber(const std::string& s) {
+// Reads a cleaned number text "sddd.ddde[s]ddd". The conversions of this file never use
+// the C library's locale: the window toolkit sets the user's locale, whose decimal point may
+// be a comma, and number texts here always use ".".
+double readNumber(const std::string& text) {
+    std::string_view s = text;
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
     if (s.empty()) return 0;
-    return std::strtod(s.c_str(), nullptr);
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small: infinity or zero, as the exponent says.
+        std::size_t e = s.find_first_of("eE");
+        bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
+        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    (void)ptr;
+    return negative ? -v : v;
+}
+
+// printf's %.*e and %.*f without the locale.
+std::string scientificText(double v, int precision) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision);
+    return std::string(buf, r.ptr);
+}
+
+std::string fixedText(double v, int precision) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, precision);
+    return std::string(buf, r.ptr);
+}
+
+int exponentOf(const std::string& scientific) {
+    std::size_t e = scientific.find('e');
+    int x = 0;
+    std::string_view rest(scientific);
+    rest.remove_prefix(e + 1);
+    bool negative = !rest.empty() && rest[0] == '-';
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) rest.remove_prefix(1);
+    std::from_chars(rest.data(), rest.data() + rest.size(), x);
+    return negative ? -x : x;
 }
 
 }  // namespace
@@ -142,10 +184,9 @@ std::string numberText(double v, int digits, int maxFixedExponent) {
     if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
     if (v == 0) return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
-    std::string e(buf);
+    std::string e = scientificText(v, digits - 1);
     std::size_t epos = e.find('e');
-    int exponent = std::atoi(e.c_str() + epos + 1);
+    int exponent = exponentOf(e);
     std::string out;
     if (exponent < -4 || exponent > maxFixedExponent) {
         std::string mantissa = e.substr(0, epos);
@@ -159,8 +200,7 @@ std::string numberText(double v, int digits, int maxFixedExponent) {
     } else {
         int decimals = digits - 1 - exponent;
         if (decimals < 0) decimals = 0;
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-        out = buf;
+        out = fixedText(v, decimals);
         if (out.find('.') != std::string::npos) {
             while (out.back() == '0') out.pop_back();
             if (out.back() == '.') out.pop_back();
@@ -282,11 +322,9 @@ Picture parsePicture(std::string_view p) {
 
 // The 15 significant digits of |v| and the decimal exponent of the first one.
 void decimalDigits(double v, std::string& digits, int& exponent) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    std::string s(buf);
+    std::string s = scientificText(std::fabs(v), 14);
     std::size_t epos = s.find('e');
-    exponent = std::atoi(s.c_str() + epos + 1);
+    exponent = exponentOf(s);
     digits.clear();
     for (std::size_t i = 0; i < epos; ++i)
         if (isDigit(s[i])) digits += s[i];

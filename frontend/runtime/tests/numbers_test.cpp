@@ -15,6 +15,11 @@ TEST(Val, LeadingNumber) {
                  {"1e+", 1},         {"2.5E-1x", .25}, {"- 3", -3},    {".", 0},
                  {"+4", 4},          {"1.2.3", 1.2},   {"\r5", 0},     {"3 e 2", 300}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text;
+    EXPECT_TRUE(std::isinf(vb::Val("1e400")));
+    EXPECT_LT(vb::Val("-1e400"), 0);
+    EXPECT_EQ(vb::Val("1e-400"), 0);
+    // A huge integer part reads as the nearest double, not as an error.
+    EXPECT_DOUBLE_EQ(vb::Val(std::string(30, '9')), 1e30);
 }
 
 TEST(IsNumeric, OneNumberAndBlanks) {
