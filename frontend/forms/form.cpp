@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/forms/text.hpp"
+
 namespace forms {
 
 namespace detail {
@@ -586,8 +588,8 @@ void MDIForm::addImage(const std::string& key, const std::string& file) {
     images_[key] = file;
 }
 
-void MDIForm::addButton(const std::string& key, const std::string& image,
-                        const std::string& toolTip, int style) {
+void MDIForm::addButton(const std::string& key, const std::string& caption,
+                        const std::string& toolTip, const std::string& image, int style) {
     if (!toolbar_) {
         toolbar_ = window_->addToolBar("Toolbar");
         toolbar_->setMovable(false);
@@ -610,10 +612,23 @@ void MDIForm::addButton(const std::string& key, const std::string& image,
         p.drawText(pm.rect(), Qt::AlignCenter, QString::fromStdString(key.substr(0, 1)));
         icon = QIcon(pm);
     }
-    QAction* a = toolbar_->addAction(icon, QString::fromStdString(key));
-    a->setToolTip(QString::fromStdString(toolTip));
+    QAction* a = toolbar_->addAction(icon, toQt(caption));
+    a->setToolTip(toQt(toolTip.empty() ? caption : toolTip));
+    a->setData(toQt(caption));
+    if (!caption.empty()) toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QObject::connect(a, &QAction::triggered, a, [this, key] { pressButton(key); });
     buttons_.emplace_back(key, a);
+}
+
+std::string MDIForm::ButtonCaption(const std::string& key) const {
+    for (auto& [k, a] : buttons_)
+        if (k == key) return fromQt(a->data().toString());
+    return "";
+}
+std::string MDIForm::ButtonToolTip(const std::string& key) const {
+    for (auto& [k, a] : buttons_)
+        if (k == key) return fromQt(a->toolTip());
+    return "";
 }
 
 void MDIForm::setButtonEnabled(const std::string& key, bool v) {

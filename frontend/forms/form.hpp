@@ -206,9 +206,12 @@ class MDIForm : public Form {
 
     // Image list of the toolbar: key to image file (or an empty key for a built-in mark).
     void addImage(const std::string& key, const std::string& file);
-    // A toolbar button; image is a key of the image list, style 3 a separator.
-    void addButton(const std::string& key, const std::string& image, const std::string& toolTip,
-                   int style = 0);
+    // A toolbar button with its caption (shown under the image; may be empty) and tool
+    // tip; image is a key of the image list; style 3 makes a separator.
+    void addButton(const std::string& key, const std::string& caption, const std::string& toolTip,
+                   const std::string& image = "", int style = 0);
+    std::string ButtonCaption(const std::string& key) const;
+    std::string ButtonToolTip(const std::string& key) const;
     void setButtonEnabled(const std::string& key, bool v);
     bool ButtonEnabled(const std::string& key) const;
     std::vector<std::string> buttonKeys() const;

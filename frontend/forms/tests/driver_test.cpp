@@ -283,9 +283,11 @@ TEST_F(Lifecycle, ToolbarButtonsReportTheirKey) {
     };
     auto& frame = the<Frame>();
     frame.addImage("open", "");
-    frame.addButton("Open", "open", "Open a batch");
-    frame.addButton("sep", "", "", 3);
-    frame.addButton("Run", "open", "Run");
+    frame.addButton("Open", "Open Batch", "Open Batch File (*.SPC)", "open");
+    frame.addButton("sep", "", "", "", 3);
+    frame.addButton("Run", "", "Run QVR (execute existing QVR.BAT)", "open");
+    EXPECT_EQ(frame.ButtonCaption("Open"), "Open Batch");
+    EXPECT_EQ(frame.ButtonToolTip("Run"), "Run QVR (execute existing QVR.BAT)");
     std::vector<std::string> keys;
     frame.ButtonClick = [&](const std::string& k) { keys.push_back(k); };
     frame.toolbar()->actions().at(0)->trigger();
