@@ -38,6 +38,7 @@ bool is_operator_char(char c) {
 // stack, all sized when the formula is compiled and only read while it is evaluated.
 struct Formula {
     bool held = false;
+    bool runnable = false;  // compiled without error
     std::string text;
     std::vector<std::string> stokens;
     std::vector<FText<10>> varnames;
@@ -279,7 +280,8 @@ void tokens_analyzer(std::string_view func) {
     f.number.reserve(f.stokens.size());
     Compiler(f).run();
     if (!(statusflag == "error") && !code_is_consistent(f)) set_error();
-    f.pdata.assign(std::max<std::size_t>(f.stokens.size(), 1), 0.0f);
+    f.pdata.assign(f.stokens.size() + 1, 0.0f);
+    f.runnable = !(statusflag == "error");
 }
 
 void begin_compile(std::span<const FText<10>> names) {
@@ -399,55 +401,56 @@ inline float apply_function(std::int32_t code, float v) {
 
 float EVALUATE(const float* vars, std::ptrdiff_t stride) {
     Formula& f = formula;
-    if (!f.held || statusflag == "error") stop(" Formula cannot be evaluated: " + f.text);
+    if (!f.runnable) stop(" Formula cannot be evaluated: " + f.text);
+    // The top of the stack stays in `top`; below it, stack[0 .. sp - 1] (stack[0] only takes
+    // the empty value the first push moves down).
     float* stack = f.pdata.data();
     const std::int32_t* code = f.operations.data();
     const std::size_t ncode = f.operations.size();
     const float* constant = f.number.data();
-    std::ptrdiff_t top = -1;
+    float top = 0.0f;
+    std::ptrdiff_t sp = 0;
     std::size_t k = 0;
     // The variables the code opens with go onto the stack in one run.
     for (; k < static_cast<std::size_t>(f.leading_vars); ++k) {
-        stack[++top] = vars[(code[k] - code_first_variable) * stride];
+        stack[sp++] = top;
+        top = vars[(code[k] - code_first_variable) * stride];
     }
     for (; k < ncode; ++k) {
         const std::int32_t op = code[k];
         switch (op) {
             case 1:
-                stack[++top] = *constant++;
+                stack[sp++] = top;
+                top = *constant++;
                 break;
             case 2:
-                stack[top] = -stack[top];
+                top = -top;
                 break;
             case 3:
-                stack[top - 1] += stack[top];
-                --top;
+                top = stack[--sp] + top;
                 break;
             case 4:
-                stack[top - 1] -= stack[top];
-                --top;
+                top = stack[--sp] - top;
                 break;
             case 5:
-                stack[top - 1] *= stack[top];
-                --top;
+                top = stack[--sp] * top;
                 break;
             case 6:
-                stack[top - 1] /= stack[top];
-                --top;
+                top = stack[--sp] / top;
                 break;
             case 7:
-                stack[top - 1] = std::pow(stack[top - 1], stack[top]);
-                --top;
+                top = std::pow(stack[--sp], top);
                 break;
             default:
                 if (op >= code_first_variable) {
-                    stack[++top] = vars[(op - code_first_variable) * stride];
+                    stack[sp++] = top;
+                    top = vars[(op - code_first_variable) * stride];
                 } else {
-                    stack[top] = apply_function(op, stack[top]);
+                    top = apply_function(op, top);
                 }
         }
     }
-    return stack[0];
+    return top;
 }
 
 std::span<const std::int32_t> compiled_code() {

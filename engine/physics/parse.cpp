@@ -43,13 +43,18 @@ void PARSE() {
     // One pass over the line: a word is a run of characters that are neither blank nor tab.
     // The line itself is never touched, so a reader may parse it again.
     const char* line = a78.str().data();
+    // Most lines are short: skip the blank tail eight characters at a time.
+    std::int32_t end = a78_length;
+    static constexpr char blanks8[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (end >= 8 && std::memcmp(line + end - 8, blanks8, 8) == 0) end -= 8;
     std::int32_t found = 0;
     std::int32_t pos = 0;
     while (true) {
-        while (pos < a78_length && is_separator(line[pos])) ++pos;
-        if (pos >= a78_length) break;
+        while (pos + 8 <= end && std::memcmp(line + pos, blanks8, 8) == 0) pos += 8;
+        while (pos < end && is_separator(line[pos])) ++pos;
+        if (pos >= end) break;
         const std::int32_t start = pos;
-        while (pos < a78_length && !is_separator(line[pos])) ++pos;
+        while (pos < end && !is_separator(line[pos])) ++pos;
         if (found == nparts_max) {
             nparts = found;
             stop(" More than 92 words on a line of file " + a78_file + ": " +
