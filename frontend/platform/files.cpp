@@ -243,6 +243,23 @@ std::vector<std::string> listFolder(const std::string& folder, std::string_view 
     return out;
 }
 
+int deleteMatching(const std::string& folder, std::string_view patterns) {
+    int count = 0;
+    for (const std::string& name : listFolder(folder, patterns, ListKind::Files))
+        if (deleteFile(joinPath(folder, name))) ++count;
+    return count;
+}
+
+bool isSafeName(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  std::string_view("._-+,()[]{}").find(c) != std::string_view::npos;
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t pos = 0;

@@ -55,6 +55,14 @@ enum class ListKind { Files, Folders };
 std::vector<std::string> listFolder(const std::string& folder, std::string_view patterns,
                                     ListKind kind = ListKind::Files);
 
+// Deletes the files of a folder that match the patterns (as listFolder), by listing the folder;
+// returns how many were deleted. Folders are never deleted.
+int deleteMatching(const std::string& folder, std::string_view patterns);
+
+// A name built from input text (a cache or result file name) may hold only letters, digits
+// and "._-+,()[]{}" and no "..": no folder part can slip in.
+bool isSafeName(std::string_view name);
+
 // The lines of a text file, with LF, CRLF or CR ends; a last line without an end counts,
 // an end at the very end adds no empty line. std::nullopt when the file cannot be read.
 // Both readers look the name up without regard to case when it does not exist as given.

@@ -101,6 +101,20 @@ TEST_F(Files, ListingByPatterns) {
     EXPECT_TRUE(platform::matchesPattern("", "*"));
 }
 
+TEST_F(Files, DeleteByPatternAndSafeNames) {
+    for (const char* n : {"fort.01", "FORT.02", "fort.keep", "other.01"}) put(n, "1");
+    fs::create_directories(dir / "fort.03");
+    EXPECT_EQ(platform::deleteMatching(dir.string(), "fort.0?"), 2);
+    EXPECT_EQ(platform::listFolder(dir.string(), "*"),
+              (std::vector<std::string>{"fort.keep", "other.01"}));
+    EXPECT_TRUE(fs::exists(dir / "fort.03"));
+    EXPECT_EQ(platform::deleteMatching(path("missing"), "*"), 0);
+    for (const char* ok : {"Si.r33", "12C(p,p)12C.dat", "a-b_c+d.txt"})
+        EXPECT_TRUE(platform::isSafeName(ok)) << ok;
+    for (const char* bad : {"", "..", "a/b", "a\\b", "x..y", "a b", "$(x)", "a;b"})
+        EXPECT_FALSE(platform::isSafeName(bad)) << bad;
+}
+
 TEST_F(Files, LinesAndStamps) {
     put("l.txt", "a\r\nb\rc\nd");
     auto lines = platform::readLines(path("l.txt"));
