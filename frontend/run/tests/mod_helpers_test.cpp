@@ -1,6 +1,7 @@
 #include "frontend/run/mod_helpers.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -99,7 +100,7 @@ TEST(WriteLabel5, FailureIsReported) {
 }
 
 TEST(FileDate, LocalStampAndMissingFile) {
-    fs::path dir = fs::temp_directory_path() / "talvo_filedate_test";
+    fs::path dir = fs::temp_directory_path() / ("talvo_filedate_" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string file = (dir / "Stamp.DAT").string();
     std::ofstream(file) << "x";
