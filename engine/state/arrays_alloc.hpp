@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -108,22 +109,29 @@ std::uint64_t array_bytes(const std::array<FBounds, R>& dims) {
     return bytes;
 }
 
-// Allocates `a` with the given dimensions (an upper bound, or FBounds{lower, upper}) in the
-// given style and fills it with `init`.
-template <class T, int R, class... D>
-void allocate_styled(FArray<T, R>& a, AllocStyle style, const T& init, D... dims) {
-    static_assert(sizeof...(D) == static_cast<std::size_t>(R), "one bound per dimension");
-    const std::array<FBounds, R> b{FBounds(dims)...};
+// Allocates `a` with the given dimensions in the given style and fills it with `init`.
+// Kept out of line: one copy per element type and rank serves every array of that kind.
+template <class T, int R, std::size_t N>
+[[gnu::noinline]] void allocate_styled_dims(FArray<T, R>& a, AllocStyle style, const T& init,
+                                            const std::array<FBounds, N>& b) {
+    static_assert(N == static_cast<std::size_t>(R), "one bound per dimension");
     if (a.allocated() || allocation_forced_to_fail(a.name()) ||
         array_bytes<T>(b) > max_array_bytes) {
         fail_styled_allocation(style, a.name());
     }
     try {
-        a.allocate(FBounds(dims)...);  // value-initialised: one clearing pass
+        std::apply([&](const auto&... d) { a.allocate(d...); }, b);  // value-initialised
     } catch (const StopRun&) {
         fail_styled_allocation(style, a.name());
     }
     if (!(init == T{})) a.fill(init);
+}
+
+// The same with the dimensions as arguments: an upper bound, or FBounds{lower, upper}.
+template <class T, int R, class... D>
+void allocate_styled(FArray<T, R>& a, AllocStyle style, const T& init, D... dims) {
+    static_assert(sizeof...(D) == static_cast<std::size_t>(R), "one bound per dimension");
+    allocate_styled_dims(a, style, init, std::array<FBounds, R>{FBounds(dims)...});
 }
 
 // What a test may see of one array.
@@ -144,7 +152,7 @@ struct ArrayInfo {
 };
 
 template <class T, int R>
-ArrayInfo describe_array(const FArray<T, R>& a, const T& init) {
+[[gnu::noinline]] ArrayInfo describe_array(const FArray<T, R>& a, const T& init) {
     ArrayInfo info;
     info.name = a.name();
     info.type = array_detail::ElementInfo<T>::type_name();

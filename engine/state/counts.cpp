@@ -21,6 +21,13 @@ std::int32_t nnrp_e0 = 0;
 
 bool flagnewb = false;
 
+FArray<std::int32_t, 1> verbosity{"verbosity"};
+
+std::int32_t mcmc_iter = 0;
+std::int32_t mcmc_kind = 0;
+std::int32_t mcmc_fake = 0;
+std::int32_t mcmc_errdata = 0;
+
 bool flag_prford = false;
 
 }  // namespace qvr

@@ -33,6 +33,17 @@ extern std::int32_t nnrp_e0;           // most points of one of their data files
 // The latent-variable arrays of the Bayesian inference are wanted (see CHECK_FLAGNEWB).
 extern bool flagnewb;
 
+// How much the sample reports, 1:nspec; 2 or more asks for the latent-variable arrays.
+// A batch array like ngeom.
+extern FArray<std::int32_t, 1> verbosity;
+
+// Bayesian-inference settings as last read from mcmc.bi: chain length, what the chain
+// varies, simulated instead of measured data, uncertainties from the data.
+extern std::int32_t mcmc_iter;
+extern std::int32_t mcmc_kind;
+extern std::int32_t mcmc_fake;
+extern std::int32_t mcmc_errdata;
+
 // The fit constraints come from the profile-constraint file; cleared when the constraint
 // flags are made.
 extern bool flag_prford;

@@ -155,6 +155,8 @@ inline BoundEvaluator make_evaluator() {
         {"nseg_max", [] { return nseg_max; }},
         {"ndelta_max", [] { return ndelta_max; }},
         {"nnr_max", [] { return ncross_max; }},
+        {"ncross_max", [] { return ncross_max; }},
+        {"nel_max", [] { return nel_max; }},
         {"nzeta_max", [] { return nzeta_max; }},
         {"nscreen_max", [] { return nscreen_max; }},
     });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/state/arrays.hpp"
@@ -41,7 +42,7 @@ bool always(const std::string&) {
 
 TEST_F(Stage1, TableMatchesTranscriptionAtTwoSetsOfCounts) {
     const auto rows = testing::read_transcription("arrays_stage1.txt");
-    EXPECT_EQ(rows.size(), 293u);
+    EXPECT_EQ(rows.size(), 465u);
     for (const Counts& c : {first_counts, second_counts}) {
         SCOPED_TRACE("ngeom " + std::to_string(c.ngeom));
         testing::set_counts(c);
@@ -80,6 +81,14 @@ TEST_F(Stage1, InitialValuesAsTheElementsShowThem) {
     EXPECT_EQ(de_beamfoil(1, -1), 0.0f);
     EXPECT_EQ(de_beamfoil(14, 1), 0.0f);
     EXPECT_EQ(z(26 + 23), 0);
+    EXPECT_EQ(factornil(14), -1.0f);
+    EXPECT_EQ(nnr(17, 14), 0);
+    EXPECT_EQ(factor_x_as(1), 0.0f);
+    EXPECT_FALSE(forceroi(14));
+    EXPECT_EQ(molname(25).str(), std::string(1000, ' '));  // nmols + 2 entries
+    EXPECT_EQ(PIXEDATA(14, 17), PixeData{});
+    EXPECT_EQ(PIXEFIT_loop(1, 1), PixeFit{});
+    EXPECT_EQ(indexx.size(), 16928);
 }
 
 struct BoundsCase {
@@ -137,7 +146,32 @@ TEST_F(Stage1, BoundsAtTheFirstCounts) {
         {"dl_formula", {1}, {11}},
         {"mcmformula", {1}, {11}},
         {"ndpback", {1}, {2}},
+        {"chucoef", {1, 1}, {4, 92}},
+        {"nname", {1}, {92}},
+        {"md_namefoil", {1, 1}, {92, 14}},
+        {"xini", {1, 1}, {14, 5}},
+        {"indexx", {1}, {16928}},
+        {"change_sigma_function", {1, 1}, {14, 5000}},
+        {"xnr", {0, 1, 1}, {5000, 17, 14}},
+        {"molname", {1}, {25}},
+        {"PIXEDATA", {1, 1}, {14, 17}},
     });
+}
+
+TEST_F(Stage1, MoleculeTextsHaveTwoSpareSlotsAndVanishBelowMinusOne) {
+    for (const auto& [mols, upper] :
+         std::vector<std::pair<int, FIndex>>{{7, 9}, {-1, 1}, {-2, 0}}) {
+        SCOPED_TRACE(mols);
+        Counts c = first_counts;
+        c.nmols = mols;
+        testing::set_counts(c);
+        ALLOC_VARS_1();
+        for (const char* name : {"molname", "molname_extra", "mol_n"}) {
+            const ArrayInfo a = testing::info_of(name);
+            EXPECT_EQ(a.upper, std::vector<FIndex>{upper}) << name;
+        }
+        release_vars_1();
+    }
 }
 
 TEST_F(Stage1, GammaBoundsFollowTheLimitInForce) {
