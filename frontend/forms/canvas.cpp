@@ -367,6 +367,7 @@ void Canvas::Print(const std::string& text, bool newLine) {
     p.x1 = p.x2 = currentX_;
     p.y1 = p.y2 = currentY_;
     p.color = foreColor_;
+    p.angle = rotation_;
     if (!text.empty()) put(p);
     if (newLine) {
         currentX_ = scaleLeft_;
@@ -376,15 +377,16 @@ void Canvas::Print(const std::string& text, bool newLine) {
     }
 }
 
-void Canvas::PrintRotated(const std::string& text, float angle) {
-    Primitive p;
-    p.kind = Primitive::Text;
-    p.text = text;
-    p.angle = angle;
-    p.x1 = p.x2 = currentX_;
-    p.y1 = p.y2 = currentY_;
-    p.color = foreColor_;
-    if (!text.empty()) put(p);
+void Canvas::PrintRotated(const std::string& text, float angle, bool newLine) {
+    float keep = rotation_;
+    rotation_ = angle;
+    try {
+        Print(text, newLine);
+    } catch (...) {
+        rotation_ = keep;
+        throw;
+    }
+    rotation_ = keep;
 }
 
 float Canvas::TextWidth(const std::string& text) const {

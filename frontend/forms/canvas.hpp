@@ -170,9 +170,12 @@ class Canvas {
     // Print at the current position; a new line returns CurrentX to the left edge and
     // moves CurrentY down by one text height, otherwise CurrentX moves past the text.
     void Print(const std::string& text, bool newLine = true);
-    // Text turned by angle degrees counter-clockwise about its top-left corner; the
-    // current position does not move.
-    void PrintRotated(const std::string& text, float angle);
+    // The turn of the selected font, degrees counter-clockwise about the text's top-left
+    // corner (a rotated font selected into the surface); Print draws with it.
+    float FontRotation() const { return rotation_; }
+    void setFontRotation(float degrees) { rotation_ = degrees; }
+    // Print with the font turned for this one call.
+    void PrintRotated(const std::string& text, float angle, bool newLine = true);
     float TextWidth(const std::string& text) const;
     float TextHeight(const std::string& text = "A") const;
 
@@ -201,6 +204,7 @@ class Canvas {
     int drawWidth_ = 1, drawStyle_ = 0, fillStyle_ = 1;
     Color foreColor_ = vbBlack, backColor_ = vbWhite, fillColor_ = vbBlack;
     bool fontTransparent_ = true;
+    float rotation_ = 0;
     FontSpec font_;
     std::vector<Primitive>* tap_ = nullptr;
 };

@@ -98,6 +98,23 @@ TEST_F(CanvasTest, PrintMovesTheCurrentPosition) {
     EXPECT_FLOAT_EQ(c.CurrentY(), 0);
 }
 
+TEST_F(CanvasTest, ATurnedFontPrintsThroughPrint) {
+    RecordingBackend* rec;
+    Canvas c = recording(100, 100, rec);
+    c.setScaleMode(3);
+    c.setCurrentX(10);
+    c.setCurrentY(90);
+    c.PrintRotated("Yield", 90);
+    EXPECT_FLOAT_EQ(c.FontRotation(), 0) << "the turn lasts one call";
+    c.setFontRotation(45);
+    c.Print("x");
+    ASSERT_EQ(rec->items.size(), 2u);
+    EXPECT_FLOAT_EQ(rec->items[0].angle, 90);
+    EXPECT_FLOAT_EQ(rec->items[0].x1, 10);
+    EXPECT_FLOAT_EQ(rec->items[1].angle, 45);
+    EXPECT_FLOAT_EQ(rec->items[1].y1, 90 + c.TextHeight()) << "Print moved down as always";
+}
+
 TEST_F(CanvasTest, SettingsAreChecked) {
     RecordingBackend* rec;
     Canvas c = recording(10, 10, rec);
