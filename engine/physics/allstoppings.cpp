@@ -1,0 +1,301 @@
+#include "engine/physics/allstoppings.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/physics/charge_nuclear.hpp"
+#include "engine/physics/interp.hpp"
+#include "engine/physics/mstar.hpp"
+#include "engine/physics/srim_module.hpp"
+#include "engine/physics/stopping_data.hpp"
+#include "engine/physics/stopping_state.hpp"
+#include "engine/physics/zbl_stopping.hpp"
+#include "engine/platform/files.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/runtime/listread.hpp"
+#include "engine/runtime/stop.hpp"
+#include "engine/runtime/textfile.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/options.hpp"
+
+namespace qvr {
+
+namespace stopping_standin {
+FArray<FText<5>, 1> namefull{"namefull"};
+FArray<FText<13>, 1> name_elemento{"name_elemento"};
+bool flag_fitstop = false;
+std::int32_t iel_fitstop = 0;
+float minthick = 0.0f;
+}  // namespace stopping_standin
+
+namespace {
+
+namespace st = qvr::stopping_state;
+namespace sd = qvr::stopping_standin;
+
+constexpr const char* kMstarFailed = "MSTAR stopping failed for some energy value. Used ZBL00.";
+
+A1A8Check& a1a8_check() {
+    static A1A8Check c;
+    return c;
+}
+
+// The values of a table file interpolated onto the grid: nnstop(e, 0..innstop, iong, k) =
+// factor x the value at E_j (end values outside the table).
+void table_onto_grid(std::int32_t e, std::int32_t k, const std::string& file, float factor) {
+    const std::int32_t n = read_stopping_table_file(file);
+    std::int32_t pos = 1;
+    for (std::int32_t j = 0; j <= st::innstop; ++j) {
+        std::int32_t flag = 0;
+        const float v = INTERP_XINCREASE_BOTTOMUP(&st::aux1_nnstop(1), &st::aux2_nnstop(1),
+                                                  stopping_grid_energy(j, k), pos, n, flag);
+        st::nnstop(e, j, st::iong, k) = v * factor;
+    }
+}
+
+// The MSTAR data base can't serve any point: the run stops rather than switch every element.
+[[noreturn]] void stop_mstar_database(std::int32_t err) {
+    if (mstar_database_empty()) {
+        say(" MSTAR stopping is not available: msdbs1.d in the engine directory holds no "
+            "stopping tables");
+    } else {
+        FText<80> text;
+        MSEMSG(err, text);
+        say(" MSTAR data base msdbs1.d cannot be used: " + std::string(trim(text.str())));
+    }
+    stop("Please correct this");
+}
+
+void mstar_entry(std::int32_t iel, std::int32_t k) {
+    const std::int32_t g = st::iong;
+    const float scale = scalese(g, iel, k);
+    st::nnstop(iel, 0, g, k) = 0.0f;
+    const double nucleons = static_cast<double>(std::lround(st::m1(g, k)));
+    for (std::int32_t j = 1; j <= st::innstop; ++j) {
+        const float ej = stopping_grid_energy(j, k);
+        char phase = 'b';
+        FText<80> name;
+        double s = 0.0;
+        std::int32_t err = 0;
+        MSTAR1(st::z(iel), phase, st::z1(g, k), static_cast<double>(ej) / 1000.0 / nucleons, name,
+               s, err);
+        float value = 0.0f;
+        if (err == 0) {
+            value = static_cast<float>(s * st::rho(iel) / st::atrho(iel) * 100.0);
+        } else {
+            if ((err >= 11 && err <= 17) || err == 19) stop_mstar_database(err);
+            console() << kMstarFailed << '\n';
+            st::zblmstar(g, k, iel) = 2;
+            ZBL00_SE(value, iel, ej, k);
+        }
+        st::nnstop(iel, j, g, k) = value * scale;
+    }
+}
+
+// Model 4 through the cache (or directly when the name would be too long or the range is
+// outside a..z).
+void srim_entry(std::int32_t iel, std::int32_t k) {
+    const std::int32_t g = st::iong;
+    // A particle without charge has no electronic stopping: no module run, no cache file.
+    if (st::z1(g, k) < 1) {
+        for (std::int32_t j = 0; j <= st::innstop; ++j) st::nnstop(iel, j, g, k) = 0.0f;
+        return;
+    }
+    float emax = 0.0f;
+    if (k == 2 && st::nraflag(g)) {
+        emax = -1e30f;
+        for (std::int32_t j = 0; j <= st::innstop; ++j)
+            emax = std::max(emax, stopping_grid_energy(j, k));
+    } else {
+        emax = st::innstop * st::xnnstop(g);
+    }
+    std::int32_t n = -1;
+    if (emax > 0.0f && std::isfinite(emax)) {
+        const float l = std::log(emax / 0.1f) / 0.6931472f;
+        if (l > -1e6f && l < 1e6f) n = static_cast<std::int32_t>(std::trunc(l)) + 1;
+    }
+    const std::string dir = srim_engine_folder();
+    const std::string ion(ionfull(g, k).trimmed());
+    const std::string el(sd::namefull(iel).trimmed());
+    if (static_cast<std::size_t>(enginedir.len_trim()) + ion.size() + el.size() > 126 || n < 0 ||
+        n > 25) {
+        SRIM03(iel, k);
+        for (std::int32_t j = 1; j <= st::innstop; ++j)
+            st::nnstop(iel, j, g, k) *= scalese(g, iel, k);
+        return;
+    }
+    platform::require_safe_name(ion, "ion name");
+    platform::require_safe_name(el, "element name");
+    const std::string folder = platform::join_path(dir, "se");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string name =
+        platform::join_path(folder, ion + el + static_cast<char>(97 + n) + ".se");
+
+    const bool exists = platform::file_exists(name);
+    bool regenerate = true;
+    CHECK_SRIM03_VERSION();
+    if (exists) READ_SRIM03(name, regenerate);
+    if (regenerate) {
+        SRIM03_GENERATE(iel, k, n);
+        WRITE_SRIM03(name);
+    }
+    const float h = 0.1f * std::pow(2.0f, static_cast<float>(n)) / nsrim_points;
+    const float scale = scalese(g, iel, k);
+    for (std::int32_t j = 0; j <= st::innstop; ++j) {
+        const float ej = stopping_grid_energy(j, k);
+        if (ej == 0.0f) {
+            st::nnstop(iel, j, g, k) = 0.0f;
+            continue;
+        }
+        // Held inside the curve: the top grid energy lies just below the range's end.
+        const std::int32_t i =
+            std::clamp(static_cast<std::int32_t>(std::trunc(ej / h)), 0, nsrim_points - 1);
+        st::nnstop(iel, j, g, k) =
+            INTERP2PTS(i * h, s_stopfile(i), (i + 1) * h, s_stopfile(i + 1), ej) * scale;
+    }
+}
+
+void molecule_entry(std::int32_t mol, std::int32_t k) {
+    const std::int32_t g = st::iong;
+    const std::int32_t e = st::nelstot_final + mol;
+    const std::string file(st::file_stop(g, k, e).trimmed());
+    if (!CHECK_A1A8_SE(file)) {
+        table_onto_grid(e, k, file, 1.0f);
+        return;
+    }
+    const ZblCoefficients coeff = zbl90_coefficients(e, k);
+    const float scale = scalese(g, e, k);
+    for (std::int32_t j = 0; j <= st::innstop; ++j) {
+        const float ej = stopping_grid_energy(j, k);
+        const float se = zbl90_se(st::z1(g, k), st::m1(g, k), st::z(e), ej, coeff, st::vfermi(e),
+                                  st::ambda(g, k));
+        float sum = 0.0f;
+        for (std::int32_t s = 1; s <= molnsub(mol); ++s) {
+            for (std::int32_t a = 1; a <= molnats(mol, s); ++a) {
+                float sn = 0.0f;
+                ZBL_SN(sn, molflag(mol, s, a), ej, k);
+                sum += sn * molcomp(mol, s, a) * molsubcomp(mol, s);
+            }
+        }
+        st::nnstop(e, j, g, k) = (se + sum) * scale;
+        if (sd::flag_fitstop && e == sd::iel_fitstop) nuclearstopping(g, j, k) = sum * scale;
+    }
+}
+
+}  // namespace
+
+A1A8Check set_check_a1a8_se(A1A8Check check) {
+    A1A8Check old = std::move(a1a8_check());
+    a1a8_check() = std::move(check);
+    return old;
+}
+
+bool CHECK_A1A8_SE(const std::string& file) {
+    if (!a1a8_check()) stop(" CHECK_A1A8_SE is not available in this version");
+    return a1a8_check()(file);
+}
+
+float stopping_grid_energy(std::int32_t j, std::int32_t k) {
+    const std::int32_t g = st::iong;
+    if (k == 2 && st::nraflag(g)) return st::onnstop(g) + j * st::cnnstop(g);
+    return j * st::xnnstop(g);
+}
+
+std::int32_t read_stopping_table_file(const std::string& name) {
+    TextFile f;
+    if (!f.open(platform::resolve_case_blind(name))) stop_open_error(name);
+    ListReader reader(f);
+    const auto capacity =
+        static_cast<std::int32_t>(std::min(st::aux1_nnstop.size(), st::aux2_nnstop.size()));
+    std::int32_t n = 0;
+    for (;;) {
+        float e = 0.0f;
+        float s = 0.0f;
+        if (reader.try_read(e, s) != ReadStatus::Ok) break;
+        if (n == capacity) {
+            stop(" More than " + std::to_string(capacity) + " points in stopping file " + name);
+        }
+        ++n;
+        st::aux1_nnstop(n) = e;
+        st::aux2_nnstop(n) = s;
+    }
+    if (n == 0) stop(" No stopping values in stopping file " + name);
+    return n;
+}
+
+void ALLSTOPPINGS(std::int32_t k) {
+    const std::int32_t g = st::iong;
+
+    for (std::int32_t iel = 1; iel <= st::nelstot; ++iel) {
+        const float scale = scalese(g, iel, k);
+        switch (st::zblmstar(g, k, iel)) {
+            case 1:
+                for (std::int32_t j = 0; j <= st::innstop; ++j) {
+                    float s = 0.0f;
+                    ZBL_SE(s, iel, stopping_grid_energy(j, k), k);
+                    st::nnstop(iel, j, g, k) = s * scale;
+                }
+                break;
+            case 2:
+                for (std::int32_t j = 0; j <= st::innstop; ++j) {
+                    float s = 0.0f;
+                    ZBL00_SE(s, iel, stopping_grid_energy(j, k), k);
+                    st::nnstop(iel, j, g, k) = s * scale;
+                }
+                break;
+            case 3:
+                mstar_entry(iel, k);
+                break;
+            case 4:
+                srim_entry(iel, k);
+                break;
+            case 5:
+                table_onto_grid(iel, k, std::string(st::file_stop(g, k, iel).trimmed()), scale);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Effective charge before the nuclear part, so that it rescales the electronic part only.
+    for (std::int32_t iel = 1; iel <= st::nelstot; ++iel) {
+        const std::int32_t model = st::zblmstar(g, k, iel);
+        if (st::f_charge_state(g, k) && (model == 1 || model == 2 || model == 4)) {
+            EFFECTIVE_CHARGE_CORR(iel, k);
+        }
+    }
+
+    for (std::int32_t iel = 1; iel <= st::nelstot; ++iel) {
+        if (st::zblmstar(g, k, iel) == 5) continue;
+        const float scale = scalese(g, iel, k);
+        for (std::int32_t j = 0; j <= st::innstop; ++j) {
+            float sn = 0.0f;
+            ZBL_SN(sn, iel, stopping_grid_energy(j, k), k);
+            st::nnstop(iel, j, g, k) += sn * scale;
+            if (sd::flag_fitstop && iel == sd::iel_fitstop) nuclearstopping(g, j, k) = sn * scale;
+        }
+    }
+
+    if (stop_mol(g)) {
+        for (std::int32_t mol = 1; mol <= st::nmols; ++mol) {
+            if (f_stop_mol_iz1(g, k, mol)) molecule_entry(mol, k);
+        }
+    }
+
+    if (st::innstop >= 1) {
+        for (std::int32_t e = 1; e <= st::nelstot_final + st::nmols; ++e) {
+            st::nnstop(e, 0, g, k) = st::nnstop(e, 1, g, k);
+        }
+    }
+
+    if (sd::flag_fitstop) {
+        for (std::int32_t j = 0; j <= st::innstop; ++j) {
+            nuclearstopping(g, j, 2) = nuclearstopping(g, j, 1);
+        }
+    }
+}
+
+}  // namespace qvr
