@@ -84,7 +84,8 @@ void CHECK_FLAGNEWB();
 // without allocating anything; the two groups are counted when asked for.
 std::uint64_t planned_bytes(int stage, bool with_nrp, bool with_latent);
 
-// Every array of the table in allocation order, with its present state.
+// Every array of the table in allocation order, with its present state. The nine element
+// tables that the second stage makes again appear a second time there, with stage 2.
 std::vector<ArrayInfo> describe_arrays();
 
 }  // namespace qvr
