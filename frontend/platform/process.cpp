@@ -44,13 +44,22 @@ void reapOrphans() {
 
 }  // namespace
 
+void Process::release() {
+    if (pid_ <= 0 || reaped_) return;
+    if (ended())
+        reap();
+    else
+        orphans().push_back(pid_);
+}
+
 Process::~Process() {
-    if (pid_ > 0 && !done_ && !reap(false)) orphans().push_back(pid_);
+    release();
 }
 
 Process::Process(Process&& other) noexcept
     : pid_(other.pid_),
-      done_(other.done_),
+      ended_(other.ended_),
+      reaped_(other.reaped_),
       signalled_(other.signalled_),
       exitStatus_(other.exitStatus_) {
     other.pid_ = -1;
@@ -58,9 +67,10 @@ Process::Process(Process&& other) noexcept
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
-        if (pid_ > 0 && !done_ && !reap(false)) orphans().push_back(pid_);
+        release();
         pid_ = other.pid_;
-        done_ = other.done_;
+        ended_ = other.ended_;
+        reaped_ = other.reaped_;
         signalled_ = other.signalled_;
         exitStatus_ = other.exitStatus_;
         other.pid_ = -1;
@@ -109,69 +119,92 @@ std::optional<Process> Process::start(const ProcessSpec& spec, std::string* erro
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (!spec.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.workDir.c_str());
 
+    // Our environment with the requested entries added or replaced.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& x : spec.environment)
+            if (x.substr(0, x.find('=')) == name) replaced = true;
+        if (!replaced) env.push_back(entry);
+    }
+    for (const std::string& x : spec.environment) env.push_back(x);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     std::vector<char*> args;
     for (const std::string& a : spec.argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
     // The change of folder comes first, so a relative program is found in workDir.
-    int rc = hasFolder ? posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ)
-                       : posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+    int rc = hasFolder
+                 ? posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), envp.data())
+                 : posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return fail("cannot start " + program + ": " + std::strerror(rc));
     return Process(pid);
 }
 
-bool Process::reap(bool block) {
-    if (pid_ <= 0 || done_) return true;
-    int status = 0;
-    pid_t r;
-    do {
-        r = waitpid(pid_, &status, block ? 0 : WNOHANG);
-    } while (r < 0 && errno == EINTR);
-    if (r == 0) return false;
-    done_ = true;
-    if (r == pid_) {
-        if (WIFEXITED(status))
-            exitStatus_ = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status))
-            signalled_ = true;
+bool Process::ended() {
+    if (pid_ <= 0 || ended_) return true;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno == ECHILD) ended_ = true;  // not ours to wait for any more
+        return ended_;
     }
+    if (info.si_pid != pid_) return false;
+    ended_ = true;
+    if (info.si_code == CLD_EXITED)
+        exitStatus_ = info.si_status;
+    else
+        signalled_ = true;
     return true;
 }
 
+void Process::reap() {
+    if (pid_ <= 0 || reaped_) return;
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    ended_ = true;
+    if (r == pid_) {
+        exitStatus_.reset();
+        signalled_ = false;
+        if (WIFEXITED(status))
+            exitStatus_ = WEXITSTATUS(status);
+        else
+            signalled_ = true;
+    }
+}
+
 bool Process::running() {
-    return pid_ > 0 && !reap(false);
+    return !ended();
 }
 
 Process::Wait Process::wait(int timeoutMs) {
-    if (timeoutMs < 0) {
-        reap(true);
-        return Wait::Exited;
-    }
-    std::int64_t until = monotonicMs() + timeoutMs;
-    while (!reap(false)) {
-        if (monotonicMs() >= until) return Wait::StillRunning;
+    std::int64_t until = timeoutMs < 0 ? 0 : monotonicMs() + timeoutMs;
+    while (!ended()) {
+        if (timeoutMs >= 0 && monotonicMs() >= until) return Wait::StillRunning;
         sleepMs(5);
     }
     return Wait::Exited;
 }
 
 void Process::stop(int graceMs) {
-    if (pid_ <= 0 || done_) return;
+    if (pid_ <= 0 || reaped_) return;
     // Only the group this program leads, by the id it was started with. The leader is not
-    // reaped before the last signal, so the id cannot have passed to another process.
+    // reaped before the last signal, so the id cannot have passed to another process; an
+    // ended leader's children are stopped all the same.
     kill(-pid_, SIGTERM);
     std::int64_t until = monotonicMs() + graceMs;
-    while (monotonicMs() < until) {
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == pid_)
-            break;
-        sleepMs(5);
-    }
+    while (!ended() && monotonicMs() < until) sleepMs(5);
     kill(-pid_, SIGKILL);  // whatever is left of the group, children included
-    reap(true);
+    reap();
 }
 
 }  // namespace platform

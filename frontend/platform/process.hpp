@@ -16,6 +16,7 @@ struct ProcessSpec {
     std::string workDir;            // empty: the current directory
     std::string outputFile;         // stdout and stderr; empty: discarded
     bool appendOutput = false;
+    std::vector<std::string> environment;  // "NAME=value" entries added to (or replacing) ours
 };
 
 class Process {
@@ -23,7 +24,9 @@ class Process {
     enum class Wait { Exited, StillRunning };
 
     Process() = default;
-    ~Process();  // never stops the program; an exited one is reaped
+    // Never stops the program. An ended program stays a zombie while its Process lives, so
+    // that its id (the id of its process group) cannot pass to another process before stop().
+    ~Process();
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
     Process(const Process&) = delete;
@@ -35,7 +38,6 @@ class Process {
 
     int pid() const { return pid_; }
     bool started() const { return pid_ > 0; }
-    // Whether it still runs (reaps it when it has ended).
     bool running();
     // Waits at most timeoutMs (negative: without limit).
     Wait wait(int timeoutMs);
@@ -49,10 +51,13 @@ class Process {
 
   private:
     explicit Process(int pid) : pid_(pid) {}
-    bool reap(bool block);
+    bool ended();  // looks without reaping
+    void reap();
+    void release();
 
     int pid_ = -1;
-    bool done_ = false;
+    bool ended_ = false;
+    bool reaped_ = false;
     bool signalled_ = false;
     std::optional<int> exitStatus_;
 };

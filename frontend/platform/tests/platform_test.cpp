@@ -56,6 +56,12 @@ class TempDir : public ::testing::Test {
     fs::path dir;
 };
 
+platform::ProcessSpec argvOnly(std::vector<std::string> argv) {
+    platform::ProcessSpec spec;
+    spec.argv = std::move(argv);
+    return spec;
+}
+
 // Gone, or a zombie waiting for a parent that is not us.
 bool processGone(int pid) {
     for (int i = 0; i < 2000; ++i) {
@@ -254,9 +260,37 @@ TEST_F(Processes, MissingProgramsAreErrors) {
     EXPECT_FALSE(platform::Process::start(spec, &why));
 }
 
+TEST_F(Processes, EnvironmentEntriesAreAdded) {
+    std::string probe = script("env", "echo \"$PATHQVR|$TALVO_EXTRA\"\n");
+    platform::ProcessSpec spec;
+    spec.argv = {probe};
+    spec.outputFile = path("env.txt");
+    spec.environment = {"PATHQVR=/engine home", "TALVO_EXTRA=1"};
+    auto p = platform::Process::start(spec);
+    ASSERT_TRUE(p);
+    p->wait(-1);
+    EXPECT_EQ(get("env.txt"), "/engine home|1\n");
+}
+
+TEST_F(Processes, ChildrenOfAnEndedProgramAreStoppedWithIt) {
+    // The program ends at once and leaves a child behind in its group.
+    std::string leaver = script("leaver", "sleep 300 &\necho $! > \"$1\"\n");
+    auto p = platform::Process::start(argvOnly({leaver, path("child")}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->wait(-1), platform::Process::Wait::Exited);
+    EXPECT_FALSE(p->running());
+    EXPECT_EQ(p->exitStatus(), 0);
+    ASSERT_TRUE(waitForFile("child"));
+    int child = std::stoi(get("child"));
+    EXPECT_EQ(kill(child, 0), 0);
+    p->stop();
+    EXPECT_TRUE(processGone(child));
+    EXPECT_EQ(p->exitStatus(), 0);
+}
+
 TEST_F(Processes, ExitStatusIsKept) {
     std::string probe = script("fail", "exit 3\n");
-    auto p = platform::Process::start({{probe}, "", "", false});
+    auto p = platform::Process::start(argvOnly({probe}));
     ASSERT_TRUE(p);
     p->wait(-1);
     EXPECT_EQ(p->exitStatus(), 3);
@@ -265,8 +299,8 @@ TEST_F(Processes, ExitStatusIsKept) {
 
 TEST_F(Processes, StoppingOneSleeperEndsItAndItsChildOnly) {
     std::string sleeper = script("sleeper", "sleep 300 &\necho $! > \"$1\"\nwait\n");
-    auto first = platform::Process::start({{sleeper, path("child1")}, "", "", false});
-    auto second = platform::Process::start({{sleeper, path("child2")}, "", "", false});
+    auto first = platform::Process::start(argvOnly({sleeper, path("child1")}));
+    auto second = platform::Process::start(argvOnly({sleeper, path("child2")}));
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(waitForFile("child1"));
     ASSERT_TRUE(waitForFile("child2"));
@@ -276,6 +310,8 @@ TEST_F(Processes, StoppingOneSleeperEndsItAndItsChildOnly) {
     EXPECT_EQ(first->wait(200), platform::Process::Wait::StillRunning);
     first->stop();
     EXPECT_FALSE(first->running());
+    EXPECT_TRUE(first->signalled());
+    EXPECT_FALSE(first->exitStatus());
     EXPECT_TRUE(processGone(child1));
 
     EXPECT_TRUE(second->running());
