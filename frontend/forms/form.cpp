@@ -545,7 +545,13 @@ MDIForm::MDIForm(std::string name) : Form(std::move(name), makeFrameWindow(this)
 
 MDIForm::~MDIForm() {
     if (mdiFrame() == this) setMdiFrame(nullptr);
-    for (Form* f : children_) f->sub_ = nullptr;
+    // Children that outlive the frame keep their own windows.
+    for (Form* f : children_) {
+        if (!f->sub_) continue;
+        f->window_->hide();
+        f->window_->setParent(nullptr);
+        f->sub_ = nullptr;
+    }
     children_.clear();
 }
 

@@ -415,3 +415,24 @@ TEST_F(Lifecycle, AFormReportsWhereTheUserPutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, AChildOutlivingItsFrameKeepsItsWindow) {
+    struct Child : Form {
+        Child() : Form("Child", true) {}
+    };
+    Child child;
+    {
+        MDIForm frame("Frame");
+        frame.Show();
+        child.Show();
+        EXPECT_NE(child.subWindow(), nullptr);
+    }
+    DoEvents();
+    EXPECT_EQ(child.subWindow(), nullptr);
+    child.setCaption("still usable");
+    EXPECT_EQ(child.window()->windowTitle(), "still usable");
+}
+
+}  // namespace
