@@ -223,6 +223,21 @@ std::string ShortTextDouble(double v) {
     return numberText(v, 15, 14);
 }
 
+namespace {
+std::string withLeadingZero(std::string t) {
+    if (t.rfind(".", 0) == 0) return "0" + t;
+    if (t.rfind("-.", 0) == 0) return "-0" + t.substr(1);
+    return t;
+}
+}  // namespace
+
+std::string PlainText(float v) {
+    return withLeadingZero(ShortText(v));
+}
+std::string PlainTextDouble(double v) {
+    return withLeadingZero(ShortTextDouble(v));
+}
+
 std::string Str(float v) {
     std::string t = ShortText(v);
     return (v >= 0 || std::isnan(v)) ? " " + t : t;
@@ -460,7 +475,7 @@ std::string Format(double v, std::string_view picture) {
     std::string name = lowerText(picture);
     std::string pic;
     if (picture.empty() || name == "general number") {
-        return ShortTextDouble(v);
+        return PlainTextDouble(v);
     } else if (name == "scientific") {
         pic = "0.00E+00";
     } else if (name == "fixed") {

@@ -65,6 +65,9 @@ double Fix(double v);
 std::string ShortText(float v);
 // The same rule with 15 digits for doubles (exponent form above 14).
 std::string ShortTextDouble(double v);
+// The plain form: the short text with a zero before the point (".5" -> "0.5").
+std::string PlainText(float v);
+std::string PlainTextDouble(double v);
 // Str: a blank in front of a value that is not negative.
 std::string Str(float v);
 std::string Str(double v) = delete;  // say which precision: Str(float) or StrDouble
@@ -87,7 +90,7 @@ inline std::string CStr(long long v) {
 // (always "."), "," thousands, "E+00"/"E-00"/"e+00"/"e-00" exponents, other characters kept;
 // up to three sections "positive;negative;zero". Named pictures: "scientific" (0.00E+00),
 // "fixed", "standard", "percent", "general number". Rounds half away from zero on the
-// 15-digit decimal text of the value. An empty picture gives the short text of a double.
+// 15-digit decimal text of the value. An empty picture gives the plain form of a double.
 std::string Format(double v, std::string_view picture = {});
 
 // ---- colours (0x00BBGGRR) ----

@@ -81,6 +81,11 @@ TEST(ShortText, SevenDigitsAndExponentForm) {
     EXPECT_EQ(vb::Str(40), " 40");
     EXPECT_EQ(vb::Str(-1), "-1");
     EXPECT_EQ(vb::StrDouble(0.1), " .1");
+    EXPECT_EQ(vb::PlainText(0.5f), "0.5");
+    EXPECT_EQ(vb::PlainText(-0.25f), "-0.25");
+    EXPECT_EQ(vb::PlainText(1500), "1500");
+    EXPECT_EQ(vb::PlainText(1e-5f), "1E-05");
+    EXPECT_EQ(vb::PlainTextDouble(-0.125), "-0.125");
     EXPECT_EQ(vb::ShortTextDouble(1.0 / 3), ".333333333333333");
     EXPECT_EQ(vb::ShortTextDouble(1e15), "1E+15");
 }
@@ -128,6 +133,8 @@ TEST(Format, Pictures) {
         {-1.5, "0.0;(0.0)", "(1.5)"},
         {0, "0.0;(0.0);\"zero\"", "zero"},
         {5.5, "", "5.5"},
+        {-0.25, "", "-0.25"},
+        {0.5, "General Number", "0.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(vb::Format(c.v, c.picture), c.text) << c.v << " " << c.picture;
