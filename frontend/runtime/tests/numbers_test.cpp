@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frontend/platform/system.hpp"
+#include "frontend/runtime/clock.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace {
@@ -176,6 +178,21 @@ TEST(Dates, SerialNumbersAndTexts) {
     for (const char* bad :
          {"", "31/02/2016", "12:61:00", "1/2", "abc", "01/01/2016 25:00", "1:2:3:4"})
         EXPECT_FALSE(vb::ParseDate(bad, back)) << bad;
+}
+
+TEST(Dates, NowAndTimerFollowTheClock) {
+    platform::LocalTime t;
+    t.year = 2016;
+    t.month = 3;
+    t.day = 3;
+    t.hour = 9;
+    t.minute = 5;
+    t.second = 7;
+    t.millisecond = 250;
+    auto old = platform::setClockSource([&] { return t; });
+    EXPECT_NEAR(vb::Now(), 42432.378553, 1e-6);
+    EXPECT_DOUBLE_EQ(vb::Timer(), 32707.25);
+    platform::setClockSource(old);
 }
 
 }  // namespace
