@@ -17,22 +17,8 @@ QColor qcolor(Color c) {
     return QColor::fromRgb(qtRgb(c));
 }
 
-// Letters of the Symbol face are Greek; the installed faces draw them from Unicode.
 QString symbolText(const FontSpec& f, const std::string& s) {
-    QString q = toQt(s);
-    if (f.Name != "Symbol" && f.Name != "symbol") return q;
-    static const char16_t upper[26] = {
-        0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399, 0x3D1, 0x39A, 0x39B, 0x39C,
-        0x39D, 0x39F, 0x3A0, 0x398, 0x3A1, 0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
-    static const char16_t lower[26] = {
-        0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9, 0x3D5, 0x3BA, 0x3BB, 0x3BC,
-        0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1, 0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
-    for (QChar& ch : q) {
-        char16_t u = ch.unicode();
-        if (u >= 'A' && u <= 'Z') ch = QChar(upper[u - 'A']);
-        if (u >= 'a' && u <= 'z') ch = QChar(lower[u - 'a']);
-    }
-    return q;
+    return greekForSymbol(f.Name, toQt(s));
 }
 
 QPen penFor(const Primitive& p) {

@@ -154,7 +154,7 @@ Label::Label(Container& parent, std::string name)
     : Control(parent, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget())) {
     caption_ = Name();
     label_->setTextFormat(Qt::PlainText);
-    label_->setText(withoutMarks(caption_));
+    showCaption();
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 void Label::fit() {
@@ -164,9 +164,16 @@ void Label::fit() {
     Move(Left(), Top(), static_cast<float>(label_->width() * TwipsPerPixel),
          static_cast<float>(label_->height() * TwipsPerPixel));
 }
+void Label::showCaption() {
+    label_->setText(greekForSymbol(Font().Name, withoutMarks(caption_)));
+}
+void Label::applyFont() {
+    Control::applyFont();
+    showCaption();
+}
 void Label::setCaption(const std::string& v) {
     caption_ = v;
-    label_->setText(withoutMarks(v));
+    showCaption();
     fit();
 }
 void Label::setAlignment(int v) {

@@ -59,9 +59,11 @@ class Label : public Control {
 
   protected:
     bool filterEvent(QObject* watched, QEvent* ev) override;
+    void applyFont() override;
 
   private:
     void fit();
+    void showCaption();
     QLabel* label_;
     std::string caption_;
     int alignment_ = 0, backStyle_ = 1, borderStyle_ = 0;

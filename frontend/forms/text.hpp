@@ -11,4 +11,8 @@ namespace forms {
 QString toQt(const std::string& cp1252);
 std::string fromQt(const QString& text);
 
+// The Symbol face puts Greek letters on the Latin keys; the installed faces draw them from
+// their Unicode letters. Texts in other faces come back unchanged.
+QString greekForSymbol(const std::string& fontName, const QString& text);
+
 }  // namespace forms

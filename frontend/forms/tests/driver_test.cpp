@@ -370,6 +370,11 @@ TEST_F(Driver, LabelCaptionsHideTheAccessMark) {
     l.setCaption("&Energy && angle");
     EXPECT_EQ(l.Caption(), "&Energy && angle") << "reads back as set";
     EXPECT_EQ(static_cast<QLabel*>(l.widget())->text(), "Energy & angle");
+    l.setCaption("dq");
+    l.setFontName("Symbol");
+    EXPECT_EQ(l.Font().Name, "Symbol");
+    EXPECT_EQ(static_cast<QLabel*>(l.widget())->text(), QString::fromUtf16(u"\u03B4\u03B8"))
+        << "delta theta";
 }
 
 }  // namespace
