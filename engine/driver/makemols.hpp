@@ -1,0 +1,14 @@
+#pragma once
+// The molecule builder: turns the definition lines of the structure file (molname) into
+// sub-molecules, element names, normalised stoichiometries and amounts, densities, the lists
+// of values the fit may vary, and the sample's element list (namefull, nels).
+//
+// A definition is one sub-molecule, or bracketed groups "( words ) amount". The words of a
+// sub-molecule: one element; an element and its density; or element and stoichiometry pairs,
+// with a last odd word as the density. A value written "?" or "?=v" is fitted.
+
+namespace qvr {
+
+void MAKEMOLS();
+
+}  // namespace qvr
