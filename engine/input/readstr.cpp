@@ -81,6 +81,7 @@ class StructureFile {
     }
 
     const std::string& line() const { return line_; }
+    int line_number() const { return file_.line_number(); }
 
     // Reads values from the line read last; the line must hold them all.
     template <class... T>
@@ -231,7 +232,8 @@ void read_rough_section(StructureFile& f) {
                 TextFile word = TextFile::from_string(f.name(), std::string(parts(3).trimmed()));
                 ListReader r(word);
                 if (r.try_read(n) != ReadStatus::Ok) {
-                    stop(" Read error in file " + f.name() + ": " + f.line());
+                    stop(" Read error in file " + f.name() + ", line " +
+                         std::to_string(f.line_number()) + ": " + f.line());
                 }
                 // The arrays of the gamma points were made before this file was read: a count
                 // beyond them would be written past their end.

@@ -115,6 +115,13 @@ TEST_F(DataBases, StructureReaderStoresTheReplacedLines) {
     EXPECT_EQ(molname_extra(2).trimmed(), "Xx");
 }
 
+TEST_F(DataBases, DataBasesAreFoundCaseBlind) {
+    write("COMPOUND.DAT", water);
+    write("Element_Extra.dat", "Xx 13C\n");
+    EXPECT_EQ(stored("water"), " H 2 o 1 1.0");
+    EXPECT_EQ(stored("xx"), "13C");
+}
+
 TEST_F(DataBases, WithoutEngineDirectoryTheWorkingDirectoryIsUsed) {
     enginedir = "";
     write("compound.dat", water);

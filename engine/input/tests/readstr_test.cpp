@@ -255,6 +255,10 @@ TEST_F(Readstr, GammaRoughnessCountWithinItsArrays) {
     EXPECT_NE(text.find("n_recursive_max"), std::string::npos);
     EXPECT_NE(text.find("s.str"), std::string::npos);
     EXPECT_NE(text.find(" 7"), std::string::npos);
+
+    allocate(2, 4, 4);
+    write("s.str", base_file() + "rough gamma many\n0 0 0\n");
+    EXPECT_EQ(stop_text([] { READSTR(); }), " Read error in file s.str, line 9: rough gamma many");
 }
 
 TEST_F(Readstr, SurfaceSectionEndsTheReading) {
