@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -284,6 +286,37 @@ TEST_F(Controls, DoEventsOfTheRunTimeKitRunsTheWindowEvents) {
     vb::setDialogs(nullptr);
     vb::setClipboard(nullptr);
     vb::setDoEventsHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Controls, DraggingTheThumbScrollsThenChanges) {
+    HScrollBar h(form, "HScroll1");
+    h.Move(0, 0, 4500, 255);  // 300 pixels
+    h.setMax(100);
+    h.setLargeChange(10);
+    std::vector<std::string> log;
+    h.Scroll = [&] { log.push_back("Scroll"); };
+    h.Change = [&] { log.push_back("Change"); };
+    auto* bar = static_cast<QScrollBar*>(h.widget());
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.pageStep = bar->pageStep();
+    opt.singleStep = bar->singleStep();
+    QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    QPoint c = thumb.center();
+    user.drag(h, c.x(), c.y(), c.x() + 100, c.y());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Scroll");
+    EXPECT_EQ(log.back(), "Change");
+    EXPECT_GT(h.Value(), 0);
 }
 
 }  // namespace
