@@ -1,6 +1,7 @@
 #include "engine/output/names.hpp"
 
 #include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
@@ -114,6 +115,15 @@ std::string result_file_name(ResultFile kind, std::string_view batch, std::strin
 std::string result_file_name(ResultFile kind, std::int32_t sample, std::int32_t geometry,
                              std::int32_t third, std::int32_t fourth) {
     return result_file_name(kind, namebatch.str(), pbp_file.str(), sample, geometry, third, fourth);
+}
+
+void NAMES(FText<12>& logname) {
+    logname = result_file_name(ResultFile::SampleLog, is);
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+        for (std::int32_t iel = 1; iel <= nels; ++iel) {
+            filep(g, iel) = result_file_name(ResultFile::ElementProfile, is, g, iel);
+        }
+    }
 }
 
 void FILEPEAKSEDGES(FText<12>& name) {

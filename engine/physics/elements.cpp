@@ -9,6 +9,8 @@
 #include "engine/runtime/listread.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 
 namespace qvr {
 
@@ -127,13 +129,30 @@ float isotope_mass(std::int32_t Z, std::int32_t A) {
 
 void ID(FText<5>& name, FText<2>& symbol, std::int32_t iel, std::int32_t& Z, float& mass,
         std::int32_t& A, std::int32_t& imol) {
-    (void)iel;
     if (name == "d" || name == "D") name = "2H";
     if (name == "t" || name == "T") name = "3H";
     imol = 0;
 
     FText<5> work = name;
     STANDARD(work);
+
+    // A molecule of the structure whose name is an alias of the compound data stands for its
+    // single element: the name matches by the molecule's name, by the alias or by the sample
+    // element the caller gives. Every molecule is tried in turn, against the name as the
+    // earlier ones left it.
+    // (flag_molextra is also called molextra, mol_extra_el also iel_molextra.)
+    const bool have_molecules =
+        flag_molextra.allocated() && molname.allocated() && molfull.allocated();
+    for (std::int32_t f = 1; have_molecules && f <= nmols; ++f) {
+        if (!flag_molextra(f) || molnsub(f) != 1 || molnats(f, 1) != 1) continue;
+        FText<5> m(std::string_view(molname(f).str()).substr(0, 5));
+        STANDARD(m);
+        if (work == m || molname_extra(f) == work.trimmed() || mol_extra_el(f) == iel) {
+            work = molfull(f, 1, 1).str();
+            STANDARD(work);
+            imol = f;
+        }
+    }
 
     if (work == "Nn") {  // the neutron, whatever the case it was written in
         symbol = std::string(1, work[0]);

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/physics/stopping_state.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
 
 namespace qvr {
 
@@ -509,6 +511,10 @@ float formula_spread(float x0, float d) {
         hi = std::max(hi, v);
     }
     return std::fabs(hi - lo) / formula_max;
+}
+
+float VAR_FORMULA(float x0, std::int32_t j) {
+    return formula_spread(x0, ntot(stopping_state::iong, j));
 }
 
 }  // namespace qvr

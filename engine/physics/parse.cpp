@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+
 namespace qvr {
 
 FText<1000> a78;
@@ -135,6 +138,10 @@ void MOLBLANK_TEXT(FText<1000>& text) {
                       static_cast<std::size_t>(std::min(lparts(k), part_length)));
     }
     text = joined;
+}
+
+void MOLBLANK() {
+    for (std::int32_t imol = 1; imol <= nmols; ++imol) MOLBLANK_TEXT(molname(imol));
 }
 
 char NUMBER(std::int32_t n) {

@@ -55,7 +55,10 @@ int STANDARD(FText<N>& s);
 // Upper-case two-character element symbol: characters of code 64 or below become blanks.
 void CAP(FText<2>& out, std::string_view in);
 
-// Removes the blanks and tabs from one molecule definition text: its words joined without
+// Removes the blanks and tabs from the definition text of every molecule (`molname`, 1 to
+// nmols); leaves the parse of the last molecule text in `a78` and `parts`.
+void MOLBLANK();
+// The same for one definition text: its words joined without
 // separators, blank-padded.
 void MOLBLANK_TEXT(FText<1000>& text);
 

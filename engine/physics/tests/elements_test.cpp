@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace {
@@ -52,6 +54,44 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// The per-sample arrays of a small sample, made and released through the array table.
+class SampleArrays {
+  public:
+    SampleArrays(std::int32_t geometries, std::int32_t elements, std::int32_t molecules,
+                 bool second_stage = false) {
+        nspec = 1;
+        is = 1;
+        ngeom.deallocate();
+        ngeom.allocate(1);
+        ngeom(1) = geometries;
+        verbosity.deallocate();
+        verbosity.allocate(1);
+        verbosity(1) = 0;
+        nels = elements;
+        nmols = molecules;
+        nelstot_final = elements;
+        nthick_active = 1;
+        release_vars_2();
+        release_vars_1();
+        ALLOC_VARS_1();
+        if (second_stage) {
+            inlays = 20;
+            icross = 10;
+            innstop = 10;
+            nchcompr_max = 16;
+            nch_original_max = 16;
+            nnrp_geom = 0;
+            nnrp_e0 = 0;
+            ALLOC_VARS_2();
+        }
+    }
+    ~SampleArrays() {
+        release_vars_2();
+        release_vars_1();
+        nmols = 0;
+    }
 };
 
 std::string stop_text(FText<5>& name) {
@@ -168,6 +208,64 @@ TEST_F(Elements, TruncatedIsotopeFileIsAReadError) {
     FText<5> name("4He");
     const std::string text = stop_text(name);
     EXPECT_EQ(text.rfind(" Read error in file ", 0), 0u) << text;
+}
+
+TEST_F(Elements, AliasMoleculesSupplyTheirElement) {
+    // Molecule 1: the alias "Qtz" of natural Si for sample element 2; molecule 2: an
+    // ordinary molecule; molecule 3: the alias "Heavy" of 2H for sample element 3.
+    SampleArrays arrays(1, 3, 3);
+    const auto alias = [](int f, const char* text, const char* extra, int iel, const char* full) {
+        flag_molextra(f) = true;
+        molnsub(f) = 1;
+        molnats(f, 1) = 1;
+        molname(f) = text;
+        molname_extra(f) = extra;
+        mol_extra_el(f) = iel;
+        molfull(f, 1, 1) = full;
+    };
+    alias(1, "Si", "Qtz", 2, "Si");
+    molname(2) = "Ti 1 O 2";
+    molnsub(2) = 1;
+    molnats(2, 1) = 2;
+    alias(3, "2H", "Heavy", 3, "2H");
+
+    struct Case {
+        std::string in;
+        int iel;
+        int Z;
+        int A;
+        float mass;
+        int imol;
+    };
+    const std::vector<Case> cases = {
+        {"Qtz", 0, 14, 28, 28.0855f, 1},   // by the alias
+        {"si", 0, 14, 28, 28.0855f, 1},    // by the molecule's own name
+        {"Xx", 2, 14, 28, 28.0855f, 1},    // by the sample element
+        {"heavy", 0, 1, 2, 2.014102f, 3},  // symbol case before the comparison
+        {"Xx", 3, 1, 2, 2.014102f, 3},    {"Ti", 1, 22, 48, 47.88f, 0},  // not an alias molecule
+    };
+    for (const auto& c : cases) {
+        FText<5> name(c.in);
+        const ElementId r = ID(name, c.iel);
+        EXPECT_EQ(r.Z, c.Z) << c.in;
+        EXPECT_EQ(r.A, c.A) << c.in;
+        EXPECT_EQ(r.mass, c.mass) << c.in;
+        EXPECT_EQ(r.imol, c.imol) << c.in;
+        EXPECT_TRUE(name == c.in) << "the caller's name stays as written";
+    }
+
+    // Several matches: the last one wins, tested against the name the earlier ones left.
+    mol_extra_el(3) = 2;
+    FText<5> both("Qtz");
+    const ElementId r = ID(both, 2);
+    EXPECT_EQ(r.imol, 3);
+    EXPECT_EQ(r.Z, 1);
+
+    // A molecule of more than one element is never an alias.
+    molnats(1, 1) = 2;
+    mol_extra_el(3) = 3;
+    FText<5> plain("Qtz");
+    EXPECT_EQ(ID(plain, 0).Z, -1);
 }
 
 TEST(ElementNames, FullnameSplitsMassNumberAndSymbol) {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/stopping_state.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace {
@@ -17,6 +20,44 @@ namespace fi = qvr::interpreter;
 
 const std::array<FText<10>, 11> names = {"t",  "a0", "a1", "a2", "a3", "a4",
                                          "a5", "a6", "a7", "a8", "a9"};
+
+// The per-sample arrays of a small sample, made and released through the array table.
+class SampleArrays {
+  public:
+    SampleArrays(std::int32_t geometries, std::int32_t elements, std::int32_t molecules,
+                 bool second_stage = false) {
+        nspec = 1;
+        is = 1;
+        ngeom.deallocate();
+        ngeom.allocate(1);
+        ngeom(1) = geometries;
+        verbosity.deallocate();
+        verbosity.allocate(1);
+        verbosity(1) = 0;
+        nels = elements;
+        nmols = molecules;
+        nelstot_final = elements;
+        nthick_active = 1;
+        release_vars_2();
+        release_vars_1();
+        ALLOC_VARS_1();
+        if (second_stage) {
+            inlays = 20;
+            icross = 10;
+            innstop = 10;
+            nchcompr_max = 16;
+            nch_original_max = 16;
+            nnrp_geom = 0;
+            nnrp_e0 = 0;
+            ALLOC_VARS_2();
+        }
+    }
+    ~SampleArrays() {
+        release_vars_2();
+        release_vars_1();
+        nmols = 0;
+    }
+};
 
 // Compiles `text` after releasing any earlier formula; returns the status.
 std::string compile(std::string& text) {
@@ -294,6 +335,19 @@ TEST_F(FormulaOverDepth, SpreadAcrossASublayer) {
     EXPECT_NEAR(spread, 10.0f * (1100.0f / 12.0f) / 20000.0f / (200000.0f / 200001.0f), 1e-5f);
     EXPECT_NEAR(spread, 0.045834f, 1e-5f);
     EXPECT_NEAR(vals_formula(1), 962.5f, 1e-3f);
+}
+
+TEST_F(FormulaOverDepth, VarFormulaReadsTheSublayerOfTheCurrentGeometry) {
+    SampleArrays arrays(2, 1, 1, true);
+    use("t/20000");
+    MAX_FORMUL();
+    thick_min = 100.0f;
+    stopping_state::iong = 2;
+    ntot(2, 4) = 1100.0f;
+    ntot(1, 4) = 5.0f;
+    EXPECT_NEAR(VAR_FORMULA(0.0f, 4), 0.045834f, 1e-5f);
+    EXPECT_NEAR(vals_formula(1), 962.5f, 1e-3f);
+    stopping_state::iong = 1;
 }
 
 TEST_F(FormulaOverDepth, SampleCountFollowsTheMinimumThickness) {

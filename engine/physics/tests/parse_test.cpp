@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 
 namespace {
 
@@ -20,6 +22,44 @@ std::string stop_text_of(void (*body)()) {
     ADD_FAILURE() << "expected the run to stop";
     return {};
 }
+
+// The per-sample arrays of a small sample, made and released through the array table.
+class SampleArrays {
+  public:
+    SampleArrays(std::int32_t geometries, std::int32_t elements, std::int32_t molecules,
+                 bool second_stage = false) {
+        nspec = 1;
+        is = 1;
+        ngeom.deallocate();
+        ngeom.allocate(1);
+        ngeom(1) = geometries;
+        verbosity.deallocate();
+        verbosity.allocate(1);
+        verbosity(1) = 0;
+        nels = elements;
+        nmols = molecules;
+        nelstot_final = elements;
+        nthick_active = 1;
+        release_vars_2();
+        release_vars_1();
+        ALLOC_VARS_1();
+        if (second_stage) {
+            inlays = 20;
+            icross = 10;
+            innstop = 10;
+            nchcompr_max = 16;
+            nch_original_max = 16;
+            nnrp_geom = 0;
+            nnrp_e0 = 0;
+            ALLOC_VARS_2();
+        }
+    }
+    ~SampleArrays() {
+        release_vars_2();
+        release_vars_1();
+        nmols = 0;
+    }
+};
 
 std::vector<std::string> words() {
     std::vector<std::string> w;
@@ -172,6 +212,19 @@ TEST(Parse, MolblankJoinsTheWordsOfAMoleculeText) {
     MOLBLANK_TEXT(tabs);
     EXPECT_EQ(tabs.trimmed(), "Ti0.5N0.5");
     EXPECT_EQ(nparts, 4);  // the parse of the last text stays behind
+}
+
+TEST(Parse, MolblankRewritesEveryMoleculeText) {
+    SampleArrays arrays(1, 3, 2);
+    molname(1) = "Si 1  O 2";
+    molname(2) = " Ti\t0.3 N 0.7";
+    molname(3) = "left alone";
+    MOLBLANK();
+    EXPECT_TRUE(molname(1) == "Si1O2");
+    EXPECT_TRUE(molname(2) == "Ti0.3N0.7");
+    EXPECT_TRUE(molname(3) == "left alone");
+    EXPECT_EQ(nparts, 4);
+    EXPECT_EQ(parts(1).trimmed(), "Ti");
 }
 
 TEST(Parse, NumberGivesTheDigit) {
