@@ -1,11 +1,15 @@
-// Program entry of the engine. The run itself is `qvr::MAIN__`; this only maps a stop to
-// exit status 1.
-#include "engine/runtime/console.hpp"
+// Program entry of the engine. The run itself is `qvr::MAIN__`; a stop ends it with status 1.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/driver/qvr_main.hpp"
 #include "engine/runtime/stop.hpp"
 
-int main() {
-    return qvr::run_engine_main([] {
-        qvr::console() << " QVR engine: the batch loop is not available in this version\n";
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return qvr::run_engine_main([&] {
+        qvr::MAIN__(args, std::cin);
         return 0;
     });
 }

@@ -1,0 +1,67 @@
+#include "engine/driver/entry_points.hpp"
+
+#include "engine/runtime/stop.hpp"
+
+namespace qvr {
+
+namespace {
+
+template <class... A>
+std::function<void(A...)> missing(const char* name) {
+    return [name](A...) { stop(not_available_text(name)); };
+}
+
+EntryPoints& table() {
+    static EntryPoints t = shipped_entry_points();
+    return t;
+}
+
+}  // namespace
+
+std::string not_available_text(const std::string& name) {
+    return " " + name + " is not available in this version";
+}
+
+EntryPoints shipped_entry_points() {
+    EntryPoints e;
+    e.SINGLE = missing("SINGLE");
+    e.ALLOC_VARS = missing("ALLOC_VARS");
+    e.NAMES = missing<FText<12>&>("NAMES");
+    e.INITSTRUCTURE = missing("INITSTRUCTURE");
+    e.INIT = missing("INIT");
+    e.READDATA = missing("READDATA");
+    e.READPRF = missing("READPRF");
+    e.INITPIXE = missing("INITPIXE");
+    e.INITIA = missing("INITIA");
+    e.INITIAL_GUESS_PROFILE = missing("INITIAL_GUESS_PROFILE");
+    e.INIT_NTESKSIM = missing("INIT_NTESKSIM");
+    e.SIMANN = missing<float&>("SIMANN");
+    e.NTESKSIM = missing<float&>("NTESKSIM");
+    e.LAYERM = missing("LAYERM");
+    e.EDOUT = missing("EDOUT");
+    e.OLDBAG = missing("OLDBAG");
+    e.LIMIT = missing("LIMIT");
+    e.LIMIT2VOID = missing<std::int32_t&>("LIMIT2VOID");
+    e.CONSTRA = missing("CONSTRA");
+    e.STRAGGLING = missing("STRAGGLING");
+    e.MW_DEPTH = missing("MW_DEPTH");
+    e.MOLLAYERM = missing("MOLLAYERM");
+    e.DOUBLE_SCATT = missing("DOUBLE_SCATT");
+    e.NEWBAG_LATENT = missing("NEWBAG_LATENT");
+    e.PARSPEC = missing("PARSPEC");
+    e.WRITE = missing<float&>("WRITE");
+    e.CLOSEPIXE = missing("CLOSEPIXE");
+    e.WRITE_SPX = missing("WRITE_SPX");
+    e.DEALLOC_VARS = missing("DEALLOC_VARS");
+    return e;
+}
+
+EntryPoints& entry_points() {
+    return table();
+}
+
+void restore_entry_points() {
+    table() = shipped_entry_points();
+}
+
+}  // namespace qvr
