@@ -132,7 +132,11 @@ void CHECK_COMPOUND_EXTRA(FText<1000>& line, std::int32_t m, bool& flag) {
         STANDARD(symbol);
         if (line == symbol.str()) {
             flag = true;
-            molname_extra(m) = line.str();
+            // The sizing scan runs before the molecule arrays exist; it needs only the flag.
+            if (molname_extra.allocated() && m >= molname_extra.lbound(1) &&
+                m <= molname_extra.ubound(1)) {
+                molname_extra(m) = line.str();
+            }
             line = definition.str();
             STANDARD(line);
             return;

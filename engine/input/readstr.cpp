@@ -115,7 +115,7 @@ void read_inclusion_block(StructureFile& f, std::int32_t m, bool cylinder) {
                 "\" not given as last molecule"));
         stop(" ");
     }
-    (cylinder ? flagcylinder : flagsphere) = true;
+    (cylinder ? sst::flagcylinder : sst::flagsphere) = true;
     f.in().read(incl_mol);
     f_void = incl_mol == 0;
     if (cylinder) {
@@ -302,7 +302,7 @@ void read_rough_section(StructureFile& f) {
                                         : " Interdiffusion model (5) on\n");
     }
     if (rough_sw(1) != 1 && rough_sw(2) != 1 && rough_sw(3) != 1) {
-        f_rough = flagsphere || flagcylinder;
+        f_rough = sst::flagsphere || sst::flagcylinder;
     }
 }
 
@@ -332,8 +332,8 @@ void read_surface_section(StructureFile& f) {
 }  // namespace
 
 void READSTR() {
-    flagsphere = false;
-    flagcylinder = false;
+    sst::flagsphere = false;
+    sst::flagcylinder = false;
     f_void = false;
     incl_mol = 0;
     incl_radius = 0.0f;
@@ -398,7 +398,7 @@ void READSTR() {
     for (std::int32_t m = 1; m <= nmols; ++m) read_molecule(f, m);
 
     // 5. The inclusion block is no molecule of the layers.
-    if (flagsphere || flagcylinder) {
+    if (sst::flagsphere || sst::flagcylinder) {
         f_rough = true;
         nmols -= 1;
         console() << " sphere/cylinder in str only work in simulation or local search from PRF\n";

@@ -13,8 +13,6 @@ FText<132> formula_file;
 bool f_substrate = false;
 std::int32_t substrate_mol = 0;
 
-bool flagsphere = false;
-bool flagcylinder = false;
 std::int32_t incl_mol = 0;
 bool f_void = false;
 float incl_radius = 0.0f;
@@ -51,6 +49,8 @@ StaticArray<FText<13>, 92> name_elemento;
 bool flagformula = false;
 std::int32_t imol_formula = -1;
 bool flagsurface = false;
+bool flagsphere = false;
+bool flagcylinder = false;
 bool flagchain = false;
 FArray<float, 2> vals_formula{"vals_formula"};
 

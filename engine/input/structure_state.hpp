@@ -30,9 +30,7 @@ extern FText<132> formula_file;  // the depth-formula file of the formula molecu
 extern bool f_substrate;         // one molecule is the substrate
 extern std::int32_t substrate_mol;
 
-// Inclusion block at the end of the molecule list (also f_sphere, f_cylinder).
-extern bool flagsphere;
-extern bool flagcylinder;
+// Inclusion block at the end of the molecule list (its switches are with the stand-ins).
 extern std::int32_t incl_mol;  // molecule the inclusions are made of; 0 voids
 extern bool f_void;
 extern float incl_radius;  // nm
@@ -77,7 +75,11 @@ extern StaticArray<FText<13>, 92> name_elemento;  // element names from isotopes
 extern bool flagformula;           // a molecule follows a depth formula (also f_formula)
 extern std::int32_t imol_formula;  // that molecule, -1 none (also formula_mol, mol_formula)
 extern bool flagsurface;           // the surface-roughness section holds positive values
-extern bool flagchain;             // a Markov chain is running
+// The molecule list ends with a sphere or a cylinder inclusion block (also f_sphere,
+// f_cylinder).
+extern bool flagsphere;
+extern bool flagcylinder;
+extern bool flagchain;  // a Markov chain is running
 // Value, lower and upper limit of each formula variable (the values also go to the formula
 // code's own vals_formula vector, which the evaluation reads).
 extern FArray<float, 2> vals_formula;  // (11, 3)

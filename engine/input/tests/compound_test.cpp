@@ -92,6 +92,14 @@ TEST_F(DataBases, ExtraElementSymbols) {
     }
 }
 
+TEST_F(DataBases, SizingScanNeedsOnlyTheFlag) {
+    write("element_extra.dat", "Xx 13C\n");
+    release_vars_1();  // the scan runs before the molecule arrays exist
+    bool flag = false;
+    EXPECT_EQ(stored("XX", &flag), "13C");
+    EXPECT_TRUE(flag);
+}
+
 TEST_F(DataBases, SharedLineIsKept) {
     write("compound.dat", water);
     write("element_extra.dat", "Xx 13C\n");

@@ -160,7 +160,7 @@ TEST_F(Readstr, FormulaMarkNeedsASecondMolecule) {
 TEST_F(Readstr, InclusionBlocks) {
     write("s.str", "10 1000\n2\nSi\n0 0\n0 0\nSphere\n0\n5 0.5\n0 0\n0 0\n");
     READSTR();
-    EXPECT_TRUE(flagsphere);
+    EXPECT_TRUE(sst::flagsphere);
     EXPECT_TRUE(f_void);
     EXPECT_EQ(incl_radius, 5.0f);
     EXPECT_EQ(incl_korg, 0.5f);
@@ -173,8 +173,8 @@ TEST_F(Readstr, InclusionBlocks) {
     allocate(2, 4, 4);
     write("s.str", "10 1000\n2\nSi\n0 0\n0 0\nCYLINDER\n1\n5 10 0.5\n0 0\n0 0\n");
     READSTR();
-    EXPECT_TRUE(flagcylinder);
-    EXPECT_FALSE(flagsphere);
+    EXPECT_TRUE(sst::flagcylinder);
+    EXPECT_FALSE(sst::flagsphere);
     EXPECT_FALSE(f_void);
     EXPECT_EQ(incl_mol, 1);
     EXPECT_EQ(incl_height, 10.0f);
@@ -190,7 +190,7 @@ TEST_F(Readstr, InclusionBlocks) {
     allocate(2, 4, 4);
     write("s.str", "10 1000\n2\nSi\n0 0\n0 0\n Sphere\n0 0\n0 0\n");
     READSTR();
-    EXPECT_FALSE(flagsphere);
+    EXPECT_FALSE(sst::flagsphere);
     EXPECT_EQ(nmols, 2);
     EXPECT_EQ(molname(2).trimmed(), " Sphere");
 }
