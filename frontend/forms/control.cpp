@@ -203,6 +203,8 @@ QObject* Control::context() const {
 }
 void Control::watch(QWidget* w) {
     w->installEventFilter(relay_.get());
+    // MouseMove comes with and without a button held, as the read-outs expect.
+    w->setMouseTracking(true);
 }
 
 void Control::applyGeometry() {

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "frontend/forms/text.hpp"
+#include "frontend/forms/timer.hpp"
 
 namespace forms {
 
@@ -29,7 +30,7 @@ namespace detail {
 
 class FormClient : public QWidget {
   public:
-    explicit FormClient(Form* f) : form_(f) {}
+    explicit FormClient(Form* f) : form_(f) { setMouseTracking(true); }
     Form* form_;
 
   protected:
@@ -345,9 +346,15 @@ bool Form::unloadWith(int mode) {
     loaded_ = false;
     QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
     top->hide();
+    // An unloaded form's timers are gone with it, even before the form is destroyed.
+    for (Timer* t : timers_) t->setEnabled(false);
     unloading_ = false;
     Forms::released(this);
     return true;
+}
+
+void Form::unregisterTimer(Timer* t) {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
 }
 
 void Form::unregisterControl(Control* c) {

@@ -21,6 +21,7 @@ class QToolBar;
 
 namespace forms {
 
+class Timer;
 class Form;
 class MDIForm;
 namespace detail {
@@ -157,6 +158,8 @@ class Form : public Container {
     void load();
     bool unloadWith(int mode);
     void registerControl(Control* c) { all_.push_back(c); }
+    void registerTimer(Timer* t) { timers_.push_back(t); }
+    void unregisterTimer(Timer* t);
     void unregisterControl(Control* c);
     void windowResized();
     void windowActivated();
@@ -190,6 +193,7 @@ class Form : public Container {
     mutable int appliedX_ = 0, appliedY_ = 0, appliedW_ = 0, appliedH_ = 0;
     std::vector<std::unique_ptr<Menu>> menus_;
     std::vector<Control*> all_;
+    std::vector<Timer*> timers_;
 };
 
 // The frame of the MDI children, with a toolbar of image-list buttons.

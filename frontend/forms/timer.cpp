@@ -79,10 +79,13 @@ void TestClock::advance(std::int64_t ms) {
     now_ = end;
 }
 
-Timer::Timer(Container&, std::string name) : name_(std::move(name)) {}
+Timer::Timer(Container& parent, std::string name) : name_(std::move(name)), form_(&parent.form()) {
+    form_->registerTimer(this);
+}
 Timer::Timer(std::string name) : name_(std::move(name)) {}
 Timer::~Timer() {
     stop();
+    if (form_) form_->unregisterTimer(this);
 }
 
 void Timer::stop() {

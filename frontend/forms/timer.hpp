@@ -13,6 +13,7 @@ class QTimer;
 namespace forms {
 
 class Container;
+class Form;
 class Timer;
 
 class TimerClock {
@@ -80,6 +81,7 @@ class Timer {
     int interval_ = 0;
     bool enabled_ = true;
     std::string tag_;
+    Form* form_ = nullptr;
 };
 
 // Runs pending window events (posted events, timers of the real clock, repaints).

@@ -310,7 +310,8 @@ TEST_F(Controls, DraggingTheThumbScrollsThenChanges) {
     opt.sliderValue = bar->value();
     opt.pageStep = bar->pageStep();
     opt.singleStep = bar->singleStep();
-    QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    QRect thumb =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
     QPoint c = thumb.center();
     user.drag(h, c.x(), c.y(), c.x() + 100, c.y());
     ASSERT_FALSE(log.empty());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/forms/form.hpp"
 #include "frontend/forms/testing/driver.hpp"
 
 namespace {
@@ -138,6 +139,28 @@ TEST(RealTimers, ATimerArmedBeforeATestClockStopsOnItsOwnClock) {
         // The test clock is gone; the timer forgets it and a new interval uses the real one.
         late.setEnabled(false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Timers, AnUnloadedFormsTimerStopsAtOnce) {
+    struct Clocked : forms::Form {
+        forms::Timer Timer1{*this, "Timer1"};
+        int ticks = 0;
+        Clocked() : Form("Clocked") {
+            Timer1.Tick = [this] { ++ticks; };
+            Timer1.setInterval(100);
+        }
+    };
+    auto& f = forms::the<Clocked>();
+    user.advance(250);
+    EXPECT_EQ(f.ticks, 2);
+    EXPECT_TRUE(f.Unload());
+    user.advance(1000);
+    EXPECT_EQ(f.ticks, 2) << "the instance waits to be destroyed, its timer does not tick";
+    forms::Forms::reset();
 }
 
 }  // namespace
