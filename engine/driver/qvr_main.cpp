@@ -214,6 +214,18 @@ void copy_sample_lines() {
     }
 }
 
+void keep_rest_of_result_batch() {
+    if (fortspc_unit.is_open() && spx_unit.is_open()) {
+        std::string_view line;
+        while (fortspc_unit.next_line(line)) {
+            spx_unit << rtrim(line.substr(0, std::min<std::size_t>(line.size(), 1000))) << '\n';
+        }
+    }
+    fortspc_unit.close();
+    spx_unit.close();
+    spx_unit.clear();
+}
+
 void close_result_batch_units() {
     fortspc_unit.close();
     spx_unit.close();
@@ -237,14 +249,19 @@ void MAIN__(const std::vector<std::string>& args, std::istream& in) {
     }
     open_result_batch_units();
     float temperature = 0.0f;
-    for (is = 1; is <= nspec; ++is) {
-        flagfinal = false;
-        sample_start = platform::now();
-        if (ord(is) != 1) {
-            copy_sample_lines();
-        } else {
-            run_sample(temperature);
+    try {
+        for (is = 1; is <= nspec; ++is) {
+            flagfinal = false;
+            sample_start = platform::now();
+            if (ord(is) != 1) {
+                copy_sample_lines();
+            } else {
+                run_sample(temperature);
+            }
         }
+    } catch (const StopRun&) {
+        keep_rest_of_result_batch();
+        throw;
     }
     close_result_batch_units();
     DEALLOC_VARS_SPEC();

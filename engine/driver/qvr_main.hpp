@@ -69,6 +69,9 @@ void open_result_batch_units();
 void copy_sample_lines();
 // Closes both units.
 void close_result_batch_units();
+// After a stop inside the loop: the lines of unit 17 not yet read go to unit 18 as they are,
+// so that the result batch keeps the samples the run did not reach; then closes both.
+void keep_rest_of_result_batch();
 // The figure-of-merit line of the run options.
 std::string figure_of_merit_line();
 // " <label>" followed by the date and time in the layout of the sample log.

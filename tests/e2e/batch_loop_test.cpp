@@ -122,4 +122,14 @@ TEST(BatchLoop, FatalErrorsEndWithStatusOne) {
     }
 }
 
+TEST(BatchLoop, StoppedRunLeavesTheResultBatchWhole) {
+    Sandbox box;
+    box.write_file("b.spc", "d1.dat 1 g s\nd2.dat 1 g s\ne2.dat 1 g [1]\n");
+    box.write_file("b.spx", "d1.dat 7 g s\nd2.dat 8 g s\ne2.dat 9 g [1]\n");
+    box.write_file("qvr.ord", "0\n1\n");
+    const auto out = box.run(QVR_PROGRAM, args_with("b", "1", "x"));
+    EXPECT_EQ(out.status, 1) << out.console;
+    EXPECT_EQ(box.read_file("b.spx"), "d1.dat 7 g s\nd2.dat 8 g s\ne2.dat 9 g [1]\n");
+}
+
 }  // namespace

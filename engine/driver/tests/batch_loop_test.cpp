@@ -394,6 +394,22 @@ TEST_F(Loop, UnselectedSamplesAreCopiedWithoutTrailingBlanks) {
     EXPECT_FALSE(fs::exists("talk.w"));
 }
 
+TEST_F(Loop, StopInASampleKeepsTheLinesOfTheSamplesNotReached) {
+    write("b.spc", "s1.dat 1.0 g1 s1\ns2.dat 2.0 g2 s2\nt2.dat 2.0 g2\ns3.dat 3.0 g3 s3\n");
+    write("b.spx", "f1.dat 1.5 g1 s1 \nf2.dat 2.5 g2 s2\nf2b.dat 2.5 g2\nf3.dat 3.5 g3 s3\n");
+    write("qvr.ord", "0\n1\n1\n");
+    install_fakes();
+    entry_points().INIT = [] { stop(" Geometry g2.geo: Something wrong with ion in/out"); };
+    try {
+        run();
+        FAIL() << "no stop";
+    } catch (const StopRun& s) {
+        EXPECT_EQ(s.text(), " Geometry g2.geo: Something wrong with ion in/out");
+    }
+    EXPECT_EQ(read_file("b.spx"),
+              "f1.dat 1.5 g1 s1\nf2.dat 2.5 g2 s2\nf2b.dat 2.5 g2\nf3.dat 3.5 g3 s3\n");
+}
+
 TEST_F(Loop, SimulateOnlyRunHandsOverToTheSimulationDriver) {
     two_sample_batch();
     install_fakes();
