@@ -117,6 +117,11 @@ void read_inclusion_block(StructureFile& f, std::int32_t m, bool cylinder) {
     }
     (cylinder ? sst::flagcylinder : sst::flagsphere) = true;
     f.in().read(incl_mol);
+    // The inclusions are voids or one of the molecules of the layers above the block.
+    if (incl_mol < 0 || incl_mol >= nmols) {
+        stop(" Structure file " + f.name() + ": inclusion material " + std::to_string(incl_mol) +
+             " is not 0 or a molecule from 1 to " + std::to_string(nmols - 1));
+    }
     f_void = incl_mol == 0;
     if (cylinder) {
         f.in().read(incl_radius, incl_height, incl_korg);

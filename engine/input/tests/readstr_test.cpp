@@ -181,6 +181,11 @@ TEST_F(Readstr, InclusionBlocks) {
     EXPECT_EQ(incl_korg, 0.5f);
 
     allocate(2, 4, 4);
+    write("s.str", "10 1000\n2\nSi\n0 0\n0 0\nSphere\n2\n5 0.5\n0 0\n0 0\n");
+    EXPECT_EQ(stop_text([] { READSTR(); }),
+              " Structure file s.str: inclusion material 2 is not 0 or a molecule from 1 to 1");
+
+    allocate(2, 4, 4);
     write("s.str", "10 1000\n2\nsPhere\n0\n5 0.5\n0 0\n0 0\nSi\n0 0\n0 0\n");
     EXPECT_EQ(stop_text([] { READSTR(); }), " ");
     EXPECT_NE(console_text().find(" Structure file s.str                has a \"sphere\" not given "
