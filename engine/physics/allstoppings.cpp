@@ -63,7 +63,9 @@ void table_onto_grid(std::int32_t e, std::int32_t k, const std::string& file, fl
     } else {
         FText<80> text;
         MSEMSG(err, text);
-        say(" MSTAR data base msdbs1.d cannot be used: " + std::string(trim(text.str())));
+        std::string line = " MSTAR data base msdbs1.d cannot be used: ";
+        line.append(trim(text.str()));
+        say(line);
     }
     stop("Please correct this");
 }

@@ -130,14 +130,24 @@ std::string srim_input_text(std::int32_t z1, float m1, std::int32_t z2, std::str
     s += header("---Ion(Z), Ion Mass(u)");
     s += fmt(z1 <= 9 ? "(I1,1X,F7.3)" : "(I2,1X,F7.3)", z1, m1) + "\n";
     s += header("---Target Data: (Solid=0,Gas=1), Density(g/cm3), Compound Corr.");
-    s += "0   " + fmt("(F5.2)", density) + "    0\n";
+    s += "0   ";
+    s += fmt("(F5.2)", density);
+    s += "    0\n";
     s += header("---Number of Target Elements");
     s += "1\n";
     s += header("---Target Elements: (Z), Target name, Stoich, Target Mass(u)");
-    const std::string quoted = "\"" + std::string(trim(name)) + "\"";
-    std::string field = quoted.size() < 25 ? std::string(25 - quoted.size(), ' ') + quoted : quoted;
-    s += fmt("(I2)", z2) + "   " + field + " 100" + std::string(12, ' ') + fmt("(F7.3)", mass) +
-         "\n";
+    // The name in quotes, right-aligned in 25 characters.
+    std::string field(1, '"');
+    field.append(trim(name));
+    field.push_back('"');
+    if (field.size() < 25) field.insert(0, 25 - field.size(), ' ');
+    s += fmt("(I2)", z2);
+    s += "   ";
+    s += field;
+    s += " 100";
+    s.append(12, ' ');
+    s += fmt("(F7.3)", mass);
+    s += '\n';
     s += header("---Output Stopping Units (1-8)");
     s += "7\n";
     s += header("---Ion Energy : E-Min(keV), E-Max(keV)");
