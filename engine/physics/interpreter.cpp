@@ -247,8 +247,9 @@ void tokenize(std::string_view text, std::vector<std::string>& tokens) {
     }
 }
 
-// The stack depth the code reaches, or -1 when an operation would find too few operands or
-// the code does not leave exactly one value.
+// False when an operation of the code would find too few operands, when the code does not
+// leave exactly one value, or when it does not use every constant: a guard that the grammar
+// above never lets such a code through.
 bool code_is_consistent(const Formula& f) {
     long depth = 0;
     std::size_t constants = 0;

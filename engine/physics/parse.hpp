@@ -26,7 +26,9 @@ extern FText<1000> a78;                       // the input line
 extern StaticArray<FText<132>, 92> parts;     // its words; unused slots blank
 extern StaticArray<std::int32_t, 92> lparts;  // full length of each word
 extern std::int32_t nparts;                   // words found, 0 to 92
-extern std::string a78_file;                  // file whose record `a78` holds
+// The file whose record `a78` holds, for messages; `read_a78` and `set_a78` keep it, a reader
+// that fills `a78` by other means sets it too.
+extern std::string a78_file;
 
 // Reads the next line of `file` into `a78` (blank-padded, cut at 1000 characters) and records
 // the file's name in `a78_file`. False, with `a78` unchanged, at the end of the file.
