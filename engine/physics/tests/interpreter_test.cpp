@@ -226,6 +226,14 @@ TEST_F(Interpreter, FailedCompileIsNeverExecuted) {
     } catch (const StopRun& s) {
         EXPECT_EQ(s.text(), " Formula cannot be evaluated: t+");
     }
+    std::string unbalanced = "((t)";  // refused before it is parsed
+    ASSERT_EQ(compile(unbalanced), "error");
+    try {
+        fi::EVALUATE(v.data());
+        ADD_FAILURE() << "expected a stop";
+    } catch (const StopRun& s) {
+        EXPECT_EQ(s.text(), " Formula cannot be evaluated: ((t)");
+    }
     fi::DESTROYFUNC();
     EXPECT_EQ(fi::statusflag.str(), "ok   ");
     EXPECT_THROW(fi::EVALUATE(v.data()), StopRun);  // nothing held
