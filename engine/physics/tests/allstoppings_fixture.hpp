@@ -155,6 +155,7 @@ class RecordingModule {
     int exit_status = 0;
     int drop_values = 0;  // values left out of sr.out
     bool decimal_comma = false;
+    bool write_output = true;  // false: the fake leaves sr.out alone
 
   private:
     platform::RunResult run(const platform::RunRequest& req) {
@@ -172,6 +173,10 @@ class RecordingModule {
             energies.push_back(e);
         }
         runs.push_back(energies);
+        platform::RunResult r;
+        r.outcome = platform::RunResult::Outcome::exited;
+        r.status = exit_status;
+        if (!write_output) return r;
         std::ofstream out(dir + "/sr.out");
         out << "h1\nh2\nh3\nh4\n";
         const int n = static_cast<int>(energies.size()) - drop_values;
@@ -181,9 +186,6 @@ class RecordingModule {
             if (decimal_comma) line[13] = ',';
             out << line << "\n";
         }
-        platform::RunResult r;
-        r.outcome = platform::RunResult::Outcome::exited;
-        r.status = exit_status;
         return r;
     }
     std::function<float(float)> f_;

@@ -218,10 +218,15 @@ TEST_F(SrimModule, ModuleFailuresStop) {
         EXPECT_EQ(module.runs.size(), 5u);
     }
     {
-        // A stale sr.out of an earlier run is never read as this run's result.
+        // A module that writes nothing: the sr.out of an earlier run is never read as this
+        // run's result.
         RecordingModule module;
-        module.drop_values = 1000;
+        module.write_output = false;
         std::filesystem::remove_all(dir + "/se");
+        std::ofstream old(dir + "/sr.out");
+        old << "h1\nh2\nh3\nh4\n";
+        for (int i = 0; i < 1000; ++i) old << " 1.0000E+00 1.000E+00\n";
+        old.close();
         EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }),
                   " SRModule.exe wrote 0 values to sr.out, 1000 expected");
     }
@@ -238,6 +243,25 @@ TEST_F(SrimModule, ModuleFailuresStop) {
         EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }), " SRModule.exe not found in " + dir);
         EXPECT_TRUE(module.runs.empty());
     }
+}
+
+TEST_F(SrimModule, BlankEngineDirectoryIsTheWorkingDirectory) {
+    RecordingModule module;
+    struct Cd {
+        std::filesystem::path before = std::filesystem::current_path();
+        explicit Cd(const std::string& to) { std::filesystem::current_path(to); }
+        ~Cd() { std::filesystem::current_path(before); }
+    };
+    {
+        Cd cd(home.path());
+        enginedir = "";
+        st::xnnstop(1) = 0.1f;
+        ALLSTOPPINGS(1);
+    }
+    ASSERT_EQ(module.runs.size(), 5u);
+    for (const auto& f : module.folders) EXPECT_EQ(f, "");
+    EXPECT_TRUE(std::filesystem::exists(home.path() + "/se/4HeSik.se"));
+    EXPECT_TRUE(std::filesystem::exists(home.path() + "/sr.in"));
 }
 
 TEST_F(SrimModule, UnsafeNamesAreRefused) {
