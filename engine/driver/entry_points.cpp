@@ -1,5 +1,6 @@
 #include "engine/driver/entry_points.hpp"
 
+#include "engine/output/names.hpp"
 #include "engine/runtime/stop.hpp"
 
 namespace qvr {
@@ -26,7 +27,7 @@ EntryPoints shipped_entry_points() {
     EntryPoints e;
     e.SINGLE = missing("SINGLE");
     e.ALLOC_VARS = missing("ALLOC_VARS");
-    e.NAMES = missing<FText<12>&>("NAMES");
+    e.NAMES = [](FText<12>& logname) { NAMES(logname); };
     e.INITSTRUCTURE = missing("INITSTRUCTURE");
     e.INIT = missing("INIT");
     e.READDATA = missing("READDATA");

@@ -8,6 +8,7 @@
 #include "engine/driver/fundamental.hpp"
 #include "engine/input/readtcn.hpp"
 #include "engine/input/spec.hpp"
+#include "engine/input/structure_state.hpp"
 #include "engine/output/copyfile.hpp"
 #include "engine/output/names.hpp"
 #include "engine/runtime/console.hpp"
@@ -34,8 +35,6 @@ std::int32_t iong = 0;
 bool flagfitsc = false;
 bool flagbi = false;
 std::int32_t nlays = 0;
-bool flagsphere = false;
-bool flagcylinder = false;
 }  // namespace driver_state
 
 namespace {
@@ -75,7 +74,7 @@ void start_from_profile(EntryPoints& e) {
         stop(fmt("(A,I3,A,I4,A)", " The profile of sample ", is, " has ", nlay,
                  " layers; at most 100 are allowed"));
     }
-    if (driver_state::flagsphere || driver_state::flagcylinder) {
+    if (structure_standin::flagsphere || structure_standin::flagcylinder) {
         for (std::int32_t i = 1; i <= nlay; ++i) {
             if (fvol_sphere_var(i) == 1) e.LIMIT2VOID(i);
         }

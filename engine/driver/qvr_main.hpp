@@ -52,9 +52,8 @@ extern std::int32_t iong;   // the spectrum being processed
 extern bool flagfitsc;      // stopping-curve fit mode (geometry keyword "Fitsc")
 extern bool flagbi;         // Bayesian inference requested (mcmc.bi)
 extern std::int32_t nlays;  // layers of the current profile, as the profile reader sets it
-extern bool flagsphere;     // the structure declares spherical inclusions
-extern bool flagcylinder;   // ... or cylindrical ones
 }  // namespace driver_state
+// The inclusion switches are the structure reader's (engine/input/structure_state.hpp).
 
 // The whole run: `args` are the command-line arguments (without the program name), `in` the
 // console input for the ones that are blank or missing. Returns at the normal end of the run

@@ -14,6 +14,7 @@
 #include "engine/driver/fundamental.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/readtcn.hpp"
+#include "engine/input/structure_state.hpp"
 #include "engine/platform/system.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
@@ -76,7 +77,7 @@ class Loop : public ::testing::Test {
         DEALLOC_VARS_SPEC();
         close_result_batch_units_quietly();
         driver_state::flagfitsc = driver_state::flagbi = false;
-        driver_state::flagsphere = driver_state::flagcylinder = false;
+        structure_standin::flagsphere = structure_standin::flagcylinder = false;
         driver_state::nlays = 0;
         fs::current_path(previous_);
         fs::remove_all(dir_);
@@ -242,6 +243,14 @@ TEST_F(Loop, SelectedSampleRunsItsSequenceAndWritesItsLog) {
     EXPECT_FALSE(carga.allocated());
 }
 
+TEST_F(Loop, ShippedSampleLogNameFollowsTheResultNameRule) {
+    two_sample_batch();
+    install_fakes();
+    entry_points().NAMES = shipped_entry_points().NAMES;
+    run();
+    EXPECT_EQ(file_lines("b02.log").front(), " Starting date and time: 03/03/2016  9: 5: 7");
+}
+
 TEST_F(Loop, StartingStageAndLaterStepsFollowTheRunSwitches) {
     struct Case {
         std::string what;
@@ -312,7 +321,7 @@ TEST_F(Loop, ProfileStartPreparesEverySpectrumByItsKind) {
         thick(1) = 10.0f;
         thick(2) = 5.0f;
         thick(3) = 2.5f;
-        driver_state::flagsphere = true;
+        structure_standin::flagsphere = true;
         fvol_sphere_var(2) = 1;
         flagfwhm(1) = 2;    // computed straggling
         ds_flag(2) = true;  // double scattering
