@@ -363,6 +363,21 @@ bool Control::routeEvent(QObject* watched, QEvent* ev) {
     return filterEvent(watched, ev);
 }
 
+bool Control::pressFormButton(int qtKey) {
+    bool enter = qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
+    bool esc = qtKey == Qt::Key_Escape;
+    if (!enter && !esc) return false;
+    // A button with the focus takes Enter itself.
+    if (enter && isButton()) return false;
+    for (Control* c : parentForm().allControls()) {
+        if (c == this || !(enter ? c->isDefaultButton() : c->isCancelButton())) continue;
+        if (!c->acceptsInput() || !c->widget()->isVisible()) return false;
+        c->Click();
+        return true;
+    }
+    return false;
+}
+
 bool Control::filterEvent(QObject* watched, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(watched);
     // Input never reaches a control a user could not act on.
@@ -393,6 +408,7 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
             if (!live) return true;
             if (rewritingKey_) return false;
             auto* ke = static_cast<QKeyEvent*>(ev);
+            if (pressFormButton(ke->key())) return true;
             int code = vbKeyCode(ke->key());
             int shift = vbShiftState(ke->modifiers());
             KeyDown(code, shift);

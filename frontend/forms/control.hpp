@@ -120,6 +120,11 @@ class Control {
     // Copies the designed properties of another element (for control arrays).
     virtual void copyDesign(const Control& from);
 
+    // Enter and Esc on a form press its default and its cancel button.
+    virtual bool isDefaultButton() const { return false; }
+    virtual bool isCancelButton() const { return false; }
+    virtual bool isButton() const { return false; }
+
   protected:
     Control(Container& parent, std::string name, QWidget* widget);
 
@@ -143,6 +148,7 @@ class Control {
     friend class ControlArray;
     void setIndex(int i) { index_ = i; }
     bool routeEvent(QObject* watched, QEvent* ev);
+    bool pressFormButton(int qtKey);
 
     Container* container_;
     std::string name_;

@@ -32,6 +32,9 @@ class CommandButton : public Control {
     // Setting Value to true runs Click, as on Windows.
     void setValue(bool v);
     void copyDesign(const Control& from) override;
+    bool isDefaultButton() const override { return default_; }
+    bool isCancelButton() const override { return cancel_; }
+    bool isButton() const override { return true; }
 
   private:
     QPushButton* button_;

@@ -441,3 +441,21 @@ TEST_F(Lifecycle, AChildOutlivingItsFrameKeepsItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Driver, EnterAndEscPressTheDefaultAndCancelButtons) {
+    InputForm f;
+    f.Show();
+    f.Command1.setDefault(true);
+    f.Command2.setCancel(true);
+    user.key(f.Text1, Qt::Key_Return, 0, "\r");
+    user.key(f.Text1, Qt::Key_Escape, 0, "\x1b");
+    EXPECT_EQ(f.log, (Log{"Command1.Click", "Command2.Click"}));
+    f.log.clear();
+    f.Command1.setEnabled(false);
+    user.key(f.Text1, Qt::Key_Return, 0, "\r");
+    EXPECT_EQ(f.log, (Log{"KeyPress 13"})) << "a disabled default button leaves Enter to the box";
+}
+
+}  // namespace
