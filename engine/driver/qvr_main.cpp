@@ -11,6 +11,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/output/copyfile.hpp"
 #include "engine/output/names.hpp"
+#include "engine/physics/stopping_state.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/stop.hpp"
@@ -31,7 +32,6 @@ float mw_recalc_ratio = 0.0f;
 float ms_recalc_ratio = 0.0f;
 
 namespace driver_state {
-std::int32_t iong = 0;
 bool flagfitsc = false;
 bool flagbi = false;
 std::int32_t nlays = 0;
@@ -39,7 +39,7 @@ std::int32_t nlays = 0;
 
 namespace {
 
-using driver_state::iong;
+using stopping_state::iong;
 
 void remove_file(const char* name) {
     std::error_code ec;

@@ -48,12 +48,12 @@ extern float ms_recalc_ratio;
 // elsewhere yet; these stand-ins live in a namespace of their own so that they can never
 // clash with the shared state's declarations, and give way to them when those exist.
 namespace driver_state {
-extern std::int32_t iong;   // the spectrum being processed
 extern bool flagfitsc;      // stopping-curve fit mode (geometry keyword "Fitsc")
 extern bool flagbi;         // Bayesian inference requested (mcmc.bi)
 extern std::int32_t nlays;  // layers of the current profile, as the profile reader sets it
 }  // namespace driver_state
-// The inclusion switches are the structure reader's (engine/input/structure_state.hpp).
+// The inclusion switches are the structure reader's (engine/input/structure_state.hpp), the
+// current spectrum `iong` the one the stopping routines read (engine/physics/stopping_state.hpp).
 
 // The whole run: `args` are the command-line arguments (without the program name), `in` the
 // console input for the ones that are blank or missing. Returns at the normal end of the run

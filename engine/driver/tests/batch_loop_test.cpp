@@ -15,6 +15,7 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/readtcn.hpp"
 #include "engine/input/structure_state.hpp"
+#include "engine/physics/stopping_state.hpp"
 #include "engine/platform/system.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
@@ -152,7 +153,7 @@ class Loop : public ::testing::Test {
         };
         e.CONSTRA = rec("CONSTRA");
         e.STRAGGLING = [this] {
-            calls_.push_back("STRAGGLING(" + std::to_string(driver_state::iong) + ")");
+            calls_.push_back("STRAGGLING(" + std::to_string(stopping_state::iong) + ")");
         };
         e.MW_DEPTH = rec("MW_DEPTH");
         e.MOLLAYERM = rec("MOLLAYERM");
