@@ -442,7 +442,7 @@ void INITSTRUCTURE() {
              std::string(trim(sst::parname(is).str())) + " does not exist");
     }
     std::string text;
-    file.read_line(text);
+    if (!file.read_line(text)) stop(" Read error in file " + file_name + ", line 1: ");
     formula_text = text;
 
     if (!sst::vals_formula.allocated()) sst::vals_formula.allocate(11, 3);

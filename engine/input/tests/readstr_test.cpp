@@ -395,8 +395,11 @@ TEST_F(Formula, BrokenFormulaIsReportedAndTheRunGoesOn) {
     EXPECT_NE(console_text().find(" Equation for molecule Au in file Form.txt"), std::string::npos);
 }
 
-TEST_F(Formula, MissingFormulaFileStops) {
+TEST_F(Formula, MissingOrEmptyFormulaFileStops) {
     write("s.str", formula_structure);
+    write("Form.txt", "");
+    EXPECT_EQ(stop_text([] { INITSTRUCTURE(); }), " Read error in file Form.txt, line 1: ");
+    std::filesystem::remove(dir_ / "Form.txt");
     EXPECT_EQ(stop_text([] { INITSTRUCTURE(); }),
               " Formula file Form.txt given in STR file s.str does not exist");
 }
