@@ -997,6 +997,10 @@ SARNOW_API void DEALLOCATE_AUXILIARY_VARIABLES_IDF(void);
 SARNOW_API void ALLOCATE_IDF_TAGS(void);
 SARNOW_API void DEALLOCATE_IDF_TAGS(void);
 SARNOW_API void DEALLOCATE_IDF_ALL(void);
+/* derives the counts from a filled tree; call before WRITE_FILE_IDF */
+SARNOW_API void GET_AUXILIARY_VARIABLES_IDF(void);
+/* unit: accepted and not used; the file is written whole or not at all */
+SARNOW_API void WRITE_FILE_IDF(const int32_t* unit, const char* filename);
 
 #ifdef __cplusplus
 }

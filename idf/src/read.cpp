@@ -1,7 +1,7 @@
 // READ_FILE_IDF and its passes, and GET_NSAMPLES_IDF.
 #include <cstdio>
 
-#include "idf/src/entries.hpp"
+#include "idf/src/reader.hpp"
 
 namespace sarnow::core {
 
@@ -379,14 +379,6 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
 
 namespace {
 
-struct Counters {
-    int32_t nspectra, nsimulation, ncrosssection, nstoppingpower, nenergyspread, nslits,
-        nfoillayers, nfoillayerels, ndetectorefficiency, ndetectorresolution, nenergycalibration,
-        nparameter, nreaction, ndataentry, naxis, nusers, nnotes, nelements, nmolecules, nlayers,
-        npbp_element, npbp;
-};
-Counters counter;  // the reader's 22 counters (each spelt <name>_idf_counter)
-
 bool one_of(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (s == n) return true;
@@ -458,6 +450,7 @@ void opening_rules() {
         ++c.npbp;
         clear_pbp_block();
     }
+    note_group_opened(t, parent);
 }
 
 bool closing_rules(int32_t sample) {
@@ -482,28 +475,6 @@ bool closing_rules(int32_t sample) {
 
 }  // namespace
 
-// The value store. Each data tag of the sample comes here; the rows that
-// place values into the subtrees are added subtree by subtree, and a tag no
-// row takes is passed over.
-bool READ_FILE_IDF_ACTUALLYREADONEVALUE() {
-    IDF_OK = kTrue;
-    IDF_ERROR.blank();
-    const std::string& t = TAG_IDF;
-    if (t == "elementname" && open_tag(NOPENTAGS_IDF) == "pbpelement" &&
-        open_tag(NOPENTAGS_IDF - 1) == "pointbypointstructure") {
-        // the element whose profiles follow
-        ++counter.npbp_element;
-        counter.npbp = 0;
-        auto& elements = SAMPLE.structure.pointbypointstructure.pbpelement;
-        if (counter.npbp_element > elements.size) {
-            fail_no_place();
-            return false;
-        }
-        elements(counter.npbp_element).elementname = CONTENT_IDF;
-    }
-    return true;
-}
-
 namespace {
 
 bool storing_pass(const std::string& name, int32_t sample) {
@@ -515,6 +486,7 @@ bool storing_pass(const std::string& name, int32_t sample) {
     if (!skip_to_sample(sample)) return false;
     start_stack("sample");
     counter = Counters{};
+    places = Places{};
     for (long n = 0; n < NDATATIMESTAMP_IDF.count(); ++n) NDATATIMESTAMP_IDF.data[n] = 0;
     for (long n = 0; n < NDATALINE_IDF.count(); ++n) NDATALINE_IDF.data[n] = 0;
     while (true) {

@@ -69,3 +69,37 @@ int c_client_read(const char name[300]) {
     if (!status_ok_and_blank()) return -1;
     return IDFCOM_mp_IDFNELEMENTS;
 }
+
+/* Fills a one-element sample, writes it to the named file and reads it back.
+   Returns 1 when the element returns with its name and density. */
+int c_client_write_and_read(const char name[300]) {
+    int32_t unit = 20, sample = 1, debug = 0;
+    idf_element* e;
+    int k;
+    INITIALISE_IDF();
+    IDFCOM_mp_IDFNSPECTRA = 0;
+    IDFCOM_mp_IDFNELEMENTS = 1;
+    IDFCOM_mp_IDFNMOLECULES = 0;
+    ALLOCATE_SECONDARY_VARIABLES_IDF();
+    ALLOCATE_IDF_TAGS();
+    if (!status_ok_and_blank()) return 0;
+    e = &IDFCOM_mp_SAMPLE.elementsandmolecules.elements.element.data[0];
+    e->name[0] = 'A';
+    e->name[1] = 'u';
+    e->density.value = 19.3f;
+    e->density.units[0] = 'g';
+    GET_AUXILIARY_VARIABLES_IDF();
+    if (!status_ok_and_blank()) return 0;
+    WRITE_FILE_IDF(&unit, name);
+    if (!status_ok_and_blank()) return 0;
+    DEALLOCATE_IDF_TAGS();
+    READ_FILE_IDF(name, &sample, &debug);
+    if (!status_ok_and_blank()) return 0;
+    if (IDFCOM_mp_SAMPLE.elementsandmolecules.elements.element.size != 1) return 0;
+    e = &IDFCOM_mp_SAMPLE.elementsandmolecules.elements.element.data[0];
+    if (e->name[0] != 'A' || e->name[1] != 'u' || e->name[2] != ' ') return 0;
+    if (e->density.value != 19.3f || e->density.units[0] != 'g') return 0;
+    for (k = 1; k < 100; ++k)
+        if (e->density.units[k] != ' ') return 0;
+    return 1;
+}

@@ -2,8 +2,10 @@
 // header, from C and from C++.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,6 +16,7 @@ void c_client_layout(size_t out[16]);
 int c_client_two_elements(void);
 int c_client_initialise_and_release(void);
 int c_client_read(const char name[300]);
+int c_client_write_and_read(const char name[300]);
 }
 
 namespace {
@@ -67,6 +70,21 @@ TEST(Client, CClientReadsAFile) {
     EXPECT_EQ(elements, 3);
 }
 
+TEST(Client, CClientWritesAndReadsBack) {
+    char dir[] = "/tmp/idf_client_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/c.xml";
+    char name[300];
+    std::memset(name, ' ', sizeof name);
+    std::memcpy(name, path.data(), path.size());
+    testing::internal::CaptureStdout();
+    const int ok = c_client_write_and_read(name);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ok, 1) << IDFCOM_mp_IDF_ERROR.str();
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
 TEST(Client, OnlyTheInterfaceIsExported) {
     void* lib = dlopen(SARNOW_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     if (!lib) lib = dlopen(SARNOW_LIBRARY, RTLD_NOW);
@@ -74,8 +92,9 @@ TEST(Client, OnlyTheInterfaceIsExported) {
     for (const char* name :
          {"INITIALISE_IDF", "VALIDATE_FILE_IDF", "GET_NSAMPLES_IDF", "READ_FILE_IDF",
           "ALLOCATE_IDF_TAGS", "ALLOCATE_SECONDARY_VARIABLES_IDF", "DEALLOCATE_IDF_TAGS",
-          "DEALLOCATE_AUXILIARY_VARIABLES_IDF", "DEALLOCATE_IDF_ALL", "IDFCOM_mp_IDF_OK",
-          "IDFCOM_mp_IDF_ERROR", "IDFCOM_mp_SAMPLE", "IDFCOM_mp_NSIMPOINTS_IDF"})
+          "DEALLOCATE_AUXILIARY_VARIABLES_IDF", "DEALLOCATE_IDF_ALL", "GET_AUXILIARY_VARIABLES_IDF",
+          "WRITE_FILE_IDF", "IDFCOM_mp_IDF_OK", "IDFCOM_mp_IDF_ERROR", "IDFCOM_mp_SAMPLE",
+          "IDFCOM_mp_NSIMPOINTS_IDF"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     // the library's own routines and internal variables stay hidden
     for (const char* name : {"_ZN6sarnow4core15DEFINE_TAGS_IDFEv", "_ZN6sarnow4core9debug_idfE"})

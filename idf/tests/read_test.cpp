@@ -392,7 +392,6 @@ TEST_F(Reading, ReadsASampleAndItsHead) {
     } cases[] = {
         {"3", layer("1") + layer("2") + layer("3"), 3},
         {"3", "<layer></layer>\n", 3},
-        {"5", layer("1") + layer("0") + layer("2"), 2},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -400,6 +399,11 @@ TEST_F(Reading, ReadsASampleAndItsHead) {
                   "");
         EXPECT_EQ(NLAYERS_IDF, c.want) << c.nlayers;
     }
+    // a layer of thickness 0 is not counted, so its values have no layer to go to
+    EXPECT_EQ(read(write("l0.xml", sample_s("5", layer("1") + layer("0") + layer("2"))), 1)
+                  .rfind("tag layerthickness has no place in the document tree", 0),
+              0u);
+    EXPECT_EQ(NLAYERS_IDF, 2);
     for (int32_t sample : {2, 0}) {
         USERSNOTES = idf_usersnotes{};
         EXPECT_EQ(read(path, sample), "found end of file without </idf> tag appearing");
@@ -462,7 +466,7 @@ TEST_F(Reading, FirstPassCounts) {
     ASSERT_EQ(pbp.size, 2);
     EXPECT_EQ(pbp(2).elementname.str(), "O");
     EXPECT_EQ(pbp(2).pbp(2).x.size, 3);
-    EXPECT_EQ(pbp(2).pbp(2).iong, 0);
+    EXPECT_EQ(pbp(2).pbp(2).iong, 4);
     EXPECT_EQ(SAMPLE.spectra.spectrum(1).data.complexdata.dataentries.dataentry.size, 5);
 
     // far beyond the count arrays' extents, and deeply nested
