@@ -1,5 +1,6 @@
 #include "frontend/forms/testing/driver.hpp"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -154,8 +155,16 @@ void Driver::select(ComboBox& c, int index) {
     auto* cb = qobject_cast<QComboBox*>(c.widget());
     // The pop-up list takes no input while the box is disabled.
     if (!cb || !cb->isEnabled() || index < 0 || index >= cb->count()) return;
-    cb->setCurrentIndex(index);
-    emit cb->activated(index);
+    // Open the list and click the item, as a user does.
+    cb->showPopup();
+    QAbstractItemView* view = cb->view();
+    QModelIndex mi = cb->model()->index(index, cb->modelColumn(), cb->rootModelIndex());
+    view->scrollTo(mi);
+    QPoint p = view->visualRect(mi).center();
+    QWidget* vp = view->viewport();
+    mouse(vp, QEvent::MouseButtonPress, p.x(), p.y(), Qt::LeftButton, Qt::LeftButton, 0);
+    mouse(vp, QEvent::MouseButtonRelease, p.x(), p.y(), Qt::LeftButton, Qt::NoButton, 0);
+    if (view->isVisible()) cb->hidePopup();
 }
 
 void Driver::drag(Control& c, int x1, int y1, int x2, int y2, int button) {

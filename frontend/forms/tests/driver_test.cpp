@@ -459,3 +459,22 @@ TEST_F(Driver, EnterAndEscPressTheDefaultAndCancelButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Driver, ChoosingFromAListOnlyCombo) {
+    Form f("ComboForm");
+    ComboBox c(f, "Combo1", 2, true);
+    for (const char* s : {"ZBL", "Andersen", "Ziegler"}) c.AddItem(s);
+    f.Show();
+    Log log;
+    c.Click = [&] { log.push_back("Click " + c.Text()); };
+    user.select(c, 2);
+    c.setEnabled(false);
+    user.select(c, 0);
+    EXPECT_EQ(log, (Log{"Click Ziegler"})) << "Andersen, ZBL, Ziegler";
+    EXPECT_EQ(c.List(0), "Andersen") << "sorted";
+    EXPECT_EQ(c.ListIndex(), 2);
+}
+
+}  // namespace
