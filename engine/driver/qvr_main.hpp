@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/stopping_state.hpp"
 #include "engine/platform/system.hpp"
 #include "engine/runtime/textfile.hpp"
 
@@ -43,17 +44,20 @@ extern float mw_recalc_ratio;
 extern float ms_recalc_ratio;
 
 // State that the sequence of a selected sample reads and that other parts of the engine set
-// (the geometry keywords, the Bayesian-inference settings, the profile and structure
-// readers) and the current spectrum index of the shared counts. None of it is declared
-// elsewhere yet; these stand-ins live in a namespace of their own so that they can never
+// (the geometry keywords, the Bayesian-inference settings, the profile reader). None of it is
+// declared elsewhere yet; these stand-ins live in a namespace of their own so that they can never
 // clash with the shared state's declarations, and give way to them when those exist.
 namespace driver_state {
 extern bool flagfitsc;      // stopping-curve fit mode (geometry keyword "Fitsc")
 extern bool flagbi;         // Bayesian inference requested (mcmc.bi)
 extern std::int32_t nlays;  // layers of the current profile, as the profile reader sets it
 }  // namespace driver_state
-// The inclusion switches are the structure reader's (engine/input/structure_state.hpp), the
-// current spectrum `iong` the one the stopping routines read (engine/physics/stopping_state.hpp).
+// The inclusion switches are the structure reader's (engine/input/structure_state.hpp).
+
+// The spectrum being processed: one index, the one the stopping routines read.
+namespace driver_state {
+using stopping_state::iong;
+}  // namespace driver_state
 
 // The whole run: `args` are the command-line arguments (without the program name), `in` the
 // console input for the ones that are blank or missing. Returns at the normal end of the run
