@@ -295,3 +295,31 @@ TEST_F(CanvasTest, PictureWithoutAutoRedrawRepaintsOnResize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 12-point line is about 240 twips plus leading on every device, whatever its pixels.
+TEST_F(CanvasTest, TextHeightIsInTwipsOnScreenAndPaper) {
+    Form f("Metrics");
+    PictureBox pic(f, "Picture1");
+    pic.Move(0, 0, 3000, 3000);
+    struct Case {
+        const char* name;
+        Canvas* c;
+    };
+    for (Case k : {Case{"picture", &pic}, Case{"printer", &Printer()}}) {
+        SCOPED_TRACE(k.name);
+        k.c->ScaleDefault();
+        FontSpec font;
+        font.Name = "Arial";
+        font.Size = 12;
+        k.c->setFont(font);
+        float h = k.c->TextHeight("Ag");
+        EXPECT_GT(h, 240);
+        EXPECT_LT(h, 360);
+        EXPECT_GT(k.c->TextWidth("WWWW"), k.c->TextWidth("iiii"));
+    }
+    EXPECT_NEAR(Printer().Width(), 8.27 * 1440, 20) << "A4 in twips";
+}
+
+}  // namespace
