@@ -96,7 +96,7 @@ void read_density(FitEntries& e, std::int32_t k, std::int32_t s, std::string_vie
     float v = 0.0f;
     if (!w.empty() && w[0] == '?') {
         add_fitted_density(e, k, s);
-        if (!read_real(w.size() > 2 ? w.substr(2) : std::string_view(), v)) {
+        if (!read_real(w.size() > 2 ? w.substr(2) : std::string_view(""), v)) {
             if (two_word) definition_read_error(k, w);
             stop(msg_density);
         }
@@ -194,7 +194,7 @@ void build_molecule(std::int32_t k, bool& one_word) {
         const std::size_t last = close >= 2 ? close - 2 : 0;
         parse_text(last >= first && close >= 2
                        ? std::string_view(text).substr(first, last - first + 1)
-                       : std::string_view());
+                       : std::string_view(""));
         const std::int32_t s = molnsub(k);
         build_submolecule(e, k, s);
 
@@ -207,7 +207,7 @@ void build_molecule(std::int32_t k, bool& one_word) {
         float v = 0.0f;
         if (!amount.empty() && amount[0] == '?') {
             add_fitted_amount(e, k, s);
-            if (!read_real(amount.size() > 2 ? amount.substr(2) : std::string_view(), v)) {
+            if (!read_real(amount.size() > 2 ? amount.substr(2) : std::string_view(""), v)) {
                 stop(msg_composition);
             }
         } else if (!read_real(amount, v)) {
