@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/runtime/allocator.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -38,6 +39,7 @@ void set_sample(std::int32_t g, std::int32_t nels, std::int32_t nmols, std::int3
 }
 
 void set_typical_sample() {
+    qvr::tune_allocator();  // as the engine runs
     set_sample(10, 10, 5, 12, 2048);
 }
 
