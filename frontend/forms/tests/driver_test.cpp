@@ -478,3 +478,33 @@ TEST_F(Driver, ChoosingFromAListOnlyCombo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, MenusNestAndFollowTheirParents) {
+    Form f("Menus");
+    Menu& file = f.menu("mnuFile", "&File");
+    Menu& recent = file.add("mnuRecent", "&Recent");
+    file.add("mnuSep", "-");
+    Menu& first = recent.add("mnuRecent1", "run.spc", "F5");
+    int chosen = 0;
+    first.Click = [&] { ++chosen; };
+    EXPECT_EQ(f.findMenu("mnuRecent1"), &first);
+    EXPECT_NE(recent.action()->menu(), nullptr) << "an entry with entries is a submenu";
+    EXPECT_TRUE(first.choose());
+    recent.setEnabled(false);
+    EXPECT_FALSE(first.choose());
+    recent.setEnabled(true);
+    file.setVisible(false);
+    EXPECT_FALSE(first.choose());
+    file.setVisible(true);
+    first.setChecked(true);
+    EXPECT_TRUE(first.action()->isChecked());
+    first.setCaption("b.spc");
+    EXPECT_EQ(first.action()->text(), "b.spc");
+    EXPECT_EQ(first.action()->shortcut().toString(), "F5");
+    first.action()->trigger();
+    EXPECT_EQ(chosen, 2);
+}
+
+}  // namespace
