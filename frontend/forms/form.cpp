@@ -281,7 +281,8 @@ void Form::Show() {
         if (MDIForm* frame = mdiFrame()) frame->area()->setActiveSubWindow(sub_);
     } else {
         window_->show();
-        window_->raise();
+        // The headless platform of the tests stacks no windows (and says so on every call).
+        if (QGuiApplication::platformName() != "offscreen") window_->raise();
     }
 }
 
