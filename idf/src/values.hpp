@@ -32,6 +32,15 @@ Row store_axis_text(idf_axis& a);
 // equals the expected count.
 Row store_point_count_check(const std::string& path, const char* count_name, int32_t expected);
 
+// Rows shared by the measured data and the simulations.
+Row reaction_rows(idf_reaction& r);
+bool is_reaction_tag(const std::string& t);
+Row complex_rows(idf_complexdata& c, int32_t base, CountArray* timestamps, CountArray* lines,
+                 int32_t i);
+Row datafile_mode_failure(const Text<8>& mode);
+// The process subtree of a spectrum.
+Row process_rows(idf_spectrum& s);
+
 // The rows of the spectra, their hook on opening groups.
 Row spectrum_rows();
 void note_spectrum_group_opened(const std::string& tag, const std::string& parent);

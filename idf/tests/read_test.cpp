@@ -430,7 +430,8 @@ TEST_F(Reading, FirstPassCounts) {
         "</foillayers></stoppingfoil>\n"
         "<detector><deadlayer><layerthickness "
         "units=\"nm\">5</layerthickness></deadlayer></detector>\n"
-        "</detection>\n<data><datamode>line</datamode><complexdata><dataentries>\n";
+        "</detection>\n<data><datamode>line</datamode><complexdata>"
+        "<datadimensions><datadimensionx>1</datadimensionx></datadimensions><dataentries>\n";
     for (int k = 0; k < 5; ++k) foils += "<dataentry><dataitem>1</dataitem></dataentry>\n";
     foils +=
         "</dataentries></complexdata></data>\n</spectrum>\n<spectrum><data><datamode>line</"
