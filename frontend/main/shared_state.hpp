@@ -1,0 +1,128 @@
+#pragma once
+// The values the windows of the front end share: where the engine and the data are, the
+// batch in memory, whether the start-up runs and whether warnings are shown; and the two
+// procedures that keep the main window's caption and warnings label in step with them.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/runtime/vb.hpp"
+
+namespace Mod {
+
+// One spectrum of a sample.
+struct SpectrumRec {
+    std::string DataFile;  // with its extension, relative to FilePath
+    vb::Date DataDate = 0;
+    std::int16_t Format = 0;    // data-format code, from the geometry file
+    std::int32_t Channels = 0;  // 32-bit: a format may hold 32768 channels
+    std::string GeoFile;        // without ".geo"
+    vb::Date GeoDate = 0;
+    float Charge = 0;  // uC
+    float LiveTime = 0;
+    float RealTime = 0;
+    float SolidAngle = 0;
+    std::int16_t LinkNum = 0;    // 0: not linked; else the 1-based spectrum it is linked to
+    std::string LinkChar = " ";  // "(", "[", "{", "<", or a blank
+    std::int16_t Syntax = 0;
+    bool IsPIXE = false;
+    bool IsPIGE = false;
+    bool Backscatter = false;
+    float IonMass = 0;
+    float DetMass = 0;
+    std::string DetParticle;
+    std::string PlotLabel;
+};
+
+// One sample of the batch.
+struct SampleRec {
+    std::vector<SpectrumRec> Spectra;  // from index 0; may be longer than NumSpectra
+    std::string StructFile;            // normally without ".str"
+    vb::Date StructDate = 0;
+    std::int16_t NumSpectra = 0;
+    std::int16_t MatrixCount = 0;    // the structure model's element-picker counter
+    std::int16_t MoleculeCount = 0;  // the structure model's molecule-editor counter
+    std::int16_t Verbosity = 0;
+    std::int16_t NumLogicalElements = 0;  // kept by the structure model
+    std::vector<std::string> MoleculeTexts;
+    std::int16_t PendingDataFiles = 0;
+    std::int16_t NumGeoFiles = 0;
+    bool AllDataAssociated = false;
+    bool AllGeoAssociated = false;
+    bool HasPIXE = false;
+    bool HasPIGE = false;
+    std::int16_t ReadFlags[3] = {0, 0, 0};
+    std::string Comment;
+    std::int16_t Syntax = 0;
+    std::int16_t SyntaxMixed = 0;
+};
+
+// A spectrum-viewer record: the spectrum's fields, then what the viewer keeps.
+struct SpecViewRec : SpectrumRec {
+    std::string Label;
+    std::vector<float> Data;
+    std::int16_t NumChan = 0;  // 0: not loaded
+};
+
+// ---- where things are, versions, switches ----
+extern std::string PathQVR;       // engine directory
+extern std::string FilePath;      // data directory
+extern std::string BatchName;     // without directory and extension
+extern std::string BatchUnsaved;  // " - Unsaved" or empty; only SetBatchCaption writes it
+extern std::int16_t ControlCaptionLength;
+extern std::string dlg_FileName;
+extern std::string QVRlongver;
+extern std::int16_t QVRverSyn;
+extern std::string QVRver;
+extern std::int16_t QVRverNum;
+extern bool StartingUp;
+extern bool WarningsShown;
+extern bool WarningsAutoOn;
+
+// ---- the batch ----
+extern std::vector<SampleRec> Samples;  // index 0 unused; samples 1..NumSamples
+extern std::int16_t NumSamples;
+extern std::int16_t CurSample;  // 0 right after a batch was read
+extern std::string BatchTitle;
+extern std::string BatchPreamble;
+extern bool VerbosityAllSame;
+extern bool ResetSamplesOnClear;
+extern std::vector<SpecViewRec> SpecView;
+
+// ---- values of other windows that the batch procedures clear ----
+extern std::string GeoName;               // the geometry being edited
+extern std::string StructUnsaved;         // " (Unsaved)" or empty
+extern std::int16_t StructMatrixCount;    // elements selected in the element picker
+extern std::int16_t StructMoleculeCount;  // molecules added in the molecule editor
+
+// ---- form-level values of the main window ----
+namespace QVRcontrol {
+extern bool AskOverwrite;
+extern bool SampleClickArmed;
+extern bool QuietClear;
+extern bool Combo1Clipboard;
+}  // namespace QVRcontrol
+
+// The syntax generation of the current geometry (-1 unset) and the file name of the structure
+// record being edited; the geometry and structure models install their own.
+extern std::function<std::int16_t()> GeometrySyntax;
+extern std::function<std::string()> CurrentStructFileName;
+
+// The warnings log: one line per warning, in the order of arrival. The warnings window shows
+// it; a listener, when set, hears each new line.
+extern std::vector<std::string> WarningLog;
+extern std::function<void(const std::string&)> WarningListener;
+void LogWarning(const std::string& text);
+
+// Every value above back to its start value (warnings on, samples reset on clear, an empty
+// batch with one empty sample record).
+void ResetSharedState();
+
+// The caption: its first ControlCaptionLength characters, " - ", BatchName, ".", the kind
+// shown by Command7 and the unsaved marker.
+void SetBatchCaption(bool saved);
+void SetWarningsShown(bool shown);
+
+}  // namespace Mod
