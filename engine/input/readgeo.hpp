@@ -1,0 +1,44 @@
+#pragma once
+// The head of a geometry file: an optional readgeo line naming a head file, then nine
+// positional lines (format, fit windows, particles, beam energy, resolution, geometry type,
+// angles, solid angle, energy calibration). The head reader sets the geometry's defaults,
+// reads what the lines give, applies the readgeo head file and completes the head: window
+// order, particle identification, technique details, exit angle, calibration and windows on
+// the working channel axis, energy-spread switches. The keyword section is read afterwards
+// from the same open file, starting with the first record the head did not take.
+//
+// Messages go to the sample log, then to the console, and name the geometry file as the batch
+// file gives it.
+
+#include <cstdint>
+
+#include "engine/runtime/textfile.hpp"
+
+namespace qvr {
+
+// The open geometry file of the current spectrum: the per-sample set-up opens it, the head
+// reader and then the keyword-section reader read it in turn.
+extern TextFile geo_unit;
+
+namespace geohead_standin {
+// Stand-ins for scalars of the shared state that it does not declare yet.
+// The head's calibration until the completion moves it to the working axis.
+extern float geo_gain;    // keV per channel of the spectrum file
+extern float geo_offset;  // keV
+extern float geo_quad;    // quadratic term
+// Geometry index of the last neutron-depth geometry read.
+extern std::int32_t ndp_iong;
+// Call mode of the PIXE library; 0 makes it read its data bases at the next call.
+extern std::int32_t pixe_mode;
+}  // namespace geohead_standin
+
+// Reads the head of geometry iong of sample is from geo_unit and completes it. Stops the run
+// on a region, particle, angle or calibration line that can't be used, and on a plain number
+// that isn't one (the read error).
+void IREADGEO();
+
+// Applies the readgeo head file file_readgeo(iong) of the current geometry, when there is one
+// and it can be opened; clears readgeo_mspoly first in any case.
+void READGEO();
+
+}  // namespace qvr
