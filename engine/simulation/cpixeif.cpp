@@ -1,0 +1,145 @@
+#include "engine/simulation/cpixeif.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/driver/qvr_main.hpp"
+#include "engine/physics/stopping_state.hpp"
+#include "engine/runtime/ftext.hpp"
+#include "engine/simulation/sim_entry_points.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
+
+namespace qvr {
+
+PixeBlock cpixe_block;
+FArray<PixeRecord, 1> PIXECALC{"PIXECALC"};
+FArray<PixeRecord, 1> PIXERESULTS{"PIXERESULTS"};
+bool pixe_on = false;
+std::int32_t pixe_mode = 0;
+
+namespace pixe_standin {
+FArray<float, 1> thickfilter{"thickfilter"};
+FArray<float, 2> amntfilter{"amntfilter"};
+FArray<PixeRecord, 2> b_ijk_PIXEtotal{"b_ijk_PIXEtotal"};
+FArray<PixeRecord, 3> b_ijk_PIXElay{"b_ijk_PIXElay"};
+FArray<PixeRecord, 2> b_ijk_PIXEtotal_loop{"b_ijk_PIXEtotal_loop"};
+FArray<PixeRecord, 3> b_ijk_PIXElay_loop{"b_ijk_PIXElay_loop"};
+}  // namespace pixe_standin
+
+namespace {
+
+using stopping_state::iong;
+namespace ps = pixe_standin;
+
+// Positions of PIXERESULTS copied into PIXEFIT, each to the position one lower.
+constexpr int result_positions[] = {2, 3, 4, 10, 11, 12, 14, 15, 16, 18, 19, 20, 22, 23, 24};
+
+// Everything that follows the geometry alone: calibration, ion, angles, absorber, requests.
+void refresh_geometry(std::int32_t g) {
+    PixeBlock& b = cpixe_block;
+    PixeSetup& s = b.setup;
+    FSTRING2CSTRING(pixecalibfile(g).str(), b.calibfile, PixeBlock::text_len);
+    FSTRING2CSTRING(ionfull(g, 1).str(), s.ion, sizeof s.ion);
+    s.ion_end = 0;
+    s.ion_z = z1(g, 1);
+    s.ion_a = static_cast<std::int32_t>(m1(g, 1) + 0.5f);
+    s.ion_mass = m1(g, 1);
+    s.iso_mass = m1(g, 1);
+    s.kev = exp_par(6, g);
+    s.beamcol = 1.0;
+    s.detcolfac = 1.0;
+    // Angle products in single precision, as the set-up forms them.
+    s.incang = std::fabs(exp_par(8, g)) * 180.0f / pi;
+    s.exitang = std::fabs(exp_par(9, g)) * 180.0f / pi;
+    s.cos_exit = std::cos(s.exitang * static_cast<double>(pi) / 180.0);
+    s.cos_inc = std::cos(s.incang * static_cast<double>(pi) / 180.0);
+    s.cos_ratio = s.cos_inc / s.cos_exit;
+    s.beam_area = pi / 400.0f;
+    s.energy_bound = std::min(0.1 * s.kev, 100.0);
+    s.livetime = 1.0;
+
+    if (ffoil(g)) {
+        if (ps::thickfilter.allocated()) {
+            const FIndex nf = std::min<FIndex>(ps::thickfilter.size(1), thfoil.ubound(2));
+            for (FIndex k = 1; k <= nf; ++k) ps::thickfilter(k) = thfoil(g, k);
+        }
+        if (ps::amntfilter.allocated()) {
+            const FIndex ne = std::min<FIndex>(ps::amntfilter.size(1), cpfoil.ubound(1));
+            const FIndex nf = std::min<FIndex>(ps::amntfilter.size(2), cpfoil.ubound(3));
+            for (FIndex k = 1; k <= nf; ++k) {
+                for (FIndex r = 1; r <= ne; ++r) ps::amntfilter(r, k) = cpfoil(r, g, k);
+            }
+        }
+        // Stays on: from now on the library rebuilds its absorber at every call of the sample.
+        b.update_filter = 1;
+    } else {
+        if (ps::thickfilter.allocated()) ps::thickfilter = 1.0e-4f;
+        if (ps::amntfilter.allocated()) ps::amntfilter = 1.0f;
+    }
+
+    if (PIXECALC.allocated()) {
+        const FIndex n = std::min<FIndex>(nels, PIXECALC.ubound(1));
+        for (FIndex i = 1; i <= n; ++i) {
+            const PixeData& data = PIXEDATA(g, i);
+            PixeRecord& req = PIXECALC(i);
+            for (int p = 0; p < 24; ++p) req.d[static_cast<std::size_t>(p) + 1] = data.pixarea[p];
+        }
+    }
+}
+
+}  // namespace
+
+void FSTRING2CSTRING(std::string_view src, char* dst, std::size_t dstlen) {
+    const std::string_view text = rtrim(src);
+    const std::size_t n = std::min(text.size(), dstlen);
+    std::memcpy(dst, text.data(), n);
+    if (n < dstlen) {
+        dst[n] = '\0';
+        std::memset(dst + n + 1, ' ', dstlen - n - 1);
+    }
+}
+
+void FSTRING2CSTRING(const char* src, std::int32_t srclen, char* dst, std::int32_t dstlen) {
+    if (dstlen <= 0) return;
+    FSTRING2CSTRING(std::string_view(src, static_cast<std::size_t>(std::max(srclen, 0))), dst,
+                    static_cast<std::size_t>(dstlen));
+}
+
+void CALL_CPIXEMAIN() {
+    const std::int32_t g = iong;
+    PixeBlock& b = cpixe_block;
+    if (pixe_on) refresh_geometry(g);
+
+    b.setup.ion_charge = charge_state(g);
+    b.setup.charge = exp_par(4, g) / omega(g) / charge_state(g);
+    b.setup.solid_angle_frac = omega(g) * 0.001f / (4.0f * pi);
+    b.nlay = driver_state::nlays;
+    sim_entry_points().CPIXEMAIN(pixe_mode);
+
+    if (!PIXERESULTS.allocated()) return;
+    // PIXEFIT holds one record per element; never copy more than it holds.
+    const FIndex n = std::min<FIndex>(PIXERESULTS.ubound(1), PIXEFIT.ubound(2));
+    for (FIndex i = 1; i <= n; ++i) {
+        const PixeRecord& res = PIXERESULTS(i);
+        PixeFit& fit = PIXEFIT(g, i);
+        for (const int p : result_positions) {
+            fit.pixarea[static_cast<std::size_t>(p) - 1] = res.d[static_cast<std::size_t>(p)];
+        }
+    }
+}
+
+void CLOSEPIXE() {
+    const std::int32_t n = ngeom(is);
+    for (iong = 1; iong <= n; ++iong) {
+        if (pixeflag(iong)) {
+            pixe_mode = -1;
+            sim_entry_points().CPIXEMAIN(pixe_mode);
+            return;
+        }
+    }
+}
+
+}  // namespace qvr

@@ -1,0 +1,49 @@
+#include "engine/simulation/sim_entry_points.hpp"
+
+#include "engine/driver/entry_points.hpp"
+#include "engine/runtime/stop.hpp"
+
+namespace qvr {
+
+namespace {
+
+template <class R, class... A>
+std::function<R(A...)> missing(const char* name) {
+    return [name](A...) -> R { stop(not_available_text(name)); };
+}
+
+SimEntryPoints& table() {
+    static SimEntryPoints t = shipped_sim_entry_points();
+    return t;
+}
+
+}  // namespace
+
+SimEntryPoints shipped_sim_entry_points() {
+    SimEntryPoints e;
+    e.LAYERM = missing<void>("LAYERM");
+    e.SPCTRM = missing<void>("SPCTRM");
+    e.SPCTRM_NRA = missing<void>("SPCTRM_NRA");
+    e.SPCTRM_NRP = missing<void>("SPCTRM_NRP");
+    e.SIMS = missing<void>("SIMS");
+    e.INITPIXE = missing<void>("INITPIXE");
+    e.INITIALISEVARS_ROUGHDIST_IONG = missing<void>("INITIALISEVARS_ROUGHDIST_IONG");
+    e.RECURSIVECALL_CALC_FUNCTION_IONG =
+        missing<void, std::int32_t&>("RECURSIVECALL_CALC_FUNCTION_IONG");
+    e.CLOSEVARS_ROUGHDIST_IONG = missing<void>("CLOSEVARS_ROUGHDIST_IONG");
+    e.RECURSIVECALL_CALC_FUNCTION = missing<void, std::int32_t&>("RECURSIVECALL_CALC_FUNCTION");
+    e.DENS_NONSPHERE = missing<float, std::int32_t>("DENS_NONSPHERE");
+    e.DENS_SPHERE = missing<float>("DENS_SPHERE");
+    e.CPIXEMAIN = missing<std::int32_t, std::int32_t>("CPIXEMAIN");
+    return e;
+}
+
+SimEntryPoints& sim_entry_points() {
+    return table();
+}
+
+void restore_sim_entry_points() {
+    table() = shipped_sim_entry_points();
+}
+
+}  // namespace qvr
