@@ -310,6 +310,20 @@ TEST_F(BatchFile, ReaderEdgeItems) {
     EXPECT_TRUE(Mod::VerbosityAllSame == false);
 }
 
+TEST_F(BatchFile, StartUpReadsQuietlyAndShowsNoSample) {
+    write("b.spc", kExample);
+    Mod::StartingUp = true;
+    ASSERT_TRUE(load("B.SPC"));
+    EXPECT_EQ(Mod::BatchName, "B");
+    EXPECT_EQ(Mod::NumSamples, 2);
+    EXPECT_TRUE(view.shownSamples.empty());
+    Mod::StartingUp = false;
+    // A missing batch is still silent while the start-up runs.
+    Mod::StartingUp = true;
+    EXPECT_FALSE(load("nothing.spc"));
+    EXPECT_TRUE(Mod::WarningLog.empty());
+}
+
 TEST_F(BatchFile, LinkBeyondTheSampleIsKept) {
     for (const char* f : {"d1.dat", "d2.dat", "g1.geo", "g2.geo", "s1.str"}) write(f, "");
     write("b.spc", "d1.dat 1 g1 s1\nd2.dat 2 g2 (5)\n");

@@ -141,6 +141,16 @@ TEST_F(FileChecks, OpenInHandsTheFileToTheViewer) {
     vb::setViewer(old);
 }
 
+TEST_F(FileChecks, GlossaryOfTheEngineDirectory) {
+    vb::RecordingViewer viewer;
+    vb::Viewer* old = vb::setViewer(&viewer);
+    Mod::PathQVR = root.string();
+    std::ofstream(root / "Glossary.rtf") << "x";
+    Mod::ShowGlossary();
+    EXPECT_EQ(viewer.shown, (std::vector<std::string>{root.string() + "/Glossary.rtf"}));
+    vb::setViewer(old);
+}
+
 TEST_F(FileChecks, OpenInWarnsOfAMissingConfiguredEditor) {
     store->setString(EllReg::TalvoKey, "wordpad", "/no/such/editor");
     dialogs.answerBox(vb::vbOK,
