@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/input/structure_state.hpp"
 #include "engine/physics/allstoppings.hpp"
 #include "engine/physics/istop.hpp"
 #include "engine/physics/stopping_data.hpp"
@@ -16,8 +17,6 @@
 #include "engine/state/options.hpp"
 
 namespace {
-
-namespace st = qvr::stopping_state;
 
 constexpr int kGeometries = 100;
 constexpr int kElements = 20;
@@ -41,41 +40,42 @@ void set_up_sample() {
     qvr::enginedir = engine_home();
     const int g = kGeometries;
     const int e = kElements;
-    st::is = 1;
-    st::nels = st::nelstot = st::nelstot_final = e;
-    st::nmols = 0;
-    st::innstop = kPoints;
-    make(st::ngeom, 1);
-    st::ngeom(1) = g;
-    make(st::geoname, 1, g);
-    make(st::z1, g, 2);
-    make(st::m1, g, 2);
-    make(st::z, e);
-    make(st::m, e);
-    make(st::ISABUN, e, 10);
-    make(st::ISMASS, e, 10);
-    make(st::rho, e);
-    make(st::atrho, e);
-    make(st::vfermi, e);
-    make(st::mcoeff, g, 2, e, 8);
-    make(st::ambda, g, 2);
-    make(st::stopc, 93, 54);
-    make(st::zblmstar, g, 2, e);
-    st::zblmstar = 2;
-    make(st::f_stop_el, g, 2, e);
-    make(st::file_stop, g, 2, e);
-    make(st::f_charge_state, g, 2);
-    make(st::file_effective_charge, g, 2);
-    make(st::f_screen, g);
-    make(st::nnstop, e, qvr::FBounds{0, kPoints}, g, 2);
-    make(st::xnnstop, g);
-    make(st::onnstop, g);
-    make(st::cnnstop, g);
-    make(st::nraflag, g);
-    make(st::exp_par, 11, g);
-    make(st::aux1_nnstop, 5000);
-    make(st::aux2_nnstop, 5000);
-    make(qvr::stopping_standin::namefull, e);
+    qvr::is = 1;
+    qvr::iong = 1;
+    qvr::nels = qvr::nelstot = qvr::nelstot_final = e;
+    qvr::nmols = 0;
+    qvr::innstop = kPoints;
+    make(qvr::ngeom, 1);
+    qvr::ngeom(1) = g;
+    make(qvr::geoname, 1, g);
+    make(qvr::z1, g, 2);
+    make(qvr::m1, g, 2);
+    make(qvr::z, e);
+    make(qvr::m, e);
+    make(qvr::ISABUN, e, qvr::niso_max);
+    make(qvr::ISMASS, e, qvr::niso_max);
+    make(qvr::rho, e);
+    make(qvr::atrho, e);
+    make(qvr::vfermi, e);
+    make(qvr::mcoeff, g, 2, e, 8);
+    make(qvr::ambda, g, 2);
+    make(qvr::stopc, 93, 54);
+    make(qvr::zblmstar, g, 2, e);
+    qvr::zblmstar = 2;
+    make(qvr::f_stop_el, g, 2, e);
+    make(qvr::file_stop, g, 2, e);
+    make(qvr::f_charge_state, g, 2);
+    make(qvr::file_effective_charge, g, 2);
+    make(qvr::f_screen, g);
+    make(qvr::nnstop, e, qvr::FBounds{0, kPoints}, g, 2);
+    make(qvr::xnnstop, g);
+    make(qvr::onnstop, g);
+    make(qvr::cnnstop, g);
+    make(qvr::nraflag, g);
+    make(qvr::exp_par, qvr::nexp_par, g);
+    make(qvr::aux1_nnstop, 5000);
+    make(qvr::aux2_nnstop, 5000);
+    qvr::structure_standin::namefull.fill(qvr::FText<5>{});
     make(qvr::scalese, g, e, 2);
     qvr::scalese = 1.0f;
     make(qvr::ionfull, g, 2);
@@ -93,15 +93,15 @@ void set_up_sample() {
     make(qvr::xdmin, g);
     make(qvr::xdmin_ds_iion, g, 2);
     for (int i = 1; i <= e; ++i) {
-        st::z(i) = 3 * i + 2;  // 5 (B) to 62 (Sm)
-        st::m(i) = 2.2f * st::z(i);
-        qvr::DATAIN(st::z(i), st::m(i), i);
+        qvr::z(i) = 3 * i + 2;  // 5 (B) to 62 (Sm)
+        qvr::m(i) = 2.2f * qvr::z(i);
+        qvr::DATAIN(qvr::z(i), qvr::m(i), i);
     }
     for (int k = 1; k <= g; ++k) {
-        st::z1(k, 1) = st::z1(k, 2) = 2;
-        st::m1(k, 1) = st::m1(k, 2) = 4.002603f;
-        st::exp_par(6, k) = 1000.0f + 20.0f * k;
-        st::xnnstop(k) = st::exp_par(6, k) * 1.05f / kPoints;
+        qvr::z1(k, 1) = qvr::z1(k, 2) = 2;
+        qvr::m1(k, 1) = qvr::m1(k, 2) = 4.002603f;
+        qvr::exp_par(6, k) = 1000.0f + 20.0f * k;
+        qvr::xnnstop(k) = qvr::exp_par(6, k) * 1.05f / kPoints;
         qvr::rbsflag(k) = true;
         for (int i = 1; i <= e; ++i) qvr::recoi(i, k) = 0.5f;
     }
@@ -113,7 +113,7 @@ void BM_IstopSample(benchmark::State& state) {
     set_up_sample();
     for (auto _ : state) {
         for (int k = 1; k <= kGeometries; ++k) {
-            st::iong = k;
+            qvr::iong = k;
             qvr::ISTOP();
         }
         benchmark::DoNotOptimize(qvr::xdmin(kGeometries));

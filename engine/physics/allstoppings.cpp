@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/input/structure_state.hpp"
 #include "engine/physics/charge_nuclear.hpp"
 #include "engine/physics/interp.hpp"
 #include "engine/physics/mstar.hpp"
@@ -22,18 +23,9 @@
 
 namespace qvr {
 
-namespace stopping_standin {
-FArray<FText<5>, 1> namefull{"namefull"};
-FArray<FText<13>, 1> name_elemento{"name_elemento"};
-bool flag_fitstop = false;
-std::int32_t iel_fitstop = 0;
-float minthick = 0.0f;
-}  // namespace stopping_standin
-
 namespace {
 
-namespace st = qvr::stopping_state;
-namespace sd = qvr::stopping_standin;
+namespace sst = qvr::structure_standin;
 
 constexpr const char* kMstarFailed = "MSTAR stopping failed for some energy value. Used ZBL00.";
 
@@ -47,11 +39,11 @@ A1A8Check& a1a8_check() {
 void table_onto_grid(std::int32_t e, std::int32_t k, const std::string& file, float factor) {
     const std::int32_t n = read_stopping_table_file(file);
     std::int32_t pos = 1;
-    for (std::int32_t j = 0; j <= st::innstop; ++j) {
+    for (std::int32_t j = 0; j <= innstop; ++j) {
         std::int32_t flag = 0;
-        const float v = INTERP_XINCREASE_BOTTOMUP(&st::aux1_nnstop(1), &st::aux2_nnstop(1),
+        const float v = INTERP_XINCREASE_BOTTOMUP(&aux1_nnstop(1), &aux2_nnstop(1),
                                                   stopping_grid_energy(j, k), pos, n, flag);
-        st::nnstop(e, j, st::iong, k) = v * factor;
+        nnstop(e, j, iong, k) = v * factor;
     }
 }
 
@@ -71,47 +63,46 @@ void table_onto_grid(std::int32_t e, std::int32_t k, const std::string& file, fl
 }
 
 void mstar_entry(std::int32_t iel, std::int32_t k) {
-    const std::int32_t g = st::iong;
+    const std::int32_t g = iong;
     const float scale = scalese(g, iel, k);
-    st::nnstop(iel, 0, g, k) = 0.0f;
-    const double nucleons = static_cast<double>(std::lround(st::m1(g, k)));
-    for (std::int32_t j = 1; j <= st::innstop; ++j) {
+    nnstop(iel, 0, g, k) = 0.0f;
+    const double nucleons = static_cast<double>(std::lround(m1(g, k)));
+    for (std::int32_t j = 1; j <= innstop; ++j) {
         const float ej = stopping_grid_energy(j, k);
         char phase = 'b';
         FText<80> name;
         double s = 0.0;
         std::int32_t err = 0;
-        MSTAR1(st::z(iel), phase, st::z1(g, k), static_cast<double>(ej) / 1000.0 / nucleons, name,
-               s, err);
+        MSTAR1(z(iel), phase, z1(g, k), static_cast<double>(ej) / 1000.0 / nucleons, name, s, err);
         float value = 0.0f;
         if (err == 0) {
-            value = static_cast<float>(s * st::rho(iel) / st::atrho(iel) * 100.0);
+            value = static_cast<float>(s * rho(iel) / atrho(iel) * 100.0);
         } else {
             if ((err >= 11 && err <= 17) || err == 19) stop_mstar_database(err);
             console() << kMstarFailed << '\n';
-            st::zblmstar(g, k, iel) = 2;
+            zblmstar(g, k, iel) = 2;
             ZBL00_SE(value, iel, ej, k);
         }
-        st::nnstop(iel, j, g, k) = value * scale;
+        nnstop(iel, j, g, k) = value * scale;
     }
 }
 
 // Model 4 through the cache (or directly when the name would be too long or the range is
 // outside a..z).
 void srim_entry(std::int32_t iel, std::int32_t k) {
-    const std::int32_t g = st::iong;
+    const std::int32_t g = iong;
     // A particle without charge has no electronic stopping: no module run, no cache file.
-    if (st::z1(g, k) < 1) {
-        for (std::int32_t j = 0; j <= st::innstop; ++j) st::nnstop(iel, j, g, k) = 0.0f;
+    if (z1(g, k) < 1) {
+        for (std::int32_t j = 0; j <= innstop; ++j) nnstop(iel, j, g, k) = 0.0f;
         return;
     }
     float emax = 0.0f;
-    if (k == 2 && st::nraflag(g)) {
+    if (k == 2 && nraflag(g)) {
         emax = -1e30f;
-        for (std::int32_t j = 0; j <= st::innstop; ++j)
+        for (std::int32_t j = 0; j <= innstop; ++j)
             emax = std::max(emax, stopping_grid_energy(j, k));
     } else {
-        emax = st::innstop * st::xnnstop(g);
+        emax = innstop * xnnstop(g);
     }
     std::int32_t n = -1;
     if (emax > 0.0f && std::isfinite(emax)) {
@@ -120,12 +111,11 @@ void srim_entry(std::int32_t iel, std::int32_t k) {
     }
     const std::string dir = srim_engine_folder();
     const std::string ion(ionfull(g, k).trimmed());
-    const std::string el(sd::namefull(iel).trimmed());
+    const std::string el(sst::namefull(iel).trimmed());
     if (static_cast<std::size_t>(enginedir.len_trim()) + ion.size() + el.size() > 126 || n < 0 ||
         n > 25) {
         SRIM03(iel, k);
-        for (std::int32_t j = 1; j <= st::innstop; ++j)
-            st::nnstop(iel, j, g, k) *= scalese(g, iel, k);
+        for (std::int32_t j = 1; j <= innstop; ++j) nnstop(iel, j, g, k) *= scalese(g, iel, k);
         return;
     }
     platform::require_safe_name(ion, "ion name");
@@ -146,34 +136,33 @@ void srim_entry(std::int32_t iel, std::int32_t k) {
     }
     const float h = 0.1f * std::pow(2.0f, static_cast<float>(n)) / nsrim_points;
     const float scale = scalese(g, iel, k);
-    for (std::int32_t j = 0; j <= st::innstop; ++j) {
+    for (std::int32_t j = 0; j <= innstop; ++j) {
         const float ej = stopping_grid_energy(j, k);
         if (ej == 0.0f) {
-            st::nnstop(iel, j, g, k) = 0.0f;
+            nnstop(iel, j, g, k) = 0.0f;
             continue;
         }
         // Held inside the curve: the top grid energy lies just below the range's end.
         const std::int32_t i =
             std::clamp(static_cast<std::int32_t>(std::trunc(ej / h)), 0, nsrim_points - 1);
-        st::nnstop(iel, j, g, k) =
+        nnstop(iel, j, g, k) =
             INTERP2PTS(i * h, s_stopfile(i), (i + 1) * h, s_stopfile(i + 1), ej) * scale;
     }
 }
 
 void molecule_entry(std::int32_t mol, std::int32_t k) {
-    const std::int32_t g = st::iong;
-    const std::int32_t e = st::nelstot_final + mol;
-    const std::string file(st::file_stop(g, k, e).trimmed());
+    const std::int32_t g = iong;
+    const std::int32_t e = nelstot_final + mol;
+    const std::string file(file_stop(g, k, e).trimmed());
     if (!CHECK_A1A8_SE(file)) {
         table_onto_grid(e, k, file, 1.0f);
         return;
     }
     const ZblCoefficients coeff = zbl90_coefficients(e, k);
     const float scale = scalese(g, e, k);
-    for (std::int32_t j = 0; j <= st::innstop; ++j) {
+    for (std::int32_t j = 0; j <= innstop; ++j) {
         const float ej = stopping_grid_energy(j, k);
-        const float se = zbl90_se(st::z1(g, k), st::m1(g, k), st::z(e), ej, coeff, st::vfermi(e),
-                                  st::ambda(g, k));
+        const float se = zbl90_se(z1(g, k), m1(g, k), z(e), ej, coeff, vfermi(e), ambda(g, k));
         float sum = 0.0f;
         for (std::int32_t s = 1; s <= molnsub(mol); ++s) {
             for (std::int32_t a = 1; a <= molnats(mol, s); ++a) {
@@ -182,8 +171,8 @@ void molecule_entry(std::int32_t mol, std::int32_t k) {
                 sum += sn * molcomp(mol, s, a) * molsubcomp(mol, s);
             }
         }
-        st::nnstop(e, j, g, k) = (se + sum) * scale;
-        if (sd::flag_fitstop && e == sd::iel_fitstop) nuclearstopping(g, j, k) = sum * scale;
+        nnstop(e, j, g, k) = (se + sum) * scale;
+        if (flag_fitstop && e == iel_fitstop) nuclearstopping(g, j, k) = sum * scale;
     }
 }
 
@@ -201,9 +190,9 @@ bool CHECK_A1A8_SE(const std::string& file) {
 }
 
 float stopping_grid_energy(std::int32_t j, std::int32_t k) {
-    const std::int32_t g = st::iong;
-    if (k == 2 && st::nraflag(g)) return st::onnstop(g) + j * st::cnnstop(g);
-    return j * st::xnnstop(g);
+    const std::int32_t g = iong;
+    if (k == 2 && nraflag(g)) return onnstop(g) + j * cnnstop(g);
+    return j * xnnstop(g);
 }
 
 std::int32_t read_stopping_table_file(const std::string& name) {
@@ -211,7 +200,7 @@ std::int32_t read_stopping_table_file(const std::string& name) {
     if (!f.open(platform::resolve_case_blind(name))) stop_open_error(name);
     ListReader reader(f);
     const auto capacity =
-        static_cast<std::int32_t>(std::min(st::aux1_nnstop.size(), st::aux2_nnstop.size()));
+        static_cast<std::int32_t>(std::min(aux1_nnstop.size(), aux2_nnstop.size()));
     std::int32_t n = 0;
     for (;;) {
         float e = 0.0f;
@@ -221,31 +210,31 @@ std::int32_t read_stopping_table_file(const std::string& name) {
             stop(" More than " + std::to_string(capacity) + " points in stopping file " + name);
         }
         ++n;
-        st::aux1_nnstop(n) = e;
-        st::aux2_nnstop(n) = s;
+        aux1_nnstop(n) = e;
+        aux2_nnstop(n) = s;
     }
     if (n == 0) stop(" No stopping values in stopping file " + name);
     return n;
 }
 
 void ALLSTOPPINGS(std::int32_t k) {
-    const std::int32_t g = st::iong;
+    const std::int32_t g = iong;
 
-    for (std::int32_t iel = 1; iel <= st::nelstot; ++iel) {
+    for (std::int32_t iel = 1; iel <= nelstot; ++iel) {
         const float scale = scalese(g, iel, k);
-        switch (st::zblmstar(g, k, iel)) {
+        switch (zblmstar(g, k, iel)) {
             case 1:
-                for (std::int32_t j = 0; j <= st::innstop; ++j) {
+                for (std::int32_t j = 0; j <= innstop; ++j) {
                     float s = 0.0f;
                     ZBL_SE(s, iel, stopping_grid_energy(j, k), k);
-                    st::nnstop(iel, j, g, k) = s * scale;
+                    nnstop(iel, j, g, k) = s * scale;
                 }
                 break;
             case 2:
-                for (std::int32_t j = 0; j <= st::innstop; ++j) {
+                for (std::int32_t j = 0; j <= innstop; ++j) {
                     float s = 0.0f;
                     ZBL00_SE(s, iel, stopping_grid_energy(j, k), k);
-                    st::nnstop(iel, j, g, k) = s * scale;
+                    nnstop(iel, j, g, k) = s * scale;
                 }
                 break;
             case 3:
@@ -255,7 +244,7 @@ void ALLSTOPPINGS(std::int32_t k) {
                 srim_entry(iel, k);
                 break;
             case 5:
-                table_onto_grid(iel, k, std::string(st::file_stop(g, k, iel).trimmed()), scale);
+                table_onto_grid(iel, k, std::string(file_stop(g, k, iel).trimmed()), scale);
                 break;
             default:
                 break;
@@ -263,38 +252,38 @@ void ALLSTOPPINGS(std::int32_t k) {
     }
 
     // Effective charge before the nuclear part, so that it rescales the electronic part only.
-    for (std::int32_t iel = 1; iel <= st::nelstot; ++iel) {
-        const std::int32_t model = st::zblmstar(g, k, iel);
-        if (st::f_charge_state(g, k) && (model == 1 || model == 2 || model == 4)) {
+    for (std::int32_t iel = 1; iel <= nelstot; ++iel) {
+        const std::int32_t model = zblmstar(g, k, iel);
+        if (f_charge_state(g, k) && (model == 1 || model == 2 || model == 4)) {
             EFFECTIVE_CHARGE_CORR(iel, k);
         }
     }
 
-    for (std::int32_t iel = 1; iel <= st::nelstot; ++iel) {
-        if (st::zblmstar(g, k, iel) == 5) continue;
+    for (std::int32_t iel = 1; iel <= nelstot; ++iel) {
+        if (zblmstar(g, k, iel) == 5) continue;
         const float scale = scalese(g, iel, k);
-        for (std::int32_t j = 0; j <= st::innstop; ++j) {
+        for (std::int32_t j = 0; j <= innstop; ++j) {
             float sn = 0.0f;
             ZBL_SN(sn, iel, stopping_grid_energy(j, k), k);
-            st::nnstop(iel, j, g, k) += sn * scale;
-            if (sd::flag_fitstop && iel == sd::iel_fitstop) nuclearstopping(g, j, k) = sn * scale;
+            nnstop(iel, j, g, k) += sn * scale;
+            if (flag_fitstop && iel == iel_fitstop) nuclearstopping(g, j, k) = sn * scale;
         }
     }
 
     if (stop_mol(g)) {
-        for (std::int32_t mol = 1; mol <= st::nmols; ++mol) {
+        for (std::int32_t mol = 1; mol <= nmols; ++mol) {
             if (f_stop_mol_iz1(g, k, mol)) molecule_entry(mol, k);
         }
     }
 
-    if (st::innstop >= 1) {
-        for (std::int32_t e = 1; e <= st::nelstot_final + st::nmols; ++e) {
-            st::nnstop(e, 0, g, k) = st::nnstop(e, 1, g, k);
+    if (innstop >= 1) {
+        for (std::int32_t e = 1; e <= nelstot_final + nmols; ++e) {
+            nnstop(e, 0, g, k) = nnstop(e, 1, g, k);
         }
     }
 
-    if (sd::flag_fitstop) {
-        for (std::int32_t j = 0; j <= st::innstop; ++j) {
+    if (flag_fitstop) {
+        for (std::int32_t j = 0; j <= innstop; ++j) {
             nuclearstopping(g, j, 2) = nuclearstopping(g, j, 1);
         }
     }

@@ -9,21 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/runtime/farray.hpp"
-#include "engine/runtime/ftext.hpp"
-
 namespace qvr {
-
-// STAND-IN: shared values that the per-sample state does not declare yet. They live in a
-// namespace of their own so that they can never clash with the state's definitions; when the
-// state declares them, these go and the code reads qvr's.
-namespace stopping_standin {
-extern FArray<FText<5>, 1> namefull;        // (slots): element name of each entry
-extern FArray<FText<13>, 1> name_elemento;  // (92): element names
-extern bool flag_fitstop;                   // the stopping curve of one entry is fitted
-extern std::int32_t iel_fitstop;            // ... that entry
-extern float minthick;                      // minimum layer thickness (also xdmin_ref)
-}  // namespace stopping_standin
 
 // Builds nnstop(:, 0:innstop, iong, k) for particle kind k (1 beam, 2 detected particle).
 void ALLSTOPPINGS(std::int32_t k);

@@ -75,8 +75,6 @@ float effective_charge_fraction(int z1, float m1, int z2, float energy, int mode
     return zeta * zeta;
 }
 
-using namespace stopping_state;
-
 void ZBL_SN(float& result, std::int32_t iel, float energy, std::int32_t k) {
     result = zbl_nuclear(z1(iong, k), m1(iong, k), z(iel), m(iel), energy);
 }

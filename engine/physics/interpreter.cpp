@@ -515,7 +515,7 @@ float formula_spread(float x0, float d) {
 }
 
 float VAR_FORMULA(float x0, std::int32_t j) {
-    return formula_spread(x0, ntot(stopping_state::iong, j));
+    return formula_spread(x0, ntot(iong, j));
 }
 
 }  // namespace qvr

@@ -16,9 +16,6 @@ namespace qvr {
 
 namespace {
 
-namespace st = qvr::stopping_state;
-namespace sd = qvr::stopping_standin;
-
 StoppingAt& se_function() {
     static StoppingAt f;
     return f;
@@ -28,7 +25,7 @@ StoppingAt& se_function() {
 std::int32_t grid_index(float x) {
     if (!std::isfinite(x)) return 0;
     const long j = std::lround(x);
-    return static_cast<std::int32_t>(std::clamp<long>(j, 0, st::innstop));
+    return static_cast<std::int32_t>(std::clamp<long>(j, 0, innstop));
 }
 
 }  // namespace
@@ -45,35 +42,35 @@ float SE(float energy, std::int32_t layer, std::int32_t k) {
 }
 
 void ISTOP() {
-    const std::int32_t g = st::iong;
+    const std::int32_t g = iong;
     ALLSTOPPINGS(1);
     ALLSTOPPINGS(2);
 
-    if (!rbsflag(g) && !erdaflag(g) && !st::nraflag(g) && !pixeflag(g) && !nrpflag(g)) {
+    if (!rbsflag(g) && !erdaflag(g) && !nraflag(g) && !pixeflag(g) && !nrpflag(g)) {
         stop("istop error");
     }
-    const float e0 = st::exp_par(6, g);
-    const float xnn = st::xnnstop(g);
+    const float e0 = exp_par(6, g);
+    const float xnn = xnnstop(g);
 
     // Inward reference: helium-4 at 1500 keV.
     float href_in = 0.0f;
     float s_in = 0.0f;
     {
-        const std::int32_t z1_save = st::z1(g, 1);
-        const float m1_save = st::m1(g, 1);
-        st::z1(g, 1) = 2;
-        st::m1(g, 1) = 4.0f;
+        const std::int32_t z1_save = z1(g, 1);
+        const float m1_save = m1(g, 1);
+        z1(g, 1) = 2;
+        m1(g, 1) = 4.0f;
         const std::int32_t j0 = grid_index(e0 / xnn);
-        for (std::int32_t i = 1; i <= st::nels; ++i) {
-            if (st::z(i) != 0) {
+        for (std::int32_t i = 1; i <= nels; ++i) {
+            if (z(i) != 0) {
                 float h = 0.0f;
                 NHESTOP(h, i, 1500.0f, 1);
                 href_in += h;
             }
-            s_in += st::nnstop(i, j0, g, 1);
+            s_in += nnstop(i, j0, g, 1);
         }
-        st::z1(g, 1) = z1_save;
-        st::m1(g, 1) = m1_save;
+        z1(g, 1) = z1_save;
+        m1(g, 1) = m1_save;
     }
 
     // Outward reference: helium-4 at 750 keV.
@@ -81,11 +78,11 @@ void ISTOP() {
     float s_out = 0.0f;
     float e_out = 0.0f;
     {
-        const std::int32_t z1_save = st::z1(g, 2);
-        const float m1_save = st::m1(g, 2);
-        st::z1(g, 2) = 2;
-        st::m1(g, 2) = 4.0f;
-        if (st::nraflag(g)) {
+        const std::int32_t z1_save = z1(g, 2);
+        const float m1_save = m1(g, 2);
+        z1(g, 2) = 2;
+        m1(g, 2) = 4.0f;
+        if (nraflag(g)) {
             const float a = anra(g);
             const float b = bnra(g);
             const float c = cnra(g);
@@ -93,28 +90,28 @@ void ISTOP() {
                             std::sqrt(a * a * e0 / 1000.0f + b + c * e0 / 1000.0f);
             e_out = 1000.0f * r * r;
         }
-        for (std::int32_t i = 1; i <= st::nels; ++i) {
-            if (st::z(i) != 0) {
+        for (std::int32_t i = 1; i <= nels; ++i) {
+            if (z(i) != 0) {
                 float h = 0.0f;
                 NHESTOP(h, i, 750.0f, 2);
                 href_out += h;
             }
             if (rbsflag(g)) {
-                s_out += st::nnstop(i, grid_index(e0 * recoi(i, g) / xnn), g, 2);
+                s_out += nnstop(i, grid_index(e0 * recoi(i, g) / xnn), g, 2);
             } else if (erdaflag(g)) {
-                s_out += st::nnstop(i, grid_index(recoi(erdaelem(g), g) * e0 / xnn), g, 2);
-            } else if (st::nraflag(g)) {
+                s_out += nnstop(i, grid_index(recoi(erdaelem(g), g) * e0 / xnn), g, 2);
+            } else if (nraflag(g)) {
                 // The detected particle's grid of a reaction starts at onnstop.
-                s_out += st::nnstop(i, grid_index((e_out - st::onnstop(g)) / st::cnnstop(g)), g, 2);
+                s_out += nnstop(i, grid_index((e_out - onnstop(g)) / cnnstop(g)), g, 2);
             } else {
                 s_out = 0.0f;  // PIXE and NRP detect no particle
             }
         }
-        st::z1(g, 2) = z1_save;
-        st::m1(g, 2) = m1_save;
+        z1(g, 2) = z1_save;
+        m1(g, 2) = m1_save;
     }
 
-    const float c = std::cos(2.0f * st::exp_par(8, g) / 3.0f);
+    const float c = std::cos(2.0f * exp_par(8, g) / 3.0f);
     const float total = (href_in + href_out) / 1500.0f;
     const float iin = href_in / 1500.0f;
     float r = 0.0f;
@@ -125,7 +122,7 @@ void ISTOP() {
         r = c * total / ((s_in + s_out) / e0);
         ds_in = iin * xdminx * c / (s_in / e0);
         ds_out = (href_out / 1500.0f) * xdminx * c / (s_out / e0);
-    } else if (st::nraflag(g)) {
+    } else if (nraflag(g)) {
         r = c * total / (s_in / e0 + s_out / e_out);
         ds_in = iin * xdminx * c / (s_in / e0);
         ds_out = (href_out / 1500.0f) * xdminx * c / (s_out / e_out);
@@ -136,31 +133,31 @@ void ISTOP() {
     }
     // A sample that does not stop at these energies has no ratio: the standard thickness.
     if (!std::isfinite(r)) {
-        console() << " Zero stopping in geometry " << st::geoname(st::is, g).trimmed()
+        console() << " Zero stopping in geometry " << geoname(is, g).trimmed()
                   << ": standard slab thickness used\n";
         r = 1.0f;
     }
     stop_factor(g) = r;
     float x = r * xdminx;
-    if (rbsflag(g) && st::z1(g, 1) == 1) x *= 0.5f;
+    if (rbsflag(g) && z1(g, 1) == 1) x *= 0.5f;
     if (autolayer(g)) x *= 0.5f;
     xdmin(g) = std::clamp(x, xdminx / 20.0f, 20.0f * xdminx);
-    if (ds && (rbsflag(g) || erdaflag(g) || st::nraflag(g))) {
+    if (ds && (rbsflag(g) || erdaflag(g) || nraflag(g))) {
         if (!std::isfinite(ds_in)) ds_in = xdminx;
         if (!std::isfinite(ds_out)) ds_out = xdminx;
         xdmin_ds_iion(g, 1) = std::clamp(ds_in, xdminx / 10.0f, 10.0f * xdminx);
         xdmin_ds_iion(g, 2) = std::clamp(ds_out, xdminx / 10.0f, 10.0f * xdminx);
     }
 
-    sd::minthick = std::max(sd::minthick, 3.01f * xdmin(g));
+    minthick = std::max(minthick, 3.01f * xdmin(g));
     const float tmax = maxthick_tcn * c * total / ((s_in + s_out) / e0);
     if (std::isfinite(tmax)) maxthick = std::max(maxthick, tmax);
 }
 
 float INTEGRATE_SE(float energy, std::int32_t layer, std::int32_t k, float f1, float f2) {
-    const std::int32_t g = st::iong;
+    const std::int32_t g = iong;
     const float s0 = SE(energy, layer, k);
-    const float w = (k == 2 && st::nraflag(g)) ? st::cnnstop(g) : st::xnnstop(g);
+    const float w = (k == 2 && nraflag(g)) ? cnnstop(g) : xnnstop(g);
     const float de = s0 * f2 * f1;
     if (de > 50.0f * w) {
         const float s1 = SE(energy - de / 4.0f, layer, k);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/input/structure_state.hpp"
 #include "engine/physics/allstoppings.hpp"
 #include "engine/physics/stopping_state.hpp"
 #include "engine/platform/files.hpp"
@@ -19,12 +20,9 @@
 
 namespace qvr {
 
-FText<12> srim_version;
-
 namespace {
 
-namespace st = qvr::stopping_state;
-namespace sd = qvr::stopping_standin;
+namespace sst = qvr::structure_standin;
 
 constexpr const char* kModule = "SRModule.exe";
 
@@ -59,11 +57,11 @@ void run_once(std::int32_t iel, std::int32_t kind, const std::vector<float>& ene
     const std::string output = in_folder("sr.out");
     {
         std::ofstream f(input, std::ios::binary | std::ios::trunc);
-        f << srim_input_text(st::z1(st::iong, kind), st::m1(st::iong, kind), st::z(iel),
-                             sd::name_elemento.allocated() && st::z(iel) >= 1 && st::z(iel) <= 92
-                                 ? std::string(sd::name_elemento(st::z(iel)).trimmed())
+        f << srim_input_text(z1(iong, kind), m1(iong, kind), z(iel),
+                             z(iel) >= 1 && z(iel) <= 92
+                                 ? std::string(sst::name_elemento(z(iel)).trimmed())
                                  : std::string(),
-                             st::rho(iel), st::m(iel), energies);
+                             rho(iel), m(iel), energies);
         if (!f) stop(" Can't write file " + input);
     }
     remove_file(output);
@@ -236,8 +234,8 @@ void WRITE_SRIM03(const std::string& name) {
 }
 
 void SRIM03_GENERATE(std::int32_t iel, std::int32_t kind, std::int32_t k) {
-    if (st::z1(st::iong, kind) < 1) {
-        for (std::int32_t j = 0; j <= st::innstop; ++j) st::nnstop(iel, j, st::iong, kind) = 0.0f;
+    if (z1(iong, kind) < 1) {
+        for (std::int32_t j = 0; j <= innstop; ++j) nnstop(iel, j, iong, kind) = 0.0f;
         return;
     }
     const float step = 0.1f * std::pow(2.0f, static_cast<float>(k)) / nsrim_points;
@@ -248,15 +246,15 @@ void SRIM03_GENERATE(std::int32_t iel, std::int32_t kind, std::int32_t k) {
 }
 
 void SRIM03(std::int32_t iel, std::int32_t kind) {
-    if (st::z1(st::iong, kind) < 1) {
-        for (std::int32_t j = 0; j <= st::innstop; ++j) st::nnstop(iel, j, st::iong, kind) = 0.0f;
+    if (z1(iong, kind) < 1) {
+        for (std::int32_t j = 0; j <= innstop; ++j) nnstop(iel, j, iong, kind) = 0.0f;
         return;
     }
-    st::nnstop(iel, 0, st::iong, kind) = 0.0f;
-    std::vector<float> energies(static_cast<std::size_t>(std::max(0, st::innstop)));
-    for (std::int32_t p = 1; p <= st::innstop; ++p) energies[p - 1] = stopping_grid_energy(p, kind);
+    nnstop(iel, 0, iong, kind) = 0.0f;
+    std::vector<float> energies(static_cast<std::size_t>(std::max(0, innstop)));
+    for (std::int32_t p = 1; p <= innstop; ++p) energies[p - 1] = stopping_grid_energy(p, kind);
     const std::vector<float> s = run_srim_module(iel, kind, energies);
-    for (std::int32_t p = 1; p <= st::innstop; ++p) st::nnstop(iel, p, st::iong, kind) = s[p - 1];
+    for (std::int32_t p = 1; p <= innstop; ++p) nnstop(iel, p, iong, kind) = s[p - 1];
 }
 
 }  // namespace qvr

@@ -14,13 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/physics/stopping_state.hpp"
 #include "engine/platform/process.hpp"
 #include "engine/runtime/ftext.hpp"
 
 namespace qvr {
 
-// The first 12 characters of the module's file `version`.
-extern FText<12> srim_version;
+// The module's version text, srim_version, is one of the stopping code's shared values
+// (engine/physics/stopping_state.hpp).
 
 // Points of a cache curve: value j belongs to j x 0.1 x 2^k / 5000 keV, j = 1..5000.
 inline constexpr std::int32_t nsrim_points = 5000;

@@ -13,8 +13,6 @@
 
 namespace qvr {
 
-using namespace stopping_state;
-
 namespace {
 
 constexpr int kIsotopeSlots = 10;

@@ -264,8 +264,6 @@ float zbl00_se(int z1, float m1, int z2, float energy, const ZblTable& t) {
 // ---------------------------------------------------------------------------------------------
 // Routines of the shared state.
 
-using namespace stopping_state;
-
 ZblCoefficients zbl90_coefficients(std::int32_t iel, std::int32_t k) {
     ZblCoefficients a{};
     for (int n = 0; n < 8; ++n) a[n] = mcoeff(iong, k, iel, n + 1);

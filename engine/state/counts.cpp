@@ -4,6 +4,7 @@ namespace qvr {
 
 std::int32_t nspec = 0;
 std::int32_t is = 0;
+std::int32_t iong = 0;
 FArray<std::int32_t, 1> ngeom{"ngeom"};
 
 std::int32_t nels = 0;

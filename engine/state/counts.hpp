@@ -11,6 +11,9 @@ namespace qvr {
 
 extern std::int32_t nspec;  // samples of the batch
 extern std::int32_t is;     // the sample being processed, 1 to nspec
+// The geometry (measured spectrum) being processed, 1 to ngeom(is); every loop over the
+// spectra of a sample sets it, and almost every routine of the engine reads it.
+extern std::int32_t iong;
 
 // Spectra (geometries) of each sample, 1:nspec. A batch array; the per-sample bounds read
 // ngeom(is).

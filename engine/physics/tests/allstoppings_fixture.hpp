@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/structure_state.hpp"
 #include "engine/physics/allstoppings.hpp"
 #include "engine/physics/charge_nuclear.hpp"
 #include "engine/physics/mstar.hpp"
@@ -26,7 +27,7 @@
 
 namespace qvr::testing {
 
-namespace sd = qvr::stopping_standin;
+namespace sst = qvr::structure_standin;
 
 struct TargetSpec {
     int z;
@@ -41,31 +42,29 @@ inline void allocate_builder_state(int geometries, const std::vector<TargetSpec>
     const int nel = static_cast<int>(elements.size());
     const int slots = nel + mols;
     allocate_stopping_state(geometries, slots, innstop, model);
-    ss::nels = nel;
-    ss::nelstot = nel;
-    ss::nelstot_final = nel;
-    ss::nmols = mols;
-    sd::namefull.deallocate();
-    sd::namefull.allocate(slots);
-    sd::name_elemento.deallocate();
-    sd::name_elemento.allocate(92);
-    sd::name_elemento(2) = "Helium";
-    sd::name_elemento(7) = "Nitrogen";
-    sd::name_elemento(14) = "Silicon";
-    sd::name_elemento(79) = "Gold";
-    sd::flag_fitstop = false;
-    sd::iel_fitstop = 0;
-    sd::minthick = 0.0f;
+    qvr::nels = nel;
+    qvr::nelstot = nel;
+    qvr::nelstot_final = nel;
+    qvr::nmols = mols;
+    sst::namefull.fill(FText<5>{});
+    sst::name_elemento.fill(FText<13>{});
+    sst::name_elemento(2) = "Helium";
+    sst::name_elemento(7) = "Nitrogen";
+    sst::name_elemento(14) = "Silicon";
+    sst::name_elemento(79) = "Gold";
+    qvr::flag_fitstop = false;
+    qvr::iel_fitstop = 0;
+    qvr::minthick = 0.0f;
     for (int i = 1; i <= nel; ++i) {
         const TargetSpec& t = elements[static_cast<std::size_t>(i - 1)];
-        ss::z(i) = t.z;
-        ss::m(i) = t.m;
-        sd::namefull(i) = t.name;
+        qvr::z(i) = t.z;
+        qvr::m(i) = t.m;
+        sst::namefull(i) = t.name;
         DATAIN(t.z, t.m, i);
     }
     for (int g = 1; g <= geometries; ++g) {
-        ss::xnnstop(g) = 2.0f;
-        ss::exp_par(6, g) = 2000.0f;
+        qvr::xnnstop(g) = 2.0f;
+        qvr::exp_par(6, g) = 2000.0f;
     }
 
     auto again = [](auto& a, auto... dims) {
@@ -106,8 +105,8 @@ inline void allocate_builder_state(int geometries, const std::vector<TargetSpec>
 
 // Sets the particle of kind k of geometry g and the projectile factors.
 inline void particle(int g, int k, int z1, float m1, const char* name) {
-    ss::z1(g, k) = z1;
-    ss::m1(g, k) = m1;
+    qvr::z1(g, k) = z1;
+    qvr::m1(g, k) = m1;
     ionfull(g, k) = name;
     NDATAIN();
 }

@@ -17,7 +17,6 @@ namespace qvr {
 namespace {
 
 using namespace qvr::testing;
-namespace st = qvr::stopping_state;
 
 float zbl00(int iel, float e, int k) {
     float s = 0.0f;
@@ -55,26 +54,26 @@ TEST_F(Builder, DefaultModelsAreZbl00PlusNuclear) {
             for (int j : {1, 7, 250, 1000}) {
                 const float e = j * 2.0f;
                 const float want = (zbl00(iel, e, k) + nuclear(iel, e, k)) * scale;
-                EXPECT_NEAR(st::nnstop(iel, j, 1, k), want, 1e-5f * want) << k << iel << j;
+                EXPECT_NEAR(qvr::nnstop(iel, j, 1, k), want, 1e-5f * want) << k << iel << j;
             }
-            EXPECT_EQ(st::nnstop(iel, 0, 1, k), st::nnstop(iel, 1, 1, k));
+            EXPECT_EQ(qvr::nnstop(iel, 0, 1, k), qvr::nnstop(iel, 1, 1, k));
         }
     }
     // The beam's table: helium, not protons.
-    EXPECT_GT(st::nnstop(1, 500, 1, 1), 2.5f * st::nnstop(1, 500, 1, 2));
+    EXPECT_GT(qvr::nnstop(1, 500, 1, 1), 2.5f * qvr::nnstop(1, 500, 1, 2));
 }
 
 TEST_F(Builder, TableFileOfAnElement) {
     dir.write("si.stop", "0 10\n1000, 20\n3000 40\nend of table\n5000 99\n");
-    st::zblmstar(1, 1, 1) = 5;
-    st::file_stop(1, 1, 1) = dir.file("si.stop");
+    qvr::zblmstar(1, 1, 1) = 5;
+    qvr::file_stop(1, 1, 1) = dir.file("si.stop");
     scalese(1, 1, 1) = 2.0f;
-    st::xnnstop(1) = 4.0f;
+    qvr::xnnstop(1) = 4.0f;
     // An effective-charge file must not touch a table file's values.
     dir.write("q.dat", "0 1.5\n5000 1.5\n");
-    st::f_charge_state(1, 1) = true;
-    st::file_effective_charge(1, 1) = dir.file("q.dat");
-    st::exp_par(6, 1) = 4000.0f;
+    qvr::f_charge_state(1, 1) = true;
+    qvr::file_effective_charge(1, 1) = dir.file("q.dat");
+    qvr::exp_par(6, 1) = 4000.0f;
     ALLSTOPPINGS(1);
     struct Point {
         int j;
@@ -82,32 +81,32 @@ TEST_F(Builder, TableFileOfAnElement) {
     };
     const Point points[] = {{1, 2.0f * 10.04f}, {125, 2.0f * 15.0f}, {500, 2.0f * 30.0f},
                             {750, 80.0f},       {751, 80.0f},        {1000, 80.0f}};
-    for (const Point& p : points) EXPECT_NEAR(st::nnstop(1, p.j, 1, 1), p.value, 1e-4f) << p.j;
-    EXPECT_EQ(st::nnstop(1, 0, 1, 1), st::nnstop(1, 1, 1, 1));
+    for (const Point& p : points) EXPECT_NEAR(qvr::nnstop(1, p.j, 1, 1), p.value, 1e-4f) << p.j;
+    EXPECT_EQ(qvr::nnstop(1, 0, 1, 1), qvr::nnstop(1, 1, 1, 1));
 }
 
 TEST_F(Builder, TableFileFaults) {
-    st::zblmstar(1, 1, 1) = 5;
-    st::file_stop(1, 1, 1) = dir.file("missing.stop");
+    qvr::zblmstar(1, 1, 1) = 5;
+    qvr::file_stop(1, 1, 1) = dir.file("missing.stop");
     EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }), " Can't open file " + dir.file("missing.stop"));
 
     std::string big;
     for (int i = 0; i <= 5000; ++i) big += std::to_string(i) + " 1\n";
     dir.write("big.stop", big);
-    st::file_stop(1, 1, 1) = dir.file("big.stop");
+    qvr::file_stop(1, 1, 1) = dir.file("big.stop");
     EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }),
               " More than 5000 points in stopping file " + dir.file("big.stop"));
 
     dir.write("empty.stop", "no numbers\n");
-    st::file_stop(1, 1, 1) = dir.file("empty.stop");
+    qvr::file_stop(1, 1, 1) = dir.file("empty.stop");
     EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }),
               " No stopping values in stopping file " + dir.file("empty.stop"));
 }
 
 TEST_F(Builder, MoleculeWithTableOrCoefficientFile) {
-    const int e = st::nelstot_final + 1;
-    st::z(e) = 14;
-    st::m(e) = 28.0855f;
+    const int e = qvr::nelstot_final + 1;
+    qvr::z(e) = 14;
+    qvr::m(e) = 28.0855f;
     stop_mol(1) = true;
     f_stop_mol_iz1(1, 1, 1) = true;
     scalese(1, e, 1) = 3.0f;
@@ -120,25 +119,25 @@ TEST_F(Builder, MoleculeWithTableOrCoefficientFile) {
     molcomp(1, 1, 2) = 0.75f;
 
     dir.write("mol.stop", "0 100\n2000 300\n");
-    st::file_stop(1, 1, e) = dir.file("mol.stop");
+    qvr::file_stop(1, 1, e) = dir.file("mol.stop");
     set_check_a1a8_se([](const std::string&) { return false; });
     ALLSTOPPINGS(1);
-    EXPECT_NEAR(st::nnstop(e, 500, 1, 1), 200.0f, 1e-3f);  // no scale, no nuclear part
-    EXPECT_NEAR(st::nnstop(e, 1000, 1, 1), 300.0f, 1e-3f);
+    EXPECT_NEAR(qvr::nnstop(e, 500, 1, 1), 200.0f, 1e-3f);  // no scale, no nuclear part
+    EXPECT_NEAR(qvr::nnstop(e, 1000, 1, 1), 300.0f, 1e-3f);
 
     // The same molecule with coefficients: ZBL90 on its own coefficients + Bragg's rule.
-    for (int n = 1; n <= 8; ++n) st::mcoeff(1, 1, e, n) = st::mcoeff(1, 1, 1, n);
-    st::vfermi(e) = st::vfermi(1);
+    for (int n = 1; n <= 8; ++n) qvr::mcoeff(1, 1, e, n) = qvr::mcoeff(1, 1, 1, n);
+    qvr::vfermi(e) = qvr::vfermi(1);
     set_check_a1a8_se([](const std::string&) { return true; });
-    sd::flag_fitstop = true;
-    sd::iel_fitstop = e;
+    qvr::flag_fitstop = true;
+    qvr::iel_fitstop = e;
     ALLSTOPPINGS(1);
     for (int j : {10, 500, 1000}) {
         const float en = j * 2.0f;
         const float se = zbl90_helium(4.002603f, 14, en, zbl90_coefficients(1, 1));
         const float sum = 0.25f * zbl_nuclear(2, 4.002603f, 14, 28.0855f, en) +
                           0.75f * zbl_nuclear(2, 4.002603f, 79, 196.97f, en);
-        EXPECT_NEAR(st::nnstop(e, j, 1, 1), 3.0f * (se + sum), 1e-4f * 3.0f * (se + sum)) << j;
+        EXPECT_NEAR(qvr::nnstop(e, j, 1, 1), 3.0f * (se + sum), 1e-4f * 3.0f * (se + sum)) << j;
         EXPECT_NEAR(nuclearstopping(1, j, 1), 3.0f * sum, 1e-5f) << j;
     }
 
@@ -149,17 +148,17 @@ TEST_F(Builder, MoleculeWithTableOrCoefficientFile) {
 }
 
 TEST_F(Builder, ReactionProductGridAndRangeLetter) {
-    st::nraflag(1) = true;
-    st::onnstop(1) = 500.0f;
-    st::cnnstop(1) = 3.0f;
+    qvr::nraflag(1) = true;
+    qvr::onnstop(1) = 500.0f;
+    qvr::cnnstop(1) = 3.0f;
     ALLSTOPPINGS(2);
     for (int j : {0, 1, 400, 1000}) {
         const float en = 500.0f + j * 3.0f;
         const float want = zbl00(1, en, 2) + nuclear(1, en, 2);
         if (j == 0) {
-            EXPECT_EQ(st::nnstop(1, 0, 1, 2), st::nnstop(1, 1, 1, 2));
+            EXPECT_EQ(qvr::nnstop(1, 0, 1, 2), qvr::nnstop(1, 1, 1, 2));
         } else {
-            EXPECT_NEAR(st::nnstop(1, j, 1, 2), want, 1e-5f * want) << j;
+            EXPECT_NEAR(qvr::nnstop(1, j, 1, 2), want, 1e-5f * want) << j;
         }
     }
 
@@ -167,7 +166,7 @@ TEST_F(Builder, ReactionProductGridAndRangeLetter) {
     EngineCopy home;
     std::ofstream(home.path() + "/SRModule.exe") << "";
     RecordingModule module;
-    st::zblmstar = 4;
+    qvr::zblmstar = 4;
     ALLSTOPPINGS(2);
     EXPECT_TRUE(std::filesystem::exists(home.path() + "/se/1HSiq.se"));
     // The beam's grid runs to 2000 keV: letter p.
@@ -176,8 +175,8 @@ TEST_F(Builder, ReactionProductGridAndRangeLetter) {
 }
 
 TEST_F(Builder, FittedEntryKeepsTheBeamsNuclearPart) {
-    sd::flag_fitstop = true;
-    sd::iel_fitstop = 2;
+    qvr::flag_fitstop = true;
+    qvr::iel_fitstop = 2;
     scalese(1, 2, 1) = 2.0f;
     ALLSTOPPINGS(1);
     ALLSTOPPINGS(2);
@@ -192,16 +191,16 @@ TEST_F(Builder, EffectiveChargeBeforeTheNuclearPart) {
     // q = 1 over the whole grid for the helium beam: the electronic part becomes
     // S / (gamma^2 Z1^2), the nuclear part is added unchanged.
     dir.write("q.dat", "0 1\n3000 1\n");
-    st::f_charge_state(1, 1) = true;
-    st::file_effective_charge(1, 1) = dir.file("q.dat");
-    st::exp_par(6, 1) = 2000.0f;
+    qvr::f_charge_state(1, 1) = true;
+    qvr::file_effective_charge(1, 1) = dir.file("q.dat");
+    qvr::exp_par(6, 1) = 2000.0f;
     ALLSTOPPINGS(1);
     for (int j : {100, 600}) {
         const float en = j * 2.0f;
         float g2 = 0.0f;
         EFFECTIVE_CHARGE_STATE(en, 1, 1, g2);
         const float want = zbl00(1, en, 1) / (g2 * 4.0f) + nuclear(1, en, 1);
-        EXPECT_NEAR(st::nnstop(1, j, 1, 1), want, 1e-4f * want) << j;
+        EXPECT_NEAR(qvr::nnstop(1, j, 1, 1), want, 1e-4f * want) << j;
     }
 }
 
@@ -219,8 +218,8 @@ class BuilderMstar : public Builder {
         home.activate();
         std::ofstream(home.path() + "/msdbs1.d") << db;
         mstar_reset();
-        st::zblmstar(1, 1, 1) = 3;
-        st::xnnstop(1) = 12.0f;
+        qvr::zblmstar(1, 1, 1) = 3;
+        qvr::xnnstop(1) = 12.0f;
     }
     void TearDown() override {
         mstar_reset();
@@ -230,8 +229,8 @@ class BuilderMstar : public Builder {
 };
 
 TEST_F(BuilderMstar, HeliumTablesAndFallbackAboveTheGrid) {
-    EXPECT_NEAR(st::rho(1), 2.3212f, 1e-4f);
-    EXPECT_NEAR(st::atrho(1), 4.977f, 1e-3f);
+    EXPECT_NEAR(qvr::rho(1), 2.3212f, 1e-4f);
+    EXPECT_NEAR(qvr::atrho(1), 4.977f, 1e-3f);
     ConsoleCapture console;
     ALLSTOPPINGS(1);
     int fallbacks = 0;
@@ -243,11 +242,11 @@ TEST_F(BuilderMstar, HeliumTablesAndFallbackAboveTheGrid) {
             want = zbl00(1, en, 1) + nuclear(1, en, 1);
         } else {
             // Helium at E keV is looked up at 4 x E / 4000 MeV/u = E / 1000 MeV.
-            want =
-                static_cast<float>((2.0 + 3.0 * en / 1000.0) * st::rho(1) / st::atrho(1) * 100.0) +
-                nuclear(1, en, 1);
+            want = static_cast<float>((2.0 + 3.0 * en / 1000.0) * qvr::rho(1) / qvr::atrho(1) *
+                                      100.0) +
+                   nuclear(1, en, 1);
         }
-        ASSERT_NEAR(st::nnstop(1, j, 1, 1), want, 2e-5f * want) << j;
+        ASSERT_NEAR(qvr::nnstop(1, j, 1, 1), want, 2e-5f * want) << j;
     }
     EXPECT_EQ(fallbacks, 167);
     std::string expected;
@@ -255,7 +254,7 @@ TEST_F(BuilderMstar, HeliumTablesAndFallbackAboveTheGrid) {
         expected += "MSTAR stopping failed for some energy value. Used ZBL00.\n";
     }
     EXPECT_EQ(console.text(), expected);
-    EXPECT_EQ(st::zblmstar(1, 1, 1), 2);
+    EXPECT_EQ(qvr::zblmstar(1, 1, 1), 2);
 }
 
 TEST_F(BuilderMstar, UnusableDataBaseStops) {

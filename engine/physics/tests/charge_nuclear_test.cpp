@@ -15,7 +15,6 @@ namespace qvr {
 namespace {
 
 using namespace qvr::testing;
-namespace st = qvr::stopping_state;
 
 enum Target { kSi = 1, kAu = 2, kP = 3 };
 
@@ -26,8 +25,8 @@ class ChargeNuclear : public ::testing::Test {
         const int zs[] = {14, 79, 15};
         const float ms[] = {28.0855f, 196.97f, 30.974f};
         for (int i = 1; i <= 3; ++i) {
-            st::z(i) = zs[i - 1];
-            st::m(i) = ms[i - 1];
+            qvr::z(i) = zs[i - 1];
+            qvr::m(i) = ms[i - 1];
             DATAIN(zs[i - 1], ms[i - 1], i);
         }
         STOPC00();
@@ -36,14 +35,14 @@ class ChargeNuclear : public ::testing::Test {
     void TearDown() override { release_stopping_state(); }
 
     static void beam(int z1, float m1) {
-        st::z1(1, 1) = z1;
-        st::m1(1, 1) = m1;
-        st::z1(1, 2) = z1;
-        st::m1(1, 2) = m1;
+        qvr::z1(1, 1) = z1;
+        qvr::m1(1, 1) = m1;
+        qvr::z1(1, 2) = z1;
+        qvr::m1(1, 2) = m1;
         NDATAIN();
     }
     static float gamma2(float e, int target, int model) {
-        st::zblmstar(1, 1, target) = model;
+        qvr::zblmstar(1, 1, target) = model;
         float g = -1.0f;
         EFFECTIVE_CHARGE_STATE(e, target, 1, g);
         return g;
@@ -61,7 +60,7 @@ TEST_F(ChargeNuclear, NuclearStopping) {
     float s = 0.0f;
     ZBL_SN(s, kSi, 2000.0f, 1);
     EXPECT_NEAR(s, 0.047350, 1e-4 * 0.047350);
-    st::m(kAu) = 196.97f;
+    qvr::m(kAu) = 196.97f;
     ZBL_SN(s, kAu, 2000.0f, 1);
     EXPECT_NEAR(s, 0.153015, 1e-4 * 0.153015);
     // No ion, no energy, no target: no stopping.
@@ -73,7 +72,7 @@ TEST_F(ChargeNuclear, NuclearStopping) {
     ZBL_SN(s, kSi, 2000.0f, 1);
     EXPECT_EQ(s, 0.0f);
     beam(2, 4.0f);
-    st::z(kSi) = 0;
+    qvr::z(kSi) = 0;
     s = -1.0f;
     ZBL_SN(s, kSi, 2000.0f, 1);
     EXPECT_EQ(s, 0.0f);
@@ -106,9 +105,9 @@ TEST_F(ChargeNuclear, ModelsWithoutOwnChargeFormula) {
         EXPECT_EQ(gamma2(12000.0f, kSi, model), table) << model;
     }
     EXPECT_EQ(gamma2(12000.0f, kSi, 4), table);
-    st::scoef_missing = true;
+    qvr::scoef_missing = true;
     for (int model : {3, 4, 5}) EXPECT_EQ(gamma2(12000.0f, kSi, model), older) << model;
-    st::scoef_missing = false;
+    qvr::scoef_missing = false;
     beam(2, 4.0f);
     for (int model : {3, 5}) EXPECT_EQ(gamma2(4000.0f, kSi, model), gamma2(4000.0f, kSi, 2));
     // A zero energy gives the low-velocity limit, not an unset value.
@@ -122,13 +121,13 @@ class ChargeCorrection : public ChargeNuclear {
   protected:
     void SetUp() override {
         ChargeNuclear::SetUp();
-        st::exp_par(6, 1) = 2000.0f;
-        st::xnnstop(1) = 2.0f;
-        for (int j = 0; j <= 1000; ++j) st::nnstop(kSi, j, 1, 1) = 10.0f + j;
+        qvr::exp_par(6, 1) = 2000.0f;
+        qvr::xnnstop(1) = 2.0f;
+        for (int j = 0; j <= 1000; ++j) qvr::nnstop(kSi, j, 1, 1) = 10.0f + j;
     }
     void run(const std::string& text) {
         dir_.write("charge.dat", text);
-        st::file_effective_charge(1, 1) = dir_.file("charge.dat");
+        qvr::file_effective_charge(1, 1) = dir_.file("charge.dat");
         EFFECTIVE_CHARGE_CORR(kSi, 1);
     }
     TempDir dir_;
@@ -139,37 +138,37 @@ TEST_F(ChargeCorrection, ProtonWithinTheFileRange) {
     for (int j = 0; j <= 1000; ++j) {
         const float before = 10.0f + j;
         const bool inside = j >= 750;  // 1500 to 2000 keV: 0 to 500 keV below the beam
-        EXPECT_FLOAT_EQ(st::nnstop(kSi, j, 1, 1), inside ? 0.81f * before : before) << j;
+        EXPECT_FLOAT_EQ(qvr::nnstop(kSi, j, 1, 1), inside ? 0.81f * before : before) << j;
     }
 }
 
 TEST_F(ChargeCorrection, HeliumDividesByTheModelsOwnCharge) {
     beam(2, 4.0f);
-    st::zblmstar(1, 1, kSi) = 2;
+    qvr::zblmstar(1, 1, kSi) = 2;
     run("0 1.0\n100 1.0\n");
     const int j = 980;  // 1960 keV, 40 keV below the beam
     float g = 0.0f;
     EFFECTIVE_CHARGE_STATE(1960.0f, kSi, 1, g);
-    EXPECT_NEAR(st::nnstop(kSi, j, 1, 1), (10.0f + j) / (4.0f * g), 1e-3);
-    EXPECT_FLOAT_EQ(st::nnstop(kSi, 900, 1, 1), 910.0f);
+    EXPECT_NEAR(qvr::nnstop(kSi, j, 1, 1), (10.0f + j) / (4.0f * g), 1e-3);
+    EXPECT_FLOAT_EQ(qvr::nnstop(kSi, 900, 1, 1), 910.0f);
 }
 
 // The detected particle of a reaction geometry has its own grid, starting at onnstop.
 TEST_F(ChargeCorrection, ReactionProductGrid) {
-    st::nraflag(1) = true;
-    st::onnstop(1) = 1000.0f;
-    st::cnnstop(1) = 1.0f;
-    for (int j = 0; j <= 1000; ++j) st::nnstop(kSi, j, 1, 2) = 10.0f + j;
+    qvr::nraflag(1) = true;
+    qvr::onnstop(1) = 1000.0f;
+    qvr::cnnstop(1) = 1.0f;
+    for (int j = 0; j <= 1000; ++j) qvr::nnstop(kSi, j, 1, 2) = 10.0f + j;
     dir_.write("out.dat", "0 0.5\n200 0.5\n");
-    st::file_effective_charge(1, 2) = dir_.file("out.dat");
+    qvr::file_effective_charge(1, 2) = dir_.file("out.dat");
     EFFECTIVE_CHARGE_CORR(kSi, 2);
     for (int j = 0; j <= 1000; ++j) {
         const float before = 10.0f + j;
         const bool inside = j >= 800;  // 1800 to 2000 keV on the grid 1000 + j keV
-        EXPECT_FLOAT_EQ(st::nnstop(kSi, j, 1, 2), inside ? 0.25f * before : before) << j;
+        EXPECT_FLOAT_EQ(qvr::nnstop(kSi, j, 1, 2), inside ? 0.25f * before : before) << j;
     }
     // The beam's table of the same geometry keeps the plain grid and is not touched.
-    EXPECT_FLOAT_EQ(st::nnstop(kSi, 900, 1, 1), 910.0f);
+    EXPECT_FLOAT_EQ(qvr::nnstop(kSi, 900, 1, 1), 910.0f);
 }
 
 TEST_F(ChargeCorrection, NothingChangesWithoutUsableData) {
@@ -188,24 +187,24 @@ TEST_F(ChargeCorrection, NothingChangesWithoutUsableData) {
         beam(c.z1, c.z1 == 0 ? 1.0f : 1.008f);
         run(c.text);
         for (int j = 0; j <= 1000; ++j) {
-            ASSERT_EQ(st::nnstop(kSi, j, 1, 1), 10.0f + j) << c.what << " point " << j;
+            ASSERT_EQ(qvr::nnstop(kSi, j, 1, 1), 10.0f + j) << c.what << " point " << j;
         }
     }
 }
 
 TEST_F(ChargeCorrection, Failures) {
-    st::file_effective_charge(1, 1) = dir_.file("absent.dat");
+    qvr::file_effective_charge(1, 1) = dir_.file("absent.dat");
     EXPECT_EQ(stop_text([] { EFFECTIVE_CHARGE_CORR(kSi, 1); }),
               " Can't open file " + dir_.file("absent.dat"));
-    st::aux1_nnstop.deallocate();
-    st::aux2_nnstop.deallocate();
-    st::aux1_nnstop.allocate(3);
-    st::aux2_nnstop.allocate(3);
+    qvr::aux1_nnstop.deallocate();
+    qvr::aux2_nnstop.deallocate();
+    qvr::aux1_nnstop.allocate(3);
+    qvr::aux2_nnstop.allocate(3);
     dir_.write("three.dat", "0 1\n1 1\n2 1\n");
-    st::file_effective_charge(1, 1) = dir_.file("three.dat");
+    qvr::file_effective_charge(1, 1) = dir_.file("three.dat");
     EFFECTIVE_CHARGE_CORR(kSi, 1);
     dir_.write("four.dat", "0 1\n1 1\n2 1\n3 1\n");
-    st::file_effective_charge(1, 1) = dir_.file("four.dat");
+    qvr::file_effective_charge(1, 1) = dir_.file("four.dat");
     EXPECT_EQ(stop_text([] { EFFECTIVE_CHARGE_CORR(kSi, 1); }),
               " More than 3 points in effective-charge file " + dir_.file("four.dat"));
 }

@@ -350,12 +350,12 @@ TEST_F(FormulaOverDepth, VarFormulaReadsTheSublayerOfTheCurrentGeometry) {
     use("t/20000");
     MAX_FORMUL();
     thick_min = 100.0f;
-    stopping_state::iong = 2;
+    qvr::iong = 2;
     ntot(2, 4) = 1100.0f;
     ntot(1, 4) = 5.0f;
     EXPECT_NEAR(VAR_FORMULA(0.0f, 4), 0.045834f, 1e-5f);
     EXPECT_NEAR(vals_formula(1), 962.5f, 1e-3f);
-    stopping_state::iong = 1;
+    qvr::iong = 1;
 }
 
 TEST_F(FormulaOverDepth, SampleCountFollowsTheMinimumThickness) {

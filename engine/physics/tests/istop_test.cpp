@@ -17,7 +17,6 @@ namespace qvr {
 namespace {
 
 using namespace qvr::testing;
-namespace st = qvr::stopping_state;
 
 enum class Tech { rbs, erda, nra, nrp, pixe, none };
 
@@ -28,12 +27,12 @@ class Istop : public ::testing::Test {
         for (int g = 1; g <= 2; ++g) {
             particle(g, 1, 2, 4.002603f, "4He");
             particle(g, 2, 2, 4.002603f, "4He");
-            st::exp_par(6, g) = 2000.0f;
-            st::xnnstop(g) = 2.5f;
+            qvr::exp_par(6, g) = 2000.0f;
+            qvr::xnnstop(g) = 2.5f;
             recoi(1, g) = 0.6f;
         }
-        st::geoname(1, 1) = "si.geo";
-        st::geoname(1, 2) = "si2.geo";
+        qvr::geoname(1, 1) = "si.geo";
+        qvr::geoname(1, 2) = "si2.geo";
         xdminx = 10.0f;
         maxthick_tcn = 5000.0f;
         maxthick = 5000.0f;
@@ -49,15 +48,15 @@ class Istop : public ::testing::Test {
     void tables(const std::string& file) {
         for (int g = 1; g <= 2; ++g) {
             for (int k = 1; k <= 2; ++k) {
-                st::zblmstar(g, k, 1) = 5;
-                st::file_stop(g, k, 1) = dir.file(file);
+                qvr::zblmstar(g, k, 1) = 5;
+                qvr::file_stop(g, k, 1) = dir.file(file);
             }
         }
     }
     static void technique(int g, Tech t) {
         rbsflag(g) = t == Tech::rbs;
         erdaflag(g) = t == Tech::erda;
-        st::nraflag(g) = t == Tech::nra;
+        qvr::nraflag(g) = t == Tech::nra;
         nrpflag(g) = t == Tech::nrp;
         pixeflag(g) = t == Tech::pixe;
     }
@@ -91,10 +90,10 @@ TEST_F(Istop, RatioByTechnique) {
         anra(1) = 0.0f;
         bnra(1) = 4.0f;
         cnra(1) = 0.0f;
-        st::onnstop(1) = 1000.0f;
-        st::cnnstop(1) = 5.0f;
+        qvr::onnstop(1) = 1000.0f;
+        qvr::cnnstop(1) = 5.0f;
         emaxnrp(1) = 1000.0f;
-        st::iong = 1;
+        qvr::iong = 1;
         ISTOP();
         EXPECT_NEAR(stop_factor(1), c.ratio, 1e-5f * c.ratio) << c.what;
         const float x = std::clamp(c.ratio * xdminx, xdminx / 20.0f, 20.0f * xdminx);
@@ -108,7 +107,7 @@ TEST_F(Istop, RatioByTechnique) {
 TEST_F(Istop, LimitsOfTheSlabThickness) {
     technique(1, Tech::rbs);
     ds_flag(1) = true;
-    st::iong = 1;
+    qvr::iong = 1;
     ISTOP();
     const float r_plain = stop_factor(1);
     const float ds_in = xdmin_ds_iion(1, 1);
@@ -135,45 +134,45 @@ TEST_F(Istop, LimitsOfTheSlabThickness) {
 
 TEST_F(Istop, TiltAndProtonsWithAutomaticLayers) {
     technique(1, Tech::rbs);
-    st::iong = 1;
+    qvr::iong = 1;
     ISTOP();
     const float r0 = stop_factor(1);
-    st::exp_par(8, 1) = 60.0f * 3.14159265f / 180.0f;
+    qvr::exp_par(8, 1) = 60.0f * 3.14159265f / 180.0f;
     ISTOP();
     EXPECT_NEAR(stop_factor(1) / r0, 0.7660444f, 1e-6f);
 
-    st::exp_par(8, 1) = 0.0f;
+    qvr::exp_par(8, 1) = 0.0f;
     particle(1, 1, 1, 1.007825f, "1H");
     autolayer(1) = true;
     scalese = 0.1f;  // a ratio that stays inside the limits after the two halvings
     ISTOP();
     EXPECT_GT(xdmin(1), xdminx / 20.0f);
     EXPECT_NEAR(xdmin(1), stop_factor(1) * xdminx / 4.0f, 1e-5f * xdmin(1));
-    EXPECT_EQ(st::z1(1, 1), 1);
-    EXPECT_FLOAT_EQ(st::m1(1, 1), 1.007825f);
+    EXPECT_EQ(qvr::z1(1, 1), 1);
+    EXPECT_FLOAT_EQ(qvr::m1(1, 1), 1.007825f);
 }
 
 TEST_F(Istop, SampleLimitsOverTwoGeometries) {
     technique(1, Tech::rbs);
     technique(2, Tech::rbs);
     recoi(1, 2) = 0.2f;
-    sd::minthick = 0.0f;
-    st::iong = 1;
+    qvr::minthick = 0.0f;
+    qvr::iong = 1;
     ISTOP();
     const float first = xdmin(1);
-    st::iong = 2;
+    qvr::iong = 2;
     ISTOP();
     const float second = xdmin(2);
     EXPECT_NE(first, second);
-    EXPECT_FLOAT_EQ(sd::minthick, 3.01f * std::max(first, second));
+    EXPECT_FLOAT_EQ(qvr::minthick, 3.01f * std::max(first, second));
     EXPECT_GE(maxthick, maxthick_tcn);
     const float tmax = maxthick_tcn * std::max(stop_factor(1), stop_factor(2));
     EXPECT_NEAR(maxthick, std::max(maxthick_tcn, tmax), 1e-3f * tmax);
     for (int g = 1; g <= 2; ++g) {
-        EXPECT_EQ(st::z1(g, 1), 2);
-        EXPECT_EQ(st::z1(g, 2), 2);
-        EXPECT_FLOAT_EQ(st::m1(g, 1), 4.002603f);
-        EXPECT_FLOAT_EQ(st::m1(g, 2), 4.002603f);
+        EXPECT_EQ(qvr::z1(g, 1), 2);
+        EXPECT_EQ(qvr::z1(g, 2), 2);
+        EXPECT_FLOAT_EQ(qvr::m1(g, 1), 4.002603f);
+        EXPECT_FLOAT_EQ(qvr::m1(g, 2), 4.002603f);
     }
 }
 
@@ -181,7 +180,7 @@ TEST_F(Istop, ZeroStoppingTakesTheStandardThickness) {
     dir.write("zero.stop", "0 0\n100000 0\n");
     tables("zero.stop");
     technique(1, Tech::rbs);
-    st::iong = 1;
+    qvr::iong = 1;
     ConsoleCapture console;
     ISTOP();
     EXPECT_EQ(console.text(), " Zero stopping in geometry si.geo: standard slab thickness used\n");
@@ -199,8 +198,8 @@ TEST_F(Istop, MeanStoppingOverASlab) {
         seen.push_back(e);
         return 10.0f + e / 100.0f;
     });
-    st::iong = 1;
-    st::xnnstop(1) = 2.0f;
+    qvr::iong = 1;
+    qvr::xnnstop(1) = 2.0f;
     const float e = 1000.0f;
     const float s0 = 20.0f;  // S(1000); step w = 2 keV
     struct Case {
@@ -226,8 +225,8 @@ TEST_F(Istop, MeanStoppingOverASlab) {
     }
 
     // The detected particle of a reaction steps by cnnstop.
-    st::nraflag(1) = true;
-    st::cnnstop(1) = 0.1f;
+    qvr::nraflag(1) = true;
+    qvr::cnnstop(1) = 0.1f;
     seen.clear();
     set_se_function([&seen](float en, std::int32_t, std::int32_t) {
         seen.push_back(en);

@@ -17,7 +17,6 @@ namespace qvr {
 namespace {
 
 using namespace qvr::testing;
-namespace st = qvr::stopping_state;
 
 std::vector<std::string> lines_of(const std::string& text) {
     return split_lines(text);
@@ -27,10 +26,10 @@ class SrimModule : public ::testing::Test {
   protected:
     void SetUp() override {
         allocate_builder_state(1, {{14, 28.0855f, "Si"}});
-        st::rho(1) = 2.3212f;
+        qvr::rho(1) = 2.3212f;
         particle(1, 1, 2, 4.002603f, "4He");
         particle(1, 2, 2, 4.002603f, "4He");
-        st::zblmstar = 4;
+        qvr::zblmstar = 4;
         home.activate();
         // A module file, so that the check for the program passes; the fake does the work.
         std::ofstream(home.path() + "/SRModule.exe") << "";
@@ -108,7 +107,7 @@ TEST_F(SrimModule, OutputFields) {
 TEST_F(SrimModule, CacheCurveOfRangeK) {
     RecordingModule module;
     // Grid to 1000 x 0.1 = 100 keV: ln(1000)/ln 2 = 9.97, so k = 10 (letter k, 102.4 keV).
-    st::xnnstop(1) = 0.1f;
+    qvr::xnnstop(1) = 0.1f;
     ALLSTOPPINGS(1);
     ASSERT_EQ(module.runs.size(), 5u);
     for (const auto& r : module.runs) EXPECT_EQ(r.size(), 1000u);
@@ -128,7 +127,7 @@ TEST_F(SrimModule, CacheCurveOfRangeK) {
     for (int j : {1, 500, 1000}) {
         float sn = 0.0f;
         ZBL_SN(sn, 1, j * 0.1f, 1);
-        EXPECT_NEAR(st::nnstop(1, j, 1, 1), 10.0f + j * 0.1f / 100.0f + sn, 6e-3f) << j;
+        EXPECT_NEAR(qvr::nnstop(1, j, 1, 1), 10.0f + j * 0.1f / 100.0f + sn, 6e-3f) << j;
     }
 
     // A second build reads the cache.
@@ -138,7 +137,7 @@ TEST_F(SrimModule, CacheCurveOfRangeK) {
 
 TEST_F(SrimModule, StaleCacheIsRegenerated) {
     RecordingModule module;
-    st::xnnstop(1) = 0.1f;
+    qvr::xnnstop(1) = 0.1f;
     std::filesystem::create_directories(home.path() + "/se");
     struct Case {
         const char* what;
@@ -185,16 +184,16 @@ TEST_F(SrimModule, DirectRunsWithoutCache) {
     EXPECT_FALSE(std::filesystem::exists(longhome.path() + "/se/4HeSip.se"));
     float sn = 0.0f;
     ZBL_SN(sn, 1, 1000.0f, 1);
-    EXPECT_NEAR(st::nnstop(1, 500, 1, 1), 2.0f * (10.0f + 10.0f + sn), 1e-3f);
+    EXPECT_NEAR(qvr::nnstop(1, 500, 1, 1), 2.0f * (10.0f + 10.0f + sn), 1e-3f);
 }
 
 TEST_F(SrimModule, NeutronHasNoStopping) {
     RecordingModule module;
     particle(1, 1, 0, 1.008665f, "n");
-    st::nnstop = 5.0f;
+    qvr::nnstop = 5.0f;
     ALLSTOPPINGS(1);
     EXPECT_TRUE(module.runs.empty());
-    for (int j = 0; j <= st::innstop; ++j) EXPECT_EQ(st::nnstop(1, j, 1, 1), 0.0f);
+    for (int j = 0; j <= qvr::innstop; ++j) EXPECT_EQ(qvr::nnstop(1, j, 1, 1), 0.0f);
     EXPECT_FALSE(std::filesystem::exists(home.path() + "/se/nSik.se"));
 }
 
@@ -255,7 +254,7 @@ TEST_F(SrimModule, BlankEngineDirectoryIsTheWorkingDirectory) {
     {
         Cd cd(home.path());
         enginedir = "";
-        st::xnnstop(1) = 0.1f;
+        qvr::xnnstop(1) = 0.1f;
         ALLSTOPPINGS(1);
     }
     ASSERT_EQ(module.runs.size(), 5u);

@@ -17,7 +17,6 @@ namespace qvr {
 namespace {
 
 using namespace qvr::testing;
-namespace st = qvr::stopping_state;
 
 std::string module_program() {
     return engine_home() + "/SRModule.exe";
@@ -99,17 +98,17 @@ TEST(SrModuleProgram, ModelFourMatchesModelTwo) {
     EngineCopy home;
     particle(1, 1, 2, 4.002603f, "4He");
     particle(1, 2, 2, 4.002603f, "4He");
-    st::xnnstop(1) = 2.1f;  // 1000 steps to 2100 keV: range letter p, 3276.8 keV
+    qvr::xnnstop(1) = 2.1f;  // 1000 steps to 2100 keV: range letter p, 3276.8 keV
     ALLSTOPPINGS(1);
     std::vector<float> zbl00(1001);
-    for (int j = 0; j <= 1000; ++j) zbl00[j] = st::nnstop(1, j, 1, 1);
+    for (int j = 0; j <= 1000; ++j) zbl00[j] = qvr::nnstop(1, j, 1, 1);
 
-    st::zblmstar = 4;
+    qvr::zblmstar = 4;
     ALLSTOPPINGS(1);
     EXPECT_TRUE(std::filesystem::exists(home.path() + "/se/4HeSip.se"));
     for (int j = 0; j <= 1000; ++j) {
         if (j * 2.1f < 10.0f) continue;
-        EXPECT_NEAR(st::nnstop(1, j, 1, 1), zbl00[j], 1e-3f * zbl00[j]) << j;
+        EXPECT_NEAR(qvr::nnstop(1, j, 1, 1), zbl00[j], 1e-3f * zbl00[j]) << j;
     }
     release_stopping_state();
 }

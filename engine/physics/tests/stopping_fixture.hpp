@@ -1,6 +1,7 @@
 #pragma once
 // Test set-up of the shared stopping data: one sample with G geometries and E element
-// entries, the engine directory pointing at the build's copy of the reference data.
+// entries, the engine directory pointing at the build's copy of the reference data. The
+// arrays are the shared state's own, made here with the bounds of the array table.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,87 +19,85 @@
 
 namespace qvr::testing {
 
-namespace ss = qvr::stopping_state;
-
 inline std::string engine_home() {
     return std::string(QVR_BUILD_DIR) + "/qvr-home";
 }
 
 inline void release_stopping_state() {
-    ss::ngeom.deallocate();
-    ss::geoname.deallocate();
-    ss::z1.deallocate();
-    ss::m1.deallocate();
-    ss::z.deallocate();
-    ss::m.deallocate();
-    ss::ISABUN.deallocate();
-    ss::ISMASS.deallocate();
-    ss::rho.deallocate();
-    ss::atrho.deallocate();
-    ss::vfermi.deallocate();
-    ss::mcoeff.deallocate();
-    ss::ambda.deallocate();
-    ss::stopc.deallocate();
-    ss::zblmstar.deallocate();
-    ss::f_stop_el.deallocate();
-    ss::file_stop.deallocate();
-    ss::f_charge_state.deallocate();
-    ss::file_effective_charge.deallocate();
-    ss::f_screen.deallocate();
-    ss::nnstop.deallocate();
-    ss::xnnstop.deallocate();
-    ss::onnstop.deallocate();
-    ss::cnnstop.deallocate();
-    ss::nraflag.deallocate();
-    ss::exp_par.deallocate();
-    ss::aux1_nnstop.deallocate();
-    ss::aux2_nnstop.deallocate();
+    qvr::ngeom.deallocate();
+    qvr::geoname.deallocate();
+    qvr::z1.deallocate();
+    qvr::m1.deallocate();
+    qvr::z.deallocate();
+    qvr::m.deallocate();
+    qvr::ISABUN.deallocate();
+    qvr::ISMASS.deallocate();
+    qvr::rho.deallocate();
+    qvr::atrho.deallocate();
+    qvr::vfermi.deallocate();
+    qvr::mcoeff.deallocate();
+    qvr::ambda.deallocate();
+    qvr::stopc.deallocate();
+    qvr::zblmstar.deallocate();
+    qvr::f_stop_el.deallocate();
+    qvr::file_stop.deallocate();
+    qvr::f_charge_state.deallocate();
+    qvr::file_effective_charge.deallocate();
+    qvr::f_screen.deallocate();
+    qvr::nnstop.deallocate();
+    qvr::xnnstop.deallocate();
+    qvr::onnstop.deallocate();
+    qvr::cnnstop.deallocate();
+    qvr::nraflag.deallocate();
+    qvr::exp_par.deallocate();
+    qvr::aux1_nnstop.deallocate();
+    qvr::aux2_nnstop.deallocate();
 }
 
 // Allocates everything for one sample; every geometry uses `model` for every element.
 inline void allocate_stopping_state(int geometries, int elements, int innstop = 1000,
                                     int model = 2) {
     release_stopping_state();
-    ss::is = 1;
-    ss::iong = 1;
-    ss::nels = elements;
-    ss::nelstot = elements;
-    ss::nelstot_final = elements;
-    ss::nmols = 0;
-    ss::innstop = innstop;
-    ss::scoef_missing = false;
-    ss::ngeom.allocate(1);
-    ss::ngeom(1) = geometries;
-    ss::geoname.allocate(1, geometries);
-    ss::z1.allocate(geometries, 2);
-    ss::m1.allocate(geometries, 2);
-    ss::z.allocate(elements);
-    ss::m.allocate(elements);
-    ss::ISABUN.allocate(elements, 10);
-    ss::ISMASS.allocate(elements, 10);
-    ss::rho.allocate(elements);
-    ss::atrho.allocate(elements);
-    ss::vfermi.allocate(elements);
-    ss::mcoeff.allocate(geometries, 2, elements, 8);
-    ss::ambda.allocate(geometries, 2);
-    ss::stopc.allocate(93, 54);
-    ss::zblmstar.allocate(geometries, 2, elements);
-    ss::zblmstar = model;
-    ss::f_stop_el.allocate(geometries, 2, elements);
-    ss::file_stop.allocate(geometries, 2, elements);
-    ss::f_charge_state.allocate(geometries, 2);
-    ss::file_effective_charge.allocate(geometries, 2);
-    ss::f_screen.allocate(geometries);
-    ss::f_screen = FText<1>("a");
-    ss::nnstop.allocate(elements, FBounds{0, innstop}, geometries, 2);
-    ss::xnnstop.allocate(geometries);
-    ss::onnstop.allocate(geometries);
-    ss::cnnstop.allocate(geometries);
-    ss::nraflag.allocate(geometries);
-    ss::exp_par.allocate(11, geometries);
+    qvr::is = 1;
+    qvr::iong = 1;
+    qvr::nels = elements;
+    qvr::nelstot = elements;
+    qvr::nelstot_final = elements;
+    qvr::nmols = 0;
+    qvr::innstop = innstop;
+    qvr::scoef_missing = false;
+    qvr::ngeom.allocate(1);
+    qvr::ngeom(1) = geometries;
+    qvr::geoname.allocate(1, geometries);
+    qvr::z1.allocate(geometries, 2);
+    qvr::m1.allocate(geometries, 2);
+    qvr::z.allocate(elements);
+    qvr::m.allocate(elements);
+    qvr::ISABUN.allocate(elements, niso_max);
+    qvr::ISMASS.allocate(elements, niso_max);
+    qvr::rho.allocate(elements);
+    qvr::atrho.allocate(elements);
+    qvr::vfermi.allocate(elements);
+    qvr::mcoeff.allocate(geometries, 2, elements, 8);
+    qvr::ambda.allocate(geometries, 2);
+    qvr::stopc.allocate(93, 54);
+    qvr::zblmstar.allocate(geometries, 2, elements);
+    qvr::zblmstar = model;
+    qvr::f_stop_el.allocate(geometries, 2, elements);
+    qvr::file_stop.allocate(geometries, 2, std::max(elements, 2));
+    qvr::f_charge_state.allocate(geometries, 2);
+    qvr::file_effective_charge.allocate(geometries, 2);
+    qvr::f_screen.allocate(geometries);
+    qvr::f_screen = FText<1>("a");
+    qvr::nnstop.allocate(elements, FBounds{0, innstop}, geometries, 2);
+    qvr::xnnstop.allocate(geometries);
+    qvr::onnstop.allocate(geometries);
+    qvr::cnnstop.allocate(geometries);
+    qvr::nraflag.allocate(geometries);
+    qvr::exp_par.allocate(nexp_par, geometries);
     const int work = std::max(5000, 2 * innstop);
-    ss::aux1_nnstop.allocate(work);
-    ss::aux2_nnstop.allocate(work);
+    qvr::aux1_nnstop.allocate(work);
+    qvr::aux2_nnstop.allocate(work);
     qvr::enginedir = engine_home();
 }
 

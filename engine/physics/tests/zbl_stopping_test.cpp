@@ -15,7 +15,6 @@ namespace qvr {
 namespace {
 
 using namespace qvr::testing;
-namespace st = qvr::stopping_state;
 
 // Target entries of the fixture.
 enum Target { kSi = 1, kAu = 2, kC = 3, kP = 4 };
@@ -27,8 +26,8 @@ class ZblStopping : public ::testing::Test {
         const int zs[] = {14, 79, 6, 15};
         const float ms[] = {28.0855f, 196.97f, 12.011f, 30.974f};
         for (int i = 1; i <= 4; ++i) {
-            st::z(i) = zs[i - 1];
-            st::m(i) = ms[i - 1];
+            qvr::z(i) = zs[i - 1];
+            qvr::m(i) = ms[i - 1];
             DATAIN(zs[i - 1], ms[i - 1], i);
         }
         STOPC00();
@@ -37,10 +36,10 @@ class ZblStopping : public ::testing::Test {
 
     // Sets the beam of geometry 1 and its projectile factor.
     static void beam(int z1, float m1) {
-        st::z1(1, 1) = z1;
-        st::m1(1, 1) = m1;
-        st::z1(1, 2) = z1;
-        st::m1(1, 2) = m1;
+        qvr::z1(1, 1) = z1;
+        qvr::m1(1, 1) = m1;
+        qvr::z1(1, 2) = z1;
+        qvr::m1(1, 2) = m1;
         NDATAIN();
     }
     static float zbl90(int target, float e) {
@@ -83,8 +82,8 @@ TEST_F(ZblStopping, HeavyIonCarriesFullChargeAtHighVelocity) {
     beam(6, 12.0f);
     const float e = 20000.0f * 12.0f;  // 20 MeV/u
     float proton = 0.0f;
-    st::z1(1, 2) = 1;
-    st::m1(1, 2) = 1.0f;
+    qvr::z1(1, 2) = 1;
+    qvr::m1(1, 2) = 1.0f;
     PSTOP00(proton, kSi, 20000.0f, 2);
     EXPECT_NEAR(zbl00(kSi, e) / (36.0f * proton), 0.9985, 1e-3);
 }
@@ -135,7 +134,7 @@ TEST_F(ZblStopping, ProtonKneeTakesTheFormulaItself) {
 
 TEST_F(ZblStopping, ZeroCases) {
     beam(2, 4.0f);
-    st::mcoeff(1, 1, kSi, 7) = 0.0f;  // non-positive seventh coefficient
+    qvr::mcoeff(1, 1, kSi, 7) = 0.0f;  // non-positive seventh coefficient
     EXPECT_EQ(zbl90(kSi, 2000.0f), 0.0f);
     beam(1, 1.0f);
     EXPECT_EQ(zbl90(kSi, 2000.0f), 0.0f);
@@ -155,7 +154,7 @@ TEST_F(ZblStopping, ZeroCases) {
 }
 
 TEST_F(ZblStopping, TargetWithoutAtomicNumberGivesZero) {
-    st::z(kSi) = 0;
+    qvr::z(kSi) = 0;
     for (int z1 : {1, 2, 6}) {
         beam(z1, 2.0f * z1);
         float s = -1.0f;
@@ -170,23 +169,23 @@ TEST_F(ZblStopping, TargetWithoutAtomicNumberGivesZero) {
 
 TEST_F(ZblStopping, CorrectionFactorIsHeldAbove9999KeVPerNucleon) {
     // Gold's correction differs from 1 only in some rows; build one that has a slope.
-    for (int c = 41; c <= 54; ++c) st::stopc(kAu + 77, c) = 1.0f + 0.01f * (c - 41);
-    EXPECT_FLOAT_EQ(zbl00_target_correction(st::stopc, 79, 10000.0f), 1.13f);
-    EXPECT_FLOAT_EQ(zbl00_target_correction(st::stopc, 79, 9999.0f),
+    for (int c = 41; c <= 54; ++c) qvr::stopc(kAu + 77, c) = 1.0f + 0.01f * (c - 41);
+    EXPECT_FLOAT_EQ(zbl00_target_correction(qvr::stopc, 79, 10000.0f), 1.13f);
+    EXPECT_FLOAT_EQ(zbl00_target_correction(qvr::stopc, 79, 9999.0f),
                     1.12f + 0.01f * 2999.0f / 3000.0f);
-    EXPECT_FLOAT_EQ(zbl00_target_correction(st::stopc, 79, 5.0f), 1.005f);
+    EXPECT_FLOAT_EQ(zbl00_target_correction(qvr::stopc, 79, 5.0f), 1.005f);
     // Above the grid the last interval is extended.
-    EXPECT_FLOAT_EQ(zbl00_target_correction(st::stopc, 79, 13000.0f), 1.14f);
+    EXPECT_FLOAT_EQ(zbl00_target_correction(qvr::stopc, 79, 13000.0f), 1.14f);
 }
 
 TEST_F(ZblStopping, PureFunctionsMatchTheStateRoutines) {
     const ZblCoefficients a = zbl90_coefficients(kSi, 1);
     beam(6, 12.0f);
-    EXPECT_EQ(zbl90_se(6, 12.0f, 14, 5000.0f, a, st::vfermi(kSi), st::ambda(1, 1)),
+    EXPECT_EQ(zbl90_se(6, 12.0f, 14, 5000.0f, a, qvr::vfermi(kSi), qvr::ambda(1, 1)),
               zbl90(kSi, 5000.0f));
-    EXPECT_EQ(zbl00_se(6, 12.0f, 14, 5000.0f, st::stopc), zbl00(kSi, 5000.0f));
-    EXPECT_EQ(zbl00_se(1, 1.008f, 79, 5000.0f, st::stopc),
-              zbl00_proton(1.008f, 79, 5000.0f, st::stopc));
+    EXPECT_EQ(zbl00_se(6, 12.0f, 14, 5000.0f, qvr::stopc), zbl00(kSi, 5000.0f));
+    EXPECT_EQ(zbl00_se(1, 1.008f, 79, 5000.0f, qvr::stopc),
+              zbl00_proton(1.008f, 79, 5000.0f, qvr::stopc));
 }
 
 }  // namespace
