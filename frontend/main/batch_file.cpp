@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 #include "frontend/main/batch_model.hpp"
@@ -64,6 +65,9 @@ std::string showingKind() {
 struct ChargeError {
     std::string item, line;
 };
+
+// A batch holds at most this many samples, and a sample this many spectra.
+constexpr int kMaxEntries = 359;
 
 struct ReadModel {
     std::vector<SampleRec> samples;
@@ -139,7 +143,7 @@ ReadModel parseBatch(const std::vector<std::string>& lines, const std::string& f
         } else {
             // A sample line: the spectrum just read is the first one of a new sample.
             cur.NumSpectra = static_cast<std::int16_t>(k);
-            if (m.numSamples >= 359) throw std::runtime_error("more than 359 samples");
+            if (m.numSamples >= kMaxEntries) throw std::length_error("samples");
             SpectrumRec first;
             first.DataFile = sp.DataFile;
             first.DataDate = sp.DataDate;
@@ -161,7 +165,7 @@ ReadModel parseBatch(const std::vector<std::string>& lines, const std::string& f
             for (auto& f : s.ReadFlags) f = vb::vbTrue;
             k = 1;
         }
-        if (k > 359) throw std::runtime_error("more than 359 spectra in a sample");
+        if (k > kMaxEntries) throw std::length_error("spectra in a sample");
     }
     m.samples[static_cast<std::size_t>(m.numSamples)].NumSpectra = static_cast<std::int16_t>(k);
     // One spare record behind the last sample.
@@ -269,6 +273,12 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
         if (WarningsShown)
             vb::MsgBox("Charge '" + c.item + "' not numeric in line ''" + c.line +
                            "'' in structure file " + n,
+                       vb::vbExclamation, "Read Batch Error");
+        return false;
+    } catch (const std::length_error& e) {
+        if (WarningsShown)
+            vb::MsgBox("Batch file " + n + " holds more than " + std::to_string(kMaxEntries) + " " +
+                           e.what(),
                        vb::vbExclamation, "Read Batch Error");
         return false;
     } catch (const std::exception&) {

@@ -324,6 +324,31 @@ TEST_F(BatchFile, StartUpReadsQuietlyAndShowsNoSample) {
     EXPECT_TRUE(Mod::WarningLog.empty());
 }
 
+TEST_F(BatchFile, CapacitiesOfABatch) {
+    struct Case {
+        int lines;
+        bool newSamples;
+        const char* box;
+    } cases[] = {{359, true, nullptr},
+                 {360, true, "Batch file b.spc holds more than 359 samples"},
+                 {359, false, nullptr},
+                 {360, false, "Batch file b.spc holds more than 359 spectra in a sample"}};
+    for (const auto& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += "d.dat 1 g" + std::string(c.newSamples || i == 0 ? " s\n" : "\n");
+        write("b.spc", text);
+        Mod::NumSamples = 0;
+        if (c.box) dialogs.answerBox(vb::vbOK, c.box);
+        EXPECT_EQ(load("b.spc", true), c.box == nullptr) << c.lines;
+        if (!c.box) {
+            EXPECT_EQ(Mod::NumSamples, c.newSamples ? c.lines : 1);
+        } else {
+            EXPECT_EQ(Mod::NumSamples, 0);
+        }
+    }
+}
+
 TEST_F(BatchFile, LinkBeyondTheSampleIsKept) {
     for (const char* f : {"d1.dat", "d2.dat", "g1.geo", "g2.geo", "s1.str"}) write(f, "");
     write("b.spc", "d1.dat 1 g1 s1\nd2.dat 2 g2 (5)\n");
