@@ -103,3 +103,39 @@ int c_client_write_and_read(const char name[300]) {
         if (e->density.units[k] != ' ') return 0;
     return 1;
 }
+
+/* Reads the real file, writes it to `out`, reads that back. Fills
+   counts[0..3] with IDF_NSAMPLES, IDFNSPECTRA, NDATAPOINTS_IDF(1) and
+   NSIMULATION_IDF(1) of the second read; returns 1 when every step
+   succeeded and both reads agree. */
+int c_client_real_round_trip(const char in[300], const char out[300], int32_t counts[4]) {
+    int32_t unit = 30, sample = 1, debug = 0, first[4];
+    int k;
+    INITIALISE_IDF();
+    if (!status_ok_and_blank()) return 0;
+    GET_NSAMPLES_IDF(in);
+    if (!status_ok_and_blank()) return 0;
+    READ_FILE_IDF(in, &sample, &debug);
+    if (!status_ok_and_blank()) return 0;
+    first[0] = IDFCOM_mp_IDF_NSAMPLES;
+    first[1] = IDFCOM_mp_IDFNSPECTRA;
+    first[2] = IDFCOM_mp_NDATAPOINTS_IDF.data[0];
+    first[3] = IDFCOM_mp_NSIMULATION_IDF.data[0];
+    GET_AUXILIARY_VARIABLES_IDF();
+    if (!status_ok_and_blank()) return 0;
+    WRITE_FILE_IDF(&unit, out);
+    if (!status_ok_and_blank()) return 0;
+    GET_NSAMPLES_IDF(out);
+    if (!status_ok_and_blank()) return 0;
+    READ_FILE_IDF(out, &sample, &debug);
+    if (!status_ok_and_blank()) return 0;
+    counts[0] = IDFCOM_mp_IDF_NSAMPLES;
+    counts[1] = IDFCOM_mp_IDFNSPECTRA;
+    counts[2] = IDFCOM_mp_NDATAPOINTS_IDF.data[0];
+    counts[3] = IDFCOM_mp_NSIMULATION_IDF.data[0];
+    DEALLOCATE_IDF_ALL();
+    if (!status_ok_and_blank()) return 0;
+    for (k = 0; k < 4; ++k)
+        if (counts[k] != first[k]) return 0;
+    return 1;
+}

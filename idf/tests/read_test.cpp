@@ -476,7 +476,9 @@ TEST_F(Reading, FirstPassCounts) {
         many += "<layer><layerelements><layerelement></layerelement></layerelements></layer>\n";
     many += "</foillayers></beamfoil></beam>\n<process><simulations>\n";
     for (int k = 0; k < 25; ++k)
-        many += "<simulation><simpledata><y>1 2</y></simpledata></simulation>\n";
+        many +=
+            "<simulation><datamode>simple</datamode><simpledata><y>1 2</y></simpledata>"
+            "</simulation>\n";
     many += "</simulations></process></spectrum></spectra>\n<q:a>";
     for (int k = 0; k < 30; ++k) many += "<q:b>\n";
     for (int k = 0; k < 30; ++k) many += "</q:b>\n";
