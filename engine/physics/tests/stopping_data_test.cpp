@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/elements.hpp"
 #include "engine/physics/tests/stopping_fixture.hpp"
 
 namespace qvr {
@@ -81,6 +82,30 @@ TEST_F(StoppingData, IsotopeMassesForNameLookup) {
     EXPECT_FLOAT_EQ(lookup(1, 2), 2.014102f);
     EXPECT_FLOAT_EQ(lookup(1, 3), 3.016049f);
     EXPECT_FLOAT_EQ(lookup(2, 5), 5.0f);
+}
+
+// The element identification itself on the generated file: isotope names and the single
+// letters d and t take the file's masses, a mass number the file does not list its own value.
+TEST_F(StoppingData, ElementIdentificationReadsTheGeneratedMasses) {
+    struct Case {
+        const char* name;
+        std::int32_t Z;
+        std::int32_t A;
+        float mass;
+    };
+    const Case cases[] = {
+        {"28Si", 14, 28, 27.976927f},
+        {"d", 1, 2, 2.014102f},
+        {"t", 1, 3, 3.016049f},
+        {"5He", 2, 5, 5.0f},
+    };
+    for (const Case& c : cases) {
+        FText<5> name(c.name);
+        const ElementId r = ID(name, 0);
+        EXPECT_EQ(r.Z, c.Z) << c.name;
+        EXPECT_EQ(r.A, c.A) << c.name;
+        EXPECT_FLOAT_EQ(r.mass, c.mass) << c.name;
+    }
 }
 
 TEST_F(StoppingData, EveryElementReadsBack) {
