@@ -1,0 +1,326 @@
+#include "engine/input/readprf.hpp"
+
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/driver/entry_points.hpp"
+#include "engine/driver/qvr_main.hpp"
+#include "engine/input/structure_state.hpp"
+#include "engine/input/thickdist.hpp"
+#include "engine/output/names.hpp"
+#include "engine/physics/parse.hpp"
+#include "engine/platform/files.hpp"
+#include "engine/platform/system.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/runtime/format.hpp"
+#include "engine/runtime/listread.hpp"
+#include "engine/runtime/stop.hpp"
+#include "engine/runtime/textfile.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
+
+namespace qvr {
+
+namespace prf_standin {
+FText<12> prf_name;
+bool prf_flags_from_ordfile = true;
+bool prf_ordfile_read = false;
+}  // namespace prf_standin
+
+namespace {
+
+namespace sst = qvr::structure_standin;
+namespace ps = qvr::prf_standin;
+
+constexpr const char* default_profile = "qvr.prf";
+constexpr const char* constraint_file = "qvrprf.ord";
+constexpr std::size_t record_length = 1000;
+
+PrfEntryPoints& table() {
+    static PrfEntryPoints t = shipped_prf_entry_points();
+    return t;
+}
+
+bool has_inclusions() {
+    return sst::flagsphere || sst::flagcylinder;
+}
+
+std::int32_t& nlays() {
+    return driver_state::nlays;
+}
+
+// The amounts of the molecules of layer j, in the order a record gives them.
+std::span<float> amounts(std::int32_t j) {
+    if (nmols <= 0) return {};
+    return {&molamnt(1, j), static_cast<std::size_t>(nmols)};
+}
+
+std::span<std::int32_t> amount_flags(std::int32_t j) {
+    if (nmols <= 0) return {};
+    return {&var_molamnt(1, j), static_cast<std::size_t>(nmols)};
+}
+
+template <class T>
+bool word_value(std::string_view word, T& value) {
+    TextFile one = TextFile::from_string("", std::string(word));
+    ListReader r(one);
+    return r.try_read(value) == ReadStatus::Ok;
+}
+
+[[noreturn]] void record_error(const std::string& name) {
+    say(" Error while reading prf file " + name);
+    stop("");
+}
+
+// The standard start: ten layers of 1000 and a thick last one, every molecule present. With an
+// inclusion block every record carries an empty inclusion (fraction and flag 0), so that the
+// reader that follows finds the columns the structure asks for.
+void write_default_profile(const std::string& name) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::string tail;
+    for (std::int32_t m = 1; m <= nmols; ++m) tail += " 1";
+    if (has_inclusions()) tail += " 0 0";
+    if (rough_sw(1) != 0) tail += " 0 0";
+    out << " 11\n";
+    for (int k = 0; k < 10; ++k) out << "1000" << tail << '\n';
+    out << "100000" << tail << '\n';
+    nlays() = 11;
+}
+
+// A layer record with layer roughness and no inclusions: numbers throughout, or a
+// thickness-distribution file in the roughness column.
+void read_rough_record(std::int32_t j, TextFile& file, const std::string& name) {
+    std::string_view whole;
+    if (!file.next_line(whole)) record_error(name);
+    const std::string line(whole.substr(0, record_length));
+    TextFile one = TextFile::from_string(name, line);
+    ListReader r(one);
+    if (r.try_read(thick(j), amounts(j), roughpar(1, j), roughvar(1, j)) == ReadStatus::Ok) {
+        return;
+    }
+    roughpar(1, j) = 0.0f;
+    set_a78(line, name);
+    PARSE();
+    if (nparts < nmols + 3) record_error(name);
+    if (!word_value(parts(1).trimmed(), thick(j))) record_error(name);
+    for (std::int32_t m = 1; m <= nmols; ++m) {
+        if (!word_value(parts(m + 1).trimmed(), molamnt(m, j))) record_error(name);
+    }
+    file_roughdist(j) = parts(nmols + 2).trimmed();
+    if (!word_value(parts(nmols + 3).trimmed(), roughvar(1, j))) record_error(name);
+    READ_ROUGHDIST(j);
+}
+
+void read_layers(TextFile& file, ListReader& in, const std::string& name) {
+    const bool incl = has_inclusions();
+    const std::int32_t rough = rough_sw(1);
+    for (std::int32_t j = 1; j <= nlays(); ++j) {
+        ReadStatus st = ReadStatus::Ok;
+        if (incl && rough == 0) {
+            st = in.try_read(thick(j), amounts(j), fvol_sphere(j), fvol_sphere_var(j));
+        } else if (incl && rough == 1) {
+            st = in.try_read(thick(j), amounts(j), fvol_sphere(j), fvol_sphere_var(j),
+                             roughpar(1, j), roughvar(1, j));
+        } else if (!incl && rough == 0) {
+            st = in.try_read(thick(j), amounts(j));
+        } else if (!incl && rough == 1) {
+            read_rough_record(j, file, name);
+        }
+        if (st != ReadStatus::Ok) record_error(name);
+        if (sst::flagformula && sst::imol_formula >= 1 && sst::imol_formula <= nmols) {
+            molamnt(sst::imol_formula, j) = 0.0f;
+        }
+        table().LIMIT2B(j);
+    }
+}
+
+// Flags from qvrprf.ord; false when the file is missing, marked auto, of another layer count
+// or does not read.
+bool read_constraint_file() {
+    const std::string path = platform::resolve_case_blind(constraint_file);
+    TextFile file;
+    if (!platform::file_exists(path) || !file.open(path)) return false;
+    std::string_view first;
+    if (!file.next_line(first)) return false;
+    set_a78(first.substr(0, record_length), file.name());
+    PARSE();
+    if (nparts >= 2) {
+        const std::string head = substring(parts(2).str(), 1, 4);
+        if (head == "auto" || head == "AUTO" || head == "Auto") return false;
+    }
+    std::int32_t count = 0;
+    if (nparts < 1 || !word_value(parts(1).trimmed(), count) || count != nlays()) return false;
+
+    const bool incl = has_inclusions();
+    const bool rough = rough_sw(1) != 0;
+    ListReader in(file);
+    for (std::int32_t j = 1; j <= nlays(); ++j) {
+        ReadStatus st = ReadStatus::Ok;
+        if (incl && rough) {
+            st = in.try_read(var_thick(j), amount_flags(j), fvol_sphere_var_ordprf(j),
+                             roughvar_ordprf(j));
+        } else if (incl) {
+            st = in.try_read(var_thick(j), amount_flags(j), fvol_sphere_var_ordprf(j));
+        } else if (rough) {
+            st = in.try_read(var_thick(j), amount_flags(j), roughvar_ordprf(j));
+        } else {
+            st = in.try_read(var_thick(j), amount_flags(j));
+        }
+        if (st != ReadStatus::Ok) return false;
+    }
+    return true;
+}
+
+// Flags derived from the profile itself, written so that the file matches it.
+void rewrite_constraint_file() {
+    const bool incl = has_inclusions();
+    const std::int32_t rough = rough_sw(1);
+    std::ofstream out(constraint_file, std::ios::binary | std::ios::trunc);
+    out << fmt("(I3,A)", nlays(), " auto") << '\n';
+    for (std::int32_t j = 1; j <= nlays(); ++j) {
+        if (incl) fvol_sphere_var(j) = (fvol_sphere(j) > 0.0f && fvol_sphere_var(j) != 0) ? 1 : 0;
+        if (rough == 1) roughvar(1, j) = roughvar(1, j) != 0 ? 1 : 0;
+    }
+    for (std::int32_t j = 1; j <= nlays(); ++j) {
+        std::string record = fmt("(I2)", 1);
+        for (std::int32_t m = 1; m <= nmols; ++m) {
+            var_molamnt(m, j) = molamnt(m, j) > 0.0f ? 1 : 0;
+            record += fmt("(1X,I1)", var_molamnt(m, j));
+        }
+        if (incl) record += fmt("(1X,I1)", fvol_sphere_var(j));
+        if (rough != 0) record += fmt("(1X,I1)", roughvar(1, j));
+        out << record << '\n';
+    }
+    for (std::int32_t j = 1; j <= nlays(); ++j) var_thick(j) = 1;
+    out.close();
+    // The flags in memory are complete either way; only the file could not follow them.
+    if (!out) say(" Constraint file qvrprf.ord could not be written");
+}
+
+void variation_flags() {
+    ps::prf_ordfile_read = false;
+    var_thick = 1;
+    var_molamnt = 1;
+    if (local_search || runtype == 0) {
+        if (read_constraint_file()) {
+            ps::prf_ordfile_read = true;
+            for (std::int32_t j = 1; j <= nlays(); ++j) {
+                if (rough_sw(1) == 1 && ps::prf_flags_from_ordfile) {
+                    roughvar(1, j) = roughvar_ordprf(j);
+                }
+                if (has_inclusions() && ps::prf_flags_from_ordfile) {
+                    fvol_sphere_var(j) = fvol_sphere_var_ordprf(j);
+                }
+            }
+        } else {
+            rewrite_constraint_file();
+        }
+    }
+    // The composition limits honour the amount flags only when they came from the file.
+    flag_prford = ps::prf_ordfile_read;
+}
+
+void thin_layers(const std::string& name) {
+    for (std::int32_t j = 1; j <= nlays(); ++j) {
+        if (!(thick(j) < 0.1f)) continue;
+        say(" Very thin layer in " + name +
+            " turns AUTOL option ON for all geometries where AUTOL OFF was not specified");
+        for (std::int32_t ig = 1; ig <= ngeom(is); ++ig) {
+            if (!noautolayer(ig)) autolayer(ig) = true;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+PrfEntryPoints shipped_prf_entry_points() {
+    PrfEntryPoints e;
+    e.LIMIT2B = [](std::int32_t) { stop(not_available_text("LIMIT2B")); };
+    e.file_is_open = [](const std::string&) { return false; };
+    return e;
+}
+
+PrfEntryPoints& prf_entry_points() {
+    return table();
+}
+
+void restore_prf_entry_points() {
+    table() = shipped_prf_entry_points();
+}
+
+void READPRF() {
+    const std::string name =
+        prf_per_sample ? result_file_name(ResultFile::FittedProfile, is) : default_profile;
+    ps::prf_name = name;
+    if (prf_per_sample) {
+        say(fmt("(A,A9)", " Reading initial/simulated depth profile from ", name));
+    } else {
+        say(" Reading initial/simulated depth profile from qvr.prf");
+    }
+
+    if (table().file_is_open(name)) {
+        platform::sleep_ms(100);
+        if (table().file_is_open(name)) {
+            say(" Profile file was already open, could not write");
+            return;
+        }
+    }
+
+    TextFile file;
+    std::string path = platform::resolve_case_blind(name);
+    if (!platform::file_exists(path) || !file.open(path)) {
+        say(" File " + name + " did not exist, created by QVR");
+        write_default_profile(name);
+        entry_points().LIMIT();
+        path = platform::resolve_case_blind(name);
+        if (!platform::file_exists(path) || !file.open(path)) {
+            say(" File " + name + " did not exist");
+            stop("");
+        }
+    }
+
+    ps::prf_flags_from_ordfile = true;
+    ListReader in(file);
+    std::int32_t count = 0;
+    in.read(count);
+    if (count > nlay_max) {
+        stop(fmt("(A,A,A,I5,A)", " Profile file ", name, " has ", count,
+                 " layers, at most " + std::to_string(nlay_max) + " are allowed"));
+    }
+    if (count < 0) {
+        stop(fmt("(A,A,A,I5,A)", " Profile file ", name, " has ", count,
+                 " layers, a negative count is not allowed"));
+    }
+    nlays() = count;
+    for (std::int32_t j = 1; j <= count; ++j) {
+        roughvar(1, j) = -1;
+        fvol_sphere_var(j) = -1;
+    }
+
+    read_layers(file, in, name);
+
+    if (rough_sw(1) == 1) {
+        std::string_view next;
+        if (file.next_line(next) && next.substr(0, 5) == "rough")
+            ps::prf_flags_from_ordfile = false;
+        if (f_gauss_rough) {
+            for (std::int32_t j = 1; j <= count; ++j) {
+                if (roughpar(1, j) > 0.5f * thick(j)) {
+                    say(" Maximum Gaussian roughness in model 1 is 50% of layer thickness   "
+                        "DISABLE DISABLED");
+                }
+            }
+        }
+    }
+    file.close();
+
+    variation_flags();
+    thin_layers(name);
+}
+
+}  // namespace qvr
