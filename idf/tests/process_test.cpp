@@ -454,6 +454,8 @@ TEST_F(Process, WholeDocumentRoundTrip) {
     ASSERT_EQ(read(put("whole.xml", kWhole)), "");
     const std::string second = path("whole2.xml");
     ASSERT_EQ(write(second), "");
+    // the log times are held as text and so written without units
+    EXPECT_EQ(validate(second), "tag realtime does not have units attribute");
     ASSERT_EQ(read(second), "") << contents(second);
     const idf_spectrum& s = spectrum();
     EXPECT_EQ(USERSNOTES.users.user(1).str(), "Ann");
