@@ -211,9 +211,10 @@ TEST_F(Thickdist, FilesThatCannotBeUsedStopTheRun) {
         bool weights;  // the weights are at fault, not the file's layout
     };
     const Case cases[] = {
-        {"not_mode.txt", false},   {"table_after_segment.txt", false},
-        {"empty_mode.txt", false}, {"bad_segment.txt", false},
-        {"missing.txt", false},    {"deltas_short.txt", true},
+        {"not_mode.txt", false},    {"table_after_segment.txt", false},
+        {"empty_mode.txt", false},  {"bad_segment.txt", false},
+        {"missing.txt", false},     {"empty.txt", false},
+        {"deltas_short.txt", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
