@@ -40,6 +40,88 @@ struct CutOff {
     }
 };
 
+constexpr int lanes = 8;
+
+// Adds the plain terms of `len` channels into eight running sums, so that the additions need
+// not wait for one another (only the last bits of a figure depend on that order); returns how
+// many terms lie above `limit`, when asked for it.
+template <bool Count>
+float plain_terms(const float* sim, const float* data, const float* var, std::int32_t len,
+                  float (&acc)[lanes], float limit = 0.0f) {
+    float over[lanes] = {};
+    std::int32_t i = 0;
+    for (; i + lanes <= len; i += lanes) {
+        for (int l = 0; l < lanes; ++l) {
+            const float d = sim[i + l] - data[i + l];
+            const float x = d * d / var[i + l];
+            acc[l] += x;
+            if constexpr (Count) over[l] += x > limit ? 1.0f : 0.0f;
+        }
+    }
+    for (; i < len; ++i) {
+        const float d = sim[i] - data[i];
+        const float x = d * d / var[i];
+        acc[0] += x;
+        if constexpr (Count) over[0] += x > limit ? 1.0f : 0.0f;
+    }
+    float count = 0.0f;
+    for (const float o : over) count += o;
+    return count;
+}
+
+// Sum of the terms of channels first..last of spectrum g.
+template <class Form>
+float window_sum(std::int32_t g, std::int32_t first, std::int32_t last) {
+    // Both ends through the checked accessors: a window outside the spectrum stops a checked
+    // build here rather than reading past the columns below.
+    const float* sim = &totspc(first, g);
+    const float* data = &mcmcdata(first, g);
+    const float* var = &mcmcvar(first, g);
+    (void)totspc(last, g);
+    (void)mcmcdata(last, g);
+    (void)mcmcvar(last, g);
+    const std::int32_t n = last - first + 1;
+    float acc[lanes] = {};
+    if constexpr (std::is_same_v<Form, Plain>) {
+        plain_terms<false>(sim, data, var, n, acc);
+    } else {
+        // Blocks whose terms all lie below the cut-off, the usual case, add as they are; the
+        // others term by term through the cut-off.
+        constexpr std::int32_t block = 256;
+        const float c2 = log_cutoff_sq;
+        for (std::int32_t i = 0; i < n; i += block) {
+            const std::int32_t len = n - i < block ? n - i : block;
+            float part[lanes] = {};
+            if (plain_terms<true>(sim + i, data + i, var + i, len, part, c2) == 0.0f) {
+                for (int l = 0; l < lanes; ++l) acc[l] += part[l];
+                continue;
+            }
+            for (std::int32_t j = i; j < i + len; ++j) {
+                const float d = sim[j] - data[j];
+                acc[0] += Form::add(d * d / var[j]);
+            }
+        }
+    }
+    float s = 0.0f;
+    for (const float a : acc) s += a;
+    return s;
+}
+
+// Sum of the terms of a logarithmic SIMS spectrum over channels first..last: flagged
+// channels add nothing, and a negative simulated value is compared as 0.
+template <class Form>
+float log_sims_sum(std::int32_t g, std::int32_t first, std::int32_t last) {
+    float s = 0.0f;
+    for (std::int32_t ich = first; ich <= last; ++ich) {
+        if (sims_log_underflow_flag(ich, g)) continue;
+        const float sim = totspc(ich, g);
+        const float data = mcmcdata(ich, g);
+        const float d = sim >= 0.0f ? sim - data : data;
+        s += Form::add(d * d / mcmcvar(ich, g));
+    }
+    return s;
+}
+
 // Sum of the channel terms of spectrum g over its fit windows; n counts the window channels.
 template <class Form>
 float channel_sum(std::int32_t g, bool log_sims, std::int32_t& n) {
@@ -50,21 +132,7 @@ float channel_sum(std::int32_t g, bool log_sims, std::int32_t& n) {
         const std::int32_t last = xfin(g, k);
         if (last < first) continue;
         n += last - first + 1;
-        for (std::int32_t ich = first; ich <= last; ++ich) {
-            const float sim = totspc(ich, g);
-            const float data = mcmcdata(ich, g);
-            float x;
-            if (log_sims) {
-                if (sims_log_underflow_flag(ich, g)) continue;
-                // A negative simulated value is compared as 0.
-                const float d = sim >= 0.0f ? sim - data : data;
-                x = d * d / mcmcvar(ich, g);
-            } else {
-                const float d = sim - data;
-                x = d * d / mcmcvar(ich, g);
-            }
-            s += Form::add(x);
-        }
+        s += log_sims ? log_sims_sum<Form>(g, first, last) : window_sum<Form>(g, first, last);
     }
     return s;
 }

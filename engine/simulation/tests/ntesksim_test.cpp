@@ -58,6 +58,22 @@ TEST_F(Ntesksim, CutOffTermsAndPlainTerms) {
     EXPECT_NEAR(chig(1), 6.0f, 1e-5f);
 }
 
+TEST_F(Ntesksim, CutOffOverLongWindows) {
+    // Terms of 1 everywhere and one term of 5 at several places of a long window (block
+    // boundaries and the tail included): 1 + ln 5 for the large one, 1 for each other.
+    for (const std::int32_t big : {1, 256, 257, 600, 603}) {
+        make_sample(1, 603);
+        totspc = 1.0f;
+        mcmcdata = 0.0f;
+        mcmcvar(big, 1) = 0.2f;
+        log_cutoff_sq = 1.0f;
+        CALC_IONG_LOG(1);
+        EXPECT_NEAR(chig(1), 602.0f + 1.0f + std::log(5.0f), 1e-3f) << big;
+        CALC_IONG_PURE(1);
+        EXPECT_NEAR(chig(1), 602.0f + 5.0f, 1e-3f) << big;
+    }
+}
+
 TEST_F(Ntesksim, LayerPenalty) {
     make_sample(1, 10);
     data_one_sigma_off();
