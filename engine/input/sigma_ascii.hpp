@@ -1,0 +1,21 @@
+#pragma once
+// Two-column cross-section files: an optional scale line ("scale" and a factor), an optional
+// units line of one to four words (t total, c centre of mass, m millibarn per steradian), then
+// data lines of energy (keV) and value, or energy, value and an integer fit switch. Every file
+// that is neither in function form nor accepted as R33 is read this way.
+
+#include <cstdint>
+
+namespace qvr {
+
+// Reads points 1..nnr(iel, iong) of filenrut(iel, iong, 1) in file order, at most icross (as
+// it stands) and at most nnr_max points; clears flag_cs(iel, iong, 1..3) as the units line
+// says; a three-column file fills change_sigma_function(iong, i) and sets
+// flag_fit_sigma_data(iong).
+void READ_SIGMA_ASCII(std::int32_t iel);
+
+// The same, returning the column count the data were read with (0 when no data line was
+// found); the table reader needs it to keep the fit switches with their points.
+std::int32_t read_sigma_ascii_columns(std::int32_t iel);
+
+}  // namespace qvr
