@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver/qvr_main.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -22,11 +21,6 @@
 namespace qvr {
 
 namespace {
-
-// The current geometry: the driver's index, which every loop over the spectra sets.
-std::int32_t& current_geometry() {
-    return driver_state::iong;
-}
 
 constexpr std::size_t record_length = 132;  // characters of a geometry-file record
 constexpr std::int32_t most_pairs_code12 = 32768;
@@ -210,7 +204,6 @@ void GET_NCH_ORIGINAL() {
     nch_original_max = 0;
     nnrp_e0 = 0;
     nnrp_geom = 0;
-    std::int32_t& iong = current_geometry();
     for (iong = 1; iong <= ngeom(is); ++iong) {
         GET_NCH_ORIGINAL_IONG();
         if (nchcompr(iong) > nchcompr_max) nchcompr_max = nchcompr(iong);
@@ -219,7 +212,7 @@ void GET_NCH_ORIGINAL() {
 }
 
 void GET_NCH_ORIGINAL_IONG() {
-    const std::int32_t g = current_geometry();
+    const std::int32_t g = iong;
     namedata(g) = allnames(is, g).str();
     realtime(g) = 0.0f;
     livetime(g) = 0.0f;
@@ -325,7 +318,6 @@ void GET_NCH_ORIGINAL_IONG() {
 }
 
 void GET_E0_NRP() {
-    std::int32_t& iong = current_geometry();
     for (iong = 1; iong <= ngeom(is); ++iong) {
         const std::int32_t g = iong;
         if (!nrpflag(g)) continue;

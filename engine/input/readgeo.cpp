@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/driver/qvr_main.hpp"
 #include "engine/input/channels.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/elements.hpp"
@@ -37,10 +36,6 @@ std::int32_t pixe_mode = 0;
 
 namespace {
 
-// The current geometry: the driver's index, which every loop over the spectra sets.
-std::int32_t& current_geometry() {
-    return driver_state::iong;
-}
 namespace gs = geohead_standin;
 
 constexpr std::size_t record_length = 132;  // characters of a head record
@@ -110,7 +105,7 @@ bool starts_with(std::string_view word, std::string_view head) {
 }
 
 std::string geometry_file() {
-    return std::string(trim(geoname(is, current_geometry()).str()));
+    return std::string(trim(geoname(is, iong).str()));
 }
 
 [[noreturn]] void say_and_stop(const std::string& message, std::string_view stop_text) {
@@ -609,7 +604,7 @@ void complete_head(std::int32_t g) {
 }  // namespace
 
 void IREADGEO() {
-    const std::int32_t g = current_geometry();
+    const std::int32_t g = iong;
     set_defaults(g);
     read_head(g);
     complete_head(g);
@@ -726,7 +721,7 @@ bool read_mspoly(TextFile& f, std::int32_t g, const std::string& rname) {
 }  // namespace
 
 void READGEO() {
-    const std::int32_t g = current_geometry();
+    const std::int32_t g = iong;
     for (std::int32_t el = 1; el <= nels; ++el) readgeo_mspoly(el) = false;
     if (file_readgeo(g)[0] == ' ') return;
 

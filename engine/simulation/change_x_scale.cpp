@@ -1,7 +1,7 @@
 #include "engine/simulation/change_x_scale.hpp"
 
-#include "engine/driver/qvr_main.hpp"
 #include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 
 namespace qvr {
 
@@ -34,8 +34,7 @@ void change_x_scale(float factor, bool to_compressed, float a0, float a1, float 
 
 void CHANGE_X_SCALE(float a0, float a1, float a2, float a3, float& b0, float& b1, float& b2,
                     float& b3) {
-    change_x_scale(xcmprfct(driver_state::iong), geohead_standin::flag_tocompr, a0, a1, a2, a3, b0,
-                   b1, b2, b3);
+    change_x_scale(xcmprfct(iong), geohead_standin::flag_tocompr, a0, a1, a2, a3, b0, b1, b2, b3);
 }
 
 }  // namespace qvr

@@ -75,7 +75,7 @@ TEST_F(Channels, CompressionOfTheWorkingAxis) {
         EXPECT_EQ(console_text(), c.message);
         EXPECT_EQ(nchcompr_max, c.nchcompr);
         EXPECT_EQ(nch_original_max, c.file_points);
-        EXPECT_EQ(driver_state::iong, 2);
+        EXPECT_EQ(iong, 2);
     }
 }
 

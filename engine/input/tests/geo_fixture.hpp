@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver/qvr_main.hpp"
 #include "engine/input/readgeo.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/elements.hpp"
@@ -94,7 +93,7 @@ class GeoTest : public ::testing::Test {
             nchcompr(g) = 1024;
             xcmprfct(g) = 1.0f;
         }
-        driver_state::iong = 1;
+        iong = 1;
     }
 
     void write(const std::string& name, const std::string& text) {
@@ -108,7 +107,7 @@ class GeoTest : public ::testing::Test {
         write(std::string(trim(geoname(1, g).str())), text);
         geo_unit.close();
         ASSERT_TRUE(geo_unit.open((dir_ / std::string(trim(geoname(1, g).str()))).string()));
-        driver_state::iong = g;
+        iong = g;
         IREADGEO();
     }
 

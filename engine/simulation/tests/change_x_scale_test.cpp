@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "engine/driver/qvr_main.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -72,7 +71,7 @@ TEST(ChangeXScale, SharedEntryReadsTheCurrentSpectrumAndDirection) {
     xcmprfct.allocate(2);
     xcmprfct(1) = 1.0f;
     xcmprfct(2) = 4.0f;
-    driver_state::iong = 2;
+    iong = 2;
     geohead_standin::flag_tocompr = true;
     float b0 = 0, b1 = 0, b2 = 0, b3 = 0;
     // The calibration converted in place.
