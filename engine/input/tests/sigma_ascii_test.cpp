@@ -1,0 +1,159 @@
+#include "engine/input/sigma_ascii.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input/tests/sigma_fixture.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+
+namespace qvr {
+namespace {
+
+using TwoColumn = testing::SigmaTest;
+using P = std::vector<std::pair<float, float>>;
+
+TEST_F(TwoColumn, HeadersAndColumns) {
+    struct Case {
+        std::string name, text;
+        P points;
+        bool differential, lab, ratio;
+    };
+    const Case cases[] = {
+        {"a first line of numbers is data",
+         "1000 2.5\n2000 3.0\n3000 3.5\n",
+         {{1000, 2.5f}, {2000, 3}, {3000, 3.5f}},
+         true,
+         true,
+         true},
+        {"one data line and no header", "1000 2.5\n", {}, true, true, true},
+        {"scale and units",
+         "scale 2.5\nmb cm\n1000 2\n2000 4\n",
+         {{1000, 5}, {2000, 10}},
+         true,
+         false,
+         false},
+        {"header words in any letter case",
+         "SCALE 2\nTotal\n1000 2\n2000 4\n",
+         {{1000, 4}, {2000, 8}},
+         false,
+         true,
+         true},
+        {"every letter of the units line",
+         "t c m\n1000 2\n2000 4\n",
+         {{1000, 2}, {2000, 4}},
+         false,
+         false,
+         false},
+        {"a units line and one data line", "mb\n1000 2\n", {{1000, 2}}, true, true, false},
+        {"five words are no units line", "mb cm x y z\n1000 2\n2000 3\n", {}, true, true, true},
+        {"four columns", "1000 2 1 1\n2000 3 1 1\n", {}, true, true, true},
+        {"data end at a line of text",
+         "1000 2\n2000 3\nend of table\n3000 4\n",
+         {{1000, 2}, {2000, 3}},
+         true,
+         true,
+         true},
+        {"a switch with a decimal point ends the data",
+         "1000 2 1\n2000 3 1.0\n3000 4 0\n",
+         {{1000, 2}},
+         true,
+         true,
+         true},
+        {"blank lines among the data are passed over",
+         "1000 2\n2000 3\n\n3000 4\n",
+         {{1000, 2}, {2000, 3}, {3000, 4}},
+         true,
+         true,
+         true},
+        {"a blank probe line gives no column count", "1000 2\n\n2000 3\n", {}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int f = 1; f <= 3; ++f) flag_cs(1, 1, f) = true;
+        give(1, "f.txt", c.text);
+        READ_SIGMA_ASCII(1);
+        EXPECT_EQ(table(1), c.points);
+        EXPECT_EQ(flag_cs(1, 1, 1), c.differential);
+        EXPECT_EQ(flag_cs(1, 1, 2), c.lab);
+        EXPECT_EQ(flag_cs(1, 1, 3), c.ratio);
+    }
+}
+
+TEST_F(TwoColumn, ThreeColumnsCarryFitSwitches) {
+    give(1, "f.txt", "1000 2 1\n2000 3 0\n3000 4 1\n");
+    EXPECT_FALSE(flag_fit_sigma_data(1));
+    READ_SIGMA_ASCII(1);
+    EXPECT_EQ(table(1), (P{{1000, 2}, {2000, 3}, {3000, 4}}));
+    EXPECT_EQ(change_sigma_function(1, 1), 1);
+    EXPECT_EQ(change_sigma_function(1, 2), 0);
+    EXPECT_EQ(change_sigma_function(1, 3), 1);
+    EXPECT_TRUE(flag_fit_sigma_data(1));
+    // A later two-column file of the geometry never clears it.
+    give(2, "g.txt", "1000 2\n2000 3\n");
+    READ_SIGMA_ASCII(2);
+    EXPECT_TRUE(flag_fit_sigma_data(1));
+}
+
+TEST_F(TwoColumn, FallingEnergiesAreReportedAndKept) {
+    ASSERT_TRUE(samplelog::open((dir_ / "s.log").string()));
+    give(1, "f.txt", "1000 1\n900 2\n");
+    READ_SIGMA_ASCII(1);
+    EXPECT_EQ(table(1), (P{{1000, 1}, {900, 2}}));
+    const std::string line =
+        " Check point #  2 energy     900.00 keV in file f.txt" + std::string(35, ' ');
+    EXPECT_EQ(console_text(), line + "\n");
+    samplelog::close();
+    EXPECT_EQ(read_file(dir_ / "s.log"), line + "\n");
+}
+
+TEST_F(TwoColumn, TheWorkTableSizeCutsTheFile) {
+    for (const int lines : {1500, 1000}) {
+        SCOPED_TRACE(lines);
+        clear_console();
+        std::string text;
+        for (int i = 1; i <= lines; ++i) text += std::to_string(i) + " 1\n";
+        give(1, "f.txt", text);
+        icross = 1000;
+        READ_SIGMA_ASCII(1);
+        EXPECT_EQ(nnr(1, 1), 1000);
+        EXPECT_EQ(xnr(1000, 1, 1), 1000.0f);
+        EXPECT_EQ(console_text(),
+                  lines > 1000 ? " File f.txt has more than  1000 cross section entries, only  "
+                                 "1000 actually read\n"
+                               : "");
+    }
+}
+
+TEST_F(TwoColumn, FaultsStop) {
+    struct Case {
+        std::string name, text, stop;
+    };
+    const Case cases[] = {
+        {"empty file", "", " Read error in file f.txt, line 1: "},
+        {"only a scale line", "scale 2\n", " Read error in file f.txt, line 2: "},
+        {"a scale line without its number", "scale\n1000 2\n2000 3\n",
+         " Read error in file f.txt, line 1: scale"},
+        {"a scale line with text", "scale x\n1000 2\n2000 3\n",
+         " Read error in file f.txt, line 1: scale x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        give(1, "f.txt", c.text);
+        EXPECT_EQ(stop_text([] { READ_SIGMA_ASCII(1); }), c.stop);
+    }
+}
+
+TEST_F(TwoColumn, AMissingFileStops) {
+    geoname(1, 1) = "g.geo";
+    filenrut(1, 1, 1) = "f.txt";
+    EXPECT_EQ(stop_text([] { READ_SIGMA_ASCII(1); }), " ");
+    EXPECT_EQ(console_text(), " Non-Rutherford file f.txt in g.geo is missing\n");
+}
+
+}  // namespace
+}  // namespace qvr
