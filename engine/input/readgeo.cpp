@@ -17,6 +17,7 @@
 #include "engine/runtime/listread.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/change_x_scale.hpp"
+#include "engine/simulation/cpixeif.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -31,7 +32,6 @@ float geo_gain = 2.0f;
 float geo_offset = 50.0f;
 float geo_quad = 0.0f;
 std::int32_t ndp_iong = 0;
-std::int32_t pixe_mode = 0;
 }  // namespace geohead_standin
 
 namespace {
@@ -417,7 +417,7 @@ void complete_head(std::int32_t g) {
     normalise_particle(ionfull(g, 1));
     normalise_particle(ionfull(g, 2));
 
-    if (pixeflag(g)) gs::pixe_mode = 0;
+    if (pixeflag(g)) pixe_mode = 0;
 
     if (nraflag(g)) {
         for (std::int32_t k = 1; k <= 5; ++k) normalise_particle(namenra(g, k));

@@ -28,8 +28,6 @@ extern float geo_offset;  // keV
 extern float geo_quad;    // quadratic term
 // Geometry index of the last neutron-depth geometry read.
 extern std::int32_t ndp_iong;
-// Call mode of the PIXE library; 0 makes it read its data bases at the next call.
-extern std::int32_t pixe_mode;
 }  // namespace geohead_standin
 
 // Reads the head of geometry iong of sample is from geo_unit and completes it. Stops the run

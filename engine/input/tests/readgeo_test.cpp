@@ -8,6 +8,7 @@
 
 #include "engine/input/channels.hpp"
 #include "engine/input/tests/geo_fixture.hpp"
+#include "engine/simulation/cpixeif.hpp"
 
 namespace qvr {
 namespace {
@@ -251,12 +252,12 @@ TEST_F(GeoHead, PixeOnlyForHydrogenAndHelium) {
 }
 
 TEST_F(GeoHead, PixeCalibrationLine) {
-    gs::pixe_mode = 5;
+    pixe_mode = 5;
     auto h = head_with(3, "1H x");
     h[8] = "Calib_File.DAT 0.05";
     read_head(h);
     EXPECT_TRUE(pixeflag(1));
-    EXPECT_EQ(gs::pixe_mode, 0);
+    EXPECT_EQ(pixe_mode, 0);
     EXPECT_EQ(pixecalibfile(1), "Calib_File.DAT");
     EXPECT_TRUE(flagerrorpixeiong(1));
     EXPECT_FLOAT_EQ(errorpixeiong(1), 0.05f);
