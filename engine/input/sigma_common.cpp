@@ -1,5 +1,6 @@
 #include "engine/input/sigma_common.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/physics/parse.hpp"

@@ -129,6 +129,23 @@ TEST_F(TwoColumn, TheWorkTableSizeCutsTheFile) {
     }
 }
 
+TEST_F(TwoColumn, TheTableCapacityCutsTheFileWithAMessage) {
+    ASSERT_TRUE(samplelog::open((dir_ / "s.log").string()));
+    std::string text;
+    for (int i = 1; i <= 5001; ++i) text += std::to_string(i) + " 1\n";
+    give(1, "f.txt", text);
+    icross = 6000;
+    READ_SIGMA_ASCII(1);
+    EXPECT_EQ(nnr(1, 1), 5000);
+    const std::vector<std::string> lines = console_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind(" Maximum n points in non-Ruth file is ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 4), "5000");
+    EXPECT_EQ(lines[1], " File f.txt has  5001 cross section entries, only  5000 actually read");
+    samplelog::close();
+    EXPECT_EQ(read_file(dir_ / "s.log"), lines[0] + "\n");
+}
+
 TEST_F(TwoColumn, FaultsStop) {
     struct Case {
         std::string name, text, stop;
