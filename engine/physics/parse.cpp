@@ -23,7 +23,8 @@ inline bool is_separator(char c) {
 void store_line(std::string_view line) {
     char* dst = &a78[0];
     const std::size_t n = std::min<std::size_t>(line.size(), a78_length);
-    std::memcpy(dst, line.data(), n);
+    // An empty view may carry no storage at all: memcpy must never see its null pointer.
+    if (n > 0) std::memcpy(dst, line.data(), n);
     std::memset(dst + n, ' ', a78_length - n);
 }
 

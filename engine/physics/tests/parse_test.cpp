@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/stop.hpp"
@@ -142,6 +143,17 @@ TEST(Parse, BlankLineClearsEverySlotOfALongerLine) {
     PARSE();
     EXPECT_EQ(nparts, 2);
     EXPECT_EQ(parts(3).str(), std::string(132, ' '));
+}
+
+TEST(Parse, ViewWithoutStorageStoresABlankLine) {
+    set_a78("leftover words", "f");
+    const std::string_view nothing;  // no storage behind it: its data pointer is null
+    ASSERT_EQ(nothing.data(), nullptr);
+    set_a78(nothing, "g");
+    EXPECT_EQ(a78.str(), std::string(a78_length, ' '));
+    EXPECT_EQ(a78_file, "g");
+    PARSE();
+    EXPECT_EQ(nparts, 0);
 }
 
 TEST(Parse, MoreThan92WordsStopsNamingTheFile) {
