@@ -31,9 +31,10 @@ float ds_recalc_ratio = 0.0f;
 float mw_recalc_ratio = 0.0f;
 float ms_recalc_ratio = 0.0f;
 
-namespace driver_state {
 bool flagfitsc = false;
 bool flagbi = false;
+
+namespace driver_state {
 std::int32_t nlays = 0;
 }  // namespace driver_state
 

@@ -43,20 +43,21 @@ extern float ds_recalc_ratio;
 extern float mw_recalc_ratio;
 extern float ms_recalc_ratio;
 
-// State that the sequence of a selected sample reads and that other parts of the engine set
-// (the geometry keywords, the Bayesian-inference settings, the profile reader). None of it is
-// declared elsewhere yet; these stand-ins live in a namespace of their own so that they can never
-// clash with the shared state's declarations, and give way to them when those exist.
-namespace driver_state {
-extern bool flagfitsc;      // stopping-curve fit mode (geometry keyword "Fitsc")
-extern bool flagbi;         // Bayesian inference requested (mcmc.bi)
-extern std::int32_t nlays;  // layers of the current profile, as the profile reader sets it
-}  // namespace driver_state
-// The inclusion switches are the structure reader's (engine/input/structure_state.hpp).
+// Run switches that the sequence of a selected sample reads and that other parts of the engine
+// set: the geometry keywords and the Bayesian-inference settings.
+extern bool flagfitsc;  // stopping-curve fit mode (geometry keyword "Fitsc")
+extern bool flagbi;     // Bayesian inference requested (mcmc.bi)
+// The inclusion switches are shared counts (engine/state/counts.hpp).
 
-// The spectrum being processed: one index, the one the stopping routines read.
+// The driver's former namespace for these names: they and the current-spectrum index `iong`
+// are reached through it as the one variable each. The layer count of the current profile
+// stays a stand-in of its own here: the profile reader keeps a local accessor of that very
+// name, which a shared `qvr::nlays` would make ambiguous.
 namespace driver_state {
-using stopping_state::iong;
+using ::qvr::flagbi;
+using ::qvr::flagfitsc;
+using ::qvr::iong;
+extern std::int32_t nlays;  // layers of the current profile, as the profile reader sets it
 }  // namespace driver_state
 
 // The whole run: `args` are the command-line arguments (without the program name), `in` the

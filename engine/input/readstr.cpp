@@ -445,7 +445,6 @@ void INITSTRUCTURE() {
     if (!file.read_line(text)) stop(" Read error in file " + file_name + ", line 1: ");
     formula_text = text;
 
-    if (!sst::vals_formula.allocated()) sst::vals_formula.allocate(11, 3);
     ListReader in(file);
     nvals_formula = 11;
     for (std::int32_t a = 1; a <= 10; ++a) {
@@ -456,8 +455,7 @@ void INITSTRUCTURE() {
             break;
         }
         // Variable 1 is the depth t; parameter row a is variable a + 1 (a0 is row 1).
-        for (int k = 0; k < 3; ++k) sst::vals_formula(a + 1, k + 1) = v[k];
-        vals_formula(a + 1) = v[0];
+        for (int k = 0; k < 3; ++k) vals_formula(a + 1, k + 1) = v[k];
         change_formula(a + 1) = change;
     }
 

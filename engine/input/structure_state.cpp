@@ -38,20 +38,7 @@ std::int32_t nmoldens_var = 0;
 std::int32_t nmolcomp_var = 0;
 std::int32_t nmolsubcomp_var = 0;
 
-}  // namespace qvr
-
-namespace qvr::structure_standin {
-
-FArray<FText<132>, 1> parname{"parname"};
-StaticArray<FText<5>, 92> namefull;
-StaticArray<bool, 92> auxel;
 StaticArray<FText<13>, 92> name_elemento;
-bool flagformula = false;
-std::int32_t imol_formula = -1;
-bool flagsurface = false;
-bool flagsphere = false;
-bool flagcylinder = false;
 bool flagchain = false;
-FArray<float, 2> vals_formula{"vals_formula"};
 
-}  // namespace qvr::structure_standin
+}  // namespace qvr

@@ -4,15 +4,20 @@
 // (molname, mindepth, orddept, roughpar, ...) are rows of the array table (arrays.def); this
 // header holds the scalars and small fixed tables that go with them.
 //
-// The names the shared state has not declared yet live in `structure_standin`, a namespace of
-// their own, so that they can never clash with the table or the run-wide scalars. Once the
-// shared state declares them, this namespace becomes an alias of qvr and the code that uses
-// them stays as it is.
+// The structure-file names of each sample (`parname`) are a batch array
+// (engine/state/batch_arrays.hpp); the element list and the switches the structure scan finds
+// (`namefull`, `auxel`, `flagformula`, `imol_formula`, `flagsurface`, `flagsphere`,
+// `flagcylinder`) are shared counts (engine/state/counts.hpp); the values of the formula
+// variables with their fit ranges (`vals_formula`) are the formula code's
+// (engine/physics/interpreter.hpp). This header brings them in with the rest.
 
 #include <cstdint>
 
+#include "engine/physics/interpreter.hpp"
 #include "engine/runtime/farray.hpp"
 #include "engine/runtime/ftext.hpp"
+#include "engine/state/batch_arrays.hpp"
+#include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace qvr {
@@ -30,7 +35,8 @@ extern FText<132> formula_file;  // the depth-formula file of the formula molecu
 extern bool f_substrate;         // one molecule is the substrate
 extern std::int32_t substrate_mol;
 
-// Inclusion block at the end of the molecule list (its switches are with the stand-ins).
+// Inclusion block at the end of the molecule list (its switches, flagsphere and flagcylinder,
+// are shared counts).
 extern std::int32_t incl_mol;  // molecule the inclusions are made of; 0 voids
 extern bool f_void;
 extern float incl_radius;  // nm
@@ -58,30 +64,21 @@ extern std::int32_t nvals_formula;  // 1 (t) plus the parameter rows read
 // Fit switch of each variable; row a of the formula file goes to a + 1.
 extern StaticArray<std::int32_t, 11> change_formula;
 
+// ---- element names of the reference file and the chain switch ----
+// Element names in order of atomic number, 13 characters, as BUFFERS reads them from
+// isotopes.dat.
+extern StaticArray<FText<13>, 92> name_elemento;
+// A Markov chain is running; the structure set-up clears it.
+extern bool flagchain;
+
 // ---- values of the molecules the fit may vary (entries of the three lists) ----
 extern std::int32_t nmoldens_var;     // fitted densities
 extern std::int32_t nmolcomp_var;     // fitted stoichiometries
 extern std::int32_t nmolsubcomp_var;  // fitted sub-molecule amounts
 
+// The structure code's former namespace: it names the shared state itself, so code that still
+// spells a name through it (structure_standin::parname, structure_standin::namefull) reaches
+// the one variable.
+namespace structure_standin = ::qvr;
+
 }  // namespace qvr
-
-namespace qvr::structure_standin {
-
-// Stand-ins for names of the shared state that its tables do not declare yet.
-extern FArray<FText<132>, 1> parname;             // (nspec) structure file of each sample
-extern StaticArray<FText<5>, 92> namefull;        // element names of the sample
-extern StaticArray<bool, 92> auxel;               // element of one molecule only, not shared
-extern StaticArray<FText<13>, 92> name_elemento;  // element names from isotopes.dat
-extern bool flagformula;           // a molecule follows a depth formula (also f_formula)
-extern std::int32_t imol_formula;  // that molecule, -1 none (also formula_mol, mol_formula)
-extern bool flagsurface;           // the surface-roughness section holds positive values
-// The molecule list ends with a sphere or a cylinder inclusion block (also f_sphere,
-// f_cylinder).
-extern bool flagsphere;
-extern bool flagcylinder;
-extern bool flagchain;  // a Markov chain is running
-// Value, lower and upper limit of each formula variable (the values also go to the formula
-// code's own vals_formula vector, which the evaluation reads).
-extern FArray<float, 2> vals_formula;  // (11, 3)
-
-}  // namespace qvr::structure_standin

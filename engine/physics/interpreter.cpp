@@ -15,7 +15,7 @@
 
 namespace qvr {
 
-StaticArray<float, 11> vals_formula;
+FormulaValues vals_formula;
 float formula_max = 0.0f;
 float thick_min = 0.0f;
 

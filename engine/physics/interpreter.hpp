@@ -22,9 +22,44 @@
 
 namespace qvr {
 
-// Values of the formula variables t, a0 .. a9: element 1 is the depth (1e15 at/cm2) at which
-// the formula is sampled, elements 2 to 11 the parameters the fit may move.
-extern StaticArray<float, 11> vals_formula;
+// Values of the formula variables t, a0 .. a9 with the fit range of each, an 11 x 3 table
+// stored column by column: vals_formula(i, 1) is the value, (i, 2) and (i, 3) its lower and
+// upper limit from the formula file. The evaluation reads column 1 as its 11 variable values,
+// and vals_formula(i) names that column alone, so the structure set-up, the fit and the
+// evaluation all move the same numbers. Element 1 is the depth (1e15 at/cm2) at which the
+// formula is sampled, elements 2 to 11 the parameters the fit may move.
+struct FormulaValues {
+    static constexpr std::ptrdiff_t nvars = 11;
+    StaticArray<float, 33> cells;
+
+    float& operator()(std::ptrdiff_t i) { return cells(checked(i)); }
+    float operator()(std::ptrdiff_t i) const { return cells(checked(i)); }
+    float& operator()(std::ptrdiff_t i, std::ptrdiff_t c) { return cells(cell(i, c)); }
+    float operator()(std::ptrdiff_t i, std::ptrdiff_t c) const { return cells(cell(i, c)); }
+    // Sets the whole table, limits included.
+    void fill(float value) { cells.fill(value); }
+    // Column 1, the values the evaluation reads.
+    const float* begin() const { return cells.begin(); }
+
+  private:
+    static std::ptrdiff_t checked(std::ptrdiff_t i) {
+#ifdef QVR_CHECK_BOUNDS
+        if (i < 1 || i > nvars) {
+            stop(" Index out of bounds: vals_formula of 11, index " + std::to_string(i));
+        }
+#endif
+        return i;
+    }
+    static std::ptrdiff_t cell(std::ptrdiff_t i, std::ptrdiff_t c) {
+#ifdef QVR_CHECK_BOUNDS
+        if (c < 1 || c > 3) {
+            stop(" Index out of bounds: vals_formula column of 3, index " + std::to_string(c));
+        }
+#endif
+        return checked(i) + nvars * (c - 1);
+    }
+};
+extern FormulaValues vals_formula;
 // Largest value of the formula clamped to 0 .. 1 over the depth range (1e20 when it is 0);
 // set by MAX_FORMUL.
 extern float formula_max;
@@ -61,6 +96,9 @@ void RECOG_VARIABLES(std::string_view func, std::span<const FText<10>> names);
 float EVALUATE(const float* vars, std::ptrdiff_t stride = 1);
 template <std::size_t N>
 float EVALUATE(const StaticArray<float, N>& vars) {
+    return EVALUATE(vars.begin());
+}
+inline float EVALUATE(const FormulaValues& vars) {
     return EVALUATE(vars.begin());
 }
 

@@ -12,6 +12,14 @@ std::int32_t nmols = 0;
 std::int32_t nelstot_final = 0;
 std::int32_t nthick_active = 1;
 
+StaticArray<FText<5>, 92> namefull;
+StaticArray<bool, 92> auxel;
+bool flagsphere = false;
+bool flagcylinder = false;
+bool flagformula = false;
+std::int32_t imol_formula = -1;
+bool flagsurface = false;
+
 std::int32_t inlays = 0;
 std::int32_t icross = 0;
 std::int32_t innstop = 0;

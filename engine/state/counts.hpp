@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "engine/runtime/farray.hpp"
+#include "engine/runtime/ftext.hpp"
+#include "engine/state/options.hpp"
 
 namespace qvr {
 
@@ -23,6 +25,27 @@ extern std::int32_t nels;           // elements of the sample's structure
 extern std::int32_t nmols;          // molecules of the sample's structure
 extern std::int32_t nelstot_final;  // nels plus the elements found only in foils and layers
 extern std::int32_t nthick_active;  // most active-layer thicknesses of one geometry, >= 1
+
+// What the structure scan (MAKEMOLS_ALLOC) finds before the first stage, and the structure
+// reader (READSTR) sets again for the rest of the sample.
+// Element names of the sample, 5 characters, in order of first appearance: the structure's
+// elements (1..nels), then those only in foils, dead, active and beam layers (..nelstot_final);
+// blank after the last entry. 92 entries, one per element the engine knows (nel_max).
+extern StaticArray<FText<5>, 92> namefull;
+// Entry i belongs to the formula molecule or to a molecule of the extra-element data base and
+// was appended without being merged with an equal name.
+extern StaticArray<bool, 92> auxel;
+// The structure's last molecule is a sphere or a cylinder inclusion block (also f_sphere,
+// f_cylinder).
+extern bool flagsphere;
+extern bool flagcylinder;
+// A molecule follows a depth formula (also f_formula, flag_formula), and that molecule, -1 when
+// none (also mol_formula, formula_mol).
+extern bool flagformula;
+extern std::int32_t imol_formula;
+// The structure file has a valid surface-roughness section: the vp arrays and the path-length
+// roughness tables exist.
+extern bool flagsurface;
 
 // Counts the second stage reads; set after the first stage.
 extern std::int32_t inlays;            // internal layers of the depth grid
