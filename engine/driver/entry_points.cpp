@@ -1,6 +1,11 @@
 #include "engine/driver/entry_points.hpp"
 
+#include "engine/input/readprf.hpp"
+#include "engine/input/readstr.hpp"
 #include "engine/output/names.hpp"
+#include "engine/physics/composition.hpp"
+#include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/ntesksim.hpp"
 #include "engine/runtime/stop.hpp"
 
 namespace qvr {
@@ -28,16 +33,16 @@ EntryPoints shipped_entry_points() {
     e.SINGLE = missing("SINGLE");
     e.ALLOC_VARS = missing("ALLOC_VARS");
     e.NAMES = [](FText<12>& logname) { NAMES(logname); };
-    e.INITSTRUCTURE = missing("INITSTRUCTURE");
+    e.INITSTRUCTURE = [] { INITSTRUCTURE(); };
     e.INIT = missing("INIT");
     e.READDATA = missing("READDATA");
-    e.READPRF = missing("READPRF");
+    e.READPRF = [] { READPRF(); };
     e.INITPIXE = missing("INITPIXE");
     e.INITIA = missing("INITIA");
     e.INITIAL_GUESS_PROFILE = missing("INITIAL_GUESS_PROFILE");
     e.INIT_NTESKSIM = missing("INIT_NTESKSIM");
     e.SIMANN = missing<float&>("SIMANN");
-    e.NTESKSIM = missing<float&>("NTESKSIM");
+    e.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
     e.LAYERM = missing("LAYERM");
     e.EDOUT = missing("EDOUT");
     e.OLDBAG = missing("OLDBAG");
@@ -46,12 +51,12 @@ EntryPoints shipped_entry_points() {
     e.CONSTRA = missing("CONSTRA");
     e.STRAGGLING = missing("STRAGGLING");
     e.MW_DEPTH = missing("MW_DEPTH");
-    e.MOLLAYERM = missing("MOLLAYERM");
+    e.MOLLAYERM = [] { MOLLAYERM(); };
     e.DOUBLE_SCATT = missing("DOUBLE_SCATT");
     e.NEWBAG_LATENT = missing("NEWBAG_LATENT");
     e.PARSPEC = missing("PARSPEC");
     e.WRITE = missing<float&>("WRITE");
-    e.CLOSEPIXE = missing("CLOSEPIXE");
+    e.CLOSEPIXE = [] { CLOSEPIXE(); };
     e.WRITE_SPX = missing("WRITE_SPX");
     e.DEALLOC_VARS = missing("DEALLOC_VARS");
     return e;
