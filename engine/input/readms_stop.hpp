@@ -1,0 +1,51 @@
+#pragma once
+// Stopping tables from files and fits. The keyword pass of a geometry's section takes the
+// fitsc line (stopping-curve fit against measured points) and the three-word factor lines of
+// the structure's elements, and passes over molfit, elfit, molstop and elstop; READMS_STOP then
+// reads the reopened geometry file again from its first line for those four and for the factor
+// lines of the elements that only foils and layers brought in.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/input/readms.hpp"
+#include "engine/runtime/farray.hpp"
+
+namespace qvr {
+
+// Names of the shared state that its tables do not declare yet. The stopping-curve fit mode is
+// driver_state::flagfitsc (also fitsc_mode), the count of its points writer_standin::nfitsc
+// (also n_fitsc) and the stopping index of the fitted set writer_standin::istopfit_3 (also
+// fit_stop_index).
+namespace stopping_fit_standin {
+extern bool fit_stopping;           // one coefficient set is fitted
+extern std::int32_t fit_stop_geom;  // ... of this geometry
+extern std::int32_t fit_stop_kind;  // ... and particle kind
+// Molecules of each geometry with their own stopping, 1:ngeom(is).
+extern FArray<std::int32_t, 1> nmols_stop;
+}  // namespace stopping_fit_standin
+
+// Clears the sample's fit choice (fit_stopping, fit_stop_index) and makes nmols_stop anew for
+// the sample's geometries; the per-sample set-up calls it before the geometry files are read.
+void clear_stopping_fits();
+
+// Row handlers of the keyword pass.
+KeywordNext readms_stopping_keyword();  // molfit, elfit, molstop, elstop: left for READMS_STOP
+KeywordNext readms_fitsc();
+KeywordNext readms_line_3();  // ion, element, factor
+
+// The stopping pass over the geometry file geo_unit of geometry iong, reopened by the caller.
+void READMS_STOP();
+
+// Effective atomic number, mass and Fermi-velocity parameter of molecule imol, stored at
+// stopping index nelstot_final + imol; returns the atomic number.
+std::int32_t ZMVFERMI_AVERAGE(std::int32_t imol);
+
+namespace stopping_files {
+// -1 for a file of the eight coefficients a1-a8, 0 for an S(E) table; any other file stops the
+// run. The shared line and its words are as before the call. The stopping computation reaches
+// it through qvr::CHECK_A1A8_SE, which this file installs.
+std::int32_t CHECK_A1A8_SE(std::string_view name);
+}  // namespace stopping_files
+
+}  // namespace qvr
