@@ -95,7 +95,7 @@ void refresh_geometry(std::int32_t g) {
 void FSTRING2CSTRING(std::string_view src, char* dst, std::size_t dstlen) {
     const std::string_view text = rtrim(src);
     const std::size_t n = std::min(text.size(), dstlen);
-    std::memcpy(dst, text.data(), n);
+    if (n > 0) std::memcpy(dst, text.data(), n);
     if (n < dstlen) {
         dst[n] = '\0';
         std::memset(dst + n + 1, ' ', dstlen - n - 1);
