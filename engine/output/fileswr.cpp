@@ -1,0 +1,58 @@
+#include "engine/output/fileswr.hpp"
+
+#include "engine/output/names.hpp"
+#include "engine/output/writer_state.hpp"
+#include "engine/state/counts.hpp"
+
+namespace qvr {
+
+void FILESWR(FText<12>& prf, FText<12>& res, FText<12>& pdat, std::vector<FText<12>>& fitted) {
+    prf = result_file_name(ResultFile::FittedProfile, is);
+    res = result_file_name(ResultFile::Report, is);
+    pdat = result_file_name(ResultFile::ProfileTable, is);
+    const std::int32_t n = ngeom(is);
+    fitted.assign(static_cast<std::size_t>(n > 0 ? n : 0), FText<12>());
+    for (std::int32_t g = 1; g <= n; ++g) {
+        fitted[static_cast<std::size_t>(g - 1)] =
+            result_file_name(ResultFile::FittedSpectrum, is, g);
+    }
+}
+
+void NOMEPART(FText<12>& name) {
+    name = result_file_name(ResultFile::PartialSpectra, is, iong);
+}
+
+void ERNOME(NameTable& nimi, std::int32_t code) {
+    using namespace writer_standin;
+    switch (code) {
+        case 1:
+            if (layer_search == 1 || mcmc_kind == 1) {
+                for (std::int32_t j = 1; j <= nmols; ++j)
+                    nimi(j) = result_file_name(ResultFile::ChainMolecule, is, 0, j);
+            } else {
+                nimi(1) = result_file_name(ResultFile::Chain, is);
+            }
+            break;
+        case 2:
+            nimi(stop_slot) = result_file_name(ResultFile::ChainStopping, is);
+            break;
+        case 3:
+            nimi(mcmc_xnr_el) = result_file_name(ResultFile::ChainCross, is, 0, mcmc_xnr_el);
+            break;
+        case 4:
+            nimi(1) = result_file_name(ResultFile::ChainRough, is);
+            break;
+        case 5:
+            for (std::int32_t k = 1; k <= nels; ++k)
+                nimi(k) = result_file_name(ResultFile::ChainElementStopping, is, 0, k);
+            break;
+        case 6:
+            for (std::int32_t j = 1; j <= nmols; ++j)
+                nimi(j) = result_file_name(ResultFile::ChainMoleculeStopping, is, 0, j);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace qvr

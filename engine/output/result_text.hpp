@@ -1,0 +1,44 @@
+#pragma once
+// Every result file is replaced in one step. The writers build its text in memory; `commit`
+// writes it to a temporary file in the same folder and renames that over the target. A reader
+// (the front end, or a user stopping the run) therefore always finds either the complete
+// previous file or the complete new one, never a half-written one.
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace qvr {
+
+class ResultText {
+  public:
+    // `name` is the file to replace, blanks at its end ignored.
+    explicit ResultText(std::string_view name);
+    ResultText(const ResultText&) = delete;
+    ResultText& operator=(const ResultText&) = delete;
+
+    std::ostream& out() { return text_; }
+    const std::string& name() const { return name_; }
+
+    // Puts the text in place of the file. On any failure the old file stays as it was, the
+    // temporary file is removed and the run stops with " Write error in file <name>".
+    void commit();
+
+  private:
+    std::string name_;
+    std::ostringstream text_;
+};
+
+// Replaces the file `name` by `text` as `ResultText::commit` does.
+void replace_file(std::string_view name, std::string_view text);
+
+// The temporary name a replacement of `name` writes first.
+std::string replacement_name(std::string_view name);
+
+// Test seam of the file layer: when set, it is asked after the temporary file is written and
+// before it is renamed; returning true makes that step fail as a full disk would.
+using WriteFault = std::function<bool(const std::string& name)>;
+WriteFault set_write_fault(WriteFault fault);
+
+}  // namespace qvr
