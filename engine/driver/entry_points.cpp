@@ -3,6 +3,8 @@
 #include "engine/input/readprf.hpp"
 #include "engine/input/readstr.hpp"
 #include "engine/output/names.hpp"
+#include "engine/output/write.hpp"
+#include "engine/output/write_spx.hpp"
 #include "engine/physics/composition.hpp"
 #include "engine/simulation/cpixeif.hpp"
 #include "engine/simulation/ntesksim.hpp"
@@ -55,9 +57,9 @@ EntryPoints shipped_entry_points() {
     e.DOUBLE_SCATT = missing("DOUBLE_SCATT");
     e.NEWBAG_LATENT = missing("NEWBAG_LATENT");
     e.PARSPEC = missing("PARSPEC");
-    e.WRITE = missing<float&>("WRITE");
+    e.WRITE = [](float& temperature) { WRITE(temperature); };
     e.CLOSEPIXE = [] { CLOSEPIXE(); };
-    e.WRITE_SPX = missing("WRITE_SPX");
+    e.WRITE_SPX = [] { WRITE_SPX(); };
     e.DEALLOC_VARS = missing("DEALLOC_VARS");
     return e;
 }
