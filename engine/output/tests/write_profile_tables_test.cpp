@@ -158,5 +158,41 @@ TEST_F(ProfileTables, FormulaLayerIsWrittenPerSublayerAndAveraged) {
     EXPECT_FLOAT_EQ(amnt(1, 1), 0.5f);
 }
 
+TEST_F(ProfileTables, FormulaLayerOfACompoundAveragesTheElements) {
+    // Molecule A (element 1) follows the formula; molecule B is the compound of elements 2
+    // and 3, so the elements table is written too, from the same sublayers.
+    make({.geometries = 1, .elements = 3, .molecules = 2});
+    simple_molecule(1, 1, "A", 10.0f, 2.0f);
+    simple_molecule(2, 2, "B", 20.0f, 2.0f);
+    molname(2) = "B 1 C 1";
+    molnats(2, 1) = 2;
+    molflag(2, 1, 2) = 3;
+    molcomp(2, 1, 1) = 0.5f;
+    molcomp(2, 1, 2) = 0.5f;
+    structure_standin::namefull(3) = "C";
+    m(3) = 30.0f;
+    set_layers({20.0f});
+    structure_standin::flagformula = true;
+    structure_standin::imol_formula = 1;
+    flag_reallayer_formula(1) = true;
+    roi_reallayer_formula(1, 1, 1) = 1;
+    roi_reallayer_formula(1, 1, 2) = 2;
+    const float cps[2][3] = {{0.5f, 0.25f, 0.25f}, {0.1f, 0.45f, 0.45f}};
+    for (std::int32_t s = 1; s <= 2; ++s) {
+        ntot(1, s) = 10.0f;
+        for (std::int32_t k = 1; k <= 3; ++k) cp(s, k) = cps[s - 1][k - 1];
+    }
+    WRITE_PROFILE_TABLES("abp01.dat");
+    const auto l = lines("abpe01.dat");
+    // Header 4 + names line, title, zero row, two rows per sublayer.
+    ASSERT_EQ(l.size(), 6u + 1u + 4u);
+    EXPECT_EQ(l[7].substr(0, 49), " 0.100000E-05  0.5000E+02  0.2500E+02  0.2500E+02");
+    EXPECT_EQ(l[10].substr(0, 49), " 0.200000E+02  0.1000E+02  0.4500E+02  0.4500E+02");
+    EXPECT_FLOAT_EQ(amnt(1, 1), 0.3f);
+    EXPECT_FLOAT_EQ(amnt(2, 1), 0.35f);
+    EXPECT_FLOAT_EQ(amnt(3, 1), 0.35f);
+    EXPECT_FLOAT_EQ(molamnt(1, 1), 0.3f);
+}
+
 }  // namespace
 }  // namespace writer_test

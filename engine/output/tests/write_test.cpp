@@ -22,7 +22,7 @@ class Write : public WriterTest {
             molamnt(1, l) = 1.0f;
             amnt(1, l) = 1.0f;
         }
-        for (std::int32_t c = 1; c <= 2; ++c) {
+        for (std::int32_t c = 1; c <= 2 && geometries > 0; ++c) {
             data(c, 1) = 10.0f * c;
             totspc(c, 1) = 9.0f * c;
         }
@@ -61,6 +61,14 @@ TEST_F(Write, FileSetOfAFitCall) {
     // The thicknesses in nm went to the table: 1000 / 5 and 500 / 5.
     EXPECT_FLOAT_EQ(writer_standin::thick_nm(1), 200.0f);
     EXPECT_FLOAT_EQ(writer_standin::thick_nm(2), 100.0f);
+}
+
+TEST_F(Write, SampleWithoutSpectraWritesReportAndProfileTable) {
+    sample(0);
+    flagfinal = true;
+    WRITE(temperature_);
+    EXPECT_EQ(files(), (std::vector<std::string>{"ab01.res", "abp01.dat"}));
+    EXPECT_EQ(iong, 1);
 }
 
 TEST_F(Write, FinalCallAddsPartialSpectraOfRbsSpectra) {
