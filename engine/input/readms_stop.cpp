@@ -101,14 +101,14 @@ void read_coefficients(std::int32_t k, std::int32_t idx, std::string_view file) 
     const std::string name(trim(file));
     TextFile f;
     if (!f.open(platform::resolve_case_blind(name))) {
-        say(fmt("(A,A20,A,A20,A)", " File for stopping power parameterss ", name,
+        say(fmt("(A,A20,A,A20,A)", " File for stopping power parameterss ", fixed_width(name, 20),
                 " given in geo file ", geo_columns(20), " does not exist"));
         stop("Please correct this");
     }
     ListReader in(f);
     float a[8] = {};
     if (in.try_read_n(a, 8) != ReadStatus::Ok) {
-        say(fmt("(A,A20,A,A20)", " Need 8 parameters-for ZBL90 stopping power-in file ", name,
+        say(fmt("(A,A20,A,A20)", " Need 8 parameters-for ZBL90 stopping power-in file ", fixed_width(name, 20),
                 " given in geo file ", geo_columns(20)));
         stop("Please correct this");
     }
@@ -413,7 +413,7 @@ std::int32_t CHECK_A1A8_SE(std::string_view name_in) {
     };
     TextFile f;
     if (!f.open(platform::resolve_case_blind(name))) {
-        say(fmt("(A,A20,A,A20,A)", " Stopping power parameter file ", name, " given in geo file ",
+        say(fmt("(A,A20,A,A20,A)", " Stopping power parameter file ", fixed_width(name, 20), " given in geo file ",
                 geo_columns(20), " doesnt exist"));
         stop("Please correct this");
     }
@@ -443,7 +443,7 @@ std::int32_t CHECK_A1A8_SE(std::string_view name_in) {
         }
     }
     restore();
-    say(fmt("(A,A20,A,A20,A)", " Stopping power file ", name, " given in geo file ",
+    say(fmt("(A,A20,A,A20,A)", " Stopping power file ", fixed_width(name, 20), " given in geo file ",
             geo_columns(20), " is not a1-a8 nor S(E)"));
     stop("Please correct this");
 }

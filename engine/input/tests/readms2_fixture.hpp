@@ -59,6 +59,8 @@ class Readms2 : public GeoTest {
         restore_datain_seam();
         restore_makemoredepth_seam();
         stopping_fit_standin::nmols_stop.deallocate();
+        for (std::int32_t i = 1; i <= 92; ++i) structure_standin::namefull(i) = "";
+        parname.deallocate();
         release_vars_2();
         verbosity.deallocate();
         GeoTest::TearDown();

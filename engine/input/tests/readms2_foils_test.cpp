@@ -322,8 +322,13 @@ TEST_F(Foils, MultipleScatteringPolynomialForms) {
     for (std::int32_t k = 2; k <= 4; ++k) EXPECT_FLOAT_EQ(mspoly(1, k, 1), 0.0f);
     EXPECT_FLOAT_EQ(val_cutoff(1, 1), 1.0f);
 
+    EXPECT_EQ(flagmsfit(1, 1), 0);
+
+    flagmsfit_standard = 1;
     run({"Si", "200 1 0.01 0 0"});
     EXPECT_FLOAT_EQ(val_cutoff(1, 1), 3.0f);
+    EXPECT_EQ(flagmsfit(1, 1), 1);
+    flagmsfit_standard = 0;
 
     chmspoly = 0.0f;
     run({"Si", "300 1 2"});
