@@ -272,6 +272,21 @@ TEST_F(Interpreter, FixedTextFormula) {
     EXPECT_EQ(fi::EVALUATE(vals_formula), 7.0f);
 }
 
+TEST_F(Interpreter, EvaluationReadsTheValuesNotTheirFitRanges) {
+    FText<275> text = "a0 + t";
+    FText<5> status;
+    fi::DESTROYFUNC();
+    fi::INIT_FORMULA(text, names, status);
+    ASSERT_EQ(status.str(), "ok   ");
+    vals_formula.fill(0.0f);
+    vals_formula(2, 1) = 5;  // a0 itself
+    vals_formula(2, 2) = 100;
+    vals_formula(2, 3) = 200;
+    vals_formula(1) = 2;
+    EXPECT_EQ(vals_formula(2), 5.0f);  // one value alone is the first column
+    EXPECT_EQ(fi::EVALUATE(vals_formula), 7.0f);
+}
+
 TEST(InterpreterErf, OddAndBounded) {
     for (const float x : {0.0f, 0.1f, 0.5f, 1.0f, 1.7f, 2.49f}) {
         EXPECT_EQ(fi::ERF(-x), -fi::ERF(x)) << x;
