@@ -1,0 +1,140 @@
+#include "engine/physics/nonrutcs.hpp"
+
+#include <algorithm>
+
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+
+namespace qvr {
+
+namespace {
+
+bool extended_table(std::int32_t g) { return rbsflag(g) || erdaflag(g); }
+
+// The table of (iel, iong) seen as points 0..n, where point 0 is energy 0 with ratio 1 for
+// scattering and recoil tables and 0 for reaction tables: the straight lines the running
+// integral starts with.
+struct Table {
+    std::int32_t iel;
+    std::int32_t n;
+    float y0;
+    float x(std::int32_t i) const { return i == 0 ? 0.0f : xnr(i, iel, iong); }
+    float y(std::int32_t i) const { return i == 0 ? y0 : ynr(i, iel, iong); }
+    // Value at e inside interval k (k = n: held at y(n)).
+    double at(std::int32_t k, double e) const {
+        if (k >= n) return y(n);
+        const double xa = x(k), xb = x(k + 1), ya = y(k), yb = y(k + 1);
+        if (xa == xb) return 0.5 * (ya + yb);
+        return ya + (e - xa) * (yb - ya) / (xb - xa);
+    }
+};
+
+}  // namespace
+
+void MAKE_NONRUTCS(std::int32_t iel, std::int32_t kg) {
+    const std::int32_t n = nnr(iel, kg);
+    const bool extended = extended_table(kg);
+    const float h = scross(iong);
+    const std::int32_t m = icross;
+    auto x = [&](std::int32_t i) { return xnr(i, iel, kg); };
+    auto y = [&](std::int32_t i) { return ynr(i, iel, kg); };
+    auto cell = [&](float e) { return static_cast<std::int64_t>(e / h); };
+    if (n < 1) return;  // nothing tabulated: nothing to prepare
+
+    yintnr(1, iel, iong) = extended ? x(1) * (y(1) + 1.0f) / 2.0f : x(1) * y(1) / 2.0f;
+    if (cell(x(1)) > m) {
+        for (std::int32_t j = 0; j <= m; ++j) indexnr(j, iel, iong) = 0;
+    } else {
+        for (std::int64_t j = 0; j <= cell(x(1)); ++j) indexnr(j, iel, iong) = 0;
+        int beyond = 0;
+        for (std::int32_t i = 2; i <= n; ++i) {
+            yintnr(i, iel, iong) =
+                yintnr(i - 1, iel, iong) + (x(i) - x(i - 1)) * (y(i) + y(i - 1)) / 2.0f;
+            const std::int64_t p = cell(x(i - 1));
+            const std::int64_t q = cell(x(i));
+            const std::int64_t top = std::min<std::int64_t>(q, m);
+            for (std::int64_t j = p + 1; j <= top; ++j) indexnr(j, iel, iong) = i - 1;
+            if (q > m && ++beyond == 2) break;
+        }
+        for (std::int64_t j = cell(x(n)) + 1; j <= m; ++j) indexnr(j, iel, iong) = n;
+    }
+
+    std::int32_t i = 1;
+    for (std::int32_t j = 0; j <= m; ++j) {
+        const float e = static_cast<float>(j) * h;
+        float v;
+        if (e < x(1)) {
+            v = extended ? 1.0f + e * (y(1) - 1.0f) / x(1) : y(1);
+        } else if (e > x(n) || n == 1) {
+            v = y(n);
+        } else {
+            while (i < n - 1 && x(i + 1) < e) ++i;
+            if (x(i) == x(i + 1)) {
+                v = (y(i) + y(i + 1)) / 2.0f;
+            } else {
+                v = y(i) + (e - x(i)) * (y(i + 1) - y(i)) / (x(i + 1) - x(i));
+            }
+        }
+        nonrutcs(iel, j, iong) = v;
+    }
+    if (ds_flag(iong)) {
+        for (std::int32_t j = 0; j <= m; ++j) nonrutcs_ds(iel, j, iong) = nonrutcs(iel, j, iong);
+    }
+}
+
+float INTEGRATE_CROSSSECTION(std::int32_t iel, float e1, float e2) {
+    if (nraflag(iong) && ndpflag(iong)) return sigmandp(iong);
+    const float h = scross(iong);
+    const std::int32_t m = icross;
+    const float lo = std::min(e1, e2);
+    const float hi = std::max(e1, e2);
+    if (lo < 0.0f || static_cast<std::int64_t>(lo / h) > m) return 0.0f;
+    const Table t{iel, nnr(iel, iong), extended_table(iong) ? 1.0f : 0.0f};
+    const std::int32_t n = t.n;
+    if (n < 1) return 0.0f;
+
+    std::int32_t i = indexnr(static_cast<std::int32_t>(lo / h), iel, iong);
+    if (i >= n) return t.y(n);
+    while (lo > t.x(i + 1)) {
+        ++i;
+        if (i >= n) return t.y(n);
+    }
+    if (static_cast<std::int64_t>(hi / h) > m) return 0.0f;
+    std::int32_t j = std::max(i, indexnr(static_cast<std::int32_t>(hi / h), iel, iong));
+    while (j < n && hi > t.x(j + 1)) ++j;
+
+    if (i == j) return static_cast<float>(t.at(i, 0.5 * (double(lo) + double(hi))));
+
+    // First part, whole intervals, last part. The whole intervals come from the running
+    // integral when there are many; a few are summed directly, which keeps the precision of
+    // narrow steps high up a long table.
+    double area = (double(t.x(i + 1)) - lo) * (t.at(i, lo) + t.y(i + 1)) / 2.0;
+    if (j - i > 16) {
+        area += double(yintnr(j, iel, iong)) - double(yintnr(i + 1, iel, iong));
+    } else {
+        for (std::int32_t k = i + 1; k < j; ++k) {
+            area += (double(t.x(k + 1)) - t.x(k)) * (double(t.y(k + 1)) + t.y(k)) / 2.0;
+        }
+    }
+    area += (hi - double(t.x(j))) * (j == n ? double(t.y(n)) : (t.y(j) + t.at(j, hi)) / 2.0);
+    return static_cast<float>(area / (double(hi) - lo));
+}
+
+void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor,
+                            float& screening) {
+    if (f_nonruth(iel, iong)) {
+        factor = INTEGRATE_CROSSSECTION(iel, e1, e2);
+        screening = 1.0f;
+        return;
+    }
+    factor = 1.0f;
+    if (f_screen(iong) == "n") {
+        screening = 1.0f;
+        return;
+    }
+    const float k = (e1 + e2) / 2.0f / scross(iong) + 0.5f;
+    std::int32_t kk = k <= 0.0f ? 0 : (k >= static_cast<float>(icross) ? icross : static_cast<std::int32_t>(k));
+    screening = screenin(iel, kk, iong);
+}
+
+}  // namespace qvr
