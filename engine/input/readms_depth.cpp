@@ -139,7 +139,8 @@ KeywordNext readms_dept() {
     }
     // The table holds the file's entries up to 500, as far as the energy-spread arrays reach.
     const std::int32_t room = std::min<std::int32_t>(
-        depth_entries_max, static_cast<std::int32_t>(std::min(depth.ubound(4), de_depth.ubound(4))));
+        depth_entries_max,
+        static_cast<std::int32_t>(std::min(depth.ubound(4), de_depth.ubound(4))));
     ListReader in(file);
     std::int32_t n = 0;
     while (n < depth_entries_max) {
@@ -214,8 +215,8 @@ struct MdepthFile {
     ListReader in{file};
 
     [[noreturn]] void problems() const {
-        const std::string line =
-            fmt("(A,A20,A)", " DEPTH file ", fixed_width(name, 20), " does not exist or has problems");
+        const std::string line = fmt("(A,A20,A)", " DEPTH file ", fixed_width(name, 20),
+                                     " does not exist or has problems");
         console() << line << '\n';
         samplelog::write(line);
         stop("");
@@ -262,7 +263,8 @@ void read_pscoef(float (&a)[92], float (&b)[92]) {
     const std::string path = platform::resolve_case_blind(platform::join_path(dir, "pscoef.dat"));
     TextFile file;
     if (!file.open(path)) {
-        const std::string text = " Can't find PSCOEF.DAT. Is it in the right directory? Is the path OK?";
+        const std::string text =
+            " Can't find PSCOEF.DAT. Is it in the right directory? Is the path OK?";
         samplelog::write(text);
         stop(text);
     }
@@ -342,8 +344,8 @@ void READ_MDEPTH() {
             md_namefoil(k, g) = ID(name, -1).symbol;
         }
         md_f0(g) = thfoil(g, 1) / md_raa(g) / 1000.0f;
-        md_inh(g) = inhfoil(g, 1) != 0.0f ? inhfoil(g, 1) / md_raa(g) / 1000.0f * 2.35482f
-                                          : inhomogeneity;
+        md_inh(g) =
+            inhfoil(g, 1) != 0.0f ? inhfoil(g, 1) / md_raa(g) / 1000.0f * 2.35482f : inhomogeneity;
     } else {
         md_rag(g) = 0.0f;
         md_raa(g) = 0.0f;

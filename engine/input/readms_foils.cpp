@@ -198,10 +198,9 @@ std::int32_t list_element(std::string_view name) {
     for (std::int32_t k = 1; k <= nelstot; ++k) {
         if (sst::namefull(k) == wanted) return k;
     }
-    const std::int32_t room =
-        std::min<std::int32_t>({nelstot_final, static_cast<std::int32_t>(sst::namefull.size()),
-                                static_cast<std::int32_t>(nname.ubound(1)),
-                                static_cast<std::int32_t>(z.ubound(1))});
+    const std::int32_t room = std::min<std::int32_t>(
+        {nelstot_final, static_cast<std::int32_t>(sst::namefull.size()),
+         static_cast<std::int32_t>(nname.ubound(1)), static_cast<std::int32_t>(z.ubound(1))});
     if (nelstot >= room) {
         fail(" More elements in foils and layers than the " + std::to_string(room) +
              " element entries counted for the sample, geometry file " +
@@ -256,9 +255,8 @@ KeywordNext readms_beamfoil() {
         zbeamfoil(j, g, 1) = c.Z;
         cpbeamfoil(j, g, 1) = c.amount;
     }
-    if (!normalise(nelsbeamfoil(g, 1), [g](std::int32_t j) -> float& {
-            return cpbeamfoil(j, g, 1);
-        })) {
+    if (!normalise(nelsbeamfoil(g, 1),
+                   [g](std::int32_t j) -> float& { return cpbeamfoil(j, g, 1); })) {
         fbeamfoil(g) = false;
     }
     if (fbeamfoil(g)) list_beamfoil(g);
@@ -271,9 +269,8 @@ KeywordNext readms_foil() {
         const bool complete = pixeflag(g) ? pixe_filters(g) : detector_foil(g);
         if (!complete) return KeywordNext::next_line;  // no composition: nothing to list
         for (std::int32_t l = 1; l <= nlayfoil(g); ++l) {
-            if (!normalise(nelsfoil(g, l), [g, l](std::int32_t j) -> float& {
-                    return cpfoil(j, g, l);
-                })) {
+            if (!normalise(nelsfoil(g, l),
+                           [g, l](std::int32_t j) -> float& { return cpfoil(j, g, l); })) {
                 ffoil(g) = false;
             }
         }
@@ -407,8 +404,8 @@ KeywordNext readms_active() {
         } else {
             loop_function(g) = true;
             for (std::int32_t j = 0; j < n; ++j) {
-                thick_active(g, j + 1) = t1 + static_cast<float>(j) * (t2 - t1) /
-                                                  static_cast<float>(n - 1);
+                thick_active(g, j + 1) =
+                    t1 + static_cast<float>(j) * (t2 - t1) / static_cast<float>(n - 1);
             }
         }
     }

@@ -108,8 +108,8 @@ void read_coefficients(std::int32_t k, std::int32_t idx, std::string_view file) 
     ListReader in(f);
     float a[8] = {};
     if (in.try_read_n(a, 8) != ReadStatus::Ok) {
-        say(fmt("(A,A20,A,A20)", " Need 8 parameters-for ZBL90 stopping power-in file ", fixed_width(name, 20),
-                " given in geo file ", geo_columns(20)));
+        say(fmt("(A,A20,A,A20)", " Need 8 parameters-for ZBL90 stopping power-in file ",
+                fixed_width(name, 20), " given in geo file ", geo_columns(20)));
         stop("Please correct this");
     }
     for (std::int32_t c = 1; c <= 8; ++c) mcoeff(g, k, idx, c) = a[c - 1];
@@ -163,6 +163,8 @@ void molfit_line(std::int32_t k) {
         f_stop_mol_iz1(g, 2, mol) = f_stop_mol_iz1(g, 1, mol);
         copy_kind1_coefficients(idx);
     }
+    // Without a match the texts would stay without their blanks.
+    restore_molecule_texts();
 }
 
 void elfit_line(std::int32_t k) {
@@ -198,6 +200,7 @@ void molstop_line(std::int32_t k) {
             restore_molecule_texts();
             read_coefficients(k, nelstot_final + mol, file);
         }
+        restore_molecule_texts();
         return;
     }
     molblank_keeping_line();
@@ -354,20 +357,22 @@ void READMS_STOP() {
         PARSE();
         std::string first(word(1));
         STANDARD_A(first);
-        auto is = [&first](std::string_view key) { return first.compare(0, key.size(), key) == 0; };
-        if (is("molfit")) {
+        auto starts = [&first](std::string_view key) {
+            return first.compare(0, key.size(), key) == 0;
+        };
+        if (starts("molfit")) {
             for (std::int32_t k = 1; k <= 2; ++k) {
                 if (names_kind(word(2), k)) molfit_line(k);
             }
-        } else if (is("elfit")) {
+        } else if (starts("elfit")) {
             for (std::int32_t k = 1; k <= 2; ++k) {
                 if (names_kind(word(2), k)) elfit_line(k);
             }
-        } else if (is("molstop")) {
+        } else if (starts("molstop")) {
             for (std::int32_t k = 1; k <= 2; ++k) {
                 if (names_kind(word(2), k)) molstop_line(k);
             }
-        } else if (is("elstop")) {
+        } else if (starts("elstop")) {
             for (std::int32_t k = 1; k <= 2; ++k) {
                 if (names_kind(word(2), k)) elstop_line(k);
             }
@@ -413,8 +418,8 @@ std::int32_t CHECK_A1A8_SE(std::string_view name_in) {
     };
     TextFile f;
     if (!f.open(platform::resolve_case_blind(name))) {
-        say(fmt("(A,A20,A,A20,A)", " Stopping power parameter file ", fixed_width(name, 20), " given in geo file ",
-                geo_columns(20), " doesnt exist"));
+        say(fmt("(A,A20,A,A20,A)", " Stopping power parameter file ", fixed_width(name, 20),
+                " given in geo file ", geo_columns(20), " doesnt exist"));
         stop("Please correct this");
     }
     std::string first;
@@ -443,8 +448,8 @@ std::int32_t CHECK_A1A8_SE(std::string_view name_in) {
         }
     }
     restore();
-    say(fmt("(A,A20,A,A20,A)", " Stopping power file ", fixed_width(name, 20), " given in geo file ",
-            geo_columns(20), " is not a1-a8 nor S(E)"));
+    say(fmt("(A,A20,A,A20,A)", " Stopping power file ", fixed_width(name, 20),
+            " given in geo file ", geo_columns(20), " is not a1-a8 nor S(E)"));
     stop("Please correct this");
 }
 

@@ -85,7 +85,8 @@ TEST_F(Depth, DepthRunErrors) {
     load({"mdep m.par au"});
     EXPECT_EQ(stop_text([] { READMS(); }), " ");
     EXPECT_NE(log_text().find(" Something wrong with mult_cte or cte in MDEPTH in geometry file "
-                              "g.geo" + std::string(35, ' ') + "\n"),
+                              "g.geo" +
+                              std::string(35, ' ') + "\n"),
               std::string::npos);
 }
 
@@ -195,7 +196,8 @@ TEST_F(Depth, DeptSpreadColumnIsAVarianceWithItsPlateausRemoved) {
 
 TEST_F(Depth, DeptTableLimits) {
     Lines many;
-    for (int k = 1; k <= 600; ++k) many.push_back(std::to_string(k) + " 10 " + std::to_string(k) + " 1");
+    for (int k = 1; k <= 600; ++k)
+        many.push_back(std::to_string(k) + " 10 " + std::to_string(k) + " 1");
     write_depth("Big.dep", many);
 
     // Arrays of eleven entries cannot take twelve.
@@ -211,7 +213,8 @@ TEST_F(Depth, DeptTableLimits) {
 // ---------------------------------------------------------------- MDEPTH parameter file
 
 Lines mdepth_lines() {
-    return {"dep", "293", "0.5", "2.0", "0", "C", "1.0", "R", "2.0", "3.0", "150", "10", "0.1", "B"};
+    return {"dep", "293", "0.5", "2.0", "0",  "C",   "1.0",
+            "R",   "2.0", "3.0", "150", "10", "0.1", "B"};
 }
 
 TEST_F(Depth, MdepthFileValuesAndGeometry) {

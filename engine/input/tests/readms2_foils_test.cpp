@@ -171,7 +171,8 @@ TEST_F(Foils, DeadLayerListsItsElementsAndSilicon) {
     load({"dead 50", "Au x"});
     EXPECT_EQ(stop_text([] { READMS(); }), " ");
     EXPECT_NE(log_text().find(" There is something wrong with the dead layer in geometry file "
-                              "g.geo" + std::string(35, ' ') + "\n"),
+                              "g.geo" +
+                              std::string(35, ' ') + "\n"),
               std::string::npos);
     load({"dead 50", "Xq 1"});
     EXPECT_EQ(stop_text([] { READMS(); }), " ");
@@ -246,8 +247,10 @@ TEST_F(Foils, ActiveLayerFromADistributionFile) {
 
 TEST_F(Foils, ActiveLayerErrorsAndLimits) {
     active_room(6);
-    const std::string message = " There is something wrong with the dead layer in geometry file "
-                                "g.geo" + std::string(35, ' ');
+    const std::string message =
+        " There is something wrong with the dead layer in geometry file "
+        "g.geo" +
+        std::string(35, ' ');
     for (const std::string line : {"active x", "active 30 50 0", "active 30 y 2"}) {
         SCOPED_TRACE(line);
         load({line});
@@ -280,8 +283,7 @@ TEST_F(Foils, NilFactorIsKeptOrReset) {
 
     // The factor for a heavier detected particle: 12C, M = 12.
     const float M = 12.0f;
-    const double expected =
-        (((1.864e-5 - 1.09e-7 * M) * M - 9.103e-4) * M + 0.0109) * M + 0.559;
+    const double expected = (((1.864e-5 - 1.09e-7 * M) * M - 9.103e-4) * M + 0.0109) * M + 0.559;
     EXPECT_NEAR(default_factornil(M), expected, 1e-6);
     EXPECT_NEAR(default_factornil(100.0f), (5.898e-6 * 100 - 0.00288) * 100 + 0.654, 1e-6);
 
@@ -383,8 +385,10 @@ TEST_F(Foils, PolynomialLineThatIsNone) {
 
     load({"Si", "300 x 0 0 0"});
     EXPECT_EQ(stop_text([] { READMS(); }), " ");
-    const std::string message = " There is something wrong with the non-R/plural scatt in geometry "
-                                "file g.geo" + std::string(35, ' ');
+    const std::string message =
+        " There is something wrong with the non-R/plural scatt in geometry "
+        "file g.geo" +
+        std::string(35, ' ');
     EXPECT_NE(console_text().find(message + "\n"), std::string::npos);
     EXPECT_EQ(log_text().find("non-R/plural"), std::string::npos);
 
@@ -431,7 +435,8 @@ TEST_F(Foils, ThinFilmCorrectionLines) {
         std::string line;
         std::string message;
     };
-    const std::string tail = " thin film PS correction in geometry file g.geo" + std::string(35, ' ');
+    const std::string tail =
+        " thin film PS correction in geometry file g.geo" + std::string(35, ' ');
     const std::vector<Case> cases = {
         {"Au 1.2 10 200", " There is something wrong with the" + tail},
         {"Xq 1.2 10 200", " Something wrong with the" + tail},

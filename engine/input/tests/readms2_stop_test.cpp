@@ -115,14 +115,16 @@ TEST_F(Stopping, FactorLinesOfTheSampleElements) {
     load({"4He Si x"});
     EXPECT_EQ(stop_text([] { READMS(); }), " ");
     EXPECT_NE(log_text().find(" There is something wrong with a stopping correction in geometry "
-                              "file g.geo" + std::string(35, ' ') + "\n"),
+                              "file g.geo" +
+                              std::string(35, ' ') + "\n"),
               std::string::npos);
 }
 
 TEST_F(Stopping, FitscReadsPointsAndCoefficients) {
     Lines data;
     for (int k = 1; k <= 1200; ++k) {
-        data.push_back(std::to_string(100 * k) + " " + std::to_string(k) + (k == 3 ? " 0" : " 0.5"));
+        data.push_back(std::to_string(100 * k) + " " + std::to_string(k) +
+                       (k == 3 ? " 0" : " 0.5"));
     }
     write_lines("D.dat", data);
     run({"fitsc D.dat C.coef"});
@@ -236,6 +238,12 @@ TEST_F(Stopping, MolstopWithCoefficients) {
     }
     EXPECT_EQ(sf::nmols_stop(1), 1);
     EXPECT_EQ(z(mol1), 10);
+    EXPECT_FALSE(sf::fit_stopping);
+
+    // A word that names no molecule leaves the molecule texts as they were.
+    run({"molstop 4He Al2o3 C.coef", "molfit 4He Al2O3 C.coef"});
+    stopping_pass();
+    EXPECT_EQ(molname(1), "Si 1 o 2");
     EXPECT_FALSE(sf::fit_stopping);
 }
 
