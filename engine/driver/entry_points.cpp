@@ -6,9 +6,9 @@
 #include "engine/output/write.hpp"
 #include "engine/output/write_spx.hpp"
 #include "engine/physics/composition.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/simulation/cpixeif.hpp"
 #include "engine/simulation/ntesksim.hpp"
-#include "engine/runtime/stop.hpp"
 
 namespace qvr {
 
