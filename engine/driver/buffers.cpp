@@ -17,9 +17,6 @@
 
 namespace qvr {
 
-std::function<void(std::int32_t, float, std::int32_t)> datain_seam =
-    [](std::int32_t z, float mass, std::int32_t iel) { DATAIN(z, mass, iel); };
-
 namespace {
 
 namespace sst = qvr::structure_standin;

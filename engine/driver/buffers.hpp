@@ -15,7 +15,8 @@ void BUFFERS();
 void ISOTOPES();
 
 // The reference-data load of one element for the current geometry; the stopping data readers
-// by default. Tests may replace it.
+// by default. Tests may replace it. One seam serves every caller of the load; it is defined
+// beside the geometry file's foil lines, which also append elements.
 extern std::function<void(std::int32_t z, float mass, std::int32_t iel)> datain_seam;
 
 }  // namespace qvr
