@@ -10,6 +10,7 @@
 #include "engine/driver/buffers.hpp"
 #include "engine/driver/fundamental.hpp"
 #include "engine/input/channels.hpp"
+#include "engine/input/readms_stop.hpp"
 #include "engine/physics/interpreter.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -173,7 +174,7 @@ void DEALLOC_VARS() {
     release_vars_1();
     CHECK_FLAGNEWB();
     release_vars_2();
-    release(nmols_stop);
+    release(stopping_fit_standin::nmols_stop);
     flagnewb = false;
 
     // The PIXE tables of the sample's PIXE set-up, so that the next sample makes them with its

@@ -12,6 +12,7 @@
 #include "engine/input/channels.hpp"
 #include "engine/input/compound.hpp"
 #include "engine/input/readms.hpp"
+#include "engine/input/readms_stop.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
@@ -26,7 +27,7 @@
 
 namespace qvr {
 
-FArray<std::int32_t, 1> nmols_stop{"nmols_stop"};
+using stopping_fit_standin::nmols_stop;
 
 namespace {
 
@@ -622,7 +623,15 @@ void MAKEMOLS_ALLOC() {
 }
 
 void READMS_ALLOC_1() {
-    allocate_styled(nmols_stop, AllocStyle::own, std::int32_t{0}, ngeom(is));
+    // Own test, under the name the count has in the allocation messages.
+    const char* failed = "Memory allocation problem with nmols_stop";
+    if (nmols_stop.allocated() || allocation_forced_to_fail("nmols_stop")) stop(failed);
+    try {
+        nmols_stop.allocate(ngeom(is));
+    } catch (const StopRun&) {
+        stop(failed);
+    }
+    nmols_stop.fill(0);
     nthick_active = 1;
     for (iong = 1; iong <= ngeom(is); ++iong) {
         TextFile geo;

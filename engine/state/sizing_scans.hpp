@@ -22,9 +22,9 @@
 
 namespace qvr {
 
-// Molecules of each geometry with their own stopping (molfit and molstop lines), 1:ngeom(is).
-// Made by READMS_ALLOC_1, released by DEALLOC_VARS.
-extern FArray<std::int32_t, 1> nmols_stop;
+// The molecular stopping lines of each geometry are counted into
+// stopping_fit_standin::nmols_stop (engine/input/readms_stop.hpp), which READMS_ALLOC_1 makes
+// and DEALLOC_VARS releases.
 
 // Structure file parname(is): nmols, nels, namefull(1..nels), auxel, flagsphere,
 // flagcylinder, flagformula, imol_formula and flagsurface.

@@ -51,7 +51,7 @@ TEST_F(AllocVars, SummaryOfTwoGeometries) {
     // The arrays exist with the sample's extents.
     EXPECT_TRUE(filenrut.allocated());
     EXPECT_EQ(filenrut.ubound(2), 2);
-    EXPECT_EQ(nmols_stop.ubound(1), 2);
+    EXPECT_EQ(stopping_fit_standin::nmols_stop.ubound(1), 2);
     EXPECT_TRUE(rbsflag(1));
     EXPECT_EQ(iong, 3);
 }
@@ -231,14 +231,14 @@ TEST_F(AllocVars, LifeCycleOfTwoSamples) {
     EXPECT_EQ(roughness_releases, 1);
     EXPECT_FALSE(vpN.allocated());
     EXPECT_FALSE(filenrut.allocated());
-    EXPECT_FALSE(nmols_stop.allocated());
+    EXPECT_FALSE(stopping_fit_standin::nmols_stop.allocated());
 
     write("s.str", structure({"Si 1 O 2"}));
     geometries({"", "", ""});
     ALLOC_VARS();
     EXPECT_FALSE(vpN.allocated());
     EXPECT_EQ(filenrut.ubound(2), 3);
-    EXPECT_EQ(nmols_stop.ubound(1), 3);
+    EXPECT_EQ(stopping_fit_standin::nmols_stop.ubound(1), 3);
     DEALLOC_VARS();
     EXPECT_EQ(roughness_releases, 1);
 }
@@ -278,6 +278,18 @@ TEST_F(AllocVars, LatentGroupReleasedByExistence) {
         ALLOC_VARS();
         EXPECT_FALSE(b_ijk.allocated());
         DEALLOC_VARS();
+    }
+}
+
+TEST_F(AllocVars, OwnTestAllocationFailures) {
+    write("s.str", structure({"Si 1"}, "surface\n2 3\n4 0\n1 2\n"));
+    for (const std::string array : {"nmols_stop", "vpN", "vpA", "vpB", "vpcalc"}) {
+        geometries({""});
+        force_allocation_failure(array);
+        EXPECT_EQ(stop_text(ALLOC_VARS), "Memory allocation problem with " + array);
+        force_allocation_failure("");
+        DEALLOC_VARS();
+        EXPECT_FALSE(filenrut.allocated()) << array;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/driver/buffers.hpp"
+#include "engine/input/readms_stop.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/state/alloc_vars.hpp"
