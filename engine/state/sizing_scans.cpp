@@ -139,18 +139,20 @@ void append_entry(std::int32_t& count, const std::string& name) {
 }
 
 // Compacts a composition line's sub-molecule brackets the way the structure reader counts
-// them and returns the number of element entries; words are 1-based in `w`.
+// them and returns the number of element entries; words are 1-based in `w`. A group
+// "( a 1 b 2 ) n" is replaced in place by the words inside its brackets, so that the element
+// and amount pairs before and after it keep their positions.
 std::int32_t compact_submolecules(std::vector<std::string>& w) {
     const auto n = static_cast<std::int32_t>(w.size()) - 1;
     if (n <= 2) return 1;
     std::int32_t k = n;
-    std::int32_t p = 1;
-    for (std::int32_t i = 1; i <= n - 1; ++i) {
+    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(w.size()) - 2; ++i) {
+        const auto last = static_cast<std::int32_t>(w.size()) - 2;
         if (w[static_cast<std::size_t>(i)].empty() || w[static_cast<std::size_t>(i)][0] != '(') {
             continue;
         }
         std::int32_t j = 0;
-        for (std::int32_t t = i + 2; t <= n - 1; ++t) {
+        for (std::int32_t t = i + 2; t <= last; ++t) {
             const std::string& s = w[static_cast<std::size_t>(t)];
             if (!s.empty() && s[0] == ')') {
                 j = t;
@@ -175,10 +177,14 @@ std::int32_t compact_submolecules(std::vector<std::string>& w) {
             k -= 4;
             c = d - 2;
         }
-        for (std::int32_t q = 0; q < c; ++q) {
-            w[static_cast<std::size_t>(p + q)] = w[static_cast<std::size_t>(i + 1 + q)];
-        }
-        p += c;
+        // Keep the c words after "(", drop the rest of the group and its count.
+        const auto from = static_cast<std::size_t>(i);
+        std::vector<std::string> group(w.begin() + static_cast<std::ptrdiff_t>(from + 1),
+                                       w.begin() + static_cast<std::ptrdiff_t>(from + 1 + c));
+        w.erase(w.begin() + static_cast<std::ptrdiff_t>(from),
+                w.begin() + static_cast<std::ptrdiff_t>(j + 2));
+        w.insert(w.begin() + static_cast<std::ptrdiff_t>(from), group.begin(), group.end());
+        i += c - 1;
     }
     return k / 2;
 }

@@ -175,6 +175,22 @@ TEST_F(AllocVars, PreScanValues) {
               (std::vector<std::string>{"XS/Si.R33", "Dir/o.txt", "XS/Si.R33", "Dir/o.txt"}));
 }
 
+TEST_F(AllocVars, ReadgeoHeadAndKeywordLinesAfterAFoil) {
+    // A line that is no composition line after beamfoil is a keyword line of its own, known in
+    // lower, upper or capitalised form only.
+    geometries({"beamfoil 1\nPath_sigma Q/ x\nSi s.r33\n", "beamfoil 1\npAth_sigma R/ x\n"},
+               {"ReadGeo x.geo\n" + geometry_head("4He 1H"), geometry_head()});
+    ALLOC_VARS();
+    EXPECT_TRUE(erdaflag(1));
+    EXPECT_FALSE(rbsflag(1));
+    EXPECT_TRUE(rbsflag(2));
+    EXPECT_TRUE(fbeamfoil(1));
+    EXPECT_EQ(nelsbeamfoil(1, 1), 0);
+    EXPECT_EQ(path_sigma(1).trimmed(), "Q/");
+    EXPECT_EQ(filenrut(1, 1, 1).trimmed(), "Q/s.r33");
+    EXPECT_EQ(path_sigma(2).trimmed(), "");
+}
+
 TEST_F(AllocVars, PixeFoilLayers) {
     std::string ten = "foil 10\n";
     for (int l = 0; l < 10; ++l) ten += "10 Al 1 C 1\n";

@@ -36,6 +36,9 @@ TEST_F(StructureScan, ElementsOfTheMolecules) {
         {{"Si 1 O 2", "Si 1"}, {"Si", "O"}},
         {{"d 1 O 1"}, {"2H", "O"}},
         {{"( Si 1 O 2 ) 3"}, {"Si", "O"}},
+        {{"( Si 1 ) 2 ( O 2 ) 3"}, {"Si", "O"}},
+        {{"Si 1 ( O 2 N 1 ) 3"}, {"Si", "O", "N"}},
+        {{"( Si 1 ) 2 C 2"}, {"Si", "C"}},
         {{"Si 1", "T 2"}, {"Si", "3H"}},
     };
     for (const Case& c : cases) {
