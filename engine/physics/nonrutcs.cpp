@@ -88,7 +88,10 @@ float INTEGRATE_CROSSSECTION(std::int32_t iel, float e1, float e2) {
     const std::int32_t m = icross;
     const float lo = std::min(e1, e2);
     const float hi = std::max(e1, e2);
+    // A step that leaves the grid at either end has no mean, also when it lies above the
+    // table, where the held last value would otherwise answer.
     if (lo < 0.0f || static_cast<std::int64_t>(lo / h) > m) return 0.0f;
+    if (static_cast<std::int64_t>(hi / h) > m) return 0.0f;
     const Table t{iel, nnr(iel, iong), extended_table(iong) ? 1.0f : 0.0f};
     const std::int32_t n = t.n;
     if (n < 1) return 0.0f;
@@ -99,7 +102,6 @@ float INTEGRATE_CROSSSECTION(std::int32_t iel, float e1, float e2) {
         ++i;
         if (i >= n) return t.y(n);
     }
-    if (static_cast<std::int64_t>(hi / h) > m) return 0.0f;
     std::int32_t j = std::max(i, indexnr(static_cast<std::int32_t>(hi / h), iel, iong));
     while (j < n && hi > t.x(j + 1)) ++j;
 

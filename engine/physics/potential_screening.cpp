@@ -10,7 +10,6 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/physics/charge_nuclear.hpp"
-#include "engine/physics/composition.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/listread.hpp"
@@ -466,7 +465,7 @@ bool WRITE_SCREEN(const std::string& name) {
 void POTENTIAL_SCREENING(std::int32_t iel) {
     entry_points().READPRF();
     entry_points().LIMIT();
-    MOLLAYERM();
+    entry_points().MOLLAYERM();
     mean_composition_from_memory();
     build_row(iel);
 }
