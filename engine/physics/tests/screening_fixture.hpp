@@ -18,6 +18,7 @@ class ScreeningState : public ::testing::Test {
     static constexpr int kPoints = 5000;
 
     void make(int elements, int grid_points, float step, int layers = 1) {
+        release_all();  // another suite may have left some of them behind
         iong = 1;
         nels = elements;
         icross = grid_points;
@@ -68,7 +69,9 @@ class ScreeningState : public ::testing::Test {
         eamnt.fill(0.0f);
     }
 
-    void TearDown() override {
+    void TearDown() override { release_all(); }
+
+    static void release_all() {
         release(m1, m, scross, sigmandp, exp_par, sith2_cm, xnr, ynr, yintnr, nonrutcs,
                 nonrutcs_ds, screenin, screen_cross_ratio, s_screenfile, amnt, eamnt);
         z1.deallocate();
@@ -79,6 +82,7 @@ class ScreeningState : public ::testing::Test {
         f_nonruth.deallocate();
         f_screen.deallocate();
         ionfull.deallocate();
+        release(thick, molamnt);
     }
 
     template <class... A>
