@@ -91,6 +91,19 @@ void allocate_vp(FArray<double, 2>& a) {
     allocate_styled(a, AllocStyle::own, 0.0, ngeom(is), 2);
 }
 
+// BUFFERS for the sizing: the pre-scan needs the identities of the sample's elements. The
+// element data of the reference-data load would go into tables that the second stage makes
+// anew, empty, and into stopping tables that exist only from then on, so the load is left to
+// the set-up's own BUFFERS.
+void identify_elements() {
+    struct Restore {
+        std::function<void(std::int32_t, float, std::int32_t)> load = datain_seam;
+        ~Restore() { datain_seam = load; }
+    } restore;
+    datain_seam = [](std::int32_t, float, std::int32_t) {};
+    BUFFERS();
+}
+
 template <class T, int R>
 void release(FArray<T, R>& a) {
     if (a.allocated()) a.deallocate();
@@ -112,7 +125,7 @@ void ALLOC_VARS() {
     nelstot_final = nels;
     READMS_ALLOC_1();
     ALLOC_VARS_1();
-    BUFFERS();
+    identify_elements();
     inlays = inlays_std;
     icross = icross_std;
     innstop = innstop_std;
