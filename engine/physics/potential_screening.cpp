@@ -24,6 +24,7 @@ namespace vantorel {
 
 namespace {
 std::vector<double> phi_table;
+std::vector<double> log_phi_table;  // ln PHI_PG, taken once per table instead of per call
 double phi_a = -1.0;       // screening length the table was built for
 char phi_letter = '\0';    // and its letter
 bool phi_custom = false;   // built from the test override
@@ -94,10 +95,9 @@ double V_POT(double r) {
     const State& s = state();
     const std::int64_t e = node(r);
     if (r > vantorel::rmax || e >= vantorel::ntab || e < 0) return 0.0;
-    const double pa = vantorel::phi_pg(static_cast<std::int32_t>(e));
-    const double pb = vantorel::phi_pg(static_cast<std::int32_t>(e + 1));
-    const double la = std::log(pa);
-    const double l = la + (r - static_cast<double>(e) * kH) / kH * (std::log(pb) - la);
+    const double la = vantorel::log_phi_table[static_cast<std::size_t>(e)];
+    const double lb = vantorel::log_phi_table[static_cast<std::size_t>(e + 1)];
+    const double l = la + (r - static_cast<double>(e) * kH) / kH * (lb - la);
     return s.z1 * s.z2 / r * std::exp(l);
 }
 
@@ -120,10 +120,12 @@ void PREPARE_PHI_SCALING(char letter) {
     const bool known = letter == 'b' || letter == 'l' || letter == 'm' || letter == 'u';
     if (!custom && !known) return;  // no function: the table keeps what it held
     phi_table.assign(static_cast<std::size_t>(ntab) + 1, 0.0);
+    log_phi_table.assign(static_cast<std::size_t>(ntab) + 1, 0.0);
     for (std::int32_t f = 0; f <= ntab; ++f) {
         const double x = static_cast<double>(f) * rmax / ntab / a;
-        phi_table[static_cast<std::size_t>(f)] =
-            custom ? phi_override()(x) : screening_function(letter, x);
+        const double v = custom ? phi_override()(x) : screening_function(letter, x);
+        phi_table[static_cast<std::size_t>(f)] = v;
+        log_phi_table[static_cast<std::size_t>(f)] = std::log(v);
     }
     phi_a = a;
     phi_letter = letter;
