@@ -1,0 +1,51 @@
+#include "engine/fitting/fit_seam.hpp"
+
+#include <string>
+
+#include "engine/driver/entry_points.hpp"
+#include "engine/physics/random.hpp"
+#include "engine/runtime/stop.hpp"
+#include "engine/simulation/ntesksim.hpp"
+
+namespace qvr {
+
+namespace {
+
+template <class... A>
+std::function<void(A...)> missing(const char* name) {
+    return [name](A...) { stop(not_available_text(name)); };
+}
+
+FitSeam& table() {
+    static FitSeam t = shipped_fit_seam();
+    return t;
+}
+
+}  // namespace
+
+FitSeam shipped_fit_seam() {
+    FitSeam s;
+    s.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
+    s.LIMIT3 = missing<float, std::int32_t, std::int32_t>("LIMIT3");
+    s.LIMITMS = missing<std::int32_t, std::int32_t>("LIMITMS");
+    s.RECALC_STOP = missing<std::int32_t>("RECALC_STOP");
+    s.RECALC_NONRUTCS = missing("RECALC_NONRUTCS");
+    s.RECALC_NONRUTCS_IONG = missing("RECALC_NONRUTCS_IONG");
+    s.RECALC_FITSC = missing("RECALC_FITSC");
+    s.MAKE_LLD = missing<float&>("MAKE_LLD");
+    s.OLDBAG_MCMC = missing("OLDBAG_MCMC");
+    s.STRAGGLING = missing("STRAGGLING");
+    s.R = [] { return R(); };
+    s.RGAUSS = [] { return RGAUSS(); };
+    return s;
+}
+
+FitSeam& fit_seam() {
+    return table();
+}
+
+void restore_fit_seam() {
+    table() = shipped_fit_seam();
+}
+
+}  // namespace qvr

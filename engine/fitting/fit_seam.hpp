@@ -1,0 +1,60 @@
+#pragma once
+// The one table through which the fitting code reaches everything it does not own: the
+// objective, the routines of the other fitting stages (spectrum-parameter limits, the
+// rebuilds after a move, the discriminator from a smoothed edge, the local search inside the
+// chain) and the source of random draws. The fitting routines never call these directly, so
+// that a test can fit a toy problem, count objective calls, script the draws and record the
+// foreign calls by replacing entries, and put the shipped table back with
+// `restore_fit_seam`.
+//
+// The shipped table holds the real routine wherever it exists. A routine that is not built
+// yet stops the run with " <NAME> is not available in this version" — it is reached only by
+// a run that uses its feature.
+
+#include <cstdint>
+#include <functional>
+
+namespace qvr {
+
+struct FitSeam {
+    // The figure of merit of the current state (lower is better), out.
+    std::function<void(float&)> NTESKSIM;
+
+    // Bounds spectrum parameter k of spectrum g and rebuilds what depends on it; v is the
+    // value before the change.
+    std::function<void(float v, std::int32_t k, std::int32_t g)> LIMIT3;
+    // Keeps the multiple-scattering background polynomial of element iel in spectrum g
+    // consistent and bounded.
+    std::function<void(std::int32_t iel, std::int32_t g)> LIMITMS;
+    // Copies the fitted stopping curve of entry j to the spectra with the same beam ion and
+    // rebuilds their stopping tables.
+    std::function<void(std::int32_t j)> RECALC_STOP;
+    // Rebuilds the non-Rutherford factors of every spectrum due for recalculation.
+    std::function<void()> RECALC_NONRUTCS;
+    // The same for the current spectrum only.
+    std::function<void()> RECALC_NONRUTCS_IONG;
+    // Rebuilds the tables that depend on the fitted stopping-factor curves.
+    std::function<void()> RECALC_FITSC;
+    // Derives the lower-level discriminator of the current spectrum from a rising edge at the
+    // given channel position (in, by reference).
+    std::function<void(float& position)> MAKE_LLD;
+    // The short local search inside the chain.
+    std::function<void()> OLDBAG_MCMC;
+    // Energy straggling of the current spectrum after a move that changes it.
+    std::function<void()> STRAGGLING;
+
+    // The draw source: a uniform deviate in (0, 1) and a standard normal deviate.
+    std::function<float()> R;
+    std::function<float()> RGAUSS;
+};
+
+// The table in use.
+FitSeam& fit_seam();
+
+// The table as shipped.
+FitSeam shipped_fit_seam();
+
+// Puts the shipped table back.
+void restore_fit_seam();
+
+}  // namespace qvr
