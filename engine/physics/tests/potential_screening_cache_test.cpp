@@ -165,6 +165,17 @@ TEST_F(Cache, StraightBackUsesAngleJustBelowPi) {
     EXPECT_FLOAT_EQ(last_theta_, kPiF - 1e-5f);
 }
 
+TEST_F(Cache, RecoilGeometryUsesTheBeamAngle) {
+    rbsflag(1) = false;
+    erdaflag(1) = true;
+    exp_par(7, 1) = 30.0f * kPiF / 180.0f;
+    CALC_SCREENING(1);
+    // |atan(sin 60 / (M1/M2 - cos 60))| = 61.02 degrees for 4He sending Au off at 30.
+    const double expected = std::fabs(std::atan(std::sin(kPiF / 3) / (4.002602 / 196.97 - 0.5)));
+    EXPECT_NEAR(last_theta_, expected, 1e-6);
+    EXPECT_TRUE(fs::exists(home_ / "scr" / "4HeAuSip0610u.scn"));
+}
+
 TEST_F(Cache, DirectBranchWithoutFile) {
     struct Case {
         std::string dir;
