@@ -6,8 +6,7 @@ namespace qvr {
 
 namespace {
 
-float midpoint_value(std::span<const float> x, std::span<const float> y, std::int32_t n,
-                     float c) {
+float midpoint_value(std::span<const float> x, std::span<const float> y, std::int32_t n, float c) {
     auto X = [&](std::int32_t i) { return x[static_cast<std::size_t>(i - 1)]; };
     auto Y = [&](std::int32_t i) { return y[static_cast<std::size_t>(i - 1)]; };
     if (c < X(1)) return Y(1);

@@ -9,7 +9,9 @@ namespace qvr {
 
 namespace {
 
-bool extended_table(std::int32_t g) { return rbsflag(g) || erdaflag(g); }
+bool extended_table(std::int32_t g) {
+    return rbsflag(g) || erdaflag(g);
+}
 
 // The table of (iel, iong) seen as points 0..n, where point 0 is energy 0 with ratio 1 for
 // scattering and recoil tables and 0 for reaction tables: the straight lines the running
@@ -122,8 +124,7 @@ float INTEGRATE_CROSSSECTION(std::int32_t iel, float e1, float e2) {
     return static_cast<float>(area / (double(hi) - lo));
 }
 
-void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor,
-                            float& screening) {
+void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor, float& screening) {
     if (f_nonruth(iel, iong)) {
         factor = INTEGRATE_CROSSSECTION(iel, e1, e2);
         screening = 1.0f;
@@ -135,7 +136,8 @@ void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor,
         return;
     }
     const float k = (e1 + e2) / 2.0f / scross(iong) + 0.5f;
-    std::int32_t kk = k <= 0.0f ? 0 : (k >= static_cast<float>(icross) ? icross : static_cast<std::int32_t>(k));
+    std::int32_t kk =
+        k <= 0.0f ? 0 : (k >= static_cast<float>(icross) ? icross : static_cast<std::int32_t>(k));
     screening = screenin(iel, kk, iong);
 }
 

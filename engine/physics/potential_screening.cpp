@@ -25,9 +25,9 @@ namespace vantorel {
 namespace {
 std::vector<double> phi_table;
 std::vector<double> log_phi_table;  // ln PHI_PG, taken once per table instead of per call
-double phi_a = -1.0;       // screening length the table was built for
-char phi_letter = '\0';    // and its letter
-bool phi_custom = false;   // built from the test override
+double phi_a = -1.0;                // screening length the table was built for
+char phi_letter = '\0';             // and its letter
+bool phi_custom = false;            // built from the test override
 }  // namespace
 
 State& state() {
@@ -35,7 +35,9 @@ State& state() {
     return s;
 }
 
-double phi_pg(std::int32_t f) { return phi_table[static_cast<std::size_t>(f)]; }
+double phi_pg(std::int32_t f) {
+    return phi_table[static_cast<std::size_t>(f)];
+}
 
 Gamma2Entry& gamma2_entry() {
     static Gamma2Entry e = [](float e_lab, std::int32_t jel) {
@@ -72,11 +74,14 @@ namespace {
 constexpr double kH = vantorel::rmax / vantorel::ntab;
 
 // Nearest node, ties away from zero.
-std::int64_t node(double r) { return std::llround(r / kH); }
+std::int64_t node(double r) {
+    return std::llround(r / kH);
+}
 
 double screening_function(char letter, double x) {
     switch (letter) {
-        case 'b': return std::exp(-x);
+        case 'b':
+            return std::exp(-x);
         case 'l':
             return 0.7466 * std::exp(-1.038 * x) + 0.2433 * std::exp(-0.3876 * x) +
                    0.01018 * std::exp(-0.206 * x);
@@ -85,7 +90,8 @@ double screening_function(char letter, double x) {
         case 'u':
             return 0.18175 * std::exp(-3.1998 * x) + 0.50986 * std::exp(-0.94229 * x) +
                    0.28022 * std::exp(-0.4029 * x) + 0.028171 * std::exp(-0.20162 * x);
-        default: return 0.0;
+        default:
+            return 0.0;
     }
 }
 
@@ -175,8 +181,8 @@ void SCATTERING(double& theta) {
     const State& s = state();
     double sum = 0.0;
     for (std::int32_t j = 1; j <= s.n; ++j) {
-        const double q = s.r0 * s.r0 - s.p * s.p * s.x[j] * s.x[j] -
-                         s.r0 * s.r0 * V_POT(s.r0 / s.x[j]) / s.e;
+        const double q =
+            s.r0 * s.r0 - s.p * s.p * s.x[j] * s.x[j] - s.r0 * s.r0 * V_POT(s.r0 / s.x[j]) / s.e;
         sum += s.w[j] / std::sqrt(q);
     }
     theta = vantorel::pi - 2.0 * s.p * sum;
@@ -198,14 +204,13 @@ void SCAN_B(double theta0, double dtheta, std::int32_t ntheta, double* cross_rat
         GET_RO();
         double theta_i = 0.0;
         SCATTERING(theta_i);
-        const double mean = 0.6 * 2.0 / (1.0 / theta_prev + 1.0 / theta_i) +
-                            0.4 * (theta_prev + theta_i) / 2.0;
+        const double mean =
+            0.6 * 2.0 / (1.0 / theta_prev + 1.0 / theta_i) + 0.4 * (theta_prev + theta_i) / 2.0;
         const double s2 = std::sin(mean / 2.0);
         const double ruth = (zz / (4.0 * s.e)) * (zz / (4.0 * s.e)) / (s2 * s2 * s2 * s2);
-        const double ratio =
-            std::fabs((s.p - p_prev) * (s.p + p_prev) / 2.0 / std::sin(mean) /
-                      (theta_prev - theta_i)) /
-            ruth;
+        const double ratio = std::fabs((s.p - p_prev) * (s.p + p_prev) / 2.0 / std::sin(mean) /
+                                       (theta_prev - theta_i)) /
+                             ruth;
         for (std::int32_t k = 0; k < ntheta; ++k) {
             const double tk = theta0 + k * dtheta;
             if (theta_i <= tk && tk <= theta_prev) {
@@ -250,8 +255,8 @@ void GET_CROSS_RATIO(std::int32_t iel, std::int32_t jel, float e_lab, float thet
     } else {
         const double g2 = vantorel::gamma2_entry()(e_lab, jel);
         const double z1eff = std::sqrt(g2) * s.z1;
-        s.a = 0.8854 / std::sqrt(std::pow(s.z2, two_thirds) +
-                                 std::pow(std::fabs(s.z1 - z1eff), two_thirds));
+        s.a = 0.8854 /
+              std::sqrt(std::pow(s.z2, two_thirds) + std::pow(std::fabs(s.z1 - z1eff), two_thirds));
     }
     PREPARE_PHI_SCALING(letter);
     s.e = s.m2 / (s.m1 + s.m2) * e_lab * 1000.0 / static_cast<double>(27.21138f);
@@ -274,7 +279,9 @@ CrossRatioEntry shipped_cross_ratio() {
 
 constexpr std::int32_t kCurve = 250;
 
-std::string trimmed(std::string_view s) { return std::string(rtrim(s)); }
+std::string trimmed(std::string_view s) {
+    return std::string(rtrim(s));
+}
 
 std::string engine_folder() {
     const std::string dir = trimmed(enginedir.str());
@@ -289,10 +296,13 @@ bool name_chars_ok(const std::string& s) {
     return true;
 }
 
-float curve(std::int32_t c) { return s_screenfile(c); }
+float curve(std::int32_t c) {
+    return s_screenfile(c);
+}
 
 void ensure_curve_storage() {
-    if (!s_screenfile.allocated() || s_screenfile.lbound(1) > 0 || s_screenfile.ubound(1) < kCurve) {
+    if (!s_screenfile.allocated() || s_screenfile.lbound(1) > 0 ||
+        s_screenfile.ubound(1) < kCurve) {
         s_screenfile.deallocate();
         s_screenfile.allocate({0, kCurve});
         s_screenfile.fill(0.0f);
@@ -303,13 +313,14 @@ void mean_composition_from_memory() {
     double total = 0.0;
     std::vector<double> sums(static_cast<std::size_t>(nels) + 1, 0.0);
     for (std::int32_t j = 1; j <= nels; ++j) {
-        for (std::int32_t l = 1; l <= driver_state::nlays; ++l) sums[static_cast<std::size_t>(j)] += amnt(j, l);
+        for (std::int32_t l = 1; l <= driver_state::nlays; ++l)
+            sums[static_cast<std::size_t>(j)] += amnt(j, l);
         total += sums[static_cast<std::size_t>(j)];
     }
     for (std::int32_t j = 1; j <= nels; ++j) {
         // An empty profile gives no weights rather than a division by zero.
-        eamnt(j, 1) = total > 0.0 ? static_cast<float>(sums[static_cast<std::size_t>(j)] / total)
-                                  : 0.0f;
+        eamnt(j, 1) =
+            total > 0.0 ? static_cast<float>(sums[static_cast<std::size_t>(j)] / total) : 0.0f;
     }
 }
 
@@ -343,7 +354,8 @@ void build_row(std::int32_t iel) {
         if (name.empty()) {
             for (std::int32_t n = 0; n <= icross; ++n) {
                 const float e = static_cast<float>(n) * scross(iong);
-                const float r = n == 0 ? 0.0f : cross_ratio_entry()(iel, jel, e, theta_name, letter);
+                const float r =
+                    n == 0 ? 0.0f : cross_ratio_entry()(iel, jel, e, theta_name, letter);
                 if (screen_cross_ratio.allocated() && n <= screen_cross_ratio.ubound(1)) {
                     screen_cross_ratio(n) = r;
                 }
@@ -388,7 +400,9 @@ CrossRatioEntry& cross_ratio_entry() {
     return e;
 }
 
-void restore_cross_ratio_entry() { cross_ratio_entry() = shipped_cross_ratio(); }
+void restore_cross_ratio_entry() {
+    cross_ratio_entry() = shipped_cross_ratio();
+}
 
 std::int32_t screen_range_index(float top_energy) {
     if (!(top_energy > 0.0f)) return -1;
@@ -415,9 +429,9 @@ std::string screen_file_name(std::int32_t iel, std::int32_t jel, float theta, st
     if (!name_chars_ok(beam) || !name_chars_ok(ni) || !name_chars_ok(nj)) return {};
     const std::int32_t a = screen_angle_code(theta);
     if (a < 0 || a > 9999) return {};
-    return platform::join_path(platform::join_path(engine_folder(), "scr"),
-                               beam + ni + nj + static_cast<char>('a' + k) + digits4(a) + letter +
-                                   ".scn");
+    return platform::join_path(
+        platform::join_path(engine_folder(), "scr"),
+        beam + ni + nj + static_cast<char>('a' + k) + digits4(a) + letter + ".scn");
 }
 
 void READ_SCREEN(const std::string& name, std::int32_t& status) {

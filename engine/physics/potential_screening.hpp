@@ -23,10 +23,10 @@ inline constexpr std::int32_t nmehler_max = 1024;
 
 struct State {
     double z1 = 0, m1 = 0, z2 = 0, m2 = 0;
-    double a = 0;   // screening length
-    double e = 0;   // centre-of-mass energy
-    double p = 0;   // impact parameter
-    double r0 = 0;  // closest approach
+    double a = 0;        // screening length
+    double e = 0;        // centre-of-mass energy
+    double p = 0;        // impact parameter
+    double r0 = 0;       // closest approach
     std::int32_t n = 0;  // Mehler order
     double x[nmehler_max + 1] = {};
     double w[nmehler_max + 1] = {};

@@ -25,8 +25,8 @@ void CALC_SCREENING(std::int32_t iel, bool fit_move) {
     const float mass_ratio = m1(iong, 1) / m(iel);
     const float two_thirds = 2.0f / 3.0f;
     const float four_thirds = 4.0f / 3.0f;
-    const float v1 = 48.73f * z1v * z2v *
-                     std::sqrt(std::pow(z1v, two_thirds) + std::pow(z2v, two_thirds));
+    const float v1 =
+        48.73f * z1v * z2v * std::sqrt(std::pow(z1v, two_thirds) + std::pow(z2v, two_thirds));
     const float lecuyer = 0.049f * z1v * std::pow(z2v, four_thirds);
     const float s = sith2_cm(iong, iel);
     for (std::int32_t j = 1; j <= icross; ++j) {

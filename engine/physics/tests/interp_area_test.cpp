@@ -20,12 +20,12 @@ TEST(InterpArea, Cases) {
         std::int32_t flag, i0_after, i1_after;
     };
     const Case cases[] = {
-        {2.5f, 3.5f, 1, 1, 6.0f, 0, 2, 4},   // integrated over two intervals
+        {2.5f, 3.5f, 1, 1, 6.0f, 0, 2, 4},    // integrated over two intervals
         {2.5f, 4.5f, 2, 2, 6.625f, 0, 2, 5},  // (2.75 + 7 + 3.5) / 2
-        {1.2f, 1.6f, 1, 1, 2.8f, -1, 2, 1},  // a in the first interval: midpoint value
-        {0.2f, 0.6f, 1, 1, 2.0f, -1, 1, 1},  // a below the table: y(1)
-        {3.5f, 9.0f, 1, 1, 4.0f, 1, 1, 1},   // b above the table: midpoint above x(n) is y(n)
-        {3.0f, 3.0f, 1, 1, 6.0f, 0, 2, 3},   // zero width: the value at a
+        {1.2f, 1.6f, 1, 1, 2.8f, -1, 2, 1},   // a in the first interval: midpoint value
+        {0.2f, 0.6f, 1, 1, 2.0f, -1, 1, 1},   // a below the table: y(1)
+        {3.5f, 9.0f, 1, 1, 4.0f, 1, 1, 1},    // b above the table: midpoint above x(n) is y(n)
+        {3.0f, 3.0f, 1, 1, 6.0f, 0, 2, 3},    // zero width: the value at a
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));

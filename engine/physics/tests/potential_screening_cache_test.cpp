@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 constexpr float kPiF = 3.14159265f;
 
 // A ratio curve with a closed form: linear in energy, its level set by the medium.
-float fake_ratio(std::int32_t jel, float e) { return 1.0f - 0.01f * jel - e * 1e-6f; }
+float fake_ratio(std::int32_t jel, float e) {
+    return 1.0f - 0.01f * jel - e * 1e-6f;
+}
 
 class Cache : public testing::ScreeningState {
   protected:
@@ -35,8 +37,9 @@ class Cache : public testing::ScreeningState {
         element(2, 14, 28.0855f, "Si");
         f_screen(1) = "u";
         exp_par(7, 1) = 170.0f * kPiF / 180.0f;
-        home_ = fs::temp_directory_path() / ("screen_cache_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home_ = fs::temp_directory_path() /
+                ("screen_cache_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home_);
         fs::create_directories(home_);
         enginedir = home_.string();
@@ -90,9 +93,10 @@ TEST(ScreenNames, RangeAndAngleCodes) {
         float deg;
         int code;
     };
-    const Case cases[] = {{1.53f, 15}, {3.33f, 34}, {12.3f, 125}, {91.6f, 920}, {180.0f, 1800},
-                          {170.0f, 1700}};
-    for (const Case& c : cases) EXPECT_EQ(screen_angle_code(c.deg * kPiF / 180.0f), c.code) << c.deg;
+    const Case cases[] = {{1.53f, 15},  {3.33f, 34},    {12.3f, 125},
+                          {91.6f, 920}, {180.0f, 1800}, {170.0f, 1700}};
+    for (const Case& c : cases)
+        EXPECT_EQ(screen_angle_code(c.deg * kPiF / 180.0f), c.code) << c.deg;
 }
 
 TEST_F(Cache, SingleElementCurveIsComputedWrittenAndReadBack) {
@@ -184,9 +188,9 @@ TEST_F(Cache, DirectBranchWithoutFile) {
     };
     const std::string long_dir = (home_ / std::string(118, 'd')).string();
     const Case cases[] = {
-        {long_dir, "4He", 10.0f},        // name too long
-        {home_.string(), "4He", 1e6f},   // K beyond 25
-        {home_.string(), "4/He", 10.0f}, // not a name part
+        {long_dir, "4He", 10.0f},         // name too long
+        {home_.string(), "4He", 1e6f},    // K beyond 25
+        {home_.string(), "4/He", 10.0f},  // not a name part
         {home_.string(), "..", 10.0f},
     };
     for (const Case& c : cases) {

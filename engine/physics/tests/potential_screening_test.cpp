@@ -27,8 +27,8 @@ TEST(Mehler, NodesAndWeightsOfOrder1024) {
     double worst_x = 0, worst_w = 0;
     for (int j = 1; j <= 1024; ++j) {
         worst_x = std::max(worst_x, std::fabs(s.x[j] - std::cos((2 * j - 1) * kPi / 4096)));
-        worst_w = std::max(worst_w,
-                           std::fabs(s.w[j] - kPi / 2048 * std::sin((2 * j - 1) * kPi / 4096)));
+        worst_w =
+            std::max(worst_w, std::fabs(s.w[j] - kPi / 2048 * std::sin((2 * j - 1) * kPi / 4096)));
     }
     EXPECT_LT(worst_x, 1e-9);
     EXPECT_LT(worst_w, 1e-12);
@@ -69,8 +69,8 @@ class CrossRatio : public ScreeningState {
             a = 0.8854 / std::pow(z2, 1.0 / 3.0);
         } else {
             const double g2 = vantorel::gamma2_entry()(e_lab, jel);
-            a = 0.8854 / std::sqrt(std::pow(z2, 2.0 / 3.0) +
-                                   std::pow(2.0 - 2.0 * std::sqrt(g2), 2.0 / 3.0));
+            a = 0.8854 /
+                std::sqrt(std::pow(z2, 2.0 / 3.0) + std::pow(2.0 - 2.0 * std::sqrt(g2), 2.0 / 3.0));
         }
         const double ecm = 196.97 / (196.97 + 4.002602) * e_lab * 1000.0 / 27.21138;
         return 1.0 / (1.0 + 2.0 * 79.0 * dphi0 / (a * ecm));
@@ -96,8 +96,8 @@ TEST_F(CrossRatio, ScreenedRatiosOfHeliumOnGold) {
         float energy;
         double expected;
     };
-    const Case cases[] = {{'b', 500, 0.9578}, {'b', 2000, 0.9892}, {'u', 500, 0.9492},
-                          {'u', 2000, 0.9872}, {'l', 500, 0.9627}, {'l', 2000, 0.9907}};
+    const Case cases[] = {{'b', 500, 0.9578},  {'b', 2000, 0.9892}, {'u', 500, 0.9492},
+                          {'u', 2000, 0.9872}, {'l', 500, 0.9627},  {'l', 2000, 0.9907}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.letter) + " " + std::to_string(c.energy));
         const float r = ratio(c.energy, c.letter);

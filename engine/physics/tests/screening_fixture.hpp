@@ -72,8 +72,8 @@ class ScreeningState : public ::testing::Test {
     void TearDown() override { release_all(); }
 
     static void release_all() {
-        release(m1, m, scross, sigmandp, exp_par, sith2_cm, xnr, ynr, yintnr, nonrutcs,
-                nonrutcs_ds, screenin, screen_cross_ratio, s_screenfile, amnt, eamnt);
+        release(m1, m, scross, sigmandp, exp_par, sith2_cm, xnr, ynr, yintnr, nonrutcs, nonrutcs_ds,
+                screenin, screen_cross_ratio, s_screenfile, amnt, eamnt);
         z1.deallocate();
         z.deallocate();
         nnr.deallocate();
