@@ -8,6 +8,7 @@
 #include "engine/physics/composition.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/ntesksim.hpp"
 
 namespace qvr {
@@ -39,7 +40,7 @@ EntryPoints shipped_entry_points() {
     e.INIT = missing("INIT");
     e.READDATA = missing("READDATA");
     e.READPRF = [] { READPRF(); };
-    e.INITPIXE = missing("INITPIXE");
+    e.INITPIXE = [] { INITPIXE(); };
     e.INITIA = missing("INITIA");
     e.INITIAL_GUESS_PROFILE = missing("INITIAL_GUESS_PROFILE");
     e.INIT_NTESKSIM = missing("INIT_NTESKSIM");

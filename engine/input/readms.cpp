@@ -9,6 +9,9 @@
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/readgeo.hpp"
+#include "engine/input/readms_depth.hpp"
+#include "engine/input/readms_foils.hpp"
+#include "engine/input/readms_stop.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/elements.hpp"
 #include "engine/physics/parse.hpp"
@@ -84,12 +87,6 @@ void number_or_stop(std::int32_t k, T& value, const std::string& message,
         say(message);
     }
     stop(" ");
-}
-
-KeywordHandler not_available(std::string_view routine) {
-    return [routine]() -> KeywordNext {
-        stop(" " + std::string(routine) + " is not available in this version");
-    };
 }
 
 // Every listed element of the sample, foil and layer elements included.
@@ -764,12 +761,6 @@ KeywordRow row(std::string_view keyword, KeywordHandler handler, std::string_vie
     return r;
 }
 
-// A row whose handler another reader supplies.
-KeywordRow later(std::string_view keyword, std::string_view routine, WordRule rule = WordRule::any,
-                 std::int32_t words = 0) {
-    return row(keyword, not_available(routine), routine, rule, words);
-}
-
 std::array<KeywordRow, nkeyword_rows> make_table() {
     std::array<KeywordRow, nkeyword_rows> t{
         row("ndpback", do_ndpback, "READMS_NDPBACK"),
@@ -797,33 +788,33 @@ std::array<KeywordRow, nkeyword_rows> make_table() {
         row("npl", do_npl, "READMS_NPL"),
         row("nco", do_nco, "READMS_NCO"),
         row("co", do_co, "READMS_CO", WordRule::exactly, 2),
-        later("wdep", "READMS_WDEP"),
-        later("mdep", "READMS_MDEP"),
-        later("dept", "READMS_DEPT"),
+        row("wdep", readms_wdep, "READMS_WDEP"),
+        row("mdep", readms_mdep, "READMS_MDEP"),
+        row("dept", readms_dept, "READMS_DEPT"),
         row("ds", do_ds, "READMS_DS"),
         row("mstar", do_mstar, "READMS_MSTAR"),
         row("zbl00", do_zbl00, "READMS_ZBL00"),
         row("srim", do_srim, "READMS_SRIM"),
         row("zbl90", do_zbl90, "READMS_ZBL90"),
-        later("molfit", "READMS_MOLFIT"),
-        later("elfit", "READMS_ELFIT"),
-        later("molstop", "READMS_MOLSTOP"),
-        later("elstop", "READMS_ELSTOP"),
-        later("fitsc", "READMS_FITSC"),
+        row("molfit", readms_stopping_keyword, "READMS_MOLFIT"),
+        row("elfit", readms_stopping_keyword, "READMS_ELFIT"),
+        row("molstop", readms_stopping_keyword, "READMS_MOLSTOP"),
+        row("elstop", readms_stopping_keyword, "READMS_ELSTOP"),
+        row("fitsc", readms_fitsc, "READMS_FITSC"),
         row("cros", do_cros, "READMS_CROS"),
         row("bohr", do_bohr, "READMS_BOHR"),
         row("chu", do_chu, "READMS_CHU"),
-        later("beamfoil", "READMS_BEAMFOIL"),
-        later("foil", "READMS_FOIL"),
-        later("dead", "READMS_DEAD"),
-        later("active", "READMS_ACTIVE"),
-        later("nil", "READMS_NIL"),
-        later("autol", "READMS_AUTOL"),
+        row("beamfoil", readms_beamfoil, "READMS_BEAMFOIL"),
+        row("foil", readms_foil, "READMS_FOIL"),
+        row("dead", readms_dead, "READMS_DEAD"),
+        row("active", readms_active, "READMS_ACTIVE"),
+        row("nil", readms_nil, "READMS_NIL"),
+        row("autol", readms_autol, "READMS_AUTOL"),
         row("pile", do_pile, "READMS_PILE"),
-        later("", "READMS_ELEMENT_LINE_1", WordRule::exactly, 1),
-        later("", "READMS_LINE_3", WordRule::exactly, 3),
-        later("", "READMS_ELEMENT_LINE_2", WordRule::exactly, 2),
-        later("", "READMS_ELEMENT_LINE_4", WordRule::exactly, 4),
+        row("", readms_element_line_1, "READMS_ELEMENT_LINE_1", WordRule::exactly, 1),
+        row("", readms_line_3, "READMS_LINE_3", WordRule::exactly, 3),
+        row("", readms_element_line_2, "READMS_ELEMENT_LINE_2", WordRule::exactly, 2),
+        row("", readms_element_line_4, "READMS_ELEMENT_LINE_4", WordRule::exactly, 4),
         // Longer lines that no keyword matched carry nothing the section reads.
         row("", ignore_line, "READMS_IGNORE", WordRule::at_least, 5),
     };
@@ -861,9 +852,7 @@ KeywordNext dispatch() {
 
 std::array<KeywordRow, nkeyword_rows> readms_keywords = make_table();
 
-std::function<void()> read_mdepth_seam = [] {
-    stop(" READ_MDEPTH is not available in this version");
-};
+std::function<void()> read_mdepth_seam = READ_MDEPTH;
 
 std::int32_t match_keyword_row(std::string_view word1, std::int32_t nwords, bool ndpflag) {
     if (nwords <= 0) return 0;
@@ -954,6 +943,9 @@ std::string readms_geometry_file() {
 }
 
 void READMS() {
+    // The extra elements that foils and layers bring in accumulate over the sample's
+    // geometries, so the list starts over only with the first one.
+    if (iong == 1) begin_element_list();
     set_defaults(iong);
     for (;;) {
         if (!readms_read_record()) break;

@@ -56,10 +56,9 @@ struct KeywordRow {
 inline constexpr std::int32_t nkeyword_rows = 53;
 
 // The keyword table in test order; entry r - 1 is row r. The handlers of rows 26-28, 34-38,
-// 42-47 and 49-52 belong to the depth-resolution, stopping-file, foil, active-layer and
-// element-line readers; until those are installed here their entries stop the run with
-// " <routine> is not available in this version". Row 53 ignores its line. Tests may replace
-// any handler and must restore it.
+// 42-47 and 49-52 are those of the depth-resolution, stopping-file, foil, active-layer and
+// element-line readers (readms_depth.hpp, readms_stop.hpp, readms_foils.hpp). Row 53 ignores
+// its line. Tests may replace any handler and must restore it.
 extern std::array<KeywordRow, nkeyword_rows> readms_keywords;
 
 // The row (1 to 53) that a folded word 1 of a line of `nwords` words matches; `ndpflag` is the
@@ -67,11 +66,11 @@ extern std::array<KeywordRow, nkeyword_rows> readms_keywords;
 std::int32_t match_keyword_row(std::string_view word1, std::int32_t nwords, bool ndpflag);
 
 // Reads the MDEPTH parameter file of geometry iong; called at the end of a section that set
-// md_flag(iong). The shipped entry stops with " READ_MDEPTH is not available in this version"
-// until the depth-resolution reader installs its own.
+// md_flag(iong). The shipped entry is READ_MDEPTH; tests may replace it and must restore it.
 extern std::function<void()> read_mdepth_seam;
 
-// Sets the section defaults of geometry iong, then reads and handles its keyword section.
+// Sets the section defaults of geometry iong, then reads and handles its keyword section. The
+// first geometry of a sample starts the sample's element list over (begin_element_list).
 // Stops the run where a handler's message says so, and with the run time's read error for a
 // number word that holds no number where the handler has no message of its own.
 void READMS();

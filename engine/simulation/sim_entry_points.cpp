@@ -2,6 +2,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/initpixe.hpp"
 
 namespace qvr {
 
@@ -26,7 +27,7 @@ SimEntryPoints shipped_sim_entry_points() {
     e.SPCTRM_NRA = missing<void>("SPCTRM_NRA");
     e.SPCTRM_NRP = missing<void>("SPCTRM_NRP");
     e.SIMS = missing<void>("SIMS");
-    e.INITPIXE = missing<void>("INITPIXE");
+    e.INITPIXE = [] { INITPIXE(); };
     e.INITIALISEVARS_ROUGHDIST_IONG = missing<void>("INITIALISEVARS_ROUGHDIST_IONG");
     e.RECURSIVECALL_CALC_FUNCTION_IONG =
         missing<void, std::int32_t&>("RECURSIVECALL_CALC_FUNCTION_IONG");

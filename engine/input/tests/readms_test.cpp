@@ -121,6 +121,8 @@ class Readms : public testing::GeoTest {
         };
     }
 
+    void restore_mdepth_seam() { read_mdepth_seam = saved_mdepth_; }
+
   private:
     std::array<KeywordRow, nkeyword_rows> saved_table_;
     std::function<void()> saved_mdepth_;
@@ -247,32 +249,52 @@ TEST_F(Readms, TheMdepthFileIsReadOnceWhenTheSectionSetMdFlag) {
     EXPECT_EQ(mdepth_calls, 0);
 }
 
-TEST_F(Readms, RowsOfOtherReadersStopUntilTheyAreInstalled) {
-    struct Case {
-        std::string line;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
-        {"wdep f", " READMS_WDEP is not available in this version"},
-        {"molstop a b", " READMS_MOLSTOP is not available in this version"},
-        {"foil 2", " READMS_FOIL is not available in this version"},
-        {"si", " READMS_ELEMENT_LINE_1 is not available in this version"},
-        {"si 1 2", " READMS_LINE_3 is not available in this version"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        load({c.line});
-        EXPECT_EQ(stop_text([] { READMS(); }), c.text);
-    }
+TEST_F(Readms, RowsOfOtherReadersReachTheirHandlers) {
+    std::int32_t mdepth_calls = 0;
+    read_mdepth_seam = [&] { ++mdepth_calls; };
+
+    // wdep: a run of the outside DEPTH program with its parameter file.
+    run({"wdep f"});
+    EXPECT_TRUE(wd_flag(1));
+    EXPECT_TRUE(md_flag(1));
+    EXPECT_EQ(std::string(trim(fmdepth(1).str())), "f");
+    EXPECT_EQ(fwhmconv(1, 1), 4);
+    EXPECT_EQ(mdepth_calls, 1);
+
+    // molstop is left for the stopping pass: the section goes on with the next line.
+    run({"molstop a b", "dsms"});
+    EXPECT_TRUE(dsms(1));
+    EXPECT_EQ(next_line(), "<end>");
+
+    // autol: automatic layering.
+    run({"autol"});
+    EXPECT_TRUE(autolayer(1));
+
+    // One word: an element line that reads the line after it, here a keyword line of its own.
+    run({"si", "dsms"});
+    EXPECT_TRUE(dsms(1));
+    EXPECT_EQ(next_line(), "<end>");
+
+    // Three words: the stopping factor of an element for the beam (and, the detected particle
+    // being the same ion, for it too).
+    run({"4he si 1.5"});
+    EXPECT_EQ(scalese(1, 1, 1), 1.5f);
+    EXPECT_EQ(scalese(1, 1, 2), 1.5f);
+
+    // Two words: the cross-section file of an element, as written.
+    run({"si Sig.R33"});
+    EXPECT_EQ(std::string(trim(filenrut(1, 1, 1).str())), "Sig.R33");
+
     // Five words and more carry nothing.
     run({"a b c d e f", "dsms"});
     EXPECT_TRUE(dsms(1));
 
-    md_flag(1) = false;
-    std::vector<std::int32_t> calls;
-    record_row(27, calls, [] { md_flag(iong) = true; });
-    load({"mdep x"});
-    EXPECT_EQ(stop_text([] { READMS(); }), " READ_MDEPTH is not available in this version");
+    // The shipped MDEPTH reader takes the file the section named.
+    restore_mdepth_seam();
+    load({"mdep no_such.mdp"});
+    EXPECT_EQ(stop_text([] { READMS(); }), "");
+    EXPECT_NE(log_text().find(" DEPTH file no_such.mdp"), std::string::npos);
+    EXPECT_NE(log_text().find(" does not exist or has problems"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- defaults
