@@ -85,9 +85,9 @@ bool readgeo_line(const std::string& s) {
     return !w.empty() && w[0] == "readgeo";
 }
 
+// A comment record of the head: a backslash in column 1, as the head reader takes it.
 bool comment_line(const std::string& s) {
-    const auto t = ltrim(s);
-    return !t.empty() && t[0] == '\\';
+    return !s.empty() && s[0] == '\\';
 }
 
 float degrees(float radians) {

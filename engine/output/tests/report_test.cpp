@@ -383,6 +383,92 @@ TEST_F(Report, ScalingAndTschalarLines) {
     EXPECT_EQ(lines_of(stopping()), want);
 }
 
+TEST_F(Report, BlockMorePileUpAndNuclearLines) {
+    pilupfct(1) = 1e-6f;
+    pile_type(1) = 4;
+    pile_pur(1) = true;
+    pur(1) = 0.5e-6f;
+    crrc_molodtsov(1) = 2;
+    r_molodtsov(1) = 1.5f;
+    pur_1stlost(1) = true;
+    filepu(1) = "abu0101.dat";
+    EXPECT_EQ(rstrip(lines_of(block())[1]),
+              "Compressed to  1024 channels, pileup MG Tw= 0.10000E+01us, Tpur= 0.50000E+00us, "
+              "CR-2RC filter , "
+              "R= 0.15000E+01, no BLR 1st pulse of a bimodal signal lost, from file abu0101.dat");
+    pilupfct(1) = 0.0f;
+
+    rbsflag(1) = false;
+    nraflag(1) = true;
+    namenra(1, 1) = "16O";
+    namenra(1, 2) = "2H";
+    namenra(1, 3) = "1H";
+    namenra(1, 4) = "17O";
+    namenra(1, 5) = "1H";
+    qnra(1) = -1917.6f;
+    EXPECT_EQ(
+        lines_of(block())[3],
+        "NRA: 16O  (2H      2000.0 keV,1H   )17O   Q= -1918 keV Detect:1H    ROI=  100+ 10: 900");
+    qnra(1) = 1917.5f;
+    EXPECT_EQ(
+        lines_of(block())[3],
+        "NRA: 16O  (2H      2000.0 keV,1H   )17O   Q=  1918 keV Detect:1H    ROI=  100+ 10: 900");
+    nraflag(1) = false;
+    rbsflag(1) = true;
+}
+
+TEST_F(Report, DepthLineListsTheElementsOnDepth) {
+    md_flag(1) = true;
+    fmdepth(1) = "si.mdp";
+    fwhmconv(1, 1) = 4;
+    EXPECT_EQ(lines_of(block())[3], "MDEPTH was used based on file si.mdp ");
+    fwhmconv(1, 1) = 1;
+    f_depth(1, 1) = 1.2f;
+    EXPECT_EQ(lines_of(block())[3],
+              "MDEPTH was used based on file si.mdp Scaling factor  0.12000E+01 for elements:  ");
+}
+
+TEST_F(Report, RoughnessAndInclusionLines) {
+    if (!roughpar.allocated()) GTEST_SKIP() << "no roughness table";
+    f_rough = true;
+    rough_sw(1) = 0;
+    rough_sw(2) = 1;
+    rough_sw(3) = 0;
+    rough_sw(4) = 0;
+    roughpar(2, 1) = 1.0f * pi / 180.0f;
+    mcmrough(2, 1) = 2.0f * pi / 180.0f;
+    mcsrough(2, 1) = 0.5f * pi / 180.0f;
+    rs::mcmc_profile_search = true;
+    const auto v = lines_of(run_part());
+    EXPECT_EQ(v[4], "  Roughness model 2. dAlpha_inc= 1.00000 degrees.");
+    EXPECT_EQ(v[5], "  Roughness model 2 MCMC. dAlpha_inc= 2.00000( 0.50000) degrees.");
+    rs::mcmc_profile_search = false;
+    rough_sw(2) = 0;
+    f_rough = false;
+}
+
+TEST_F(Report, UserStoppingFilesAndEffectiveCharge) {
+    rbsflag(1) = false;
+    erdaflag(1) = true;
+    ionfull(1, 1) = "35Cl";
+    ionfull(1, 2) = "1H";
+    z1(1, 1) = 17;
+    z1(1, 2) = 1;
+    f_stop_el(1, 1, 1) = true;
+    file_stop(1, 1, 1) = " cl.coef ";
+    f_stop_el(1, 2, 1) = true;
+    zblmstar(1, 2, 1) = 5;
+    file_stop(1, 2, 1) = "h.dat";
+    f_charge_state(1, 1) = true;
+    file_effective_charge(1, 1) = "q.dat";
+    const auto v = lines_of(stopping());
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0], "Stopping power of 35Cl  in Si    is ZBL2000");
+    EXPECT_EQ(v[1], "Stopping power of 35Cl  in element Si    read from a1-a8 file cl.coef");
+    EXPECT_EQ(v[2], "Stopping power of 1H    in element Si    read from (E,[S]) file h.dat");
+    EXPECT_EQ(v[3], "Effective charge state on way in read from file " + fixed_width("q.dat", 132));
+}
+
 TEST_F(Report, StoppingSearchWritesItsTable) {
     innstop = 4;
     xnnstop(1) = 100.0f;
@@ -433,6 +519,109 @@ TEST_F(Report, BestFitGeometryFile) {
         "  0.000000E+00  0.160000E+03 \n 0.500000E+01\n 0.201000E+01  0.950000E+01\nscre u\nSi\n"
         "   300  0.11000E+01  0.20000E-02 -0.10000E-05 -0.50000E-08\n";
     EXPECT_EQ(read("abg0101.geo"), want);
+}
+
+class BestFitGeo : public Report {
+  protected:
+    void SetUp() override {
+        Report::SetUp();
+        exp_par(9, 1) = 0.0f;
+        z(1) = 14;
+        m(1) = 28.0855f;
+    }
+    static std::string written(const std::string& source) {
+        {
+            std::ofstream f("si.geo");
+            f << source;
+        }
+        iong = 1;
+        WRITEBGSFGEO("abf0101.dat", report_calibration());
+        return read("abg0101.geo");
+    }
+};
+
+TEST_F(BestFitGeo, HeadVariants) {
+    const std::string head = "6\n100 900\n4He 4He\n2000\n15\nIBM\n0 160\n5\n2.0 10\n";
+    // An unfitted energy: one number on line 4.
+    auto v = lines_of(written(head));
+    ASSERT_EQ(v.size(), 9u);
+    EXPECT_EQ(v[3], " 0.200000E+04");
+
+    // General geometry: three angles, then their changes in degrees when they are fitted.
+    geometry(1) = 3;
+    exp_par(9, 1) = 20.0f * pi / 180.0f;
+    chpar(7, 1) = 2.0f * pi / 180.0f;
+    v = lines_of(written(head));
+    EXPECT_EQ(v[5], "General");
+    EXPECT_EQ(
+        v[6],
+        "  0.000000E+00  0.160000E+03  0.200000E+02  0.000000E+00  0.200000E+01  0.000000E+00 ");
+    geometry(1) = 1;
+    chpar(7, 1) = 0.0f;
+
+    // A resolution line with the energy-dependent term.
+    exp_par(11, 1) = 0.5f;
+    v = lines_of(written(head));
+    EXPECT_EQ(v[4], "   0.150000E+02  0.500000E+00  0.000000E+00  0.000000E+00 ");
+    exp_par(11, 1) = 0.0f;
+
+    // A quadratic calibration writes three coefficients.
+    exp_par(5, 1) = 0.001f;
+    v = lines_of(written(head));
+    EXPECT_EQ(v[8], " 0.100000E-02  0.200000E+01  0.100000E+02");
+    exp_par(5, 1) = 0.0f;
+
+    // PIXE keeps its calibration line as it was.
+    pixeflag(1) = true;
+    v = lines_of(written("6\n100 900\n4He 4He\n2000\n15\nIBM\n0 160\n5\n  calib.dat  \n"));
+    EXPECT_EQ(v[8], "calib.dat");
+    pixeflag(1) = false;
+}
+
+TEST_F(BestFitGeo, CommentsAndReadgeoLinesAreCopiedAndNotCounted) {
+    const auto v =
+        lines_of(written("readgeo head.geo\n\\ a comment\n6\n100 900\n4He 4He\n2000\n15\nIBM\n"
+                         "0 160\n5\n2.0 10\n"));
+    ASSERT_EQ(v.size(), 11u);
+    EXPECT_EQ(v[0], "readgeo head.geo");
+    EXPECT_EQ(v[1], "\\ a comment");
+    EXPECT_EQ(v[2], "6");
+    EXPECT_EQ(v[10], " 0.200000E+01  0.100000E+02");
+}
+
+TEST_F(BestFitGeo, PolynomialBlocksGoBeforeABlankLine) {
+    mscutoff(1, 1) = 300;
+    mspoly(1, 1, 1) = 1.1f;
+    const auto v =
+        lines_of(written("6\n100 900\n4He 4He\n2000\n15\nIBM\n0 160\n5\n2.0 10\nscre u\n\nSi\n"
+                         "300 1 0.002 -1e-6 -5e-9\n"));
+    ASSERT_EQ(v.size(), 13u);
+    EXPECT_EQ(v[9], "scre u");
+    EXPECT_EQ(v[10], "Si");
+    EXPECT_EQ(v[11], "   300  0.11000E+01  0.00000E+00  0.00000E+00  0.00000E+00");
+    EXPECT_EQ(v[12], "");
+}
+
+TEST_F(BestFitGeo, AnElementLineWithoutAPolynomialIsKept) {
+    const auto v =
+        lines_of(written("6\n100 900\n4He 4He\n2000\n15\nIBM\n0 160\n5\n2.0 10\nSi\n\tfoil  x\n"));
+    ASSERT_EQ(v.size(), 11u);
+    EXPECT_EQ(v[9], "Si");
+    EXPECT_EQ(v[10], "foil  x");
+}
+
+TEST_F(BestFitGeo, AShortHeadStops) {
+    {
+        std::ofstream f("si.geo");
+        f << "6\n100 900\n4He 4He\n2000\n";
+    }
+    iong = 1;
+    try {
+        WRITEBGSFGEO("abf0101.dat", report_calibration());
+        FAIL() << "no stop";
+    } catch (const StopRun& e) {
+        EXPECT_EQ(std::string(e.what()), " Problem in geo file si.geo number  1 of sample  1");
+    }
 }
 
 TEST_F(Report, BestFitGeometryOfAMissingSourceStops) {
