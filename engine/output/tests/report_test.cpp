@@ -492,6 +492,46 @@ TEST_F(Report, StoppingSearchWritesItsTable) {
     writer_standin::istopfit_3 = 0;
 }
 
+TEST_F(Report, SecondParticleSearchTableKeepsItsOwnName) {
+    innstop = 2;
+    xnnstop(1) = 100.0f;
+    rbsflag(1) = false;
+    erdaflag(1) = true;
+    ionfull(1, 1) = "35Cl";
+    ionfull(1, 2) = "1H";
+    stopping_fit_standin::fit_stopping = true;
+    stopping_fit_standin::fit_stop_geom = 1;
+    writer_standin::istopfit_3 = 1;
+    for (std::int32_t k = 1; k <= 2; ++k) {
+        f_stop_el(1, k, 1) = true;
+        file_stop(1, k, 1) = k == 1 ? "cl.coef" : "h.coef";
+        for (std::int32_t i = 0; i <= 2; ++i) nnstop(1, i, 1, k) = static_cast<float>(k * 100 + i);
+    }
+    std::ostringstream os;
+    report_stopping_search(os);
+    const auto v = lines_of(os.str());
+    ASSERT_EQ(v.size(), 7u);
+    EXPECT_EQ(v[0], "Stopping power search of 35Cl  on element Si initial guess in file cl.coef");
+    EXPECT_EQ(v[1], "[S](E) written to file se0101.dat");
+    EXPECT_EQ(v[3], "Stopping power search of 1H    on element Si initial guess in file h.coef");
+    EXPECT_EQ(v[4], "[S](E) written to file se0101_2.dat");
+    const auto first = lines_of(read("se0101.dat"));
+    const auto second = lines_of(read("se0101_2.dat"));
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 3u);
+    auto pair = [](const std::string& l) {
+        std::istringstream in(l);
+        float e = 0.0f, v = 0.0f;
+        in >> e >> v;
+        return std::pair<float, float>{e, v};
+    };
+    EXPECT_EQ(first[2][0], ' ');
+    EXPECT_EQ(pair(first[2]), (std::pair<float, float>{200.0f, 102.0f}));
+    EXPECT_EQ(pair(second[2]), (std::pair<float, float>{200.0f, 202.0f}));
+    stopping_fit_standin::fit_stopping = false;
+    writer_standin::istopfit_3 = 0;
+}
+
 TEST_F(Report, BestFitGeometryFile) {
     {
         std::ofstream f("si.geo");
