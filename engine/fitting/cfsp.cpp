@@ -12,15 +12,15 @@ namespace {
 using Work = std::array<float, cfsp_capacity>;
 
 // Kept between calls so that a call allocates nothing.
-Work hh{};   // interval lengths h(i)
-Work rh{};   // their reciprocals g(i) = 1/h(i)
-Work e2{};   // second sub-diagonal
-Work e1{};   // first sub-diagonal
-Work dg{};   // main diagonal
-Work f1{};   // first super-diagonal
-Work f2{};   // second super-diagonal
-Work rs{};   // right-hand side
-Work cs{};   // solution c(1) .. c(N-1)
+Work hh{};  // interval lengths h(i)
+Work rh{};  // their reciprocals g(i) = 1/h(i)
+Work e2{};  // second sub-diagonal
+Work e1{};  // first sub-diagonal
+Work dg{};  // main diagonal
+Work f1{};  // first super-diagonal
+Work f2{};  // second super-diagonal
+Work rs{};  // right-hand side
+Work cs{};  // solution c(1) .. c(N-1)
 
 // Coefficients of c(m), m = k-1, k, k+1, in the third-derivative jump term
 // J(k) = g(k)(c(k+1) - c(k)) - g(k-1)(c(k) - c(k-1)) once c(0) and c(N) are eliminated through
@@ -149,8 +149,8 @@ void CFSP3D(std::int32_t n, std::span<const float> x, std::span<const float> f,
     if (third0 == 0.0f) a[0] = f[0];
     if (thirdn == 0.0f) a[u(n)] = f[u(n)];
     for (std::int32_t i = 0; i < n; ++i) {
-        b[u(i)] = (a[u(i + 1)] - a[u(i)]) * rh[u(i)] -
-                  hh[u(i)] * (2.0f * c[u(i)] + c[u(i + 1)]) / 3.0f;
+        b[u(i)] =
+            (a[u(i + 1)] - a[u(i)]) * rh[u(i)] - hh[u(i)] * (2.0f * c[u(i)] + c[u(i + 1)]) / 3.0f;
         d[u(i)] = (c[u(i + 1)] - c[u(i)]) / (3.0f * hh[u(i)]);
     }
     status = 0;
