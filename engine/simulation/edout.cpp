@@ -1,0 +1,300 @@
+#include "engine/simulation/edout.hpp"
+
+#include <algorithm>
+
+#include "engine/driver/entry_points.hpp"
+#include "engine/physics/nonrutcs.hpp"
+#include "engine/runtime/stop.hpp"
+#include "engine/simulation/layerm.hpp"
+#include "engine/simulation/se.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
+
+namespace qvr {
+
+std::int32_t ipart = 1;
+bool flag_nrpyield = false;
+std::int32_t inrp = 1;
+std::int32_t nrplay = 0;
+std::int32_t nnrp = 0;
+bool flag_mcmccros = false;
+std::int32_t iel_mcmccros = 1;
+std::int32_t ithick_active = 1;
+std::int32_t edout_first = 1;
+std::int32_t edout_last = 0;
+
+namespace {
+
+template <class R, class... A>
+std::function<R(A...)> missing(const char* name) {
+    return [name](A...) -> R { stop(not_available_text(name)); };
+}
+
+SlabEntryPoints& table() {
+    static SlabEntryPoints t = shipped_slab_entry_points();
+    return t;
+}
+
+// trunc(x) toward zero held to [lo, hi] before the conversion.
+std::int32_t trunc_held(float x, std::int32_t lo, std::int32_t hi) {
+    if (!(x >= static_cast<float>(lo))) return lo;
+    if (x >= static_cast<float>(hi)) return hi;
+    return static_cast<std::int32_t>(x);
+}
+
+}  // namespace
+
+SlabEntryPoints shipped_slab_entry_points() {
+    SlabEntryPoints e;
+    e.S_ANGULAR_SPREAD =
+        missing<float, std::int32_t, float, std::int32_t, std::int32_t&>("S_ANGULAR_SPREAD");
+    e.K_ANGULAR_SPREAD = missing<float, std::int32_t, float, std::int32_t&>("K_ANGULAR_SPREAD");
+    e.RESONANCE = missing<void, std::int32_t, std::int32_t, std::int32_t&>("RESONANCE");
+    e.RESONANCE_NRP = missing<float, std::int32_t>("RESONANCE_NRP");
+    e.NRP_NPB = missing<float, std::int32_t, float, float, float>("NRP_NPB");
+    e.INTEGRATE_CROSSSECTION = [](std::int32_t el, float e1, float e2) {
+        return INTEGRATE_CROSSSECTION(el, e1, e2);
+    };
+    return e;
+}
+
+SlabEntryPoints& slab_entry_points() {
+    return table();
+}
+
+void restore_slab_entry_points() {
+    table() = shipped_slab_entry_points();
+}
+
+void EDOUT() {
+    const std::int32_t g = iong;
+    SlabEntryPoints& ep = table();
+    const float e0 = exp_par(6, g);
+
+    // Element range and the lowest energy followed.
+    if (rbsflag(g)) {
+        edout_first = 1;
+        edout_last = nels;
+        emin(g) = std::max(-mindk(g) * e0, eminedou(g));
+    } else if (erdaflag(g)) {
+        edout_first = edout_last = erdaelem(g);
+        emin(g) = eminedou(g);
+    } else if (nraflag(g)) {
+        edout_first = edout_last = nraelem(g);
+    } else if (nrpflag(g)) {
+        edout_first = edout_last = nraelem(g);
+        nnrp = nnr(edout_first, g);
+        // Table points 0 .. nnrp go to positions 1 .. nnrp + 1; no more than the copies hold.
+        const std::int32_t top =
+            std::min<std::int32_t>({nnrp, static_cast<std::int32_t>(xnr.ubound(1)),
+                                    static_cast<std::int32_t>(sigma_nrp_xnr.ubound(1)) - 1});
+        for (std::int32_t k = 0; k <= top; ++k) {
+            sigma_nrp_xnr(k + 1) = xnr(k, edout_first, g);
+            sigma_nrp_data(k + 1) = ynr(k, edout_first, g);
+            sigma_nrp_intdata(k + 1) = yintnr(k, edout_first, g);
+        }
+    }
+    const std::int32_t first = edout_first;
+    const std::int32_t last = edout_last;
+
+    if (flag_lowe(g)) stop(" Low-energy mode of EDOUT is not available in this version");
+
+    const bool nrp_point = nrpflag(g) && flag_nrpyield;
+    if (nrp_point) {
+        nrplay = nsub - 2;
+        flux_nrp = 1.0f;
+    }
+
+    // Inward pass.
+    ipart = 1;
+    if (ndpflag(g)) {
+        for (std::int32_t j = 2; j <= nsub; ++j) EIN(g, j) = 2.5e-5f;
+    } else {
+        EIN(g, 2) = e0;
+        std::int32_t aspos = 1;
+        const float f1 = factg1(g);
+        for (std::int32_t j = 2; j <= nsub; ++j) {
+            const float dx = f1 * ntot(g, j);
+            const float energy = EIN(g, j);
+            const float s = slab::SE(energy, j, 1);
+            if (f_s_as(g)) {
+                const float gs = ep.S_ANGULAR_SPREAD(first, energy, 1, aspos);
+                EIN(g, j + 1) = energy - gs * dx * s;
+            } else {
+                EIN(g, j + 1) = energy - dx * s;
+            }
+            if (nrp_point && j < nsub) {
+                ntot_nrp(j - 1) = ntot(g, j) * cp(j, first);
+                if (!f_resonance(first, g)) {
+                    sigma_nrp_s(j - 1) = ep.INTEGRATE_CROSSSECTION(first, EIN(g, j + 1), EIN(g, j));
+                } else {
+                    sigma_nrp_s(j - 1) = ep.RESONANCE_NRP(j);
+                }
+            }
+            if (EIN(g, j + 1) <= eminedou(g)) {
+                nsub = j;
+                if (nrpflag(g)) nrplay = j - 2;
+                EIN(g, j + 1) = 0.0f;
+                break;
+            }
+        }
+    }
+    if (nrp_point) {
+        const float eff = effi(1, g) == 0.0f ? 1.0f : effi(1, g);
+        totspc(inrp, g) = ep.NRP_NPB(nrplay, cinc(g), exp_par(4, g), eff);
+    }
+
+    // Outward pass.
+    for (std::int32_t e = first; e <= last; ++e) layzero(g, e) = nsub;
+    if (!nrp_point) {
+        ipart = 2;
+        const float f2 = factg2(g);
+        const bool spread = flag_spread;
+        if (!trans_geo(g)) {
+            if (!rbsflag(g) && !erdaflag(g)) {
+                const std::int32_t e = first;
+                std::int32_t rpos = 2;
+                eout(g, 2, e) = reaction_energy(EIN(g, 2));
+                if (f_resonance(e, g) && spread) ep.RESONANCE(2, e, rpos);
+                bool ended = false;
+                for (std::int32_t j = 3; j <= nsub && !ended; ++j) {
+                    std::int32_t aspos = 1;
+                    const float gs = f_s_as(g) ? ep.S_ANGULAR_SPREAD(e, EIN(g, j), 2, aspos) : 1.0f;
+                    eout(g, j, e) = reaction_energy(EIN(g, j));
+                    if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                    for (std::int32_t k = j - 1; k >= 2; --k) {
+                        const float energy = eout(g, j, e);
+                        if (energy <= onnstop(g)) {
+                            layzero(g, e) = j - 1;
+                            eout(g, j, e) = 0.0f;
+                            ended = true;
+                            break;
+                        }
+                        eout(g, j, e) = energy - slab::SE(energy, k, 2) * f2 * gs * ntot(g, k);
+                    }
+                    if (ended) break;
+                    if (eout(g, j, e) <= eminedou(g)) {
+                        layzero(g, e) = j - 1;
+                        eout(g, j, e) = 0.0f;
+                        ended = true;
+                    }
+                }
+            } else {
+                for (std::int32_t e = first; e <= last; ++e) {
+                    if (!flag_calc_el(e, g)) continue;
+                    std::int32_t rpos = 2;
+                    std::int32_t kpos = 1;
+                    float kf = recoi(e, g);
+                    if (f_k_as(g)) kf = ep.K_ANGULAR_SPREAD(e, EIN(g, 2), kpos) * recoi(e, g);
+                    eout(g, 2, e) = kf * EIN(g, 2);
+                    if (f_resonance(e, g) && spread) ep.RESONANCE(2, e, rpos);
+                    for (std::int32_t j = 3; j <= nsub + 1; ++j) {
+                        std::int32_t aspos = 1;
+                        const float gs =
+                            f_s_as(g) ? ep.S_ANGULAR_SPREAD(e, EIN(g, j), 2, aspos) : 1.0f;
+                        kf = recoi(e, g);
+                        if (f_k_as(g)) kf = ep.K_ANGULAR_SPREAD(e, EIN(g, j), kpos) * recoi(e, g);
+                        eout(g, j, e) = kf * EIN(g, j);
+                        if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                        float energy = eout(g, j, e);
+                        for (std::int32_t k = j - 1; k >= 2; --k) {
+                            const float dx = f2 * ntot(g, k);
+                            energy = energy - gs * dx * slab::SE(energy, k, ipart);
+                        }
+                        eout(g, j, e) = energy;
+                        if (energy <= emin(g)) {
+                            layzero(g, e) = j - 1;
+                            eout(g, j, e) = 0.0f;
+                            break;
+                        }
+                    }
+                }
+            }
+        } else {
+            if (!rbsflag(g) && !erdaflag(g)) {
+                const std::int32_t e = first;
+                std::int32_t rpos = 2;
+                for (std::int32_t j = 2; j <= nsub; ++j) {
+                    eout(g, j, e) = reaction_energy(EIN(g, j));
+                    if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                    for (std::int32_t k = j; k <= nsub; ++k) {
+                        const float energy = eout(g, j, e);
+                        if (energy <= onnstop(g)) {
+                            eout(g, j, e) = 0.0f;
+                            break;
+                        }
+                        eout(g, j, e) = energy - slab::SE(energy, k, 2) * f2 * ntot(g, k);
+                    }
+                }
+            } else {
+                for (std::int32_t e = first; e <= last; ++e) {
+                    if (!flag_calc_el(e, g)) continue;
+                    std::int32_t rpos = 2;
+                    for (std::int32_t j = 2; j <= nsub; ++j) {
+                        eout(g, j, e) = EIN(g, j) * recoi(e, g);
+                        if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                        for (std::int32_t k = j; k <= nsub; ++k) {
+                            const float energy = eout(g, j, e);
+                            if (energy <= 0.0f) {
+                                eout(g, j, e) = 0.0f;
+                                break;
+                            }
+                            eout(g, j, e) = energy - slab::SE(energy, k, 2) * f2 * ntot(g, k);
+                        }
+                    }
+                }
+            }
+        }
+
+        // Detector foil and dead layer, by table look-up.
+        if (ffoil(g) || fdead(g)) {
+            const bool scatter = rbsflag(g) || erdaflag(g);
+            for (std::int32_t e = first; e <= last; ++e) {
+                // Energies that were not recomputed in this call already passed the foil.
+                if (scatter && !flag_calc_el(e, g)) continue;
+                const std::int32_t jl = layzero(g, e);
+                for (std::int32_t j = 2; j <= jl; ++j) {
+                    const float energy = eout(g, j, e);
+                    const std::int32_t mstep =
+                        trunc_held((energy - bfoil(g)) / afoil(g) + 0.5f, -1, nfoilstep_max + 1);
+                    float after = 0.0f;
+                    if (mstep >= 1 && mstep <= nfoilstep_max) {
+                        after = std::max(energy - deltfoil(mstep, g, ithick_active), 0.0f);
+                    }
+                    if (after >= eminedou(g)) {
+                        eout(g, j, e) = after;
+                    } else if (scatter) {
+                        layzero(g, e) = j - 1;
+                        eout(g, j, e) = 0.0f;
+                        break;
+                    } else {
+                        eout(g, j, e) = 0.0f;
+                        layzero(g, e) = j;
+                    }
+                }
+            }
+        }
+
+        // The grid ends at the deepest contributing internal layer.
+        std::int32_t deepest = std::min(nsub, 3);
+        for (std::int32_t e = first; e <= last; ++e) deepest = std::max(deepest, layzero(g, e));
+        nsub = deepest;
+        if (flag_mcmccros) e0min(g) = EIN(g, layzero(g, iel_mcmccros));
+    }
+
+    float total = 0.0f;
+    for (std::int32_t k = 2; k <= nsub; ++k) total += ntot(g, k);
+    totthis(g) = total;
+
+    std::int32_t layer = 1;
+    for (std::int32_t k = nsub; k >= 2; --k) {
+        if (ntot(g, k) > 0.0f) {
+            layer = reallayer(k);
+            break;
+        }
+    }
+    nlaykill(g) = std::clamp(layer, 1, std::max(driver_state::nlays, 1));
+}
+
+}  // namespace qvr

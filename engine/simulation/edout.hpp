@@ -1,0 +1,63 @@
+#pragma once
+// The slab engine: the beam followed into the current geometry's internal layers and the
+// detected particles back out. Fills EIN (beam energy at the entrance of each internal layer),
+// eout (energy at the detector per internal layer and element), layzero (deepest contributing
+// internal layer per element), totthis, e0min and nlaykill, applies the detector foil and dead
+// layer, and computes the yield of one beam-energy point of a resonance spectrum.
+//
+// Shared names used here: the spread tables exist when the driver's `edoutflag` is set (also
+// flag_spread); the foil tables run over 0 .. `nfoilstep_max` (also nfoilstep).
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/driver/qvr_main.hpp"
+
+namespace qvr {
+
+// ---- slab-engine scalars (not in the shared tables yet; kept here) ----
+extern std::int32_t ipart;          // particle of the stopping look-ups, 1 in, 2 out
+extern bool flag_nrpyield;          // the call computes one point of a resonance spectrum
+extern std::int32_t inrp;           // that point
+extern std::int32_t nrplay;         // internal layers carrying resonance yield
+extern std::int32_t nnrp;           // points of the resonant element's cross-section table
+extern bool flag_mcmccros;          // a cross section is inferred by Bayesian inference
+extern std::int32_t iel_mcmccros;   // its element
+extern std::int32_t ithick_active;  // active-layer thickness of the foil table in use
+// The spread tables of the current geometry exist; the driver's switch under its other name.
+inline bool& flag_spread = edoutflag;
+// State kept from call to call: the element range (the lowest detected energy followed is
+// the shared emin(iong)).
+extern std::int32_t edout_first;
+extern std::int32_t edout_last;
+
+// The routines of features that other parts of the engine provide. Each is reached only when
+// a geometry switches its feature on; the shipped entries stop with
+// " <NAME> is not available in this version". Tests put fakes in place.
+struct SlabEntryPoints {
+    // Path-length factor of the angular spread of element e at energy E, table column
+    // `column` + 1; the table position carries over between calls.
+    std::function<float(std::int32_t e, float energy, std::int32_t column, std::int32_t& pos)>
+        S_ANGULAR_SPREAD;
+    // Correction of the kinematic factor of element e at energy E from the angular spread.
+    std::function<float(std::int32_t e, float energy, std::int32_t& pos)> K_ANGULAR_SPREAD;
+    // Replaces eout(iong, j, e) by its cross-section-weighted mean over the beam distribution.
+    std::function<void(std::int32_t j, std::int32_t e, std::int32_t& pos)> RESONANCE;
+    // Mean cross section of the resonant element over internal layer j of a resonance point
+    // averaged over the beam distribution; stored in sigma_nrp_s(j - 1) by the caller.
+    std::function<float(std::int32_t j)> RESONANCE_NRP;
+    // Yield of a resonance point: n layers, cinc, charge-and-solid-angle factor, efficiency;
+    // reads ntot_nrp, sigma_nrp_s and flux_nrp.
+    std::function<float(std::int32_t n, float cinc, float q, float eff)> NRP_NPB;
+    // Mean tabulated cross section of element e of geometry iong over [E1, E2].
+    std::function<float(std::int32_t e, float e1, float e2)> INTEGRATE_CROSSSECTION;
+};
+
+SlabEntryPoints& slab_entry_points();
+SlabEntryPoints shipped_slab_entry_points();
+void restore_slab_entry_points();
+
+// Fills the slab energies of the current geometry iong on the grid LAYERM cut.
+void EDOUT();
+
+}  // namespace qvr

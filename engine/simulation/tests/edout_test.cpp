@@ -1,0 +1,247 @@
+#include "engine/simulation/edout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/runtime/stop.hpp"
+#include "engine/simulation/tests/slab_fixture.hpp"
+
+namespace qvr::slabtest {
+namespace {
+
+// Checks 1-2 of the slab engine: stopping 100 eV/1e15 at/cm2 everywhere, one layer of
+// 1000e15 at/cm2, xdmin 10, E0 2000 keV, one element with K = 0.5.
+class EdoutTest : public SlabFixture {
+  protected:
+    void SetUp() override {
+        make_sample(1, 1, 2000, 4000, 1.0f);
+        flat_stopping(100.0f);
+        layer(1, 1000.0f, 1);
+        recoi(1, 1) = 0.5f;
+        exp_par(6, 1) = 2000.0f;
+        eminedou(1) = 10.0f;
+        mindk(1) = 0.0f;
+    }
+
+    void angles(float alpha_deg, float beta_deg) {
+        const float a = alpha_deg * 3.14159265f / 180.0f;
+        const float b = beta_deg * 3.14159265f / 180.0f;
+        cinc(1) = 1.0f / std::cos(a);
+        factg1(1) = 0.001f / std::cos(a);
+        factg2(1) = std::fabs(0.001f / std::cos(b));
+    }
+
+    void run() {
+        LAYERM();
+        EDOUT();
+    }
+
+    // Signal width from the surface entry to the deepest one with thickness below it.
+    float width() const { return eout(1, 2, 1) - eout(1, nsub, 1); }
+};
+
+TEST_F(EdoutTest, NormalIncidenceAndExit) {
+    run();
+    ASSERT_EQ(nsub, 102);
+    for (std::int32_t j = 2; j <= 102; ++j) {
+        EXPECT_NEAR(EIN(1, j), 2000.0f - (j - 2), 1e-3f) << j;
+        EXPECT_NEAR(eout(1, j, 1), 1000.0f - 1.5f * (j - 2), 1e-3f) << j;
+    }
+    EXPECT_NEAR(eout(1, 103, 1), 850.0f, 1e-3f);  // the closing entry adds no thickness
+    // Closed form: [S] Nt with [S] = K S / cos a + S / cos b.
+    EXPECT_NEAR(width(), (0.5f * 0.1f + 0.1f) * 1000.0f, 1e-3f);
+    EXPECT_EQ(layzero(1, 1), 102);
+    EXPECT_NEAR(totthis(1), 1000.0f, 1e-3f);
+    EXPECT_EQ(nlaykill(1), 1);
+}
+
+TEST_F(EdoutTest, TiltedIncidence) {
+    angles(60.0f, 0.0f);
+    run();
+    ASSERT_EQ(nsub, 202);  // 200 internal layers of xdmin / cinc = 5
+    EXPECT_NEAR(ntot(1, 2), 5.0f, 1e-5f);
+    EXPECT_NEAR(EIN(1, 202), 1800.0f, 1e-2f);
+    for (std::int32_t j = 2; j <= 202; j += 20)
+        EXPECT_NEAR(eout(1, j, 1), 1000.0f - (j - 2), 1e-2f);
+    EXPECT_NEAR(width(), (0.5f * 0.1f / 0.5f + 0.1f) * 1000.0f, 2e-2f);
+}
+
+TEST_F(EdoutTest, TiltedExit) {
+    angles(0.0f, 60.0f);
+    run();
+    ASSERT_EQ(nsub, 102);
+    for (std::int32_t j = 2; j <= 102; ++j)
+        EXPECT_NEAR(eout(1, j, 1), 1000.0f - 2.5f * (j - 2), 1e-2f);
+    EXPECT_NEAR(width(), (0.5f * 0.1f + 0.1f / 0.5f) * 1000.0f, 2e-2f);
+}
+
+TEST_F(EdoutTest, Transmission) {
+    trans_geo(1) = true;
+    run();
+    for (std::int32_t j = 2; j <= 102; ++j)
+        EXPECT_NEAR(eout(1, j, 1), 900.0f + 0.5f * (j - 2), 1e-3f) << j;
+}
+
+TEST_F(EdoutTest, ReactionProduct) {
+    rbsflag(1) = false;
+    nraflag(1) = true;
+    nraelem(1) = 1;
+    anra(1) = 0.0f;
+    cnra(1) = 0.0f;
+    bnra(1) = 3.0f;  // Q(E) = 3000 keV
+    onnstop(1) = 0.0f;
+    run();
+    for (std::int32_t j = 2; j <= nsub; ++j)
+        EXPECT_NEAR(eout(1, j, 1), 3000.0f - (j - 2), 1e-3f) << j;
+}
+
+TEST_F(EdoutTest, BeamStopsAndTheGridIsCut) {
+    exp_par(6, 1) = 150.0f;
+    recoi(1, 1) = 0.9f;
+    eminedou(1) = 100.0f;
+    LAYERM();
+    EDOUT();
+    EXPECT_EQ(EIN(1, 52), 0.0f);  // inward pass ended at j = 51
+    EXPECT_EQ(layzero(1, 1), 20);
+    EXPECT_EQ(eout(1, 21, 1), 0.0f);
+    EXPECT_EQ(nsub, 20);
+    EXPECT_NEAR(totthis(1), 190.0f, 1e-3f);
+}
+
+TEST_F(EdoutTest, ThermalNeutronsLoseNothing) {
+    rbsflag(1) = false;
+    ndpflag(1) = true;
+    nraflag(1) = true;
+    nraelem(1) = 1;
+    bnra(1) = 3.0f;
+    eminedou(1) = 1.0f;
+    LAYERM();
+    const std::int32_t before = nsub;
+    EDOUT();
+    for (std::int32_t j = 2; j <= before; ++j) EXPECT_FLOAT_EQ(EIN(1, j), 2.5e-5f);
+    EXPECT_GE(nsub, std::min(before, 3));
+    EXPECT_EQ(layzero(1, 1), before);
+}
+
+TEST_F(EdoutTest, LowestEnergyFollowed) {
+    struct Case {
+        bool erda;
+        float mindk_value, expected;
+    };
+    const Case cases[] = {{true, -0.5f, 10.0f}, {false, -0.5f, 1000.0f}, {false, 0.0f, 10.0f}};
+    for (const auto& c : cases) {
+        rbsflag(1) = !c.erda;
+        erdaflag(1) = c.erda;
+        erdaelem(1) = 1;
+        mindk(1) = c.mindk_value;
+        run();
+        EXPECT_FLOAT_EQ(emin(1), c.expected);
+    }
+}
+
+TEST_F(EdoutTest, DetectorFoil) {
+    ffoil(1) = true;
+    afoil(1) = 1.0f;
+    bfoil(1) = 0.0f;
+    deltfoil = 100.0f;
+    run();
+    // 1000 - 1.5 (j - 2) less 100 keV in the foil.
+    EXPECT_NEAR(eout(1, 2, 1), 900.0f, 1e-3f);
+    EXPECT_NEAR(eout(1, 50, 1), 1000.0f - 1.5f * 48.0f - 100.0f, 1e-3f);
+
+    // A particle of 105 keV keeps 5 keV, below eminedou: stopped.
+    exp_par(6, 1) = 210.0f;
+    eminedou(1) = 10.0f;
+    flat_stopping(0.0f);
+    run();
+    EXPECT_EQ(layzero(1, 1), 1);
+    EXPECT_EQ(eout(1, 2, 1), 0.0f);
+    EXPECT_GE(nsub, 3);
+
+    // Above the table's last energy: stopped too.
+    exp_par(6, 1) = 2.0f * 2100.0f;
+    run();
+    EXPECT_EQ(eout(1, 2, 1), 0.0f);
+}
+
+TEST_F(EdoutTest, InferredCrossSectionEnergy) {
+    flag_mcmccros = true;
+    iel_mcmccros = 1;
+    exp_par(6, 1) = 150.0f;
+    recoi(1, 1) = 0.9f;
+    eminedou(1) = 100.0f;
+    run();
+    EXPECT_FLOAT_EQ(e0min(1), EIN(1, layzero(1, 1)));
+}
+
+TEST_F(EdoutTest, ResonancePointSkipsTheWayOut) {
+    rbsflag(1) = false;
+    nrpflag(1) = true;
+    nraelem(1) = 1;
+    flag_nrpyield = true;
+    inrp = 3;
+    effi(1, 1) = 0.0f;
+    exp_par(4, 1) = 2.0f;
+    eout = -7.0f;
+    float eff_seen = -1.0f;
+    slab_entry_points().INTEGRATE_CROSSSECTION = [](std::int32_t, float, float) { return 50.0f; };
+    slab_entry_points().NRP_NPB = [&](std::int32_t n, float, float, float eff) {
+        eff_seen = eff;
+        return static_cast<float>(n);
+    };
+    LAYERM();
+    EDOUT();
+    EXPECT_EQ(nrplay, nsub - 2);
+    for (std::int32_t j = 2; j < nsub; ++j) {
+        EXPECT_FLOAT_EQ(ntot_nrp(j - 1), ntot(1, j) * cp(j, 1));
+        EXPECT_FLOAT_EQ(sigma_nrp_s(j - 1), 50.0f);
+        EXPECT_FLOAT_EQ(flux_nrp(j - 1), 1.0f);
+    }
+    EXPECT_FLOAT_EQ(eff_seen, 1.0f);
+    EXPECT_FLOAT_EQ(totspc(3, 1), static_cast<float>(nsub - 2));
+    EXPECT_EQ(eout(1, 5, 1), -7.0f);  // no outward pass
+    EXPECT_EQ(layzero(1, 1), nsub);
+    EXPECT_NEAR(totthis(1), 1000.0f, 1e-3f);
+}
+
+TEST_F(EdoutTest, SwitchedOnFeaturesStopInTheirStubs) {
+    struct Case {
+        bool* flag;
+        std::string text;
+    };
+    const Case cases[] = {
+        {&flag_lowe(1), " Low-energy mode of EDOUT is not available in this version"},
+        {&f_s_as(1), " S_ANGULAR_SPREAD is not available in this version"},
+        {&f_k_as(1), " K_ANGULAR_SPREAD is not available in this version"},
+    };
+    for (const auto& c : cases) {
+        *c.flag = true;
+        LAYERM();
+        try {
+            EDOUT();
+            ADD_FAILURE() << c.text;
+        } catch (const StopRun& e) {
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        }
+        *c.flag = false;
+    }
+}
+
+TEST_F(EdoutTest, AngularSpreadFactorsThroughTheSeam) {
+    f_s_as(1) = true;
+    f_k_as(1) = true;
+    slab_entry_points().S_ANGULAR_SPREAD = [](std::int32_t, float, std::int32_t, std::int32_t&) {
+        return 2.0f;
+    };
+    slab_entry_points().K_ANGULAR_SPREAD = [](std::int32_t, float, std::int32_t&) { return 0.5f; };
+    run();
+    // Paths doubled, kinematic factor halved: eout = 0.25 (2000 - 2 (j-2)) - 2 (j-2).
+    for (std::int32_t j = 2; j <= 30; ++j) {
+        EXPECT_NEAR(eout(1, j, 1), 0.25f * (2000.0f - 2.0f * (j - 2)) - 2.0f * (j - 2), 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace qvr::slabtest
