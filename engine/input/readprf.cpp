@@ -8,6 +8,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/fitting/constraints.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/input/thickdist.hpp"
 #include "engine/output/names.hpp"
@@ -240,7 +241,7 @@ void thin_layers(const std::string& name) {
 
 PrfEntryPoints shipped_prf_entry_points() {
     PrfEntryPoints e;
-    e.LIMIT2B = [](std::int32_t) { stop(not_available_text("LIMIT2B")); };
+    e.LIMIT2B = [](std::int32_t l) { LIMIT2B(l); };
     e.file_is_open = [](const std::string&) { return false; };
     return e;
 }
