@@ -220,6 +220,11 @@ TEST_F(Report, LocalSearchHasNoAnnealingBlock) {
     flag_prford = false;
 }
 
+TEST_F(Report, SimulationOnlyHasNoFitSettings) {
+    runtype = 0;
+    EXPECT_EQ(fit_part(), "");
+}
+
 TEST_F(Report, ChainLines) {
     struct Case {
         std::int32_t fake, kind, search;
@@ -616,6 +621,21 @@ TEST_F(BestFitGeo, HeadVariants) {
     v = lines_of(written("6\n100 900\n4He 4He\n2000\n15\nIBM\n0 160\n5\n  calib.dat  \n"));
     EXPECT_EQ(v[8], "calib.dat");
     pixeflag(1) = false;
+}
+
+TEST_F(BestFitGeo, FittedEnergyBehindABeamFoilKeepsTheFit) {
+    const std::string head = "6\n100 900\n4He 4He\n2000 10\n15\nIBM\n0 160\n5\n2.0 10\n";
+    fbeamfoil(1) = true;
+    e0_beamfoil(1) = 2000.0f;
+    de_beamfoil(1, -1) = 1890.0f;
+    de_beamfoil(1, 0) = 1900.0f;
+    de_beamfoil(1, 1) = 1910.0f;
+    exp_par(6, 1) = 1900.0f;
+    chpar(6, 1) = 10.0f;
+    EXPECT_EQ(lines_of(written(head))[3], " 0.200000E+04");
+    flag4par_iong(6, 1) = true;
+    exp_par(6, 1) = 1905.0f;
+    EXPECT_EQ(lines_of(written(head))[3], " 0.200500E+04  0.100000E+02");
 }
 
 TEST_F(BestFitGeo, CommentsAndReadgeoLinesAreCopiedAndNotCounted) {
