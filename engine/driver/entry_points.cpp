@@ -8,9 +8,7 @@
 #include "engine/physics/composition.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/cpixeif.hpp"
-#include "engine/simulation/edout.hpp"
 #include "engine/simulation/initpixe.hpp"
-#include "engine/simulation/layerm.hpp"
 #include "engine/simulation/ntesksim.hpp"
 
 namespace qvr {
@@ -48,8 +46,8 @@ EntryPoints shipped_entry_points() {
     e.INIT_NTESKSIM = missing("INIT_NTESKSIM");
     e.SIMANN = missing<float&>("SIMANN");
     e.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
-    e.LAYERM = [] { LAYERM(); };
-    e.EDOUT = [] { EDOUT(); };
+    e.LAYERM = missing("LAYERM");
+    e.EDOUT = missing("EDOUT");
     e.OLDBAG = missing("OLDBAG");
     e.LIMIT = missing("LIMIT");
     e.LIMIT2VOID = missing<std::int32_t&>("LIMIT2VOID");

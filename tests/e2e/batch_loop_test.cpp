@@ -105,8 +105,8 @@ TEST(BatchLoop, FatalErrorsEndWithStatusOne) {
          "spectrum of that sample\n"},
         {"marker without number", "d.dat 1 g s\ne.dat 1 g ()\n", "0\n", "1",
          " Read error in file b.spc, line 2: e.dat 1 g ()\n"},
-        {"selected sample", "d.dat 1 g s\n", "1\n", "1",
-         " ALLOC_VARS is not available in this version\n"},
+        {"selected sample without its structure file", "d.dat 1 g s\n", "1\n", "1",
+         " Problem with structure file s.str                in sample alloc  1\n \n"},
         {"simulate only", "d.dat 1 g s\n", "1\n", "0",
          " SINGLE is not available in this version\n"},
     };
