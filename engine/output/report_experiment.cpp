@@ -339,6 +339,11 @@ void cross_section_lines(std::ostream& os) {
                              trimmed(filenrut(iel, iong, k).str()));
 }
 
+// The last fit window; a spectrum without windows shows the first slot.
+std::int32_t last_window() {
+    return std::clamp(nrois(iong), 1, 5);
+}
+
 }  // namespace
 
 std::string report_element_symbol(std::int32_t iel) {
@@ -375,7 +380,7 @@ ReportCalibration report_spectrum_block(std::ostream& os) {
     const float f = xcmprfct(iong);
     const auto first = static_cast<std::int32_t>(static_cast<float>(xini(iong, 1)) * f);
     const auto width = static_cast<std::int32_t>(static_cast<float>(ifwhmx2(iong)) * f);
-    const auto last = static_cast<std::int32_t>(static_cast<float>(xfin(iong, nrois(iong))) * f);
+    const auto last = static_cast<std::int32_t>(static_cast<float>(xfin(iong, last_window())) * f);
     const float e = report_beam_energy();
 
     std::string t = trans_geo(iong) ? "Transmission " : "";
@@ -405,7 +410,7 @@ ReportCalibration report_spectrum_block(std::ostream& os) {
         line(os, t + fmt("('PIXE: ',F8.1,' keV ',A)", e, ion1));
     } else {
         beam = false;
-        const std::int32_t a = xini(iong, 1), b = xfin(iong, nrois(iong));
+        const std::int32_t a = xini(iong, 1), b = xfin(iong, last_window());
         if (nrpflag(iong))
             line(os, t + fmt("('NRP: ',A,' with energies given in data file. ROI= ',I4,':',I4)",
                              ion1, a, b));
