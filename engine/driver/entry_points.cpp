@@ -1,5 +1,6 @@
 #include "engine/driver/entry_points.hpp"
 
+#include "engine/input/readdata.hpp"
 #include "engine/input/readprf.hpp"
 #include "engine/input/readstr.hpp"
 #include "engine/output/names.hpp"
@@ -8,8 +9,11 @@
 #include "engine/physics/composition.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/edout.hpp"
 #include "engine/simulation/initpixe.hpp"
+#include "engine/simulation/layerm.hpp"
 #include "engine/simulation/ntesksim.hpp"
+#include "engine/state/alloc_vars.hpp"
 
 namespace qvr {
 
@@ -34,11 +38,11 @@ std::string not_available_text(const std::string& name) {
 EntryPoints shipped_entry_points() {
     EntryPoints e;
     e.SINGLE = missing("SINGLE");
-    e.ALLOC_VARS = missing("ALLOC_VARS");
+    e.ALLOC_VARS = ALLOC_VARS;
     e.NAMES = [](FText<12>& logname) { NAMES(logname); };
     e.INITSTRUCTURE = [] { INITSTRUCTURE(); };
     e.INIT = missing("INIT");
-    e.READDATA = missing("READDATA");
+    e.READDATA = [] { READDATA(); };
     e.READPRF = [] { READPRF(); };
     e.INITPIXE = [] { INITPIXE(); };
     e.INITIA = missing("INITIA");
@@ -46,8 +50,8 @@ EntryPoints shipped_entry_points() {
     e.INIT_NTESKSIM = missing("INIT_NTESKSIM");
     e.SIMANN = missing<float&>("SIMANN");
     e.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
-    e.LAYERM = missing("LAYERM");
-    e.EDOUT = missing("EDOUT");
+    e.LAYERM = [] { LAYERM(); };
+    e.EDOUT = [] { EDOUT(); };
     e.OLDBAG = missing("OLDBAG");
     e.LIMIT = missing("LIMIT");
     e.LIMIT2VOID = missing<std::int32_t&>("LIMIT2VOID");
@@ -61,7 +65,7 @@ EntryPoints shipped_entry_points() {
     e.WRITE = [](float& temperature) { WRITE(temperature); };
     e.CLOSEPIXE = [] { CLOSEPIXE(); };
     e.WRITE_SPX = [] { WRITE_SPX(); };
-    e.DEALLOC_VARS = missing("DEALLOC_VARS");
+    e.DEALLOC_VARS = DEALLOC_VARS;
     return e;
 }
 
