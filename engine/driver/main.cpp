@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/output/report_run.hpp"
 #include "engine/runtime/allocator.hpp"
 #include "engine/runtime/stop.hpp"
 
 int main(int argc, char** argv) {
     qvr::tune_allocator();
+    qvr::install_report_body();
     std::vector<std::string> args(argv + 1, argv + argc);
     return qvr::run_engine_main([&] {
         qvr::MAIN__(args, std::cin);
