@@ -45,6 +45,44 @@ std::int32_t trunc_held(float x, std::int32_t lo, std::int32_t hi) {
 
 }  // namespace
 
+SlabStoppingCache slab_stopping_cache;
+
+void begin_slab_stopping() {
+    SlabStoppingCache& c = slab_stopping_cache;
+    const std::int32_t layers = std::max(driver_state::nlays, 0) + 2;
+    const std::int32_t points = innstop + 1;
+    const std::size_t size =
+        2 * static_cast<std::size_t>(layers) * static_cast<std::size_t>(points);
+    if (c.layers != layers || c.points != points || c.value.size() != size) {
+        c.layers = layers;
+        c.points = points;
+        c.value.assign(size, 0.0f);
+        c.stamp.assign(size, 0);
+        c.generation = 0;
+    }
+    if (++c.generation == 0) {  // after 2^32 calls: start the stamps afresh
+        std::fill(c.stamp.begin(), c.stamp.end(), 0u);
+        c.generation = 1;
+    }
+}
+
+float se_cached(float energy, std::int32_t j, std::int32_t p) {
+    const std::int32_t L = reallayer(j);
+    if (L == 0) return 1.0e-6f;
+    SlabStoppingCache& c = slab_stopping_cache;
+    const std::int32_t k = slab::stopping_point(energy, p);
+    if (L < 0 || L >= c.layers || k >= c.points || p < 1 || p > 2) return slab::SE(energy, j, p);
+    const std::size_t at = (static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(c.layers) +
+                            static_cast<std::size_t>(L)) *
+                               static_cast<std::size_t>(c.points) +
+                           static_cast<std::size_t>(k);
+    if (c.stamp[at] != c.generation) {
+        c.value[at] = std::max(slab::layer_stopping(L, k, p), 0.0f);
+        c.stamp[at] = c.generation;
+    }
+    return c.value[at];
+}
+
 SlabEntryPoints shipped_slab_entry_points() {
     SlabEntryPoints e;
     e.S_ANGULAR_SPREAD =
@@ -71,6 +109,7 @@ void EDOUT() {
     const std::int32_t g = iong;
     SlabEntryPoints& ep = table();
     const float e0 = exp_par(6, g);
+    begin_slab_stopping();
 
     // Element range and the lowest energy followed.
     if (rbsflag(g)) {
@@ -117,7 +156,7 @@ void EDOUT() {
         for (std::int32_t j = 2; j <= nsub; ++j) {
             const float dx = f1 * ntot(g, j);
             const float energy = EIN(g, j);
-            const float s = slab::SE(energy, j, 1);
+            const float s = se_cached(energy, j, 1);
             if (f_s_as(g)) {
                 const float gs = ep.S_ANGULAR_SPREAD(first, energy, 1, aspos);
                 EIN(g, j + 1) = energy - gs * dx * s;
@@ -171,7 +210,7 @@ void EDOUT() {
                             ended = true;
                             break;
                         }
-                        eout(g, j, e) = energy - slab::SE(energy, k, 2) * f2 * gs * ntot(g, k);
+                        eout(g, j, e) = energy - se_cached(energy, k, 2) * f2 * gs * ntot(g, k);
                     }
                     if (ended) break;
                     if (eout(g, j, e) <= eminedou(g)) {
@@ -200,7 +239,7 @@ void EDOUT() {
                         float energy = eout(g, j, e);
                         for (std::int32_t k = j - 1; k >= 2; --k) {
                             const float dx = f2 * ntot(g, k);
-                            energy = energy - gs * dx * slab::SE(energy, k, ipart);
+                            energy = energy - gs * dx * se_cached(energy, k, ipart);
                         }
                         eout(g, j, e) = energy;
                         if (energy <= emin(g)) {
@@ -224,7 +263,7 @@ void EDOUT() {
                             eout(g, j, e) = 0.0f;
                             break;
                         }
-                        eout(g, j, e) = energy - slab::SE(energy, k, 2) * f2 * ntot(g, k);
+                        eout(g, j, e) = energy - se_cached(energy, k, 2) * f2 * ntot(g, k);
                     }
                 }
             } else {
@@ -240,7 +279,7 @@ void EDOUT() {
                                 eout(g, j, e) = 0.0f;
                                 break;
                             }
-                            eout(g, j, e) = energy - slab::SE(energy, k, 2) * f2 * ntot(g, k);
+                            eout(g, j, e) = energy - se_cached(energy, k, 2) * f2 * ntot(g, k);
                         }
                     }
                 }

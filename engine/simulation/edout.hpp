@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/driver/qvr_main.hpp"
 
@@ -56,6 +57,24 @@ struct SlabEntryPoints {
 SlabEntryPoints& slab_entry_points();
 SlabEntryPoints shipped_slab_entry_points();
 void restore_slab_entry_points();
+
+// Stopping look-ups of one EDOUT call: each structure layer's summed stopping at a grid point
+// is computed once per call (on first use) and then read back, so the quadratic way out costs
+// an index and a load per crossing. The values are slab::SE's, bit for bit. The storage grows
+// with the sample and is reused from call to call.
+struct SlabStoppingCache {
+    std::vector<float> value;
+    std::vector<std::uint32_t> stamp;
+    std::uint32_t generation = 0;
+    std::int32_t layers = 0;  // layer slots 0 .. layers - 1
+    std::int32_t points = 0;  // grid points 0 .. points - 1
+};
+extern SlabStoppingCache slab_stopping_cache;
+
+// Starts a new call: every cached value becomes stale.
+void begin_slab_stopping();
+// slab::SE through the cache.
+float se_cached(float energy, std::int32_t j, std::int32_t p);
 
 // Fills the slab energies of the current geometry iong on the grid LAYERM cut.
 void EDOUT();

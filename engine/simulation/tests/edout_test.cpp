@@ -243,5 +243,63 @@ TEST_F(EdoutTest, AngularSpreadFactorsThroughTheSeam) {
     }
 }
 
+TEST_F(EdoutTest, CachedStoppingEqualsDirectBitForBit) {
+    // Three layers of mixed composition, irregular tables, both particles, energies across
+    // and beyond the grid; then the composition changes between calls.
+    make_sample(3, 3, 200, 300, 1.7f);
+    for (std::int32_t e = 1; e <= 3; ++e) {
+        for (std::int32_t k = 0; k <= innstop; ++k) {
+            for (std::int32_t p = 1; p <= 2; ++p) {
+                nnstop(e, k, 1, p) = 10.0f + std::sin(0.37f * k * e + p) * 7.3f + 0.01f * k;
+            }
+        }
+    }
+    driver_state::nlays = 3;
+    const float mix[3][3] = {{0.2f, 0.3f, 0.5f}, {0.7f, 0.1f, 0.2f}, {0.0f, 0.0f, 1.0f}};
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        thick(i) = 50.0f;
+        for (std::int32_t e = 1; e <= 3; ++e) amnt(e, i) = mix[i - 1][e - 1];
+    }
+    LAYERM();
+    for (int round = 0; round < 2; ++round) {
+        begin_slab_stopping();
+        for (std::int32_t j = 1; j <= nsub; ++j) {
+            for (std::int32_t p = 1; p <= 2; ++p) {
+                for (float energy = -3.0f; energy < 600.0f; energy += 0.83f) {
+                    const float direct = slab::SE(energy, j, p);
+                    const float first = se_cached(energy, j, p);
+                    const float again = se_cached(energy, j, p);
+                    ASSERT_EQ(first, direct) << j << " " << p << " " << energy;
+                    ASSERT_EQ(again, direct);
+                }
+            }
+        }
+        amnt(1, 2) = 0.4f;  // the next call sees the new composition
+    }
+}
+
+TEST_F(EdoutTest, ClosingCutKeepsThreeEntries) {
+    // The closing cut never goes below min(nsub, 3) of the grid the beam reached: here all
+    // particles stop on the way out (or in the foil), yet three entries stay.
+    struct Case {
+        float e0, eminedou_value;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{2000.0f, 1990.0f, 3}, {15.0f, 10.0f, 3}, {2000.0f, 10.0f, 102}};
+    for (const auto& c : cases) {
+        exp_par(6, 1) = c.e0;
+        eminedou(1) = c.eminedou_value;
+        LAYERM();
+        EDOUT();
+        EXPECT_EQ(nsub, c.expected) << c.e0;
+    }
+    // A beam that stops in the first internal layer leaves the grid there.
+    exp_par(6, 1) = 1.0f;
+    LAYERM();
+    EDOUT();
+    EXPECT_EQ(nsub, 2);
+    EXPECT_EQ(EIN(1, 3), 0.0f);
+}
+
 }  // namespace
 }  // namespace qvr::slabtest
