@@ -31,6 +31,7 @@ inline std::int32_t itrunc(float v) {
 // The current fit window, points 1 .. npts.
 std::array<float, smooth_capacity + 1> fx{};
 std::array<float, smooth_capacity + 1> fy{};
+std::array<float, smooth_capacity + 1> fwt{};  // sqrt(|y| + 1) of each point
 std::int32_t fnpts = 0;
 float fc0 = 0.0f;
 
@@ -57,7 +58,7 @@ float merit_sum(const std::array<float, 6>& p) {
         const float model =
             p[0] + static_cast<float>(i) * p[1] + p[5] * std::exp(-dx * dx / (2.0f * s * s));
         const float r = model - fy[u(i)];
-        sum += r * r * std::sqrt(std::fabs(fy[u(i)]) + 1.0f);
+        sum += r * r * fwt[u(i)];
     }
     return sum;
 }
@@ -345,6 +346,7 @@ void set_fit_window(std::span<const float> x, std::span<const float> y, float ce
     for (std::int32_t i = 1; i <= fnpts; ++i) {
         fx[u(i)] = x[u(i - 1)];
         fy[u(i)] = y[u(i - 1)];
+        fwt[u(i)] = std::sqrt(std::fabs(fy[u(i)]) + 1.0f);
     }
     fc0 = centre0;
 }
@@ -416,6 +418,7 @@ void FITG(const std::function<float(std::int32_t)>& y, std::int32_t first, std::
     for (std::int32_t i = 1; i <= npts; ++i) {
         fx[u(i)] = static_cast<float>(first + i - 1);
         fy[u(i)] = sign * y(first + i - 1);
+        fwt[u(i)] = std::sqrt(std::fabs(fy[u(i)]) + 1.0f);
     }
     const std::int32_t nf = std::min(npts, 3);
     float yf = 0.0f, yl = 0.0f;
