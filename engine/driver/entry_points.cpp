@@ -1,5 +1,7 @@
 #include "engine/driver/entry_points.hpp"
 
+#include "engine/fitting/constraints.hpp"
+#include "engine/fitting/initial_guess.hpp"
 #include "engine/input/readdata.hpp"
 #include "engine/input/readprf.hpp"
 #include "engine/input/readstr.hpp"
@@ -46,16 +48,16 @@ EntryPoints shipped_entry_points() {
     e.READPRF = [] { READPRF(); };
     e.INITPIXE = [] { INITPIXE(); };
     e.INITIA = missing("INITIA");
-    e.INITIAL_GUESS_PROFILE = missing("INITIAL_GUESS_PROFILE");
-    e.INIT_NTESKSIM = missing("INIT_NTESKSIM");
+    e.INITIAL_GUESS_PROFILE = [] { INITIAL_GUESS_PROFILE(); };
+    e.INIT_NTESKSIM = [] { INIT_NTESKSIM(); };
     e.SIMANN = missing<float&>("SIMANN");
     e.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
     e.LAYERM = [] { LAYERM(); };
     e.EDOUT = [] { EDOUT(); };
     e.OLDBAG = missing("OLDBAG");
-    e.LIMIT = missing("LIMIT");
-    e.LIMIT2VOID = missing<std::int32_t&>("LIMIT2VOID");
-    e.CONSTRA = missing("CONSTRA");
+    e.LIMIT = [] { LIMIT(); };
+    e.LIMIT2VOID = [](std::int32_t& l) { LIMIT2VOID(l); };
+    e.CONSTRA = [] { CONSTRA(); };
     e.STRAGGLING = missing("STRAGGLING");
     e.MW_DEPTH = missing("MW_DEPTH");
     e.MOLLAYERM = [] { MOLLAYERM(); };
