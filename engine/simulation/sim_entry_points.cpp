@@ -3,6 +3,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/initpixe.hpp"
+#include "engine/simulation/layerm.hpp"
 
 namespace qvr {
 
@@ -22,7 +23,7 @@ SimEntryPoints& table() {
 
 SimEntryPoints shipped_sim_entry_points() {
     SimEntryPoints e;
-    e.LAYERM = missing<void>("LAYERM");
+    e.LAYERM = [] { LAYERM(); };
     e.SPCTRM = missing<void>("SPCTRM");
     e.SPCTRM_NRA = missing<void>("SPCTRM_NRA");
     e.SPCTRM_NRP = missing<void>("SPCTRM_NRP");
