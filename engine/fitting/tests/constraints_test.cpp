@@ -424,4 +424,100 @@ TEST_F(Constraints, BothDepthLimitsInOneLayer) {
     expect_consistent("one split");
 }
 
+TEST_F(Constraints, DeepestDepthUsesTheDepthsOfThePreviousPass) {
+    molecules(2);
+    maxdepth_max = 150.0f;
+    profile({{100, {1, 0}}, {100, {0, 1}}, {100, {0, 1}}});
+    // The previous pass left layer 1 ending at 200: the profile ends there, whatever the
+    // thicknesses hold now.
+    thick_int(1) = 200.0f;
+    LIMIT();
+    EXPECT_EQ(driver_state::nlays, 1);
+    EXPECT_EQ(thick_int(1), 100.0f);
+    // No layer of the previous pass reaches the depth: all stay.
+    molecules(2);
+    maxdepth_max = 1000.0f;
+    profile({{100, {1, 0}}, {100, {0, 1}}, {100, {0, 1}}});
+    LIMIT();
+    EXPECT_EQ(driver_state::nlays, 3);
+}
+
+TEST_F(Constraints, CrossSectionAndDistributionRoutines) {
+    is = 1;
+    alloc(ngeom, 1);
+    ngeom(1) = 1;
+    nels = 1;
+    alloc(vals_sigma_function, 1, 3, 3);
+    struct FnCase {
+        std::string name;
+        float v[3], lo[3], hi[3];
+        float want[3];
+    };
+    const std::vector<FnCase> fn = {
+        {"inside", {1, 2, 0.5f}, {0, 0, -5}, {5, 5, 5}, {1, 2, 0.5f}},
+        {"bounded", {9, -1, 9}, {0, -5, -5}, {5, 5, 5}, {5, 0, 5}},
+        {"third above -p2/2", {1, 4, -5}, {-9, -9, -9}, {9, 9, 9}, {1, 4, -2}},
+        {"lower bound first", {-3, 1, 0}, {-1, -9, -9}, {-2, 9, 9}, {0, 1, 0}},
+    };
+    for (const auto& c : fn) {
+        for (int p = 0; p < 3; ++p) {
+            vals_sigma_function(1, p + 1, 1) = c.v[p];
+            vals_sigma_function(1, p + 1, 2) = c.lo[p];
+            vals_sigma_function(1, p + 1, 3) = c.hi[p];
+        }
+        LIMIT_SIGMA_FUNCTION(1);
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_FLOAT_EQ(vals_sigma_function(1, p + 1, 1), c.want[p]) << c.name << p;
+        }
+    }
+
+    alloc(xnr, FBounds{0, 5}, 1, 1);
+    alloc(ynr, FBounds{0, 5}, 1, 1);
+    alloc(nnr, 1, 1);
+    nnr(1, 1) = 4;
+    const float x[] = {0, 1, 2, 4, 8};
+    const float y[] = {0, 10, 1, 3, 2};
+    for (int i = 0; i <= 4; ++i) {
+        xnr(i, 1, 1) = x[i];
+        ynr(i, 1, 1) = y[i];
+    }
+    // Point 2: x*y = 2 below its left neighbour's 10: raised to 10 / 2 = 5, then 10 is below
+    // the right neighbour's 12, so it stays.
+    LIMIT_SIGMA_DATA(2, 1, 1);
+    EXPECT_FLOAT_EQ(ynr(2, 1, 1), 5.0f);
+    // Point 3: 12 lies between the left neighbour's 10 and the right one's 16: unchanged.
+    LIMIT_SIGMA_DATA(3, 1, 1);
+    EXPECT_FLOAT_EQ(ynr(3, 1, 1), 3.0f);
+    // Point 1 has no left neighbour and equals the right one's 10: unchanged.
+    LIMIT_SIGMA_DATA(1, 1, 1);
+    EXPECT_FLOAT_EQ(ynr(1, 1, 1), 10.0f);
+    // The last point is compared with its left neighbour only.
+    ynr(4, 1, 1) = 0.5f;
+    LIMIT_SIGMA_DATA(4, 1, 1);
+    EXPECT_FLOAT_EQ(ynr(4, 1, 1), 12.0f / 8.0f);
+    // For every point the product never falls from one point to the next.
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_LE(xnr(i - 1, 1, 1) * ynr(i - 1, 1, 1), xnr(i, 1, 1) * ynr(i, 1, 1) * 1.00001f);
+    }
+
+    alloc(npts_gamma, nlay_max);
+    alloc(p_thick_lay_roughdist, nlay_max, 10);
+    npts_gamma(1) = 4;
+    npts_gamma(2) = 0;
+    npts_gamma(3) = 2;
+    for (int j = 1; j <= 4; ++j) p_thick_lay_roughdist(1, j) = static_cast<float>(j);
+    p_thick_lay_roughdist(1, 2) = -3.0f;
+    LIMIT_ROUGHDIST(1, 2);
+    const float sum = 1 + 0 + 3 + 4;
+    const float want[] = {1 / sum, 0, 3 / sum, 4 / sum};
+    for (int j = 1; j <= 4; ++j) EXPECT_FLOAT_EQ(p_thick_lay_roughdist(1, j), want[j - 1]) << j;
+    p_thick_lay_roughdist(2, 3) = 0.2f;
+    LIMIT_ROUGHDIST(2, 3);
+    EXPECT_EQ(p_thick_lay_roughdist(2, 3), 1.0f);
+    p_thick_lay_roughdist(3, 1) = 0.0f;
+    p_thick_lay_roughdist(3, 2) = -1.0f;
+    LIMIT_ROUGHDIST(3, 2);
+    EXPECT_EQ(p_thick_lay_roughdist(3, 2), 1.0f);
+}
+
 }  // namespace
