@@ -835,6 +835,28 @@ enum class Iterate { on_p, on_q, done };
 
 }  // namespace
 
+namespace {
+
+// Asymptotic start value of the inverse for a large argument y = -ln(...), with s = 1 - a as the
+// caller computes it and z = ln y. Both initial-approximation branches use the same series.
+float gaminv_asymptotic(float a, float s, float z, float y) {
+    const float c1 = -s * z;
+    const float c2 = -s * (1.0f + c1);
+    const float c3 = s * ((0.5f * c1 + (2.0f - a)) * c1 + (2.5f - 1.5f * a));
+    const float c4 = -s * (((c1 / 3.0f + (2.5f - 1.5f * a)) * c1 + ((a - 6.0f) * a + 7.0f)) * c1 +
+                           ((11.0f * a - 46.0f) * a + 47.0f) / 6.0f);
+    const float c5 =
+        -s *
+        ((((-c1 / 4.0f + (11.0f * a - 17.0f) / 6.0f) * c1 + ((-3.0f * a + 13.0f) * a - 13.0f)) *
+              c1 +
+          0.5f * (((2.0f * a - 25.0f) * a + 72.0f) * a - 61.0f)) *
+             c1 +
+         (((25.0f * a - 195.0f) * a + 477.0f) * a - 379.0f) / 12.0f);
+    return ((((c5 / y + c4) / y + c3) / y + c2) / y + c1) + y;
+}
+
+}  // namespace
+
 void GAMINV(float a, float& x, float x0, float p, float q, std::int32_t& ierr) {
     constexpr float c = .577215664901533f;  // Euler's constant
     constexpr float ln10 = 2.302585f;
@@ -932,21 +954,7 @@ void GAMINV(float a, float& x, float x0, float p, float q, std::int32_t& ierr) {
                                     ((t + (5.0f - a)) * t + 2.0f);
                     xn = y - s * std::log(t) - std::log(u);
                 } else {
-                    const float c1 = -s * z;
-                    const float c2 = -s * (1.0f + c1);
-                    const float c3 = s * ((0.5f * c1 + (2.0f - a)) * c1 + (2.5f - 1.5f * a));
-                    const float c4 =
-                        -s *
-                        (((c1 / 3.0f + (2.5f - 1.5f * a)) * c1 + ((a - 6.0f) * a + 7.0f)) * c1 +
-                         ((11.0f * a - 46.0f) * a + 47.0f) / 6.0f);
-                    const float c5 =
-                        -s * ((((-c1 / 4.0f + (11.0f * a - 17.0f) / 6.0f) * c1 +
-                                ((-3.0f * a + 13.0f) * a - 13.0f)) *
-                                   c1 +
-                               0.5f * (((2.0f * a - 25.0f) * a + 72.0f) * a - 61.0f)) *
-                                  c1 +
-                              (((25.0f * a - 195.0f) * a + 477.0f) * a - 379.0f) / 12.0f);
-                    xn = ((((c5 / y + c4) / y + c3) / y + c2) / y + c1) + y;
+                    xn = gaminv_asymptotic(a, s, z, y);
                     if (b <= bmin[iop]) {
                         x = xn;
                         return;
@@ -1005,21 +1013,7 @@ void GAMINV(float a, float& x, float x0, float p, float q, std::int32_t& ierr) {
                 if (y >= ln10 * d) {
                     const float ss = 1.0f - a;
                     const float z = std::log(y);
-                    const float c1 = -ss * z;
-                    const float c2 = -ss * (1.0f + c1);
-                    const float c3 = ss * ((0.5f * c1 + (2.0f - a)) * c1 + (2.5f - 1.5f * a));
-                    const float c4 =
-                        -ss *
-                        (((c1 / 3.0f + (2.5f - 1.5f * a)) * c1 + ((a - 6.0f) * a + 7.0f)) * c1 +
-                         ((11.0f * a - 46.0f) * a + 47.0f) / 6.0f);
-                    const float c5 =
-                        -ss * ((((-c1 / 4.0f + (11.0f * a - 17.0f) / 6.0f) * c1 +
-                                 ((-3.0f * a + 13.0f) * a - 13.0f)) *
-                                    c1 +
-                                0.5f * (((2.0f * a - 25.0f) * a + 72.0f) * a - 61.0f)) *
-                                   c1 +
-                               (((25.0f * a - 195.0f) * a + 477.0f) * a - 379.0f) / 12.0f);
-                    xn = ((((c5 / y + c4) / y + c3) / y + c2) / y + c1) + y;
+                    xn = gaminv_asymptotic(a, ss, z, y);
                 } else {
                     const float t = a - 1.0f;
                     xn = y + t * std::log(xn) - DLNREL(-t / (xn + 1.0f));
