@@ -21,7 +21,8 @@ class Screening : public testing::ScreeningState {
         element(1, 79, 197.0f, "Au");
     }
     static double andersen(double ecm, double s) {
-        const double v1 = 48.73 * 2 * 79 * std::sqrt(std::pow(2.0, 2.0 / 3) + std::pow(79.0, 2.0 / 3));
+        const double v1 =
+            48.73 * 2 * 79 * std::sqrt(std::pow(2.0, 2.0 / 3) + std::pow(79.0, 2.0 / 3));
         const double v = v1 / (1000 * ecm);
         return std::pow(1 + v / 2, 2) / std::pow(1 + v + std::pow(v / (2 * s), 2), 2);
     }
