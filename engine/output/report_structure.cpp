@@ -1,13 +1,22 @@
 #include "engine/output/report_structure.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/driver/qvr_main.hpp"
+#include "engine/fitting/constraints.hpp"
 #include "engine/input/structure_state.hpp"
+#include "engine/output/writer_state.hpp"
 #include "engine/physics/composition.hpp"
+#include "engine/physics/parse.hpp"
 #include "engine/runtime/format.hpp"
+#include "engine/runtime/ftext.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
 
 namespace qvr {
 
@@ -22,6 +31,49 @@ bool listed(const FArray<std::int32_t, 1>& list, std::int32_t count, std::int32_
 // The molecule name is written as the whole fixed-length item, trailing blanks included.
 std::string whole_name(std::int32_t m) {
     return std::string(molname(m).str());
+}
+
+bool inclusions() {
+    return flagsphere || flagcylinder;
+}
+
+// Atomic density of layer l as the tables show it: with the inclusions where there are any.
+float layer_density(std::int32_t l) {
+    return inclusions() ? dens_void_entry()(l) : DENS(l);
+}
+
+std::string row_head(std::int32_t l) {
+    // The row's 3X before the percentages is added by hand: a trailing X of a format that
+    // ends there writes nothing.
+    return fmt("(2X,I2,1X,F12.3,1X,F12.3,1X,F6.3)", l, thick(l), writer_standin::thick_nm(l),
+               layer_density(l)) +
+           "   ";
+}
+
+std::string f94_fields(const std::vector<float>& values) {
+    std::string out;
+    for (float v : values) out += fmt("(1X,F9.4)", v);
+    return out;
+}
+
+// The two total lines; the sums run in single precision, layer by layer in order.
+void totals(std::ostream& os, std::int32_t columns, const std::function<float(int, int)>& frac) {
+    const std::int32_t nlay = driver_state::nlays;
+    auto sums = [&](std::int32_t last) {
+        std::string out;
+        for (std::int32_t c = 1; c <= columns; ++c) {
+            float sum = 0.0f;
+            for (std::int32_t l = 1; l <= last; ++l) sum += thick(l) * frac(c, l);
+            out += fmt("(1X,E11.4)", sum);
+        }
+        return out;
+    };
+    os << "     Total amount (1e15at/cm2):         " << sums(nlay) << '\n';
+    if (nlay >= 2) os << "     Not considering last layer:        " << sums(nlay - 1) << '\n';
+}
+
+std::string title8(std::string_view text) {
+    return fmt("(1X,A9)", std::string(text.substr(0, 8)));
 }
 
 }  // namespace
@@ -73,6 +125,83 @@ void report_molecules(std::ostream& os) {
         else
             write_fmt(os, "('  Density (1e22at/cm3):',F8.5,/)", MOLATRHO_FULL(m));
     }
+}
+
+void report_layers(std::ostream& os, std::string_view profile_name) {
+    const std::int32_t nlay = driver_state::nlays;
+    if (runtype != 0) {
+        write_fmt(os, "('The fit assigned ',I2,' layers. The composition was:',/)", nlay);
+    } else {
+        std::string line = pure_simulation ? "No fit. Pure simulation of a spectrum from "
+                                           : "No fit. Simulation of a spectrum from ";
+        if (prf_per_sample)
+            // The name comes from a fixed-length work buffer: its first 9 characters, blanks
+            // included, so a shorter name is followed by blanks.
+            line += fmt("(A9,' with ',I2,' layers:',/)", substring(profile_name, 1, 9), nlay);
+        else
+            line += fmt("('QVR.PRF with ',I2,' layers:',/)", nlay);
+        os << line << '\n';
+    }
+    if (constraint_standin::constraints_violated == 1)
+        os << "WARNING: Fit did not respect the depth and concentration range constraints\n";
+
+    MOLBLANK();
+    {
+        std::string line = std::string(17, ' ') + "density (1e22at/cm3):   ";
+        for (std::int32_t m = 1; m <= nmols; ++m) line += fmt("(1X,F8.5)", MOLATRHO_FULL(m));
+        os << line << '\n';
+    }
+
+    const bool incl = inclusions();
+    const bool rough = rough_sw(1) != 0;
+    std::int32_t extra = 0;
+    if (incl && rough) {
+        molname(nmols + 1) = "Vol.fraction";
+        molname(nmols + 2) = "roughnes";
+        extra = 2;
+    } else if (incl) {
+        molname(nmols + 1) = "Vol.fraction";
+        extra = 1;
+    } else if (rough) {
+        molname(nmols + 1) = rough_model1 == 6 ? "sigmad/d" : "roughnes";
+        extra = 1;
+    }
+    const std::string heading = "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)";
+    {
+        std::string line = heading;
+        for (std::int32_t m = 1; m <= nmols + extra; ++m) line += title8(molname(m).str());
+        os << line << '\n';
+    }
+    for (std::int32_t l = 1; l <= nlay; ++l) {
+        std::vector<float> pct;
+        for (std::int32_t m = 1; m <= nmols; ++m) pct.push_back(100.0f * molamnt(m, l));
+        std::string line = row_head(l) + f94_fields(pct);
+        if (!rough) {
+            if (incl) line += fmt("(1X,F9.4)", fvol_sphere(l));
+        } else {
+            // All E13.6 fields of a layer stay on its one line, four with inclusions and
+            // chain values.
+            if (incl) line += fmt("(1X,E13.6)", fvol_sphere(l));
+            line += fmt("(1X,E13.6)", roughpar(1, l));
+            if (f4_comp != 0 && flagchain)
+                line += fmt("(1X,E13.6)", mcmrough(1, l)) + fmt("(1X,E13.6)", mcsrough(1, l));
+        }
+        os << line << '\n';
+    }
+    totals(os, nmols, [](int m, int l) { return molamnt(m, l); });
+    os << "\n\n";
+
+    {
+        std::string line = heading;
+        for (std::int32_t iel = 1; iel <= nels; ++iel) line += fmt("(1X,A9)", namefull(iel).str());
+        os << line << '\n';
+    }
+    for (std::int32_t l = 1; l <= nlay; ++l) {
+        std::vector<float> pct;
+        for (std::int32_t iel = 1; iel <= nels; ++iel) pct.push_back(100.0f * amnt(iel, l));
+        os << row_head(l) + f94_fields(pct) << '\n';
+    }
+    totals(os, nels, [](int iel, int l) { return amnt(iel, l); });
 }
 
 }  // namespace qvr

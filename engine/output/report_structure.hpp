@@ -8,11 +8,19 @@
 // and `i_molsubcomp_var`/`nmolsubcomp_var`.
 
 #include <ostream>
+#include <string_view>
 
 namespace qvr {
 
 // "Logical elements present in calculation:" and one block per molecule, each closed by its
 // density line and an empty line.
 void report_molecules(std::ostream& report);
+
+// The layer count line (with where a simulation's profile came from: `profile_name` is the
+// per-sample profile name, of which the first 9 characters are shown), the constraint warning,
+// then MOLBLANK, the molecule density line, the layer table by molecules and the layer table
+// by logical elements, each with its totals. The table's extra column titles are stored as
+// molname(nmols + 1) and molname(nmols + 2).
+void report_layers(std::ostream& report, std::string_view profile_name);
 
 }  // namespace qvr

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver/qvr_main.hpp"
+#include "engine/fitting/constraints.hpp"
 #include "engine/input/structure_state.hpp"
+#include "engine/output/writer_state.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
 #include "engine/state/tests/sample_arrays.hpp"
 
 namespace {
@@ -167,6 +171,167 @@ TEST_F(ReportStructure, SubMoleculeBayesianVariants) {
     EXPECT_EQ(lines.at(7),
               "  Sub-molecule  1 density:  2.33000 BI:  2.50000( 0.25000) e22at/cm3 "
               "mol%: 75.000000 BI:  50.000000( 12.500000)");
+}
+
+// The same molecules; layer 1 is 1000 of molecule 1, layer 2 is 500 of molecule 2.
+class ReportLayers : public ReportStructure {
+  protected:
+    void SetUp() override {
+        ReportStructure::SetUp();
+        runtype = 3;
+        pure_simulation = false;
+        prf_per_sample = false;
+        constraint_standin::constraints_violated = 0;
+        flagsphere = false;
+        flagcylinder = false;
+        rough_sw.fill(0);
+        rough_model1 = 1;
+        f4_comp = 0;
+        flagchain = false;
+        driver_state::nlays = 2;
+        writer_standin::thick_nm.deallocate();
+        writer_standin::thick_nm.allocate(nlay_max);
+        thick(1) = 1000.0f;
+        thick(2) = 500.0f;
+        writer_standin::thick_nm(1) = 200.0f;
+        writer_standin::thick_nm(2) = 500.0f / 6.6f;
+        molamnt(1, 1) = 1.0f;
+        molamnt(2, 2) = 1.0f;
+        amnt(1, 1) = 1.0f;
+        amnt(1, 2) = 0.25f;
+        amnt(2, 2) = 0.75f;
+    }
+    void TearDown() override {
+        runtype = 0;
+        constraint_standin::constraints_violated = 0;
+        flagsphere = false;
+        rough_sw.fill(0);
+        flagchain = false;
+        f4_comp = 0;
+        driver_state::nlays = 0;
+        writer_standin::thick_nm.deallocate();
+        restore_dens_void_entry();
+        ReportStructure::TearDown();
+    }
+    std::vector<std::string> layers(std::string_view profile = "ab01.prf") {
+        std::ostringstream os;
+        report_layers(os, profile);
+        return stripped_lines(os.str());
+    }
+};
+
+TEST_F(ReportLayers, BothTablesWithTheirTotals) {
+    const std::vector<std::string> expected = {
+        "The fit assigned  2 layers. The composition was:",
+        "",
+        "                 density (1e22at/cm3):     5.00000  6.60000",
+        "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)  Si        Si1O?=36",
+        "   1     1000.000      200.000  5.000     100.0000    0.0000",
+        "   2      500.000       75.758  6.600       0.0000  100.0000",
+        "     Total amount (1e15at/cm2):           0.1000E+04  0.5000E+03",
+        "     Not considering last layer:          0.1000E+04  0.0000E+00",
+        "",
+        "",
+        "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)     Si        O",
+        "   1     1000.000      200.000  5.000     100.0000    0.0000",
+        "   2      500.000       75.758  6.600      25.0000   75.0000",
+        "     Total amount (1e15at/cm2):           0.1125E+04  0.3750E+03",
+        "     Not considering last layer:          0.1000E+04  0.0000E+00",
+    };
+    EXPECT_EQ(layers(), expected);
+}
+
+TEST_F(ReportLayers, OneLayerHasNoLinesWithoutTheLastLayer) {
+    driver_state::nlays = 1;
+    const auto lines = layers();
+    for (const auto& line : lines) EXPECT_EQ(line.find("Not considering"), std::string::npos);
+    EXPECT_EQ(lines.at(0), "The fit assigned  1 layers. The composition was:");
+}
+
+TEST_F(ReportLayers, LayerCountLineOfASimulation) {
+    struct Case {
+        bool pure;
+        bool per_sample;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, true, "No fit. Pure simulation of a spectrum from ab01.prf  with  2 layers:"},
+        {false, true, "No fit. Simulation of a spectrum from ab01.prf  with  2 layers:"},
+        {false, false, "No fit. Simulation of a spectrum from QVR.PRF with  2 layers:"},
+        {true, false, "No fit. Pure simulation of a spectrum from QVR.PRF with  2 layers:"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        runtype = 0;
+        pure_simulation = c.pure;
+        prf_per_sample = c.per_sample;
+        const auto lines = layers();
+        EXPECT_EQ(lines.at(0), c.line);
+        EXPECT_EQ(lines.at(1), "");
+    }
+}
+
+TEST_F(ReportLayers, ProfileNameIsCutToNineCharacters) {
+    runtype = 0;
+    prf_per_sample = true;
+    EXPECT_EQ(layers("sample0123.prf").at(0),
+              "No fit. Simulation of a spectrum from sample012 with  2 layers:");
+}
+
+TEST_F(ReportLayers, ConstraintWarning) {
+    constraint_standin::constraints_violated = 1;
+    const auto lines = layers();
+    EXPECT_EQ(lines.at(2),
+              "WARNING: Fit did not respect the depth and concentration range constraints");
+}
+
+TEST_F(ReportLayers, LayerRoughnessColumn) {
+    rough_sw(1) = 1;
+    roughpar(1, 2) = 5.0f;
+    const auto lines = layers();
+    EXPECT_EQ(lines.at(3),
+              "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)  Si        Si1O?=36  roughnes");
+    EXPECT_EQ(lines.at(5),
+              "   2      500.000       75.758  6.600       0.0000  100.0000  0.500000E+01");
+    EXPECT_EQ(molname(nmols + 1).trimmed(), "roughnes");
+}
+
+TEST_F(ReportLayers, DensityVariationIsTitledSigmaOverD) {
+    rough_sw(1) = 1;
+    rough_model1 = 6;
+    EXPECT_EQ(layers().at(3),
+              "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)  Si        Si1O?=36  sigmad/d");
+}
+
+TEST_F(ReportLayers, InclusionsWithoutRoughnessEndTheRowWithTheVolumeFraction) {
+    flagsphere = true;
+    dens_void_entry() = [](std::int32_t l) { return l == 1 ? 4.5f : 6.0f; };
+    fvol_sphere(1) = 0.125f;
+    const auto lines = layers();
+    EXPECT_EQ(lines.at(3),
+              "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)  Si        Si1O?=36  Vol.frac");
+    EXPECT_EQ(lines.at(4),
+              "   1     1000.000      200.000  4.500     100.0000    0.0000    0.1250");
+    EXPECT_EQ(lines.at(11), "   1     1000.000      200.000  4.500     100.0000    0.0000");
+}
+
+TEST_F(ReportLayers, InclusionsRoughnessAndChainStandOnOneRow) {
+    flagsphere = true;
+    dens_void_entry() = [](std::int32_t) { return 5.0f; };
+    rough_sw(1) = 1;
+    f4_comp = 1;
+    flagchain = true;
+    fvol_sphere(1) = 0.125f;
+    roughpar(1, 1) = 5.0f;
+    mcmrough(1, 1) = 4.0f;
+    mcsrough(1, 1) = 0.5f;
+    const auto lines = layers();
+    EXPECT_EQ(lines.at(3),
+              "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)  Si        Si1O?=36  Vol.frac  roughnes");
+    EXPECT_EQ(lines.at(4),
+              "   1     1000.000      200.000  5.000     100.0000    0.0000  "
+              "0.125000E+00  0.500000E+01  0.400000E+01  0.500000E+00");
+    EXPECT_EQ(lines.at(6).rfind("     Total amount", 0), 0u);
 }
 
 }  // namespace
