@@ -2,6 +2,7 @@
 
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/initial_guess.hpp"
+#include "engine/fitting/simann.hpp"
 #include "engine/input/readdata.hpp"
 #include "engine/input/readprf.hpp"
 #include "engine/input/readstr.hpp"
@@ -50,7 +51,7 @@ EntryPoints shipped_entry_points() {
     e.INITIA = missing("INITIA");
     e.INITIAL_GUESS_PROFILE = [] { INITIAL_GUESS_PROFILE(); };
     e.INIT_NTESKSIM = [] { INIT_NTESKSIM(); };
-    e.SIMANN = missing<float&>("SIMANN");
+    e.SIMANN = [](float& t) { SIMANN(t); };
     e.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
     e.LAYERM = [] { LAYERM(); };
     e.EDOUT = [] { EDOUT(); };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/driver/entry_points.hpp"
+#include "engine/output/write_headers.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/ntesksim.hpp"
@@ -35,6 +36,10 @@ FitSeam shipped_fit_seam() {
     s.MAKE_LLD = missing<float&>("MAKE_LLD");
     s.OLDBAG_MCMC = missing("OLDBAG_MCMC");
     s.STRAGGLING = missing("STRAGGLING");
+    s.TRANSIT = missing("TRANSIT");
+    s.TRANSIT_CALIB = missing("TRANSIT_CALIB");
+    s.MSBREL = missing<std::int32_t>("MSBREL");
+    s.PRINTFIT = [](float t, float x2) { PRINTFIT(t, x2); };
     s.R = [] { return R(); };
     s.RGAUSS = [] { return RGAUSS(); };
     return s;

@@ -43,6 +43,17 @@ struct FitSeam {
     // Energy straggling of the current spectrum after a move that changes it.
     std::function<void()> STRAGGLING;
 
+    // A random move of the depth profile and of the spectrum parameters.
+    std::function<void()> TRANSIT;
+    std::function<void()> TRANSIT_CALIB;
+    // Refits the multiple-scattering background relation of spectrum j.
+    std::function<void(std::int32_t j)> MSBREL;
+    // One progress line of the annealing: temperature and X2.
+    std::function<void(float t, float x2)> PRINTFIT;
+    // Temperatures after which the annealing gives up (normal runs need tens, the slowest
+    // preset a few hundred); tests lower it.
+    std::int32_t simann_max_temperatures = 2000;
+
     // The draw source: a uniform deviate in (0, 1) and a standard normal deviate.
     std::function<float()> R;
     std::function<float()> RGAUSS;
