@@ -11,6 +11,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/physics/composition.hpp"
+#include "engine/physics/interpreter.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/ftext.hpp"
@@ -19,6 +20,11 @@
 #include "engine/state/options.hpp"
 
 namespace qvr {
+
+namespace report_structure_standin {
+StaticArray<float, 11> mcmformula;
+StaticArray<float, 11> mcsformula;
+}  // namespace report_structure_standin
 
 namespace {
 
@@ -144,6 +150,20 @@ void report_layers(std::ostream& os, std::string_view profile_name) {
     }
     if (constraint_standin::constraints_violated == 1)
         os << "WARNING: Fit did not respect the depth and concentration range constraints\n";
+
+    if (flagformula) {
+        namespace rss = report_structure_standin;
+        os << "Equation for molecule " << trim(molname(imol_formula).str()) << " in file "
+           << trim(formula_file.str()) << "\n  " << trim(formula_text.str()) << '\n';
+        for (std::int32_t i = 2; i <= nvals_formula; ++i) {
+            if (rss::mcsformula(i) != 0.0f)
+                write_fmt(os, "('  a',I2,'=',E12.5,'  BI= ',E12.5,' (',E12.5,')')", i - 2,
+                          vals_formula(i), rss::mcmformula(i), rss::mcsformula(i));
+            else
+                write_fmt(os, "('  a',I2,'=',E12.5)", i - 2, vals_formula(i));
+        }
+        os << "\nMatrix composition:\n\n";
+    }
 
     MOLBLANK();
     {

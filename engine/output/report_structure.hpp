@@ -10,7 +10,16 @@
 #include <ostream>
 #include <string_view>
 
+#include "engine/state/options.hpp"
+
 namespace qvr {
+
+// Chain means and spreads of the formula variables (index as vals_formula), which the shared
+// state does not declare yet; the Bayesian inference fills them.
+namespace report_structure_standin {
+extern StaticArray<float, 11> mcmformula;
+extern StaticArray<float, 11> mcsformula;
+}  // namespace report_structure_standin
 
 // "Logical elements present in calculation:" and one block per molecule, each closed by its
 // density line and an empty line.
@@ -18,9 +27,9 @@ void report_molecules(std::ostream& report);
 
 // The layer count line (with where a simulation's profile came from: `profile_name` is the
 // per-sample profile name, of which the first 9 characters are shown), the constraint warning,
-// then MOLBLANK, the molecule density line, the layer table by molecules and the layer table
-// by logical elements, each with its totals. The table's extra column titles are stored as
-// molname(nmols + 1) and molname(nmols + 2).
+// the formula profile with its coefficients, then MOLBLANK, the molecule density line, the layer
+// table by molecules and the layer table by logical elements, each with its totals. The table's
+// extra column titles are stored as molname(nmols + 1) and molname(nmols + 2).
 void report_layers(std::ostream& report, std::string_view profile_name);
 
 }  // namespace qvr

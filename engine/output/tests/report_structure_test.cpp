@@ -12,6 +12,7 @@
 #include "engine/fitting/constraints.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/output/writer_state.hpp"
+#include "engine/physics/interpreter.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -332,6 +333,55 @@ TEST_F(ReportLayers, InclusionsRoughnessAndChainStandOnOneRow) {
               "   1     1000.000      200.000  5.000     100.0000    0.0000  "
               "0.125000E+00  0.500000E+01  0.400000E+01  0.500000E+00");
     EXPECT_EQ(lines.at(6).rfind("     Total amount", 0), 0u);
+}
+
+class ReportFormula : public ReportLayers {
+  protected:
+    void SetUp() override {
+        ReportLayers::SetUp();
+        flagformula = true;
+        imol_formula = 2;
+        formula_file = "  depth.frm ";
+        formula_text = " a0+a1*t ";
+        vals_formula.fill(0.0f);
+        report_structure_standin::mcmformula.fill(0.0f);
+        report_structure_standin::mcsformula.fill(0.0f);
+    }
+    void TearDown() override {
+        flagformula = false;
+        imol_formula = -1;
+        nvals_formula = 0;
+        ReportLayers::TearDown();
+    }
+};
+
+TEST_F(ReportFormula, EquationAndCoefficients) {
+    nvals_formula = 3;
+    vals_formula(2) = 1.5f;
+    vals_formula(3) = -2.0f;
+    report_structure_standin::mcmformula(3) = -2.5f;
+    report_structure_standin::mcsformula(3) = 0.25f;
+    const auto lines = layers();
+    const std::vector<std::string> expected = {
+        "Equation for molecule Si 1 O ?=3 6.6 in file depth.frm",
+        "  a0+a1*t",
+        "  a 0= 0.15000E+01",
+        "  a 1=-0.20000E+01  BI= -0.25000E+01 ( 0.25000E+00)",
+        "",
+        "Matrix composition:",
+        "",
+        "                 density (1e22at/cm3):     5.00000  6.60000",
+    };
+    ASSERT_GE(lines.size(), 2u + expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + expected.size()),
+              expected);
+}
+
+TEST_F(ReportFormula, OneValueListsNoCoefficientButTheMatrixLine) {
+    nvals_formula = 1;
+    const auto lines = layers();
+    EXPECT_EQ(lines.at(4), "");
+    EXPECT_EQ(lines.at(5), "Matrix composition:");
 }
 
 }  // namespace
