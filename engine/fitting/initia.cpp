@@ -1,0 +1,144 @@
+#include "engine/fitting/initia.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/driver/entry_points.hpp"
+#include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/simann.hpp"
+#include "engine/fitting/snapshots.hpp"
+#include "engine/output/report_run.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/runtime/format.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
+
+namespace qvr {
+
+namespace initia_standin {
+float x2_0 = 0.0F;
+std::int32_t nchan_fit = 0;
+}  // namespace initia_standin
+
+namespace {
+
+namespace is_ = initia_standin;
+
+// The mean step taken when the moves give no usable one.
+constexpr float default_dx2 = 1040.61F;
+
+void start_from_guess() {
+    entry_points().INITIAL_GUESS_PROFILE();
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) recalc_iong(g) = true;
+    fit_seam().NTESKSIM(is_::x2_0);
+    SAVE();
+}
+
+}  // namespace
+
+void AVERAGE_50(float& dx2) {
+    dx2 = 0.0F;
+    start_from_guess();
+    std::int32_t n_up = 0;
+    std::int32_t n_other = 0;
+    bool full = false;
+    for (;;) {
+        fit_seam().TRANSIT();
+        float x2_1 = 0.0F;
+        fit_seam().NTESKSIM(x2_1);
+        if (x2_1 > is_::x2_0) {
+            n_up += 1;
+            dx2 += x2_1 - is_::x2_0;
+            if (n_up == 50) {
+                full = true;
+                break;
+            }
+        } else {
+            n_other += 1;
+            if (n_other == 150) break;
+        }
+        REVERT();
+    }
+    if (full) {
+        dx2 /= 50.0F;
+    } else if (n_up == 0) {
+        dx2 = default_dx2;
+        say("Defined deltae");
+        return;
+    } else {
+        dx2 /= static_cast<float>(n_up);
+    }
+    if (dx2 / default_dx2 > 10.0F || dx2 / default_dx2 < 0.1F) {
+        dx2 = default_dx2;
+        say("Corrected deltae");
+    }
+}
+
+void AVERAGE_50T(float& dx2) {
+    dx2 = 0.0F;
+    start_from_guess();
+    std::int32_t n_up = 0;
+    std::int32_t n_other = 0;
+    for (;;) {
+        fit_seam().TRANSIT();
+        float x2_1 = 0.0F;
+        fit_seam().NTESKSIM(x2_1);
+        if (x2_1 > is_::x2_0 &&
+            std::exp((is_::x2_0 - x2_1) / report_standin::anneal_t0) > fit_seam().R()) {
+            n_up += 1;
+            dx2 += x2_1 - is_::x2_0;
+            if (n_up == 50) {
+                dx2 /= 50.0F;
+                return;
+            }
+        } else {
+            // Every trial that is not kept counts, rejected uphill ones too, so that a start
+            // from which nothing is ever kept still ends.
+            n_other += 1;
+            if (n_other >= 500) break;
+        }
+        REVERT();
+    }
+    if (n_up > 0) {
+        dx2 /= static_cast<float>(n_up);
+        return;
+    }
+    const float nfit = static_cast<float>(std::max(1, is_::nchan_fit));
+    dx2 = x2_normalised ? is_::x2_0 / 10.0F : is_::x2_0 / (2.0F * nfit / 2.5F);
+    simann_standin::var_move /= 5.0F;
+    say("Defined deltae");
+}
+
+void annealing_schedule() {
+    float w = static_cast<float>(nmols);
+    for (std::int32_t m = 1; m <= nmols; ++m) {
+        if (!(minconc(m) == 0.0F && maxconc(m) == 1.0F))
+            w = w - 0.5F + 0.4F * (maxconc(m) - minconc(m));
+        if (!(mindepth(m) == 0.0F && maxdepth(m) == 0.0F)) w -= 0.25F;
+    }
+    const auto inner = static_cast<std::int32_t>(3.0F * al * w * w);
+    const auto sum = static_cast<std::int32_t>(static_cast<float>(inner) + bl);
+    const float spectra = std::pow(static_cast<float>(std::max(1, ngeom(is))), 0.4F);
+    auto moves = static_cast<std::int32_t>(static_cast<float>(sum) / spectra);
+    if (moves > maxtrans) {
+        say("");
+        say(fmt("(A,I6,A,I6)", " lmarkov =", moves, " corrected to ", maxtrans));
+        moves = maxtrans;
+    }
+    report_standin::anneal_moves = moves;
+    report_standin::anneal_cool =
+        static_cast<float>(moves) * ak / static_cast<float>(std::max(1, maxtrans)) + bk;
+    say("");
+    say(fmt("(A,E10.3)", " t0 = ", report_standin::anneal_t0));
+    say(fmt("(A,I6)", " LMarkov = ", moves));
+    say(fmt("(A,F6.3)", " cooling = ", report_standin::anneal_cool));
+    say("");
+}
+
+float noise_floor(float c, std::int32_t n) {
+    if (n <= 0) return 0.0F;
+    return 0.1F * std::pow(c, 0.8F) * std::sqrt(std::max(1.0F, c / static_cast<float>(n))) / 90.0F;
+}
+
+}  // namespace qvr
