@@ -8,6 +8,7 @@
 #include "engine/fitting/simann.hpp"
 #include "engine/fitting/snapshots.hpp"
 #include "engine/output/report_run.hpp"
+#include "engine/physics/interp.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/state/arrays.hpp"
@@ -108,6 +109,57 @@ void AVERAGE_50T(float& dx2) {
     dx2 = x2_normalised ? is_::x2_0 / 10.0F : is_::x2_0 / (2.0F * nfit / 2.5F);
     simann_standin::var_move /= 5.0F;
     say("Defined deltae");
+}
+
+void profile_start_temperature() {
+    auto& t0 = report_standin::anneal_t0;
+    const float nfit = static_cast<float>(std::max(1, is_::nchan_fit));
+    say("");
+    say(" Determining T0 from .PRF:");
+    say("     iteration    T0         initial_X2      delta_X2       target=1");
+    float t = std::min(2.0F * is_::x2_0 / static_cast<float>(std::max(1, ngeom(is))), 5000.0F);
+    if (!x2_normalised) t /= nfit;
+    t0 = t;
+    simann_standin::var_move = 0.5F;
+    say(list_out(0, t, is_::x2_0));
+    constexpr std::int32_t kmax = 10;
+    float ts[kmax] = {};
+    float q[kmax] = {};
+    const float ts_limit = x2_normalised ? 1000.0F : 100000.0F;
+    std::int32_t k = 0;
+    for (;;) {
+        float dx2 = 0.0F;
+        AVERAGE_50T(dx2);
+        // A mean step of zero cannot set a ratio; treat it as the smallest positive one.
+        dx2 = std::max(dx2, 1e-30F);
+        const float qk =
+            x2_normalised ? is_::x2_0 / (5.0F * dx2) : (is_::x2_0 / nfit) / (dx2 / 2.5F);
+        q[k] = qk;
+        ts[k] = qk * t0;
+        t0 = ts[k];
+        if (ts[k] > 1000.0F) simann_standin::var_move = 1.0F;
+        ++k;
+        say(list_out(k, ts[k - 1], is_::x2_0, dx2, qk));
+        if ((qk >= 0.75F && qk <= 1.25F) || k >= kmax || ts[k - 1] >= ts_limit) break;
+    }
+    if (k == kmax) {
+        float a = 0.0F;
+        float b = 0.0F;
+        LINREG(ts, q, kmax, a, b);
+        t = a != 0.0F ? (1.0F - b) / a : 0.0F;
+        if (t <= 0.0F) t = ts[kmax - 1];
+    } else {
+        t = ts[k - 1];
+    }
+    t0 = t;
+    if (t > 10000.0F) {
+        say("Too high! Recalculating...");
+        float dx2 = 0.0F;
+        AVERAGE_50(dx2);
+        t = std::min(t, -dx2 / std::log(xacc0));
+        if (!x2_normalised) t /= nfit;
+        t0 = t;
+    }
 }
 
 void annealing_schedule() {

@@ -20,6 +20,9 @@ namespace qvr {
 void AVERAGE_50(float& dx2);
 // The same over the uphill moves the Metropolis test at anneal_t0 keeps.
 void AVERAGE_50T(float& dx2);
+// The starting temperature of an annealing that starts from the profile file: trial
+// temperatures until the kept uphill steps match the figure of merit, at most ten of them.
+void profile_start_temperature();
 // Moves per temperature and cooling factor from the molecules' ranges and the number of
 // spectra, with their log lines.
 void annealing_schedule();

@@ -157,3 +157,34 @@ TEST(InitiaFormulas, NoiseFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+class InitiaProfileStart : public Initia {};
+
+// The mean kept step is fixed by the toy: every trial is uphill by 4, with every draw 0.5
+// the Metropolis test keeps it while exp(-4 / T0) > 0.5.
+TEST_F(InitiaProfileStart, StopsAtOnceWhenTheFirstRatioIsNearOne) {
+    x2_normalised = true;
+    initia_standin::nchan_fit = 10;
+    initia_standin::x2_0 = 20.0F;
+    fit_seam().NTESKSIM = [&](float& x2) { x2 = state > 0 ? 24.0F : 20.0F; };
+    profile_start_temperature();
+    // T = min(2 x2_0, 5000) = 40; q = 20 / (5 x 4) = 1: T0 = 40 after one iteration.
+    EXPECT_FLOAT_EQ(report_standin::anneal_t0, 40.0F);
+    EXPECT_NE(out.str().find(" Determining T0 from .PRF:"), std::string::npos);
+    EXPECT_EQ(out.str().find("Too high"), std::string::npos);
+}
+
+TEST_F(InitiaProfileStart, StopsOnceTheTrialTemperaturePassesItsLimit) {
+    x2_normalised = true;
+    initia_standin::x2_0 = 20.0F;
+    fit_seam().NTESKSIM = [&](float& x2) { x2 = state > 0 ? 21.0F : 20.0F; };
+    profile_start_temperature();
+    // q = 20 / 5 = 4 at every trial: the temperature grows fourfold until it passes 1000.
+    // 40, 160, 640, 2560: the last is kept.
+    EXPECT_FLOAT_EQ(report_standin::anneal_t0, 2560.0F);
+    EXPECT_FLOAT_EQ(simann_standin::var_move, 1.0F);
+}
+
+}  // namespace
