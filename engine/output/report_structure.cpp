@@ -9,6 +9,7 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/input/structure_state.hpp"
+#include "engine/output/write_distributions.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/physics/composition.hpp"
 #include "engine/physics/interpreter.hpp"
@@ -163,6 +164,26 @@ void report_layers(std::ostream& os, std::string_view profile_name) {
                 write_fmt(os, "('  a',I2,'=',E12.5)", i - 2, vals_formula(i));
         }
         os << "\nMatrix composition:\n\n";
+    }
+
+    {
+        bool any = false;
+        for (std::int32_t l = 1; l <= nlay; ++l) any = any || roughness_recursive(l);
+        if (any) {
+            for (std::int32_t l = 1; l <= nlay; ++l) {
+                if (roughness_flag_gamma(l)) {
+                    write_fmt(os, "('Layer ',I3,' has gamma roughness')", l);
+                } else if (roughness_flag_roughdist(l)) {
+                    const std::string written = WRITE_ROUGHDIST(l);
+                    write_fmt(os,
+                              "('Layer ',I3,' has thickness distribution from file ',A,"
+                              "' with mode ',A,' actual distribution given in ',A)",
+                              l, trim(file_roughdist(l).str()), trim(mode_roughdist(l).str()),
+                              written);
+                }
+            }
+            os << '\n';
+        }
     }
 
     MOLBLANK();
