@@ -9,6 +9,10 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/input/structure_state.hpp"
+#include "engine/output/bestfit_prf.hpp"
+#include "engine/output/bestfit_str.hpp"
+#include "engine/output/names.hpp"
+#include "engine/output/report_run.hpp"
 #include "engine/output/write_distributions.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/physics/composition.hpp"
@@ -243,6 +247,20 @@ void report_layers(std::ostream& os, std::string_view profile_name) {
         os << row_head(l) + f94_fields(pct) << '\n';
     }
     totals(os, nels, [](int iel, int l) { return amnt(iel, l); });
+}
+
+void REPORT_STRUCTURE(std::ostream& os) {
+    report_molecules(os);
+    // The profile-file name work buffer holds 12 characters.
+    const std::string profile_name(
+        rtrim(FText<12>(result_file_name(ResultFile::FittedProfile, is)).str()));
+    WRITEBPSPRF(profile_name);
+    WRITEBSSSTR(profile_name);
+    report_layers(os, profile_name);
+}
+
+void install_report_structure() {
+    report_structure_entry() = REPORT_STRUCTURE;
 }
 
 }  // namespace qvr

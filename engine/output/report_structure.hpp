@@ -32,4 +32,12 @@ void report_molecules(std::ostream& report);
 // extra column titles are stored as molname(nmols + 1) and molname(nmols + 2).
 void report_layers(std::ostream& report, std::string_view profile_name);
 
+// The whole structure half of the report: the molecule section, the best-fit profile and
+// structure files of the sample (named after its profile name prefix + SS + ".prf"), then the
+// layer sections.
+void REPORT_STRUCTURE(std::ostream& report);
+
+// Puts REPORT_STRUCTURE into report_structure_entry(); the engine's start-up calls it once.
+void install_report_structure();
+
 }  // namespace qvr

@@ -11,8 +11,10 @@
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/tests/structure_fixture.hpp"
+#include "engine/output/report_run.hpp"
 #include "engine/output/report_structure.hpp"
 #include "engine/output/writer_state.hpp"
+#include "engine/physics/interpreter.hpp"
 
 namespace {
 
@@ -123,6 +125,32 @@ TEST_F(Distributions, GammaLayer) {
     report_layers(os, "ab01.prf");
     EXPECT_NE(os.str().find("\nLayer   1 has gamma roughness\nLayer   2 has thickness"),
               std::string::npos);
+}
+
+TEST_F(Distributions, WholeStructureSectionWritesBothBestFitFiles) {
+    write("s.str", "0\n1\nSi\n0 0\n0 0\n");
+    thick_min = 0.0f;
+    thick_max = 1e32f;
+    f_calc_molatrho(1, 1) = true;
+    molfull(1, 1, 1) = "Si";
+    // The chain's spreads are second-stage arrays; only they are read when they are 0.
+    mcs_moldens.allocate(nmols, nsub_max);
+    mcs_subcomp.allocate(nmols, nsub_max);
+    mcs_comp.allocate(nmols, nsub_max, nels);
+    mcs_moldens.fill(0.0f);
+    mcs_subcomp.fill(0.0f);
+    mcs_comp.fill(0.0f);
+    install_report_structure();
+    std::ostringstream os;
+    report_structure_entry()(os);
+    report_structure_entry() = nullptr;
+    mcs_moldens.deallocate();
+    mcs_subcomp.deallocate();
+    mcs_comp.deallocate();
+    EXPECT_EQ(os.str().rfind("Logical elements present in calculation:\n", 0), 0u);
+    EXPECT_NE(os.str().find("The fit assigned  2 layers."), std::string::npos);
+    EXPECT_EQ(file("abs01.str"), " 0.000000E+00\n 1\n Si \n0 0\n0 0\n");
+    EXPECT_EQ(file("ab01.prf").rfind(" 2\n 0.500000E+02  0.100000E+03\n", 0), 0u);
 }
 
 }  // namespace
