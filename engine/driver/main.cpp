@@ -5,12 +5,14 @@
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/output/report_run.hpp"
+#include "engine/output/report_structure.hpp"
 #include "engine/runtime/allocator.hpp"
 #include "engine/runtime/stop.hpp"
 
 int main(int argc, char** argv) {
     qvr::tune_allocator();
     qvr::install_report_body();
+    qvr::install_report_structure();
     std::vector<std::string> args(argv + 1, argv + argc);
     return qvr::run_engine_main([&] {
         qvr::MAIN__(args, std::cin);
