@@ -129,6 +129,7 @@ TEST_F(Distributions, GammaLayer) {
 
 TEST_F(Distributions, WholeStructureSectionWritesBothBestFitFiles) {
     write("s.str", "0\n1\nSi\n0 0\n0 0\n");
+    runtype = 1;  // a fit run: the layer section reports what the fit assigned
     thick_min = 0.0f;
     thick_max = 1e32f;
     f_calc_molatrho(1, 1) = true;
