@@ -51,7 +51,7 @@ std::string WRITE_VERBOSITY3(float factor, std::int32_t q, std::int32_t r) {
     std::ostream& out = result.out();
 
     WRITE_TIME_NOW(out, 16, name);
-    write_fmt(out, "(1X,'Element: ',A5,' isotope mass: ',E12.5,' isotope abundance: ',E12.5,"
+    write_fmt(out, "('Element: ',A5,' isotope mass: ',E12.5,' isotope abundance: ',E12.5,"
                    "' K: ',F8.5)",
               namefull(q).str(), MIST(q, r), ABUN(q, r), recoi(q, g) + deltak(q, r, g));
     out << '\n';

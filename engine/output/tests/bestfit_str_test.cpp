@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/driver/makemols.hpp"
 #include "engine/input/readstr.hpp"
 #include "engine/input/tests/structure_fixture.hpp"
 #include "engine/physics/interpreter.hpp"
@@ -194,6 +195,21 @@ TEST_F(BestfitStr, StructureReaderReadsItBack) {
     EXPECT_EQ(maxdepth(2), 500.0f);
     EXPECT_EQ(minconc(2), 0.2f);
     EXPECT_EQ(maxconc(2), 1.0f);
+
+    // The molecule builder turns the written lines into the same molecules: fractions, the
+    // fitted component and the given density.
+    MAKEMOLS();
+    ASSERT_EQ(molnats(2, 1), 2);
+    EXPECT_EQ(molfull(2, 1, 1).trimmed(), "Si");
+    EXPECT_EQ(molfull(2, 1, 2).trimmed(), "O");
+    EXPECT_FLOAT_EQ(molcomp(2, 1, 1), 0.25f);
+    EXPECT_FLOAT_EQ(molcomp(2, 1, 2), 0.75f);
+    EXPECT_FLOAT_EQ(molatrho(2, 1), 6.6f);
+    EXPECT_FALSE(f_calc_molatrho(2, 1));
+    EXPECT_TRUE(f_calc_molatrho(1, 1));
+    ASSERT_EQ(nmolcomp_var, 1);
+    EXPECT_EQ(i_molcomp_var(1), 2);
+    EXPECT_EQ(j_molcomp_var(1, 1, 1), 2);
 }
 
 }  // namespace

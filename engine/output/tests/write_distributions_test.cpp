@@ -11,6 +11,7 @@
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/tests/structure_fixture.hpp"
+#include "engine/input/thickdist.hpp"
 #include "engine/output/report_run.hpp"
 #include "engine/output/report_structure.hpp"
 #include "engine/output/writer_state.hpp"
@@ -90,6 +91,21 @@ TEST_F(Distributions, ModeTWritesThePointsAndTheMeanThickness) {
     EXPECT_EQ(p2, 0.5f);
     EXPECT_EQ(thick(2), 100.0f);
     EXPECT_FLOAT_EQ(writer_standin::thick_nm(2), 100.0f / 5.0f);
+}
+
+TEST_F(Distributions, DistributionReaderReadsTheWrittenFileBack) {
+    WRITE_ROUGHDIST(2);
+    file_roughdist(2) = "abroughdist010202.dat";
+    npts_gamma(2) = 0;
+    thick_lay_roughdist(2, 1) = thick_lay_roughdist(2, 2) = 0.0f;
+    p_thick_lay_roughdist(2, 1) = p_thick_lay_roughdist(2, 2) = 0.0f;
+    READ_ROUGHDIST(2);
+    EXPECT_EQ(mode_roughdist(2), "t");
+    ASSERT_EQ(npts_gamma(2), 2);
+    EXPECT_EQ(thick_lay_roughdist(2, 1), 90.0f);
+    EXPECT_EQ(p_thick_lay_roughdist(2, 1), 0.5f);
+    EXPECT_EQ(thick_lay_roughdist(2, 2), 110.0f);
+    EXPECT_EQ(p_thick_lay_roughdist(2, 2), 0.5f);
 }
 
 TEST_F(Distributions, ModeTWithoutPointsGivesZeroThickness) {
