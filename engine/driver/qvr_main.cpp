@@ -33,6 +33,7 @@ float ms_recalc_ratio = 0.0f;
 
 bool flagfitsc = false;
 bool flagbi = false;
+char talkflag = ' ';
 
 namespace driver_state {
 std::int32_t nlays = 0;

@@ -48,6 +48,9 @@ extern float ms_recalc_ratio;
 extern bool flagfitsc;  // stopping-curve fit mode (geometry keyword "Fitsc")
 extern bool flagbi;     // Bayesian inference requested (mcmc.bi)
 // The inclusion switches are shared counts (engine/state/counts.hpp).
+// The letter last read from the hand-shake file talk.w: "r" while the engine re-simulates in
+// repeat mode, "t" to end it, blank otherwise. The set-up reads it to size its tables.
+extern char talkflag;
 
 // The driver's former namespace for these names: they and the current-spectrum index `iong`
 // are reached through it as the one variable each. The layer count of the current profile
