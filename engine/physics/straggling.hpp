@@ -1,0 +1,67 @@
+#pragma once
+// Energy-loss straggling: the variance one element or one internal layer adds to a particle's
+// energy distribution, by Bohr's formula alone (flagbohr = 1) or corrected with the ion's
+// effective charge, Chu's factor and the correlation term. The corrected model's three factors
+// are tabulated once per geometry on 500 energy steps up to the particle kind's highest energy
+// (ZETA4STRAGG), so the variance routines only look them up at the nearest grid entry.
+//
+// The particle kind the variance routines use is the slab engine's `ipart` (1 beam,
+// 2 detected particle; engine/simulation/edout.hpp).
+//
+// Shared names used here: the Chu-factor grid keeps one plane per particle kind, because the
+// two kinds have grids of different steps; the shared per-sample table `schu2_stragg` has no
+// kind extent yet, so the grid below stands in for it (straggling_standin::schu2_stragg_kind).
+
+#include <cstdint>
+
+#include "engine/runtime/farray.hpp"
+
+namespace qvr {
+
+namespace straggling_standin {
+// Stand-in for schu2_stragg(ngeom, elements, 0:500, 2) with its particle-kind extent;
+// (re)allocated by ZETA4STRAGG when the sample's shape differs, released with
+// release_schu2_stragg_kind.
+extern FArray<float, 4> schu2_stragg_kind;
+void release_schu2_stragg_kind();
+}  // namespace straggling_standin
+
+// Grid steps of the straggling tables (entries 0 .. this).
+inline constexpr std::int32_t kStraggSteps = 500;
+
+// Fills chucoef(1..4, 1..92) with the coefficients of Chu's factor.
+void CHUCOEFF();
+
+// Builds the effective-charge, Chu-factor and correlation grids of the current geometry
+// `iong` for its particle kinds (the beam only in a resonance-profiling geometry). Nothing is
+// done for the Bohr model.
+void ZETA4STRAGG();
+
+// Chu's factor H of a target of atomic number z2 at energy E (keV): 1 for hydrogen.
+float SCHU2(float z2, float energy);
+
+// Correlation term D of a particle of atomic number z1 in a target of atomic number z2 at
+// energy E (keV).
+float SDELTA2(float z1, float z2, float energy);
+
+// Effective-charge ratio of particle kind `kind` of the current geometry in element j at
+// energy E (keV); 0 when E / M1 < 1e-10.
+float ZETA(std::int32_t j, float energy, std::int32_t kind);
+
+// Grid entry of energy E for particle kind `kind` of the current geometry: the nearest entry,
+// held within 0 .. 500.
+std::int32_t stragg_grid_index(float energy, std::int32_t kind);
+
+// Straggling variance (keV^2) of the current particle kind in an amount A (1e15 at/cm^2) of
+// element j, current geometry.
+float STRAGG2(float energy, float amount, std::int32_t j);
+
+// Straggling variance of the current particle kind in internal layer `sublayer` crossed over
+// an areal density p (path factor times the internal layer's ntot).
+float STRAGG2_LAYER(float energy, std::int32_t sublayer, float p);
+
+// Bohr variance of internal layer `sublayer` along the inward path (factg1 x ntot), for the
+// current particle kind.
+float STRAGG2BOHR_LAYER(float energy, std::int32_t sublayer);
+
+}  // namespace qvr
