@@ -1,0 +1,90 @@
+#include "engine/driver/readmcmcbi.hpp"
+
+#include <string>
+
+#include "engine/driver/qvr_main.hpp"
+#include "engine/fitting/constraints.hpp"
+#include "engine/fitting/snapshots.hpp"
+#include "engine/platform/files.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/runtime/format.hpp"
+#include "engine/runtime/listread.hpp"
+#include "engine/runtime/textfile.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
+
+namespace qvr {
+
+bool flagbi_search = false;
+
+namespace {
+
+// Run type 6 follows the technical file's own cooling schedule and its own choice of what
+// the fit varies: the chain's kind does not switch the variations on there.
+bool custom_cooling() {
+    return runtype == 6;
+}
+
+}  // namespace
+
+void READMCMCBI() {
+    namespace cs = constraint_standin;
+    namespace ss = snapshot_standin;
+
+    const std::string path = platform::resolve_case_blind("mcmc.bi");
+    if (!platform::file_exists(path)) return;
+    TextFile unit20;
+    if (!unit20.open(path)) return;
+
+    ListReader in(unit20);
+    if (in.try_read(mcmc_iter, mcmc_kind, mcmc_fake, mcmc_errdata) != ReadStatus::Ok) {
+        unit20.close();
+        return;
+    }
+
+    if (mcmc_iter <= 0) {
+        flagbi = false;
+        unit20.close();
+        return;
+    }
+
+    flagbi = true;
+    const std::string data = mcmc_fake == 0 ? " Markov Chain raw data, " : " Markov Chain fake data, ";
+    const std::string error = mcmc_errdata == 0 ? "error from misfit, read from MCMC.BI: "
+                                                : "error from data, read from MCMC.BI: ";
+    say(fmt("(A,A,I7)", data, error, mcmc_iter));
+
+    switch (mcmc_kind) {
+        case 1:
+            say(" depth profile search");
+            flagbi_search = true;
+            if (!custom_cooling()) {
+                cs::ivar_nlay = 1;
+                ss::ivar_thick = 1;
+                ss::ivar_comp = 1;
+            }
+            break;
+        case 2:
+            say(" layer thickness and composition search");
+            flagbi_search = true;
+            cs::ivar_nlay = 0;
+            if (!custom_cooling()) {
+                ss::ivar_thick = 1;
+                ss::ivar_comp = 1;
+            }
+            break;
+        case 0:
+            say(" no profile search");
+            flagbi_search = false;
+            cs::ivar_nlay = 0;
+            ss::ivar_thick = 0;
+            ss::ivar_comp = 0;
+            break;
+        default:
+            console() << " BI search determined from QVR.TCN, which must exist\n";
+            break;
+    }
+    unit20.close();
+}
+
+}  // namespace qvr

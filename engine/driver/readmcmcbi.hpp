@@ -1,0 +1,21 @@
+#pragma once
+// The Bayesian-inference settings file "mcmc.bi" of the working directory: chain length, what
+// the chain varies, simulated or measured data, and where the channel uncertainties come from.
+// The per-sample set-up resets the settings and then reads the file for every fitted sample.
+
+#include <cstdint>
+
+namespace qvr {
+
+// The chain varies the profile (kind 1 or 2 of the file). Its companion `flagbi` (the
+// inference is on) lives with the driver's run switches (engine/driver/qvr_main.hpp); the
+// four values of the file are mcmc_iter, mcmc_kind, mcmc_fake, mcmc_errdata
+// (engine/state/counts.hpp).
+extern bool flagbi_search;
+
+// Reads "mcmc.bi" (unit 20) when it exists and sets flagbi, flagbi_search and the fit's
+// variation switches ivar_nlay, ivar_thick, ivar_comp from it. A missing or unreadable file
+// leaves the values as they were (those read before a failure stay).
+void READMCMCBI();
+
+}  // namespace qvr
