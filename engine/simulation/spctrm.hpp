@@ -1,0 +1,45 @@
+#pragma once
+// The simulated backscattering (RBS, EBS) or recoil (ERDA) spectrum of the current spectrum
+// `iong`, on the grid LAYERM has just cut: slab engine, every isotope of every element in
+// channels, the multiple-scattering polynomial below each element's cutoff channel, the
+// detector resolution, the detector efficiency and, on request, Poisson noise. The result is
+// totspc(., iong) over xini(iong, 1) .. xfin(iong, nrois(iong)), starting from the background
+// back(., iong); with flagfinal (the final calculation) each element's smeared spectrum is kept
+// in partial(iel, ., iong) of a backscattering spectrum.
+//
+// Shared names used here: flag_partial is the driver's `flagfinal`; flag_chain is the
+// structure reader's `flagchain`; flag_puresim and flag_poisson are `pure_simulation` and
+// `poisson_noise`; flagrough is `rough_sw` and flag_anyrough `f_rough`; abun is `ABUN`.
+
+#include <cstdint>
+#include <functional>
+
+namespace qvr {
+
+// Run flag of the highest verbosity: each isotope's calculation table is written
+// (WRITE_VERBOSITY3). Not in the shared tables yet; kept here until the driver declares it.
+namespace spectrum_standin {
+extern bool flag_verb3;
+}  // namespace spectrum_standin
+
+// Routines of features that other parts of the engine provide: the path-length (surface
+// asperity) roughness of an element's spectrum, the automatic internal layers and the
+// latent-variable hooks of the Bayesian chain. The shipped entry of one that is not built yet
+// stops with " <NAME> is not available in this version"; only a geometry or run that switches
+// the feature on reaches it. Tests put fakes in place.
+struct SpectrumEntryPoints {
+    std::function<void(std::int32_t iel, std::int32_t pass)> GURBICH_ROUGHNESS;
+    std::function<void()> LAYERMAUTO;
+    std::function<void()> VERIFY_LATENT;
+    std::function<void()> CONV_LATENT;
+    std::function<void()> MAKE_LATENT;
+};
+
+SpectrumEntryPoints& spectrum_entry_points();
+SpectrumEntryPoints shipped_spectrum_entry_points();
+void restore_spectrum_entry_points();
+
+// The spectrum of the current geometry iong (rbsflag or erdaflag set).
+void SPCTRM();
+
+}  // namespace qvr
