@@ -11,11 +11,19 @@
 #include "engine/physics/interp.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace qvr {
+
+FArray<float, 1> chimin;
+bool laycomp_rare = false;
+
+void INITIA() {
+    stop(not_available_text("INITIA"));
+}
 
 namespace initia_standin {
 float x2_0 = 0.0F;

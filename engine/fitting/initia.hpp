@@ -14,7 +14,21 @@
 
 #include <cstdint>
 
+#include "engine/runtime/farray.hpp"
+
 namespace qvr {
+
+// Noise-floor estimate of each spectrum's figure of merit, set by INITIA (one per spectrum of
+// the current sample).
+extern FArray<float, 1> chimin;
+// The annealing moves try a layer-composition move only in one move in ten; the chain sets
+// it, INITIA clears it.
+extern bool laycomp_rare;
+
+// Prepares every spectrum of the selected sample for fitting (signal edges, smoothing,
+// pile-up and background, noise floor) and, for an annealing run, builds the starting state
+// and its schedule.
+void INITIA();
 
 // The mean uphill step over random moves from the initial guess.
 void AVERAGE_50(float& dx2);
