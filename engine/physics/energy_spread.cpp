@@ -1,7 +1,19 @@
 #include "engine/physics/energy_spread.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/driver/entry_points.hpp"
+#include "engine/driver/qvr_main.hpp"
+#include "engine/fitting/element_ranges.hpp"
+#include "engine/physics/composition.hpp"
+#include "engine/physics/straggling.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/edout.hpp"
+#include "engine/simulation/layerm.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
 
 namespace qvr {
 
@@ -9,6 +21,11 @@ std::int32_t stragg_foil_mid = 1;
 float stragg_c3 = 0.0f;
 
 namespace {
+
+constexpr float kFwhm = 2.35482f;
+constexpr float kFwhm2 = 5.5451775f;  // kFwhm squared
+constexpr float kDefaultBeamFwhm = 0.01f;
+constexpr float kElectronMass = 5.4858e-4f;
 
 SpreadEntryPoints shipped() {
     SpreadEntryPoints e;
@@ -21,6 +38,191 @@ SpreadEntryPoints& table() {
     return t;
 }
 
+// Gives xdmin(g) its value back however the grid build ends.
+struct XdminRestore {
+    std::int32_t g;
+    float saved;
+    ~XdminRestore() { xdmin(g) = saved; }
+};
+
+// Energy of the reaction product for beam energy x with the reaction's Q term taken at the
+// beam energy e (both keV). Below the reaction threshold the root is held at 0.
+float reaction_product(float x, float e, std::int32_t g) {
+    const float q = cnra(g) * e / 1000.0f + bnra(g);
+    const float a = anra(g);
+    const float xs = std::max(x, 0.0f) / 1000.0f;
+    const float r = a * std::sqrt(xs) + std::sqrt(std::max(a * a * xs + q, 0.0f));
+    return 1000.0f * r * r;
+}
+
+// The third-moment increment of a sublayer crossed between energies e1 and e2 with variance
+// dv and Bohr variance b.
+float third_increment(float e1, float e2, float dv, float b) {
+    if (!(b > 0.0f) || !(dv > 0.0f)) return 0.0f;
+    return (e1 + e2) / 2.0f * stragg_c3 * dv * std::sqrt(dv / b);
+}
+
+// One crossing of sublayer c on the way out, starting at energy eb: adds to the variance v
+// and the third moment t of the point, moves eb to the energy after; false when the particle
+// stops inside (eb then holds the non-positive energy reached).
+bool cross_out(std::int32_t c, float& eb, float& v, float& t, bool third) {
+    const std::int32_t g = iong;
+    const float p = factg2(g) * ntot(g, c);
+    const float sb = se_cached(eb, c, 2);
+    const float ea = eb - sb * p;
+    if (ea <= 0.0f) {
+        eb = ea;
+        return false;
+    }
+    const float dv = STRAGG2_LAYER(ea, c, p);
+    float ratio = 1.0f;
+    if (tschalar(g) && sb > 0.0f) ratio = se_cached(ea, c, 2) / sb;
+    v = ratio * ratio * v + dv;
+    if (third) {
+        const float inc = third_increment(eb, ea, dv, STRAGG2BOHR_LAYER(eb, c));
+        t = ratio * ratio * ratio * t + inc;
+    }
+    eb = ea;
+    return true;
+}
+
+void spread_of_element(std::int32_t iel, std::int32_t n) {
+    const std::int32_t g = iong;
+    const bool third = flag_third_moment(g);
+    const std::int32_t top = static_cast<std::int32_t>(depth.ubound(4));
+    const std::int32_t lz = std::clamp(layzero(g, iel), 1, top);
+
+    // Beam spread at the surface, then the way in.
+    depth(g, iel, 3, 1) = bes(g);
+    if (third) depth_third(g, iel, 1) = 0.0f;
+    ipart = 1;
+    if (ndpflag(g)) {
+        // No beam crosses the sample: every point starts from the beam spread.
+        for (std::int32_t k = 2; k <= lz; ++k) {
+            depth(g, iel, 3, k) = bes(g);
+            if (third) depth_third(g, iel, k) = 0.0f;
+        }
+    } else {
+        const std::int32_t wmax = std::min(lz, static_cast<std::int32_t>(EIN.ubound(2)) - 1);
+        for (std::int32_t w = 2; w <= wmax; ++w) {
+            const float ein = EIN(g, w);
+            const float eout_w = EIN(g, w + 1);
+            const float dv = STRAGG2_LAYER(ein, w, factg1(g) * ntot(g, w));
+            float ratio = 1.0f;
+            if (tschalar(g)) {
+                const float sin = se_cached(ein, w, 1);
+                if (sin > 0.0f) ratio = se_cached(eout_w, w, 1) / sin;
+            }
+            depth(g, iel, 3, w) = ratio * ratio * depth(g, iel, 3, w - 1) + dv;
+            if (third) {
+                const float inc = third_increment(ein, eout_w, dv, STRAGG2BOHR_LAYER(ein, w));
+                depth_third(g, iel, w) = ratio * ratio * ratio * depth_third(g, iel, w - 1) + inc;
+            }
+        }
+    }
+
+    // The beam's own spread, kept for the resonance cross sections: plane 2 the variance,
+    // plane 1 the standard deviation.
+    if (f_resonance(iel, g)) {
+        for (std::int32_t k = 1; k <= lz; ++k) {
+            const float v = depth(g, iel, 3, k);
+            de_depth(g, iel, 2, k) = v;
+            de_depth(g, iel, 1, k) = std::sqrt(std::max(v, 0.0f));
+        }
+    }
+
+    // From the beam's spread to the detected particle's.
+    if (nraflag(g)) {
+        if (lz >= 2) {
+            for (std::int32_t k = 1; k <= lz - 1; ++k) {
+                const float v = depth(g, iel, 3, k);
+                const float e = EIN(g, k + 1);
+                if (v != 0.0f) {
+                    const float h = std::sqrt(std::max(v, 0.0f)) / 2.0f;
+                    const float hi = reaction_product(e + h, e, g);
+                    const float lo = reaction_product(std::max(e - h, e / 100.0f), e, g);
+                    depth(g, iel, 3, k) = (hi - lo) * (hi - lo);
+                    if (k == 1) eout_stragg(1, iel) = hi;
+                } else if (k == 1) {
+                    eout_stragg(1, iel) = reaction_product(e, e, g);
+                }
+            }
+            depth(g, iel, 3, lz) = depth(g, iel, 3, lz - 1);
+        }
+    } else if (!nrpflag(g)) {
+        const float kf = recoi(iel, g);
+        for (std::int32_t k = 1; k <= lz; ++k) {
+            depth(g, iel, 3, k) *= kf * kf;
+            if (third) depth_third(g, iel, k) *= kf * kf * kf;
+        }
+        eout_stragg(1, iel) = kf * EIN(g, 2);
+    }
+
+    // The way out.
+    ipart = 2;
+    auto start_energy = [&](std::int32_t d) {
+        const float e = EIN(g, d);
+        return nraflag(g) ? reaction_product(e, e, g) : recoi(iel, g) * e;
+    };
+    if (!trans_geo(g)) {
+        for (std::int32_t d = 3; d <= lz; ++d) {
+            float eb = start_energy(d);
+            float v = depth(g, iel, 3, d - 1);
+            float t = third ? depth_third(g, iel, d - 1) : 0.0f;
+            for (std::int32_t c = d - 1; c >= 2; --c) {
+                if (!cross_out(c, eb, v, t, third)) break;
+            }
+            depth(g, iel, 3, d - 1) = v;
+            if (third) depth_third(g, iel, d - 1) = t;
+            eout_stragg(d - 1, iel) = eb;
+        }
+    } else {
+        const std::int32_t last = std::min(n, top);
+        for (std::int32_t d = 2; d <= last; ++d) {
+            float eb = start_energy(d);
+            float v = depth(g, iel, 3, d - 1);
+            float t = third ? depth_third(g, iel, d - 1) : 0.0f;
+            for (std::int32_t c = d; c <= n; ++c) {
+                if (!cross_out(c, eb, v, t, third)) break;
+            }
+            depth(g, iel, 3, d - 1) = v;
+            if (third) depth_third(g, iel, d - 1) = t;
+            eout_stragg(d - 1, iel) = eb;
+        }
+    }
+
+    // Detector foil: energy loss and spread from the foil tables, interpolated between grid
+    // entries d and d + 1; an energy beyond the table stops the particle.
+    if (ffoil(g)) {
+        const std::int32_t steps = std::min<std::int32_t>(
+            {nfoilstep_max, static_cast<std::int32_t>(stragg2_foil.ubound(1)),
+             static_cast<std::int32_t>(tschalar_foil.ubound(1)),
+             static_cast<std::int32_t>(deltfoil.ubound(1))});
+        const std::int32_t variant =
+            std::clamp(stragg_foil_mid, 1, static_cast<std::int32_t>(deltfoil.ubound(3)));
+        for (std::int32_t k = 1; k <= lz - 1; ++k) {
+            const float e = eout_stragg(k, iel);
+            const float x = (e - bfoil(g)) / afoil(g);
+            if (!(x <= static_cast<float>(steps)) || steps < 1) {
+                eout_stragg(k, iel) = 0.0f;
+                continue;
+            }
+            const std::int32_t d =
+                x > 0.0f ? std::min(static_cast<std::int32_t>(x), steps - 1) : 0;
+            const float f = std::max(x - static_cast<float>(d), 0.0f);
+            const float after = e - deltfoil(d, g, variant);
+            if (after > 0.0f) {
+                const float gv = (1.0f - f) * stragg2_foil(d, g) + f * stragg2_foil(d + 1, g);
+                const float tv = tschalar(g) ? (1.0f - f) * tschalar_foil(d, g) +
+                                                   f * tschalar_foil(d + 1, g)
+                                             : 1.0f;
+                depth(g, iel, 3, k) = gv + tv * depth(g, iel, 3, k);
+            }
+            eout_stragg(k, iel) = std::max(after, 0.0f);
+        }
+    }
+}
+
 }  // namespace
 
 SpreadEntryPoints& spread_entry_points() {
@@ -31,12 +233,110 @@ void restore_spread_entry_points() {
     table() = shipped();
 }
 
-void STRAGGLING() {
-    stop(not_available_text("STRAGGLING"));
+void STRAGGLING_CALC() {
+    const std::int32_t g = iong;
+    const std::int32_t nfoil = loop_deltfoil_n(g);
+    stragg_foil_mid = nfoil < 2 ? 1 : (nfoil + 1) / 2;
+
+    // The slab grid at the current composition, built without the spread tables.
+    MOLLAYERM();
+    edoutflag = false;
+    {
+        XdminRestore keep{g, xdmin(g)};
+        if (rbsflag(g) && z1(g, 1) == 1) xdmin(g) = 2.0f * keep.saved;
+        LAYERM();
+        flag_nrpyield = false;
+        EDOUT();
+        if (autolayer(g)) table().LAYERMAUTO();
+    }
+    edoutflag = true;
+
+    std::int32_t first = 1;
+    std::int32_t last = 0;
+    TECHNIQUE_EL(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, nels);
+
+    if (!fbeamfoil(g)) {
+        const float f = md_bes(g) > 0.0f ? md_bes(g) : kDefaultBeamFwhm;
+        bes(g) = f * f / kFwhm2;
+    }
+    if (flag_third_moment(g) && m1(g, 1) > 0.0f) stragg_c3 = 2.0f * kElectronMass / m1(g, 1);
+
+    const std::int32_t n = std::min(nsub, static_cast<std::int32_t>(depth.ubound(4)));
+    begin_slab_stopping();
+    for (std::int32_t iel = first; iel <= last; ++iel) {
+        if (fwhmconv(g, iel) != 2) continue;
+        spread_of_element(iel, n);
+    }
+
+    const float det = exp_par(10, g);
+    const float slope = exp_par(11, g);
+    for (std::int32_t iel = first; iel <= last; ++iel) {
+        if (fwhmconv(g, iel) != 2) continue;
+        const std::int32_t lz = std::clamp(layzero(g, iel), 1, n > 0 ? n : 1);
+        if (n >= 2) eout_stragg(n, iel) = eout_stragg(n - 1, iel);
+        if (slope != 0.0f) {
+            for (std::int32_t k = 1; k <= lz; ++k) {
+                const float w = (det + slope * eout_stragg(k, iel)) / kFwhm;
+                depth(g, iel, 3, k) += w * w;
+            }
+        } else {
+            const float w = det / kFwhm;
+            for (std::int32_t k = 1; k <= n; ++k) depth(g, iel, 3, k) += w * w;
+        }
+        idepth(g, iel) = lz - 1;
+        for (std::int32_t k = 1; k <= lz - 1; ++k) {
+            depth(g, iel, 1, k) = EIN(g, k + 1);
+            depth(g, iel, 2, k) = kFwhm * std::sqrt(std::max(depth(g, iel, 3, k), 0.0f));
+        }
+    }
+    ipart = 2;
 }
 
-void STRAGGLING_CALC() {
-    stop(not_available_text("STRAGGLING_CALC"));
+void STRAGGLING() {
+    const std::int32_t g = iong;
+    if (simsflag(g)) return;
+    if (!nrpflag(g)) {
+        STRAGGLING_CALC();
+        return;
+    }
+    const std::int32_t e = nraelem(g);
+    if (e < 1 || e > nels || !f_resonance(e, g)) return;
+    const std::int32_t s = pointer_nrp_iong(g);
+    const std::int32_t points = std::min<std::int32_t>(
+        {nchcompr(g), static_cast<std::int32_t>(e0_nrp.ubound(2)),
+         static_cast<std::int32_t>(idepth_nrp.ubound(2))});
+    const std::int32_t cap = std::min(kNrpDepthPoints, static_cast<std::int32_t>(de_depth_nrp.ubound(4)));
+    for (std::int32_t i = 1; i <= points; ++i) {
+        exp_par(6, g) = e0_nrp(g, i);
+        STRAGGLING_CALC();
+        const std::int32_t u = layzero(g, e);
+        if (u - 1 <= cap) {
+            idepth_nrp(s, i) = std::max(u - 1, 0);
+            for (std::int32_t j = 1; j <= u - 1; ++j) {
+                de_depth_nrp(s, i, 1, j) = EIN(g, j + 1);
+                de_depth_nrp(s, i, 2, j) = de_depth(g, e, 1, j);
+            }
+            continue;
+        }
+        // Resampled to the stored points along the boundary scale, ends kept as they are.
+        const std::int32_t mm = cap;
+        idepth_nrp(s, i) = mm;
+        de_depth_nrp(s, i, 1, 1) = EIN(g, 2);
+        de_depth_nrp(s, i, 2, 1) = de_depth(g, e, 1, 1);
+        de_depth_nrp(s, i, 1, mm) = EIN(g, u);
+        de_depth_nrp(s, i, 2, mm) = de_depth(g, e, 1, u - 1);
+        for (std::int32_t p = 2; p <= mm - 1; ++p) {
+            const float x = 2.0f + static_cast<float>(p - 1) * static_cast<float>(u - 2) /
+                                       static_cast<float>(mm - 1);
+            const std::int32_t a = std::clamp(static_cast<std::int32_t>(x), 2, u - 1);
+            const float w = static_cast<float>(a + 1) - x;
+            de_depth_nrp(s, i, 1, p) = w * EIN(g, a) + (1.0f - w) * EIN(g, a + 1);
+            de_depth_nrp(s, i, 2, p) =
+                w * de_depth(g, e, 1, a - 1) + (1.0f - w) * de_depth(g, e, 1, a);
+        }
+    }
 }
 
 }  // namespace qvr

@@ -1,0 +1,194 @@
+#include "engine/physics/straggling.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/simulation/edout.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/tests/sample_arrays.hpp"
+
+namespace qvr {
+namespace {
+
+// One sample of two geometries and three elements (C, Si, Au): geometry 1 backscattering of
+// 4He, geometry 2 resonance profiling with protons.
+class StragglingTest : public ::testing::Test {
+  protected:
+    testing::SampleArrays arrays{2, 3, 1, true};
+
+    void SetUp() override {
+        iong = 1;
+        ipart = 1;
+        const std::int32_t zs[3] = {6, 14, 79};
+        for (std::int32_t j = 1; j <= 3; ++j) {
+            z(j) = zs[j - 1];
+            vfermi(j) = 1.0f;
+        }
+        for (std::int32_t g = 1; g <= 2; ++g) {
+            ambda(g, 1) = ambda(g, 2) = 1.0f;
+            f_strag(g) = 1.0f;
+            flagbohr(g) = 1;
+        }
+        rbsflag(1) = true;
+        z1(1, 1) = z1(1, 2) = 2;
+        m1(1, 1) = m1(1, 2) = 4.002602f;
+        emax_inout(1, 1) = 2000.0f;
+        emax_inout(1, 2) = 1500.0f;
+        nrpflag(2) = true;
+        z1(2, 1) = 1;
+        m1(2, 1) = 1.007825f;
+        emax_inout(2, 1) = 1000.0f;
+        emax_inout(2, 2) = 1000.0f;
+        CHUCOEFF();
+    }
+
+    void TearDown() override {
+        straggling_standin::release_schu2_stragg_kind();
+        ipart = 1;
+    }
+
+    // Tables of geometry g for the corrected model.
+    void build(std::int32_t g) {
+        iong = g;
+        flagbohr(g) = 0;
+        ZETA4STRAGG();
+    }
+};
+
+TEST_F(StragglingTest, BohrVarianceAgainstBohrsFormula) {
+    // 4 pi Z1^2 Z2 e^4 Nt with e^2 = 1.44 eV nm, 1e18 at/cm^2 = 1e4 atoms per nm^2.
+    const double e2 = 1.44e-3;  // keV nm
+    const double bohr = 4.0 * M_PI * 4.0 * 6.0 * e2 * e2 * 1.0e4;
+    EXPECT_NEAR(STRAGG2(1000.0f, 1.0f, 1), bohr, 0.003 * bohr);
+    struct Row {
+        float f, energy, amount;
+        std::int32_t el;
+        double expected;
+    };
+    const Row rows[] = {
+        {1.0f, 1000.0f, 1.0f, 1, 6.24},     {2.0f, 1000.0f, 1.0f, 1, 24.96},
+        {1.0f, 10.0f, 0.5f, 2, 7.28},       {1.0f, 1000.0f, 0.0f, 1, 0.0},
+        {1.0f, 0.0f, 1.0f, 1, 0.0},         {1.0f, -5.0f, 1.0f, 1, 0.0},
+    };
+    for (const Row& r : rows) {
+        f_strag(1) = r.f;
+        EXPECT_NEAR(STRAGG2(r.energy, r.amount, r.el), r.expected, 1e-5 * (1.0 + r.expected))
+            << r.f << " " << r.energy << " " << r.amount;
+    }
+    f_strag(1) = 1.0f;
+    z(3) = 0;
+    EXPECT_EQ(STRAGG2(1000.0f, 1.0f, 3), 0.0f);
+    z1(1, 1) = 0;
+    EXPECT_EQ(STRAGG2(1000.0f, 1.0f, 1), 0.0f);
+}
+
+TEST_F(StragglingTest, ChuFactor) {
+    for (float e : {0.5f, 10.0f, 2000.0f, 1.0e5f}) EXPECT_EQ(SCHU2(1.0f, e), 1.0f) << e;
+    EXPECT_NEAR(SCHU2(14.0f, 2000.0f), 1.005642f, 1e-6f);
+    EXPECT_NEAR(SCHU2(79.0f, 2000.0f), 1.018747f, 1e-6f);
+    EXPECT_EQ(chucoef(1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(chucoef(3, 79), 1.455f);
+    EXPECT_FLOAT_EQ(chucoef(4, 92), -0.608f);
+}
+
+TEST_F(StragglingTest, CorrelationTerm) {
+    EXPECT_NEAR(SDELTA2(2.0f, 14.0f, 2000.0f), 1.46547e-7f, 1.46547e-11f);
+    EXPECT_NEAR(SDELTA2(1.0f, 14.0f, 2000.0f), 1.23348e-7f, 1.23348e-11f);
+    // Protons: unscaled energy and no Z1/Z2 factor, so the target does not enter.
+    EXPECT_EQ(SDELTA2(1.0f, 14.0f, 300.0f), SDELTA2(1.0f, 79.0f, 300.0f));
+    EXPECT_EQ(SDELTA2(2.0f, 0.0f, 300.0f), 0.0f);
+}
+
+TEST_F(StragglingTest, EffectiveChargeRatio) {
+    z(1) = 14;
+    EXPECT_NEAR(ZETA(1, 2000.0f, 1), 0.93665f, 1e-4f);
+    EXPECT_EQ(ZETA(1, 1.0e-12f, 1), 0.0f);
+    EXPECT_EQ(ZETA(1, 0.0f, 1), 0.0f);
+    // A target without a Fermi velocity gives a finite ratio, never NaN.
+    vfermi(1) = 0.0f;
+    const float no_fermi = ZETA(1, 2000.0f, 1);
+    EXPECT_TRUE(std::isfinite(no_fermi));
+    EXPECT_GT(no_fermi, 0.0f);
+}
+
+TEST_F(StragglingTest, CorrectedModelReadsTheNearestGridEntry) {
+    build(1);
+    const float step = 2000.0f / 500.0f;
+    EXPECT_FLOAT_EQ(step_zeta_stragg(1, 1), step);
+    EXPECT_FLOAT_EQ(step_zeta_stragg(1, 2), 1500.0f / 500.0f);
+    const float bohr = 0.26f * 4.0f * 14.0f;  // Si, A = 1
+    auto factor_at = [](float e) {
+        const float zt = ZETA(2, e, 1);
+        return zt * zt * SCHU2(14.0f, e) + SDELTA2(2.0f, 14.0f, e);
+    };
+    struct Row {
+        float energy;
+        float grid_energy;  // < 0: variance 0
+    };
+    const Row rows[] = {
+        {0.4f * step, -1.0f},
+        {0.6f * step, step},
+        {1.4f * step, step},
+        {250.6f * step, 251.0f * step},
+        {2000.0f, 2000.0f},
+        {5000.0f, 2000.0f},  // above the grid's end: its last entry
+    };
+    for (const Row& r : rows) {
+        const float v = STRAGG2(r.energy, 1.0f, 2);
+        if (r.grid_energy < 0.0f) {
+            EXPECT_EQ(v, 0.0f) << r.energy;
+        } else {
+            EXPECT_NEAR(v, bohr * factor_at(r.grid_energy), 1e-5f * bohr) << r.energy;
+        }
+    }
+    // The detected particle reads its own grid.
+    ipart = 2;
+    const float e2 = 100.0f * 3.0f;
+    const float zt = ZETA(2, e2, 2);
+    EXPECT_NEAR(STRAGG2(e2, 1.0f, 2), bohr * (zt * zt * SCHU2(14.0f, e2) + SDELTA2(2, 14, e2)),
+                1e-5f * bohr);
+}
+
+TEST_F(StragglingTest, BohrModelBuildsNoGrid) {
+    iong = 1;
+    ZETA4STRAGG();
+    EXPECT_EQ(step_zeta_stragg(1, 1), 0.0f);
+    EXPECT_EQ(zeta_stragg(1, 1, 250, 1), 0.0f);
+}
+
+TEST_F(StragglingTest, ResonanceGeometryHasBeamGridsOnly) {
+    build(2);
+    EXPECT_FLOAT_EQ(step_zeta_stragg(2, 1), 2.0f);
+    EXPECT_GT(zeta_stragg(2, 2, 100, 1), 0.0f);
+    EXPECT_EQ(step_zeta_stragg(2, 2), 0.0f);
+    for (std::int32_t i : {0, 1, 250, 500}) {
+        EXPECT_EQ(zeta_stragg(2, 2, i, 2), 0.0f) << i;
+        EXPECT_EQ(sdelta2_stragg(2, 2, i, 2), 0.0f) << i;
+        EXPECT_EQ(straggling_standin::schu2_stragg_kind(2, 2, i, 2), 0.0f) << i;
+    }
+    // Entry 0 of the beam's grids is 0 as well.
+    EXPECT_EQ(zeta_stragg(2, 2, 0, 1), 0.0f);
+    EXPECT_EQ(straggling_standin::schu2_stragg_kind(2, 2, 0, 1), 0.0f);
+}
+
+TEST_F(StragglingTest, SublayerVariances) {
+    // Sublayer 2: half C, half Au, 100e15 at/cm^2 along the normal, 60 degree incidence.
+    ntot(1, 2) = 100.0f;
+    cp(2, 1) = 0.5f;
+    cp(2, 3) = 0.5f;
+    factg1(1) = 0.002f;
+    const float p = 0.004f * 100.0f;  // a steeper way out
+    EXPECT_NEAR(STRAGG2_LAYER(1000.0f, 2, p), 0.26f * 4.0f * (6.0f + 79.0f) * 0.5f * p, 1e-5f);
+    // The Bohr normaliser always takes the inward path.
+    EXPECT_NEAR(STRAGG2BOHR_LAYER(1000.0f, 2), 0.26f * 4.0f * (6.0f + 79.0f) * 0.5f * 0.2f, 1e-5f);
+    ipart = 2;
+    EXPECT_NEAR(STRAGG2BOHR_LAYER(1000.0f, 2), 0.26f * 4.0f * (6.0f + 79.0f) * 0.5f * 0.2f, 1e-5f);
+    EXPECT_EQ(STRAGG2BOHR_LAYER(0.0f, 2), 0.0f);
+    EXPECT_EQ(STRAGG2_LAYER(1000.0f, 3, p), 0.0f);  // an empty sublayer
+}
+
+}  // namespace
+}  // namespace qvr
