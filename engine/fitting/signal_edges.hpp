@@ -12,10 +12,12 @@
 namespace qvr {
 
 // The channels of the last background guess: the maximum the envelope starts from, and the
-// second point of the final line.
+// second point of the final line (0 when there was none). A guess that the counts cannot
+// support leaves no background and says so once per sample.
 struct NdpGuess {
     std::int32_t kmax = 0;
     std::int32_t k2 = 0;
+    std::int32_t warned_sample = 0;  // the sample already told
 };
 extern NdpGuess ndp_guess;
 
