@@ -11,6 +11,7 @@
 #include "engine/input/sigma_r33.hpp"
 #include "engine/output/names.hpp"
 #include "engine/physics/interp.hpp"
+#include "engine/physics/nonrutcs.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/ftext.hpp"
@@ -23,8 +24,7 @@ namespace qvr {
 namespace {
 
 MakeNonrutcsEntry shipped_make_nonrutcs() {
-    return
-        [](std::int32_t, std::int32_t) { stop(" MAKE_NONRUTCS is not available in this version"); };
+    return [](std::int32_t iel, std::int32_t g) { MAKE_NONRUTCS(iel, g); };
 }
 
 MakeNonrutcsEntry& entry() {

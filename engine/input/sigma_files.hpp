@@ -26,8 +26,7 @@ void sort_sigma_table(std::int32_t iel, bool switches);
 std::string converted_table_name(std::int32_t sample, std::int32_t geometry, std::int32_t iel);
 
 // The preparation of a table for the simulation, MAKE_NONRUTCS(iel, g), reached through this
-// entry so that tests can record the call. The shipped entry stops the run until the
-// preparation is built.
+// entry so that tests can record the call; the shipped entry is the preparation itself.
 using MakeNonrutcsEntry = std::function<void(std::int32_t iel, std::int32_t g)>;
 MakeNonrutcsEntry& make_nonrutcs_entry();
 void restore_make_nonrutcs_entry();

@@ -199,11 +199,26 @@ TEST_F(Table, ResonanceFlags) {
     }
 }
 
-TEST_F(Table, TheShippedPreparationIsNotAvailableYet) {
+TEST_F(Table, TheShippedPreparationPutsTheTableOnTheGrid) {
     restore_make_nonrutcs_entry();
-    give(1, "f.txt", "1000 1\n2000 1\n");
-    EXPECT_EQ(stop_text([] { READ_SIGMA_DATA(1); }),
-              " MAKE_NONRUTCS is not available in this version");
+    inlays = 20;
+    icross = 10;
+    innstop = 10;
+    nchcompr_max = 16;
+    nch_original_max = 16;
+    nnrp_geom = 0;
+    nnrp_e0 = 0;
+    verbosity.deallocate();
+    verbosity.allocate(1);
+    verbosity(1) = 0;
+    ALLOC_VARS_2();
+    scross(1) = 300.0f;
+    give(1, "f.txt", "1000 2\n2000 4\n");
+    READ_SIGMA_DATA(1);
+    EXPECT_FLOAT_EQ(nonrutcs(1, 5, 1), 3.0f);  // 1500 keV, halfway between the points
+    EXPECT_FLOAT_EQ(nonrutcs(1, 10, 1), 4.0f);  // beyond the table: its last value
+    release_vars_2();
+    verbosity.deallocate();
 }
 
 TEST_F(Table, ConvertedNamesUseTheSampleCodes) {
