@@ -110,8 +110,8 @@ void spread_of_element(std::int32_t iel, std::int32_t n) {
             const float dv = STRAGG2_LAYER(ein, w, factg1(g) * ntot(g, w));
             float ratio = 1.0f;
             if (tschalar(g)) {
-                const float sin = se_cached(ein, w, 1);
-                if (sin > 0.0f) ratio = se_cached(eout_w, w, 1) / sin;
+                const float s_in = se_cached(ein, w, 1);
+                if (s_in > 0.0f) ratio = se_cached(eout_w, w, 1) / s_in;
             }
             depth(g, iel, 3, w) = ratio * ratio * depth(g, iel, 3, w - 1) + dv;
             if (third) {
@@ -307,10 +307,14 @@ void STRAGGLING() {
     const std::int32_t points = std::min<std::int32_t>(
         {nchcompr(g), static_cast<std::int32_t>(e0_nrp.ubound(2)),
          static_cast<std::int32_t>(idepth_nrp.ubound(2))});
-    const std::int32_t cap = std::min(kNrpDepthPoints, static_cast<std::int32_t>(de_depth_nrp.ubound(4)));
+    const std::int32_t cap =
+        std::min(kNrpDepthPoints, static_cast<std::int32_t>(de_depth_nrp.ubound(4)));
+    // A geometry without a slot in the resonance tables has nowhere to keep its points.
+    const bool stored = s >= 1 && s <= de_depth_nrp.ubound(1) && s <= idepth_nrp.ubound(1);
     for (std::int32_t i = 1; i <= points; ++i) {
         exp_par(6, g) = e0_nrp(g, i);
         STRAGGLING_CALC();
+        if (!stored) continue;
         const std::int32_t u = layzero(g, e);
         if (u - 1 <= cap) {
             idepth_nrp(s, i) = std::max(u - 1, 0);
