@@ -27,7 +27,9 @@ namespace {
 
 // A slot names a file when its first character is not a blank; the table files the set-up
 // writes itself begin with a blank so that their slot still reads "no file".
-bool names_file(const FText<132>& slot) { return slot[0] != ' '; }
+bool names_file(const FText<132>& slot) {
+    return slot[0] != ' ';
+}
 
 void fill_grid(FArray<float, 3>& table, std::int32_t iel, std::int32_t g, float value) {
     for (std::int32_t k = 0; k <= icross; ++k) table(iel, k, g) = value;
@@ -35,9 +37,13 @@ void fill_grid(FArray<float, 3>& table, std::int32_t iel, std::int32_t g, float 
 
 // The engine's sigmacalc folder, ending in its separator; with no engine directory the folder
 // of that name in the working directory.
-std::string sigmacalc_folder() { return reference_path("sigmacalc") + "/"; }
+std::string sigmacalc_folder() {
+    return reference_path("sigmacalc") + "/";
+}
 
-std::string first78(std::string_view s) { return std::string(s.substr(0, 78)); }
+std::string first78(std::string_view s) {
+    return std::string(s.substr(0, 78));
+}
 
 // The beam energy raised by its allowed change while the set-up runs, put back on every exit.
 class RaisedBeam {
@@ -220,17 +226,16 @@ void CHECK_EBSFILE() {
         const std::string word3(parts(3).trimmed());
         float lo = 0.0f;
         float hi = 0.0f;
-        TextFile numbers =
-            TextFile::from_string(file.name(), std::string(parts(4).trimmed()) + " " +
-                                                   std::string(parts(5).trimmed()));
+        TextFile numbers = TextFile::from_string(
+            file.name(), std::string(parts(4).trimmed()) + " " + std::string(parts(5).trimmed()));
         ListReader in(numbers);
         in.read(lo, hi);
         if (word1 != beam || !(lo <= e && e <= hi)) continue;
         for (std::int32_t iel = 1; iel <= nels; ++iel) {
             if (names_file(filenrut(iel, g, 1))) continue;
             if (to_lower(namefull(iel).trimmed()) != word2) continue;
-            const bool has_path = word3.find('/') != std::string::npos ||
-                                  word3.find('\\') != std::string::npos;
+            const bool has_path =
+                word3.find('/') != std::string::npos || word3.find('\\') != std::string::npos;
             const std::string name = has_path ? word3 : folder + word3;
             if (name.size() > 132) {
                 say(" The following non-Rutherford cross section file has more than 132 chars, "
@@ -239,8 +244,8 @@ void CHECK_EBSFILE() {
                 stop(" ");
             }
             filenrut(iel, g, 1) = name;
-            say(" Cross section of " + word1 + " in " + word2 + " in file " + name +
-                " from file " + list_name);
+            say(" Cross section of " + word1 + " in " + word2 + " in file " + name + " from file " +
+                list_name);
         }
     }
 }

@@ -43,8 +43,8 @@ void NRATHETA(std::int32_t kind, std::int32_t e) {
     const std::int32_t g = iong;
     const std::int32_t n = std::clamp(ncross_max, 1000, 2000);
     nnr(e, g) = n;
-    const float emax = 2.0f * (chpar(6, g) + exp_par(10, g)) + std::max(emaxnrp(g), exp_par(6, g)) +
-                       exp_par(1, g);
+    const float emax =
+        2.0f * (chpar(6, g) + exp_par(10, g)) + std::max(emaxnrp(g), exp_par(6, g)) + exp_par(1, g);
     const float x = coth(g);
     const float s = kind == 1 ? 1.0f : -1.0f;
     for (std::int32_t j = 1; j <= n; ++j) {
@@ -105,8 +105,8 @@ void INONRUTNRATHETA() {
     filenrut(e, g, 1) = name;
     std::string text;
     for (std::int32_t i = 0; i <= icross; ++i) {
-        text += fmt("(I6,1X,E12.5,1X,E12.5)", i, static_cast<float>(i) * scross(g),
-                    nonrutcs(e, i, g));
+        text +=
+            fmt("(I6,1X,E12.5,1X,E12.5)", i, static_cast<float>(i) * scross(g), nonrutcs(e, i, g));
         text += '\n';
     }
     write_table_file(name, text);

@@ -32,7 +32,9 @@ std::string table_path(const std::string& name) {
     return std::string(dir) + "/sigmacalc/" + name;
 }
 
-std::string geometry_name() { return std::string(trim(geoname(is, iong).str())); }
+std::string geometry_name() {
+    return std::string(trim(geoname(is, iong).str()));
+}
 
 void not_used(const std::string& file, const std::string& why) {
     say(" SigmaCalc file " + file + " from geo file " + geometry_name() + " " + why);
@@ -150,9 +152,8 @@ Outcome take_table(std::int32_t iel, std::int32_t kind, TextFile& file, const st
         std::int32_t mark = -1;
         if (n >= 2) ISPL2D(n - 1, x, y, 1, b, c, d, mark);
         xnr(i, iel, g) = xe_sc(i, iel, g, 1);
-        ynr(i, iel, g) =
-            mark == 0 ? y[j - 1] + u * (b[j - 1] + u * (c[j - 1] + u * d[j - 1]))
-                      : INTERP2PTS(x[j - 1], y[j - 1], x[j], y[j], a);
+        ynr(i, iel, g) = mark == 0 ? y[j - 1] + u * (b[j - 1] + u * (c[j - 1] + u * d[j - 1]))
+                                   : INTERP2PTS(x[j - 1], y[j - 1], x[j], y[j], a);
     }
 
     f_nonruth(iel, g) = true;

@@ -51,8 +51,9 @@ std::string WRITE_VERBOSITY3(float factor, std::int32_t q, std::int32_t r) {
     std::ostream& out = result.out();
 
     WRITE_TIME_NOW(out, 16, name);
-    write_fmt(out, "('Element: ',A5,' isotope mass: ',E12.5,' isotope abundance: ',E12.5,"
-                   "' K: ',F8.5)",
+    write_fmt(out,
+              "('Element: ',A5,' isotope mass: ',E12.5,' isotope abundance: ',E12.5,"
+              "' K: ',F8.5)",
               namefull(q).str(), MIST(q, r), ABUN(q, r), recoi(q, g) + deltak(q, r, g));
     out << '\n';
     out << "layer  thickness concentra.  int_lay   thickness     depth       amount_isot   "
@@ -74,8 +75,8 @@ std::string WRITE_VERBOSITY3(float factor, std::int32_t q, std::int32_t r) {
             CROSSSECTION_SCREENING(q, EIN(g, t), EIN(g, t + 1), sigma, screen);
             const Spread s = spread_at(g, q, e);
 
-            float yield = rutherford_like && e != 0.0f ? factor / (e * e) * screen * sigma
-                                                       : factor * sigma;
+            float yield =
+                rutherford_like && e != 0.0f ? factor / (e * e) * screen * sigma : factor * sigma;
             yield *= scater(t);
             float res_corr = 1.0f;
             if (f_resonance(q, g)) {

@@ -103,8 +103,9 @@ TEST_F(Verbosity, HeaderAndOneRowPerSublayerOfALayer) {
     const auto lines = lines_of(name);
     ASSERT_EQ(lines.size(), 4u + 3u);  // time line, element line, empty, columns, three rows
     EXPECT_NE(lines[0].find("abc01010101.dat"), std::string::npos);
-    EXPECT_EQ(lines[1], "Element: Si    isotope mass:  0.28000E+02 isotope abundance:  "
-                        "0.50000E+00 K:  0.56000");
+    EXPECT_EQ(lines[1],
+              "Element: Si    isotope mass:  0.28000E+02 isotope abundance:  "
+              "0.50000E+00 K:  0.56000");
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3].substr(0, 27), "layer  thickness concentra.");
     EXPECT_EQ(lines[3].substr(lines[3].size() - 7), "ms_corr");
