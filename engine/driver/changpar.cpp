@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/driver/init.hpp"
+#include "engine/driver/qvr_main.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/state/arrays.hpp"
@@ -29,7 +29,7 @@ bool clamp_change(float& value, float maximum, bool applies) {
 }  // namespace
 
 void CHANGPAR() {
-    const bool repeat = init_standin::repeat_mode();
+    const bool repeat = talkflag == 'r';  // repeat mode keeps its own limits
     const std::int32_t ng = ngeom(is);
     for (iong = 1; iong <= ng; ++iong) {
         const std::int32_t g = iong;

@@ -36,10 +36,6 @@ float e0max = -std::numeric_limits<float>::max();
 
 namespace init_standin {
 bool flagstopfile = false;
-char talkflag = '0';
-bool repeat_mode() {
-    return talkflag == 'r';
-}
 }  // namespace init_standin
 
 namespace {
@@ -412,7 +408,7 @@ void INIT() {
     charges(ng);
 
     CHANGPAR();
-    if (init_standin::repeat_mode()) {
+    if (talkflag == 'r') {
         seam.CHPAR_REPEAT();
         CHANGPAR_2();
     }

@@ -25,11 +25,6 @@ extern float e0max;
 namespace init_standin {
 // Some stopping is read from a user file (the stopping keywords of the geometry files).
 extern bool flagstopfile;
-// The repeat hand-shake letter of the simulate-only driver: '0' none, 'r' repeat, 't'
-// terminated.
-extern char talkflag;
-// True in repeat mode (the hand-shake letter is 'r').
-bool repeat_mode();
 }  // namespace init_standin
 
 // Runs the set-up of sample `is`. Leaves iong at ngeom(is) + 1. Returns early, after the

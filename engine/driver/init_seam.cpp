@@ -2,27 +2,31 @@
 
 #include <string>
 
+#include "engine/driver/angles.hpp"
 #include "engine/driver/buffers.hpp"
-#include "engine/driver/entry_points.hpp"
+#include "engine/driver/efficiency.hpp"
+#include "engine/driver/foils.hpp"
 #include "engine/driver/fundamental.hpp"
 #include "engine/driver/initnra.hpp"
+#include "engine/driver/inonrerd.hpp"
+#include "engine/driver/inonrut.hpp"
+#include "engine/driver/kinematics.hpp"
+#include "engine/driver/nratheta.hpp"
+#include "engine/driver/single.hpp"
 #include "engine/input/channels.hpp"
 #include "engine/input/readgeo.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
 #include "engine/physics/composition.hpp"
 #include "engine/physics/istop.hpp"
+#include "engine/physics/resolution.hpp"
 #include "engine/physics/stopping_data.hpp"
-#include "engine/runtime/stop.hpp"
+#include "engine/physics/straggling.hpp"
+#include "engine/simulation/calibration.hpp"
 
 namespace qvr {
 
 namespace {
-
-template <class R, class... A>
-std::function<R(A...)> missing(const char* name) {
-    return [name](A...) -> R { stop(not_available_text(name)); };
-}
 
 InitSeam& table() {
     static InitSeam t = shipped_init_seam();
@@ -33,7 +37,7 @@ InitSeam& table() {
 
 InitSeam shipped_init_seam() {
     InitSeam s;
-    s.CHUCOEFF = missing<void>("CHUCOEFF");
+    s.CHUCOEFF = [] { CHUCOEFF(); };
     s.ENVVAR = [] { ENVVAR(); };
     s.BUFFERS = [] { BUFFERS(); };
     s.ISOTOPES = [] { ISOTOPES(); };
@@ -46,30 +50,30 @@ InitSeam shipped_init_seam() {
     s.READMS = [] { READMS(); };
     s.READMS_STOP = [] { READMS_STOP(); };
 
-    s.CHPAR_REPEAT = missing<void>("CHPAR_REPEAT");
+    s.CHPAR_REPEAT = [] { CHPAR_REPEAT(); };
 
     s.INITSIMS = [] { INITSIMS(); };
     s.INITNRA = [] { INITNRA(); };
     s.INITNRP = [] { INITNRP(); };
-    s.IANGLE_ONCE = missing<void>("IANGLE_ONCE");
-    s.IANGLE = missing<void>("IANGLE");
-    s.ICONV = missing<void>("ICONV");
-    s.IKINEM_SIGMA_ONCE = missing<void>("IKINEM_SIGMA_ONCE");
-    s.IKINEM_SIGMA = missing<void>("IKINEM_SIGMA");
-    s.EMINFOILEMAXFOIL = missing<void>("EMINFOILEMAXFOIL");
-    s.INONRUT = missing<void>("INONRUT");
-    s.ZETA4STRAGG = missing<void>("ZETA4STRAGG");
-    s.INONRUTNRATHETA = missing<void>("INONRUTNRATHETA");
-    s.INONRERD = missing<void>("INONRERD");
-    s.INONRERD_WRITEX = missing<void, std::int32_t&, std::int32_t&>("INONRERD_WRITEX");
-    s.EFFICIENCY = missing<void>("EFFICIENCY");
+    s.IANGLE_ONCE = [] { IANGLE_ONCE(); };
+    s.IANGLE = [] { IANGLE(); };
+    s.ICONV = [] { ICONV(); };
+    s.IKINEM_SIGMA_ONCE = [] { IKINEM_SIGMA_ONCE(); };
+    s.IKINEM_SIGMA = [] { IKINEM_SIGMA(); };
+    s.EMINFOILEMAXFOIL = [] { EMINFOILEMAXFOIL(); };
+    s.INONRUT = [] { INONRUT(); };
+    s.ZETA4STRAGG = [] { ZETA4STRAGG(); };
+    s.INONRUTNRATHETA = [] { INONRUTNRATHETA(); };
+    s.INONRERD = [] { INONRERD(); };
+    s.INONRERD_WRITEX = [](std::int32_t& el, std::int32_t& kind) { INONRERD_WRITEX(el, kind); };
+    s.EFFICIENCY = [] { EFFICIENCY(); };
     s.ISTOP = [] { ISTOP(); };
 
-    s.CHANNEL2E = missing<float, std::int32_t&>("CHANNEL2E");
+    s.CHANNEL2E = [](std::int32_t& channel) { return CHANNEL2E(channel); };
 
-    s.EMINEDOUT = missing<void>("EMINEDOUT");
-    s.BEAMFOIL = missing<void>("BEAMFOIL");
-    s.FOIL = missing<void>("FOIL");
+    s.EMINEDOUT = [] { EMINEDOUT(); };
+    s.BEAMFOIL = [] { BEAMFOIL(); };
+    s.FOIL = [] { FOIL(); };
     return s;
 }
 

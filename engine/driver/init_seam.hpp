@@ -1,8 +1,7 @@
 #pragma once
 // The routines the per-sample set-up calls in other parts of the engine, as one table. Each
-// shipped entry is the routine itself where it exists; one that isn't built yet stops the run
-// with " <NAME> is not available in this version" when a sample needs it. Tests replace
-// entries with recording fakes and put the shipped table back with `restore_init_seam`.
+// shipped entry is the routine itself. Tests replace entries with recording fakes and put the
+// shipped table back with `restore_init_seam`.
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver/init.hpp"
+#include "engine/driver/qvr_main.hpp"
 #include "engine/driver/tests/init_test_support.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -19,10 +19,10 @@ class ChangeLimits : public testing::SetupFolder {
   protected:
     void SetUp() override {
         SetupFolder::SetUp();
-        init_standin::talkflag = '0';
+        talkflag = '0';
     }
     void TearDown() override {
-        init_standin::talkflag = '0';
+        talkflag = '0';
         SetupFolder::TearDown();
     }
 };
@@ -62,7 +62,7 @@ TEST_F(ChangeLimits, AllowedChangesAreClampedOnce) {
         exp_par(1, 1) = 2.0f;
         chpar(c.row, 1) = c.value;
         simsflag(1) = c.sims;
-        init_standin::talkflag = c.repeat ? 'r' : '0';
+        talkflag = c.repeat ? 'r' : '0';
         clear_output();
         CHANGPAR();
         EXPECT_FLOAT_EQ(chpar(c.row, 1), c.expected);

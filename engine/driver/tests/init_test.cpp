@@ -74,7 +74,7 @@ class Init : public testing::SetupFolder {
         flag4par(11) = 1;
         rough_sw(1) = 0;
         rough_model1 = 0;
-        init_standin::talkflag = '0';
+        talkflag = '0';
         driver_state::flagfitsc = false;
         install_fakes();
     }
@@ -90,7 +90,7 @@ class Init : public testing::SetupFolder {
         choff = saved_.choff;
         chsolcha = saved_.chsolcha;
         chquad = saved_.chquad;
-        init_standin::talkflag = '0';
+        talkflag = '0';
         driver_state::flagfitsc = false;
         rough_sw(1) = 0;
         rough_model1 = 0;
@@ -679,7 +679,7 @@ TEST_F(Init, CrossSectionFitWindowDoesNotLeakIntoTheNextSample) {
 }
 
 TEST_F(Init, RepeatModeRestoresTheRepeatLimits) {
-    init_standin::talkflag = 'r';
+    talkflag = 'r';
     chconv = 0.8f;
     make_sample({Geometry{}});
     init_seam().CHPAR_REPEAT = [this] {
