@@ -2,28 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "engine/driver/entry_points.hpp"
+#include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/signal_edges.hpp"
 #include "engine/fitting/simann.hpp"
+#include "engine/fitting/smooth.hpp"
 #include "engine/fitting/snapshots.hpp"
+#include "engine/output/names.hpp"
 #include "engine/output/report_run.hpp"
 #include "engine/physics/interp.hpp"
+#include "engine/physics/random.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
-#include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
+#include "engine/simulation/edout.hpp"
+#include "engine/simulation/gamma_layers.hpp"
+#include "engine/simulation/ntesksim.hpp"
+#include "engine/simulation/pileup.hpp"
+#include "engine/simulation/thinplur.hpp"
 #include "engine/state/options.hpp"
 
 namespace qvr {
 
 FArray<float, 1> chimin;
 bool laycomp_rare = false;
-
-void INITIA() {
-    stop(not_available_text("INITIA"));
-}
 
 namespace initia_standin {
 float x2_0 = 0.0F;
@@ -199,6 +207,194 @@ void annealing_schedule() {
 float noise_floor(float c, std::int32_t n) {
     if (n <= 0) return 0.0F;
     return 0.1F * std::pow(c, 0.8F) * std::sqrt(std::max(1.0F, c / static_cast<float>(n))) / 90.0F;
+}
+
+}  // namespace qvr
+
+namespace qvr {
+
+namespace {
+
+// The largest spectrum the smoothing takes.
+constexpr std::int32_t smooth_max_channels = 4096;
+
+// The measured line groups (K, L) whose errors set the noise floor of a PIXE spectrum.
+constexpr int pixe_noise_groups[] = {1, 9};
+
+// Summed squared deviations c over n fitted points of spectrum g, from a Poisson redraw of
+// its counts (or the stated errors of its PIXE lines).
+void noise_sums(std::int32_t g, float& c, std::int32_t& n) {
+    c = 0.0F;
+    n = 0;
+    if (rbsflag(g) || erdaflag(g) || nraflag(g)) {
+        for (std::int32_t r = 1; r <= nrois(g); ++r) {
+            n += xfin(g, r) - xini(g, r) + 1;
+            const std::int32_t first = std::max(1, xini(g, r));
+            const std::int32_t last = std::min(nchcompr(g), xfin(g, r));
+            for (std::int32_t ch = first; ch <= last; ++ch) {
+                const float x = data(ch, g);
+                const float d = x - RPOISSON(std::fabs(x));
+                c += d * d;
+            }
+        }
+    } else if (pixeflag(g)) {
+        for (std::int32_t el = 1; el <= nels; ++el) {
+            const PixeData& d = PIXEDATA(g, el);
+            for (const int p : pixe_noise_groups) {
+                if (d.pixarea[p] < 1.0) continue;
+                n += 1;
+                const auto e = static_cast<float>(d.pixsigma[p]);
+                c += e * e;
+            }
+        }
+    } else if (nrpflag(g)) {
+        n = nchcompr(g);
+        for (std::int32_t ch = 1; ch <= nchcompr(g); ++ch) {
+            const float x = data(ch, g);
+            const float d = x - RPOISSON(x);
+            c += std::max(d * d, std::fabs(x));
+        }
+    }
+}
+
+// Edges, smoothing (when the peaks file is given), pile-up and thin-film background of
+// spectrum g.
+void prepare_spectrum(std::int32_t g, std::ostream* peaks) {
+    ithick_active = 1;
+    std::int32_t gg = g;
+    XFINMAX(gg);
+    if (peaks != nullptr) {
+        if (nchcompr(g) > smooth_max_channels) {
+            say(list_out("Not smoothing the data iong=", g, " has more than 4096 channels"));
+        } else {
+            if (smooth_data == 1) say("Smoothing the data");
+            for (std::int32_t j = 0; j <= nchcompr(g) - 1; ++j) daxx(j) = data(j + 1, g);
+            *peaks << fmt("(A,I3)", "Spectrum ", g) << '\n' << '\n';
+            SMOOTH(1, *peaks);
+            if (smooth_data == 1) {
+                for (std::int32_t j = 0; j <= nchcompr(g) - 1; ++j) data(j + 1, g) = sdata(j);
+            }
+        }
+    }
+    XPILEUP();
+    THINPLUR();
+    if (ds_flag(g)) {
+        for (std::int32_t ch = 1; ch <= nchcompr(g); ++ch) back_ds(ch, g) = back(ch, g);
+    }
+}
+
+// The corrections of every spectrum for the starting state of the annealing.
+void start_corrections() {
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+        if (pixeflag(g)) continue;
+        iong = g;
+        if (flagfwhm(g) == 2) fit_seam().STRAGGLING();
+        if (ds_flag(g)) {
+            entry_points().MOLLAYERM();
+            entry_points().DOUBLE_SCATT();
+            for (std::int32_t ch = 1; ch <= nchcompr(g); ++ch)
+                back(ch, g) = back_ds(ch, g) + counts(ch);
+        }
+        if (md_flag(g)) {
+            entry_points().MOLLAYERM();
+            entry_points().LAYERM();
+            // The depth resolution is being rebuilt: its old tables must not spread this pass.
+            edoutflag = false;
+            entry_points().EDOUT();
+            edoutflag = true;
+            entry_points().MW_DEPTH();
+        }
+    }
+}
+
+void mark_all() {
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) recalc_iong(g) = true;
+}
+
+// The multiple-scattering background relation of every spectrum that has one, refitted to
+// the full calculation of the current state.
+void refit_multiple_scattering(float& x2) {
+    bool any = false;
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) any = any || flag_msbrel(g);
+    if (!any) return;
+    for (std::int32_t j = 1; j <= ngeom(is); ++j) {
+        if (!flag_msbrel(j)) continue;
+        recalc_iong = false;
+        recalc_iong(j) = true;
+        flagfinal = true;
+        fit_seam().NTESKSIM(x2);
+        flagfinal = false;
+        fit_seam().MSBREL(j);
+        fit_seam().NTESKSIM(x2);
+    }
+    mark_all();
+}
+
+}  // namespace
+
+void INITIA() {
+    auto& x2_0 = initia_standin::x2_0;
+    auto& nchan_fit = initia_standin::nchan_fit;
+    entry_points().INITIAL_GUESS_PROFILE();
+    INITIALISERECURS();
+    CALC_NPTS_GAMMA();
+    laycomp_rare = false;
+    nchan_fit = 0;
+    chimin.deallocate();
+    chimin.allocate(ngeom(is));
+    chimin = 0.0F;
+
+    // The peaks-and-edges file of the smoothing: written whenever the smoothing runs.
+    const bool smoothing = smooth_data == 1 || verbosity(is) > 0 || !pure_simulation;
+    std::optional<std::ofstream> peaks;
+    if (smoothing) {
+        FText<12> name;
+        FILEPEAKSEDGES(name);
+        peaks.emplace(std::string(name.trimmed()));
+    }
+
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+        iong = g;
+        if (!pixeflag(g) && !simsflag(g))
+            prepare_spectrum(g, peaks ? &*peaks : nullptr);
+        float c = 0.0F;
+        std::int32_t n = 0;
+        noise_sums(g, c, n);
+        nchan_fit += n;
+        chimin(g) = noise_floor(c, n);
+    }
+    // Closed whenever it was opened, so the file is complete before the fit writes others.
+    peaks.reset();
+
+    bool ndp = false;
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) ndp = ndp || ndpflag(g);
+    if (ndp) GUESS_NDPEXP();
+
+    if (!(fit_method == 1 && !local_search)) return;
+
+    simann_standin::var_move = 1.0F;
+    entry_points().INITIAL_GUESS_PROFILE();
+    entry_points().INIT_NTESKSIM();
+    start_corrections();
+
+    mark_all();
+    fit_seam().NTESKSIM(x2_0);
+    refit_multiple_scattering(x2_0);
+
+    entry_points().WRITE(report_standin::anneal_t0);
+
+    if (simann_prf) {
+        profile_start_temperature();
+    } else {
+        float dx2 = 0.0F;
+        AVERAGE_50(dx2);
+        report_standin::anneal_t0 = -dx2 / std::log(xacc0);
+    }
+    annealing_schedule();
+
+    entry_points().INITIAL_GUESS_PROFILE();
+    fit_seam().NTESKSIM(x2_0);
+    x2_scale = 100.0F - factnlay * static_cast<float>(driver_state::nlays);
 }
 
 }  // namespace qvr

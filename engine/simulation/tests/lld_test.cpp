@@ -1,0 +1,48 @@
+// The discriminator channel when it is fixed, switched off or out of reach.
+#include "engine/simulation/lld.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/tests/sample_arrays.hpp"
+
+using namespace qvr;
+
+namespace {
+
+TEST(MakeLld, NothingHappensWhenFixedOffOrAboveATenth) {
+    qvr::testing::SampleArrays arrays{1, 1, 1, true};
+    iong = 1;
+    nchcompr(1) = 100;
+    struct Case {
+        const char* name;
+        bool fixed, off;
+        float start;
+        bool stops;
+        std::int32_t lld_after;
+    };
+    for (const Case& c : {Case{"fixed", true, false, 3.0F, false, 7},
+                          Case{"switched off", false, true, 3.0F, false, 7},
+                          Case{"above a tenth", false, false, 10.5F, false, 7},
+                          Case{"to be derived", false, false, 10.0F, true, 7}}) {
+        SCOPED_TRACE(c.name);
+        f_lld(1) = c.fixed;
+        f_lld_off(1) = c.off;
+        lld(1) = 7;
+        float start = c.start;
+        bool stopped = false;
+        try {
+            MAKE_LLD(start);
+        } catch (const StopRun& e) {
+            stopped = true;
+            EXPECT_EQ(e.text(), " MAKE_LLD is not available in this version");
+        }
+        EXPECT_EQ(stopped, c.stops);
+        EXPECT_EQ(lld(1), c.lld_after);
+        EXPECT_EQ(f_lld(1), c.fixed);
+    }
+}
+
+}  // namespace
