@@ -10,6 +10,7 @@
 #include "engine/output/write.hpp"
 #include "engine/output/write_spx.hpp"
 #include "engine/physics/composition.hpp"
+#include "engine/physics/energy_spread.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/cpixeif.hpp"
 #include "engine/simulation/edout.hpp"
@@ -59,7 +60,7 @@ EntryPoints shipped_entry_points() {
     e.LIMIT = [] { LIMIT(); };
     e.LIMIT2VOID = [](std::int32_t& l) { LIMIT2VOID(l); };
     e.CONSTRA = [] { CONSTRA(); };
-    e.STRAGGLING = missing("STRAGGLING");
+    e.STRAGGLING = [] { STRAGGLING(); };
     e.MW_DEPTH = missing("MW_DEPTH");
     e.MOLLAYERM = [] { MOLLAYERM(); };
     e.DOUBLE_SCATT = missing("DOUBLE_SCATT");
