@@ -4,6 +4,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/output/write_headers.hpp"
+#include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/ntesksim.hpp"
@@ -35,7 +36,7 @@ FitSeam shipped_fit_seam() {
     s.RECALC_FITSC = missing("RECALC_FITSC");
     s.MAKE_LLD = missing<float&>("MAKE_LLD");
     s.OLDBAG_MCMC = missing("OLDBAG_MCMC");
-    s.STRAGGLING = missing("STRAGGLING");
+    s.STRAGGLING = [] { STRAGGLING(); };
     s.TRANSIT = missing("TRANSIT");
     s.TRANSIT_CALIB = missing("TRANSIT_CALIB");
     s.MSBREL = missing<std::int32_t>("MSBREL");

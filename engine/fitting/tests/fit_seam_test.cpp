@@ -38,7 +38,6 @@ TEST(FitSeam, UnbuiltEntriesStopWithTheirName) {
         {"RECALC_FITSC", [&] { s.RECALC_FITSC(); }},
         {"MAKE_LLD", [&] { s.MAKE_LLD(v); }},
         {"OLDBAG_MCMC", [&] { s.OLDBAG_MCMC(); }},
-        {"STRAGGLING", [&] { s.STRAGGLING(); }},
     };
     for (const auto& [name, call] : cases) {
         EXPECT_EQ(stop_text(call), " " + name + " is not available in this version") << name;
