@@ -147,6 +147,9 @@ void EXPAND(float factor, std::int32_t iel, std::int32_t iso) {
         elow = emin(g);
         n = xini(g, 1);
         if (CHANNEL2E(n) < 0.0f) n = static_cast<std::int32_t>(E2CHANNEL(emin(g))) + 1;
+        // A first channel above the detection limit starts at its own lower edge: the yield
+        // below it lies outside the computed spectrum and must not pile up in that channel.
+        elow = std::max(elow, CHANNEL2E(n - 1));
     }
 
     // The internal layer whose detected energies bracket the start energy.
