@@ -154,17 +154,19 @@ TEST_F(Dispatch, RoughLayersGoThroughTheRecursion) {
 TEST_F(Dispatch, ShippedEntriesStopWithTheirNames) {
     make_sample(1, 10);
     restore_sim_entry_points();
-    // The layer builder is the real one, which needs a whole sample; the spectrum builder after
-    // it is still a stub.
+    // The layer builder is the real one, which needs a whole sample; the reaction spectrum
+    // after it is still a stub.
     sim_entry_points().LAYERM = [] {};
+    rbsflag(1) = false;
+    nraflag(1) = true;
     try {
         technique_dispatch();
         FAIL() << "no stop";
     } catch (const StopRun& s) {
-        EXPECT_EQ(s.text(), " SPCTRM is not available in this version");
+        EXPECT_EQ(s.text(), " SPCTRM_NRA is not available in this version");
     }
     // A spectrum without technique never reaches a stub.
-    rbsflag(1) = false;
+    nraflag(1) = false;
     EXPECT_NO_THROW(CALC_TOTSPC());
 }
 
