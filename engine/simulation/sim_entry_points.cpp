@@ -4,6 +4,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
+#include "engine/simulation/spctrm.hpp"
 
 namespace qvr {
 
@@ -24,7 +25,7 @@ SimEntryPoints& table() {
 SimEntryPoints shipped_sim_entry_points() {
     SimEntryPoints e;
     e.LAYERM = [] { LAYERM(); };
-    e.SPCTRM = missing<void>("SPCTRM");
+    e.SPCTRM = [] { SPCTRM(); };
     e.SPCTRM_NRA = missing<void>("SPCTRM_NRA");
     e.SPCTRM_NRP = missing<void>("SPCTRM_NRP");
     e.SIMS = missing<void>("SIMS");
