@@ -7,6 +7,7 @@
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/msbrel.hpp"
 #include "engine/simulation/ntesksim.hpp"
 
 namespace qvr {
@@ -39,7 +40,7 @@ FitSeam shipped_fit_seam() {
     s.STRAGGLING = [] { STRAGGLING(); };
     s.TRANSIT = missing("TRANSIT");
     s.TRANSIT_CALIB = missing("TRANSIT_CALIB");
-    s.MSBREL = missing<std::int32_t>("MSBREL");
+    s.MSBREL = [](std::int32_t j) { MSBREL(j); };
     s.PRINTFIT = [](float t, float x2) { PRINTFIT(t, x2); };
     s.R = [] { return R(); };
     s.RGAUSS = [] { return RGAUSS(); };
