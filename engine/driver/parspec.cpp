@@ -7,10 +7,13 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/signal_edges.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/calibration.hpp"
 #include "engine/simulation/edout.hpp"
+#include "engine/simulation/gamma_layers.hpp"
+#include "engine/simulation/pileup.hpp"
 #include "engine/simulation/postpro.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -171,10 +174,10 @@ bool wants_postprocessing(std::int32_t g) {
 ParspecSeam shipped_parspec_seam() {
     ParspecSeam s;
     s.CHANNEL2E = [](std::int32_t ch) { return CHANNEL2E(ch); };
-    s.XFINMAX = missing<void, std::int32_t&>("XFINMAX");
-    s.XPILEUP = missing<void>("XPILEUP");
-    s.INITIALISERECURS = missing<void>("INITIALISERECURS");
-    s.CALC_NPTS_GAMMA = missing<void>("CALC_NPTS_GAMMA");
+    s.XFINMAX = [](std::int32_t& g) { XFINMAX(g); };
+    s.XPILEUP = [] { XPILEUP(); };
+    s.INITIALISERECURS = [] { INITIALISERECURS(); };
+    s.CALC_NPTS_GAMMA = [] { CALC_NPTS_GAMMA(); };
     s.CHECK_RECALC_IONG = missing<void, std::int32_t&>("CHECK_RECALC_IONG");
     s.POSTPRO = [] { POSTPRO(); };
     return s;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/driver/angles.hpp"
+#include "engine/driver/foils.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/input/readgeo.hpp"
 #include "engine/input/structure_state.hpp"
@@ -198,8 +200,8 @@ ChangeInputsSeam shipped_change_inputs_seam() {
     ChangeInputsSeam s;
     s.file_is_open = [](const std::string&) { return false; };
     s.sleep_ms = [](int ms) { platform::sleep_ms(ms); };
-    s.IANGLE_ONCE = [] { stop(" IANGLE_ONCE is not available in this version"); };
-    s.BEAMFOIL = [] { stop(" BEAMFOIL is not available in this version"); };
+    s.IANGLE_ONCE = [] { IANGLE_ONCE(); };
+    s.BEAMFOIL = [] { BEAMFOIL(); };
     return s;
 }
 
