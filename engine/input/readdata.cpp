@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/driver/changpar.hpp"
 #include "engine/input/data_formats.hpp"
 #include "engine/input/pixe_peaks.hpp"
 #include "engine/platform/files.hpp"
@@ -24,7 +25,7 @@ namespace qvr {
 namespace {
 
 std::function<void()> shipped_changpar() {
-    return [] { stop(" CHANGPAR is not available in this version"); };
+    return [] { CHANGPAR(); };
 }
 
 // Upper channel of a (channel, geometry) array, 0 when it does not exist.

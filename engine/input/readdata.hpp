@@ -24,8 +24,7 @@ void READDATA();
 void DEFINEROI();
 
 // CHANGPAR, which READDATA calls last, belongs to the per-sample set-up. The entry READDATA
-// calls; the shipped one stops with " CHANGPAR is not available in this version". Tests and
-// the set-up, once built, put their own in.
+// calls; the shipped one is CHANGPAR itself. Tests put their own in.
 std::function<void()>& changpar_entry();
 // Puts the shipped entry back.
 void restore_changpar_entry();

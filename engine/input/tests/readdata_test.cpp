@@ -284,10 +284,12 @@ TEST_F(ReadData, ChangparOnceAfterTheLastGeometryAndRepeatableState) {
     EXPECT_EQ(times, (std::vector<float>{livetime(1), realtime(1), livetime(3), realtime(3)}));
 }
 
-TEST_F(ReadData, ShippedChangparStops) {
+TEST_F(ReadData, ShippedChangparClampsTheAllowedChanges) {
     one("35", "1\n2\n");
     restore_changpar_entry();
-    EXPECT_EQ(stop_text([] { READDATA(); }), " CHANGPAR is not available in this version");
+    chpar(1, 1) = 0.8f;
+    READDATA();
+    EXPECT_EQ(chpar(1, 1), 0.5f);
 }
 
 }  // namespace
