@@ -21,10 +21,10 @@ namespace qvr {
 // State of the mode kept between the steps of one EDOUT call (and, for the table search
 // position, from call to call).
 struct LoweState {
-    float mean = 0.0f;          // mean beam energy of the cut distribution (entry of the layer)
-    float fraction = 1.0f;      // its kept fraction after the last inward step
-    float mean_out = 0.0f;      // mean energy of the detected particle on its way out
-    float fraction_out = 1.0f;  // its kept fraction
+    float mean = 0.0f;            // mean beam energy of the cut distribution (entry of the layer)
+    float fraction = 1.0f;        // its kept fraction after the last inward step
+    float mean_out = 0.0f;        // mean energy of the detected particle on its way out
+    float fraction_out = 1.0f;    // its kept fraction
     std::int32_t table_last = 0;  // points of the table in use in x_depth / y_depth (0: none)
     std::int32_t table_pos = 1;   // search position in that table
     float spread_created = 0.0f;  // way out, tabulated: spread at the depth of creation
