@@ -6,6 +6,8 @@
 #include "engine/physics/nonrutcs.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/layerm.hpp"
+#include "engine/simulation/lowe.hpp"
+#include "engine/simulation/resonance.hpp"
 #include "engine/simulation/se.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -88,7 +90,7 @@ SlabEntryPoints shipped_slab_entry_points() {
     e.S_ANGULAR_SPREAD =
         missing<float, std::int32_t, float, std::int32_t, std::int32_t&>("S_ANGULAR_SPREAD");
     e.K_ANGULAR_SPREAD = missing<float, std::int32_t, float, std::int32_t&>("K_ANGULAR_SPREAD");
-    e.RESONANCE = missing<void, std::int32_t, std::int32_t, std::int32_t&>("RESONANCE");
+    e.RESONANCE = [](std::int32_t j, std::int32_t el, std::int32_t& pos) { RESONANCE(j, el, pos); };
     e.RESONANCE_NRP = missing<float, std::int32_t>("RESONANCE_NRP");
     e.NRP_NPB = missing<float, std::int32_t, float, float, float>("NRP_NPB");
     e.INTEGRATE_CROSSSECTION = [](std::int32_t el, float e1, float e2) {
@@ -137,12 +139,13 @@ void EDOUT() {
     const std::int32_t first = edout_first;
     const std::int32_t last = edout_last;
 
-    if (flag_lowe(g)) stop(" Low-energy mode of EDOUT is not available in this version");
+    const bool lowe = flag_lowe(g);
+    if (lowe) LOWE_ENTRY(first, last);
 
     const bool nrp_point = nrpflag(g) && flag_nrpyield;
     if (nrp_point) {
         nrplay = nsub - 2;
-        flux_nrp = 1.0f;
+        if (!lowe) flux_nrp = 1.0f;
     }
 
     // Inward pass.
@@ -156,12 +159,24 @@ void EDOUT() {
         for (std::int32_t j = 2; j <= nsub; ++j) {
             const float dx = f1 * ntot(g, j);
             const float energy = EIN(g, j);
-            const float s = se_cached(energy, j, 1);
+            // The low-energy mode takes the stopping at the mean of the cut distribution.
+            float s = 0.0f;
+            if (lowe) {
+                ein_lowe(j) = lowe_state.mean;
+                s = se_cached(lowe_state.mean, j, 1);
+            } else {
+                s = se_cached(energy, j, 1);
+            }
             if (f_s_as(g)) {
                 const float gs = ep.S_ANGULAR_SPREAD(first, energy, 1, aspos);
                 EIN(g, j + 1) = energy - gs * dx * s;
             } else {
                 EIN(g, j + 1) = energy - dx * s;
+            }
+            float kept = 1.0f;
+            if (lowe) {
+                kept = LOWE_INWARD(j, first);
+                if (nrp_point) flux_nrp(j - 1) = kept;
             }
             if (nrp_point && j < nsub) {
                 ntot_nrp(j - 1) = ntot(g, j) * cp(j, first);
@@ -171,7 +186,7 @@ void EDOUT() {
                     sigma_nrp_s(j - 1) = ep.RESONANCE_NRP(j);
                 }
             }
-            if (EIN(g, j + 1) <= eminedou(g)) {
+            if (EIN(g, j + 1) <= eminedou(g) || (lowe && kept < 0.1f)) {
                 nsub = j;
                 if (nrpflag(g)) nrplay = j - 2;
                 EIN(g, j + 1) = 0.0f;
@@ -187,6 +202,7 @@ void EDOUT() {
     // Outward pass.
     for (std::int32_t e = first; e <= last; ++e) layzero(g, e) = nsub;
     if (!nrp_point) {
+        if (lowe) LOWE_OUTWARD_START(first, last);
         ipart = 2;
         const float f2 = factg2(g);
         const bool spread = flag_spread;
@@ -222,12 +238,18 @@ void EDOUT() {
             } else {
                 for (std::int32_t e = first; e <= last; ++e) {
                     if (!flag_calc_el(e, g)) continue;
+                    if (lowe) LOWE_SURFACE_TABLE(e, first);
                     std::int32_t rpos = 2;
                     std::int32_t kpos = 1;
                     float kf = recoi(e, g);
-                    if (f_k_as(g)) kf = ep.K_ANGULAR_SPREAD(e, EIN(g, 2), kpos) * recoi(e, g);
+                    float gk = 1.0f;
+                    if (f_k_as(g)) {
+                        gk = ep.K_ANGULAR_SPREAD(e, EIN(g, 2), kpos);
+                        kf = gk * recoi(e, g);
+                    }
                     eout(g, 2, e) = kf * EIN(g, 2);
                     if (f_resonance(e, g) && spread) ep.RESONANCE(2, e, rpos);
+                    if (lowe) LOWE_SURFACE(e, gk);
                     for (std::int32_t j = 3; j <= nsub + 1; ++j) {
                         std::int32_t aspos = 1;
                         const float gs =
@@ -236,6 +258,10 @@ void EDOUT() {
                         if (f_k_as(g)) kf = ep.K_ANGULAR_SPREAD(e, EIN(g, j), kpos) * recoi(e, g);
                         eout(g, j, e) = kf * EIN(g, j);
                         if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                        if (lowe) {
+                            if (LOWE_WAY_OUT(e, j, gs)) break;
+                            continue;
+                        }
                         float energy = eout(g, j, e);
                         for (std::int32_t k = j - 1; k >= 2; --k) {
                             const float dx = f2 * ntot(g, k);
@@ -249,6 +275,7 @@ void EDOUT() {
                         }
                     }
                 }
+                if (lowe) LOWE_CLOSE(first, last);
             }
         } else {
             if (!rbsflag(g) && !erdaflag(g)) {

@@ -212,7 +212,6 @@ TEST_F(EdoutTest, SwitchedOnFeaturesStopInTheirStubs) {
         std::string text;
     };
     const Case cases[] = {
-        {&flag_lowe(1), " Low-energy mode of EDOUT is not available in this version"},
         {&f_s_as(1), " S_ANGULAR_SPREAD is not available in this version"},
         {&f_k_as(1), " K_ANGULAR_SPREAD is not available in this version"},
     };
