@@ -1,6 +1,7 @@
 #include "engine/driver/entry_points.hpp"
 
 #include "engine/fitting/constraints.hpp"
+#include "engine/fitting/initia.hpp"
 #include "engine/fitting/initial_guess.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/input/readdata.hpp"
@@ -49,7 +50,7 @@ EntryPoints shipped_entry_points() {
     e.READDATA = [] { READDATA(); };
     e.READPRF = [] { READPRF(); };
     e.INITPIXE = [] { INITPIXE(); };
-    e.INITIA = missing("INITIA");
+    e.INITIA = [] { INITIA(); };
     e.INITIAL_GUESS_PROFILE = [] { INITIAL_GUESS_PROFILE(); };
     e.INIT_NTESKSIM = [] { INIT_NTESKSIM(); };
     e.SIMANN = [](float& t) { SIMANN(t); };
