@@ -31,7 +31,6 @@
 
 namespace qvr {
 
-float nspec_indep = 0.0f;
 float e0max = -std::numeric_limits<float>::max();
 
 namespace init_standin {

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 
+#include "engine/simulation/ntesksim.hpp"
+
 namespace qvr {
 
 // Spectra of the sample that are not summed into another one; a real, since it normalises
-// the figure of merit.
-extern float nspec_indep;
+// the figure of merit: the objective's divisor x2_nspec itself.
+inline float& nspec_indep = x2_nspec;
 // Highest beam energy exp_par(6, g) of the sample's geometries, keV; the most negative
 // single-precision number for a sample without geometry.
 extern float e0max;
