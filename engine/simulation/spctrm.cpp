@@ -15,6 +15,7 @@
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/expand.hpp"
 #include "engine/simulation/layerm.hpp"
+#include "engine/simulation/layermauto.hpp"
 #include "engine/simulation/roughness.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -65,7 +66,7 @@ float efficiency_of(std::int32_t g, std::int32_t n) {
 SpectrumEntryPoints shipped_spectrum_entry_points() {
     SpectrumEntryPoints e;
     e.GURBICH_ROUGHNESS = missing<std::int32_t, std::int32_t>("GURBICH_ROUGHNESS");
-    e.LAYERMAUTO = missing("LAYERMAUTO");
+    e.LAYERMAUTO = [] { LAYERMAUTO(); };
     e.VERIFY_LATENT = missing("VERIFY_LATENT");
     e.CONV_LATENT = missing("CONV_LATENT");
     e.MAKE_LATENT = missing("MAKE_LATENT");

@@ -15,10 +15,6 @@
 namespace qvr::spectest {
 namespace {
 
-constexpr double m_he = 4.002602;
-constexpr double m_au = 196.96657;
-constexpr double m_si = 28.0855;
-constexpr double theta = 170.0 * deg;
 constexpr double beta = 10.0 * deg;
 constexpr double s_au = 130.0;  // eV per 1e15 at/cm2, both particles
 constexpr double s_si = 60.0;
@@ -36,25 +32,7 @@ struct Isotope {
 class AuOnSi : public SpectrumFixture {
   protected:
     void SetUp() override {
-        make_spectrum(2, 2, 1024, static_cast<float>(gain), static_cast<float>(e0));
-        xdmin(1) = 100.0f;
-        angles(0.0, 10.0);
-        z1(1, 1) = 2;
-        m1(1, 1) = static_cast<float>(m_he);
-        z(1) = 79;
-        z(2) = 14;
-        m(1) = static_cast<float>(m_au);
-        m(2) = static_cast<float>(m_si);
-        layer(1, static_cast<float>(nt_au), 1);
-        layer(2, static_cast<float>(nt_si), 2);
-        stopping_of(1, static_cast<float>(s_au));
-        stopping_of(2, static_cast<float>(s_si));
-        recoi(1, 1) = static_cast<float>(kinematic(m_he, m_au, theta));
-        recoi(2, 1) = static_cast<float>(kinematic(m_he, m_si, theta));
-        sigfact(1, 1, 1) = static_cast<float>(rutherford_factor(2, 79, m_he, m_au, theta));
-        sigfact(2, 1, 1) = static_cast<float>(rutherford_factor(2, 14, m_he, m_si, theta));
-        deltak = 0.0f;
-        resolution(0.0f);
+        au_on_si(nt_au, nt_si, 1024, gain, e0);
         flagfinal = true;
     }
 

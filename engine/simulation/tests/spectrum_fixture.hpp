@@ -190,6 +190,37 @@ class SpectrumFixture : public slabtest::SlabFixture {
         return t;
     }
 
+    // 4He of e0 keV at 170 degrees, normal incidence, exit 10 degrees from the normal, 10 uC msr,
+    // `channels` channels of `gain` keV: a gold film of `nt_au` on silicon of `nt_si` (1e15
+    // at/cm2), constant stopping of 130 and 60 eV per 1e15 at/cm2, elements without isotopes,
+    // kinematic and Rutherford factors from the masses, a detector of zero width.
+    static constexpr double m_he = 4.002602;
+    static constexpr double m_au = 196.96657;
+    static constexpr double m_si = 28.0855;
+    static constexpr double theta = 170.0 * deg;
+    void au_on_si(double nt_au, double nt_si, std::int32_t channels = 1024, double gain = 2.0,
+                  double e0 = 2000.0) {
+        make_spectrum(2, 2, channels, static_cast<float>(gain), static_cast<float>(e0));
+        xdmin(1) = 100.0f;
+        angles(0.0, 10.0);
+        z1(1, 1) = 2;
+        m1(1, 1) = static_cast<float>(m_he);
+        z(1) = 79;
+        z(2) = 14;
+        m(1) = static_cast<float>(m_au);
+        m(2) = static_cast<float>(m_si);
+        layer(1, static_cast<float>(nt_au), 1);
+        layer(2, static_cast<float>(nt_si), 2);
+        stopping_of(1, 130.0f);
+        stopping_of(2, 60.0f);
+        recoi(1, 1) = static_cast<float>(kinematic(m_he, m_au, theta));
+        recoi(2, 1) = static_cast<float>(kinematic(m_he, m_si, theta));
+        sigfact(1, 1, 1) = static_cast<float>(rutherford_factor(2, 79, m_he, m_au, theta));
+        sigfact(2, 1, 1) = static_cast<float>(rutherford_factor(2, 14, m_he, m_si, theta));
+        deltak = 0.0f;
+        resolution(0.0f);
+    }
+
     void TearDown() override {
         restore_spectrum_entry_points();
         flagfinal = false;
