@@ -211,8 +211,11 @@ void active_layer_loss(std::int32_t g) {
                 float sn = 0.0f;
                 ZBL_SN(sn, el, e, 2);
                 const float wv = w * v;
-                if (M == 0 && !(wv > 0.0f)) break;  // no more loss: the particle stays here
                 const float next = e - wv;
+                // Without given thicknesses the steps run until the particle stops; a step
+                // that loses nothing (no stopping, or a loss below the energy's precision)
+                // would never get there, so the particle counts as stopped here.
+                if (M == 0 && !(wv > 0.0f && next < e)) break;
                 if (next <= 0.0f) {
                     // Only the part of the step it travelled counts.
                     last = v * sn * (e / wv);

@@ -350,11 +350,16 @@ TEST_F(Foils, ActiveLayerWithoutStoppingEnds) {
     fnil(1) = true;
     factive(1) = false;
     active2nelstot(1) = 2;
-    stopping(2, 2, 0);
     factornil(1) = 1;
     loop_deltfoil_n(1) = 1;
-    FOIL();
-    EXPECT_EQ(deltfoil(1000, 1, 1), 0.0f);
+    // No stopping at all, and one too small to change the energy in single precision.
+    for (float w : {0.0f, 1e-9f}) {
+        stopping(2, 2, w);
+        for (int i = 0; i <= nfoilstep_max; ++i) deltfoil(i, 1, 1) = 0;
+        FOIL();
+        EXPECT_EQ(deltfoil(1000, 1, 1), 0.0f) << w;
+        EXPECT_EQ(deltfoil(nfoilstep_max, 1, 1), 0.0f) << w;
+    }
 }
 
 TEST_F(Foils, BeamFoilSlowsTheBeam) {
