@@ -1,5 +1,6 @@
 #include "engine/driver/entry_points.hpp"
 
+#include "engine/driver/init.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/initia.hpp"
 #include "engine/fitting/initial_guess.hpp"
@@ -46,7 +47,7 @@ EntryPoints shipped_entry_points() {
     e.ALLOC_VARS = ALLOC_VARS;
     e.NAMES = [](FText<12>& logname) { NAMES(logname); };
     e.INITSTRUCTURE = [] { INITSTRUCTURE(); };
-    e.INIT = missing("INIT");
+    e.INIT = [] { INIT(); };
     e.READDATA = [] { READDATA(); };
     e.READPRF = [] { READPRF(); };
     e.INITPIXE = [] { INITPIXE(); };
