@@ -185,8 +185,7 @@ void first_geometry_loop(std::int32_t ng) {
                 say(fmt("(' Geometry ',I3,1X,A20,' has Gaussian straggling')", g,
                         geometry_name20(g)));
             } else if (f_strag_function(g) == 2) {
-                say(fmt("(' Geometry ',I3,1X,A20,' has gamma straggling')", g,
-                        geometry_name20(g)));
+                say(fmt("(' Geometry ',I3,1X,A20,' has gamma straggling')", g, geometry_name20(g)));
             }
         }
         if (fmultspec(is, g) != 0) nspec_indep -= 1.0f;
@@ -276,7 +275,8 @@ void second_geometry_loop(std::int32_t ng) {
         seam.IANGLE_ONCE();
         seam.IANGLE();
         if (pixeflag(g)) {
-            xnnstop(g) = (chpar(6, g) + exp_par(6, g) + exp_par(1, g)) / static_cast<float>(innstop);
+            xnnstop(g) =
+                (chpar(6, g) + exp_par(6, g) + exp_par(1, g)) / static_cast<float>(innstop);
         } else {
             if (nraflag(g)) seam.INITNRA();
             if (nrpflag(g)) seam.INITNRP();
@@ -289,7 +289,8 @@ void second_geometry_loop(std::int32_t ng) {
             if (erdaflag(g) && ffoil(g) && ds_flag(g)) erda_foil_double_scattering(g);
             seam.EMINFOILEMAXFOIL();
             if (elastic) {
-                emax_inout(g, 1) = 2.0f * exp_par(10, g) + chpar(6, g) + exp_par(6, g) + exp_par(1, g);
+                emax_inout(g, 1) =
+                    2.0f * exp_par(10, g) + chpar(6, g) + exp_par(6, g) + exp_par(1, g);
                 emax_inout(g, 2) = emaxfoil(g);
             }
             seam.INONRUT();
@@ -443,8 +444,7 @@ void INIT() {
         const std::int32_t el = rs::fit_sigma_index;
         const std::int32_t g = rs::fit_sigma_geom;
         if (el >= 1 && el <= nels && g >= 1 && g <= ng) {
-            const std::int32_t n =
-                std::min(nnr(el, g), static_cast<std::int32_t>(innr.ubound(1)));
+            const std::int32_t n = std::min(nnr(el, g), static_cast<std::int32_t>(innr.ubound(1)));
             for (std::int32_t k = 1; k <= n; ++k) innr(k) = k;
         }
     }

@@ -49,7 +49,8 @@ void READMCMCBI() {
     }
 
     flagbi = true;
-    const std::string data = mcmc_fake == 0 ? " Markov Chain raw data, " : " Markov Chain fake data, ";
+    const std::string data =
+        mcmc_fake == 0 ? " Markov Chain raw data, " : " Markov Chain fake data, ";
     const std::string error = mcmc_errdata == 0 ? "error from misfit, read from MCMC.BI: "
                                                 : "error from data, read from MCMC.BI: ";
     say(fmt("(A,A,I7)", data, error, mcmc_iter));

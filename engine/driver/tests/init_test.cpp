@@ -214,7 +214,8 @@ class Init : public testing::SetupFolder {
         std::vector<std::string> out;
         const std::string tail = " " + std::to_string(g);
         for (const std::string& c : calls) {
-            if (c.size() > tail.size() && c.compare(c.size() - tail.size(), tail.size(), tail) == 0) {
+            if (c.size() > tail.size() &&
+                c.compare(c.size() - tail.size(), tail.size(), tail) == 0) {
                 out.push_back(c.substr(0, c.size() - tail.size()));
             }
         }
@@ -239,13 +240,28 @@ class Init : public testing::SetupFolder {
 TEST_F(Init, SequenceOfOneBackscatteringGeometry) {
     make_sample({Geometry{}});
     INIT();
-    const std::vector<std::string> expected = {
-        "CHUCOEFF",  "ENVVAR",        "BUFFERS",           "ISOTOPES",
-        "MOL_DENSITY", "GET_NCH_ORIGINAL", "IREADGEO 1",   "READMS 1",
-        "READMS_STOP 1", "STOPC00",    "NDATAIN",           "IANGLE_ONCE 1",
-        "IANGLE 1",  "ICONV 1",       "IKINEM_SIGMA_ONCE 1", "IKINEM_SIGMA 1",
-        "EMINFOILEMAXFOIL 1", "INONRUT 1", "ZETA4STRAGG 1",   "ISTOP 1",
-        "CHANNEL2E 1", "EMINEDOUT"};
+    const std::vector<std::string> expected = {"CHUCOEFF",
+                                               "ENVVAR",
+                                               "BUFFERS",
+                                               "ISOTOPES",
+                                               "MOL_DENSITY",
+                                               "GET_NCH_ORIGINAL",
+                                               "IREADGEO 1",
+                                               "READMS 1",
+                                               "READMS_STOP 1",
+                                               "STOPC00",
+                                               "NDATAIN",
+                                               "IANGLE_ONCE 1",
+                                               "IANGLE 1",
+                                               "ICONV 1",
+                                               "IKINEM_SIGMA_ONCE 1",
+                                               "IKINEM_SIGMA 1",
+                                               "EMINFOILEMAXFOIL 1",
+                                               "INONRUT 1",
+                                               "ZETA4STRAGG 1",
+                                               "ISTOP 1",
+                                               "CHANNEL2E 1",
+                                               "EMINEDOUT"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(iong, 2);
 }
@@ -261,21 +277,22 @@ TEST_F(Init, SetUpCallsByTechnique) {
     sims.kind = Geometry::Kind::sims;
     make_sample({Geometry{}, erda, nra, pixe, sims, Geometry{}});
     INIT();
-    const std::vector<std::string> rbs = {
-        "IREADGEO", "READMS", "READMS_STOP", "IANGLE_ONCE", "IANGLE", "ICONV",
-        "IKINEM_SIGMA_ONCE", "IKINEM_SIGMA", "EMINFOILEMAXFOIL", "INONRUT", "ZETA4STRAGG", "ISTOP",
-        "CHANNEL2E"};
+    const std::vector<std::string> rbs = {"IREADGEO",          "READMS",       "READMS_STOP",
+                                          "IANGLE_ONCE",       "IANGLE",       "ICONV",
+                                          "IKINEM_SIGMA_ONCE", "IKINEM_SIGMA", "EMINFOILEMAXFOIL",
+                                          "INONRUT",           "ZETA4STRAGG",  "ISTOP",
+                                          "CHANNEL2E"};
     EXPECT_EQ(calls_of(1), rbs);
     EXPECT_EQ(calls_of(2), rbs);
     EXPECT_EQ(calls_of(6), rbs);
-    EXPECT_EQ(calls_of(3), (std::vector<std::string>{
-                               "IREADGEO", "READMS", "READMS_STOP", "IANGLE_ONCE", "IANGLE",
-                               "INITNRA", "ICONV", "EMINFOILEMAXFOIL", "INONRUT", "ZETA4STRAGG",
-                               "INONRUTNRATHETA", "ISTOP"}));
+    EXPECT_EQ(calls_of(3),
+              (std::vector<std::string>{"IREADGEO", "READMS", "READMS_STOP", "IANGLE_ONCE",
+                                        "IANGLE", "INITNRA", "ICONV", "EMINFOILEMAXFOIL", "INONRUT",
+                                        "ZETA4STRAGG", "INONRUTNRATHETA", "ISTOP"}));
     EXPECT_EQ(calls_of(4), (std::vector<std::string>{"IREADGEO", "READMS", "READMS_STOP",
-                                                      "IANGLE_ONCE", "IANGLE", "ISTOP"}));
+                                                     "IANGLE_ONCE", "IANGLE", "ISTOP"}));
     EXPECT_EQ(calls_of(5), (std::vector<std::string>{"IREADGEO", "READMS", "READMS_STOP",
-                                                      "INITSIMS", "INONRUT", "CHANNEL2E"}));
+                                                     "INITSIMS", "INONRUT", "CHANNEL2E"}));
 }
 
 TEST_F(Init, RecoilsWithBuiltInOrSigmaCalcCrossSections) {
@@ -416,7 +433,8 @@ TEST_F(Init, GainZeroStopsInsteadOfDividing) {
         INIT();
         FAIL() << "no stop";
     } catch (const StopRun& s) {
-        EXPECT_EQ(s.text(), " Geometry g1.geo              : Something wrong with energy calibration");
+        EXPECT_EQ(s.text(),
+                  " Geometry g1.geo              : Something wrong with energy calibration");
     }
 }
 
@@ -504,7 +522,8 @@ TEST_F(Init, StoppingCurveFitEndsTheSetUpEarly) {
         ws::istopfit_3 = 1;
     };
     INIT();
-    const std::vector<std::string> lines = {" stopping power search", " Fitting of a stopping curve"};
+    const std::vector<std::string> lines = {" stopping power search",
+                                            " Fitting of a stopping curve"};
     EXPECT_EQ(log_lines(), lines);
     EXPECT_EQ(console_lines(), lines);
     EXPECT_FALSE(called("IANGLE_ONCE"));
@@ -881,8 +900,9 @@ TEST_F(Init, StragglingModelMessages) {
     samplelog::close();
     ASSERT_TRUE(samplelog::open((dir_ / "sample.log").string()));
     INIT();
-    EXPECT_EQ(log_lines(),
-              (std::vector<std::string>{" Geometry   1 g1.geo               has gamma straggling"}));
+    EXPECT_EQ(
+        log_lines(),
+        (std::vector<std::string>{" Geometry   1 g1.geo               has gamma straggling"}));
 }
 
 }  // namespace
