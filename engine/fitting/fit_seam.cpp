@@ -7,6 +7,7 @@
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/lld.hpp"
 #include "engine/simulation/msbrel.hpp"
 #include "engine/simulation/ntesksim.hpp"
 
@@ -35,7 +36,7 @@ FitSeam shipped_fit_seam() {
     s.RECALC_NONRUTCS = missing("RECALC_NONRUTCS");
     s.RECALC_NONRUTCS_IONG = missing("RECALC_NONRUTCS_IONG");
     s.RECALC_FITSC = missing("RECALC_FITSC");
-    s.MAKE_LLD = missing<float&>("MAKE_LLD");
+    s.MAKE_LLD = [](float& position) { MAKE_LLD(position); };
     s.OLDBAG_MCMC = missing("OLDBAG_MCMC");
     s.STRAGGLING = [] { STRAGGLING(); };
     s.TRANSIT = missing("TRANSIT");
