@@ -28,7 +28,6 @@ std::string stop_text(const std::function<void()>& call) {
 TEST(FitSeam, UnbuiltEntriesStopWithTheirName) {
     restore_fit_seam();
     FitSeam& s = fit_seam();
-    float v = 3.0f;
     const std::vector<std::pair<std::string, std::function<void()>>> cases = {
         {"LIMIT3", [&] { s.LIMIT3(1.0f, 2, 1); }},
         {"LIMITMS", [&] { s.LIMITMS(1, 1); }},
@@ -36,7 +35,6 @@ TEST(FitSeam, UnbuiltEntriesStopWithTheirName) {
         {"RECALC_NONRUTCS", [&] { s.RECALC_NONRUTCS(); }},
         {"RECALC_NONRUTCS_IONG", [&] { s.RECALC_NONRUTCS_IONG(); }},
         {"RECALC_FITSC", [&] { s.RECALC_FITSC(); }},
-        {"MAKE_LLD", [&] { s.MAKE_LLD(v); }},
         {"OLDBAG_MCMC", [&] { s.OLDBAG_MCMC(); }},
     };
     for (const auto& [name, call] : cases) {

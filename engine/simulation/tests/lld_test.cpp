@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fitting/fit_seam.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -42,6 +43,26 @@ TEST(MakeLld, NothingHappensWhenFixedOffOrAboveATenth) {
         EXPECT_EQ(stopped, c.stops);
         EXPECT_EQ(lld(1), c.lld_after);
         EXPECT_EQ(f_lld(1), c.fixed);
+    }
+}
+
+// The smoothing reaches the discriminator through the fitting seam; the shipped entry is this
+// routine.
+TEST(MakeLld, FittingSeamReachesIt) {
+    qvr::testing::SampleArrays arrays{1, 1, 1, true};
+    iong = 1;
+    nchcompr(1) = 100;
+    restore_fit_seam();
+    float start = 3.0F;
+    f_lld_off(1) = true;
+    fit_seam().MAKE_LLD(start);
+    EXPECT_FALSE(f_lld(1));
+    f_lld_off(1) = false;
+    try {
+        fit_seam().MAKE_LLD(start);
+        FAIL() << "no stop";
+    } catch (const StopRun& e) {
+        EXPECT_EQ(e.text(), " MAKE_LLD is not available in this version");
     }
 }
 
