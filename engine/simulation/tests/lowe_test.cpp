@@ -329,5 +329,119 @@ TEST_F(LoweTest, TabulatedSpreadsAreInterpolated) {
     EXPECT_NEAR(tz_tot(101), zeq2 * 1000.0, 0.1);
 }
 
+// The beam's spread table on the way in (tabulated models): the table that reaches down to
+// the lowest next-to-last energy, the earlier element on equal energies; none leaves the
+// spread terms alone. Both elements are left out of the way out, so the inward terms stay.
+TEST_F(LoweTest, BeamSpreadTableOfTheInwardPass) {
+    make_lowe_sample(2, 1);
+    helium_on_carbon();
+    flat_stopping(100.0f);
+    layer(1, 1000.0f, 1);
+    exp_par(6, 1) = 2000.0f;
+    eminedou(1) = 10.0f;
+    struct Table {
+        float next_to_last;
+        float top_value, mid_value;  // spread at 2000 keV and at the next-to-last energy
+    };
+    const Table tables[] = {{1500.0f, 1.0f, 6.0f}, {1200.0f, 2.0f, 30.0f}};
+    auto install = [&](std::int32_t e, const Table& t) {
+        idepth(1, e) = 3;
+        depth(1, e, 1, 1) = 2000.0f;
+        depth(1, e, 1, 2) = t.next_to_last;
+        depth(1, e, 1, 3) = 0.0f;
+        de_depth(1, e, 2, 1) = t.top_value;
+        de_depth(1, e, 2, 2) = t.mid_value;
+        de_depth(1, e, 2, 3) = t.mid_value;
+    };
+    struct Row {
+        std::string name;
+        std::int32_t model2;   // fwhmconv of element 2
+        std::int32_t points1;  // idepth of element 1
+        float next2;           // next-to-last energy of element 2's table
+        std::int32_t chosen;   // 0: none
+    };
+    const Row rows[] = {
+        {"lower table wins", 3, 3, 1200.0f, 2},
+        {"equal energies keep the earlier", 3, 3, 1500.0f, 1},
+        {"Bohr-Chu element has no beam table", 2, 3, 1200.0f, 1},
+        {"element without points", 3, 0, 1200.0f, 2},
+        {"no table at all", 2, 0, 1200.0f, 0},
+    };
+    flag_lowe(1) = true;
+    edoutflag = true;
+    for (const Row& r : rows) {
+        install(1, tables[0]);
+        Table second = tables[1];
+        second.next_to_last = r.next2;
+        install(2, second);
+        idepth(1, 1) = r.points1;
+        fwhmconv(1, 1) = 3;
+        fwhmconv(1, 2) = r.model2;
+        flag_calc_el(1, 1) = flag_calc_el(2, 1) = false;
+        LAYERM();
+        for (std::int32_t j = 3; j <= inlays + 1; ++j) lowe_strag(1, j) = 7.0f;
+        EDOUT();
+        ASSERT_EQ(nsub, 102) << r.name;
+        for (std::int32_t j = 2; j <= nsub - 1; ++j) {
+            double want = 7.0;
+            if (r.chosen > 0) {
+                const Table& t = r.chosen == 1 ? tables[0] : second;
+                // Linear in the beam's entry energy of internal layer j (no cut at 2 MeV).
+                const double e = EIN(1, j);
+                want = t.top_value +
+                       (2000.0 - e) * (t.mid_value - t.top_value) / (2000.0 - t.next_to_last);
+            }
+            EXPECT_NEAR(lowe_strag(1, j + 1), want, 1e-4 * want) << r.name << " " << j;
+            EXPECT_EQ(lowe_strag(2, j + 1), lowe_strag(1, j + 1)) << r.name << " " << j;
+        }
+    }
+}
+
+// With the resonance average on, the Bohr-Chu mode hands RESONANCE the beam's own spread at
+// the surface of each element's way out: variance b + B x_in and its square root, before the
+// detected particle's terms are made from it.
+TEST_F(LoweTest, BeamSpreadTableForTheResonanceAverage) {
+    f_resonance(1, 1) = true;
+    flag_lowe(1) = true;
+    edoutflag = true;
+    nonrutcs = 1.0f;
+    const double b = 0.01 * 0.01 / kFwhm2ToVariance;
+    const double bohr = 0.26 * 4.0 * 6.0 * 0.001;
+    run();
+    const std::int32_t n = layzero(1, 1);
+    ASSERT_EQ(n, 102);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const double v = b + bohr * 10.0 * std::min(k - 1, 100);
+        EXPECT_NEAR(de_depth(1, 1, 2, k), v, 1e-5 * v) << k;
+        EXPECT_NEAR(de_depth(1, 1, 1, k), std::sqrt(v), 1e-5 * std::sqrt(v)) << k;
+    }
+    // A spread of well under a keV at 2 MeV leaves the Rutherford average at its nominal value.
+    for (std::int32_t j = 2; j <= n; ++j) EXPECT_NEAR(res_nonrutcs(1, j, 1), 1.0f, 1e-4f) << j;
+}
+
+// A point of a resonance spectrum in the mode: the beam's kept fraction at each internal layer
+// weights its yield.
+TEST_F(LoweNearZeroTest, KeptFractionOfAResonancePoint) {
+    rbsflag(1) = false;
+    nrpflag(1) = true;
+    nraelem(1) = 1;
+    flag_nrpyield = true;
+    slab_entry_points().INTEGRATE_CROSSSECTION = [](std::int32_t, float, float) { return 1.0f; };
+    slab_entry_points().NRP_NPB = [](std::int32_t, float, float, float) { return 0.0f; };
+    flag_lowe(1) = true;
+    LAYERM();
+    constant_spread();
+    flux_nrp = -1.0f;
+    EDOUT();
+    ASSERT_GE(nsub, 90);
+    const double sigma = std::sqrt(sigma2);
+    for (std::int32_t j = 2; j <= nsub - 1; ++j) {
+        const double e = 100.0 - (j - 1);  // nominal exit energy of internal layer j
+        const double kept = e - 4.798526 * sigma < 0.0 ? normal_cdf(e / sigma) : 1.0;
+        EXPECT_NEAR(flux_nrp(j - 1), kept, 2e-3) << j;
+    }
+    flag_nrpyield = false;
+}
+
 }  // namespace
 }  // namespace qvr::slabtest
