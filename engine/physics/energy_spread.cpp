@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
@@ -19,6 +20,7 @@ namespace qvr {
 
 std::int32_t stragg_foil_mid = 1;
 float stragg_c3 = 0.0f;
+bool stragg_cached = true;
 
 namespace {
 
@@ -62,25 +64,147 @@ float third_increment(float e1, float e2, float dv, float b) {
     return (e1 + e2) / 2.0f * stragg_c3 * dv * std::sqrt(dv / b);
 }
 
+// Per-call look-ups of the sublayer variances. The inward values depend on the sublayer
+// alone and serve every element; on the way out a sublayer's variance depends on the energy
+// only through the straggling grid entry (and not at all for the Bohr model), so each
+// sublayer keeps its elements' Bohr terms and the corrected factors are read per entry.
+// Every value is the direct routines', bit for bit.
+struct SpreadCache {
+    std::int32_t n = 0;
+    std::vector<float> p_out;     // outward path amount of sublayer c
+    std::vector<float> bohr_out;  // Bohr normaliser of sublayer c for the detected particle
+    std::vector<float> dv_in;     // inward variance, Tschalar ratio and third-moment term
+    std::vector<float> ratio_in;
+    std::vector<float> inc_in;
+    // Outward: per sublayer c the elements it holds with their Bohr variances
+    // (entries first[c] .. first[c + 1] - 1), their sum for the Bohr model, and the corrected
+    // factor of every element at every grid entry of the detected particle.
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> element;
+    std::vector<float> bohr_part;
+    std::vector<float> bohr_sum;
+    std::vector<float> factor;  // [j * (kStraggSteps + 1) + entry]
+    float step = 0.0f;
+    bool bohr = true;
+};
+SpreadCache cache;
+
+void begin_cache(std::int32_t n) {
+    SpreadCache& c = cache;
+    const std::size_t slots = static_cast<std::size_t>(n + 2);
+    c.n = n;
+    c.p_out.assign(slots, 0.0f);
+    c.bohr_out.assign(slots, 0.0f);
+    c.dv_in.assign(slots, 0.0f);
+    c.ratio_in.assign(slots, 1.0f);
+    c.inc_in.assign(slots, 0.0f);
+    c.first.assign(slots, 0);
+    c.bohr_sum.assign(slots, 0.0f);
+    c.element.clear();
+    c.bohr_part.clear();
+}
+
+// Inward terms of sublayers 2 .. wmax (particle kind 1).
+void fill_inward(std::int32_t wmax, bool third) {
+    const std::int32_t g = iong;
+    ipart = 1;
+    for (std::int32_t w = 2; w <= wmax; ++w) {
+        const float ein = EIN(g, w);
+        const float eout_w = EIN(g, w + 1);
+        const float dv = STRAGG2_LAYER(ein, w, factg1(g) * ntot(g, w));
+        float ratio = 1.0f;
+        if (tschalar(g)) {
+            const float s_in = se_cached(ein, w, 1);
+            if (s_in > 0.0f) ratio = se_cached(eout_w, w, 1) / s_in;
+        }
+        cache.dv_in[static_cast<std::size_t>(w)] = dv;
+        cache.ratio_in[static_cast<std::size_t>(w)] = ratio;
+        if (third) {
+            cache.inc_in[static_cast<std::size_t>(w)] =
+                third_increment(ein, eout_w, dv, STRAGG2BOHR_LAYER(ein, w));
+        }
+    }
+}
+
+// Outward terms of sublayers 2 .. n (particle kind 2): the same products and sums, in the
+// same order, as the variance routines form them.
+void fill_outward(std::int32_t n, bool third) {
+    const std::int32_t g = iong;
+    SpreadCache& c = cache;
+    ipart = 2;
+    c.bohr = flagbohr(g) == 1;
+    c.step = step_zeta_stragg(g, 2);
+    const std::int32_t iz1 = z1(g, 2);
+    const float fz1 = static_cast<float>(iz1);
+    const float f = f_strag(g);
+    for (std::int32_t s = 2; s <= n; ++s) {
+        const float p = factg2(g) * ntot(g, s);
+        c.p_out[static_cast<std::size_t>(s)] = p;
+        if (third) c.bohr_out[static_cast<std::size_t>(s)] = STRAGG2BOHR_LAYER(1.0f, s);
+        c.first[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(c.element.size());
+        float sum = 0.0f;
+        for (std::int32_t j = 1; j <= nels; ++j) {
+            const float a = p * cp(s, j);
+            const std::int32_t iz2 = z(j);
+            if (!(a > 0.0f) || iz1 == 0 || iz2 == 0) continue;
+            const float v = 0.26f * f * f * fz1 * fz1 * static_cast<float>(iz2) * a;
+            c.element.push_back(j);
+            c.bohr_part.push_back(v);
+            sum += v;
+        }
+        c.bohr_sum[static_cast<std::size_t>(s)] = sum;
+    }
+    c.first[static_cast<std::size_t>(n + 1)] = static_cast<std::int32_t>(c.element.size());
+    if (!c.bohr) {
+        const std::size_t row = kStraggSteps + 1;
+        c.factor.assign(static_cast<std::size_t>(nels + 1) * row, 0.0f);
+        for (std::int32_t j = 1; j <= nels; ++j) {
+            for (std::int32_t i = 0; i <= kStraggSteps; ++i) {
+                c.factor[static_cast<std::size_t>(j) * row + static_cast<std::size_t>(i)] =
+                    stragg_corrected_factor(j, i, 2);
+            }
+        }
+    }
+}
+
+// Outward variance of sublayer c reached with energy ea > 0 after it.
+float out_variance(std::int32_t c, float ea, float p) {
+    if (!stragg_cached) return STRAGG2_LAYER(ea, c, p);
+    const SpreadCache& k = cache;
+    const std::size_t s = static_cast<std::size_t>(c);
+    if (k.bohr) return k.bohr_sum[s];
+    const std::size_t i = static_cast<std::size_t>(stragg_grid_entry(ea, k.step));
+    const std::size_t row = kStraggSteps + 1;
+    float sum = 0.0f;
+    for (std::int32_t e = k.first[s]; e < k.first[s + 1]; ++e) {
+        const std::size_t at = static_cast<std::size_t>(e);
+        sum += k.bohr_part[at] *
+               k.factor[static_cast<std::size_t>(k.element[at]) * row + i];
+    }
+    return sum;
+}
+
 // One crossing of sublayer c on the way out, starting at energy eb: adds to the variance v
 // and the third moment t of the point, moves eb to the energy after; false when the particle
 // stops inside (eb then holds the non-positive energy reached).
-bool cross_out(std::int32_t c, float& eb, float& v, float& t, bool third) {
+bool cross_out(std::int32_t c, float& eb, float& v, float& t, bool third, bool tsch) {
     const std::int32_t g = iong;
-    const float p = factg2(g) * ntot(g, c);
+    const float p = stragg_cached ? cache.p_out[static_cast<std::size_t>(c)]
+                                  : factg2(g) * ntot(g, c);
     const float sb = se_cached(eb, c, 2);
     const float ea = eb - sb * p;
     if (ea <= 0.0f) {
         eb = ea;
         return false;
     }
-    const float dv = STRAGG2_LAYER(ea, c, p);
+    const float dv = out_variance(c, ea, p);
     float ratio = 1.0f;
-    if (tschalar(g) && sb > 0.0f) ratio = se_cached(ea, c, 2) / sb;
+    if (tsch && sb > 0.0f) ratio = se_cached(ea, c, 2) / sb;
     v = ratio * ratio * v + dv;
     if (third) {
-        const float inc = third_increment(eb, ea, dv, STRAGG2BOHR_LAYER(eb, c));
-        t = ratio * ratio * ratio * t + inc;
+        const float b = stragg_cached ? cache.bohr_out[static_cast<std::size_t>(c)]
+                                      : STRAGG2BOHR_LAYER(eb, c);
+        t = ratio * ratio * ratio * t + third_increment(eb, ea, dv, b);
     }
     eb = ea;
     return true;
@@ -104,19 +228,14 @@ void spread_of_element(std::int32_t iel, std::int32_t n) {
         }
     } else {
         const std::int32_t wmax = std::min(lz, static_cast<std::int32_t>(EIN.ubound(2)) - 1);
+        if (!stragg_cached) fill_inward(wmax, third);
         for (std::int32_t w = 2; w <= wmax; ++w) {
-            const float ein = EIN(g, w);
-            const float eout_w = EIN(g, w + 1);
-            const float dv = STRAGG2_LAYER(ein, w, factg1(g) * ntot(g, w));
-            float ratio = 1.0f;
-            if (tschalar(g)) {
-                const float s_in = se_cached(ein, w, 1);
-                if (s_in > 0.0f) ratio = se_cached(eout_w, w, 1) / s_in;
-            }
-            depth(g, iel, 3, w) = ratio * ratio * depth(g, iel, 3, w - 1) + dv;
+            const std::size_t at = static_cast<std::size_t>(w);
+            const float ratio = cache.ratio_in[at];
+            depth(g, iel, 3, w) = ratio * ratio * depth(g, iel, 3, w - 1) + cache.dv_in[at];
             if (third) {
-                const float inc = third_increment(ein, eout_w, dv, STRAGG2BOHR_LAYER(ein, w));
-                depth_third(g, iel, w) = ratio * ratio * ratio * depth_third(g, iel, w - 1) + inc;
+                depth_third(g, iel, w) =
+                    ratio * ratio * ratio * depth_third(g, iel, w - 1) + cache.inc_in[at];
             }
         }
     }
@@ -160,6 +279,8 @@ void spread_of_element(std::int32_t iel, std::int32_t n) {
 
     // The way out.
     ipart = 2;
+    const bool tsch = tschalar(g);
+    if (!stragg_cached) fill_outward(n, third);
     auto start_energy = [&](std::int32_t d) {
         const float e = EIN(g, d);
         return nraflag(g) ? reaction_product(e, e, g) : recoi(iel, g) * e;
@@ -170,7 +291,7 @@ void spread_of_element(std::int32_t iel, std::int32_t n) {
             float v = depth(g, iel, 3, d - 1);
             float t = third ? depth_third(g, iel, d - 1) : 0.0f;
             for (std::int32_t c = d - 1; c >= 2; --c) {
-                if (!cross_out(c, eb, v, t, third)) break;
+                if (!cross_out(c, eb, v, t, third, tsch)) break;
             }
             depth(g, iel, 3, d - 1) = v;
             if (third) depth_third(g, iel, d - 1) = t;
@@ -183,7 +304,7 @@ void spread_of_element(std::int32_t iel, std::int32_t n) {
             float v = depth(g, iel, 3, d - 1);
             float t = third ? depth_third(g, iel, d - 1) : 0.0f;
             for (std::int32_t c = d; c <= n; ++c) {
-                if (!cross_out(c, eb, v, t, third)) break;
+                if (!cross_out(c, eb, v, t, third, tsch)) break;
             }
             depth(g, iel, 3, d - 1) = v;
             if (third) depth_third(g, iel, d - 1) = t;
@@ -265,6 +386,12 @@ void STRAGGLING_CALC() {
 
     const std::int32_t n = std::min(nsub, static_cast<std::int32_t>(depth.ubound(4)));
     begin_slab_stopping();
+    begin_cache(std::max(n, 1));
+    if (stragg_cached && !ndpflag(g)) {
+        fill_inward(std::min(n, static_cast<std::int32_t>(EIN.ubound(2)) - 1),
+                    flag_third_moment(g));
+    }
+    if (stragg_cached) fill_outward(n, flag_third_moment(g));
     for (std::int32_t iel = first; iel <= last; ++iel) {
         if (fwhmconv(g, iel) != 2) continue;
         spread_of_element(iel, n);

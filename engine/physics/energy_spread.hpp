@@ -19,6 +19,11 @@ namespace qvr {
 extern std::int32_t stragg_foil_mid;
 extern float stragg_c3;
 
+// The sublayer variances of one build are looked up once per sublayer (and straggling grid
+// entry) and reused for every element and depth point; false computes each one where it is
+// used. Both give the same tables bit for bit.
+extern bool stragg_cached;
+
 // Depth points stored per beam-energy point of a resonance-profiling scan.
 inline constexpr std::int32_t kNrpDepthPoints = 250;
 

@@ -198,14 +198,13 @@ void ensure_schu2_grid() {
     a = 0.0f;
 }
 
-// Variance factor of the corrected model for element j at grid entry i of kind k.
-float corrected_factor(std::int32_t j, std::int32_t i, std::int32_t k) {
+}  // namespace
+
+float stragg_corrected_factor(std::int32_t j, std::int32_t i, std::int32_t k) {
     const std::int32_t g = iong;
     const float zt = zeta_stragg(g, j, i, k);
     return zt * zt * schu2_stragg_kind(g, j, i, k) + sdelta2_stragg(g, j, i, k);
 }
-
-}  // namespace
 
 void CHUCOEFF() {
     for (std::int32_t zz = 1; zz <= 92; ++zz) {
@@ -285,12 +284,7 @@ void ZETA4STRAGG() {
 }
 
 std::int32_t stragg_grid_index(float energy, std::int32_t kind) {
-    const float step = step_zeta_stragg(iong, kind);
-    if (!(step > 0.0f)) return 0;
-    const float x = energy / step + 0.5f;
-    if (!(x >= 0.0f)) return 0;
-    if (x >= static_cast<float>(kStraggSteps)) return kStraggSteps;
-    return static_cast<std::int32_t>(x);
+    return stragg_grid_entry(energy, step_zeta_stragg(iong, kind));
 }
 
 float STRAGG2(float energy, float amount, std::int32_t j) {
@@ -303,7 +297,7 @@ float STRAGG2(float energy, float amount, std::int32_t j) {
     const float f = f_strag(g);
     const float v = kBohr * f * f * fz1 * fz1 * static_cast<float>(iz2) * amount;
     if (flagbohr(g) == 1) return v;
-    return v * corrected_factor(j, stragg_grid_index(energy, k), k);
+    return v * stragg_corrected_factor(j, stragg_grid_index(energy, k), k);
 }
 
 float STRAGG2_LAYER(float energy, std::int32_t sublayer, float p) {

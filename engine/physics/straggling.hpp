@@ -51,6 +51,18 @@ float ZETA(std::int32_t j, float energy, std::int32_t kind);
 // Grid entry of energy E for particle kind `kind` of the current geometry: the nearest entry,
 // held within 0 .. 500.
 std::int32_t stragg_grid_index(float energy, std::int32_t kind);
+// The same for a grid of step `step`.
+inline std::int32_t stragg_grid_entry(float energy, float step) {
+    if (!(step > 0.0f)) return 0;
+    const float x = energy / step + 0.5f;
+    if (!(x >= 0.0f)) return 0;
+    if (x >= static_cast<float>(kStraggSteps)) return kStraggSteps;
+    return static_cast<std::int32_t>(x);
+}
+
+// Factor zeta^2 H + D of the corrected model for element j at grid entry i of particle kind
+// k, current geometry (the variance is the Bohr variance times this factor).
+float stragg_corrected_factor(std::int32_t j, std::int32_t i, std::int32_t k);
 
 // Straggling variance (keV^2) of the current particle kind in an amount A (1e15 at/cm^2) of
 // element j, current geometry.

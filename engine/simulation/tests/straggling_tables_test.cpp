@@ -33,8 +33,8 @@ class StragglingTablesTest : public SlabFixture {
 
     void SetUp() override { prepare(1, 1000.0f); }
 
-    void prepare(std::int32_t elements, float thickness) {
-        make_sample(elements, 1, 2000, 4000, 1.0f);
+    void prepare(std::int32_t elements, float thickness, std::int32_t layers = 1) {
+        make_sample(elements, layers, 2000, 4000, 1.0f);
         const std::int32_t g = G;
         const std::int32_t slots = elements + NM;
         const FBounds pts{1, inlays + 1};
@@ -83,6 +83,8 @@ class StragglingTablesTest : public SlabFixture {
 
     void TearDown() override {
         restore_spread_entry_points();
+        stragg_cached = true;
+        straggling_standin::release_schu2_stragg_kind();
         SlabFixture::TearDown();
     }
 };
@@ -385,6 +387,79 @@ TEST_F(StragglingTablesTest, AutomaticLayersComeThroughTheirEntry) {
     STRAGGLING();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(idepth(1, 1), 101);
+}
+
+TEST_F(StragglingTablesTest, LookedUpAndDirectTablesAgreeBitForBit) {
+    struct Row {
+        const char* name;
+        bool transmission;
+        std::int32_t model;
+    };
+    const Row rows[] = {{"reflection, Bohr", false, 1},
+                        {"reflection, corrected", false, 0},
+                        {"transmission, corrected", true, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        // Two layers: C0.7Si0.3 (1000) over Si (500), stopping rising with energy.
+        prepare(2, 1000.0f, 2);
+        thick(2) = 500.0f;
+        molamnt(1, 1) = 0.7f;
+        molamnt(2, 1) = 0.3f;
+        molamnt(2, 2) = 1.0f;
+        z(2) = 14;
+        for (std::int32_t e = 1; e <= 2; ++e) {
+            for (std::int32_t k = 0; k <= innstop; ++k) {
+                for (std::int32_t p = 1; p <= 2; ++p) {
+                    nnstop(e, k, 1, p) = 20.0f * static_cast<float>(e) + 0.03f * static_cast<float>(k);
+                }
+            }
+        }
+        recoi(2, 1) = 0.57f;
+        tschalar(1) = true;
+        flag_third_moment(1) = true;
+        trans_geo(1) = r.transmission;
+        flagbohr(1) = r.model;
+        const std::int32_t slots = nels + NM;
+        alloc(zeta_stragg, 1, slots, FBounds{0, kStraggSteps}, 2);
+        alloc(sdelta2_stragg, 1, slots, FBounds{0, kStraggSteps}, 2);
+        alloc(vfermi, slots);
+        alloc(ambda, 1, 2);
+        alloc(emax_inout, 1, 2);
+        alloc(chucoef, 4, 92);
+        vfermi = 1.0f;
+        ambda = 1.0f;
+        emax_inout(1, 1) = 2000.0f;
+        emax_inout(1, 2) = 1200.0f;
+        iong = 1;
+        CHUCOEFF();
+        ZETA4STRAGG();
+
+        stragg_cached = true;
+        STRAGGLING();
+        const auto looked_up = depth;
+        const auto third = depth_third;
+        const auto out = eout_stragg;
+        ASSERT_GT(idepth(1, 1), 100);
+        depth = 0.0f;
+        depth_third = 0.0f;
+        eout_stragg = 0.0f;
+        stragg_cached = false;
+        STRAGGLING();
+        std::int32_t differ = 0;
+        for (std::int32_t e = 1; e <= 2; ++e) {
+            for (std::int32_t k = 1; k <= nsub; ++k) {
+                for (std::int32_t p = 1; p <= 3; ++p) differ += depth(1, e, p, k) != looked_up(1, e, p, k);
+                differ += depth_third(1, e, k) != third(1, e, k);
+                differ += eout_stragg(k, e) != out(k, e);
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        // The corrected model does change the table.
+        if (r.model == 0) {
+            EXPECT_NE(depth(1, 1, 3, 50), 0.0f);
+        }
+    }
 }
 
 }  // namespace
