@@ -130,21 +130,50 @@ void build_spread_kernel(float width) {
 }
 
 // Spreads the window with the Gaussian kernel of geometry iong; side channels only inside
-// the fit windows, the central one under the caller's rule.
+// the fit windows, the central one under the caller's rule. The spectrum builders call this
+// once per channel: without the per-layer spectra the side loops run over the clipped offset
+// ranges on the bare storage (each target channel still gets its one addition per input
+// channel, so the sums are those of the plain loop).
 template <class CentralOk>
 void apply_gauss(std::int32_t iel, std::int32_t layer, CentralOk central_ok) {
     const std::int32_t lowest = std::max(1, xini(iong, 1));
     const std::int32_t highest = std::min(nchcompr(iong), xfin(iong, nrois(iong)));
     const std::int32_t h = ifwhmc(iong);
+    if (flag_latent) {
+        for (std::int32_t i = -nkern_lo; i <= nkern_hi; ++i) {
+            const std::int32_t c = ichan + i;
+            const float y = values(i);
+            if (central_ok(c)) deliver(iel, layer, c, y * dsigmad(0, iong));
+            for (std::int32_t j = 1; j <= h; ++j) {
+                const float add = y * dsigmad(j, iong);
+                if (c + j >= lowest && c + j <= highest) deliver(iel, layer, c + j, add);
+                if (c - j >= lowest && c - j <= highest) deliver(iel, layer, c - j, add);
+            }
+        }
+        return;
+    }
+    if (h >= 1) {
+        // Reached through the checked accessors once, so a kernel or a window beyond the
+        // arrays still stops in a checking build.
+        (void)dsigmad(h, iong);
+        if (highest >= lowest) {
+            (void)counts(lowest);
+            (void)counts(highest);
+        }
+    }
+    const float* kernel = &dsigmad(0, iong);
+    float* spec = &counts(1);  // spec[c - 1] is channel c
     for (std::int32_t i = -nkern_lo; i <= nkern_hi; ++i) {
         const std::int32_t c = ichan + i;
         const float y = values(i);
-        if (central_ok(c)) deliver(iel, layer, c, y * dsigmad(0, iong));
-        for (std::int32_t j = 1; j <= h; ++j) {
-            const float add = y * dsigmad(j, iong);
-            if (c + j >= lowest && c + j <= highest) deliver(iel, layer, c + j, add);
-            if (c - j >= lowest && c - j <= highest) deliver(iel, layer, c - j, add);
-        }
+        if (central_ok(c)) counts(c) += y * kernel[0];
+        // Offsets j with lowest <= c + j <= highest and lowest <= c - j <= highest.
+        const std::int32_t up_from = std::max(1, lowest - c);
+        const std::int32_t up_to = std::min(h, highest - c);
+        for (std::int32_t j = up_from; j <= up_to; ++j) spec[c + j - 1] += y * kernel[j];
+        const std::int32_t down_from = std::max(1, c - highest);
+        const std::int32_t down_to = std::min(h, c - lowest);
+        for (std::int32_t j = down_from; j <= down_to; ++j) spec[c - j - 1] += y * kernel[j];
     }
 }
 

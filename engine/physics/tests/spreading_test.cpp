@@ -240,6 +240,45 @@ TEST_F(SpreadingTest, PerLayerPartialSpectra) {
     EXPECT_EQ(nkern_hi, 2);
 }
 
+TEST_F(SpreadingTest, WindowClippingWithAndWithoutPartialSpectra) {
+    // sigma 4 channels, half-width 20; yields near and beyond the window's ends. The mass kept
+    // is the Gaussian's over the window's channels; the per-layer mode delivers the same.
+    struct Case {
+        std::int32_t base, lo, hi;  // base channel, window xini .. xfin
+    };
+    const Case cases[] = {{300, 290, 700}, {695, 290, 700}, {280, 290, 700},
+                          {720, 290, 700}, {5, 1, 1024},    {1020, 1, 1024},
+                          {500, 495, 503}, {269, 290, 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        std::vector<float> plain;
+        for (bool latent : {false, true}) {
+            make(1, 1024);
+            table(1, {{1000.0f, 4.0f * 2.35482f}, {0.0f, 4.0f * 2.35482f}});
+            xini(1, 1) = c.lo;
+            xfin(1, 1) = c.hi;
+            flag_latent = latent;
+            for (std::int32_t L = 1; L <= NLAY; ++L) {
+                k_ij(1, 1, L, 1) = NCH;
+                k_ij(1, 1, L, 2) = 0;
+            }
+            one_yield(c.base, 500.0f, 2.0f);
+            CONVDEPT(1, 1, 2);
+            if (!latent) {
+                for (std::int32_t ch = 1; ch <= NCH; ++ch) plain.push_back(counts(ch));
+                const double kept = 2.0 * gauss_mass(std::max(c.lo, c.base - 20) - c.base - 0.5,
+                                                     std::min(c.hi, c.base + 20) - c.base + 0.5,
+                                                     4.0);
+                EXPECT_NEAR(total(), std::max(kept, 0.0), 2e-4);
+            } else {
+                for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+                    ASSERT_EQ(counts(ch), plain[static_cast<std::size_t>(ch - 1)]) << ch;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SpreadingTest, FitMarginOnlyGrows) {
     // sigma 10 channels: w = int(30.35) + 1 = 31; with a starting margin of 10,
     // g = -2 ln(0.31 / 10) = 6.9483 and the margin becomes int(2.63596 x 10) + 1 = 27.
