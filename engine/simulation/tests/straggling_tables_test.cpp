@@ -285,6 +285,40 @@ TEST_F(StragglingTablesTest, ThirdMoment) {
     }
 }
 
+TEST_F(StragglingTablesTest, NeutronDepthProfilingStartsEveryPointFromTheBeamSpread) {
+    // A neutron geometry is a reaction geometry whose beam does not slow down; its product
+    // leaves with 1000 x Q keV whatever the (thermal) beam energy when a = c = 0.
+    rbsflag(1) = false;
+    nraflag(1) = true;
+    ndpflag(1) = true;
+    nraelem(1) = 1;
+    bnra(1) = 0.5f;
+    exp_par(6, 1) = 0.025f;
+    flag_third_moment(1) = true;
+    depth = 99.0f;
+    depth_third = 99.0f;
+    iong = 1;
+    STRAGGLING();
+    ASSERT_EQ(idepth(1, 1), 101);
+    EXPECT_FLOAT_EQ(eout_stragg(1, 1), 500.0f);
+    const double k2b = 0.0;  // the product's energy does not follow the beam's
+    const double c3 = 2.0 * 5.4858e-4 / 4.002602;
+    for (std::int32_t k : {1, 2, 60, 101}) {
+        const double v = k2b + layer_in() * (k - 1) / std::cos(beta) + detector();
+        EXPECT_NEAR(depth(1, 1, 3, k), v, 1e-5 * v) << k;
+        // Only the way out adds to the third moment.
+        double t = 0.0;
+        double e = 500.0;
+        const double dv = layer_in() / std::cos(beta);
+        for (std::int32_t c = k; c >= 2; --c) {
+            const double ea = e - 0.5 / std::cos(beta);
+            t += (e + ea) / 2.0 * c3 * dv * std::sqrt(dv / layer_in());
+            e = ea;
+        }
+        EXPECT_NEAR(depth_third(1, 1, k), t, 1e-4 * t + 1e-9) << k;
+    }
+}
+
 TEST_F(StragglingTablesTest, ReactionGeometryConvertsTheBeamSpread) {
     rbsflag(1) = false;
     nraflag(1) = true;
