@@ -408,6 +408,57 @@ TEST_F(GammaTest, MomentsOfTheLossDistribution) {
     EXPECT_FALSE(flag_newkern);
 }
 
+TEST_F(GammaTest, TotalKeptByTheKernel) {
+    struct Case {
+        const char* what;
+        double s, m;
+        std::int32_t base;
+        double kept;  // < 0: 1 - the gamma mass beyond loss base + m - 0.5 (cut at channel 1)
+    };
+    const Case cases[] = {
+        // Shape below 1: what the channels miss goes to the last one, the total is 1.
+        {"broad and shallow", 2.0, 1.0, 300, 1.0},
+        {"shape 1/16", 1.0, 0.25, 300, 1.0},
+        // Shape above 1 near the spectrum's first channel: the deep tail is lost.
+        {"cut at channel 1", 4.0, 20.0, 6, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make(1, 1024);
+        set_up(c.s, c.m, c.base);
+        CONVDEPT_GAMMA(1, 1, 2);
+        double kept = c.kept;
+        if (kept < 0) {
+            const double top = c.base + c.m - 0.5;
+            kept = 1.0 - simpson([&](double x) { return gamma_density(x, c.m, c.s); }, top,
+                                 top + 60.0);
+        }
+        EXPECT_NEAR(total(), kept, 2e-5);
+        EXPECT_GE(c.base - nkern_lo, 1);  // never reaches below channel 1
+    }
+}
+
+TEST_F(GammaTest, WindowOfInputChannelsMovesWithTheKernel) {
+    set_up(3.0, 15.0, 500);
+    nkern_lo = 1;
+    nkern_hi = 1;
+    values(-1) = 1.0f;
+    values(0) = 2.0f;
+    values(1) = 3.0f;
+    CONVDEPT_GAMMA(1, 1, 2);
+    const std::vector<float> window(&counts(1), &counts(1) + NCH);
+    // One unit yield at the base channel and the same mean loss: g(c). The yield at B - 1
+    // lands one channel lower, that at B + 1 one higher.
+    counts.fill(0.0f);
+    set_up(3.0, 15.0, 500);
+    CONVDEPT_GAMMA(1, 1, 2);
+    auto g = [&](std::int32_t c) { return c >= 1 && c <= NCH ? double(counts(c)) : 0.0; };
+    for (std::int32_t c = 1; c <= NCH; ++c) {
+        const double expect = 1.0 * g(c + 1) + 2.0 * g(c) + 3.0 * g(c - 1);
+        ASSERT_NEAR(window[static_cast<std::size_t>(c - 1)], expect, 1e-6) << c;
+    }
+}
+
 TEST_F(GammaTest, DetectorPartIsRemovedFromTheFwhmPlane) {
     // Table FWHM 5 keV with a 3 keV detector: the loss spread has a FWHM of 4 keV.
     exp_par(10, 1) = 3.0f;
