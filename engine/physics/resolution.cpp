@@ -104,9 +104,8 @@ void smear(Spectrum& spec, std::int32_t mode) {
         c2 = std::min(nch, last + h);
     } else {
         const float low_factor = mode == -1 ? 3.0f : 1.0f;
-        c1 = std::max(1, first - (static_cast<std::int32_t>(cut_sigmas * low_factor *
-                                                            width(first)) +
-                                  1));
+        c1 = std::max(
+            1, first - (static_cast<std::int32_t>(cut_sigmas * low_factor * width(first)) + 1));
         c2 = std::min(nch, last + static_cast<std::int32_t>(cut_sigmas * width(last)) + 1);
     }
     if (c2 < c1) return;
@@ -123,9 +122,9 @@ void smear(Spectrum& spec, std::int32_t mode) {
             float sigma = width(c);
             // A range of one channel has no slope to fall along: it keeps the tripled width.
             if (mode == -1) {
-                sigma *= c2 > c1 ? 3.0f - 2.0f * static_cast<float>(c - c1) /
-                                              static_cast<float>(c2 - c1)
-                                 : 3.0f;
+                sigma *=
+                    c2 > c1 ? 3.0f - 2.0f * static_cast<float>(c - c1) / static_cast<float>(c2 - c1)
+                            : 3.0f;
             }
             // The construction is deterministic: an equal width gives the same kernel.
             if (sigma != built) {
@@ -169,7 +168,9 @@ void build_channel_kernel(float sigma) {
     set_stamp(stamps, iong, Stamp{++builds, sigma, h, dsigmad(0, iong)});
 }
 
-std::uint64_t channel_kernel_stamp(std::int32_t g) { return current_stamp(g); }
+std::uint64_t channel_kernel_stamp(std::int32_t g) {
+    return current_stamp(g);
+}
 
 void ICONV() {
     build_channel_kernel(std::max(0.001f, exp_par(10, iong) / fwhm_per_sigma / exp_par(1, iong)));

@@ -24,8 +24,8 @@ bool flag_latent = false;
 namespace {
 
 constexpr float fwhm_per_sigma = 2.35482f;
-constexpr float cut_sigmas = 4.798526f;        // Gaussian down to 1e-5 of its peak
-constexpr float margin_sigmas = 3.034854f;     // Gaussian down to 1e-2 of its peak
+constexpr float cut_sigmas = 4.798526f;            // Gaussian down to 1e-5 of its peak
+constexpr float margin_sigmas = 3.034854f;         // Gaussian down to 1e-2 of its peak
 constexpr float margin_sigmas_gamma = 3.7169223f;  // down to 1e-3
 constexpr float sqrt_two_pi = 2.5066283f;
 // A width of zero (or a table that gives less) still makes a kernel: all weight in the
@@ -90,8 +90,8 @@ void raise_margin(float sigma, float sigmas) {
     const std::int32_t w = to_channel(sigmas * sigma) + 1;
     if (w <= ifwhmx2(iong) || flagchain || forceroi(iong)) return;
     if (ifwhmx2ini(iong) <= 0) return;  // the ratio below has no logarithm
-    const float g = -2.0f * std::log(0.01f * static_cast<float>(w) /
-                                     static_cast<float>(ifwhmx2ini(iong)));
+    const float g =
+        -2.0f * std::log(0.01f * static_cast<float>(w) / static_cast<float>(ifwhmx2ini(iong)));
     if (!(g > 0.0f)) return;
     const std::int32_t w2 = to_channel(std::sqrt(g) * sigma) + 1;
     if (w2 > ifwhmx2(iong)) ifwhmx2(iong) = w2;
@@ -178,7 +178,9 @@ void apply_gauss(std::int32_t iel, std::int32_t layer, CentralOk central_ok) {
 }
 
 // Gamma-density integrand of the Romberg rule: shape p1, rate p2.
-float pgamma_integrand(float x, float k, float l) { return PGAMMA(x, k, l); }
+float pgamma_integrand(float x, float k, float l) {
+    return PGAMMA(x, k, l);
+}
 
 }  // namespace
 
@@ -220,8 +222,8 @@ void CONVDEPTNRA(std::int32_t iel, float E, std::int32_t layer) {
         F = e1 == e2 ? 0.5f * (w1 + w2) : w1 + (w2 - w1) * (E - e1) / (e2 - e1);
     }
     NraKernel& kept = nra_kernel(iong);
-    const bool reuse = kernel_still_there(iong, kept.stamp) && F > 0.0f &&
-                       std::abs(F - kept.width) / F < 0.002f;
+    const bool reuse =
+        kernel_still_there(iong, kept.stamp) && F > 0.0f && std::abs(F - kept.width) / F < 0.002f;
     if (!reuse) {
         kept.width = F;
         build_spread_kernel(F);
@@ -294,8 +296,7 @@ void CONVDEPT_GAMMA(std::int32_t iel, std::int32_t layer, std::int32_t plane) {
         float result = 0.0f;
         float error = 0.0f;
         std::int32_t status = 0;
-        QUAROM_PGAMMA(a, b, 1e-7f, rows, step, pgamma_integrand, k, l, work, result, error,
-                      status);
+        QUAROM_PGAMMA(a, b, 1e-7f, rows, step, pgamma_integrand, k, l, work, result, error, status);
         dsigmad_gamma(i - imin + 1, iong) = result;
         S += result;
     }
@@ -327,15 +328,14 @@ float PGAMMA(float x, float k, float l) {
     if (x < 0.0f) return 0.0f;
     x = std::max(x, 0.1f);
     const float s = 2.5066283f + 225.52559f / k - 268.29596f / (k + 1.0f) +
-                    80.903084f / (k + 2.0f) - 5.0075788f / (k + 3.0f) +
-                    1.146849e-2f / (k + 4.0f);
+                    80.903084f / (k + 2.0f) - 5.0075788f / (k + 3.0f) + 1.146849e-2f / (k + 4.0f);
     const float ln_gamma = (k - 0.5f) * std::log(k + 4.65f) - (k + 4.65f) + std::log(s);
     return std::exp(k * std::log(l) - ln_gamma - l * x + (k - 1.0f) * std::log(x));
 }
 
-void QUAROM_PGAMMA(float a, float b, float tol, std::int32_t& rows, float& step,
-                   PgammaFunction f, float p1, float p2, std::span<float> work, float& result,
-                   float& error, std::int32_t& status) {
+void QUAROM_PGAMMA(float a, float b, float tol, std::int32_t& rows, float& step, PgammaFunction f,
+                   float p1, float p2, std::span<float> work, float& result, float& error,
+                   std::int32_t& status) {
     if (rows < 2 || !(tol > 0.0f) || work.size() < static_cast<std::size_t>(rows)) {
         status = 1;
         return;

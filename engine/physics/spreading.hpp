@@ -19,13 +19,13 @@
 namespace qvr {
 
 // ---- hand-over between the spectrum builders and the convolution ----
-extern float emean;               // energy at which the kernel is wanted (keV)
-extern std::int32_t ichan;        // base channel B
-extern std::int32_t nkern_lo;     // input window below B; the gamma routine returns its reach
-extern std::int32_t nkern_hi;     // input window above B; likewise
-extern std::int32_t idepthcur;    // remembered point of the table search
-extern bool flag_newkern;         // rebuild the kernel at the next call
-extern bool flag_latent;          // per-layer partial spectra of the latent-variable moves
+extern float emean;             // energy at which the kernel is wanted (keV)
+extern std::int32_t ichan;      // base channel B
+extern std::int32_t nkern_lo;   // input window below B; the gamma routine returns its reach
+extern std::int32_t nkern_hi;   // input window above B; likewise
+extern std::int32_t idepthcur;  // remembered point of the table search
+extern bool flag_newkern;       // rebuild the kernel at the next call
+extern bool flag_latent;        // per-layer partial spectra of the latent-variable moves
 
 // Gaussian spreading at `emean` with the width of table plane `plane` (2: the FWHM). Targets
 // outside the fit windows xini(iong, 1) .. xfin(iong, nrois(iong)) are dropped. The kernel is
@@ -52,9 +52,9 @@ using PgammaFunction = float (*)(float x, float p1, float p2);
 // entries). On return rows is the number of rows used; status 0 converged (error < tol), 1 bad
 // arguments (rows < 2, tol <= 0 or too little work space), 2 not converged (result is the last
 // estimate).
-void QUAROM_PGAMMA(float a, float b, float tol, std::int32_t& rows, float& step,
-                   PgammaFunction f, float p1, float p2, std::span<float> work, float& result,
-                   float& error, std::int32_t& status);
+void QUAROM_PGAMMA(float a, float b, float tol, std::int32_t& rows, float& step, PgammaFunction f,
+                   float p1, float p2, std::span<float> work, float& result, float& error,
+                   std::int32_t& status);
 
 // Mean and kept weight of the part above zero energy of a Gaussian of mean E and variance
 // lowe_strag(iel, k); (E, 1) when the variance is not positive or E >= 4.798526 sigma.

@@ -34,8 +34,8 @@ TEST_F(ResolutionTest, DetectorKernel) {
         const char* what;
         std::int32_t channels;
         float fwhm, gain;
-        double sigma;        // FWHM / 2.35482 / gain, at least 0.001
-        std::int32_t half;   // max(5, int(4.798526 sigma) + 1), below the channel count
+        double sigma;       // FWHM / 2.35482 / gain, at least 0.001
+        std::int32_t half;  // max(5, int(4.798526 sigma) + 1), below the channel count
     };
     const Case cases[] = {
         {"20 keV at 2 keV per channel", 1024, 20.0f, 2.0f, 4.246609, 21},

@@ -147,7 +147,8 @@ class SpreadFixture : public ::testing::Test {
 
 // Integral of the unit Gaussian of width sigma over [lo, hi], in double precision.
 inline double gauss_mass(double lo, double hi, double sigma) {
-    return 0.5 * (std::erf(hi / (sigma * std::sqrt(2.0))) - std::erf(lo / (sigma * std::sqrt(2.0))));
+    return 0.5 *
+           (std::erf(hi / (sigma * std::sqrt(2.0))) - std::erf(lo / (sigma * std::sqrt(2.0))));
 }
 
 }  // namespace qvr::spreadtest

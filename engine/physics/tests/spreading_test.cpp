@@ -33,8 +33,12 @@ double simpson(F f, double a, double b, int n = 2000) {
     return s * h / 3;
 }
 
-double phi(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2 * std::numbers::pi); }
-double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+double phi(double x) {
+    return std::exp(-0.5 * x * x) / std::sqrt(2 * std::numbers::pi);
+}
+double Phi(double x) {
+    return 0.5 * std::erfc(-x / std::sqrt(2.0));
+}
 
 class SpreadingTest : public spreadtest::SpreadFixture {
   protected:
@@ -123,10 +127,9 @@ TEST_F(SpreadingTest, KernelReuse) {
         bool rebuilt;
     };
     const Case cases[] = {
-        {"0.1 % wider", 498.0f, false, false},   // 15.02 keV against 15 keV
-        {"0.23 % wider", 496.5f, false, true},   // 15.035
-        {"0.1 % narrower", 501.5f, false, false},
-        {"rebuild flag", 499.0f, true, true},
+        {"0.1 % wider", 498.0f, false, false},  // 15.02 keV against 15 keV
+        {"0.23 % wider", 496.5f, false, true},  // 15.035
+        {"0.1 % narrower", 501.5f, false, false},    {"rebuild flag", 499.0f, true, true},
         {"above the surface", 1500.0f, false, true},
     };
     for (const Case& c : cases) {
@@ -246,9 +249,8 @@ TEST_F(SpreadingTest, WindowClippingWithAndWithoutPartialSpectra) {
     struct Case {
         std::int32_t base, lo, hi;  // base channel, window xini .. xfin
     };
-    const Case cases[] = {{300, 290, 700}, {695, 290, 700}, {280, 290, 700},
-                          {720, 290, 700}, {5, 1, 1024},    {1020, 1, 1024},
-                          {500, 495, 503}, {269, 290, 700}};
+    const Case cases[] = {{300, 290, 700}, {695, 290, 700}, {280, 290, 700}, {720, 290, 700},
+                          {5, 1, 1024},    {1020, 1, 1024}, {500, 495, 503}, {269, 290, 700}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
         std::vector<float> plain;
@@ -266,9 +268,9 @@ TEST_F(SpreadingTest, WindowClippingWithAndWithoutPartialSpectra) {
             CONVDEPT(1, 1, 2);
             if (!latent) {
                 for (std::int32_t ch = 1; ch <= NCH; ++ch) plain.push_back(counts(ch));
-                const double kept = 2.0 * gauss_mass(std::max(c.lo, c.base - 20) - c.base - 0.5,
-                                                     std::min(c.hi, c.base + 20) - c.base + 0.5,
-                                                     4.0);
+                const double kept =
+                    2.0 * gauss_mass(std::max(c.lo, c.base - 20) - c.base - 0.5,
+                                     std::min(c.hi, c.base + 20) - c.base + 0.5, 4.0);
                 EXPECT_NEAR(total(), std::max(kept, 0.0), 2e-4);
             } else {
                 for (std::int32_t ch = 1; ch <= NCH; ++ch) {
@@ -297,8 +299,8 @@ TEST_F(SpreadingTest, FitMarginOnlyGrows) {
         make(1, 1024);
         flagchain = c.sampler;
         forceroi(1) = c.forced;
-        table(1, {{1000.0f, 10.0f * 2.35482f}, {500.0f, 10.0f * 2.35482f},
-                  {0.0f, 2.0f * 2.35482f}});
+        table(1,
+              {{1000.0f, 10.0f * 2.35482f}, {500.0f, 10.0f * 2.35482f}, {0.0f, 2.0f * 2.35482f}});
         one_yield(500, 700.0f);
         CONVDEPT(1, 1, 2);
         EXPECT_EQ(ifwhmx2(1), c.margin);
@@ -430,8 +432,8 @@ TEST_F(GammaTest, TotalKeptByTheKernel) {
         double kept = c.kept;
         if (kept < 0) {
             const double top = c.base + c.m - 0.5;
-            kept = 1.0 - simpson([&](double x) { return gamma_density(x, c.m, c.s); }, top,
-                                 top + 60.0);
+            kept = 1.0 -
+                   simpson([&](double x) { return gamma_density(x, c.m, c.s); }, top, top + 60.0);
         }
         EXPECT_NEAR(total(), kept, 2e-5);
         EXPECT_GE(c.base - nkern_lo, 1);  // never reaches below channel 1
@@ -533,14 +535,14 @@ TEST_F(GammaTest, ReactionMeanLossThroughTheFoilFactor) {
 
 TEST_F(GammaTest, GammaDensity) {
     // ln Gamma from the density at x = 1 with rate 1: PGAMMA(1, k, 1) = exp(-ln Gamma(k) - 1).
-    EXPECT_NEAR(-std::log(double(PGAMMA(1.0f, 0.5f, 1.0f))) - 1.0, std::log(std::sqrt(std::numbers::pi)),
-                2e-6);
+    EXPECT_NEAR(-std::log(double(PGAMMA(1.0f, 0.5f, 1.0f))) - 1.0,
+                std::log(std::sqrt(std::numbers::pi)), 2e-6);
     EXPECT_NEAR(-std::log(double(PGAMMA(1.0f, 5.0f, 1.0f))) - 1.0, std::log(24.0), 2e-6);
     struct Case {
         float x, k, l;
     };
-    const Case cases[] = {{2.0f, 3.0f, 1.5f}, {25.0f, 25.0f, 1.25f}, {0.5f, 1.0f, 2.0f},
-                          {7.0f, 100.0f, 16.0f}};
+    const Case cases[] = {
+        {2.0f, 3.0f, 1.5f}, {25.0f, 25.0f, 1.25f}, {0.5f, 1.0f, 2.0f}, {7.0f, 100.0f, 16.0f}};
     for (const Case& c : cases) {
         const double exact = std::exp(c.k * std::log(c.l) - std::lgamma(c.k) - c.l * c.x +
                                       (c.k - 1) * std::log(c.x));
@@ -553,16 +555,24 @@ TEST_F(GammaTest, GammaDensity) {
 
 // ---------------------------------------------------------------- Romberg rule
 
-float cubic(float x, float, float) { return x * x * x; }
-float quartic(float x, float, float) { return x * x * x * x; }
+float cubic(float x, float, float) {
+    return x * x * x;
+}
+float quartic(float x, float, float) {
+    return x * x * x * x;
+}
 // A step at 0.3, which no halving of [0, 1] ever lands on.
-float step_at(float x, float p1, float) { return x < 0.3f ? 0.0f : p1; }
+float step_at(float x, float p1, float) {
+    return x < 0.3f ? 0.0f : p1;
+}
 // A saw of a thousand teeth: no grid of 256 intervals resolves it.
 float saw(float x, float p1, float) {
     const float t = 1000.0f * x + 0.3f;
     return p1 * (t - std::floor(t));
 }
-float exponential(float x, float, float rate) { return rate * std::exp(-rate * x); }
+float exponential(float x, float, float rate) {
+    return rate * std::exp(-rate * x);
+}
 
 TEST(RombergTest, Statuses) {
     std::array<float, 50> work{};
@@ -600,8 +610,7 @@ TEST(RombergTest, Statuses) {
         float result = -99.0f;
         float error = -1.0f;
         std::int32_t status = -1;
-        QUAROM_PGAMMA(c.a, c.b, c.tol, rows, step, c.f, c.p1, c.p2, work, result, error,
-                      status);
+        QUAROM_PGAMMA(c.a, c.b, c.tol, rows, step, c.f, c.p1, c.p2, work, result, error, status);
         EXPECT_EQ(status, c.status);
         if (c.accuracy >= 0) {
             EXPECT_NEAR(result, c.exact, c.accuracy);

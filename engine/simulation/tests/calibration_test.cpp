@@ -45,8 +45,8 @@ TEST_F(CalibrationTest, ChannelToEnergyAndBack) {
         float energy;  // (q ch + g) ch + o, worked by hand
     };
     const Case cases[] = {
-        {0.0f, 2.0f, 100.0f, 50, 200.0f},    {0.001f, 2.0f, 0.0f, 100, 210.0f},
-        {0.0f, 1.5f, -20.0f, 0, -20.0f},     {0.0005f, 3.0f, 10.0f, 1000, 3510.0f},
+        {0.0f, 2.0f, 100.0f, 50, 200.0f},      {0.001f, 2.0f, 0.0f, 100, 210.0f},
+        {0.0f, 1.5f, -20.0f, 0, -20.0f},       {0.0005f, 3.0f, 10.0f, 1000, 3510.0f},
         {-0.0002f, 2.0f, 5.0f, 2000, 3205.0f},
     };
     for (const Case& c : cases) {
