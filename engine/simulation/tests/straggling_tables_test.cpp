@@ -226,6 +226,25 @@ TEST_F(StragglingTablesTest, DetectorFoil) {
     }
 }
 
+TEST_F(StragglingTablesTest, EnergyBeyondTheFoilTableStopsTheParticle) {
+    ffoil(1) = true;
+    // The surface point's 500 keV fall just past the table's last entry (x = 2000.2), the
+    // next point's 499.37 keV inside it.
+    afoil(1) = 0.24997f;
+    bfoil(1) = 0.0f;
+    deltfoil = 10.0f;
+    stragg2_foil = 2.0f;
+    iong = 1;
+    STRAGGLING();
+    const double surface = 0.0625 * beam0() + detector();
+    EXPECT_EQ(eout_stragg(1, 1), 0.0f);
+    EXPECT_NEAR(depth(1, 1, 3, 1), surface, 1e-5 * surface);
+    const double second = 2.0 + 0.0625 * (beam0() + layer_in()) + layer_in() / std::cos(beta) +
+                          detector();
+    EXPECT_NEAR(depth(1, 1, 3, 2), second, 1e-5 * second);
+    EXPECT_NEAR(eout_stragg(2, 1), 0.25 * 1999.5 - 0.5 / std::cos(beta) - 10.0, 1e-3);
+}
+
 TEST_F(StragglingTablesTest, ParticleThatStopsOnTheWayOut) {
     recoi(1, 1) = 0.01f;
     factg2(1) = 0.001f;
