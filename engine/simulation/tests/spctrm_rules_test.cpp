@@ -103,6 +103,31 @@ TEST_F(SpectrumRules, DetectorKernelRebuiltOnlyWhenTheResolutionIsFitted) {
     }
 }
 
+// The depth-dependent spread of every element: a table whose width is the detector's alone
+// at every energy, Gaussian shape.
+void gaussian_depth_spread(float fwhm) {
+    flagfwhm(1) = 2;
+    f_strag_function(1) = 1;
+    for (std::int32_t e = 1; e <= nels; ++e) {
+        fwhmconv(1, e) = 2;
+        idepth(1, e) = 2;
+        depth(1, e, 1, 1) = 3000.0f;
+        depth(1, e, 1, 2) = 0.0f;
+        depth(1, e, 2, 1) = fwhm;
+        depth(1, e, 2, 2) = fwhm;
+    }
+}
+
+TEST_F(SpectrumRules, DepthSpreadCarriesTheResolutionAndTheTotalIsNotSmearedAgain) {
+    resolution(15.0f);
+    run();
+    const double smeared_once = gold_peak().var;
+    EXPECT_NEAR(smeared_once / expected_gold_var(15.0), 1.0, 0.05);
+    gaussian_depth_spread(15.0f);
+    run();
+    EXPECT_NEAR(gold_peak().var / smeared_once, 1.0, 0.05);
+}
+
 TEST_F(SpectrumRules, PartialSpectraAndBackgroundAddUpToTheTotal) {
     struct Case {
         const char* what;
@@ -114,11 +139,14 @@ TEST_F(SpectrumRules, PartialSpectraAndBackgroundAddUpToTheTotal) {
         {"detector smearing", 1, 0.0f, false},
         {"detector smearing and efficiency", 1, 0.0f, true},
         {"no smearing, background", 0, 7.0f, false},
+        {"depth spread, background", 2, 7.0f, false},
+        {"depth spread, background and efficiency", 2, 0.0f, true},
     };
     for (const Case& c : cases) {
         au_on_si(10.0, 1000.0);
         resolution(15.0f);
         flagfwhm(1) = c.spread_mode;
+        if (c.spread_mode == 2) gaussian_depth_spread(15.0f);
         flagfinal = true;
         xini(1, 1) = 100;
         xfin(1, 1) = 1000;
