@@ -1,6 +1,8 @@
 #include "engine/driver/entry_points.hpp"
 
 #include "engine/driver/init.hpp"
+#include "engine/driver/parspec.hpp"
+#include "engine/driver/single.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/initia.hpp"
 #include "engine/fitting/initial_guess.hpp"
@@ -43,7 +45,7 @@ std::string not_available_text(const std::string& name) {
 
 EntryPoints shipped_entry_points() {
     EntryPoints e;
-    e.SINGLE = missing("SINGLE");
+    e.SINGLE = [] { SINGLE(); };
     e.ALLOC_VARS = ALLOC_VARS;
     e.NAMES = [](FText<12>& logname) { NAMES(logname); };
     e.INITSTRUCTURE = [] { INITSTRUCTURE(); };
@@ -67,7 +69,7 @@ EntryPoints shipped_entry_points() {
     e.MOLLAYERM = [] { MOLLAYERM(); };
     e.DOUBLE_SCATT = missing("DOUBLE_SCATT");
     e.NEWBAG_LATENT = missing("NEWBAG_LATENT");
-    e.PARSPEC = missing("PARSPEC");
+    e.PARSPEC = [] { PARSPEC(); };
     e.WRITE = [](float& temperature) { WRITE(temperature); };
     e.CLOSEPIXE = [] { CLOSEPIXE(); };
     e.WRITE_SPX = [] { WRITE_SPX(); };
