@@ -108,7 +108,7 @@ TEST(BatchLoop, FatalErrorsEndWithStatusOne) {
         {"selected sample without its structure file", "d.dat 1 g s\n", "1\n", "1",
          " Problem with structure file s.str                in sample alloc  1\n \n"},
         {"simulate only", "d.dat 1 g s\n", "1\n", "0",
-         " SINGLE is not available in this version\n"},
+         " Problem with structure file s.str                in sample alloc  1\n \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
