@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/interp.hpp"
 #include "engine/physics/spreading.hpp"
@@ -55,6 +56,45 @@ float table_at(float x) {
     return INTERP_XDECREASE_BOTTOMUP(&x_depth(1), &y_depth(1), x, st.table_pos, n, flag);
 }
 
+// Straggling of the detected particle across internal layer k on the way out. Bohr's formula
+// alone (flagbohr = 1) does not depend on the energy, and every particle crosses layer k over
+// the same path, so its value is computed once per call of the slab engine and read back.
+struct OutwardStraggling {
+    std::vector<float> value;
+    std::vector<std::uint32_t> stamp;
+    std::uint32_t generation = 0;
+    bool energy_free = false;
+};
+OutwardStraggling out_strag;
+
+void begin_outward_straggling() {
+    OutwardStraggling& c = out_strag;
+    const auto n = static_cast<std::size_t>(std::max(nsub + 2, 2));
+    if (c.value.size() < n) {
+        c.value.assign(n, 0.0f);
+        c.stamp.assign(n, 0u);
+        c.generation = 0;
+    }
+    if (++c.generation == 0) {
+        std::fill(c.stamp.begin(), c.stamp.end(), 0u);
+        c.generation = 1;
+    }
+    c.energy_free = flagbohr.allocated() && flagbohr(iong) == 1;
+}
+
+float outward_straggling(float energy, std::int32_t k, float dx) {
+    OutwardStraggling& c = out_strag;
+    const auto at = static_cast<std::size_t>(k);
+    if (!c.energy_free || !(energy > 0.0f) || at >= c.value.size()) {
+        return STRAGG2_LAYER(energy, k, dx);
+    }
+    if (c.stamp[at] != c.generation) {
+        c.value[at] = STRAGG2_LAYER(energy, k, dx);
+        c.stamp[at] = c.generation;
+    }
+    return c.value[at];
+}
+
 // Zeq^2 of the composition of internal layer j.
 float zeq2_of(std::int32_t j) {
     const std::int32_t n = std::min<std::int32_t>(nels, 92);
@@ -65,10 +105,10 @@ float zeq2_of(std::int32_t j) {
 
 // The Bohr-Chu update of a spread term v after a crossing of internal layer k (structure
 // boundary between k and `next`): straggling s at the entry mean, weighted by the kept
-// fraction squared, and the Tschalar factor of the stopping ratio at exit and entry means.
-float bohr_chu_update(float v, float s, float f, float prev_mean, float new_mean,
-                      std::int32_t k_entry, std::int32_t k_exit, std::int32_t next) {
-    const float s1 = se_cached(prev_mean, k_entry, ipart);
+// fraction squared, and the Tschalar factor of the stopping ratio at exit and entry means;
+// s1 is the stopping of k at the entry mean.
+float bohr_chu_update(float v, float s, float f, float s1, float new_mean, std::int32_t k_entry,
+                      std::int32_t k_exit, std::int32_t next) {
     if (s1 <= 0.0f || reallayer(k_entry) != reallayer(next)) return s * f * f + v;
     float t = 1.0f;
     if (tschalar(iong)) t = (se_cached(new_mean, k_exit, ipart) / s1 - 1.0f) * f + 1.0f;
@@ -122,8 +162,9 @@ float LOWE_INWARD(std::int32_t j, std::int32_t first) {
         if (model == 2) {
             const float dx = factg1(g) * ntot(g, j);
             const float s = STRAGG2_LAYER(prev, j, dx);
-            lowe_strag(first, j + 1) = bohr_chu_update(lowe_strag(first, j), s, st.fraction, prev,
-                                                       st.mean, j, j + 1, j + 1);
+            lowe_strag(first, j + 1) =
+                bohr_chu_update(lowe_strag(first, j), s, st.fraction, se_cached(prev, j, ipart),
+                                st.mean, j, j + 1, j + 1);
         } else if (model >= 3 && st.table_last > 0) {
             lowe_strag(first, j + 1) = table_at(prev);
         }
@@ -137,6 +178,7 @@ void LOWE_OUTWARD_START(std::int32_t first, std::int32_t last) {
     for (std::int32_t e = first + 1; e <= last; ++e) {
         for (std::int32_t k = 2; k <= top; ++k) lowe_strag(e, k) = lowe_strag(first, k);
     }
+    begin_outward_straggling();
     bool tables = false;
     for (std::int32_t e = first; e <= last; ++e) tables = tables || (fwhmconv(g, e) > 2);
     if (!tables || !flag_spread) return;
@@ -191,15 +233,17 @@ bool LOWE_WAY_OUT(std::int32_t e, std::int32_t j, float gs) {
     float energy = eout(g, j, e);
     for (std::int32_t k = j - 1; k >= 2; --k) {
         const float dx = f2 * ntot(g, k);
-        energy = energy - gs * dx * se_cached(st.mean_out, k, ipart);
+        // The stopping at the entry mean serves the crossing and the spread update.
+        const float s_entry = se_cached(st.mean_out, k, ipart);
+        energy = energy - gs * dx * s_entry;
         eout(g, j, e) = energy;
         const float prev = st.mean_out;
         LOWE_DEPT(e, j, energy, st.mean_out, st.fraction_out);
         if (prev < st.mean_out) st.mean_out = 0.999f * prev;
         if (!flag_spread || !in_range) continue;
         if (model == 2) {
-            const float s = STRAGG2_LAYER(prev, k, dx);
-            lowe_strag(e, j) = bohr_chu_update(lowe_strag(e, j), s, st.fraction_out, prev,
+            const float s = outward_straggling(prev, k, dx);
+            lowe_strag(e, j) = bohr_chu_update(lowe_strag(e, j), s, st.fraction_out, s_entry,
                                                st.mean_out, k, k, k + 1);
         } else if (model >= 3) {
             st.tzsum += tz(k);
