@@ -82,6 +82,7 @@ class Init : public testing::SetupFolder {
     void TearDown() override {
         restore_init_seam();
         arrays_.reset();
+        sf::nmols_stop.deallocate();
         for (auto* a : {&fmultspec, &fchargespec, &fcalibspec}) a->deallocate();
         carga.deallocate();
         geoname.deallocate();
