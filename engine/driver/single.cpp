@@ -123,7 +123,8 @@ void preprocess(SingleSeam& s, FText<12>& name) {
             if (treated) {
                 const std::int32_t n = nchcompr(g);
                 if (n > most_smoothed_channels) {
-                    say(list_out("Not smoothing the data iong=", g, " has more than 4096 channels"));
+                    say(list_out("Not smoothing the data iong=", g,
+                                 " has more than 4096 channels"));
                 } else {
                     if (smooth_data == 1) say(list_out("Smoothing the data"));
                     const std::int32_t m = std::min(n, nchcompr_max);

@@ -30,7 +30,7 @@ inline constexpr int repeat_poll_ms = 50;
 struct SingleSeam {
     std::function<void()> WRITE_SPC;  // the sample's lines of the new result batch
     std::function<void()> DEALLOC_VARS_SPEC;
-    std::function<void(FText<12>&)> FILEPEAKSEDGES;  // name of the peaks-and-edges file
+    std::function<void(FText<12>&)> FILEPEAKSEDGES;           // name of the peaks-and-edges file
     std::function<void(std::int32_t, std::ostream&)> SMOOTH;  // daxx into sdata
     std::function<void()> XPILEUP;
     std::function<void()> THINPLUR;

@@ -101,8 +101,8 @@ class HeadReader {
     }
 
     [[noreturn]] void read_error() const {
-        stop(" Read error in file " + name_ + ", line " + std::to_string(f_.line_number()) +
-             ": " + record_);
+        stop(" Read error in file " + name_ + ", line " + std::to_string(f_.line_number()) + ": " +
+             record_);
     }
 
     const std::string& record() const { return record_; }
@@ -167,8 +167,8 @@ void calibration_line(std::int32_t g, const std::string& column, const std::stri
         return;
     }
     gs::geo_quad = 0.0f;
-    std::string text(rtrim(std::string_view(record).substr(
-        0, std::min(record.size(), calibration_width))));
+    std::string text(
+        rtrim(std::string_view(record).substr(0, std::min(record.size(), calibration_width))));
     text += ' ';
     TextFile t = TextFile::from_string("calibration", text);
     ListReader reader(t);

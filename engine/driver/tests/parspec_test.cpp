@@ -1,5 +1,7 @@
 // The final calculation of a sample, with the simulation and its corrections replaced by
 // recording fakes.
+#include "engine/driver/parspec.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "engine/driver/entry_points.hpp"
-#include "engine/driver/parspec.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/simulation/edout.hpp"
@@ -245,10 +246,10 @@ TEST_F(Parspec, SpreadsAndDoubleScatteringAreRenewedPerSpectrum) {
     for (std::int32_t c = 1; c <= 16; ++c) back_ds(c, 2) = static_cast<float>(c);
     ipart = 2;
     PARSPEC();
-    EXPECT_EQ(calls_, (Calls{"XFINMAX(1,ipart=1)", "STRAGGLING(1)", "XFINMAX(2,ipart=1)",
-                             "MOLLAYERM", "DOUBLE_SCATT", "XFINMAX(3,ipart=1)", "MOLLAYERM",
-                             "LAYERM", "EDOUT(off)", "MW_DEPTH", "INITIALISERECURS",
-                             "CALC_NPTS_GAMMA", "NTESKSIM(111)"}));
+    EXPECT_EQ(calls_,
+              (Calls{"XFINMAX(1,ipart=1)", "STRAGGLING(1)", "XFINMAX(2,ipart=1)", "MOLLAYERM",
+                     "DOUBLE_SCATT", "XFINMAX(3,ipart=1)", "MOLLAYERM", "LAYERM", "EDOUT(off)",
+                     "MW_DEPTH", "INITIALISERECURS", "CALC_NPTS_GAMMA", "NTESKSIM(111)"}));
     for (std::int32_t c = 1; c <= 16; ++c) EXPECT_EQ(back(c, 2), static_cast<float>(c) + 3.0f);
     EXPECT_TRUE(edoutflag);
 }
@@ -258,8 +259,10 @@ TEST_F(Parspec, VerbositySwitchesExtraOutputOnlyDuringTheCalculation) {
         std::int32_t verbosity;
         bool newb, v2b, v3;  // during the calculation
     };
-    const Case cases[] = {{0, false, false, false}, {1, false, false, false},
-                          {2, true, true, false}, {3, true, true, true}};
+    const Case cases[] = {{0, false, false, false},
+                          {1, false, false, false},
+                          {2, true, true, false},
+                          {3, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verbosity);
         make_sample(1, 16);
@@ -376,8 +379,7 @@ TEST_F(Parspec, MultipleScatteringRefitOfEachMarkedSpectrumInSimulateOnlyRuns) {
     };
     const Case cases[] = {
         {0,
-         {"NTESKSIM(111)", "CHECK_RECALC_IONG(2)", "NTESKSIM(011)", "MSBREL(2)",
-          "NTESKSIM(011)"}},
+         {"NTESKSIM(111)", "CHECK_RECALC_IONG(2)", "NTESKSIM(011)", "MSBREL(2)", "NTESKSIM(011)"}},
         {1, {"NTESKSIM(111)"}},
     };
     for (const Case& c : cases) {
@@ -394,7 +396,8 @@ TEST_F(Parspec, MultipleScatteringRefitOfEachMarkedSpectrumInSimulateOnlyRuns) {
         PARSPEC();
         Calls seen;
         for (const auto& n : calls_) {
-            if (n.rfind("NTESKSIM", 0) == 0 || n.rfind("CHECK", 0) == 0 || n.rfind("MSBREL", 0) == 0)
+            if (n.rfind("NTESKSIM", 0) == 0 || n.rfind("CHECK", 0) == 0 ||
+                n.rfind("MSBREL", 0) == 0)
                 seen.push_back(n);
         }
         EXPECT_EQ(seen, c.expected);

@@ -1,5 +1,7 @@
 // The simulate-only run and its repeat loop, with the routines of a sample replaced by
 // recording fakes and the wait between polls replaced by scripted file changes.
+#include "engine/driver/single.hpp"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,7 +18,6 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/fundamental.hpp"
 #include "engine/driver/qvr_main.hpp"
-#include "engine/driver/single.hpp"
 #include "engine/input/readprf.hpp"
 #include "engine/input/readtcn.hpp"
 #include "engine/input/spec.hpp"
@@ -195,7 +196,9 @@ class Single : public ::testing::Test {
             for (std::int32_t c = 0; c < nchcompr(iong); ++c) sdata(c) = 2.0f * daxx(c) + 1.0f;
         };
         auto at = [this](const char* name) {
-            return [this, name] { calls_.push_back(std::string(name) + "(" + std::to_string(iong) + ")"); };
+            return [this, name] {
+                calls_.push_back(std::string(name) + "(" + std::to_string(iong) + ")");
+            };
         };
         s.XPILEUP = at("XPILEUP");
         s.THINPLUR = at("THINPLUR");
@@ -216,7 +219,8 @@ class Single : public ::testing::Test {
 
     // Simulate-only run options, then the batch, as the run's start reads them.
     void run() {
-        const std::vector<std::string> args = {"b", "0", "1", "0", "0", smooth_, "0", "x", "1", "0"};
+        const std::vector<std::string> args = {"b",     "0", "1", "0", "0",
+                                               smooth_, "0", "x", "1", "0"};
         std::istringstream in;
         std::ostringstream options;
         FUNDAMENTAL();
@@ -302,11 +306,11 @@ TEST_F(Single, EverySelectedSampleIsSimulatedOnceAndTheOthersCopied) {
     }
     EXPECT_EQ(count("DEALLOC_VARS_SPEC"), 1);
     EXPECT_EQ(count("CHPAR_REPEAT"), 0);
-    EXPECT_EQ(only({"INIT", "READDATA", "READPRF", "INIT_NTESKSIM", "PARSPEC", "WRITE",
-                    "WRITE_SPC", "DEALLOC_VARS"}),
+    EXPECT_EQ(only({"INIT", "READDATA", "READPRF", "INIT_NTESKSIM", "PARSPEC", "WRITE", "WRITE_SPC",
+                    "DEALLOC_VARS"}),
               (Calls{"INIT", "READDATA", "READPRF", "INIT_NTESKSIM", "PARSPEC", "WRITE(0)",
-                     "WRITE_SPC", "DEALLOC_VARS", "INIT", "READDATA", "READPRF",
-                     "INIT_NTESKSIM", "PARSPEC", "WRITE(0)", "WRITE_SPC", "DEALLOC_VARS"}));
+                     "WRITE_SPC", "DEALLOC_VARS", "INIT", "READDATA", "READPRF", "INIT_NTESKSIM",
+                     "PARSPEC", "WRITE(0)", "WRITE_SPC", "DEALLOC_VARS"}));
     EXPECT_EQ(file_lines("b.spx"),
               (Lines{"new 1 1", "new 1 2", "s2.dat 2.0 g2 s2", "t2.dat 2.0 g2", "new 3 1"}));
 
@@ -352,8 +356,8 @@ TEST_F(Single, NameColumnFollowsTheDigitsOfTheSampleNumber) {
         run();
         const std::string head = " Initialising parameters sample " + std::to_string(c.sample) +
                                  ": d" + std::to_string(c.sample) + ".dat";
-        const std::string link = std::string(c.indent, ' ') + "link.dat" + std::string(32, ' ') +
-                                 " ( 1)";
+        const std::string link =
+            std::string(c.indent, ' ') + "link.dat" + std::string(32, ' ') + " ( 1)";
         const Lines log = file_lines(result_file_name(ResultFile::SampleLog, c.sample));
         ASSERT_GE(log.size(), 7u);
         EXPECT_EQ(log[5].substr(0, head.size()), head);
@@ -402,13 +406,14 @@ TEST_F(Single, RepeatCommandAtTheStart) {
         run();
         EXPECT_EQ(count("PARSPEC"), c.simulations);
         EXPECT_EQ(count("CHPAR_REPEAT"), c.repeat_limits ? 1 : 0);
-        EXPECT_EQ(out_.str().find(
-                      "\nOne and only one spectrum can be in .ORD when doing REPEAT calculation\n") !=
-                          std::string::npos ||
-                      out_.str().rfind(
-                          "One and only one spectrum can be in .ORD when doing REPEAT calculation\n",
-                          0) == 0,
-                  c.refused);
+        EXPECT_EQ(
+            out_.str().find(
+                "\nOne and only one spectrum can be in .ORD when doing REPEAT calculation\n") !=
+                    std::string::npos ||
+                out_.str().rfind(
+                    "One and only one spectrum can be in .ORD when doing REPEAT calculation\n",
+                    0) == 0,
+            c.refused);
         EXPECT_TRUE(repeat_lines().empty());
         EXPECT_EQ(files(), expected_files);
         if (c.talk_n) {
@@ -452,8 +457,13 @@ TEST_F(Single, RepeatLoopSimulatesAgainOnEveryChange) {
          3,
          nullptr,
          false},
-        {"batch", {[t] { t->stamp("b.spc", 10); }}, {waiting, spc_changed, waiting, one_day},
-         {"CHANGE_SPC"}, 2, nullptr, false},
+        {"batch",
+         {[t] { t->stamp("b.spc", 10); }},
+         {waiting, spc_changed, waiting, one_day},
+         {"CHANGE_SPC"},
+         2,
+         nullptr,
+         false},
         {"one file twice within a second",
          {[t] { t->stamp("g1.geo", 1); }, [t] { t->stamp("g1.geo", 2); }},
          {waiting, geo_changed("g1.geo"), waiting, geo_changed("g1.geo"), waiting, one_day},
@@ -562,18 +572,27 @@ TEST_F(Single, PreprocessingOfTheMeasuredSpectra) {
     };
     // Spectrum 2 is PIXE; spectrum 3 has too many channels to be smoothed.
     const Case cases[] = {
-        {"fit data kept", "0", 0, false,
+        {"fit data kept",
+         "0",
+         0,
+         false,
          {"FILEPEAKSEDGES", "SMOOTH(1,1)", "XPILEUP(1)", "THINPLUR(1)", "XPILEUP(3)",
           "THINPLUR(3)"},
          1.0f},
-        {"smoothed data replace the data", "1", 0, false,
+        {"smoothed data replace the data",
+         "1",
+         0,
+         false,
          {"FILEPEAKSEDGES", "SMOOTH(1,1)", "XPILEUP(1)", "THINPLUR(1)", "XPILEUP(3)",
           "THINPLUR(3)"},
          3.0f},
-        {"pure simulation of a quiet sample", "0", 0, true, {"THINPLUR(1)", "THINPLUR(3)"},
+        {"pure simulation of a quiet sample", "0", 0, true, {"THINPLUR(1)", "THINPLUR(3)"}, 1.0f},
+        {"pure simulation with verbosity",
+         "0",
+         1,
+         true,
+         {"FILEPEAKSEDGES", "SMOOTH(1,1)", "THINPLUR(1)", "THINPLUR(3)"},
          1.0f},
-        {"pure simulation with verbosity", "0", 1, true,
-         {"FILEPEAKSEDGES", "SMOOTH(1,1)", "THINPLUR(1)", "THINPLUR(3)"}, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,7 @@
 // Repeat-mode re-reading of the batch charges and of a geometry file head, with the angle
 // conversion, the beam foil and the parameter limits replaced by recording fakes.
+#include "engine/input/change_inputs.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "engine/fitting/fit_seam.hpp"
-#include "engine/input/change_inputs.hpp"
 #include "engine/input/readgeo.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/runtime/console.hpp"
