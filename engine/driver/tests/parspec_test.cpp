@@ -12,7 +12,9 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/simulation/edout.hpp"
+#include "engine/simulation/postpro.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -402,6 +404,33 @@ TEST_F(Parspec, MultipleScatteringRefitOfEachMarkedSpectrumInSimulateOnlyRuns) {
         }
         EXPECT_EQ(seen, c.expected);
         for (bool f : final_at_msbrel) EXPECT_TRUE(f);
+    }
+}
+
+TEST_F(Parspec, PostProcessingStopsOnlyForSpectraItWouldProcess) {
+    make_sample(6, 16);
+    // 1 RBS, 2 ERDA, 3 NRA, 4 inverse NRA, 5 RBS in transmission, 6 PIXE.
+    rbsflag(2) = false;
+    erdaflag(2) = true;
+    rbsflag(3) = false;
+    nraflag(3) = true;
+    rbsflag(4) = false;
+    nraflag(4) = true;
+    inverseenergy(4) = true;
+    trans_geo(5) = true;
+    rbsflag(6) = false;
+    pixeflag(6) = true;
+    const bool stops[] = {true, true, true, false, false, false};
+    for (std::int32_t g = 1; g <= 6; ++g) {
+        SCOPED_TRACE(g);
+        iong = g;
+        std::string text = "(returned)";
+        try {
+            POSTPRO();
+        } catch (const StopRun& s) {
+            text = s.text();
+        }
+        EXPECT_EQ(text, stops[g - 1] ? " POSTPRO is not available in this version" : "(returned)");
     }
 }
 

@@ -295,8 +295,8 @@ TEST_F(Single, EverySelectedSampleIsSimulatedOnceAndTheOthersCopied) {
     write("b.spc",
           "s1.dat 1.0 g1 s1\n"
           "t1.dat 1.0 g1 (1)\n"
-          "s2.dat 2.0 g2 s2\n"
-          "t2.dat 2.0 g2\n"
+          "s2.dat 2.0 g2 s2   \n"
+          "t2.dat 2.0 g2 \n"
           "s3.dat 3.0 g3 s3\n");
     write("qvr.ord", "1\n0\n1\n");
     run();
