@@ -179,6 +179,10 @@ void LOWE_OUTWARD_START(std::int32_t first, std::int32_t last) {
         for (std::int32_t k = 2; k <= top; ++k) lowe_strag(e, k) = lowe_strag(first, k);
     }
     begin_outward_straggling();
+    // The particle created at the last entry nsub + 1 reads the beam's mean there too.
+    if (nsub + 1 <= static_cast<std::int32_t>(ein_lowe.ubound(1))) {
+        ein_lowe(nsub + 1) = lowe_state.mean;
+    }
     bool tables = false;
     for (std::int32_t e = first; e <= last; ++e) tables = tables || (fwhmconv(g, e) > 2);
     if (!tables || !flag_spread) return;

@@ -317,10 +317,11 @@ TEST_F(LoweTest, TabulatedSpreadsAreInterpolated) {
     // Inward: lowe_strag(j + 1) is the beam table at the entry energy of j. The way out then
     // rewrote every term; the deepest particle's way out starts from K^2 = 1 times it.
     ASSERT_EQ(nsub, 102);
-    for (std::int32_t j = 3; j <= nsub; ++j) {
+    for (std::int32_t j = 3; j <= nsub + 1; ++j) {
         // After its way out the particle from j holds the surface value of the particle table
-        // at its own beam energy, whatever it started from.
-        const double e = ein_lowe(j);
+        // at its own beam energy, whatever it started from; the particle from under the last
+        // internal layer too.
+        const double e = EIN(1, j);
         EXPECT_NEAR(lowe_strag(1, j), 5.0 + (2000.0 - e) / 10.0, 1e-3) << j;
     }
     // Zeq^2 of carbon times the thickness, summed.
