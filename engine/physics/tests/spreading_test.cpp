@@ -109,6 +109,28 @@ TEST_F(SpreadingTest, WidthLookUp) {
     }
 }
 
+TEST_F(SpreadingTest, SweepFromLowToHighEnergy) {
+    // Points every 100 keV from 1000 keV down to 0, FWHM 10 keV at even points and 20 keV at
+    // odd ones: every step of the sweep changes the width by far more than 0.2 %.
+    std::vector<std::pair<float, float>> points;
+    for (int k = 0; k <= 10; ++k) {
+        points.emplace_back(1000.0f - 100.0f * static_cast<float>(k), k % 2 ? 20.0f : 10.0f);
+    }
+    table(1, points);
+    for (float e = 5.0f; e < 1000.0f; e += 37.0f) {
+        SCOPED_TRACE(e);
+        one_yield(500, e);
+        CONVDEPT(1, 1, 2);
+        // Linear between the two points around e, worked from the point spacing.
+        const int upper = static_cast<int>((1000.0 - e) / 100.0);  // the point above, 0-based
+        const double t = (1000.0 - 100.0 * upper - e) / 100.0;     // 0 at it, 1 at the next
+        const double w_up = upper % 2 ? 20.0 : 10.0;
+        const double w_down = upper % 2 ? 10.0 : 20.0;
+        EXPECT_NEAR(sigfwhm(1), (w_up + t * (w_down - w_up)) / fwhm_per_sigma, 1e-4);
+        EXPECT_EQ(idepthcur, upper + 2);  // the deeper point of the interval, 1-based
+    }
+}
+
 TEST_F(SpreadingTest, EqualEnergiesGiveTheMeanWidth) {
     table(1, {{1000.0f, 10.0f}, {800.0f, 20.0f}, {800.0f, 40.0f}, {600.0f, 50.0f}});
     idepthcur = 3;
