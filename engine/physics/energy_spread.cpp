@@ -280,7 +280,6 @@ void spread_of_element(std::int32_t iel, std::int32_t n) {
     // The way out.
     ipart = 2;
     const bool tsch = tschalar(g);
-    if (!stragg_cached) fill_outward(n, third);
     auto start_energy = [&](std::int32_t d) {
         const float e = EIN(g, d);
         return nraflag(g) ? reaction_product(e, e, g) : recoi(iel, g) * e;
