@@ -15,8 +15,6 @@
 
 namespace qvr {
 
-bool flagbi_search = false;
-
 namespace {
 
 // Run type 6 follows the technical file's own cooling schedule and its own choice of what
