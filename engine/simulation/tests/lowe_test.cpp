@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/spreading.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/tests/lowe_fixture.hpp"
@@ -442,6 +443,36 @@ TEST_F(LoweNearZeroTest, KeptFractionOfAResonancePoint) {
         EXPECT_NEAR(flux_nrp(j - 1), kept, 2e-3) << j;
     }
     flag_nrpyield = false;
+}
+
+// A particle leaving from 2 keV with a spread that grows quickly (gold, straggling factor 10):
+// the cut distribution's mean would rise while the nominal energy falls below zero; on the way
+// out it is lowered to 0.999 of its previous value instead.
+TEST_F(LoweTest, MeanEnergyNeverRisesOnTheWayOut) {
+    z(1) = 79;
+    f_strag(1) = 10.0f;
+    edoutflag = true;
+    LAYERM();
+    begin_slab_stopping();
+    LOWE_OUTWARD_START(1, 1);
+    ipart = 2;
+    emin(1) = 0.0f;
+    const std::int32_t j = 12;
+    eout(1, j - 1, 1) = 100.0f;
+    eout(1, j, 1) = 2.0f;
+    lowe_strag(1, j) = 1.0f;
+    float start = 0.0f, kept = 0.0f;
+    LOWE_DEPT(1, j, 2.0f, start, kept);
+    ASSERT_GT(start, 2.0f);
+    const bool finished = LOWE_WAY_OUT(1, j, 1.0f);
+    EXPECT_FALSE(finished);
+    EXPECT_NEAR(eout(1, j, 1), 2.0f - 10.0f, 1e-3f);  // 1 keV per crossing
+    // At most the start value, lowered by 0.999 at least at the first crossing.
+    EXPECT_LE(lowe_state.mean_out, 0.999f * start);
+    EXPECT_GT(lowe_state.mean_out, 0.0f);
+    float unguarded = 0.0f;
+    LOWE_DEPT(1, j, eout(1, j, 1), unguarded, kept);
+    EXPECT_GT(unguarded, 2.0f * start);
 }
 
 }  // namespace
