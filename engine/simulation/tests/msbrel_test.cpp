@@ -220,6 +220,30 @@ TEST_F(Msbrel, OtherTechniquesUseTheTotalAndIgnoreThePartials) {
     EXPECT_NEAR(mspoly(1, 2, 1), 0.001, 1e-6);  // single-precision sums
 }
 
+// Two spectra summed into one: the second spectrum's simulation is part of the first one's
+// measured counts and comes off before the ratio.
+class MsbrelSummed : public Msbrel {
+  protected:
+    void SetUp() override {
+        G = 2;
+        Msbrel::SetUp();
+        ngeom(1) = 2;
+        fmultspec(1, 2) = 1;
+    }
+};
+
+TEST_F(MsbrelSummed, TheLinkedSpectrumComesOffTheMeasuredCounts) {
+    flag_msbrel_val_cutoff(1) = false;
+    measured([](std::int32_t ch) { return 0.8 + 0.002 * ch; });
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+        totspc(ch, 2) = 100.0f + static_cast<float>(ch);
+        data(ch, 1) += totspc(ch, 2);
+    }
+    MSBREL(1);
+    EXPECT_NEAR(mspoly(1, 1, 1), 0.8, 1e-3);
+    EXPECT_NEAR(mspoly(1, 2, 1), 0.002, 1e-5);
+}
+
 TEST_F(Msbrel, NoIsotopeOfTheElementStops) {
     fsigfact(1, 1, 1) = false;
     measured([](std::int32_t) { return 1.0; });
