@@ -19,18 +19,18 @@
 #include "engine/physics/random.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
-#include "engine/state/arrays.hpp"
-#include "engine/state/counts.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/gamma_layers.hpp"
 #include "engine/simulation/ntesksim.hpp"
 #include "engine/simulation/pileup.hpp"
 #include "engine/simulation/thinplur.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace qvr {
 
-FArray<float, 1> chimin;
+FArray<float, 1> chimin{"chimin"};
 bool laycomp_rare = false;
 
 namespace initia_standin {
@@ -355,8 +355,7 @@ void INITIA() {
 
     for (std::int32_t g = 1; g <= ngeom(is); ++g) {
         iong = g;
-        if (!pixeflag(g) && !simsflag(g))
-            prepare_spectrum(g, peaks ? &*peaks : nullptr);
+        if (!pixeflag(g) && !simsflag(g)) prepare_spectrum(g, peaks ? &*peaks : nullptr);
         float c = 0.0F;
         std::int32_t n = 0;
         noise_sums(g, c, n);

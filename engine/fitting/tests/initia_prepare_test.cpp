@@ -128,8 +128,8 @@ TEST_F(InitiaRun, SmoothingOfOneSpectrum) {
         bool data_replaced;
         bool peaks_file;
     };
-    const std::string too_long = list_out("Not smoothing the data iong=", 1,
-                                          " has more than 4096 channels");
+    const std::string too_long =
+        list_out("Not smoothing the data iong=", 1, " has more than 4096 channels");
     for (const Case& c :
          {Case{"4097 channels", 4097, 0, too_long.c_str(), false, true},
           Case{"4096 channels, smoothed", 4096, 1, "Smoothing the data", true, true},
@@ -192,10 +192,10 @@ TEST_F(InitiaRun, PeaksFileOnlyWhenTheSmoothingRuns) {
         std::int32_t verbose;
         bool file;
     };
-    for (const Case& c : {Case{"pure simulation", true, 0, 0, false},
-                          Case{"pure simulation, smoothed", true, 1, 0, true},
-                          Case{"pure simulation, verbose", true, 0, 1, true},
-                          Case{"fit", false, 0, 0, true}}) {
+    for (const Case& c :
+         {Case{"pure simulation", true, 0, 0, false},
+          Case{"pure simulation, smoothed", true, 1, 0, true},
+          Case{"pure simulation, verbose", true, 0, 1, true}, Case{"fit", false, 0, 0, true}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("peak01.pe");
         fill_spectrum(1, 64);
@@ -309,9 +309,9 @@ TEST_F(InitiaRun, AnnealingStartAndSchedule) {
     // The start: guess, corrections per spectrum, the full calculation with its
     // multiple-scattering refit, one result set; then AVERAGE_50's own start.
     const std::vector<std::string> head{
-        "guess",  "guess",      "init",     "straggling 1", "mollayerm",  "ds 2",
-        "mollayerm", "layerm",  "edout plain", "mw_depth 2", "x2 11",   "x2 01 final",
-        "msbrel 2", "x2 01",    "write",    "guess",        "x2 11"};
+        "guess",     "guess",  "init",        "straggling 1", "mollayerm", "ds 2",
+        "mollayerm", "layerm", "edout plain", "mw_depth 2",   "x2 11",     "x2 01 final",
+        "msbrel 2",  "x2 01",  "write",       "guess",        "x2 11"};
     ASSERT_GE(calls.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + head.size()), head);
     EXPECT_EQ(calls[calls.size() - 2], "guess");
@@ -339,8 +339,8 @@ TEST_F(InitiaRun, AnnealingOnlyForAnAnnealingRun) {
         std::int32_t method;
         bool from_profile;
     };
-    for (const Case& c : {Case{"no global method", 0, false},
-                          Case{"local search from the profile", 1, true}}) {
+    for (const Case& c :
+         {Case{"no global method", 0, false}, Case{"local search from the profile", 1, true}}) {
         SCOPED_TRACE(c.name);
         calls.clear();
         fill_spectrum(1, 64);

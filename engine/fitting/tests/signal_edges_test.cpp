@@ -58,12 +58,12 @@ TEST_F(SignalEdges, HighestChannelOfTheSignal) {
         std::int32_t expected;
     };
     // Gain 2, offset 10, E0 2000: the edge energy K·E0 sits in channel (E - 10)/2 + 1.
-    for (const Case& c : {Case{"linear", 0.5F, 0.0F, false, 496},
-                          Case{"quadratic", 0.5F, 0.001F, false, 411},
-                          Case{"negative discriminant", 0.5F, -0.01F, false, 496},
-                          Case{"above the window", 0.95F, 0.0F, false, 900},
-                          Case{"below the offset", 0.004F, 0.0F, false, 1},
-                          Case{"detector foil", 0.5F, 0.0F, true, 446}}) {
+    for (const Case& c :
+         {Case{"linear", 0.5F, 0.0F, false, 496}, Case{"quadratic", 0.5F, 0.001F, false, 411},
+          Case{"negative discriminant", 0.5F, -0.01F, false, 496},
+          Case{"above the window", 0.95F, 0.0F, false, 900},
+          Case{"below the offset", 0.004F, 0.0F, false, 1},
+          Case{"detector foil", 0.5F, 0.0F, true, 446}}) {
         SCOPED_TRACE(c.name);
         const std::int32_t g = 1;
         exp_par(1, g) = 2.0F;

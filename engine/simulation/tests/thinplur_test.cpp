@@ -36,10 +36,10 @@ TEST(Thinplur, CorrectionAskedForStopsUnlessTheSpectrumHasNone) {
         bool pixe, sims, nrp;
         bool stops;
     };
-    for (const Case& c : {Case{"backscattering", false, false, false, true},
-                          Case{"PIXE", true, false, false, false},
-                          Case{"SIMS", false, true, false, false},
-                          Case{"resonance", false, false, true, false}}) {
+    for (const Case& c :
+         {Case{"backscattering", false, false, false, true},
+          Case{"PIXE", true, false, false, false}, Case{"SIMS", false, true, false, false},
+          Case{"resonance", false, false, true, false}}) {
         SCOPED_TRACE(c.name);
         pixeflag(1) = c.pixe;
         simsflag(1) = c.sims;
