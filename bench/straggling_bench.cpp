@@ -97,8 +97,8 @@ void reference_sample(float depth_step, std::int32_t model) {
             a->allocate(1);
         }
         for (auto* a : {&erdaflag, &nraflag, &nrpflag, &rbsflag, &ndpflag, &trans_geo, &stop_mol,
-                        &ffoil, &fdead, &f_k_as, &f_s_as, &flag_lowe, &tschalar,
-                        &flag_third_moment, &fbeamfoil, &autolayer, &simsflag}) {
+                        &ffoil, &fdead, &f_k_as, &f_s_as, &flag_lowe, &tschalar, &flag_third_moment,
+                        &fbeamfoil, &autolayer, &simsflag}) {
             a->allocate(1);
         }
         for (auto* a : {&erdaelem, &nraelem, &nlaykill, &flagbohr, &loop_deltfoil_n}) {

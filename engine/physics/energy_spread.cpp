@@ -178,8 +178,7 @@ float out_variance(std::int32_t c, float ea, float p) {
     float sum = 0.0f;
     for (std::int32_t e = k.first[s]; e < k.first[s + 1]; ++e) {
         const std::size_t at = static_cast<std::size_t>(e);
-        sum += k.bohr_part[at] *
-               k.factor[static_cast<std::size_t>(k.element[at]) * row + i];
+        sum += k.bohr_part[at] * k.factor[static_cast<std::size_t>(k.element[at]) * row + i];
     }
     return sum;
 }
@@ -189,8 +188,8 @@ float out_variance(std::int32_t c, float ea, float p) {
 // stops inside (eb then holds the non-positive energy reached).
 bool cross_out(std::int32_t c, float& eb, float& v, float& t, bool third, bool tsch) {
     const std::int32_t g = iong;
-    const float p = stragg_cached ? cache.p_out[static_cast<std::size_t>(c)]
-                                  : factg2(g) * ntot(g, c);
+    const float p =
+        stragg_cached ? cache.p_out[static_cast<std::size_t>(c)] : factg2(g) * ntot(g, c);
     const float sb = se_cached(eb, c, 2);
     const float ea = eb - sb * p;
     if (ea <= 0.0f) {
@@ -202,8 +201,8 @@ bool cross_out(std::int32_t c, float& eb, float& v, float& t, bool third, bool t
     if (tsch && sb > 0.0f) ratio = se_cached(ea, c, 2) / sb;
     v = ratio * ratio * v + dv;
     if (third) {
-        const float b = stragg_cached ? cache.bohr_out[static_cast<std::size_t>(c)]
-                                      : STRAGG2BOHR_LAYER(eb, c);
+        const float b =
+            stragg_cached ? cache.bohr_out[static_cast<std::size_t>(c)] : STRAGG2BOHR_LAYER(eb, c);
         t = ratio * ratio * ratio * t + third_increment(eb, ea, dv, b);
     }
     eb = ea;
@@ -327,15 +326,14 @@ void spread_of_element(std::int32_t iel, std::int32_t n) {
                 eout_stragg(k, iel) = 0.0f;
                 continue;
             }
-            const std::int32_t d =
-                x > 0.0f ? std::min(static_cast<std::int32_t>(x), steps - 1) : 0;
+            const std::int32_t d = x > 0.0f ? std::min(static_cast<std::int32_t>(x), steps - 1) : 0;
             const float f = std::max(x - static_cast<float>(d), 0.0f);
             const float after = e - deltfoil(d, g, variant);
             if (after > 0.0f) {
                 const float gv = (1.0f - f) * stragg2_foil(d, g) + f * stragg2_foil(d + 1, g);
-                const float tv = tschalar(g) ? (1.0f - f) * tschalar_foil(d, g) +
-                                                   f * tschalar_foil(d + 1, g)
-                                             : 1.0f;
+                const float tv =
+                    tschalar(g) ? (1.0f - f) * tschalar_foil(d, g) + f * tschalar_foil(d + 1, g)
+                                : 1.0f;
                 depth(g, iel, 3, k) = gv + tv * depth(g, iel, 3, k);
             }
             eout_stragg(k, iel) = std::max(after, 0.0f);
@@ -430,9 +428,9 @@ void STRAGGLING() {
     const std::int32_t e = nraelem(g);
     if (e < 1 || e > nels || !f_resonance(e, g)) return;
     const std::int32_t s = pointer_nrp_iong(g);
-    const std::int32_t points = std::min<std::int32_t>(
-        {nchcompr(g), static_cast<std::int32_t>(e0_nrp.ubound(2)),
-         static_cast<std::int32_t>(idepth_nrp.ubound(2))});
+    const std::int32_t points =
+        std::min<std::int32_t>({nchcompr(g), static_cast<std::int32_t>(e0_nrp.ubound(2)),
+                                static_cast<std::int32_t>(idepth_nrp.ubound(2))});
     const std::int32_t cap =
         std::min(kNrpDepthPoints, static_cast<std::int32_t>(de_depth_nrp.ubound(4)));
     // A geometry without a slot in the resonance tables has nowhere to keep its points.

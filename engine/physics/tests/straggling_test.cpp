@@ -69,9 +69,9 @@ TEST_F(StragglingTest, BohrVarianceAgainstBohrsFormula) {
         double expected;
     };
     const Row rows[] = {
-        {1.0f, 1000.0f, 1.0f, 1, 6.24},     {2.0f, 1000.0f, 1.0f, 1, 24.96},
-        {1.0f, 10.0f, 0.5f, 2, 7.28},       {1.0f, 1000.0f, 0.0f, 1, 0.0},
-        {1.0f, 0.0f, 1.0f, 1, 0.0},         {1.0f, -5.0f, 1.0f, 1, 0.0},
+        {1.0f, 1000.0f, 1.0f, 1, 6.24}, {2.0f, 1000.0f, 1.0f, 1, 24.96},
+        {1.0f, 10.0f, 0.5f, 2, 7.28},   {1.0f, 1000.0f, 0.0f, 1, 0.0},
+        {1.0f, 0.0f, 1.0f, 1, 0.0},     {1.0f, -5.0f, 1.0f, 1, 0.0},
     };
     for (const Row& r : rows) {
         f_strag(1) = r.f;
@@ -129,12 +129,9 @@ TEST_F(StragglingTest, CorrectedModelReadsTheNearestGridEntry) {
         float grid_energy;  // < 0: variance 0
     };
     const Row rows[] = {
-        {0.4f * step, -1.0f},
-        {0.6f * step, step},
-        {1.4f * step, step},
-        {250.6f * step, 251.0f * step},
-        {2000.0f, 2000.0f},
-        {5000.0f, 2000.0f},  // above the grid's end: its last entry
+        {0.4f * step, -1.0f}, {0.6f * step, step},
+        {1.4f * step, step},  {250.6f * step, 251.0f * step},
+        {2000.0f, 2000.0f},   {5000.0f, 2000.0f},  // above the grid's end: its last entry
     };
     for (const Row& r : rows) {
         const float v = STRAGG2(r.energy, 1.0f, 2);

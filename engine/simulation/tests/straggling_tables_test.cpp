@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/straggling.hpp"
@@ -30,7 +31,6 @@ class StragglingTablesTest : public SlabFixture {
     double detector(double fwhm = 15.0) const { return (fwhm / kFwhm) * (fwhm / kFwhm); }
 
   protected:
-
     void SetUp() override { prepare(1, 1000.0f); }
 
     void prepare(std::int32_t elements, float thickness, std::int32_t layers = 1) {
@@ -121,7 +121,8 @@ TEST_F(StragglingTablesTest, BackscatteringTableAgainstTheClosedForm) {
              return k2 * (t.beam0() + t.layer_in() * n) + t.layer_in() * n / std::cos(t.beta) +
                     w * w;
          }},
-        {"proton beam on a doubled step", [] {
+        {"proton beam on a doubled step",
+         [] {
              z1(1, 1) = z1(1, 2) = 1;
              m1(1, 1) = m1(1, 2) = 1.007825f;
          },
@@ -150,6 +151,43 @@ TEST_F(StragglingTablesTest, BackscatteringTableAgainstTheClosedForm) {
         EXPECT_TRUE(edoutflag);
         EXPECT_EQ(ipart, 2);
     }
+}
+
+TEST_F(StragglingTablesTest, TschalarPropagationWithRisingStopping) {
+    // S(E) = 20 + 0.02 E eV/(1e15 at/cm^2) on the 1 keV grid, read at the nearest point.
+    for (std::int32_t k = 0; k <= innstop; ++k) {
+        for (std::int32_t p = 1; p <= 2; ++p)
+            nnstop(1, k, 1, p) = 20.0f + 0.02f * static_cast<float>(k);
+    }
+    auto s = [](double e) { return 20.0 + 0.02 * std::floor(e + 0.5); };
+    tschalar(1) = true;
+    iong = 1;
+    STRAGGLING();
+    const double cb = std::cos(beta);
+    // Beam energies and the inward variance of every point, then each point's way out.
+    std::vector<double> ein(104), vin(104);
+    ein[2] = 2000.0;
+    vin[1] = beam0();
+    for (std::int32_t w = 2; w <= 102; ++w) {
+        ein[w + 1] = ein[w] - 0.01 * s(ein[w]);
+        const double r = s(ein[w + 1]) / s(ein[w]);
+        vin[w] = r * r * vin[w - 1] + layer_in();
+    }
+    for (std::int32_t k : {1, 2, 30, 101}) {
+        double v = 0.0625 * vin[k];
+        double e = 0.25 * ein[k + 1];
+        for (std::int32_t c = k; c >= 2; --c) {
+            const double ea = e - s(e) * 0.01 / cb;
+            const double r = s(ea) / s(e);
+            v = r * r * v + layer_in() / cb;
+            e = ea;
+        }
+        v += detector();
+        EXPECT_NEAR(depth(1, 1, 3, k), v, 1e-5 * v) << k;
+        EXPECT_NEAR(eout_stragg(k, 1), e, 1e-3) << k;
+    }
+    // The propagation matters: stopping falls on the way out, so the collected spread shrinks.
+    EXPECT_LT(depth(1, 1, 3, 101), 47.30206f);
 }
 
 TEST_F(StragglingTablesTest, PublishedVariancesOfTheStandardCase) {
@@ -239,8 +277,8 @@ TEST_F(StragglingTablesTest, EnergyBeyondTheFoilTableStopsTheParticle) {
     const double surface = 0.0625 * beam0() + detector();
     EXPECT_EQ(eout_stragg(1, 1), 0.0f);
     EXPECT_NEAR(depth(1, 1, 3, 1), surface, 1e-5 * surface);
-    const double second = 2.0 + 0.0625 * (beam0() + layer_in()) + layer_in() / std::cos(beta) +
-                          detector();
+    const double second =
+        2.0 + 0.0625 * (beam0() + layer_in()) + layer_in() / std::cos(beta) + detector();
     EXPECT_NEAR(depth(1, 1, 3, 2), second, 1e-5 * second);
     EXPECT_NEAR(eout_stragg(2, 1), 0.25 * 1999.5 - 0.5 / std::cos(beta) - 10.0, 1e-3);
 }
@@ -464,7 +502,8 @@ TEST_F(StragglingTablesTest, LookedUpAndDirectTablesAgreeBitForBit) {
         for (std::int32_t e = 1; e <= 2; ++e) {
             for (std::int32_t k = 0; k <= innstop; ++k) {
                 for (std::int32_t p = 1; p <= 2; ++p) {
-                    nnstop(e, k, 1, p) = 20.0f * static_cast<float>(e) + 0.03f * static_cast<float>(k);
+                    nnstop(e, k, 1, p) =
+                        20.0f * static_cast<float>(e) + 0.03f * static_cast<float>(k);
                 }
             }
         }
@@ -502,7 +541,8 @@ TEST_F(StragglingTablesTest, LookedUpAndDirectTablesAgreeBitForBit) {
         std::int32_t differ = 0;
         for (std::int32_t e = 1; e <= 2; ++e) {
             for (std::int32_t k = 1; k <= nsub; ++k) {
-                for (std::int32_t p = 1; p <= 3; ++p) differ += depth(1, e, p, k) != looked_up(1, e, p, k);
+                for (std::int32_t p = 1; p <= 3; ++p)
+                    differ += depth(1, e, p, k) != looked_up(1, e, p, k);
                 differ += depth_third(1, e, k) != third(1, e, k);
                 differ += eout_stragg(k, e) != out(k, e);
             }
