@@ -21,6 +21,8 @@ namespace {
 class LayermautoTest : public LoweFixture {
   protected:
     static constexpr std::int32_t kPoints = 40;
+    // Stopping of the beam in each structure layer (slot 0 unused).
+    std::vector<float> stopping{0.0f, 100.0f, 100.0f, 100.0f};
 
     void SetUp() override { prepare(2000); }
 
@@ -105,7 +107,8 @@ class LayermautoTest : public LoweFixture {
             EXPECT_NEAR(ntot_int(1, j), ntot_int(1, j - 1) + ntot(1, j), 1e-3) << j;
         }
         for (std::int32_t j = 2; j <= nsub - 1; ++j) {
-            EXPECT_NEAR(EIN(1, j + 1), EIN(1, j) - 100.0f * factg1(1) * ntot(1, j), 1e-3) << j;
+            const float s = stopping[static_cast<std::size_t>(reallayer(j))];
+            EXPECT_NEAR(EIN(1, j + 1), EIN(1, j) - s * factg1(1) * ntot(1, j), 1e-3) << j;
         }
         for (std::int32_t layer = 1; layer <= 2; ++layer) {
             EXPECT_NEAR(layer_thickness(layer), 500.0, 500.0 * 1e-5) << layer;
@@ -162,6 +165,29 @@ TEST_F(LayermautoTest, SplitAtTheTopOfAnInternalLayerLeavesNoEmptyLayer) {
     LAYERMAUTO();
     EXPECT_EQ(nsub, before);
     for (std::int32_t k = 2; k <= nsub - 1; ++k) EXPECT_GT(ntot(1, k), 0.0f) << k;
+    expect_consistent_grid();
+}
+
+// A layer the beam crosses without losing energy (no stopping) spans no energy; its internal
+// layers keep their thickness when the grid above them is cut.
+TEST_F(LayermautoTest, LayerWithoutEnergyLossKeepsItsThickness) {
+    driver_state::nlays = 3;
+    layer(3, 200.0f, 3);
+    stopping[3] = 0.0f;
+    for (std::int32_t k = 0; k <= innstop; ++k) {
+        nnstop(3, k, 1, 1) = 0.0f;
+        nnstop(3, k, 1, 2) = 0.0f;
+    }
+    grid();
+    std::int32_t before = 0;
+    for (std::int32_t j = 2; j <= nsub; ++j) before += reallayer(j) == 3 ? 1 : 0;
+    ASSERT_GT(before, 2);
+    ASSERT_EQ(EIN(1, nsub), EIN(1, nsub - before + 1));
+    LAYERMAUTO();
+    std::int32_t after = 0;
+    for (std::int32_t j = 2; j <= nsub; ++j) after += reallayer(j) == 3 && ntot(1, j) > 0.0f;
+    EXPECT_EQ(after, before);
+    EXPECT_NEAR(layer_thickness(3), 200.0, 200.0 * 1e-5);
     expect_consistent_grid();
 }
 
