@@ -134,6 +134,27 @@ TEST_F(LayermautoTest, NoInternalLayerStraddlesATableEnergy) {
     }
 }
 
+// The same cut with the slab engine in the low-energy mode, Bohr-Chu spreads and the
+// resonance average on for the tabulated element.
+TEST_F(LayermautoTest, CutInTheLowEnergyModeWithTheResonanceAverage) {
+    helium_on_carbon();
+    for (std::int32_t e = 1; e <= nels; ++e) fwhmconv(1, e) = 2;
+    flag_lowe(1) = true;
+    edoutflag = true;
+    f_resonance(2, 1) = true;
+    nonrutcs = 1.0f;
+    grid();
+    const std::vector<float> cuts = qualifying();
+    ASSERT_FALSE(cuts.empty());
+    const std::int32_t before = nsub;
+    LAYERMAUTO();
+    for (const float x : cuts) EXPECT_EQ(straddling(2, x), 0) << x;
+    EXPECT_EQ(nsub, before + static_cast<std::int32_t>(cuts.size()));
+    expect_consistent_grid();
+    EXPECT_EQ(idepth(1, 2), layzero(1, 2) - 1);
+    for (std::int32_t j = 2; j <= nsub; ++j) EXPECT_NEAR(res_nonrutcs(2, j, 1), 1.0f, 1e-4f) << j;
+}
+
 TEST_F(LayermautoTest, SplitEnergiesAreTakenOnce) {
     struct Row {
         std::string name;
