@@ -79,10 +79,22 @@ class ResonanceTest : public LoweFixture {
 };
 
 TEST_F(ResonanceTest, FlatTableGivesTheNominalCrossSectionAndEnergy) {
-    at(1000.0f);
-    call();
-    EXPECT_NEAR(res_nonrutcs(1, 3, 1), 1.0, 1e-4);
-    EXPECT_NEAR(eout(1, 3, 1), 500.0, 500.0 * 1e-4);
+    struct Row {
+        std::string name;
+        bool reaction;
+        double energy_after;  // of a 1000 keV beam
+    };
+    // The reaction's product energy 1000 (sqrt(E / 1000 + 0.5))^2 = E + 500 keV.
+    const Row rows[] = {{"scattering, K = 0.5", false, 500.0}, {"reaction", true, 1500.0}};
+    for (const Row& r : rows) {
+        nraflag(1) = r.reaction;
+        bnra(1) = 0.5f;
+        cnra(1) = 1.0f;
+        at(1000.0f);
+        call();
+        EXPECT_NEAR(res_nonrutcs(1, 3, 1), 1.0, 1e-4) << r.name;
+        EXPECT_NEAR(eout(1, 3, 1), r.energy_after, r.energy_after * 1e-4) << r.name;
+    }
 }
 
 TEST_F(ResonanceTest, StepInTheTableAgainstTheGaussianIntegral) {
