@@ -203,7 +203,8 @@ TEST_F(RbsAuSi, GoldPeakIsSmearedOnceByTheDetector) {
     const double sigma_det = fwhm / 2.35482 / gain;
     const double width = gold_factor() * nt_au / gain;
     const double expected = sigma_det * sigma_det + width * width / 12.0;
-    EXPECT_NEAR(gold().second_moment / expected, 1.0, 0.05);
+    // Counts binned in channels carry a variance of 1/12 channel^2 of their own (Sheppard).
+    EXPECT_NEAR((gold().second_moment - 1.0 / 12.0) / expected, 1.0, 0.05);
 }
 
 TEST_F(RbsAuSi, SiliconEdgeAndPlateau) {
