@@ -23,10 +23,6 @@
 
 namespace qvr {
 
-namespace spectrum_standin {
-bool flag_verb3 = false;
-}  // namespace spectrum_standin
-
 namespace {
 
 template <class... A>

@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/driver/parspec.hpp"
+
 namespace qvr {
 
 // Run flag of the highest verbosity: each isotope's calculation table is written
-// (WRITE_VERBOSITY3). Not in the shared tables yet; kept here until the driver declares it.
+// (WRITE_VERBOSITY3). It is the final calculation's switch of that name.
 namespace spectrum_standin {
-extern bool flag_verb3;
+inline bool& flag_verb3 = verbose3;
 }  // namespace spectrum_standin
 
 // Routines of features that other parts of the engine provide: the path-length (surface
