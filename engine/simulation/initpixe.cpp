@@ -11,6 +11,14 @@ namespace qvr {
 
 namespace pixe_standin {
 bool flag_pixemulti = false;
+bool pixe_calib_differs = false;
+FArray<std::int32_t, 1> nelsfilter{"nelsfilter"};
+FArray<std::int32_t, 2> zfilter{"zfilter"};
+FArray<float, 2> mfilter{"mfilter"};
+FArray<PixeRecord, 3> b_ijk_PIXElay_tot{"b_ijk_PIXElay_tot"};
+FArray<PixeRecord, 2> b_ijk_PIXEtotal_tot{"b_ijk_PIXEtotal_tot"};
+FArray<PixeRecord, 3> PIXERESULTS_nlay{"PIXERESULTS_nlay"};
+FArray<PixeRecord, 3> PIXERESULTS_total{"PIXERESULTS_total"};
 }  // namespace pixe_standin
 
 namespace {
@@ -32,6 +40,11 @@ void INITPIXE() {
         pixe_standin::flag_pixemulti = false;
         return;
     }
+    stop(not_available_text("INITPIXE"));
+}
+
+void SWITCH_PIXE_CALIBRATION() {
+    if (!pixe_standin::pixe_calib_differs) return;
     stop(not_available_text("INITPIXE"));
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// The resonance yield curve (NRP, PIGE) of the current spectrum `iong`: each channel is one
+// beam energy e0_nrp(iong, p) of the measurement and holds the reaction yield there. For every
+// point the beam energy of the spectrum is set, the grid is cut again for it (the internal-layer
+// step depends on the beam energy) and the slab engine runs in its resonance mode, which stores
+// the point's yield in totspc(p, iong). Curves of more than 50 points show " Done: " on the
+// console while they run.
+//
+// After the call exp_par(6, iong) and e0_beamfoil(iong) hold the energy of the last point and
+// the grid is the last point's.
+
+namespace qvr {
+
+void SPCTRM_NRP();
+
+}  // namespace qvr
