@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/element_ranges.hpp"
 #include "engine/physics/composition.hpp"
@@ -12,6 +11,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/layerm.hpp"
+#include "engine/simulation/layermauto.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -31,7 +31,7 @@ constexpr float kElectronMass = 5.4858e-4f;
 
 SpreadEntryPoints shipped() {
     SpreadEntryPoints e;
-    e.LAYERMAUTO = [] { stop(not_available_text("LAYERMAUTO")); };
+    e.LAYERMAUTO = [] { LAYERMAUTO(); };
     return e;
 }
 

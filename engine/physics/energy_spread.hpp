@@ -27,9 +27,9 @@ extern bool stragg_cached;
 // Depth points stored per beam-energy point of a resonance-profiling scan.
 inline constexpr std::int32_t kNrpDepthPoints = 250;
 
-// Routines the table build calls that other parts of the engine provide; the shipped entry of
-// the automatic internal layers stops with " LAYERMAUTO is not available in this version" and
-// is reached only by geometries that ask for it. Tests put fakes in place.
+// Routines the table build calls that other parts of the engine provide; the shipped entry is
+// the automatic internal layers' routine, reached only by geometries that ask for it. Tests put
+// fakes in place.
 struct SpreadEntryPoints {
     std::function<void()> LAYERMAUTO;
 };

@@ -466,12 +466,6 @@ TEST_F(StragglingTablesTest, ResonanceScanKeepsTheBeamSpreadPerPoint) {
 TEST_F(StragglingTablesTest, AutomaticLayersComeThroughTheirEntry) {
     autolayer(1) = true;
     iong = 1;
-    try {
-        STRAGGLING();
-        ADD_FAILURE() << "no stop";
-    } catch (const StopRun& s) {
-        EXPECT_EQ(s.text(), " LAYERMAUTO is not available in this version");
-    }
     EXPECT_FLOAT_EQ(xdmin(1), 10.0f);
     std::int32_t calls = 0;
     spread_entry_points().LAYERMAUTO = [&calls] { ++calls; };
