@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +38,30 @@ struct Progress {
     float t, x2, best;
 };
 
+// A field of the exponent form 0.d...dE+dd with `digits` mantissa digits, right-aligned.
+bool exponent_field(const std::string& f, std::size_t digits) {
+    const std::string v = f.substr(
+        f.find_first_not_of(' ') == std::string::npos ? f.size() : f.find_first_not_of(' '));
+    if (v.size() != digits + 6 || v.compare(0, 2, "0.") != 0) return false;
+    for (std::size_t i = 2; i < 2 + digits; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(v[i]))) return false;
+    const std::size_t e = 2 + digits;
+    return v[e] == 'E' && (v[e + 1] == '+' || v[e + 1] == '-') &&
+           std::isdigit(static_cast<unsigned char>(v[e + 2])) &&
+           std::isdigit(static_cast<unsigned char>(v[e + 3]));
+}
+
+// " T=" E10.3 "  X2=" E11.4 "  Best=" E11.4, e.g. " T= 0.125E+02  X2= 0.3000E+01  Best= ...".
+bool progress_line(const std::string& l, Progress& p) {
+    if (l.size() != 47 || l.compare(0, 3, " T=") != 0 || l.compare(13, 5, "  X2=") != 0 ||
+        l.compare(29, 7, "  Best=") != 0)
+        return false;
+    const std::string t = l.substr(3, 10), x2 = l.substr(18, 11), best = l.substr(36, 11);
+    if (!exponent_field(t, 3) || !exponent_field(x2, 4) || !exponent_field(best, 4)) return false;
+    p = {std::stof(t), std::stof(x2), std::stof(best)};
+    return true;
+}
+
 class InitiaAnneal : public ::testing::Test {
   protected:
     qvr::testing::SampleArrays arrays{1, 2, 2, true};
@@ -46,6 +70,7 @@ class InitiaAnneal : public ::testing::Test {
     std::normal_distribution<float> gauss{0.0F, 1.0F};
     long calls = 0;
     long bad_states = 0;
+    long temperature_lines = 0;  // lines of the log that start like a progress line
     std::ostringstream out;
     std::ostream* old_console = nullptr;
 
@@ -165,6 +190,7 @@ class InitiaAnneal : public ::testing::Test {
         gen.seed(seed);
         calls = 0;
         bad_states = 0;
+        temperature_lines = 0;
         INITIA();
         out.str("");
         float t = 0.0F;
@@ -172,13 +198,11 @@ class InitiaAnneal : public ::testing::Test {
         const std::string text = out.str();
         if (log != nullptr) *log = text;
         std::vector<Progress> lines;
-        static const std::regex line(
-            R"( T= (0\.\d{3}E[+-]\d\d)  X2= (0\.\d{4}E[+-]\d\d)  Best= (0\.\d{4}E[+-]\d\d))");
         std::istringstream in(text);
         for (std::string l; std::getline(in, l);) {
-            std::smatch m;
-            if (std::regex_match(l, m, line))
-                lines.push_back({std::stof(m[1]), std::stof(m[2]), std::stof(m[3])});
+            Progress p{};
+            if (l.rfind(" T=", 0) == 0) ++temperature_lines;
+            if (progress_line(l, p)) lines.push_back(p);
         }
         return lines;
     }
@@ -189,6 +213,7 @@ TEST_F(InitiaAnneal, FitsTheToyFromTheUniformStart) {
     const std::vector<Progress> lines = fit(2027, &log);
     EXPECT_EQ(log.rfind("Start simulated annealing", 0), 0U) << log.substr(0, 200);
     ASSERT_GE(lines.size(), 3U) << log;
+    EXPECT_EQ(static_cast<long>(lines.size()), temperature_lines) << log;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         EXPECT_LE(lines[i].best, lines[i - 1].best) << i;
         // No final stage: the temperature never climbs by more than the largest reheat.
