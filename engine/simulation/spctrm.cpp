@@ -12,6 +12,7 @@
 #include "engine/physics/spreading.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/calibration.hpp"
+#include "engine/simulation/channel_efficiency.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/expand.hpp"
 #include "engine/simulation/layerm.hpp"
@@ -39,23 +40,6 @@ SpectrumEntryPoints& table() {
 // aux1_512, which the fixed-width smearing of an isotope's counts overwrites; sized to the
 // sample's longest spectrum and reused.
 std::vector<float> element_sum;
-
-// Efficiency of channel n: the table entry nearest to the channel's energy, held to the table.
-float efficiency_of(std::int32_t g, std::int32_t n) {
-    const float step = effi_step(g);
-    const std::int32_t lo = static_cast<std::int32_t>(effi.lbound(1));
-    const std::int32_t hi = static_cast<std::int32_t>(effi.ubound(1));
-    std::int32_t k = lo;
-    if (step != 0.0f) {
-        const float kr = (CHANNEL2E(n) - effi_emin(g)) / step + 0.5f;
-        if (kr >= static_cast<float>(hi)) {
-            k = hi;
-        } else if (kr > static_cast<float>(lo)) {
-            k = static_cast<std::int32_t>(kr);
-        }
-    }
-    return effi(k, g);
-}
 
 }  // namespace
 
@@ -203,7 +187,7 @@ void SPCTRM() {
 
     // 10. Detector efficiency.
     if (effi_flag(g)) {
-        for (std::int32_t n = first; n <= last; ++n) totspc(n, g) *= efficiency_of(g, n);
+        for (std::int32_t n = first; n <= last; ++n) totspc(n, g) *= channel_efficiency(g, n);
     }
 
     // 11. Latent-variable hooks of the Bayesian chain.
@@ -224,7 +208,7 @@ void SPCTRM() {
         }
         if (keep_partials && effi_flag(g)) {
             for (std::int32_t n = first; n <= last; ++n) {
-                const float f = efficiency_of(g, n);
+                const float f = channel_efficiency(g, n);
                 for (std::int32_t e = 1; e <= nels; ++e) partial(e, n, g) *= f;
             }
         }

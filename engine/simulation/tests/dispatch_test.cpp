@@ -154,19 +154,17 @@ TEST_F(Dispatch, RoughLayersGoThroughTheRecursion) {
 TEST_F(Dispatch, ShippedEntriesStopWithTheirNames) {
     make_sample(1, 10);
     restore_sim_entry_points();
-    // The layer builder is the real one, which needs a whole sample; the reaction spectrum
-    // after it is still a stub.
-    sim_entry_points().LAYERM = [] {};
+    // The resonance curve is still a stub.
     rbsflag(1) = false;
-    nraflag(1) = true;
+    nrpflag(1) = true;
     try {
         technique_dispatch();
         FAIL() << "no stop";
     } catch (const StopRun& s) {
-        EXPECT_EQ(s.text(), " SPCTRM_NRA is not available in this version");
+        EXPECT_EQ(s.text(), " SPCTRM_NRP is not available in this version");
     }
     // A spectrum without technique never reaches a stub.
-    nraflag(1) = false;
+    nrpflag(1) = false;
     EXPECT_NO_THROW(CALC_TOTSPC());
 }
 
