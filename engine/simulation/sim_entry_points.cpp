@@ -5,6 +5,7 @@
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/spctrm.hpp"
+#include "engine/simulation/spctrm_nra.hpp"
 
 namespace qvr {
 
@@ -26,7 +27,7 @@ SimEntryPoints shipped_sim_entry_points() {
     SimEntryPoints e;
     e.LAYERM = [] { LAYERM(); };
     e.SPCTRM = [] { SPCTRM(); };
-    e.SPCTRM_NRA = missing<void>("SPCTRM_NRA");
+    e.SPCTRM_NRA = [] { SPCTRM_NRA(); };
     e.SPCTRM_NRP = missing<void>("SPCTRM_NRP");
     e.SIMS = missing<void>("SIMS");
     e.INITPIXE = [] { INITPIXE(); };
