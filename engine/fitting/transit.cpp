@@ -63,12 +63,13 @@ void stopping_block() {
         const float e = u() + 0.1f;
         const bool wide = u() < 0.5f;
         const float f = u();
-        // A coefficient of 0 has no relative step, and a step that makes C non-positive
-        // has no factor range: neither gets a multiplicative change, both are only bounded.
+        // A coefficient of 0 has no relative step and is only bounded. The relative step
+        // has the same size for either sign, so that C stays above 1 and the factor positive
+        // for a negative coefficient too.
         if (x != 0.0f) {
-            const float d = std::pow(var_move(), e) * dmcoeff(k) / x;
+            const float d = std::fabs(std::pow(var_move(), e) * dmcoeff(k) / x);
             const float cc = wide ? 1.0f + d : 1.0f + 0.2f * d;
-            if (cc > 0.0f && std::isfinite(cc)) x *= 1.0f / cc + f * (cc - 1.0f / cc);
+            if (std::isfinite(cc)) x *= 1.0f / cc + f * (cc - 1.0f / cc);
         }
         // Within the interval between a fiftieth and fifty times the reference, in whichever
         // order a negative reference puts them.

@@ -106,6 +106,7 @@ class TransitSample : public ::testing::Test {
         fit_seam().RECALC_NONRUTCS = [this] { ++recalc_nonrut; };
         fit_seam().OLDBAG_MCMC = [this] { ++oldbag; };
         transit_standin::move_made = false;
+        recalc_stop = recalc_nonrut = oldbag = 0;
     }
 
     void TearDown() override {
