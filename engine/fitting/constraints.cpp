@@ -409,9 +409,13 @@ void CONSTRA() {
     float top = 0.0f;
     for (std::int32_t l = 1; l <= nlay(); ++l) {
         const float bottom = top + thick(l);
+        // Depths are sums of single-precision thicknesses: a layer that `LIMIT` cut at the
+        // edge of a range may end a few roundings beyond it, which is no violation.
+        const float slack = 1e-6f * bottom;
         for (std::int32_t k = 1; k <= norddept; ++k) {
             const std::int32_t m = orddept(k);
-            if (molamnt(m, l) != 0.0f && (bottom > maxdepth(m) || top < mindepth(m))) {
+            if (molamnt(m, l) != 0.0f &&
+                (bottom > maxdepth(m) + slack || top < mindepth(m) - slack)) {
                 cs::constraints_violated = 1;
             }
         }
