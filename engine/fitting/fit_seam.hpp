@@ -53,6 +53,9 @@ struct FitSeam {
     // Temperatures after which the annealing gives up (normal runs need tens, the slowest
     // preset a few hundred); tests lower it.
     std::int32_t simann_max_temperatures = 2000;
+    // Sweeps after which the local search gives up (it normally settles within tens); tests
+    // lower it.
+    std::int32_t oldbag_max_sweeps = 200;
 
     // The draw source: a uniform deviate in (0, 1) and a standard normal deviate.
     std::function<float()> R;
