@@ -388,6 +388,56 @@ TEST_F(Transit, DensitiesStayWithinHalfAndTwiceTheirReference) {
     EXPECT_TRUE(high);
 }
 
+TEST_F(Transit, EachFittedEntryMovesInOneCallInFive) {
+    struct Case {
+        std::string name;
+        void (*move)();
+    };
+    for (const Case& c : {Case{"atoms", TRANSIT_MOLCOMP}, Case{"parts", TRANSIT_MOLSUBCOMP},
+                          Case{"densities", TRANSIT_MOLDENS}}) {
+        SCOPED_TRACE(c.name);
+        make(2);
+        // Molecule 1: two parts of two atoms each; only atom 2 of part 1, part 2 and the
+        // density of part 2 are fitted. Molecule 2 is fitted in nothing.
+        for (std::int32_t m = 1; m <= 2; ++m) {
+            molnsub(m) = 2;
+            for (std::int32_t p = 1; p <= 2; ++p) {
+                molnats(m, p) = 2;
+                for (std::int32_t a = 1; a <= 2; ++a) molcomp(m, p, a) = 0.5f;
+                molsubcomp(m, p) = 0.5f;
+                molatrho(m, p) = 5.0f;
+            }
+        }
+        molcompi = molcomp;
+        molsubcompi = molsubcomp;
+        moldensi = molatrho;
+        nmolcomp_var = nmolsubcomp_var = nmoldens_var = 1;
+        i_molcomp_var(1) = i_molsubcomp_var(1) = i_moldens_var(1) = 1;
+        nj_molcomp_var(1, 1) = 1;
+        j_molcomp_var(1, 1, 1) = 2;
+        nj_molsubcomp_var(1) = nj_moldens_var(1) = 1;
+        j_molsubcomp_var(1, 1) = j_moldens_var(1, 1) = 2;
+        const int calls = 100000;
+        int changed = 0;
+        for (int n = 0; n < calls; ++n) {
+            molcomp(1, 1, 1) = molcomp(1, 1, 2) = 0.5f;
+            molsubcomp(1, 1) = molsubcomp(1, 2) = 0.5f;
+            molatrho(1, 2) = 5.0f;
+            c.move();
+            const bool moved = molcomp(1, 1, 2) != 0.5f || molsubcomp(1, 2) != 0.5f ||
+                               molatrho(1, 2) != 5.0f;
+            changed += moved ? 1 : 0;
+        }
+        EXPECT_NEAR(changed / double(calls), 0.2, 0.01);
+        for (std::int32_t p = 1; p <= 2; ++p) {
+            EXPECT_EQ(molsubcomp(2, p), 0.5f);
+            EXPECT_EQ(molatrho(2, p), 5.0f);
+            for (std::int32_t a = 1; a <= 2; ++a) EXPECT_EQ(molcomp(2, p, a), 0.5f);
+        }
+        EXPECT_EQ(molatrho(1, 1), 5.0f);
+    }
+}
+
 TEST_F(Transit, ThicknessMoveTouchesOneLayerAndItsNeighbours) {
     make(1);
     ss::ivar_thick = 1;
