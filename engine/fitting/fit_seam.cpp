@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/driver/entry_points.hpp"
+#include "engine/fitting/limit3.hpp"
+#include "engine/fitting/recalc.hpp"
 #include "engine/output/write_headers.hpp"
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
@@ -30,12 +32,12 @@ FitSeam& table() {
 FitSeam shipped_fit_seam() {
     FitSeam s;
     s.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
-    s.LIMIT3 = missing<float, std::int32_t, std::int32_t>("LIMIT3");
-    s.LIMITMS = missing<std::int32_t, std::int32_t>("LIMITMS");
-    s.RECALC_STOP = missing<std::int32_t>("RECALC_STOP");
-    s.RECALC_NONRUTCS = missing("RECALC_NONRUTCS");
-    s.RECALC_NONRUTCS_IONG = missing("RECALC_NONRUTCS_IONG");
-    s.RECALC_FITSC = missing("RECALC_FITSC");
+    s.LIMIT3 = [](float v, std::int32_t k, std::int32_t g) { LIMIT3(v, k, g); };
+    s.LIMITMS = [](std::int32_t iel, std::int32_t g) { LIMITMS(iel, g); };
+    s.RECALC_STOP = [](std::int32_t j) { RECALC_STOP(j); };
+    s.RECALC_NONRUTCS = [] { RECALC_NONRUTCS(); };
+    s.RECALC_NONRUTCS_IONG = [] { RECALC_NONRUTCS_IONG(); };
+    s.RECALC_FITSC = [] { RECALC_FITSC(); };
     s.MAKE_LLD = [](float& position) { MAKE_LLD(position); };
     s.OLDBAG_MCMC = missing("OLDBAG_MCMC");
     s.STRAGGLING = [] { STRAGGLING(); };

@@ -10,7 +10,10 @@
 
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/options.hpp"
 #include "engine/state/random_state.hpp"
+#include "engine/state/tests/sample_arrays.hpp"
 
 using namespace qvr;
 
@@ -29,17 +32,34 @@ TEST(FitSeam, UnbuiltEntriesStopWithTheirName) {
     restore_fit_seam();
     FitSeam& s = fit_seam();
     const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-        {"LIMIT3", [&] { s.LIMIT3(1.0f, 2, 1); }},
-        {"LIMITMS", [&] { s.LIMITMS(1, 1); }},
-        {"RECALC_STOP", [&] { s.RECALC_STOP(1); }},
-        {"RECALC_NONRUTCS", [&] { s.RECALC_NONRUTCS(); }},
-        {"RECALC_NONRUTCS_IONG", [&] { s.RECALC_NONRUTCS_IONG(); }},
-        {"RECALC_FITSC", [&] { s.RECALC_FITSC(); }},
         {"OLDBAG_MCMC", [&] { s.OLDBAG_MCMC(); }},
     };
     for (const auto& [name, call] : cases) {
         EXPECT_EQ(stop_text(call), " " + name + " is not available in this version") << name;
     }
+}
+
+TEST(FitSeam, ShippedLimitsAndRebuildsAreTheRealRoutines) {
+    restore_fit_seam();
+    qvr::testing::SampleArrays arrays{1, 1, 1, true};
+    FitSeam& s = fit_seam();
+    xparx(1, 4, 1) = 0.5f;
+    xparx(1, 4, 2) = 3.0f;
+    exp_par(4, 1) = 7.0f;
+    s.LIMIT3(7.0f, 4, 1);
+    EXPECT_EQ(exp_par(4, 1), 3.0f);
+    chmspoly = 0.5f;
+    free_mspoly(1, 1) = 0;
+    mscutoff(1, 1) = 0;
+    xmspolyx(1, 1, 1) = 2.0f;
+    mspoly(1, 1, 1) = 9.0f;
+    s.LIMITMS(1, 1);
+    EXPECT_EQ(mspoly(1, 1, 1), 3.0f);
+    // Nothing fitted: the rebuilds have nothing to do and do not stop.
+    EXPECT_EQ(stop_text([&] { s.RECALC_STOP(1); }), "no stop");
+    EXPECT_EQ(stop_text([&] { s.RECALC_NONRUTCS(); }), "no stop");
+    EXPECT_EQ(stop_text([&] { s.RECALC_NONRUTCS_IONG(); }), "no stop");
+    EXPECT_EQ(stop_text([&] { s.RECALC_FITSC(); }), "no stop");
 }
 
 TEST(FitSeam, DrawsFollowTheEngineStream) {
