@@ -169,6 +169,46 @@ TEST_F(Limit3, ScatteringAngleRebuildsTheKinematicFactors) {
     EXPECT_EQ(iong, 1);
 }
 
+TEST_F(Limit3, RecoilAngleRebuildsTheRecoilTablesOfHydrogen) {
+    // Helium recoiling hydrogen (element 1) in spectrum 2, with the built-in cross section and
+    // the L'Ecuyer screening.
+    const std::int32_t g = 2;
+    rbsflag(g) = false;
+    erdaflag(g) = true;
+    erda_1h(g) = true;
+    erdaelem(g) = 1;
+    m(1) = 1.00794F;
+    z(1) = 1;
+    nisotop(1) = 1;
+    MIST(1, 1) = 1.00783F;
+    ABUN(1, 1) = 1.0F;
+    f_screen(g) = "e";
+    scross(g) = 100.0F;
+    exp_par(10, g) = 15.0F;
+    for (std::int32_t j = 0; j <= icross; ++j) screenin(1, j, g) = -1.0F;
+
+    // From 60 degrees on the built-in table is Rutherford's.
+    exp_par(7, g) = static_cast<float>(70.0 * kPi / 180.0);
+    LIMIT3(0.0F, 7, g);
+    ASSERT_GT(nnr(1, g), 1);
+    EXPECT_EQ(ynr(nnr(1, g), 1, g), 1.0F);
+
+    const double phi = 30.0 * kPi / 180.0;
+    exp_par(7, g) = static_cast<float>(phi);
+    iong = 3;
+    LIMIT3(0.0F, 7, g);
+    const double m1v = 4.0026;
+    const double m2v = 1.00794;
+    EXPECT_NEAR(recoi(1, g),
+                4.0 * m1v * m2v * std::cos(phi) * std::cos(phi) / ((m1v + m2v) * (m1v + m2v)),
+                1e-5);
+    // Near 2 MeV the recoil cross section of hydrogen lies well above Rutherford's.
+    EXPECT_GT(ynr(nnr(1, g), 1, g), 1.2F);
+    const double ecm = 5.0 * 100.0 / (1.0 + m1v / m2v);
+    EXPECT_NEAR(screenin(1, 5, g), 1.0 - 0.049 * 2.0 / ecm, 1e-5);
+    EXPECT_EQ(iong, 3);
+}
+
 TEST_F(Limit3, BeamAndExitAnglesRebuildTheirRoughnessTables) {
     struct Case {
         const char* name;
