@@ -1,0 +1,156 @@
+// A whole fit of the shipped example examples/ni-au-on-si (1024 channels, Ni/Au film on
+// silicon) through the engine's own run, once per cooling preset: initialisation, moves,
+// simulations and annealing as shipped; only the local search that the presets run after the
+// annealing is skipped, so that the annealing is what is timed. Reported per fit: objective
+// calls, temperatures, simulations per second and the wall time. Each fit runs in a child
+// process of its own, as a run of the engine does; a fit that stops (a stage not in this
+// version) is reported as an error with the engine's last lines.
+//
+// Presets 1-3 run by default; QVR_BENCH_SLOW_PRESETS=1 adds 4 and 5. The engine directory is
+// PATHQVR, or the build's qvr-home beside this program's folder.
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "engine/driver/entry_points.hpp"
+#include "engine/driver/qvr_main.hpp"
+#include "engine/fitting/fit_seam.hpp"
+#include "engine/output/report_run.hpp"
+#include "engine/output/report_structure.hpp"
+#include "engine/output/writer_state.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/runtime/stop.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qvr;
+
+struct FitResult {
+    double seconds = 0.0;
+    double calls = 0.0;
+    double temperatures = 0.0;
+    double best = 0.0;
+    int status = 1;
+};
+
+fs::path example_dir() {
+    return fs::path(__FILE__).parent_path().parent_path() / "examples" / "ni-au-on-si";
+}
+
+std::string engine_dir() {
+    if (const char* p = std::getenv("PATHQVR"); p != nullptr && *p != '\0') return p;
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
+}
+
+// One fit in this (child) process.
+FitResult fit(const std::string& preset) {
+    FitResult r;
+    std::ostringstream sink;
+    set_console(&sink);
+    install_report_body();
+    install_report_structure();
+    auto& s = fit_seam();
+    const auto simulate = s.NTESKSIM;
+    s.NTESKSIM = [&](float& x2) {
+        r.calls += 1.0;
+        simulate(x2);
+    };
+    const auto progress = s.PRINTFIT;
+    s.PRINTFIT = [&](float t, float x2) {
+        r.temperatures += 1.0;
+        progress(t, x2);
+    };
+    entry_points().OLDBAG = [] {};
+    const auto start = std::chrono::steady_clock::now();
+    r.status = run_engine_main([&] {
+        MAIN__({"nias", preset, "0", "1", "0", "0", "0", "n", "1", "0"}, std::cin);
+        return 0;
+    });
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.best = writer_standin::x2_best;
+    set_console(nullptr);
+    if (r.status != 0) {
+        // Why the run ended: its last console lines.
+        const std::string text = sink.str();
+        std::cerr << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    }
+    return r;
+}
+
+// One fit in a fresh folder and a child process; the parent reads its result from a pipe.
+FitResult fit_in_child(const std::string& preset) {
+    const fs::path dir = fs::temp_directory_path() / ("qvr-bench-nias-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat"})
+        fs::copy_file(example_dir() / f, dir / f);
+    int fd[2];
+    FitResult r;
+    if (pipe(fd) != 0) return r;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fd[0]);
+        fs::current_path(dir);
+        setenv("PATHQVR", engine_dir().c_str(), 1);
+        const FitResult c = fit(preset);
+        const ssize_t n = write(fd[1], &c, sizeof c);
+        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
+    }
+    close(fd[1]);
+    if (child > 0) {
+        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = FitResult{};
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    close(fd[0]);
+    fs::remove_all(dir);
+    return r;
+}
+
+void BM_ExampleFit(benchmark::State& state) {
+    const std::string preset = std::to_string(state.range(0));
+    FitResult total;
+    int fits = 0;
+    for (auto _ : state) {
+        const FitResult r = fit_in_child(preset);
+        if (r.status != 0) {
+            state.SkipWithError("the fit did not end normally");
+            break;
+        }
+        state.SetIterationTime(r.seconds);
+        total.seconds += r.seconds;
+        total.calls += r.calls;
+        total.temperatures += r.temperatures;
+        total.best = r.best;
+        ++fits;
+    }
+    if (fits == 0) return;
+    state.counters["calls_per_fit"] = total.calls / fits;
+    state.counters["temperatures_per_fit"] = total.temperatures / fits;
+    state.counters["simulations_per_s"] = total.seconds > 0.0 ? total.calls / total.seconds : 0.0;
+    state.counters["best_x2"] = total.best;
+}
+
+void presets_to_run(benchmark::internal::Benchmark* b) {
+    const char* slow = std::getenv("QVR_BENCH_SLOW_PRESETS");
+    const int last = slow != nullptr && *slow == '1' ? 5 : 3;
+    for (int k = 1; k <= last; ++k) b->Arg(k);
+}
+
+BENCHMARK(BM_ExampleFit)
+    ->Apply(presets_to_run)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
