@@ -9,7 +9,22 @@
 // After the call exp_par(6, iong) and e0_beamfoil(iong) hold the energy of the last point and
 // the grid is the last point's.
 
+#include <functional>
+
 namespace qvr {
+
+// The routines one point runs: the grid, the roughness dispatch, the slab engine and the
+// automatic internal layers. Tests put recording fakes in place.
+struct NrpCurveEntryPoints {
+    std::function<void()> LAYERM;
+    std::function<void()> ROUGHNESS;
+    std::function<void()> EDOUT;
+    std::function<void()> LAYERMAUTO;
+};
+
+NrpCurveEntryPoints& nrp_curve_entry_points();
+NrpCurveEntryPoints shipped_nrp_curve_entry_points();
+void restore_nrp_curve_entry_points();
 
 void SPCTRM_NRP();
 

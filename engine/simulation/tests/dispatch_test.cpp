@@ -154,17 +154,17 @@ TEST_F(Dispatch, RoughLayersGoThroughTheRecursion) {
 TEST_F(Dispatch, ShippedEntriesStopWithTheirNames) {
     make_sample(1, 10);
     restore_sim_entry_points();
-    // The resonance curve is still a stub.
+    // The SIMS profile is still a stub.
     rbsflag(1) = false;
-    nrpflag(1) = true;
+    simsflag(1) = true;
     try {
         technique_dispatch();
         FAIL() << "no stop";
     } catch (const StopRun& s) {
-        EXPECT_EQ(s.text(), " SPCTRM_NRP is not available in this version");
+        EXPECT_EQ(s.text(), " SIMS is not available in this version");
     }
     // A spectrum without technique never reaches a stub.
-    nrpflag(1) = false;
+    simsflag(1) = false;
     EXPECT_NO_THROW(CALC_TOTSPC());
 }
 
