@@ -6,6 +6,7 @@
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/spctrm.hpp"
 #include "engine/simulation/spctrm_nra.hpp"
+#include "engine/simulation/spctrm_nrp.hpp"
 
 namespace qvr {
 
@@ -28,7 +29,7 @@ SimEntryPoints shipped_sim_entry_points() {
     e.LAYERM = [] { LAYERM(); };
     e.SPCTRM = [] { SPCTRM(); };
     e.SPCTRM_NRA = [] { SPCTRM_NRA(); };
-    e.SPCTRM_NRP = missing<void>("SPCTRM_NRP");
+    e.SPCTRM_NRP = [] { SPCTRM_NRP(); };
     e.SIMS = missing<void>("SIMS");
     e.INITPIXE = [] { INITPIXE(); };
     e.INITIALISEVARS_ROUGHDIST_IONG = missing<void>("INITIALISEVARS_ROUGHDIST_IONG");
