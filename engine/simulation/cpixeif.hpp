@@ -11,83 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/pixe/pixe_records.hpp"
 #include "engine/runtime/farray.hpp"
 
 namespace qvr {
 
-// One request or result record of the library: 49 doubles (392 bytes), laid out by the
-// library. In a request, double 0 holds the atomic number and doubles 1 to 24 the line data.
-struct PixeRecord {
-    std::array<double, 49> d{};
-    bool operator==(const PixeRecord&) const = default;
-};
-static_assert(sizeof(PixeRecord) == 392);
-
-// The experimental set-up as the library reads it, in its order; every double on an 8-byte
-// boundary.
-struct PixeSetup {
-    char ion[3] = {0, 0, 0};  // beam ion, zero-terminated when it is shorter than 3
-    char ion_end = 0;         // the byte after the ion name; stays 0
-    std::int32_t ion_z = 0;
-    std::int32_t ion_a = 0;  // nearest whole mass number
-    double ion_mass = 0.0;
-    double iso_mass = 0.0;
-    double ion_charge = 0.0;  // charge state of the ion
-    double kev = 0.0;         // beam energy
-    double beamcol = 0.0;     // unit factors
-    double detcolfac = 0.0;
-    double incang = 0.0;  // degrees
-    double exitang = 0.0;
-    double cos_exit = 0.0;
-    double cos_inc = 0.0;
-    double cos_ratio = 0.0;     // cos(incidence) / cos(exit)
-    double beam_area = 0.0;     // pi / 400
-    double energy_bound = 0.0;  // tenth of the beam energy, at most 100
-    double solid_angle_frac = 0.0;
-    double projectile_count = 0.0;  // set by the set-up
-    std::int32_t allow_sxf_corr = 0;
-    std::int32_t allow_xeq_calc = 0;
-    double livetime = 0.0;  // (also "third unit factor")
-    double charge = 0.0;
-    std::int32_t further = 0;
-    std::array<double, 33> line_table{};
-};
-
-// The shared block: six 256-byte zero-terminated texts (X-ray energy data base, data-base
-// directory, calibration file, Coster-Kronig and fluorescence data base, absorption data
-// base, a spare text left empty), the set-up record, then the counts and pointers of the
-// sample, absorber and record arrays, and the absorber update flag.
-struct PixeBlock {
-    static constexpr std::size_t text_len = 256;
-    char xenerdb[text_len]{};
-    char dbdir[text_len]{};
-    char calibfile[text_len]{};
-    char fckdb[text_len]{};
-    char xabsdb[text_len]{};
-    char spare[text_len]{};
-    PixeSetup setup;
-    // Sample: elements with atomic numbers and masses, layers with thicknesses and fractions.
-    std::int32_t nels = 0;
-    std::int32_t nlay = 0;
-    const std::int32_t* z = nullptr;
-    const float* m = nullptr;
-    const float* thick = nullptr;
-    const float* amnt = nullptr;
-    // Absorber: layers, most elements of a layer, and its arrays.
-    std::int32_t nfilter = 0;
-    std::int32_t nefilter = 0;
-    const std::int32_t* nelsfilter = nullptr;
-    const std::int32_t* zfilter = nullptr;
-    const float* mfilter = nullptr;
-    const float* thickfilter = nullptr;
-    const float* amntfilter = nullptr;
-    // Request and result records.
-    std::int32_t nresults = 0;
-    PixeRecord* results = nullptr;
-    PixeRecord* calc = nullptr;
-    // Non-zero: the library rebuilds its absorber at the next call.
-    std::int32_t update_filter = 0;
-};
+// The records (PixeRecord, PixeSetup, PixeBlock) are declared once, with the library.
 
 extern PixeBlock cpixe_block;
 

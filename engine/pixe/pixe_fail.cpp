@@ -1,0 +1,42 @@
+#include "engine/pixe/pixe_fail.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/runtime/stop.hpp"
+
+namespace qvr::pixe {
+
+namespace {
+bool standalone_mode = false;
+std::string injected;
+}  // namespace
+
+void set_standalone(bool on) { standalone_mode = on; }
+bool standalone() { return standalone_mode; }
+
+void fail(std::string_view text, Stream stream) {
+    if (standalone_mode) {
+        std::FILE* f = stream == Stream::output ? stdout : stderr;
+        std::fputc('\n', f);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fputc('\n', f);
+        std::fflush(f);
+        std::exit(1);
+    }
+    stop(text);
+}
+
+void fail_allocation(std::string_view table, Stream stream) {
+    fail(" Error allocating memory (" + std::string(table) + ")", stream);
+}
+
+void inject_allocation_failure(std::string_view table) { injected = std::string(table); }
+
+bool allocation_fails(std::string_view table) {
+    if (injected.empty() || injected != table) return false;
+    injected.clear();
+    return true;
+}
+
+}  // namespace qvr::pixe
