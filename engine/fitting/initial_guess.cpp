@@ -18,12 +18,6 @@
 
 namespace qvr {
 
-namespace initial_guess_standin {
-bool sa_from_prf = false;
-bool local_search_on = false;
-std::int32_t mcmc_error_kind = 1;
-}  // namespace initial_guess_standin
-
 namespace {
 
 namespace ig = initial_guess_standin;

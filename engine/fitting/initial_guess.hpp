@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
+
 namespace qvr {
 
 // The starting profile: the profile file when the fit starts from it or runs a local search,
@@ -27,12 +30,12 @@ void INIT_NTESKSIM();
 // max -1 and mean 0.
 void DIFF_STOP(std::span<const float> a, std::span<const float> b, float& mean, float& max);
 
-// Run switches the shared tables do not declare yet; kept in a namespace of their own so that
-// they can never clash with the shared state.
+// The run switches under the names this code reads them by: the technical file's and the
+// inference settings' own variables.
 namespace initial_guess_standin {
-extern bool sa_from_prf;              // the annealing starts from the profile file
-extern bool local_search_on;          // a local search follows, from the profile file
-extern std::int32_t mcmc_error_kind;  // 0 error from misfit, 2 no error, else from data
+inline bool& sa_from_prf = simann_prf;        // the annealing starts from the profile file
+inline bool& local_search_on = local_search;  // a local search follows, from the profile file
+inline std::int32_t& mcmc_error_kind = mcmc_errdata;  // 0 from misfit, 2 no error, else data
 }  // namespace initial_guess_standin
 
 }  // namespace qvr
