@@ -23,6 +23,16 @@ void OLDBAG();
 // The steps of every fitted class as the local search starts them (also sets fit_dens).
 void oldbag_initial_steps();
 
+// The rows of those steps that the short search inside the chain sets in the same way.
+namespace oldbag_steps {
+void compositions();  // vmolcomp
+void part_amounts();  // vmolsubcomp
+void densities();     // sets fit_dens, then vmoldens when it is on
+void profile();       // vthick, vamnt
+void spectrum();      // vpar
+void ndp();           // vndpback
+}  // namespace oldbag_steps
+
 // Names the shared tables do not declare yet.
 namespace oldbag_standin {
 // The sample (its index `is`) whose steps the local search last set; 0 for none yet.
