@@ -46,8 +46,76 @@ class LocalSearchSample : public ::testing::Test {
     std::ostringstream out;
     std::ostream* old_console = nullptr;
 
+    // Puts every run-wide value this fixture sets back as the test found it, so that the
+    // tests of other strategies that run later see their usual defaults.
+    std::vector<std::function<void()>> restorers;
+    template <class T>
+    void keep(T& v) {
+        restorers.push_back([&v, saved = v] { v = saved; });
+    }
+    void keep_run_values() {
+        if (!restorers.empty()) return;
+        keep(constraint_standin::nlay_fitmax);
+        keep(constraint_standin::ivar_nlay);
+        keep(constraint_standin::molamnt_min);
+        keep(constraint_standin::molamnt_max);
+        keep(snapshot_standin::ivar_thick);
+        keep(snapshot_standin::ivar_comp);
+        keep(snapshot_standin::fit_dens);
+        keep(snapshot_standin::fit_spec_now);
+        keep(stopping_fit_standin::fit_stopping);
+        keep(stopping_fit_standin::fit_stop_geom);
+        keep(stopping_fit_standin::fit_stop_kind);
+        keep(driver_state::flagfitsc);
+        keep(driver_state::nlays);
+        keep(writer_standin::istopfit_3);
+        keep(writer_standin::nfitsc);
+        keep(writer_standin::x2_best);
+        keep(readms_standin::fit_sigma);
+        keep(readms_standin::fit_sigma_index);
+        keep(readms_standin::fit_sigma_geom);
+        keep(readms_standin::fit_sigma_emin);
+        keep(readms_standin::fit_sigma_emax);
+        keep(gridls_standin::ls_nonrut);
+        keep(oldbag_standin::steps_sample);
+        keep(flagformula);
+        keep(imol_formula);
+        keep(nvals_formula);
+        keep(change_formula);
+        keep(nmolcomp_var);
+        keep(nmolsubcomp_var);
+        keep(nmoldens_var);
+        keep(nfelsd);
+        keep(nfelsnd);
+        keep(norddept);
+        keep(nordconc);
+        keep(maxdepth_max);
+        keep(thick_min);
+        keep(thick_max);
+        keep(f_substrate);
+        keep(substrate_mol);
+        keep(flagchain);
+        keep(flagsphere);
+        keep(flagcylinder);
+        keep(f_rough);
+        keep(prf_standin::prf_ordfile_read);
+        keep(rough_sw);
+        keep(rough_npar);
+        keep(rough_model1);
+        keep(flagndp);
+        keep(e0max);
+        keep(local_search);
+        keep(error2);
+        keep(ds_recalc_ratio);
+        keep(mw_recalc_ratio);
+        keep(chmspoly);
+        keep(flagfinal);
+        keep(iong);
+    }
+
     // A sample of `spectra` geometries, `elements` elements and `molecules` molecules.
     void make(std::int32_t spectra, std::int32_t elements, std::int32_t molecules) {
+        keep_run_values();
         arrays.reset();
         arrays = std::make_unique<SampleArrays>(spectra, elements, molecules, true);
         for (auto* f : {&fmultspec, &fchargespec, &fcalibspec}) {
@@ -161,6 +229,7 @@ class LocalSearchSample : public ::testing::Test {
         restore_fit_seam();
         restore_entry_points();
         arrays.reset();
+        for (auto& r : restorers) r();
     }
 
     // Layers of the given thicknesses and molecule amounts (one row per layer).
