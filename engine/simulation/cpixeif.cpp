@@ -7,6 +7,7 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/physics/stopping_state.hpp"
 #include "engine/runtime/ftext.hpp"
+#include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/sim_entry_points.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -109,6 +110,8 @@ void FSTRING2CSTRING(const char* src, std::int32_t srclen, char* dst, std::int32
 }
 
 void CALL_CPIXEMAIN() {
+    // The library must hold this geometry's calibration file.
+    SWITCH_PIXE_CALIBRATION();
     const std::int32_t g = iong;
     PixeBlock& b = cpixe_block;
     if (pixe_on) refresh_geometry(g);
