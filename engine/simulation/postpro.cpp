@@ -6,6 +6,9 @@
 
 namespace qvr {
 
+std::array<float, 93> yieldnorm{};
+std::array<float, 101> rmed{};
+
 void POSTPRO() {
     const std::int32_t g = iong;
     const bool reaction = nraflag(g) && !inverseenergy(g);
