@@ -22,7 +22,7 @@ Line groups (the fifteen cells), built from xraylib's lines by vacancy and outer
     Ma = M5N6, M5N7     Mb = M4N6            Mg = M3N4, M3N5
 A group's fraction is the sum of its RadRate values, its energy the rate-weighted mean of
 LineEnergy over the lines that have one; a group without rate is absent (0, 0). Combined
-lines (L3O45) count unless their single lines carry rates themselves. Values xraylib lacks
+lines (L3O45, KO) count unless their single lines carry rates themselves. Values xraylib lacks
 are 0.
 
 Edges: xraylib's own jumps of CS_Total sit up to 0.6 % away from EdgeEnergy, so for an edge
@@ -79,7 +79,7 @@ GROUPS = [
     ("Mg", "M3", lambda o: o in ("N4", "N5")),
 ]
 
-LINE_NAME = re.compile(r"^(K|L[123]|M[1-5])([KLMNOPQ][1-7]+)_LINE$")
+LINE_NAME = re.compile(r"^(K|L[123]|M[1-5])([KLMNOPQ][1-7]*)_LINE$")
 
 
 def xraylib_lines():
@@ -105,10 +105,10 @@ def value_or_zero(f, *args):
 
 
 def covered_by_parts(z, vacancy, outer):
-    """True for a combined line (L3O45) whose single lines (L3O4, L3O5) carry rates."""
-    if len(outer) <= 2:
+    """True for a combined line (L3O45, KO) whose single lines (L3O4, KO1 ...) carry rates."""
+    if len(outer) == 2:
         return False
-    for digit in outer[1:]:
+    for digit in outer[1:] or "1234567":
         macro = getattr(xrl, "%s%s%s_LINE" % (vacancy, outer[0], digit), None)
         if macro is not None and value_or_zero(xrl.RadRate, z, macro) > 0.0:
             return True
@@ -207,7 +207,7 @@ FILES = [
 
 
 def write_file(path, what, record):
-    lines = ["# %s from xraylib %s, written by make_pixe_db.py" % (what, version()),
+    lines = ["# %s from xraylib %s by make_pixe_db.py" % (what, version()),
              "MAXZ %d" % MAXZ, "DATA"]
     for z in range(1, MAXZ + 1):
         lines.append(" ".join([str(z), SYMBOLS[z]] + ["%.6e" % v for v in record(z)]))
