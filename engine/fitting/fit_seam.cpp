@@ -5,6 +5,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/fitting/limit3.hpp"
 #include "engine/fitting/recalc.hpp"
+#include "engine/fitting/transit.hpp"
 #include "engine/output/write_headers.hpp"
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
@@ -41,7 +42,7 @@ FitSeam shipped_fit_seam() {
     s.MAKE_LLD = [](float& position) { MAKE_LLD(position); };
     s.OLDBAG_MCMC = missing("OLDBAG_MCMC");
     s.STRAGGLING = [] { STRAGGLING(); };
-    s.TRANSIT = missing("TRANSIT");
+    s.TRANSIT = [] { TRANSIT(); };
     s.TRANSIT_CALIB = missing("TRANSIT_CALIB");
     s.MSBREL = [](std::int32_t j) { MSBREL(j); };
     s.PRINTFIT = [](float t, float x2) { PRINTFIT(t, x2); };
