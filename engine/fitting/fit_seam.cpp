@@ -4,6 +4,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/fitting/limit3.hpp"
+#include "engine/fitting/oldbag_mcmc.hpp"
 #include "engine/fitting/recalc.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/output/write_headers.hpp"
@@ -40,7 +41,7 @@ FitSeam shipped_fit_seam() {
     s.RECALC_NONRUTCS_IONG = [] { RECALC_NONRUTCS_IONG(); };
     s.RECALC_FITSC = [] { RECALC_FITSC(); };
     s.MAKE_LLD = [](float& position) { MAKE_LLD(position); };
-    s.OLDBAG_MCMC = missing("OLDBAG_MCMC");
+    s.OLDBAG_MCMC = [] { OLDBAG_MCMC(); };
     s.STRAGGLING = [] { STRAGGLING(); };
     s.TRANSIT = [] { TRANSIT(); };
     s.TRANSIT_CALIB = missing("TRANSIT_CALIB");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver/qvr_main.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
@@ -28,15 +29,25 @@ std::string stop_text(const std::function<void()>& call) {
     return "no stop";
 }
 
-TEST(FitSeam, UnbuiltEntriesStopWithTheirName) {
+TEST(FitSeam, ShippedLocalSearchInsideTheChainIsTheRealRoutine) {
     restore_fit_seam();
+    qvr::testing::SampleArrays arrays{1, 1, 1, true};
     FitSeam& s = fit_seam();
-    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-        {"OLDBAG_MCMC", [&] { s.OLDBAG_MCMC(); }},
+    long calls = 0;
+    s.NTESKSIM = [&calls](float& x2) {
+        ++calls;
+        x2 = 2.0f;
     };
-    for (const auto& [name, call] : cases) {
-        EXPECT_EQ(stop_text(call), " " + name + " is not available in this version") << name;
-    }
+    s.R = [] { return 0.5f; };
+    const std::int32_t nlay_before = driver_state::nlays;
+    driver_state::nlays = 1;
+    thick(1) = 100.0f;
+    molamnt(1, 1) = 1.0f;
+    EXPECT_EQ(stop_text([&] { s.OLDBAG_MCMC(); }), "no stop");
+    // The first figure, then the sweeps of a state whose figure never changes.
+    EXPECT_GE(calls, 1);
+    driver_state::nlays = nlay_before;
+    restore_fit_seam();
 }
 
 TEST(FitSeam, ShippedLimitsAndRebuildsAreTheRealRoutines) {
