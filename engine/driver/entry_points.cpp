@@ -6,6 +6,7 @@
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/initia.hpp"
 #include "engine/fitting/initial_guess.hpp"
+#include "engine/fitting/oldbag.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/input/readdata.hpp"
 #include "engine/input/readprf.hpp"
@@ -60,7 +61,7 @@ EntryPoints shipped_entry_points() {
     e.NTESKSIM = [](float& x2) { NTESKSIM(x2); };
     e.LAYERM = [] { LAYERM(); };
     e.EDOUT = [] { EDOUT(); };
-    e.OLDBAG = missing("OLDBAG");
+    e.OLDBAG = [] { OLDBAG(); };
     e.LIMIT = [] { LIMIT(); };
     e.LIMIT2VOID = [](std::int32_t& l) { LIMIT2VOID(l); };
     e.CONSTRA = [] { CONSTRA(); };
