@@ -9,9 +9,28 @@
 //
 // Shared names used here: flag_partial is the driver's `flagfinal`; flag_pbp is `pbp_profile`.
 
+#include <cstdint>
+#include <functional>
+
 namespace qvr {
 
-// The profile of the current geometry iong (simsflag set).
+// The routines the profile uses: the atomic density of a layer (1e22 at/cm3, so that a
+// thickness in 1e15 at/cm2 divided by it is in nm) and the SIMS response. Tests put fakes in
+// place.
+struct SimsEntryPoints {
+    std::function<float(std::int32_t layer)> DENS;
+    std::function<void(const float* thick, const float* conc, const float* x, const float* y)>
+        SIMS_CALC;
+    std::function<void(const float* values, const float* x, const float* y)> SIMS_PLINKET;
+};
+
+SimsEntryPoints& sims_entry_points();
+SimsEntryPoints shipped_sims_entry_points();
+void restore_sims_entry_points();
+
+// The profile of the current geometry iong (simsflag set). A response table of more than 1000
+// points stops with " SIMS response of element {A} in geometry file {A} has more than 1000
+// points".
 void SIMS();
 
 }  // namespace qvr

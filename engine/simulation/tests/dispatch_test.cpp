@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/spreading.hpp"
 #include "engine/simulation/tests/sim_fixture.hpp"
 
 namespace qvr::simtest {
@@ -151,20 +152,20 @@ TEST_F(Dispatch, RoughLayersGoThroughTheRecursion) {
     EXPECT_EQ(call_names(), (Names{"LAYERM", "SPCTRM"}));
 }
 
-TEST_F(Dispatch, ShippedEntriesStopWithTheirNames) {
+TEST_F(Dispatch, ShippedTechniqueEntriesAreTheRealRoutines) {
     make_sample(1, 10);
     restore_sim_entry_points();
-    // The SIMS profile is still a stub.
+    // A SIMS spectrum without a profiled element: the real profile routine clears it.
     rbsflag(1) = false;
     simsflag(1) = true;
-    try {
-        technique_dispatch();
-        FAIL() << "no stop";
-    } catch (const StopRun& s) {
-        EXPECT_EQ(s.text(), " SIMS is not available in this version");
-    }
-    // A spectrum without technique never reaches a stub.
+    simselem(1) = 0;
+    flag_latent = false;
+    totspc = 4.0f;
+    EXPECT_NO_THROW(technique_dispatch());
+    for (std::int32_t ich = 1; ich <= NCH; ++ich) EXPECT_EQ(totspc(ich, 1), 0.0f);
+    // A spectrum without technique leaves it alone.
     simsflag(1) = false;
+    totspc = 4.0f;
     EXPECT_NO_THROW(CALC_TOTSPC());
 }
 
