@@ -4,6 +4,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
+#include "engine/simulation/sims_spectrum.hpp"
 #include "engine/simulation/spctrm.hpp"
 #include "engine/simulation/spctrm_nra.hpp"
 #include "engine/simulation/spctrm_nrp.hpp"
@@ -30,7 +31,7 @@ SimEntryPoints shipped_sim_entry_points() {
     e.SPCTRM = [] { SPCTRM(); };
     e.SPCTRM_NRA = [] { SPCTRM_NRA(); };
     e.SPCTRM_NRP = [] { SPCTRM_NRP(); };
-    e.SIMS = missing<void>("SIMS");
+    e.SIMS = [] { SIMS(); };
     e.INITPIXE = [] { INITPIXE(); };
     e.INITIALISEVARS_ROUGHDIST_IONG = missing<void>("INITIALISEVARS_ROUGHDIST_IONG");
     e.RECURSIVECALL_CALC_FUNCTION_IONG =
