@@ -15,114 +15,113 @@
 namespace qvr::pixe {
 
 const std::array<const char*, symbol_count> chemical_symbols = {
-    "--", "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al",
-    "Si", "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co",
-    "Ni", "Cu", "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb",
-    "Mo", "Tc", "Ru", "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs",
-    "Ba", "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm",
-    "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi",
-    "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk",
-    "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt"};
+    "--", "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
+    "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga",
+    "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh", "Pd", "Ag",
+    "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu",
+    "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au",
+    "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am",
+    "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt"};
 
 const std::array<AtomicMass, mass_max_z + 1> atomic_masses = {{
-    AtomicMass{0, 0.0, 0.0},
-    AtomicMass{1, 1.008, 1.008},  // 1
-    AtomicMass{4, 4.003, 4.003},  // 2
-    AtomicMass{7, 7.016, 6.941},  // 3
-    AtomicMass{9, 9.012, 9.012},  // 4
-    AtomicMass{11, 11.009, 10.811},  // 5
-    AtomicMass{12, 12.0, 12.011},  // 6
-    AtomicMass{14, 14.003, 14.007},  // 7
-    AtomicMass{16, 15.995, 15.999},  // 8
-    AtomicMass{19, 18.998, 18.998},  // 9
-    AtomicMass{20, 19.992, 20.18},  // 10
-    AtomicMass{23, 22.99, 22.99},  // 11
-    AtomicMass{24, 23.985, 24.305},  // 12
-    AtomicMass{27, 26.982, 26.982},  // 13
-    AtomicMass{28, 27.977, 28.086},  // 14
-    AtomicMass{31, 30.974, 30.974},  // 15
-    AtomicMass{32, 31.972, 32.066},  // 16
-    AtomicMass{35, 34.969, 35.453},  // 17
-    AtomicMass{40, 39.962, 39.948},  // 18
-    AtomicMass{39, 38.964, 39.098},  // 19
-    AtomicMass{40, 39.963, 40.08},  // 20
-    AtomicMass{45, 44.956, 44.956},  // 21
-    AtomicMass{48, 47.95, 47.9},  // 22
-    AtomicMass{51, 50.94, 50.942},  // 23
-    AtomicMass{52, 51.94, 51.996},  // 24
-    AtomicMass{55, 54.94, 54.938},  // 25
-    AtomicMass{56, 55.935, 55.847},  // 26
-    AtomicMass{59, 58.93, 58.933},  // 27
-    AtomicMass{58, 57.94, 58.69},  // 28
-    AtomicMass{63, 62.93, 63.546},  // 29
-    AtomicMass{64, 63.93, 65.39},  // 30
-    AtomicMass{69, 68.93, 69.72},  // 31
-    AtomicMass{74, 73.92, 72.61},  // 32
-    AtomicMass{75, 74.92, 74.922},  // 33
-    AtomicMass{80, 79.92, 78.96},  // 34
-    AtomicMass{79, 78.92, 79.904},  // 35
-    AtomicMass{84, 83.912, 83.8},  // 36
-    AtomicMass{85, 84.91, 85.47},  // 37
-    AtomicMass{88, 87.91, 87.62},  // 38
-    AtomicMass{89, 88.906, 88.905},  // 39
-    AtomicMass{90, 89.9, 91.22},  // 40
-    AtomicMass{93, 92.91, 92.906},  // 41
-    AtomicMass{98, 97.905, 95.94},  // 42
-    AtomicMass{97, 97.0, 97.0},  // 43
-    AtomicMass{102, 101.9, 101.07},  // 44
-    AtomicMass{103, 102.9, 102.91},  // 45
-    AtomicMass{106, 105.9, 106.4},  // 46
-    AtomicMass{107, 106.9, 107.87},  // 47
-    AtomicMass{114, 113.9, 112.4},  // 48
-    AtomicMass{115, 114.9, 114.82},  // 49
-    AtomicMass{120, 119.9, 118.71},  // 50
-    AtomicMass{121, 120.9, 121.75},  // 51
-    AtomicMass{130, 129.906, 127.6},  // 52
-    AtomicMass{127, 126.9, 126.9},  // 53
-    AtomicMass{132, 131.904, 131.3},  // 54
-    AtomicMass{133, 132.905, 132.91},  // 55
-    AtomicMass{138, 137.905, 137.327},  // 56
-    AtomicMass{139, 139.0, 138.91},  // 57
-    AtomicMass{140, 140.0, 140.12},  // 58
-    AtomicMass{141, 141.0, 140.91},  // 59
-    AtomicMass{142, 142.0, 144.24},  // 60
-    AtomicMass{148, 148.0, 148.0},  // 61
-    AtomicMass{152, 152.0, 150.36},  // 62
-    AtomicMass{153, 153.0, 151.97},  // 63
-    AtomicMass{158, 157.9, 157.25},  // 64
-    AtomicMass{159, 158.925, 158.93},  // 65
-    AtomicMass{164, 164.0, 162.5},  // 66
-    AtomicMass{165, 165.0, 164.93},  // 67
-    AtomicMass{166, 166.0, 167.26},  // 68
-    AtomicMass{169, 169.0, 168.93},  // 69
-    AtomicMass{174, 174.0, 173.04},  // 70
-    AtomicMass{175, 175.0, 174.97},  // 71
-    AtomicMass{180, 180.0, 178.49},  // 72
-    AtomicMass{181, 181.0, 180.95},  // 73
-    AtomicMass{184, 184.0, 183.85},  // 74
-    AtomicMass{187, 187.0, 186.2},  // 75
-    AtomicMass{192, 192.0, 190.2},  // 76
-    AtomicMass{193, 193.0, 192.2},  // 77
-    AtomicMass{195, 195.0, 195.08},  // 78
-    AtomicMass{197, 197.0, 196.97},  // 79
-    AtomicMass{202, 202.0, 200.59},  // 80
-    AtomicMass{205, 205.0, 204.38},  // 81
-    AtomicMass{208, 208.0, 207.19},  // 82
-    AtomicMass{209, 209.0, 208.98},  // 83
-    AtomicMass{209, 208.982, 210.0},  // 84
-    AtomicMass{210, 210.0, 210.0},  // 85
-    AtomicMass{222, 222.0, 222.0},  // 86
-    AtomicMass{223, 223.0, 223.0},  // 87
-    AtomicMass{226, 226.0, 226.0},  // 88
-    AtomicMass{227, 227.0, 227.0},  // 89
-    AtomicMass{232, 232.0, 232.0},  // 90
-    AtomicMass{231, 231.0, 231.0},  // 91
-    AtomicMass{238, 238.04, 238.03},  // 92
+    AtomicMass{0, 0.0, 0.0},           AtomicMass{1, 1.008, 1.008},  // 1
+    AtomicMass{4, 4.003, 4.003},                                     // 2
+    AtomicMass{7, 7.016, 6.941},                                     // 3
+    AtomicMass{9, 9.012, 9.012},                                     // 4
+    AtomicMass{11, 11.009, 10.811},                                  // 5
+    AtomicMass{12, 12.0, 12.011},                                    // 6
+    AtomicMass{14, 14.003, 14.007},                                  // 7
+    AtomicMass{16, 15.995, 15.999},                                  // 8
+    AtomicMass{19, 18.998, 18.998},                                  // 9
+    AtomicMass{20, 19.992, 20.18},                                   // 10
+    AtomicMass{23, 22.99, 22.99},                                    // 11
+    AtomicMass{24, 23.985, 24.305},                                  // 12
+    AtomicMass{27, 26.982, 26.982},                                  // 13
+    AtomicMass{28, 27.977, 28.086},                                  // 14
+    AtomicMass{31, 30.974, 30.974},                                  // 15
+    AtomicMass{32, 31.972, 32.066},                                  // 16
+    AtomicMass{35, 34.969, 35.453},                                  // 17
+    AtomicMass{40, 39.962, 39.948},                                  // 18
+    AtomicMass{39, 38.964, 39.098},                                  // 19
+    AtomicMass{40, 39.963, 40.08},                                   // 20
+    AtomicMass{45, 44.956, 44.956},                                  // 21
+    AtomicMass{48, 47.95, 47.9},                                     // 22
+    AtomicMass{51, 50.94, 50.942},                                   // 23
+    AtomicMass{52, 51.94, 51.996},                                   // 24
+    AtomicMass{55, 54.94, 54.938},                                   // 25
+    AtomicMass{56, 55.935, 55.847},                                  // 26
+    AtomicMass{59, 58.93, 58.933},                                   // 27
+    AtomicMass{58, 57.94, 58.69},                                    // 28
+    AtomicMass{63, 62.93, 63.546},                                   // 29
+    AtomicMass{64, 63.93, 65.39},                                    // 30
+    AtomicMass{69, 68.93, 69.72},                                    // 31
+    AtomicMass{74, 73.92, 72.61},                                    // 32
+    AtomicMass{75, 74.92, 74.922},                                   // 33
+    AtomicMass{80, 79.92, 78.96},                                    // 34
+    AtomicMass{79, 78.92, 79.904},                                   // 35
+    AtomicMass{84, 83.912, 83.8},                                    // 36
+    AtomicMass{85, 84.91, 85.47},                                    // 37
+    AtomicMass{88, 87.91, 87.62},                                    // 38
+    AtomicMass{89, 88.906, 88.905},                                  // 39
+    AtomicMass{90, 89.9, 91.22},                                     // 40
+    AtomicMass{93, 92.91, 92.906},                                   // 41
+    AtomicMass{98, 97.905, 95.94},                                   // 42
+    AtomicMass{97, 97.0, 97.0},                                      // 43
+    AtomicMass{102, 101.9, 101.07},                                  // 44
+    AtomicMass{103, 102.9, 102.91},                                  // 45
+    AtomicMass{106, 105.9, 106.4},                                   // 46
+    AtomicMass{107, 106.9, 107.87},                                  // 47
+    AtomicMass{114, 113.9, 112.4},                                   // 48
+    AtomicMass{115, 114.9, 114.82},                                  // 49
+    AtomicMass{120, 119.9, 118.71},                                  // 50
+    AtomicMass{121, 120.9, 121.75},                                  // 51
+    AtomicMass{130, 129.906, 127.6},                                 // 52
+    AtomicMass{127, 126.9, 126.9},                                   // 53
+    AtomicMass{132, 131.904, 131.3},                                 // 54
+    AtomicMass{133, 132.905, 132.91},                                // 55
+    AtomicMass{138, 137.905, 137.327},                               // 56
+    AtomicMass{139, 139.0, 138.91},                                  // 57
+    AtomicMass{140, 140.0, 140.12},                                  // 58
+    AtomicMass{141, 141.0, 140.91},                                  // 59
+    AtomicMass{142, 142.0, 144.24},                                  // 60
+    AtomicMass{148, 148.0, 148.0},                                   // 61
+    AtomicMass{152, 152.0, 150.36},                                  // 62
+    AtomicMass{153, 153.0, 151.97},                                  // 63
+    AtomicMass{158, 157.9, 157.25},                                  // 64
+    AtomicMass{159, 158.925, 158.93},                                // 65
+    AtomicMass{164, 164.0, 162.5},                                   // 66
+    AtomicMass{165, 165.0, 164.93},                                  // 67
+    AtomicMass{166, 166.0, 167.26},                                  // 68
+    AtomicMass{169, 169.0, 168.93},                                  // 69
+    AtomicMass{174, 174.0, 173.04},                                  // 70
+    AtomicMass{175, 175.0, 174.97},                                  // 71
+    AtomicMass{180, 180.0, 178.49},                                  // 72
+    AtomicMass{181, 181.0, 180.95},                                  // 73
+    AtomicMass{184, 184.0, 183.85},                                  // 74
+    AtomicMass{187, 187.0, 186.2},                                   // 75
+    AtomicMass{192, 192.0, 190.2},                                   // 76
+    AtomicMass{193, 193.0, 192.2},                                   // 77
+    AtomicMass{195, 195.0, 195.08},                                  // 78
+    AtomicMass{197, 197.0, 196.97},                                  // 79
+    AtomicMass{202, 202.0, 200.59},                                  // 80
+    AtomicMass{205, 205.0, 204.38},                                  // 81
+    AtomicMass{208, 208.0, 207.19},                                  // 82
+    AtomicMass{209, 209.0, 208.98},                                  // 83
+    AtomicMass{209, 208.982, 210.0},                                 // 84
+    AtomicMass{210, 210.0, 210.0},                                   // 85
+    AtomicMass{222, 222.0, 222.0},                                   // 86
+    AtomicMass{223, 223.0, 223.0},                                   // 87
+    AtomicMass{226, 226.0, 226.0},                                   // 88
+    AtomicMass{227, 227.0, 227.0},                                   // 89
+    AtomicMass{232, 232.0, 232.0},                                   // 90
+    AtomicMass{231, 231.0, 231.0},                                   // 91
+    AtomicMass{238, 238.04, 238.03},                                 // 92
 }};
 
 const std::array<double, absorption_points> absorption_grid = {
-    1.0,  1.25, 1.5,  1.75, 2.0,  2.5,  3.0,  3.5,  4.0,  4.5,  5.0,  5.5,  6.0,  6.5,  7.0,  8.0,  10.0,
-    12.5, 15.0, 17.5, 20.0, 25.0, 30.0, 35.0, 40.0, 45.0, 50.0, 55.0, 60.0, 65.0, 70.0, 80.0, 100.0, 125.0};
+    1.0,  1.25, 1.5,  1.75, 2.0,  2.5,  3.0,  3.5,  4.0,   4.5,  5.0,  5.5,
+    6.0,  6.5,  7.0,  8.0,  10.0, 12.5, 15.0, 17.5, 20.0,  25.0, 30.0, 35.0,
+    40.0, 45.0, 50.0, 55.0, 60.0, 65.0, 70.0, 80.0, 100.0, 125.0};
 
 namespace {
 
@@ -142,7 +141,7 @@ bool same_text(std::string_view a, std::string_view b) {
 
 // A whole file as blank-separated tokens.
 class Tokens {
-public:
+  public:
     explicit Tokens(const std::string& name) : name_(name) {
         std::ifstream in(platform::resolve_case_blind(name), std::ios::binary);
         if (!in) fail("ERROR: Could not open file '" + name + "' for read.");
@@ -179,13 +178,15 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string> tokens_;
     std::size_t pos_ = 0;
 };
 
-std::string num(std::int32_t v) { return std::to_string(v); }
+std::string num(std::int32_t v) {
+    return std::to_string(v);
+}
 
 // Reads "MAXZ n" then moves past "DATA"; returns n. A MAXZ that is not a number counts as 0.
 std::int32_t read_head(Tokens& t) {
@@ -215,8 +216,9 @@ std::int32_t Z2mass(std::int32_t z, double& mass, char option) {
     } else if (option == 'n') {
         mass = m.natural;
     } else {
-        fail("ERROR: Z2mass() Option argument can only be 'n' (natural) or 'm' (most "
-             "abundant) ");
+        fail(
+            "ERROR: Z2mass() Option argument can only be 'n' (natural) or 'm' (most "
+            "abundant) ");
     }
     return m.a;
 }
@@ -418,7 +420,9 @@ void build_stopping_tables(const std::string& dbpath, const PixeSetup& setup, st
         StoppingTable& tab = tables[zi];
         tab.step = step;
         tab.emax = 1.1 * setup.kev;
-        const auto n = static_cast<std::int32_t>(std::ceil(tab.emax / step));
+        // 1.1 * E0 is seldom exact in binary: a quotient a rounding above a whole number
+        // must not add a point beyond 1.1 * E0.
+        const auto n = static_cast<std::int32_t>(std::ceil(tab.emax / step * (1.0 - 1e-12)));
         tab.npoints = std::max(n, 0) + 1;
         const auto np = static_cast<std::size_t>(tab.npoints);
         size_table(tab.E, np, "SPTArray[" + num(z) + "].E");
@@ -430,8 +434,7 @@ void build_stopping_tables(const std::string& dbpath, const PixeSetup& setup, st
             tab.E[i] = e;
             e += step;
         }
-        electronicStopping(setup.ion_z, z, setup.iso_mass, tab.E.data(), tab.npoints,
-                           tab.S.data());
+        electronicStopping(setup.ion_z, z, setup.iso_mass, tab.E.data(), tab.npoints, tab.S.data());
         nuclearStopping(setup.ion_z, z, setup.iso_mass, -1.0, tab.E.data(), tab.npoints,
                         nuclear.data());
         tab.smax = 0.0;

@@ -20,9 +20,9 @@ constexpr int mass_max_z = 92;     // the mass table and the data bases end here
 extern const std::array<const char*, symbol_count> chemical_symbols;
 
 struct AtomicMass {
-    std::int32_t a;     // mass number of the most abundant isotope
-    double isotope;     // its mass, u
-    double natural;     // natural atomic mass, u
+    std::int32_t a;  // mass number of the most abundant isotope
+    double isotope;  // its mass, u
+    double natural;  // natural atomic mass, u
 };
 extern const std::array<AtomicMass, mass_max_z + 1> atomic_masses;  // index 0 zeros
 
@@ -42,8 +42,8 @@ std::int32_t Z2mass(std::int32_t z, double& mass, char option);
 // in cm2 per 1e15 atoms.
 using AbsorptionRecord = std::array<double, 63>;
 namespace abs_pos {
-constexpr int coef = 1;       // first of the 34 coefficients
-constexpr int edge = 36;      // first of the nine edge energies
+constexpr int coef = 1;        // first of the 34 coefficients
+constexpr int edge = 36;       // first of the nine edge energies
 constexpr int edge_pair = 45;  // below, above of edge k at edge_pair + 2k, + 2k + 1
 }  // namespace abs_pos
 

@@ -12,8 +12,12 @@ bool standalone_mode = false;
 std::string injected;
 }  // namespace
 
-void set_standalone(bool on) { standalone_mode = on; }
-bool standalone() { return standalone_mode; }
+void set_standalone(bool on) {
+    standalone_mode = on;
+}
+bool standalone() {
+    return standalone_mode;
+}
 
 void fail(std::string_view text, Stream stream) {
     if (standalone_mode) {
@@ -28,10 +32,13 @@ void fail(std::string_view text, Stream stream) {
 }
 
 void fail_allocation(std::string_view table, Stream stream) {
+    if (table.empty()) fail(" Error allocating memory", stream);
     fail(" Error allocating memory (" + std::string(table) + ")", stream);
 }
 
-void inject_allocation_failure(std::string_view table) { injected = std::string(table); }
+void inject_allocation_failure(std::string_view table) {
+    injected = std::string(table);
+}
 
 bool allocation_fails(std::string_view table) {
     if (injected.empty() || injected != table) return false;

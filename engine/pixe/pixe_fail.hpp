@@ -23,7 +23,7 @@ enum class Stream { error, output };
 void set_standalone(bool on);
 bool standalone();
 
-// " Error allocating memory (<table>)".
+// " Error allocating memory (<table>)"; without a table name just " Error allocating memory".
 [[noreturn]] void fail_allocation(std::string_view table, Stream stream = Stream::error);
 
 // Test hook: the next sizing of the table of this name fails as if memory ran out; an empty

@@ -36,9 +36,9 @@ constexpr int Mg = 23;
 }  // namespace cell
 
 // The 15 line cells in the order the data bases list them.
-constexpr std::array<int, 15> line_cells = {
-    cell::Ka12, cell::Kb1, cell::Kb2, cell::La12, cell::Lb2, cell::Ll,  cell::Lb1, cell::Lg1,
-    cell::Le,   cell::Lb3, cell::Lb4, cell::Lg3,  cell::Ma,  cell::Mb,  cell::Mg};
+constexpr std::array<int, 15> line_cells = {cell::Ka12, cell::Kb1, cell::Kb2, cell::La12, cell::Lb2,
+                                            cell::Ll,   cell::Lb1, cell::Lg1, cell::Le,   cell::Lb3,
+                                            cell::Lb4,  cell::Lg3, cell::Ma,  cell::Mb,   cell::Mg};
 
 // Their names, as the calibration file spells them (compared without regard to case).
 constexpr std::array<const char*, 15> line_names = {"Ka12", "Kb1", "Kb2", "La12", "Lb2",
@@ -74,26 +74,26 @@ static_assert(sizeof(PixeRecord) == 392);
 // The experiment record (the library's ExpParams), in its order; every double on an 8-byte
 // boundary. The library reads it and writes only max_z.
 struct PixeSetup {
-    char ion[3] = {0, 0, 0};  // IonSymbol: beam ion, zero-terminated when it is shorter than 3
-    char ion_end = 0;         // the byte after the ion name; stays 0
-    std::int32_t ion_z = 0;   // IonZ
-    std::int32_t ion_a = 0;   // IonA: nearest whole mass number
-    double ion_mass = 0.0;    // IonMassNat
-    double iso_mass = 0.0;    // IonMass: the mass the stopping tables use
-    double ion_charge = 0.0;  // IonCharge: charge state of the ion
-    double kev = 0.0;         // E0: beam energy
-    double beamcol = 0.0;     // BeamColl; unit factors
-    double detcolfac = 0.0;   // DetColFac
-    double incang = 0.0;      // IncAng, degrees
-    double exitang = 0.0;     // ExitAng
-    double cos_exit = 0.0;    // CosExit
-    double cos_inc = 0.0;     // CosInc
-    double cos_ratio = 0.0;   // CosRatio: cos(incidence) / cos(exit)
-    double beam_area = 0.0;   // BeamArea: pi / 400
-    double energy_bound = 0.0;      // Efinal: tenth of the beam energy, at most 100
-    double solid_angle_frac = 0.0;  // SolidAngleFrac
-    double projectile_count = 0.0;  // NProjectiles: set by the set-up
-    std::int32_t max_z = 0;         // MaxZ: written by the library when it rebuilds the sample
+    char ion[3] = {0, 0, 0};    // IonSymbol: beam ion, zero-terminated when it is shorter than 3
+    char ion_end = 0;           // the byte after the ion name; stays 0
+    std::int32_t ion_z = 0;     // IonZ
+    std::int32_t ion_a = 0;     // IonA: nearest whole mass number
+    double ion_mass = 0.0;      // IonMassNat
+    double iso_mass = 0.0;      // IonMass: the mass the stopping tables use
+    double ion_charge = 0.0;    // IonCharge: charge state of the ion
+    double kev = 0.0;           // E0: beam energy
+    double beamcol = 0.0;       // BeamColl; unit factors
+    double detcolfac = 0.0;     // DetColFac
+    double incang = 0.0;        // IncAng, degrees
+    double exitang = 0.0;       // ExitAng
+    double cos_exit = 0.0;      // CosExit
+    double cos_inc = 0.0;       // CosInc
+    double cos_ratio = 0.0;     // CosRatio: cos(incidence) / cos(exit)
+    double beam_area = 0.0;     // BeamArea: pi / 400
+    double energy_bound = 0.0;  // Efinal: tenth of the beam energy, at most 100
+    double solid_angle_frac = 0.0;    // SolidAngleFrac
+    double projectile_count = 0.0;    // NProjectiles: set by the set-up
+    std::int32_t max_z = 0;           // MaxZ: written by the library when it rebuilds the sample
     std::int32_t allow_sxf_corr = 0;  // AllowSXFCorr
     std::int32_t allow_xeq_calc = 0;  // AllowXEqCalc
     double livetime = 0.0;            // LiveTime (also "third unit factor")
@@ -116,15 +116,15 @@ struct PixeBlock {
     char spare[text_len]{};      // left empty; the library reads it never
     PixeSetup setup;             // ExpParams
     // Sample: elements with atomic numbers and masses, layers with thicknesses and amounts.
-    std::int32_t nels = 0;             // pixe_nel
-    std::int32_t nlay = 0;             // pixe_nlay
-    const std::int32_t* z = nullptr;   // pixe_zel[nels]
-    const float* m = nullptr;          // pixe_mel[nels]
-    const float* thick = nullptr;      // pixe_thick[nlay]
-    const float* amnt = nullptr;       // pixe_amnt[layer * nels + element]
+    std::int32_t nels = 0;            // pixe_nel
+    std::int32_t nlay = 0;            // pixe_nlay
+    const std::int32_t* z = nullptr;  // pixe_zel[nels]
+    const float* m = nullptr;         // pixe_mel[nels]
+    const float* thick = nullptr;     // pixe_thick[nlay]
+    const float* amnt = nullptr;      // pixe_amnt[layer * nels + element]
     // Filter: foils, most elements of a foil (the stride), and its arrays.
-    std::int32_t nfilter = 0;                 // pixe_nfilter
-    std::int32_t nefilter = 0;                // pixe_filterstride
+    std::int32_t nfilter = 0;                  // pixe_nfilter
+    std::int32_t nefilter = 0;                 // pixe_filterstride
     const std::int32_t* nelsfilter = nullptr;  // pixe_nelfilter[nfilter]
     const std::int32_t* zfilter = nullptr;     // pixe_zfilter[foil * stride + element]
     const float* mfilter = nullptr;            // pixe_mfilter, same positions

@@ -72,7 +72,9 @@ void check_z(const char* which, std::int32_t z) {
 
 }  // namespace
 
-const ScoefTable& scoef_table() { return table; }
+const ScoefTable& scoef_table() {
+    return table;
+}
 
 void readSCOEF(const char* file_a, const char* file_b) {
     // Both must open before either is read, the first one tried first.
@@ -116,16 +118,15 @@ void electronicStopping(std::int32_t z1, std::int32_t z2, double m1, const doubl
                       0.01135f * a * a * a * a + 0.001475f * a * a * a * a * a;
             b = std::min(b, 30.0f);
             const float g = 1.0f - std::exp(-b);
-            const float c =
-                1.0f + (0.007f + 0.00005f * fz2) * std::exp(-(7.6f - a) * (7.6f - a));
+            const float c = 1.0f + (0.007f + 0.00005f * fz2) * std::exp(-(7.6f - a) * (7.6f - a));
             out = 4.0f * g * c * c * protonSe(z2, h);
             if (eps < 1.0f) out *= std::sqrt(eps);
         } else {
             const float vf = coef(z2, 7);
             const float v = std::sqrt(eps / 25.0f) / vf;
-            float vr = v < 1.0f ? (3.0f * vf / 4.0f) *
-                                      (1.0f + 2.0f * v * v / 3.0f - v * v * v * v / 15.0f)
-                                : v * vf * (1.0f + 1.0f / (5.0f * v * v));
+            float vr =
+                v < 1.0f ? (3.0f * vf / 4.0f) * (1.0f + 2.0f * v * v / 3.0f - v * v * v * v / 15.0f)
+                         : v * vf * (1.0f + 1.0f / (5.0f * v * v));
             vr = std::max(vr, 1.0f);
             const float z1pow = std::pow(fz1, 0.6667f);
             const float yr = std::max(vr / z1pow, 0.13f);
@@ -136,8 +137,8 @@ void electronicStopping(std::int32_t z1, std::int32_t z2, double m1, const doubl
             const float t = 4.0f * lambda * vf / 1.919f;
             float zeta = q + (1.0f - q) * std::log(1.0f + t * t) / (2.0f * vf * vf);
             const float a = eps > 1.0f ? std::log(eps) : 0.0f;
-            zeta *= 1.0f + (0.08f + 0.0015f * fz2) * std::exp(-(7.6f - a) * (7.6f - a)) /
-                               (fz1 * fz1);
+            zeta *=
+                1.0f + (0.08f + 0.0015f * fz2) * std::exp(-(7.6f - a) * (7.6f - a)) / (fz1 * fz1);
             const float yrmin = std::max(1.0f / z1pow, 0.13f);
             const float charge = (fz1 * zeta) * (fz1 * zeta);
             if (yrmin < yr) {
@@ -153,8 +154,8 @@ void electronicStopping(std::int32_t z1, std::int32_t z2, double m1, const doubl
                 } else if (z2 < 7 || (z1 < 18 && (z2 == 14 || z2 == 32))) {
                     p = 0.375f;
                 }
-                out = protonSe(z2, ep) * node_interp(z2, 41, 14, std::min(ep, 9999.0f)) *
-                      charge * std::pow(eps / ep, p);
+                out = protonSe(z2, ep) * node_interp(z2, 41, 14, std::min(ep, 9999.0f)) * charge *
+                      std::pow(eps / ep, p);
             }
         }
         s[i] = out;

@@ -40,10 +40,10 @@ TEST(PixeSymbols, BuiltInTablesAgainstThePeriodicTable) {
         int z, a;
         double iso, nat;
     };
-    for (const Row r : {Row{1, 1, 1.008, 1.008}, Row{6, 12, 12.0, 12.011},
-                        Row{26, 56, 55.935, 55.847}, Row{47, 107, 106.9, 107.87},
-                        Row{79, 197, 197.0, 196.97}, Row{84, 209, 208.982, 210.0},
-                        Row{92, 238, 238.04, 238.03}}) {
+    for (const Row r :
+         {Row{1, 1, 1.008, 1.008}, Row{6, 12, 12.0, 12.011}, Row{26, 56, 55.935, 55.847},
+          Row{47, 107, 106.9, 107.87}, Row{79, 197, 197.0, 196.97}, Row{84, 209, 208.982, 210.0},
+          Row{92, 238, 238.04, 238.03}}) {
         const AtomicMass& m = atomic_masses[static_cast<std::size_t>(r.z)];
         EXPECT_EQ(m.a, r.a) << r.z;
         EXPECT_DOUBLE_EQ(m.isotope, r.iso) << r.z;
@@ -97,8 +97,8 @@ std::string abs_record(int z, const std::string& symbol, double coef = 1.0) {
 class PixeAbsorptionReader : public ScratchDir {};
 
 TEST_F(PixeAbsorptionReader, CoefficientsBecomePerAtomAndEdgesStayInKeV) {
-    const std::string f =
-        write("a.abs", "comment line\nmaxz 92\n data\n" + abs_record(14, "SI") + abs_record(26, "Fe", 2.0));
+    const std::string f = write("a.abs", "comment line\nmaxz 92\n data\n" + abs_record(14, "SI") +
+                                             abs_record(26, "Fe", 2.0));
     std::vector<AbsorptionRecord> t;
     read_absorption(f, 92, t);
     ASSERT_EQ(t.size(), 93u);
@@ -135,12 +135,15 @@ TEST_F(PixeAbsorptionReader, Failures) {
     };
     const std::string bad = "ERROR: Bad format in X-Absorption file '";
     const std::vector<Case> cases = {
-        {"maxz 91", "MAXZ 91 DATA\n" + abs_record(14, "Si"), "ERROR: X-Absorption file '@' maxZ=91<92"},
+        {"maxz 91", "MAXZ 91 DATA\n" + abs_record(14, "Si"),
+         "ERROR: X-Absorption file '@' maxZ=91<92"},
         {"no maxz", "DATA\n" + abs_record(14, "Si"), "ERROR: 'MAXZ' not found in '@'"},
         {"no data", "MAXZ 92\n", "ERROR: 'DATA' not found in '@'"},
-        {"repeated", "MAXZ 92 DATA\n" + abs_record(14, "Si") + abs_record(14, "Si"), bad + "@' (Z=14)"},
+        {"repeated", "MAXZ 92 DATA\n" + abs_record(14, "Si") + abs_record(14, "Si"),
+         bad + "@' (Z=14)"},
         {"wrong symbol", "MAXZ 92 DATA\n" + abs_record(14, "Fe"), bad + "@' (Z=14)"},
-        {"unknown symbol", "MAXZ 92 DATA\n" + abs_record(14, "Qq"), "ERROR: Chemical Symbol 'Qq' not known."},
+        {"unknown symbol", "MAXZ 92 DATA\n" + abs_record(14, "Qq"),
+         "ERROR: Chemical Symbol 'Qq' not known."},
         {"out of range", "MAXZ 92 DATA\n" + abs_record(0, "--"), bad + "@' (Z=0)"},
         {"short record", "MAXZ 92 DATA\n14 Si 1 2 3\n", bad + "@' (Z=14)"},
         {"beyond the mass table", "MAXZ 94 DATA\n" + abs_record(93, "Np"),
@@ -184,20 +187,20 @@ TEST_F(PixeFckReader, YieldsCosterKronigAndRatesLandInTheirPlaces) {
     const FckRecord& r = t[79];
     EXPECT_EQ(r[0], 79.0);
     EXPECT_EQ(r[1], 0.0);
-    EXPECT_EQ(r[fck_pos::yield], 1.0);       // omega K
-    EXPECT_EQ(r[fck_pos::yield + 8], 9.0);   // omega M5
-    EXPECT_EQ(r[fck_pos::l_ck], 10.0);       // f12
-    EXPECT_EQ(r[fck_pos::l_ck + 2], 12.0);   // f23
-    EXPECT_EQ(r[fck_pos::m_ck], 13.0);       // M f12
-    EXPECT_EQ(r[fck_pos::m_ck + 9], 22.0);   // f45
+    EXPECT_EQ(r[fck_pos::yield], 1.0);      // omega K
+    EXPECT_EQ(r[fck_pos::yield + 8], 9.0);  // omega M5
+    EXPECT_EQ(r[fck_pos::l_ck], 10.0);      // f12
+    EXPECT_EQ(r[fck_pos::l_ck + 2], 12.0);  // f23
+    EXPECT_EQ(r[fck_pos::m_ck], 13.0);      // M f12
+    EXPECT_EQ(r[fck_pos::m_ck + 9], 22.0);  // f45
     struct Rate {
         int cell;
         double value;
     };
-    for (const Rate c : {Rate{cell::Ka12, 23}, Rate{cell::Kb2, 25}, Rate{cell::La12, 26},
-                         Rate{cell::Lb2, 27}, Rate{cell::Ll, 28}, Rate{cell::Lb1, 29},
-                         Rate{cell::Lg1, 30}, Rate{cell::Le, 31}, Rate{cell::Lb3, 32},
-                         Rate{cell::Lg3, 34}, Rate{cell::Ma, 35}, Rate{cell::Mg, 37}}) {
+    for (const Rate c :
+         {Rate{cell::Ka12, 23}, Rate{cell::Kb2, 25}, Rate{cell::La12, 26}, Rate{cell::Lb2, 27},
+          Rate{cell::Ll, 28}, Rate{cell::Lb1, 29}, Rate{cell::Lg1, 30}, Rate{cell::Le, 31},
+          Rate{cell::Lb3, 32}, Rate{cell::Lg3, 34}, Rate{cell::Ma, 35}, Rate{cell::Mg, 37}}) {
         EXPECT_EQ(r[static_cast<std::size_t>(fck_pos::rates + c.cell)], c.value) << c.cell;
     }
     // The unused cells of the line table stay 0.
@@ -217,7 +220,8 @@ TEST_F(PixeFckReader, Failures) {
         {"maxz 91", "MAXZ 91 DATA\n" + fck_record(26, "Fe", 0), "ERROR: FCK file '@' maxZ=91<92"},
         {"repeated", head + fck_record(26, "Fe", 0) + fck_record(26, "Fe", 0),
          "ERROR: Bad format in FCKCoef file '@' (Z=26)"},
-        {"wrong symbol", head + fck_record(26, "Co", 0), "ERROR: Bad format in FCKCoef file '@' (Z=26)"},
+        {"wrong symbol", head + fck_record(26, "Co", 0),
+         "ERROR: Bad format in FCKCoef file '@' (Z=26)"},
         {"above 92", "MAXZ 93 DATA\n" + fck_record(93, "Np", 0),
          "ERROR: Bad format in FCKCoef file '@' (Z=93)"},
         {"no maxz", fck_record(26, "Fe", 0), "ERROR: 'MAXZ' not found in '@'"},
@@ -273,7 +277,8 @@ TEST_F(PixeLineEnergyReader, Failures) {
     const std::string above = write("above.dat", "MAXZ 40 DATA\n" + ener_record(30, 0));
     EXPECT_EQ(stop_text([&] { read_line_energies(above, present, 29, e); }),
               "ERROR: Bad format in LinesEner file '" + above + "' (Z=30)");
-    const std::string sym = write("sym.dat", "MAXZ 40 DATA\n29 Zn 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n");
+    const std::string sym =
+        write("sym.dat", "MAXZ 40 DATA\n29 Zn 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n");
     EXPECT_EQ(stop_text([&] { read_line_energies(sym, present, 29, e); }),
               "ERROR: Bad format in LinesEner file '" + sym + "' (Z=29)");
     const std::string nodata = write("nodata.dat", "MAXZ 40\n");
@@ -289,8 +294,7 @@ TEST(PixeCurve, InterpolationRules) {
     };
     for (const Case c : {Case{0.5, 0.0}, Case{45.0, 0.0}, Case{0.0, 0.0}, Case{-1.0, 0.0},
                          Case{40.0, 0.2}, Case{1.0, 0.1}, Case{10.0, 0.9},
-                         Case{20.5, 0.9 + (0.5 - 0.9) * (20.5 - 10.0) / 11.0},
-                         Case{5.5, 0.5}}) {
+                         Case{20.5, 0.9 + (0.5 - 0.9) * (20.5 - 10.0) / 11.0}, Case{5.5, 0.5}}) {
         EXPECT_NEAR(curve_efficiency(4, e, eff, c.x), c.want, 1e-12) << c.x;
     }
     // A repeated energy (a step in the curve) takes the upper value, never divides by zero.
@@ -301,7 +305,7 @@ TEST(PixeCurve, InterpolationRules) {
 }
 
 class PixeCalibrationReader : public ScratchDir {
-protected:
+  protected:
     void SetUp() override {
         ScratchDir::SetUp();
         present.assign(30, 0);
@@ -372,7 +376,7 @@ TEST_F(PixeCalibrationReader, Failures) {
 // The shipped data bases, read by the library's own readers. The expected numbers were
 // evaluated from the X-ray library the data bases come from.
 class PixeShippedData : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         read_absorption(engine_dir() + "xabsdb.abs", 92, abs);
         read_fck(engine_dir() + "FCKCoefDB.fck", 92, fck);
@@ -395,9 +399,10 @@ TEST_F(PixeShippedData, LineEnergiesAndFractions) {
         int z, c;
         double energy, fraction;  // fraction < 0: not checked
     };
-    for (const Case k : {Case{26, cell::Ka12, 6.39951, 0.88156}, Case{26, cell::Kb1, 7.05800, 0.11844},
-                         Case{26, cell::Kb2, 0.0, 0.0}, Case{79, cell::La12, 9.70430, -1},
-                         Case{79, cell::Lb2, 11.58786, -1}, Case{79, cell::Ma, 2.12136, 0.92207}}) {
+    for (const Case k :
+         {Case{26, cell::Ka12, 6.39951, 0.88156}, Case{26, cell::Kb1, 7.05800, 0.11844},
+          Case{26, cell::Kb2, 0.0, 0.0}, Case{79, cell::La12, 9.70430, -1},
+          Case{79, cell::Lb2, 11.58786, -1}, Case{79, cell::Ma, 2.12136, 0.92207}}) {
         EXPECT_NEAR(ener[static_cast<std::size_t>(k.z)][static_cast<std::size_t>(k.c)], k.energy,
                     1e-5)
             << k.z << ' ' << k.c;

@@ -15,7 +15,9 @@
 
 namespace qvr::pixetest {
 
-inline std::string engine_dir() { return std::string(QVR_BUILD_DIR) + "/qvr-home/"; }
+inline std::string engine_dir() {
+    return std::string(QVR_BUILD_DIR) + "/qvr-home/";
+}
 
 // The text a failing call stops with, or "<no stop>" when it returns.
 inline std::string stop_text(const std::function<void()>& f) {
@@ -28,7 +30,7 @@ inline std::string stop_text(const std::function<void()>& f) {
 }
 
 class ScratchDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (std::filesystem::temp_directory_path() / "qvr-pixe-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
