@@ -11,6 +11,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/output/copyfile.hpp"
 #include "engine/output/names.hpp"
+#include "engine/output/writer_state.hpp"
 #include "engine/physics/stopping_state.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -108,6 +109,8 @@ void start_from_profile(EntryPoints& e) {
     recalc_iong = true;
     float x2 = 0.0f;
     e.NTESKSIM(x2);
+    // The local search that follows starts from this figure.
+    writer_standin::x2_best = x2;
     if (chig.allocated()) {
         chig0x = chig;
     } else {
