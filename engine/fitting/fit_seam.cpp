@@ -7,6 +7,7 @@
 #include "engine/fitting/oldbag_mcmc.hpp"
 #include "engine/fitting/recalc.hpp"
 #include "engine/fitting/transit.hpp"
+#include "engine/fitting/transit_calib.hpp"
 #include "engine/output/write_headers.hpp"
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
@@ -44,7 +45,7 @@ FitSeam shipped_fit_seam() {
     s.OLDBAG_MCMC = [] { OLDBAG_MCMC(); };
     s.STRAGGLING = [] { STRAGGLING(); };
     s.TRANSIT = [] { TRANSIT(); };
-    s.TRANSIT_CALIB = missing("TRANSIT_CALIB");
+    s.TRANSIT_CALIB = [] { TRANSIT_CALIB(); };
     s.MSBREL = [](std::int32_t j) { MSBREL(j); };
     s.PRINTFIT = [](float t, float x2) { PRINTFIT(t, x2); };
     s.R = [] { return R(); };
