@@ -68,4 +68,14 @@ void CALC_NPTS_GAMMA() {
     }
 }
 
+void CALC_XMINXMAX_GAMMA(std::int32_t, float& xlow, float& xhigh) {
+    xlow = 0.0F;
+    xhigh = 0.0F;
+    stop(not_available_text("CALC_XMINXMAX_GAMMA"));
+}
+
+void CALC_PROBABILITY_GAMMA(std::int32_t, float) {
+    stop(not_available_text("CALC_PROBABILITY_GAMMA"));
+}
+
 }  // namespace qvr
