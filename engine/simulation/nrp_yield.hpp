@@ -11,6 +11,7 @@
 // Nothing is kept between calls but the caller's own in/out variables and work lists.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qvr {
@@ -26,15 +27,31 @@ struct NrpTable {
     std::int32_t m = 0;  // number of the last lookup bin
 };
 
-// Work lists of RESONANCE_NRP (the energy points of one slab, the spread, the mean cross
-// section and the panel widths at each point). They grow to the table size on first use and
-// are kept by the caller, so a run allocates them once per sample rather than once per slab.
+// Work lists of RESONANCE_NRP (the energy points of one slab and the mean cross section at
+// each point). They grow to the table size on first use and are kept by the caller, so a run
+// allocates them once per sample rather than once per slab.
 struct NrpWork {
     std::vector<float> energy;
-    std::vector<float> sigma;
     std::vector<float> s;
-    std::vector<float> delta;
+    // Test seam: when set, stands in for RESONANCE_NRP_SINGLE(E, spread) at every point.
+    std::function<float(float E, float spread)> single;
 };
+
+// The energy-loss grid of mode 2 at mean energy E with loss spread s (the part of the total
+// spread not due to the incident beam) below the incident energy E0: mean loss Q (at least
+// 1e-4), gamma shape a and rate r, N + 1 loss bins from U down to L in steps V (negative), and
+// K beam-spread bins on each side (set by RESONANCE_NRP_SINGLE).
+struct NrpLossGrid {
+    float Q = 0.0f;
+    float a = 0.0f;
+    float r = 0.0f;
+    std::int32_t N = 0;
+    float U = 0.0f;
+    float L = 0.0f;
+    float V = 0.0f;
+    std::int32_t K = 0;
+};
+NrpLossGrid nrp_loss_grid(float E, float s, float E0);
 
 // Mean of the table over the window of the given width centred on E; the window is cut at 0
 // energy, and the last table value holds at and above the last point.
@@ -47,8 +64,9 @@ float INTERP_SIGMA(float E, float width, const NrpTable& t);
 // energy spread (one standard deviation) at that depth; E0: incident energy; beam_spread: the
 // incident beam's standard deviation; mode 1 (Gaussian) or 2 (gamma-distributed loss); any
 // other mode gives 0.
+// `observed`, when given, receives the loss grid of a mode-2 call that reaches it.
 float RESONANCE_NRP_SINGLE(float E, float spread, std::int32_t mode, float E0, float beam_spread,
-                           const NrpTable& t);
+                           const NrpTable& t, NrpLossGrid* observed = nullptr);
 
 // Mean over the slab from E_top down to E_bottom of RESONANCE_NRP_SINGLE, by Simpson's rule on
 // points that include every table energy inside the slab below table number `index`. On return
@@ -83,6 +101,10 @@ float NRP_NPB(std::int32_t n, const float* thickness, float path, const float* c
 // The slab engine's entries for the current geometry iong (resonance element nraelem(iong),
 // its table copied to sigma_nrp_xnr/sigma_nrp_data/sigma_nrp_intdata positions 1..nnrp + 1):
 // the mean cross section over internal layer j at beam point inrp, and the yield of the point.
+// The spread-table search position runs on from slab to slab and starts again at j = 2; the
+// work lists are the module's own, kept for the sample.
+extern NrpWork nrp_slab_work;
+extern std::int32_t nrp_spread_pos;
 float nrp_slab_cross_section(std::int32_t j);
 float nrp_slab_yield(std::int32_t n, float cinc, float q, float eff);
 
