@@ -7,6 +7,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/lowe.hpp"
+#include "engine/simulation/nrp_yield.hpp"
 #include "engine/simulation/resonance.hpp"
 #include "engine/simulation/se.hpp"
 #include "engine/state/arrays.hpp"
@@ -91,8 +92,10 @@ SlabEntryPoints shipped_slab_entry_points() {
         missing<float, std::int32_t, float, std::int32_t, std::int32_t&>("S_ANGULAR_SPREAD");
     e.K_ANGULAR_SPREAD = missing<float, std::int32_t, float, std::int32_t&>("K_ANGULAR_SPREAD");
     e.RESONANCE = [](std::int32_t j, std::int32_t el, std::int32_t& pos) { RESONANCE(j, el, pos); };
-    e.RESONANCE_NRP = missing<float, std::int32_t>("RESONANCE_NRP");
-    e.NRP_NPB = missing<float, std::int32_t, float, float, float>("NRP_NPB");
+    e.RESONANCE_NRP = [](std::int32_t j) { return nrp_slab_cross_section(j); };
+    e.NRP_NPB = [](std::int32_t n, float path, float q, float eff) {
+        return nrp_slab_yield(n, path, q, eff);
+    };
     e.INTEGRATE_CROSSSECTION = [](std::int32_t el, float e1, float e2) {
         return INTEGRATE_CROSSSECTION(el, e1, e2);
     };
