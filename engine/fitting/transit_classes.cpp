@@ -118,12 +118,13 @@ void TRANSIT_FORMULA() {
 }
 
 void TRANSIT_ROUGH() {
-    const std::int32_t kinds = std::min<std::int32_t>(
-        {4, nrough_par, static_cast<std::int32_t>(roughpar.ubound(1))});
+    const std::int32_t kinds =
+        std::min<std::int32_t>({4, nrough_par, static_cast<std::int32_t>(roughpar.ubound(1))});
     if (kinds < 1) return;
     const float p = std::pow(var_move(), 0.4f);
     if (rough_sw(1) == 1) {
-        const std::int32_t nl = std::min(driver_state::nlays, static_cast<std::int32_t>(roughpar.ubound(2)));
+        const std::int32_t nl =
+            std::min(driver_state::nlays, static_cast<std::int32_t>(roughpar.ubound(2)));
         for (std::int32_t l = 1; l <= nl; ++l) {
             const float pickd = u();
             if (roughvar(1, l) != 1 || !(pickd > 0.5f)) continue;
@@ -137,7 +138,8 @@ void TRANSIT_ROUGH() {
     }
     for (std::int32_t k = 2; k <= kinds; ++k) {
         if (rough_sw(k) != 1) continue;
-        const std::int32_t nv = std::min(rough_npar(k), static_cast<std::int32_t>(roughpar.ubound(2)));
+        const std::int32_t nv =
+            std::min(rough_npar(k), static_cast<std::int32_t>(roughpar.ubound(2)));
         for (std::int32_t j = 1; j <= nv; ++j) {
             if (roughvar(k, j) != 1) continue;
             const float r = roughpar(k, j);

@@ -89,8 +89,8 @@ void rescale_limit(std::int32_t l, float old) {
 }
 
 void split(std::int32_t n) {
-    const std::int32_t top = std::min(static_cast<std::int32_t>(u() * static_cast<float>(n - 1)),
-                                      std::max(0, n - 2));
+    const std::int32_t top =
+        std::min(static_cast<std::int32_t>(u() * static_cast<float>(n - 1)), std::max(0, n - 2));
     const std::int32_t a = top + 1;
     nlay() = n + 1;
     shift_up(a, n);
@@ -103,8 +103,8 @@ void split(std::int32_t n) {
 }
 
 void insert(std::int32_t n) {
-    const std::int32_t v = std::min(static_cast<std::int32_t>(u() * static_cast<float>(n - 2)),
-                                    std::max(0, n - 3));
+    const std::int32_t v =
+        std::min(static_cast<std::int32_t>(u() * static_cast<float>(n - 2)), std::max(0, n - 3));
     const std::int32_t above = v + 1;
     const std::int32_t fresh = v + 2;
     const std::int32_t below = v + 3;
@@ -124,11 +124,10 @@ void insert(std::int32_t n) {
     const float t3 = thick(below);
     if (t1 > 0.0f && t3 > 0.0f) {
         const float wsum = 1.0f / t1 + 1.0f / t3;
-        sl_thick(fresh) = thick(fresh) *
-                          (sl_thick(above) / (t1 * t1) + sl_thick(below) / (t3 * t3)) / wsum;
+        sl_thick(fresh) =
+            thick(fresh) * (sl_thick(above) / (t1 * t1) + sl_thick(below) / (t3 * t3)) / wsum;
         for (std::int32_t m = 1; m <= nmols; ++m) {
-            sl_molamnt(m, fresh) =
-                (sl_molamnt(m, above) / t1 + sl_molamnt(m, below) / t3) / wsum;
+            sl_molamnt(m, fresh) = (sl_molamnt(m, above) / t1 + sl_molamnt(m, below) / t3) / wsum;
         }
     } else {
         // A neighbour without thickness carries no weight to share out: plain means.

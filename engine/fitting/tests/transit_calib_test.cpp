@@ -97,20 +97,48 @@ TEST_F(TransitCalib, GainMoveAndTheOffsetItDraws) {
         return head;
     };
     const std::vector<Case> cases = {
-        {"v 0.5: offset -= w ch delta", true, false,
-         draws({0.5f, 0.5f, 0.5f, 0.5f, 0.25f, 0.5f}, {0.5f, 0.95f, 0.5f, 0.5f}), {1, 0},
-         50 - 0.5f * 500 * 0.04f, 2000},
-        {"v 0.5, offset not fitted: nothing drawn", false, false,
-         draws({0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}), {1}, 50, 2000},
-        {"v 0.3", true, false, draws({0.5f, 0.5f, 0.5f, 0.3f}, {0.5f, 0.95f, 0.5f, 0.5f}),
-         {1, 0}, 50, 2000},
-        {"v 0.7", true, false, draws({0.5f, 0.5f, 0.5f, 0.7f}, {0.5f, 0.95f, 0.5f, 0.5f}),
-         {1, 0}, 50, 2000},
-        {"v 0.95", true, false, draws({0.5f, 0.5f, 0.5f, 0.95f}, {0.5f, 0.95f, 0.5f, 0.5f}),
-         {1, 0}, 50, 2000},
-        {"v 0.8, beam energy fitted: (1 + u r) E0 - r offset", true, true,
-         draws({0.5f, 0.5f, 0.5f, 0.8f, 0.5f}, {0.5f, 0.95f, 0.5f, 0.5f, 0.95f}), {1, 0, 0},
-         50, 1.01f * 2000 - 0.02f * 50},
+        {"v 0.5: offset -= w ch delta",
+         true,
+         false,
+         draws({0.5f, 0.5f, 0.5f, 0.5f, 0.25f, 0.5f}, {0.5f, 0.95f, 0.5f, 0.5f}),
+         {1, 0},
+         50 - 0.5f * 500 * 0.04f,
+         2000},
+        {"v 0.5, offset not fitted: nothing drawn",
+         false,
+         false,
+         draws({0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}),
+         {1},
+         50,
+         2000},
+        {"v 0.3",
+         true,
+         false,
+         draws({0.5f, 0.5f, 0.5f, 0.3f}, {0.5f, 0.95f, 0.5f, 0.5f}),
+         {1, 0},
+         50,
+         2000},
+        {"v 0.7",
+         true,
+         false,
+         draws({0.5f, 0.5f, 0.5f, 0.7f}, {0.5f, 0.95f, 0.5f, 0.5f}),
+         {1, 0},
+         50,
+         2000},
+        {"v 0.95",
+         true,
+         false,
+         draws({0.5f, 0.5f, 0.5f, 0.95f}, {0.5f, 0.95f, 0.5f, 0.5f}),
+         {1, 0},
+         50,
+         2000},
+        {"v 0.8, beam energy fitted: (1 + u r) E0 - r offset",
+         true,
+         true,
+         draws({0.5f, 0.5f, 0.5f, 0.8f, 0.5f}, {0.5f, 0.95f, 0.5f, 0.5f, 0.95f}),
+         {1, 0, 0},
+         50,
+         1.01f * 2000 - 0.02f * 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,14 +174,89 @@ TEST_F(TransitCalib, ResolutionBoundsGetTheValueBeforeTheMove) {
     exp_par(10, 1) = 20.0f;
     exp_par(11, 1) = 0.3f;
     // Only the resolution block finds its parameter fitted: G = 1 adds 0.5.
-    script({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
-            0.5f},
+    script({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
            {1});
     TRANSIT_CALIB();
     EXPECT_FLOAT_EQ(exp_par(10, 1), 20.5f);
     ASSERT_EQ(limits.size(), 2u);
     EXPECT_EQ(limits[0], std::make_tuple(20.0f, 10, 1));
     EXPECT_EQ(limits[1], std::make_tuple(0.3f, 11, 1));
+}
+
+TEST_F(TransitCalib, BackgroundPolynomialMoves) {
+    struct Case {
+        std::string name;
+        std::int32_t free;
+        float branch;
+        std::vector<float> g;
+        std::vector<float> expected;  // p1 .. p4 after the move
+        int bounded;                  // calls of the band bound
+    };
+    // var_move 1 and chmspoly 0.5: each G = 1 multiplies a coefficient by 1.1.
+    const std::vector<Case> cases = {
+        {"all four free", 2, 0.5f, {1, 1, 1, 1}, {1.1f, 2.2f, 3.3f, 4.4f}, 0},
+        {"tied to the cut-off: three, then the bound",
+         1,
+         0.5f,
+         {1, 1, 1},
+         {1.1f, 2.2f, 3.3f, 4},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flag4par_iong(1, 1) = flag4par_iong(2, 1) = false;
+        chmspoly = 0.5f;
+        flagmsfit(1, 1) = 1;
+        flagmsfit(2, 1) = 0;
+        free_mspoly(1, 1) = c.free;
+        for (std::int32_t k = 1; k <= 4; ++k) mspoly(1, k, 1) = static_cast<float>(k);
+        int bounded = 0;
+        fit_seam().LIMITMS = [&](std::int32_t iel, std::int32_t g) {
+            EXPECT_EQ(iel, 1);
+            EXPECT_EQ(g, 1);
+            ++bounded;
+        };
+        // Exponent, 9 block spectra, polynomial exponent, branch, one spectrum per element.
+        std::vector<float> u(10, 0.5f);
+        u.insert(u.end(), {0.5f, c.branch, 0.5f, 0.5f});
+        script(u, c.g);
+        TRANSIT_CALIB();
+        EXPECT_EQ(nu, u.size());
+        EXPECT_EQ(ng, c.g.size());
+        for (std::int32_t k = 1; k <= 4; ++k) {
+            EXPECT_FLOAT_EQ(mspoly(1, k, 1), c.expected[k - 1]) << k;
+        }
+        EXPECT_EQ(bounded, c.bounded);
+    }
+}
+
+TEST_F(TransitCalib, BackgroundPolynomialKeepsItsFirstChannelAndCutOff) {
+    flag4par_iong(1, 1) = flag4par_iong(2, 1) = false;
+    // A wide band, so that the re-tied p1 and p2 stay inside it.
+    chmspoly = 5.0f;
+    flagmsfit(1, 1) = 1;
+    flagmsfit(2, 1) = 0;
+    free_mspoly(1, 1) = 1;
+    const double p[4] = {1.0, 0.01, 1e-4, 1e-7};
+    for (std::int32_t k = 1; k <= 4; ++k) {
+        mspoly(1, k, 1) = xmspolyx(1, k, 1) = static_cast<float>(p[k - 1]);
+    }
+    auto f = [](double x) {
+        return mspoly(1, 1, 1) + mspoly(1, 2, 1) * x + mspoly(1, 3, 1) * x * x +
+               mspoly(1, 4, 1) * x * x * x;
+    };
+    mscutoff(1, 1) = 500;
+    val_cutoff(1, 1) = static_cast<float>(f(500));
+    const double y = f(100);
+    // The second branch moves p3 and p4 and ties the curve to channel xini = 100 again.
+    std::vector<float> u(10, 0.5f);
+    u.insert(u.end(), {0.5f, 0.8f, 0.5f, 0.5f});
+    script(u, {0.1f, 0.1f});
+    TRANSIT_CALIB();
+    EXPECT_FLOAT_EQ(mspoly(1, 4, 1), 1.1e-7f);
+    EXPECT_NE(mspoly(1, 2, 1), 0.01f);
+    EXPECT_NEAR(f(100), y, 1e-4 * y);
+    EXPECT_NEAR(f(500), val_cutoff(1, 1), 1e-4 * val_cutoff(1, 1));
 }
 
 TEST_F(TransitCalib, BackgroundWithoutAGuessKeepsItsValues) {
@@ -170,8 +273,7 @@ TEST_F(TransitCalib, BackgroundWithoutAGuessKeepsItsValues) {
     std::ostringstream out;
     auto* old = set_console(&out);
     // G = -10 turns the exponent positive; all-zero counts support no guess.
-    script({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
-            0.5f},
+    script({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
            {-10});
     TRANSIT_CALIB();
     set_console(old);

@@ -240,13 +240,14 @@ TEST_F(JoinSplit, InsertTakesItsThicknessFromTheThinnerNeighbour) {
     };
     // The thinner neighbour above or below, the smallest and largest share, and a neighbour
     // that thick_min holds up.
-    for (const Case& c : {Case{200, 800, 0.0001f}, Case{200, 800, 0.9999f},
-                          Case{900, 300, 0.9999f}, Case{12, 800, 0.9999f}, Case{300, 300, 0.5f}}) {
+    for (const Case& c : {Case{200, 800, 0.0001f}, Case{200, 800, 0.9999f}, Case{900, 300, 0.9999f},
+                          Case{12, 800, 0.9999f}, Case{300, 300, 0.5f}}) {
         SCOPED_TRACE(std::to_string(c.above) + " " + std::to_string(c.below) + " " +
                      std::to_string(c.f));
         make(3);
         thick_min = 10.0f;
-        profile({{500, {1, 0, 0}}, {c.above, {0, 1, 0}}, {c.below, {0, 0.2f, 0.8f}}, {999, {1, 0, 0}}});
+        profile(
+            {{500, {1, 0, 0}}, {c.above, {0, 1, 0}}, {c.below, {0, 0.2f, 0.8f}}, {999, {1, 0, 0}}});
         sl_thick(2) = 4.0f;
         sl_thick(3) = 6.0f;
         sl_molamnt(2, 2) = 0.1f;
@@ -268,8 +269,7 @@ TEST_F(JoinSplit, InsertTakesItsThicknessFromTheThinnerNeighbour) {
         EXPECT_NEAR(sl_thick(2), 4.0 * t1 / c.above, 1e-4);
         EXPECT_NEAR(sl_thick(4), 6.0 * t3 / c.below, 1e-4);
         const double w = 1 / t1 + 1 / t3;
-        EXPECT_NEAR(sl_thick(3), m * (sl_thick(2) / (t1 * t1) + sl_thick(4) / (t3 * t3)) / w,
-                    1e-4);
+        EXPECT_NEAR(sl_thick(3), m * (sl_thick(2) / (t1 * t1) + sl_thick(4) / (t3 * t3)) / w, 1e-4);
         EXPECT_NEAR(sl_molamnt(2, 3), (0.1 / t1 + 0.3 / t3) / w, 1e-6);
         EXPECT_FLOAT_EQ(molamnt(2, 3), 0.6f);
         EXPECT_FLOAT_EQ(molamnt(3, 3), 0.4f);

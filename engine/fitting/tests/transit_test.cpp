@@ -183,8 +183,8 @@ TEST_F(Transit, StoppingCoefficientsStayInTheOrderedInterval) {
         float reference, start;
     };
     // A coefficient of 0 has no relative step: it is only brought into the interval.
-    for (const Case& c : {Case{2.0f, 2.0f}, Case{-2.0f, -2.0f}, Case{2.0f, 0.0f},
-                          Case{-2.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{2.0f, 2.0f}, Case{-2.0f, -2.0f}, Case{2.0f, 0.0f}, Case{-2.0f, 0.0f}}) {
         SCOPED_TRACE(std::to_string(c.reference) + " from " + std::to_string(c.start));
         make(1);
         sf::fit_stopping = true;
@@ -424,8 +424,8 @@ TEST_F(Transit, EachFittedEntryMovesInOneCallInFive) {
             molsubcomp(1, 1) = molsubcomp(1, 2) = 0.5f;
             molatrho(1, 2) = 5.0f;
             c.move();
-            const bool moved = molcomp(1, 1, 2) != 0.5f || molsubcomp(1, 2) != 0.5f ||
-                               molatrho(1, 2) != 5.0f;
+            const bool moved =
+                molcomp(1, 1, 2) != 0.5f || molsubcomp(1, 2) != 0.5f || molatrho(1, 2) != 5.0f;
             changed += moved ? 1 : 0;
         }
         EXPECT_NEAR(changed / double(calls), 0.2, 0.01);
@@ -544,8 +544,9 @@ TEST_F(Transit, HowOftenTheLayerCompositionMoveRuns) {
         bool chain, rare;
         double fraction;
     };
-    for (const Case& c : {Case{"annealing", false, false, 1.0}, Case{"annealing, rare", false, true, 0.1},
-                          Case{"chain", true, false, 0.1}, Case{"chain, rare", true, true, 0.1}}) {
+    for (const Case& c :
+         {Case{"annealing", false, false, 1.0}, Case{"annealing, rare", false, true, 0.1},
+          Case{"chain", true, false, 0.1}, Case{"chain, rare", true, true, 0.1}}) {
         SCOPED_TRACE(c.name);
         make(3);
         ss::ivar_comp = 1;
