@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/input/readgeo.hpp"
+#include "engine/physics/nonrutcs.hpp"
 #include "engine/simulation/tests/spectrum_fixture.hpp"
 #include "engine/state/random_state.hpp"
 
@@ -47,9 +48,18 @@ class NraSpectrum : public SpectrumFixture {
         set_stopping(2, s_in, s_out);
         angles(0.0, 0.0);
         resolution(0.0f);
-        slab_entry_points().INTEGRATE_CROSSSECTION = [](std::int32_t, float, float) {
-            return static_cast<float>(sigma);
-        };
+        // The reaction's cross-section table: 50 mb/sr from 1 keV to the top of the grid.
+        alloc(indexnr, FBounds{0, NCROSS}, 2, 1);
+        alloc(yintnr, FBounds{0, NCROSS}, 2, 1);
+        alloc(ds_flag, 1);
+        alloc(sigmandp, 1);
+        sigmandp(1) = static_cast<float>(sigma);
+        nnr(1, 1) = 2;
+        xnr(1, 1, 1) = 1.0f;
+        xnr(2, 1, 1) = 4000.0f;
+        ynr(1, 1, 1) = static_cast<float>(sigma);
+        ynr(2, 1, 1) = static_cast<float>(sigma);
+        MAKE_NONRUTCS(1, 1);
         geohead_standin::ndp_iong = 0;
         flagfinal = true;
     }
