@@ -268,4 +268,70 @@ TEST_F(OldbagTest, SweepLimitEndsASearchThatKeepsImproving) {
     EXPECT_LT(writer_standin::x2_best, 1e6f / 400.0f);
 }
 
+// Each sweep's figure comes from a table by the number of sweeps begun (one straggling
+// refresh each: thicknesses may change, none is fitted).
+TEST_F(OldbagTest, CorrectionsRefreshOnceX2HasFallenFarEnough) {
+    struct Case {
+        bool ds, md;
+        long double_scatt, mw_depth, calls;
+    };
+    // From 60: 20 is exactly a third (depth resolution, at least that far), 10 exactly a sixth
+    // (double scattering needs more), 9.99 just beyond.
+    for (const Case& c : {Case{true, true, 1, 1, 7}, Case{true, false, 1, 0, 7},
+                          Case{false, true, 0, 1, 6}, Case{false, false, 0, 0, 6}}) {
+        SCOPED_TRACE(std::to_string(c.ds) + std::to_string(c.md));
+        make(1, 2, 1);
+        profile({100.0f}, {{1.0f}});
+        snapshot_standin::ivar_thick = 1;
+        flagfwhm(1) = 2;
+        ds_flag(1) = c.ds;
+        md_flag(1) = c.md;
+        error2 = 0.0001f;
+        const std::vector<float> by_sweep{60.0f, 30.0f, 20.0f, 10.0f, 9.99f, 9.99f};
+        auto begun = [this] { return std::count(foreign.begin(), foreign.end(), "STRAGGLING"); };
+        x2_of = [&] { return by_sweep.at(static_cast<std::size_t>(begun())); };
+        std::vector<long> mw_at, ds_at;
+        entry_points().MW_DEPTH = [&] { mw_at.push_back(begun()); };
+        entry_points().DOUBLE_SCATT = [&] { ds_at.push_back(begun()); };
+        writer_standin::x2_best = 60.0f;
+        OLDBAG();
+        EXPECT_EQ(begun(), 5);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(mw_at, c.mw_depth ? std::vector<long>{2} : std::vector<long>{});
+        EXPECT_EQ(ds_at, c.double_scatt ? std::vector<long>{4} : std::vector<long>{});
+        EXPECT_FLOAT_EQ(writer_standin::x2_best, 9.99f);
+        TearDown();
+    }
+}
+
+TEST_F(OldbagTest, StoppingCurveModeRefreshesNoCorrection) {
+    make(1, 2, 1);
+    profile({100.0f}, {{1.0f}});
+    // The stopping-curve mode always fits the coefficient set.
+    driver_state::flagfitsc = true;
+    stopping_fit_standin::fit_stopping = true;
+    ds_flag(1) = true;
+    md_flag(1) = true;
+    writer_standin::nfitsc = 1;
+    s_fitsc(1) = 5.0f;
+    error_fitsc(1) = 1.0f;
+    nnstop(1, 1, 1, 1) = 0.0f;
+    for (std::int32_t c = 1; c <= 8; ++c) mcoeff(1, 1, 1, c) = 1.0f;
+    // The fitted curve's stopping at the measured energy is its first coefficient.
+    fit_seam().RECALC_FITSC = [this] {
+        foreign.push_back("RECALC_FITSC");
+        nnstop(1, 1, 1, 1) = mcoeff(1, 1, 1, 1);
+    };
+    writer_standin::x2_best = 1e3f;
+    OLDBAG();
+    EXPECT_EQ(calls, 0);
+    ASSERT_FALSE(foreign.empty());
+    EXPECT_EQ(foreign.front(), "RECALC_FITSC");
+    for (const char* n : {"MOLLAYERM", "DOUBLE_SCATT", "MW_DEPTH", "LIMIT3"})
+        EXPECT_EQ(std::count(foreign.begin(), foreign.end(), n), 0) << n;
+    // The steps start at 5 % of the coefficients and the search ends near the measured 5.
+    EXPECT_NEAR(mcoeff(1, 1, 1, 1), 5.0f, 0.05f);
+    EXPECT_NEAR(writer_standin::x2_best, 0.0f, 0.01f);
+}
+
 }  // namespace
