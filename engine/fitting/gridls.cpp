@@ -170,7 +170,8 @@ void search_compositions(float& x2) {
             LIMIT();
             for (std::int32_t n = 1; n <= nj_molcomp_var(i, j); ++n) {
                 const std::int32_t e = j_molcomp_var(i, j, n);
-                for (std::int32_t a = 1; a <= molnats(m, j); ++a) molcompg(m, j, a) = molcomp(m, j, a);
+                for (std::int32_t a = 1; a <= molnats(m, j); ++a)
+                    molcompg(m, j, a) = molcomp(m, j, a);
                 x2 = line_search(
                     molcomp(m, j, e), vmolcomp(m, j, e), non_negative, non_negative,
                     [m, j](float) { NORM_MOLCOMP(m, j); }, true,
@@ -294,10 +295,12 @@ void search_roughness_value(std::int32_t r, std::int32_t l, float& x2) {
 
 void search_distribution(std::int32_t l, float& x2) {
     for (std::int32_t q = 1; q <= npts_gamma(l); ++q) {
-        for (std::int32_t j = 1; j <= npts_gamma(l); ++j) aux_roughdist(j) = p_thick_lay_roughdist(l, j);
+        for (std::int32_t j = 1; j <= npts_gamma(l); ++j)
+            aux_roughdist(j) = p_thick_lay_roughdist(l, j);
         x2 = line_search(
             p_thick_lay_roughdist(l, q), v_roughdist(l, q), same, same,
-            [l, q](float) { LIMIT_ROUGHDIST(l, q); }, false, [l, q] {
+            [l, q](float) { LIMIT_ROUGHDIST(l, q); }, false,
+            [l, q] {
                 for (std::int32_t j = 1; j <= npts_gamma(l); ++j)
                     p_thick_lay_roughdist(l, j) = aux_roughdist(j);
                 LIMIT_ROUGHDIST(l, q);
@@ -314,8 +317,8 @@ void search_roughness(float& x2) {
         fit_seam().STRAGGLING();
     }
     if (rough_sw(1) == 1) rough_npar(1) = nlay();
-    const std::int32_t kinds = std::min<std::int32_t>(
-        {4, nrough_par, static_cast<std::int32_t>(roughpar.ubound(1))});
+    const std::int32_t kinds =
+        std::min<std::int32_t>({4, nrough_par, static_cast<std::int32_t>(roughpar.ubound(1))});
     const auto cols = static_cast<std::int32_t>(roughpar.ubound(2));
     for (std::int32_t r = 1; r <= kinds; ++r) {
         if (rough_sw(r) != 1) continue;
@@ -341,7 +344,8 @@ void search_background_polynomials(float& x2) {
                 for (std::int32_t d = 1; d <= 4; ++d) saved[d - 1] = mspoly(e, d, g);
                 x2 = line_search(
                     mspoly(e, c, g), vms(e, c, g), same, same,
-                    [e, g](float) { fit_seam().LIMITMS(e, g); }, false, [e, g, &saved] {
+                    [e, g](float) { fit_seam().LIMITMS(e, g); }, false,
+                    [e, g, &saved] {
                         for (std::int32_t d = 1; d <= 4; ++d) mspoly(e, d, g) = saved[d - 1];
                         fit_seam().LIMITMS(e, g);
                     });
@@ -362,7 +366,8 @@ void search_sims(float& x2) {
                 const float saved = ynr(i, e, g);
                 x2 = line_search(
                     ynr(i, e, g), dynr(i, g), same, same,
-                    [i, e, g](float) { LIMIT_SIGMA_DATA(i, e, g); }, false, [i, e, g, saved] {
+                    [i, e, g](float) { LIMIT_SIGMA_DATA(i, e, g); }, false,
+                    [i, e, g, saved] {
                         ynr(i, e, g) = saved;
                         LIMIT_SIGMA_DATA(i, e, g);
                     });
@@ -374,7 +379,8 @@ void search_sims(float& x2) {
                 for (std::int32_t d = 1; d <= 3; ++d) saved[d - 1] = vals_sigma_function(g, d, 1);
                 x2 = line_search(
                     vals_sigma_function(g, c, 1), v_sigma_function(g, c), same, same,
-                    [g](float) { LIMIT_SIGMA_FUNCTION(g); }, false, [g, &saved] {
+                    [g](float) { LIMIT_SIGMA_FUNCTION(g); }, false,
+                    [g, &saved] {
                         for (std::int32_t d = 1; d <= 3; ++d)
                             vals_sigma_function(g, d, 1) = saved[d - 1];
                         LIMIT_SIGMA_FUNCTION(g);
@@ -393,10 +399,12 @@ void search_ndp(float& x2) {
         if (flagndp(k) != 1) continue;
         const float s1 = ndpback(1);
         const float s2 = ndpback(2);
-        x2 = line_search(ndpback(k), vndpback(k), same, same, [](float) {}, false, [s1, s2] {
-            ndpback(1) = s1;
-            ndpback(2) = s2;
-        });
+        x2 = line_search(
+            ndpback(k), vndpback(k), same, same, [](float) {}, false,
+            [s1, s2] {
+                ndpback(1) = s1;
+                ndpback(2) = s2;
+            });
     }
 }
 
@@ -406,11 +414,12 @@ void search_stopping(float& x2, Rebuild rebuild) {
     for (std::int32_t c = 1; c <= 8; ++c) {
         float& v = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c);
         const float saved = v;
-        x2 = line_search(v, dmcoeff(c), magnitude, magnitude, [rebuild](float) { rebuild(); },
-                         false, [&v, saved, rebuild] {
-                             v = saved;
-                             rebuild();
-                         });
+        x2 = line_search(
+            v, dmcoeff(c), magnitude, magnitude, [rebuild](float) { rebuild(); }, false,
+            [&v, saved, rebuild] {
+                v = saved;
+                rebuild();
+            });
     }
 }
 
@@ -433,7 +442,8 @@ void search_sampled_cross_section(float& x2) {
         x2 = line_search(
             ynr(i, e, gx), dynr(i, gx), [](float v) { return std::max(v, 1e-20f); },
             [](float v) { return std::max(v, 1e-20f); },
-            [](float) { fit_seam().RECALC_NONRUTCS(); }, false, [i, e, gx, saved] {
+            [](float) { fit_seam().RECALC_NONRUTCS(); }, false,
+            [i, e, gx, saved] {
                 ynr(i, e, gx) = saved;
                 fit_seam().RECALC_NONRUTCS();
             });

@@ -44,8 +44,8 @@ void OLDBAG_MCMC() {
 
     if (f_rough) {
         if (rough_sw(1) == 1) rough_npar(1) = driver_state::nlays;
-        const std::int32_t kinds = std::min<std::int32_t>(
-            {4, nrough_par, static_cast<std::int32_t>(vrough.ubound(1))});
+        const std::int32_t kinds =
+            std::min<std::int32_t>({4, nrough_par, static_cast<std::int32_t>(vrough.ubound(1))});
         const auto cols = static_cast<std::int32_t>(vrough.ubound(2));
         for (std::int32_t r = 1; r <= kinds; ++r) {
             if (rough_sw(r) != 1) continue;

@@ -50,8 +50,8 @@ TEST_F(GridlsTest, LineSearchOfOneValue) {
         long calls;  // start, probe, the walk's moves, final point
     };
     const Case cases[] = {
-        {"parabola hits the minimum after four moves", [](float p) { return (p - 3) * (p - 3) + 1; },
-         2.0f, 0.25f, 3.0f, 0.25f, 1.0f, 3 + 4},
+        {"parabola hits the minimum after four moves",
+         [](float p) { return (p - 3) * (p - 3) + 1; }, 2.0f, 0.25f, 3.0f, 0.25f, 1.0f, 3 + 4},
         {"reversal, doubling before the fifth move", [](float p) { return (p - 3) * (p - 3) + 1; },
          4.0f, 0.25f, 3.15f, 0.3125f, 1.0225f, 3 + 5},
         {"eight-move walk doubles the step", [](float p) { return (p - 4.9f) * (p - 4.9f) + 1; },
@@ -89,7 +89,9 @@ TEST_F(GridlsTest, EndWorseThanStartIsUndone) {
         calls = 0;
         fit_parameter(1, 1, 10.0f, 1.0f);
         std::vector<float> limit3_before;
-        fit_seam().LIMIT3 = [&](float v, std::int32_t, std::int32_t) { limit3_before.push_back(v); };
+        fit_seam().LIMIT3 = [&](float v, std::int32_t, std::int32_t) {
+            limit3_before.push_back(v);
+        };
         std::size_t next = 0;
         x2_of = [&] { return next < c.script.size() ? c.script[next++] : 99.0f; };
         float x2 = 0.0f;
@@ -115,8 +117,8 @@ TEST_F(GridlsTest, WalkBoundAndFiguresThatAreNotFinite) {
         long calls;
     };
     const Case cases[] = {
-        {"asymptote: the walk stops after its bound", [](float p) { return 1 / (1 + std::fabs(p)); },
-         nan, 3 + gridls_max_moves},
+        {"asymptote: the walk stops after its bound",
+         [](float p) { return 1 / (1 + std::fabs(p)); }, nan, 3 + gridls_max_moves},
         // The probe at 2.25 is not finite: no improvement, so the walk goes down to 0.5 and the
         // parabola through 1.0, 0.5 ... puts the end at 1.15.
         {"probe not finite", [nan](float p) { return p > 2.1f ? nan : (p - 1) * (p - 1); }, 1.15f,
@@ -180,7 +182,8 @@ TEST_F(GridlsClasses, ClassRules) {
              EXPECT_EQ(lowest, 0.0f);
              EXPECT_GT(t.calls, 0);
          }},
-        {"thickness: reversal held at thick_min, every state above it", [](GridlsClasses& t) {
+        {"thickness: reversal held at thick_min, every state above it",
+         [](GridlsClasses& t) {
              t.make(1, 2, 1);
              t.profile({3.0f, 4.0f}, {{1.0f}, {1.0f}});
              thick_max = 4.0f;
@@ -296,7 +299,8 @@ TEST_F(GridlsClasses, ClassRules) {
              t.profile({100.0f}, {{1.0f}});
              readms_standin::fit_sigma = true;
              gridls_standin::ls_nonrut = true;
-             for (std::int32_t g = 1; g <= 3; ++g) exp_par(6, g) = 50.0f + 100.0f * static_cast<float>(g);
+             for (std::int32_t g = 1; g <= 3; ++g)
+                 exp_par(6, g) = 50.0f + 100.0f * static_cast<float>(g);
              nnr(1, 1) = 4;
              for (std::int32_t i = 1; i <= 4; ++i) {
                  xnr(i, 1, 1) = 100.0f * static_cast<float>(i);
@@ -320,14 +324,17 @@ TEST_F(GridlsClasses, ClassRules) {
              t.fit_parameter(1, 2, 2.0f, 0.1f);
              std::vector<std::set<std::int32_t>> seen;
              t.on_call = [&seen] { seen.push_back(marked()); };
-             t.x2_of = [] { return std::fabs(exp_par(1, 1) - 2.3f) + std::fabs(exp_par(1, 2) - 1.7f); };
+             t.x2_of = [] {
+                 return std::fabs(exp_par(1, 1) - 2.3f) + std::fabs(exp_par(1, 2) - 1.7f);
+             };
              float x2 = 0.0f;
              GRIDLS(x2);
              EXPECT_EQ(runs(seen), (std::vector<std::set<std::int32_t>>{{1, 3}, {2}}));
              EXPECT_NEAR(exp_par(1, 1), 2.3f, 0.05f);
              EXPECT_NEAR(exp_par(1, 2), 1.7f, 0.05f);
          }},
-        {"nothing fitted: no objective call, X2 as it was", [](GridlsClasses& t) {
+        {"nothing fitted: no objective call, X2 as it was",
+         [](GridlsClasses& t) {
              t.make(2, 2, 1);
              t.profile({100.0f}, {{1.0f}});
              float x2 = 7.5f;
@@ -370,8 +377,8 @@ TEST_F(GridlsClasses, LinkedSpectraAndStoppingDataFigure) {
         std::vector<float> measured, fitted, errors;
         float x2;
     };
-    for (const Fitsc& c : {Fitsc{{10.0f, 20.0f}, {9.0f, 22.0f}, {1.0f, 2.0f}, 2.0f},
-                           Fitsc{{}, {}, {}, 0.0f}}) {
+    for (const Fitsc& c :
+         {Fitsc{{10.0f, 20.0f}, {9.0f, 22.0f}, {1.0f, 2.0f}, 2.0f}, Fitsc{{}, {}, {}, 0.0f}}) {
         writer_standin::nfitsc = static_cast<std::int32_t>(c.measured.size());
         for (std::size_t k = 0; k < c.measured.size(); ++k) {
             const auto i = static_cast<std::int32_t>(k + 1);

@@ -104,7 +104,8 @@ TEST_F(OldbagMcmcTest, GivesTheStoppingStepsBackAndLeavesTheCrossSection) {
     };
     fit_seam().R = [] { return 0.5f; };
     OLDBAG_MCMC();
-    for (std::int32_t c = 1; c <= 8; ++c) EXPECT_FLOAT_EQ(dmcoeff(c), 0.1f * static_cast<float>(c)) << c;
+    for (std::int32_t c = 1; c <= 8; ++c)
+        EXPECT_FLOAT_EQ(dmcoeff(c), 0.1f * static_cast<float>(c)) << c;
     EXPECT_NEAR(mcoeff(1, 1, 1, 1), 2.0f, 0.05f);
     for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(ynr(i, 1, 1), 1.0f) << i;
     EXPECT_FALSE(gridls_standin::ls_nonrut);

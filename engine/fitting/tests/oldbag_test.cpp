@@ -164,7 +164,8 @@ TEST_F(OldbagTest, SweepsUntilX2Settles) {
         ASSERT_FALSE(lines->empty());
         EXPECT_EQ(lines->front(), " Start local grid search");
         EXPECT_EQ(x2_lines(*lines).size(), after_sweep.size());
-        EXPECT_EQ(count_of(*lines, " x2 increased, which should not happen: something is wrong!"), 0);
+        EXPECT_EQ(count_of(*lines, " x2 increased, which should not happen: something is wrong!"),
+                  0);
     }
     ASSERT_GE(after_sweep.size(), 2u);
     float prev = start;
