@@ -152,7 +152,8 @@ TEST_F(NrpCurve, LatentTablesOfTheReactingElementStartEmpty) {
 // A film of 1000 x 1e15 at/cm2 seen at 30 degrees incidence; a triangular resonance of area
 // 100 keV mb/sr between 999 and 1001 keV; constant stopping. The yield at beam energy E0 is
 // 6.2415097e-3 x Q x eff x c x (integral of sigma from E0 - dE to E0) / (S x 0.001), with
-// dE = S x 0.001 x t / cos(alpha) the energy the beam loses in the film.
+// dE = S x 0.001 x t / cos(alpha) the energy the beam loses in the film. The slab engine's
+// own slab means and yield sum are in use.
 class NrpThickTarget : public NrpCurve {
   protected:
     static constexpr double alpha = 30.0 * deg;
@@ -175,14 +176,6 @@ class NrpThickTarget : public NrpCurve {
             ynr(k, 1, 1) = y[k - 1];
         }
         MAKE_NONRUTCS(1, 1);
-        // The yield of the point: the thin-slab sum of the slab engine's stored values.
-        slab_entry_points().NRP_NPB = [](std::int32_t n, float c, float q, float eff) {
-            double sum = 0.0;
-            for (std::int32_t k = 1; k <= n; ++k) {
-                sum += double(ntot_nrp(k)) * sigma_nrp_s(k) * flux_nrp(k);
-            }
-            return static_cast<float>(0.0062415097 * c * q * eff * sum);
-        };
     }
 
     static double triangle(double e) {
