@@ -69,6 +69,15 @@ float within_reference(float value, float reference) {
     return std::min(value, hi);
 }
 
+// The fitted stopping curve names a spectrum, a particle and a stopping entry of this sample.
+bool fitted_curve_exists() {
+    const std::int32_t s = sf::fit_stop_geom;
+    const std::int32_t p = sf::fit_stop_kind;
+    const std::int32_t j = ws::istopfit_3;
+    return s >= 1 && s <= ngeom(is) && p >= 1 && p <= 2 && j >= mcoeff.lbound(3) &&
+           j <= mcoeff.ubound(3);
+}
+
 // Index 1..n from a uniform deviate.
 std::int32_t pick(float u, std::int32_t n) {
     const auto k = static_cast<std::int32_t>(u * static_cast<float>(n)) + 1;
@@ -103,6 +112,7 @@ void RECALC_NONRUTCS_IONG() {
 
 void RECALC_FITSC() {
     const std::int32_t j = ws::istopfit_3;
+    if (j < nnstop.lbound(1) || j > nnstop.ubound(1)) return;
     const std::int32_t saved = iong;
     iong = 1;
     // One table point per measured point; the table holds no more than innstop of them.
@@ -116,7 +126,7 @@ void RECALC_STOP(std::int32_t j) {
     const std::int32_t s = sf::fit_stop_geom;
     const std::int32_t p = sf::fit_stop_kind;
     const std::int32_t entry = ws::istopfit_3;
-    if (s < 1 || s > ngeom(is)) return;
+    if (!fitted_curve_exists() || j < nnstop.lbound(1) || j > nnstop.ubound(1)) return;
     for (std::int32_t g = 1; g <= ngeom(is); ++g) {
         if (z1(g, 1) != z1(s, 1) || m1(g, 1) != m1(s, 1)) continue;
         for (std::int32_t c = 1; c <= 8; ++c) {
@@ -174,6 +184,7 @@ void LIMITROUGH(std::int32_t k, std::int32_t l) {
 }
 
 void TRANSIT_STOPPING() {
+    if (!fitted_curve_exists()) return;
     FitSeam& seam = fit_seam();
     const std::int32_t j = ws::istopfit_3;
     const std::int32_t s = sf::fit_stop_geom;

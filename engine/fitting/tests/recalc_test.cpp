@@ -333,6 +333,27 @@ TEST_F(Stopping, ThreeMovesMayRunTheLocalSearch) {
     }
 }
 
+TEST_F(Stopping, CurveOutsideTheSampleChangesNothing) {
+    struct Case {
+        const char* name;
+        std::int32_t geom, kind, entry;
+    };
+    for (const Case& c : {Case{"no spectrum", 0, 1, 1}, Case{"spectrum beyond the sample", 5, 1, 1},
+                          Case{"no particle", 1, 0, 1}, Case{"entry beyond the table", 1, 1, 9}}) {
+        SCOPED_TRACE(c.name);
+        sf::fit_stop_geom = c.geom;
+        sf::fit_stop_kind = c.kind;
+        ws::istopfit_3 = c.entry;
+        use_script({0.9F});
+        TRANSIT_STOPPING();
+        RECALC_STOP(c.entry);
+        EXPECT_EQ(next, 0U);
+        EXPECT_EQ(mcoeff(1, 1, 1, 1), kSilicon[0]);
+        EXPECT_EQ(nnstop(1, 3, 1, 1), -1.0F);
+        EXPECT_EQ(nnstop(1, 3, 2, 1), -1.0F);
+    }
+}
+
 TEST_F(Stopping, ManyMovesStayInTheirRange) {
     // Mixed signs, with a reference of 0 and steps of every size.
     const float reference[8] = {2.0F, -3.0F, 1000.0F, 400.0F, 0.01F, -0.5F, 0.0F, 1.0F};
