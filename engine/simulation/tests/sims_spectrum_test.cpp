@@ -190,6 +190,16 @@ TEST_F(SimsProfile, LayerDepthsStepAndResponseHandedOver) {
     EXPECT_NEAR(call.step, 1.1 * 200.0 / 10000.0, 1e-7);
 }
 
+TEST_F(SimsProfile, ALayerWithoutDensityHasNoDepth) {
+    amnt(1, 2) = 0.2f;
+    sims_entry_points().DENS = [](std::int32_t l) { return l == 1 ? 0.0f : density; };
+    SIMS();
+    ASSERT_EQ(calc_calls.size(), 1u);
+    EXPECT_EQ(calc_calls[0].thick, (std::vector<float>{0.0f, 200.0f}));
+    EXPECT_NEAR(calc_calls[0].step, 2.5f, 1e-6);
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) ASSERT_TRUE(std::isfinite(totspc(ch, 1)));
+}
+
 TEST_F(SimsProfile, ReadOffAtTheMeasuredDepths) {
     struct Case {
         float gain;
