@@ -335,4 +335,26 @@ TEST_F(OldbagTest, StoppingCurveModeRefreshesNoCorrection) {
     EXPECT_NEAR(writer_standin::x2_best, 0.0f, 0.01f);
 }
 
+TEST_F(OldbagTest, ChangeOfExactlyTheToleranceEndsTheSearch) {
+    struct Case {
+        float first;
+        long sweeps;
+    };
+    // From 100 with a tolerance of a quarter: 75 is exactly at it, 74 beyond.
+    for (const Case& c : {Case{75.0f, 1}, Case{74.0f, 2}}) {
+        make(1, 2, 1);
+        profile({100.0f}, {{1.0f}});
+        snapshot_standin::ivar_thick = 1;
+        flagfwhm(1) = 2;
+        error2 = 0.25f;
+        auto begun = [this] { return std::count(foreign.begin(), foreign.end(), "STRAGGLING"); };
+        x2_of = [&] { return c.first; };
+        writer_standin::x2_best = 100.0f;
+        OLDBAG();
+        EXPECT_EQ(begun(), c.sweeps) << c.first;
+        EXPECT_EQ(writer_standin::x2_best, c.first);
+        TearDown();
+    }
+}
+
 }  // namespace
