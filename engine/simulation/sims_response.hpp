@@ -37,10 +37,10 @@ extern float sims_intercept;     //   + intercept (set by SIMS_PLINKET)
 // SIMS_CALC: yield_sims(1, j) depth of bin centre j, yield_sims(2, j) signal;
 // SIMS_PLINKET: yield_sims(1, i) concentration of measured value i.
 extern FArray<float, 2> yield_sims;
-extern FArray<float, 1> aux_y;             // smeared concentration per bin
+extern FArray<float, 1> aux_y;              // smeared concentration per bin
 extern FArray<std::int32_t, 1> index_sims;  // bin or value numbers by ascending value
-extern FArray<float, 1> invsigma_x;        // signal of each response point
-extern FArray<float, 1> invsigma_y;        // concentration of each response point
+extern FArray<float, 1> invsigma_x;         // signal of each response point
+extern FArray<float, 1> invsigma_y;         // concentration of each response point
 
 // Makes sure the fixed response arrays exist (1 .. kSimsResponseMax).
 void ensure_sims_response_arrays();
@@ -51,6 +51,24 @@ void release_sims_tables();
 // Test seam: called with a table's name before that table is sized; a hook that throws
 // std::bad_alloc makes the sizing fail as an exhausted memory would. Empty: no hook.
 extern std::function<void(std::string_view name)> sims_alloc_hook;
+
+// The depth grid of SIMS_CALC for a profiled thickness T (nm) at the module's step and
+// resolution: h bins of the surface kernel above the surface, o bins over T, a + 1 bins of
+// the deepest kernel below it, nbin bins in all (at most kSimsBinsMax). All 0 without a
+// positive step.
+struct SimsGrid {
+    std::int32_t h = 0;
+    std::int32_t o = 0;
+    std::int32_t a = 0;
+    std::int32_t nbin = 0;
+};
+SimsGrid sims_grid(float T);
+
+// Mean concentration over the depth bins [b D, (b + 1) D], b = 0 .. nbins - 1, into out[b]:
+// each of the layers 1..L (thick_sims, conc_sims read from their first element) counts with
+// its overlap with the bin; depths below layer L count with concentration 0.
+void sims_bin_means(const float* thick_sims, const float* conc_sims, std::int32_t L, float D,
+                    std::int32_t nbins, float* out);
 
 // thick_sims(1..sims_ilast) layer thicknesses (nm), conc_sims(1..sims_ilast) concentrations;
 // sigma_x / sigma_y the response table (1..sims_nresp). All vectors are read from their first
