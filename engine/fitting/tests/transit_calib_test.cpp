@@ -270,6 +270,7 @@ TEST_F(TransitCalib, BackgroundWithoutAGuessKeepsItsValues) {
     chndp(2) = 1.0f;
     ndpback(1) = 100.0f;
     ndpback(2) = -0.001f;
+    ndp_guess = NdpGuess{};
     std::ostringstream out;
     auto* old = set_console(&out);
     // G = -10 turns the exponent positive; all-zero counts support no guess.

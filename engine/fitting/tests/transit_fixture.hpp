@@ -109,9 +109,27 @@ class TransitSample : public ::testing::Test {
         recalc_stop = recalc_nonrut = oldbag = 0;
     }
 
+    // The switches go back to their start-up values, so that no later test inherits a fit.
     void TearDown() override {
         restore_fit_seam();
         arrays.reset();
+        constraint_standin::nlay_fitmax = 100;
+        constraint_standin::ivar_nlay = 1;
+        constraint_standin::molamnt_min = 0.0f;
+        constraint_standin::molamnt_max = 1e32f;
+        snapshot_standin::ivar_thick = 1;
+        snapshot_standin::ivar_comp = 1;
+        snapshot_standin::fit_dens = false;
+        stopping_fit_standin::fit_stopping = false;
+        readms_standin::fit_sigma = false;
+        recalc_standin::p_local_search = 0.0f;
+        flagformula = false;
+        laycomp_rare = false;
+        f_substrate = false;
+        nfelsd = nfelsnd = 0;
+        norddept = nordconc = 0;
+        nmolcomp_var = nmolsubcomp_var = nmoldens_var = 0;
+        for (std::int32_t k = 1; k <= 4; ++k) rough_sw(k) = 0;
     }
 
     // The uniform draws come from `u` in order; a call past its end fails the test.
