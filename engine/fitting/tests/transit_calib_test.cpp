@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -282,6 +283,44 @@ TEST_F(TransitCalib, BackgroundWithoutAGuessKeepsItsValues) {
     EXPECT_EQ(ndpback(2), -0.001f);
     EXPECT_NE(out.str().find("NDP background could not be guessed"), std::string::npos)
         << out.str();
+}
+
+TEST(TransitCalibBounds, EveryFittedParameterEndsWithinItsBounds) {
+    qvr::testing::SampleArrays arrays(2, 2, 1, true);
+    restore_fit_seam();
+    simann_standin::var_move = 1.0f;
+    const std::int32_t fitted[] = {1, 2, 4, 5, 6};
+    for (std::int32_t g = 1; g <= 2; ++g) {
+        exp_par(1, g) = 2.0f;
+        exp_par(2, g) = 50.0f;
+        exp_par(4, g) = 1.0f;
+        exp_par(5, g) = 1e-4f;
+        exp_par(6, g) = 2000.0f;
+        nchcompr(g) = 16;
+        nrois(g) = 1;
+        xini(g, 1) = 2;
+        xfin(g, 1) = 15;
+        for (std::int32_t k : fitted) {
+            flag4par_iong(k, g) = true;
+            // Large steps, so that the bounds are reached often.
+            chpar(k, g) = 0.5f * std::fabs(exp_par(k, g));
+            xparx(g, k, 1) = 0.8f * exp_par(k, g);
+            xparx(g, k, 2) = 1.2f * exp_par(k, g);
+        }
+    }
+    bool at_bound = false;
+    for (int n = 0; n < 10000; ++n) {
+        TRANSIT_CALIB();
+        for (std::int32_t g = 1; g <= 2; ++g) {
+            for (std::int32_t k : fitted) {
+                ASSERT_GE(exp_par(k, g), xparx(g, k, 1)) << k << " " << g;
+                ASSERT_LE(exp_par(k, g), xparx(g, k, 2)) << k << " " << g;
+                at_bound = at_bound || exp_par(k, g) == xparx(g, k, 2);
+            }
+        }
+    }
+    EXPECT_TRUE(at_bound);
+    restore_fit_seam();
 }
 
 }  // namespace
