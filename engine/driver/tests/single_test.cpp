@@ -399,8 +399,9 @@ TEST_F(Single, RepeatCommandAtTheStart) {
         std::set<std::string> expected_files = {"b.spc", "b.spx", "qvr.ord", "fortspc.01"};
         for (int s = 1; s <= 2; ++s) {
             if (c.ord[2 * (s - 1)] != '1') continue;
-            expected_files.insert(result_file_name(ResultFile::SampleLog, s));
-            expected_files.insert(result_file_name(ResultFile::PeaksEdges, s));
+            expected_files.insert(result_file_name(ResultFile::SampleLog, "b.spc", "", s, 0, 0, 0));
+            expected_files.insert(
+                result_file_name(ResultFile::PeaksEdges, "b.spc", "", s, 0, 0, 0));
         }
         if (c.talk_n) expected_files.insert("talk.n");
         run();
