@@ -76,11 +76,23 @@ double element_attenuation(int p, const AbsorptionRecord& r, std::int32_t z, dou
     return mu_lo + (mu_hi - mu_lo) * (x - e_lo) / (e_hi - e_lo);
 }
 
+namespace {
+int grid_position(double x) {
+    int p = 1;
+    while (absorption_grid[static_cast<std::size_t>(p)] < x) ++p;
+    return p;
+}
+}  // namespace
+
+double grid_attenuation(const AbsorptionRecord& record, std::int32_t z, double x) {
+    if (x < absorption_grid.front() || x >= absorption_grid.back()) return 0.0;
+    return element_attenuation(grid_position(x), record, z, x);
+}
+
 double compound_attenuation(const std::vector<AbsorptionRecord>& absorption, const Compound& c,
                             double x) {
     if (x < absorption_grid.front() || x >= absorption_grid.back()) return 0.0;
-    int p = 1;
-    while (absorption_grid[static_cast<std::size_t>(p)] < x) ++p;
+    const int p = grid_position(x);
     double sum = 0.0;
     for (std::size_t i = 0; i < c.elements.size(); ++i) {
         const auto z = static_cast<std::size_t>(c.elements[i].z);

@@ -14,6 +14,9 @@ namespace qvr::pixe {
 // Coefficient of one element at x keV in grid interval p (grid[p-1] < x <= grid[p]).
 double element_attenuation(int p, const AbsorptionRecord& record, std::int32_t z, double x);
 
+// Coefficient of one element at x keV; 0 below 1 keV and from 125 keV on.
+double grid_attenuation(const AbsorptionRecord& record, std::int32_t z, double x);
+
 // X-weighted sum over the compound's elements; 0 below 1 keV and from 125 keV on.
 double compound_attenuation(const std::vector<AbsorptionRecord>& absorption, const Compound& c,
                             double x);

@@ -1,6 +1,7 @@
 #include "engine/pixe/pixe_sample.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/pixe/pixe_absorption.hpp"
@@ -127,9 +128,64 @@ std::vector<std::int32_t> createPresentElems(std::int32_t limit, std::int32_t nf
 
 namespace {
 
+// Element coefficients at the line energies of every present element, for every element of
+// the sample: the layers only weight them, so each is computed once per call.
+struct LineAttenuation {
+    std::int32_t maxz = 0;
+    std::vector<std::int32_t> slot;  // per absorber Z, its row, or -1
+    std::vector<LineTable> mu;       // row * (maxz + 1) + emitter Z
+
+    void build(std::int32_t sample_maxz, const std::vector<Foil>& mat,
+               const std::vector<LineTable>& energies,
+               const std::vector<AbsorptionRecord>& absorption,
+               const std::vector<std::int32_t>& present) {
+        maxz = sample_maxz;
+        const auto width = static_cast<std::size_t>(maxz) + 1;
+        slot.assign(width, -1);
+        std::int32_t rows = 0;
+        for (const Foil& f : mat) {
+            for (const Element& e : f.compound.elements) {
+                const auto zi = static_cast<std::size_t>(e.z);
+                if (zi < width && slot[zi] < 0) slot[zi] = rows++;
+            }
+        }
+        mu.assign(static_cast<std::size_t>(rows) * width, LineTable{});
+        for (std::int32_t za = 0; za <= maxz; ++za) {
+            const std::int32_t row = slot[static_cast<std::size_t>(za)];
+            if (row < 0 || static_cast<std::size_t>(za) >= absorption.size()) continue;
+            const AbsorptionRecord& r = absorption[static_cast<std::size_t>(za)];
+            for (std::int32_t ze = 1; ze <= maxz; ++ze) {
+                const auto zi = static_cast<std::size_t>(ze);
+                if (zi >= present.size() || present[zi] == 0 || zi >= energies.size()) continue;
+                LineTable& out = mu[static_cast<std::size_t>(row) * width + zi];
+                for (const int c : line_cells) {
+                    const auto ci = static_cast<std::size_t>(c);
+                    out[ci] = grid_attenuation(r, za, energies[zi][ci]);
+                }
+            }
+        }
+    }
+    // The compound's coefficient at line c of emitter ze: the X-weighted sum in element order.
+    double compound(const Compound& comp, std::int32_t ze, int c) const {
+        const auto width = static_cast<std::size_t>(maxz) + 1;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < comp.elements.size(); ++i) {
+            const auto za = static_cast<std::size_t>(comp.elements[i].z);
+            if (za >= width || slot[za] < 0) continue;
+            sum += comp.X[i] * mu[static_cast<std::size_t>(slot[za]) * width +
+                                  static_cast<std::size_t>(ze)][static_cast<std::size_t>(c)];
+        }
+        return sum;
+    }
+};
+
+constexpr std::array<int, 3> k_cells = {cell::Ka12, cell::Kb1, cell::Kb2};
+constexpr std::array<int, 9> l_cells = {cell::La12, cell::Lb2, cell::Ll,  cell::Lb1, cell::Lg1,
+                                        cell::Le,   cell::Lb3, cell::Lb4, cell::Lg3};
+constexpr std::array<int, 3> m_cells = {cell::Ma, cell::Mb, cell::Mg};
+
 void build_elements(const PixeSetup& setup, const Foil& foil,
-                    const std::vector<LineTable>& energies,
-                    const std::vector<AbsorptionRecord>& absorption,
+                    const std::vector<LineTable>& energies, const LineAttenuation& lines,
                     const std::vector<std::int32_t>& present, LayerCalc& r) {
     const std::int32_t maxz = setup.max_z;
     const auto n = static_cast<std::size_t>(foil.nelem);
@@ -141,11 +197,21 @@ void build_elements(const PixeSetup& setup, const Foil& foil,
     size_table(r.TrcAtnum, n, "plyr->TrcAtnum");
     r.nTrans = maxz + 1;
     size_table(r.Trans, static_cast<std::size_t>(r.nTrans), "plyr->Trans");
+    // Through the whole layer on the way out: path factor 1 / CosExit, from a zeroed table.
+    const double k = -foil.thickness / setup.cos_exit;
     for (std::int32_t z = 1; z <= maxz; ++z) {
         const auto zi = static_cast<std::size_t>(z);
         if (zi >= present.size() || present[zi] == 0 || zi >= energies.size()) continue;
-        line_transmission(energies, absorption, z, foil, 1.0 / setup.cos_exit, nullptr,
-                          r.Trans[zi]);
+        const LineTable& e = energies[zi];
+        LineTable& t = r.Trans[zi];
+        const auto group = [&](const auto& cells) {
+            for (const int c : cells) {
+                t[static_cast<std::size_t>(c)] = std::exp(k * lines.compound(foil.compound, z, c));
+            }
+        };
+        if (k_group(z, e)) group(k_cells);
+        if (m_group(z, e)) group(m_cells);
+        if (l_group(z, e)) group(l_cells);
     }
     r.mu_max = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -160,21 +226,18 @@ void build_elements(const PixeSetup& setup, const Foil& foil,
         SecondaryResult& sec = r.SecResArray[i];
         sec.z = z;
         for (const int f : {0, 1, 3, 4, 6, 7}) sec.flags[static_cast<std::size_t>(f)] = 1;
-        const auto fill = [&](std::initializer_list<int> cells, bool counts) {
+        const bool have = zi < present.size() && present[zi] != 0;
+        const auto fill = [&](const auto& cells, bool counts) {
             for (const int c : cells) {
                 const auto ci = static_cast<std::size_t>(c);
-                sec.attenuation[ci] = compound_attenuation(absorption, foil.compound, e[ci]);
+                sec.attenuation[ci] = have ? lines.compound(foil.compound, z, c) : 0.0;
                 if (counts) r.mu_max = std::max(r.mu_max, sec.attenuation[ci]);
             }
         };
-        if (k_group(z, e)) fill({cell::Ka12, cell::Kb1, cell::Kb2}, true);
-        if (l_group(z, e)) {
-            fill({cell::La12, cell::Lb2, cell::Ll, cell::Lb1, cell::Lg1, cell::Le, cell::Lb3,
-                  cell::Lb4, cell::Lg3},
-                 true);
-        }
+        if (k_group(z, e)) fill(k_cells, true);
+        if (l_group(z, e)) fill(l_cells, true);
         // The M lines do not set the slicing's attenuation scale.
-        if (m_group(z, e)) fill({cell::Ma, cell::Mb, cell::Mg}, false);
+        if (m_group(z, e)) fill(m_cells, false);
     }
 }
 
@@ -191,6 +254,8 @@ std::int32_t build_layer_records(const PixeSetup& setup, const std::vector<Foil>
     lyr[0].exit_energy = setup.kev;
     lyr[0].eff_thickness = 0.0;
     lyr[0].front_depth = 0.0;
+    static LineAttenuation lines;  // kept between calls for its storage only
+    lines.build(setup.max_z, MatArray, energies, absorption, present);
     std::int32_t reached = 0;
     const auto layers =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(nlay, 0)), MatArray.size());
@@ -199,7 +264,7 @@ std::int32_t build_layer_records(const PixeSetup& setup, const std::vector<Foil>
         r.layer = &MatArray[i - 1];
         r.front_depth = lyr[i - 1].front_depth + lyr[i - 1].eff_thickness;
         r.entrance_energy = lyr[i - 1].exit_energy;
-        build_elements(setup, *r.layer, energies, absorption, present, r);
+        build_elements(setup, *r.layer, energies, lines, present, r);
         slice_layer(setup, *r.layer, stopping, r.mu_max, r);
         reached = static_cast<std::int32_t>(i);
         if (!(r.exit_energy > setup.energy_bound)) break;
