@@ -149,6 +149,26 @@ TEST(PixeSlicing, AbsorptionRefinesOnlyHalvedIntervals) {
     EXPECT_NEAR(absorbing.exit_energy, plain.exit_energy, 1e-3 * plain.exit_energy);
 }
 
+TEST(PixeSlicing, HalvingStopsAtItsBound) {
+    // So strong an absorption that no halving of the first interval passes the attenuation
+    // test: the interval 40 halvings down is taken as it is, and the rest follows.
+    const PixeSetup s = beam(1, 1, 1.008, 3000.0);
+    const auto t = tables_for(s, {26});
+    const Foil fe = foil(4.0e5, compound({{26, 1.0}}));
+    const auto r = slice(s, fe, t, 1.0e15, 3000.0);
+    ASSERT_GE(r.nESx, 3);
+    EXPECT_EQ(r.nESx % 2, 1);
+    // 2^-40 of the first 300 keV at about 0.01 keV per 1e15 atoms/cm2; without the bound the
+    // halving would go on some 30 levels deeper.
+    EXPECT_GT(r.ESxArray[2].x, 1e-9);
+    EXPECT_LT(r.ESxArray[2].x, 1e-6);
+    for (std::size_t i = 1; i < r.ESxArray.size(); ++i) {
+        EXPECT_LT(r.ESxArray[i].E, r.ESxArray[i - 1].E);
+    }
+    const auto plain = slice(s, fe, t, 0.0, 3000.0);
+    EXPECT_NEAR(r.exit_energy, plain.exit_energy, 1e-3 * plain.exit_energy);
+}
+
 // Hand-made tables: S = E^2 / 1000 sampled every 10 keV up to 100 keV.
 StoppingTable square_table(double scale) {
     StoppingTable t;
