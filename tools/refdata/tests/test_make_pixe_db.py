@@ -132,6 +132,21 @@ class AgainstXraylib(unittest.TestCase):
                 with self.subTest(z=z, energy=g):
                     self.assertAlmostEqual(got, want, delta=1e-5 * want)
 
+    def test_grid_values_near_edges_take_their_own_side(self):
+        _, absorb = records("xabsdb.abs")
+        for z in range(1, 93):
+            for k in range(9):
+                c = float(absorb[z][2 + 34 + 3 * k])
+                if c < 1.0:
+                    continue
+                below = float(absorb[z][2 + 34 + 3 * k + 1])
+                above = float(absorb[z][2 + 34 + 3 * k + 2])
+                for i, g in enumerate(GRID):
+                    if abs(g - c) > 0.01 * c or g == c:
+                        continue
+                    with self.subTest(z=z, edge=k, energy=g):
+                        self.assertEqual(float(absorb[z][2 + i]), below if g < c else above)
+
     def test_edges_jump_upwards(self):
         _, absorb = records("xabsdb.abs")
         for z in range(11, 93):
