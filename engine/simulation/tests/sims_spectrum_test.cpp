@@ -440,5 +440,105 @@ TEST_F(SimsMeasuredFile, LogarithmicDataAreInvertedAsValuesAndPutBack) {
     }
 }
 
+// The whole profile through the engine's SIMS response: a film of 200 nm holding the element
+// at 0.5 on a substrate without it, a Gaussian depth resolution of 10 nm FWHM and a yield
+// factor of 2. Expected values: the plateau 2 x 0.5 x 1, the film's bottom smeared into
+// 0.5 erfc((z - 200) / (sqrt(2) sigma)) and the surface into half the plateau.
+class SimsThroughTheResponse : public SimsProfile {
+  protected:
+    void SetUp() override {
+        SimsProfile::SetUp();
+        SimsEntryPoints& e = sims_entry_points();
+        const SimsEntryPoints shipped = shipped_sims_entry_points();
+        e.SIMS_CALC = shipped.SIMS_CALC;
+        e.SIMS_PLINKET = shipped.SIMS_PLINKET;
+    }
+};
+
+TEST_F(SimsThroughTheResponse, FilmPlateauEdgesAndBeyond) {
+    SIMS();
+    const double sigma = 10.0 / 2.35482;
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+        const double z = ch - 1;
+        if (z >= 50.0 && z <= 150.0) {
+            EXPECT_NEAR(totspc(ch, 1), 1.0, 1e-3) << "z " << z;
+        } else if (z >= 180.0 && z <= 220.0) {
+            // Bins of a quarter of the resolution width, read off linearly between their
+            // centres: where the edge bends most (5 nm either side of it) that costs 0.01.
+            EXPECT_NEAR(totspc(ch, 1), 0.5 * std::erfc((z - 200.0) / (std::sqrt(2.0) * sigma)),
+                        0.012)
+                << "z " << z;
+        }
+    }
+    EXPECT_NEAR(totspc(1, 1), 0.5, 0.01);
+    EXPECT_EQ(totspc(301, 1), 0.0f);
+
+    simslog(1) = true;
+    data(301, 1) = 1.0f;
+    sims_log_underflow_flag(301, 1) = false;
+    SIMS();
+    EXPECT_EQ(totspc(301, 1), 0.0f);
+    EXPECT_TRUE(sims_log_underflow_flag(301, 1));
+    EXPECT_NEAR(totspc(101, 1), 0.0, 1e-3);
+}
+
+TEST_F(SimsThroughTheResponse, LayerResponsesAddUpWithALinearResponse) {
+    nnr(1, 1) = 2;
+    xnr(1, 1, 1) = 0.0f;
+    xnr(2, 1, 1) = 1.0f;
+    ynr(1, 1, 1) = 1.0f;
+    ynr(2, 1, 1) = 1.0f;
+    amnt(1, 2) = 0.2f;
+    amnt(2, 2) = 0.8f;
+    flag_latent = true;
+    SIMS();
+    const double plateau = 1.0;
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+        const double sum = double(b_ijk(1, 1, 1, ch)) + b_ijk(1, 1, 2, ch);
+        ASSERT_NEAR(sum, totspc(ch, 1), 1e-4 * plateau) << "z " << ch - 1;
+    }
+    EXPECT_NEAR(totspc(301, 1), 2.0 * 0.2, 1e-3);
+}
+
+TEST_F(SimsThroughTheResponse, MeasuredProfileOfTheFinalCalculation) {
+    const std::string name = "sr010101.dat";
+    std::remove(name.c_str());
+    filep(1, 1) = name;
+    nnr(1, 1) = 2;
+    xnr(1, 1, 1) = 0.0f;
+    xnr(2, 1, 1) = 1.0f;
+    ynr(1, 1, 1) = 1.0f;
+    ynr(2, 1, 1) = 1.0f;
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) data(ch, 1) = 1.0f;
+    flagfinal = true;
+    pbp_profile = 1;
+    SIMS();
+    std::ifstream in(name);
+    std::vector<std::string> l;
+    for (std::string line; std::getline(in, line);) l.push_back(line);
+    ASSERT_EQ(l.size(), 7u + static_cast<std::size_t>(NCH));
+    EXPECT_EQ(l[6], " depth(nm) concentration");
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+        std::istringstream row(l[static_cast<std::size_t>(6 + ch)]);
+        double z = -1.0;
+        double conc = -1.0;
+        row >> z >> conc;
+        ASSERT_NEAR(z, ch - 1, 1e-4);
+        ASSERT_NEAR(conc, 0.5, 1e-5) << "z " << z;
+    }
+    std::remove(name.c_str());
+
+    // Fitted in logarithms: the data come back unchanged.
+    simslog(1) = true;
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+        data(ch, 1) = std::log(1.0f + 0.002f * static_cast<float>(ch));
+    }
+    SIMS();
+    for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+        EXPECT_NEAR(data(ch, 1), std::log(1.0 + 0.002 * ch), 1e-6);
+    }
+    std::remove(name.c_str());
+}
+
 }  // namespace
 }  // namespace qvr::spectest
