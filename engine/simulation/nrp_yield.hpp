@@ -80,9 +80,10 @@ float RESONANCE_NRP(std::int32_t& index, float E_top, float E_bottom, float spre
 using RombergFunction = float (*)(float x, float p1, float p2);
 
 // Romberg integral of f(x, p1, p2) from a to b. step (in/out) is the first step, reduced to its
-// whole-number part and held to |b - a|. tol <= 0 does nothing (result untouched); a = b gives
-// result 0 and step 0. Stops when a row's last two entries differ by less than tol, after at
-// most 20 rows.
+// whole-number part and held to |b - a| (b - a itself when that part is 0); the first row then
+// takes the nearest whole number of steps and stretches them to end exactly at b. tol <= 0
+// does nothing (result untouched); a = b gives result 0 and step 0. Stops when a row's last
+// two entries differ by less than tol, after at most 20 rows.
 void ROMBERG(float a, float b, float tol, float& step, RombergFunction f, float p1, float p2,
              float& result);
 
