@@ -44,38 +44,30 @@ Range channel_range(std::int32_t g) {
     return {std::max(xini(g, 1), 1), std::min(xfin(g, nrois(g)), nchcompr(g))};
 }
 
-bool with_partials() {
-    return flagfinal && b_ijk.allocated() && b_ijk_loop.allocated() && k_ij.allocated() &&
-           k_ij_loop.allocated();
+bool with_partials(const AccumulatorSet& a) {
+    return flagfinal && b_ijk.allocated() && a.b_ijk->allocated() && k_ij.allocated() &&
+           a.k_ij->allocated();
 }
 
-bool with_pixe_partials() {
-    return flagfinal && ps::b_ijk_PIXEtotal.allocated() && ps::b_ijk_PIXEtotal_loop.allocated() &&
-           ps::b_ijk_PIXElay.allocated() && ps::b_ijk_PIXElay_loop.allocated();
+bool with_pixe_partials(const AccumulatorSet& a) {
+    return flagfinal && ps::b_ijk_PIXEtotal.allocated() && a.pixe_total->allocated() &&
+           ps::b_ijk_PIXElay.allocated() && a.pixe_lay->allocated();
 }
 
 std::int32_t layers() {
     return driver_state::nlays;
 }
 
-void save_thick() {
-    for (std::int32_t j = 1; j <= layers(); ++j) thick0_loop(j) = thick(j);
-}
-
-void restore_thick() {
-    for (std::int32_t j = 1; j <= layers(); ++j) thick(j) = thick0_loop(j);
-}
-
 // Applies op(accumulator, result) to the line-group yields of every element's total and
 // per-layer PIXE yield records.
 template <class Op>
-void for_pixe_yields(std::int32_t g, Op op) {
+void for_pixe_yields(const AccumulatorSet& a, std::int32_t g, Op op) {
     for (std::int32_t k = 1; k <= nels; ++k) {
-        PixeRecord& acc = ps::b_ijk_PIXEtotal_loop(g, k);
+        PixeRecord& acc = (*a.pixe_total)(g, k);
         PixeRecord& res = ps::b_ijk_PIXEtotal(g, k);
         for (const int p : yield_positions) op(acc.d[p], res.d[p]);
         for (std::int32_t j = 1; j <= layers(); ++j) {
-            PixeRecord& accl = ps::b_ijk_PIXElay_loop(g, k, j);
+            PixeRecord& accl = (*a.pixe_lay)(g, k, j);
             PixeRecord& resl = ps::b_ijk_PIXElay(g, k, j);
             for (const int p : yield_positions) op(accl.d[p], resl.d[p]);
         }
@@ -84,103 +76,125 @@ void for_pixe_yields(std::int32_t g, Op op) {
 
 }  // namespace
 
-void INITIALISE_LOOP_FUNCTION() {
+AccumulatorSet loop_accumulators() {
+    return {&totspc_loop,  &partial_loop,           &b_ijk_loop,
+            &k_ij_loop,    &PIXEFIT_loop,           &ps::b_ijk_PIXEtotal_loop,
+            &ps::b_ijk_PIXElay_loop, &thick0_loop};
+}
+
+void initialise_accumulators(const AccumulatorSet& a) {
     const std::int32_t g = iong;
-    save_thick();
+    for (std::int32_t j = 1; j <= layers(); ++j) (*a.thick_saved)(j) = thick(j);
     if (pixeflag(g)) {
         for (std::int32_t k = 1; k <= nels; ++k) {
-            for (const int p : fit_positions) PIXEFIT_loop(g, k).pixarea[p] = 0.0;
+            for (const int p : fit_positions) (*a.pixefit)(g, k).pixarea[p] = 0.0;
         }
-        if (with_pixe_partials()) for_pixe_yields(g, [](double& acc, double&) { acc = 0.0; });
+        if (with_pixe_partials(a)) {
+            for_pixe_yields(a, g, [](double& acc, double&) { acc = 0.0; });
+        }
         return;
     }
     const std::int32_t nch = nchcompr(g);
-    for (std::int32_t ich = 1; ich <= nch; ++ich) totspc_loop(ich, g) = 0.0f;
+    for (std::int32_t ich = 1; ich <= nch; ++ich) (*a.totspc)(ich, g) = 0.0f;
     if (rbsflag(g)) {
         for (std::int32_t ich = 1; ich <= nch; ++ich) {
-            for (std::int32_t k = 1; k <= nels; ++k) partial_loop(k, ich, g) = 0.0f;
+            for (std::int32_t k = 1; k <= nels; ++k) (*a.partial)(k, ich, g) = 0.0f;
         }
     }
-    if (with_partials()) {
+    if (with_partials(a)) {
         const Range el = element_range(g);
         for (std::int32_t k = el.first; k <= el.last; ++k) {
             for (std::int32_t j = 1; j <= layers(); ++j) {
                 // An empty range, ready for the minimum and maximum of the passes.
-                k_ij_loop(g, k, j, 1) = nch;
-                k_ij_loop(g, k, j, 2) = 1;
-                for (std::int32_t ich = 1; ich <= nch; ++ich) b_ijk_loop(g, k, j, ich) = 0.0f;
+                (*a.k_ij)(g, k, j, 1) = nch;
+                (*a.k_ij)(g, k, j, 2) = 1;
+                for (std::int32_t ich = 1; ich <= nch; ++ich) (*a.b_ijk)(g, k, j, ich) = 0.0f;
             }
         }
     }
 }
 
-void UPDATE_LOOP_FUNCTION() {
+void update_accumulators(const AccumulatorSet& a, float w) {
     const std::int32_t g = iong;
-    const float w = loop_weight;
     if (pixeflag(g)) {
         for (std::int32_t k = 1; k <= nels; ++k) {
             for (const int p : fit_positions) {
-                PIXEFIT_loop(g, k).pixarea[p] += w * PIXEFIT(g, k).pixarea[p];
+                (*a.pixefit)(g, k).pixarea[p] += w * PIXEFIT(g, k).pixarea[p];
             }
         }
-        if (with_pixe_partials()) {
-            for_pixe_yields(g, [w](double& acc, double& res) { acc += w * res; });
+        if (with_pixe_partials(a)) {
+            for_pixe_yields(a, g, [w](double& acc, double& res) { acc += w * res; });
         }
         return;
     }
     const Range ch = channel_range(g);
     for (std::int32_t ich = ch.first; ich <= ch.last; ++ich) {
-        totspc_loop(ich, g) += w * totspc(ich, g);
+        (*a.totspc)(ich, g) += w * totspc(ich, g);
     }
     if (rbsflag(g)) {
         for (std::int32_t ich = ch.first; ich <= ch.last; ++ich) {
             for (std::int32_t k = 1; k <= nels; ++k)
-                partial_loop(k, ich, g) += w * partial(k, ich, g);
+                (*a.partial)(k, ich, g) += w * partial(k, ich, g);
         }
     }
-    if (with_partials()) {
+    if (with_partials(a)) {
         for (std::int32_t j = 1; j <= layers(); ++j) {
             for (std::int32_t k = 1; k <= nels; ++k) {
                 for (std::int32_t ich = ch.first; ich <= ch.last; ++ich) {
-                    b_ijk_loop(g, k, j, ich) += w * b_ijk(g, k, j, ich);
+                    (*a.b_ijk)(g, k, j, ich) += w * b_ijk(g, k, j, ich);
                 }
-                k_ij_loop(g, k, j, 1) = std::min(k_ij_loop(g, k, j, 1), k_ij(g, k, j, 1));
-                k_ij_loop(g, k, j, 2) = std::max(k_ij_loop(g, k, j, 2), k_ij(g, k, j, 2));
+                (*a.k_ij)(g, k, j, 1) = std::min((*a.k_ij)(g, k, j, 1), k_ij(g, k, j, 1));
+                (*a.k_ij)(g, k, j, 2) = std::max((*a.k_ij)(g, k, j, 2), k_ij(g, k, j, 2));
             }
         }
     }
 }
 
-void CLOSE_LOOP_FUNCTION() {
+void close_accumulators(const AccumulatorSet& a) {
     const std::int32_t g = iong;
-    restore_thick();
+    for (std::int32_t j = 1; j <= layers(); ++j) thick(j) = (*a.thick_saved)(j);
     if (pixeflag(g)) {
         for (std::int32_t k = 1; k <= nels; ++k) {
             for (const int p : fit_positions) {
-                PIXEFIT(g, k).pixarea[p] = PIXEFIT_loop(g, k).pixarea[p];
+                PIXEFIT(g, k).pixarea[p] = (*a.pixefit)(g, k).pixarea[p];
             }
         }
-        if (with_pixe_partials()) for_pixe_yields(g, [](double& acc, double& res) { res = acc; });
+        if (with_pixe_partials(a)) {
+            for_pixe_yields(a, g, [](double& acc, double& res) { res = acc; });
+        }
         return;
     }
     const std::int32_t nch = nchcompr(g);
-    for (std::int32_t ich = 1; ich <= nch; ++ich) totspc(ich, g) = totspc_loop(ich, g);
+    for (std::int32_t ich = 1; ich <= nch; ++ich) totspc(ich, g) = (*a.totspc)(ich, g);
     if (rbsflag(g)) {
         for (std::int32_t ich = 1; ich <= nch; ++ich) {
-            for (std::int32_t k = 1; k <= nels; ++k) partial(k, ich, g) = partial_loop(k, ich, g);
+            for (std::int32_t k = 1; k <= nels; ++k)
+                partial(k, ich, g) = (*a.partial)(k, ich, g);
         }
     }
-    if (with_partials()) {
+    if (with_partials(a)) {
         const Range el = element_range(g);
         for (std::int32_t k = el.first; k <= el.last; ++k) {
             for (std::int32_t j = 1; j <= layers(); ++j) {
-                k_ij(g, k, j, 1) = k_ij_loop(g, k, j, 1);
-                k_ij(g, k, j, 2) = k_ij_loop(g, k, j, 2);
+                k_ij(g, k, j, 1) = (*a.k_ij)(g, k, j, 1);
+                k_ij(g, k, j, 2) = (*a.k_ij)(g, k, j, 2);
                 for (std::int32_t ich = 1; ich <= nch; ++ich)
-                    b_ijk(g, k, j, ich) = b_ijk_loop(g, k, j, ich);
+                    b_ijk(g, k, j, ich) = (*a.b_ijk)(g, k, j, ich);
             }
         }
     }
+}
+
+void INITIALISE_LOOP_FUNCTION() {
+    initialise_accumulators(loop_accumulators());
+}
+
+void UPDATE_LOOP_FUNCTION() {
+    update_accumulators(loop_accumulators(), loop_weight);
+}
+
+void CLOSE_LOOP_FUNCTION() {
+    close_accumulators(loop_accumulators());
 }
 
 }  // namespace qvr

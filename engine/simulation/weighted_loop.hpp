@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+#include "engine/pixe/pixe_records.hpp"
+#include "engine/runtime/farray.hpp"
+#include "engine/state/arrays.hpp"
+
 namespace qvr {
 
 // The current pass of a weighted loop (1 outside a calculation) and its weight.
@@ -21,5 +25,28 @@ extern float loop_weight;
 void INITIALISE_LOOP_FUNCTION();
 void UPDATE_LOOP_FUNCTION();
 void CLOSE_LOOP_FUNCTION();
+
+// The accumulators of one weighted sum of calculations, each of the shape of its result, and
+// the array that keeps the layer thicknesses meanwhile. The weighted loop uses the `_loop`
+// set; the recursion over distributed layers the `_tot` set with `thick0`.
+struct AccumulatorSet {
+    FArray<float, 2>* totspc;
+    FArray<float, 3>* partial;
+    FArray<float, 4>* b_ijk;
+    FArray<std::int32_t, 4>* k_ij;
+    FArray<PixeFit, 2>* pixefit;
+    FArray<PixeRecord, 2>* pixe_total;
+    FArray<PixeRecord, 3>* pixe_lay;
+    FArray<float, 1>* thick_saved;
+};
+
+// The weighted loop's set.
+AccumulatorSet loop_accumulators();
+
+// Clear the accumulators of spectrum `iong` and keep the thicknesses; add w x result; copy
+// the accumulators back over the results and restore the thicknesses.
+void initialise_accumulators(const AccumulatorSet& acc);
+void update_accumulators(const AccumulatorSet& acc, float w);
+void close_accumulators(const AccumulatorSet& acc);
 
 }  // namespace qvr

@@ -6,7 +6,6 @@
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/structure_state.hpp"
-#include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/tests/sample_arrays.hpp"
@@ -69,17 +68,22 @@ TEST_F(GammaLayers, RecursiveAndGammaLayers) {
 }
 
 TEST_F(GammaLayers, DistributionFileLayerIsRecursiveButNotGamma) {
-    roughness_flag_roughdist(2) = true;
-    roughpar(1, 2) = 150.0F;
-    INITIALISERECURS();
-    EXPECT_TRUE(roughness_recursive(2));
-    EXPECT_FALSE(roughness_flag_gamma(2));
-    EXPECT_EQ(n_gamma_layers, 0);
-    for (std::int32_t l = 1; l <= 3; ++l) EXPECT_EQ(thick0(l), thick(l));
-    CALC_NPTS_GAMMA();
-    EXPECT_EQ(npts_gamma(1), 1);
-    EXPECT_EQ(npts_gamma(2), 9);  // a distribution file keeps its own points
-    EXPECT_TRUE(roughness_recursive(2));
+    for (const bool gauss : {false, true}) {
+        SCOPED_TRACE(gauss);
+        f_gauss_rough = gauss;
+        npts_gamma(2) = 9;
+        roughness_flag_roughdist(2) = true;
+        roughpar(1, 2) = 150.0F;
+        INITIALISERECURS();
+        EXPECT_TRUE(roughness_recursive(2));
+        EXPECT_FALSE(roughness_flag_gamma(2));
+        EXPECT_EQ(n_gamma_layers, 0);
+        for (std::int32_t l = 1; l <= 3; ++l) EXPECT_EQ(thick0(l), thick(l));
+        CALC_NPTS_GAMMA();
+        EXPECT_EQ(npts_gamma(1), 1);
+        EXPECT_EQ(npts_gamma(2), 9);  // a distribution file keeps its own points
+        EXPECT_TRUE(roughness_recursive(2));
+    }
 }
 
 TEST_F(GammaLayers, SmoothSampleHasOnePointPerLayer) {
@@ -98,18 +102,6 @@ TEST_F(GammaLayers, SmoothSampleHasOnePointPerLayer) {
             EXPECT_FALSE(roughness_flag_gamma(l));
             EXPECT_EQ(thick0(l), thick(l));
         }
-    }
-}
-
-TEST_F(GammaLayers, GammaGridIsNotBuiltHere) {
-    roughpar(1, 1) = 50.0F;
-    INITIALISERECURS();
-    ASSERT_TRUE(roughness_flag_gamma(1));
-    try {
-        CALC_NPTS_GAMMA();
-        FAIL() << "no stop";
-    } catch (const StopRun& e) {
-        EXPECT_EQ(e.text(), " CALC_NPTS_GAMMA is not available in this version");
     }
 }
 
