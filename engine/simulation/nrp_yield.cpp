@@ -237,7 +237,7 @@ float single_mode2(float E, float s, float E0, float b, const NrpTable& t, NrpLo
         return std::exp(alnr + (a - 1.0f) * std::log(x) - r * x - lg);
     };
 
-    // p(m), m = 0 .. N, stored at m + kMaxBeamBins so that the convolution may reach K below.
+    // Probability of each loss bin m = 0 .. N.
     std::array<float, kMaxLossBins + 1> p{};
     float S = 0.0f;
     for (std::int32_t m = 0; m <= N; ++m) {
