@@ -177,5 +177,39 @@ TEST_F(NrpSlabTest, SpreadsAtTheSlabEndsAndTheBeamFoil) {
     }
 }
 
+TEST_F(NrpSlabTest, LowEnergyModeTakesTheSpreadsOfItsVariances) {
+    // The entry of one slab on its own: the low-energy mode keeps variances per internal
+    // layer, the average takes standard deviations.
+    alloc(lowe_strag, 1, FBounds{1, 2001});
+    flag_lowe(1) = true;
+    EIN(1, 5) = 1997.0f;
+    EIN(1, 6) = 1996.0f;
+    lowe_strag(1, 5) = 0.04f;
+    lowe_strag(1, 6) = 0.09f;
+    sigma_nrp_xnr = 0.0f;
+    for (std::int32_t k = 0; k <= nnr(1, 1); ++k) {
+        sigma_nrp_xnr(k + 1) = xnr(k, 1, 1);
+        sigma_nrp_data(k + 1) = ynr(k, 1, 1);
+        sigma_nrp_intdata(k + 1) = yintnr(k, 1, 1);
+    }
+    nnrp = nnr(1, 1);
+    std::vector<std::pair<float, float>> calls;
+    nrp_slab_work.single = [&](float E, float s) {
+        calls.emplace_back(E, s);
+        return E;
+    };
+    const float v = nrp_slab_cross_section(5);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_FLOAT_EQ(calls[0].second, 0.2f);
+    EXPECT_FLOAT_EQ(calls[1].second, 0.25f);
+    EXPECT_FLOAT_EQ(calls[2].second, 0.3f);
+    EXPECT_FLOAT_EQ(v, 1996.5f);  // the mean of a straight line over the slab
+    // A negative variance counts as none.
+    lowe_strag(1, 5) = -1.0f;
+    calls.clear();
+    nrp_slab_cross_section(5);
+    EXPECT_EQ(calls[0].second, 0.0f);
+}
+
 }  // namespace
 }  // namespace qvr::slabtest
