@@ -30,7 +30,8 @@ class GammaFixture : public SlabFixture {
     std::ostream* saved_console = nullptr;  // nullptr is standard output
     bool redirected = false;
     std::int32_t calculations = 0;
-    std::vector<float> seen_thick;  // thick(1) at every calculation
+    std::vector<float> seen_thick;   // thick(1) at every calculation
+    std::vector<float> seen_weight;  // and the probability of its point
     float spread = 15.0F;           // FWHM of the energy-spread tables, keV
 
     // `layers` layers of thickness t each, roughness r, `spectra` backscattering spectra.
@@ -100,6 +101,7 @@ class GammaFixture : public SlabFixture {
         e.SPCTRM = [this] {
             ++calculations;
             seen_thick.push_back(thick(1));
+            seen_weight.push_back(p_thick_lay(1));
             for (std::int32_t ich = 1; ich <= NCH; ++ich) totspc(ich, iong) = thick(1);
         };
         saved_console = set_console(&out);
