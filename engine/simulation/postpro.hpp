@@ -16,15 +16,17 @@
 // Shared names used here: flag_partial is the driver's `flagfinal`; flag_pbp is
 // `pbp_profile`.
 
-#include <array>
+#include <vector>
 
 namespace qvr {
 
-// Yield normalisation of each element (1..92) in the spectrum last post-processed; an element
-// not seen there keeps its earlier value. Indexed from 1; entry 0 is unused.
-extern std::array<float, 93> yieldnorm;
-// Mean atomic density of each layer (1..100): areal density / rmed gives nanometres.
-extern std::array<float, 101> rmed;
+// Yield normalisation of each element in the spectrum last post-processed; an element not seen
+// there keeps its earlier value. Indexed from 1 (entry 0 unused); at least 92 elements, more
+// when a sample has more.
+extern std::vector<float> yieldnorm;
+// Mean atomic density of each layer, indexed from 1, at least 100 layers: areal density / rmed
+// gives nanometres.
+extern std::vector<float> rmed;
 
 // Returns at once for a spectrum that is not post-processed (another technique, a
 // transmission geometry, an inverse-energy reaction spectrum).

@@ -407,7 +407,7 @@ TEST_F(Parspec, MultipleScatteringRefitOfEachMarkedSpectrumInSimulateOnlyRuns) {
     }
 }
 
-TEST_F(Parspec, PostProcessingStopsOnlyForSpectraItWouldProcess) {
+TEST_F(Parspec, PostProcessingReturnsAtOnceForSpectraItDoesNotProcess) {
     make_sample(6, 16);
     // 1 RBS, 2 ERDA, 3 NRA, 4 inverse NRA, 5 RBS in transmission, 6 PIXE.
     rbsflag(2) = false;
@@ -420,8 +420,9 @@ TEST_F(Parspec, PostProcessingStopsOnlyForSpectraItWouldProcess) {
     trans_geo(5) = true;
     rbsflag(6) = false;
     pixeflag(6) = true;
-    const bool stops[] = {true, true, true, false, false, false};
-    for (std::int32_t g = 1; g <= 6; ++g) {
+    // Spectra 1 to 3 are post-processed (engine/simulation/tests cover them); the others
+    // must return before reading any of the post-processing state, none of which is made here.
+    for (std::int32_t g = 4; g <= 6; ++g) {
         SCOPED_TRACE(g);
         iong = g;
         std::string text = "(returned)";
@@ -430,7 +431,7 @@ TEST_F(Parspec, PostProcessingStopsOnlyForSpectraItWouldProcess) {
         } catch (const StopRun& s) {
             text = s.text();
         }
-        EXPECT_EQ(text, stops[g - 1] ? " POSTPRO is not available in this version" : "(returned)");
+        EXPECT_EQ(text, "(returned)");
     }
 }
 
