@@ -22,6 +22,7 @@
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/ntesksim.hpp"
+#include "engine/simulation/sims_response.hpp"
 #include "engine/state/alloc_vars.hpp"
 
 namespace qvr {
@@ -74,7 +75,12 @@ EntryPoints shipped_entry_points() {
     e.WRITE = [](float& temperature) { WRITE(temperature); };
     e.CLOSEPIXE = [] { CLOSEPIXE(); };
     e.WRITE_SPX = [] { WRITE_SPX(); };
-    e.DEALLOC_VARS = DEALLOC_VARS;
+    // The SIMS response keeps work tables of its own sized at each call; they go with the
+    // sample's arrays.
+    e.DEALLOC_VARS = [] {
+        DEALLOC_VARS();
+        release_sims_tables();
+    };
     return e;
 }
 
