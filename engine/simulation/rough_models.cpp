@@ -166,8 +166,10 @@ void model_3(const Side& s) {
     const float dX = roughpar(3, 1);
     const float q = rough_model3 == 5 ? 1.0f : G;
     add_width(s, [q, L, dX](float x, std::int32_t d) {
-        // A length of 0 is a sharp step: the full amplitude below the surface.
-        const float e = L > 0.0f ? ERF(x * q / L) : (x > 0.0f ? 1.0f : 0.0f);
+        // A length of 0 is a sharp step: the full amplitude below the surface. DERF keeps its
+        // relative accuracy at the small arguments of the first nanometres, where 1 - erfc
+        // cancels.
+        const float e = L > 0.0f ? DERF(x * q / L) : (x > 0.0f ? 1.0f : 0.0f);
         return dX * DENS(reallayer(d)) * e;
     });
 }

@@ -264,12 +264,16 @@ TEST_F(SpectrumRules, SwitchedOnFeaturesOfLaterVersionsStop) {
              flag_latent = true;
          },
          " VERIFY_LATENT is not available in this version"},
-        {"rough layers with depth spread",
-         [] {
+        {"inclusions with depth spread",
+         [this] {
+             alloc(rough2, FBounds{1, inlays + 1}, nels);
+             alloc(de_rough2, FBounds{1, inlays + 1});
              f_rough = true;
+             flagsphere = true;
              flagfwhm(1) = 2;
+             for (std::int32_t e = 1; e <= nels; ++e) fwhmconv(1, e) = 2;
          },
-         " ROUGHNESS is not available in this version"},
+         " ROUGH_SPHERE is not available in this version"},
     };
     for (const Case& c : cases) {
         au_on_si(10.0, 1000.0);
@@ -283,6 +287,7 @@ TEST_F(SpectrumRules, SwitchedOnFeaturesOfLaterVersionsStop) {
         rough_sw.fill(0);
         flag_latent = false;
         f_rough = false;
+        flagsphere = false;
     }
 }
 
