@@ -21,28 +21,22 @@ TEST(MakeLld, NothingHappensWhenFixedOffOrAboveATenth) {
         const char* name;
         bool fixed, off;
         float start;
-        bool stops;
+        bool derived;
         std::int32_t lld_after;
     };
     for (const Case& c : {Case{"fixed", true, false, 3.0F, false, 7},
                           Case{"switched off", false, true, 3.0F, false, 7},
                           Case{"above a tenth", false, false, 10.5F, false, 7},
-                          Case{"to be derived", false, false, 10.0F, true, 7}}) {
+                          Case{"to be derived from an empty spectrum", false, false, 10.0F, true, 11}}) {
         SCOPED_TRACE(c.name);
         f_lld(1) = c.fixed;
         f_lld_off(1) = c.off;
         lld(1) = 7;
         float start = c.start;
-        bool stopped = false;
-        try {
-            MAKE_LLD(start);
-        } catch (const StopRun& e) {
-            stopped = true;
-            EXPECT_EQ(e.text(), " MAKE_LLD is not available in this version");
-        }
-        EXPECT_EQ(stopped, c.stops);
+        data = 0.0F;
+        MAKE_LLD(start);
         EXPECT_EQ(lld(1), c.lld_after);
-        EXPECT_EQ(f_lld(1), c.fixed);
+        EXPECT_EQ(f_lld(1), c.fixed || c.derived);
     }
 }
 
@@ -58,12 +52,10 @@ TEST(MakeLld, FittingSeamReachesIt) {
     fit_seam().MAKE_LLD(start);
     EXPECT_FALSE(f_lld(1));
     f_lld_off(1) = false;
-    try {
-        fit_seam().MAKE_LLD(start);
-        FAIL() << "no stop";
-    } catch (const StopRun& e) {
-        EXPECT_EQ(e.text(), " MAKE_LLD is not available in this version");
-    }
+    data = 0.0F;
+    fit_seam().MAKE_LLD(start);
+    EXPECT_TRUE(f_lld(1));
+    EXPECT_EQ(lld(1), 11);
 }
 
 }  // namespace
