@@ -1,7 +1,22 @@
 #include "engine/simulation/vp_roughness.hpp"
 
-#include "engine/driver/entry_points.hpp"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/driver/qvr_main.hpp"
+#include "engine/input/structure_state.hpp"
+#include "engine/physics/composition.hpp"
+#include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/layerm.hpp"
+#include "engine/state/alloc_vars.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
 
 namespace qvr {
 
@@ -22,31 +37,322 @@ double g = 0.0, c = 0.0;
 std::int32_t k = 0;
 std::int32_t ch1 = 0, ch2 = 0, nch = 0;
 double E0 = 0.0;
+double x_last = 0.0;
+bool full_sum = false;
+bool empty_range_said = false;
 }  // namespace vp_state
 
 namespace {
-[[noreturn]] void missing(const char* name) {
-    stop(not_available_text(name));
+
+using namespace vp_state;
+
+void make_table(FArray<double, 1>& a, const char* name, std::int32_t n) {
+    if (a.allocated()) a.deallocate();
+    try {
+        a.allocate(std::max(n, 0));
+    } catch (const std::bad_alloc&) {
+        stop(std::string("Memory allocation problem with ") + name);
+    }
+    a = 0.0;
 }
+
+// Layers of the surface range that exist and have a thickness.
+bool surface_range(std::int32_t& l1, std::int32_t& l2) {
+    l1 = std::max(surf_lay1, 1);
+    l2 = std::min(surf_lay2, driver_state::nlays);
+    for (std::int32_t l = l1; l <= l2; ++l) {
+        if (thick(l) > 0.0f) return true;
+    }
+    return false;
+}
+
+// Mean stopping per unit length of the surface layers at energy E for particle p.
+double mean_stopping(double E, std::int32_t p, std::int32_t l1, std::int32_t l2) {
+    double s = 0.0;
+    double t_sum = 0.0;
+    for (std::int32_t l = l1; l <= l2; ++l) {
+        s += static_cast<double>(SE_REALLAYER(static_cast<float>(E), l, p)) * DENS(l) * thick(l);
+        t_sum += thick(l);
+    }
+    return t_sum > 0.0 ? s / t_sum : 0.0;
+}
+
+// Beam energies of the channels on the way in: where element j's detected energy falls in an
+// internal layer's interval, the beam energy there; the others from their matched neighbours.
+// False when no channel matches.
+bool beam_energies(std::int32_t j) {
+    const std::int32_t gi = iong;
+    std::vector<char> matched(static_cast<std::size_t>(ch2 - ch1 + 1), 0);
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    for (std::int32_t ch = ch1; ch <= ch2; ++ch) {
+        const double E = ch * g + c;
+        for (std::int32_t i = 2; i <= nsub - 2; ++i) {
+            const double a = eout(gi, i, j);
+            const double b = eout(gi, i + 1, j);
+            if (E < std::min(a, b) || E > std::max(a, b)) continue;
+            const double f = a == b ? 0.5 : std::abs(E - a) / std::abs(b - a);
+            vp_E(ch) = (1.0 - f) * EIN(gi, i) + f * EIN(gi, i + 1);
+            matched[static_cast<std::size_t>(ch - ch1)] = 1;
+            if (first == 0) first = ch;
+            last = ch;
+            break;
+        }
+    }
+    if (first == 0) return false;
+    if (first == last) {
+        for (std::int32_t ch = ch1; ch <= ch2; ++ch) vp_E(ch) = vp_E(first);
+        return true;
+    }
+    // Between matched channels: linear between the matched neighbours.
+    std::int32_t prev = first;
+    for (std::int32_t ch = first + 1; ch <= last; ++ch) {
+        if (!matched[static_cast<std::size_t>(ch - ch1)]) continue;
+        for (std::int32_t u = prev + 1; u < ch; ++u) {
+            vp_E(u) = vp_E(prev) + (vp_E(ch) - vp_E(prev)) * (u - prev) / (ch - prev);
+        }
+        prev = ch;
+    }
+    // Outside them: the slope of the two first, respectively last, matched channels.
+    std::int32_t second = first + 1;
+    while (!matched[static_cast<std::size_t>(second - ch1)]) ++second;
+    std::int32_t before_last = last - 1;
+    while (!matched[static_cast<std::size_t>(before_last - ch1)]) --before_last;
+    const double s1 = (vp_E(second) - vp_E(first)) / (second - first);
+    const double s2 = (vp_E(last) - vp_E(before_last)) / (last - before_last);
+    for (std::int32_t ch = ch1; ch < first; ++ch) vp_E(ch) = vp_E(first) + s1 * (ch - first);
+    for (std::int32_t ch = last + 1; ch <= ch2; ++ch) vp_E(ch) = vp_E(last) + s2 * (ch - last);
+    return true;
+}
+
 }  // namespace
 
-void VP_ROUGHNESS_ALLOCATE(std::int32_t) { missing("VP_ROUGHNESS_ALLOCATE"); }
-void VP_ROUGHNESS_DEALLOCATE() {}
-void VBRECALCULATE_SIGMAD() { missing("VBRECALCULATE_SIGMAD"); }
-void VBRECALCULATE_NAB(std::int32_t) { missing("VBRECALCULATE_NAB"); }
-void VP_ROUGHNESS_NAB() { missing("VP_ROUGHNESS_NAB"); }
-void GURBICH_ROUGHNESS(std::int32_t, std::int32_t) { missing("GURBICH_ROUGHNESS"); }
-void VP_ROUGHNESS() { missing("VP_ROUGHNESS"); }
-double YIELD(double, std::int32_t) { missing("YIELD"); }
-float SE_REALLAYER(float, std::int32_t, std::int32_t) { missing("SE_REALLAYER"); }
-double ST(double) { missing("ST"); }
-double PATHX(double) { missing("PATHX"); }
-double PATH(double, double) { missing("PATH"); }
-double F(double) { missing("F"); }
-double GAMMA1(double) { missing("GAMMA1"); }
-void QTRAP(const std::function<double(double)>&, double, double, double&) { missing("QTRAP"); }
-void TRAPZD(const std::function<double(double)>&, double, double, double&, std::int32_t) {
-    missing("TRAPZD");
+void VP_ROUGHNESS_ALLOCATE(std::int32_t n) {
+    make_table(vp_Y0, "vp_Y0", n);
+    make_table(vp_Y, "vp_Y", n);
+    make_table(vp_E, "vp_E", n);
+    make_table(vp_S, "vp_S", n);
+    make_table(vp_T, "vp_T", n);
+    empty_range_said = false;
+}
+
+void VP_ROUGHNESS_DEALLOCATE() {
+    for (auto* a : {&vp_Y0, &vp_Y, &vp_E, &vp_S, &vp_T}) {
+        if (a->allocated()) a->deallocate();
+    }
+}
+
+void VBRECALCULATE_SIGMAD() {
+    sigma = roughpar(4, 1) / 1000.0;
+    d = roughpar(4, 2) / 1000.0;
+}
+
+void VBRECALCULATE_NAB(std::int32_t kp) {
+    const std::int32_t gi = iong;
+    if (pixeflag(gi) || nrpflag(gi) || ndpflag(gi) || simsflag(gi)) {
+        vpcalc(gi, kp) = false;
+        return;
+    }
+    const float angle = kp == 1 ? exp_par(8, gi) : exp_par(9, gi);
+    t = 180.0 - std::abs(static_cast<double>(angle) * 180.0 / static_cast<double>(pi));
+    if (t >= 179.0) {
+        vpcalc(gi, kp) = false;
+        return;
+    }
+    vpcalc(gi, kp) = true;
+    VP_ROUGHNESS_NAB();
+    vpN(gi, kp) = N;
+    vpA(gi, kp) = A;
+    vpB(gi, kp) = B;
+}
+
+void VP_ROUGHNESS_NAB() {
+    const double r = std::log10(sigma / d);
+    const double a1 = 0.003153841 * t - 7.847791e-06 * t * t - 0.434228;
+    const double a2 = 0.003362381 * t - 8.335862e-06 * t * t - 0.463601;
+    const double a3 = 0.005161513 * t - 1.23808e-05 * t * t - 0.725205;
+    const double u1 = t * std::sin(a1) + r * std::cos(a1);
+    const double u2 = t * std::sin(a2) + r * std::cos(a2);
+    const double u3 = t * std::sin(a3) + r * std::cos(a3) + 38.300683;
+    N = (1.0 - std::exp(-1.266967 * std::pow(180.0 - t, 0.758736))) /
+        std::pow(1.0 + std::exp(-1.946959 * (u1 + 21.846094)), 18.246493);
+    A = 5.841618 * std::pow(std::cosh(3.368274 * (u2 + 21.980735)), -0.821193) - 0.204358;
+    B = std::max(0.0, ((t - 68.840521) * u3 * std::exp(-0.24447 * u3 * u3) - 3.825508 +
+                       0.055992 * t - 0.0001523431 * t * t) /
+                          (1.0 + std::exp(20.799132 - 4.985807 * u3)));
+}
+
+void GURBICH_ROUGHNESS(std::int32_t j, std::int32_t kp) {
+    const std::int32_t gi = iong;
+    k = kp;
+    K = kp == 1 ? recoi(j, gi) : 1.0;
+    if (!vpcalc(gi, kp)) return;
+    N = vpN(gi, kp);
+    A = vpA(gi, kp);
+    B = vpB(gi, kp);
+    g = exp_par(1, gi);
+    c = exp_par(2, gi);
+    nch = nchcompr(gi);
+    ch1 = std::max(xini(gi, 1), 1);
+    ch2 = std::min(xfin(gi, nrois(gi)), nch);
+    // No window, no calibration or no kinematic factor: nothing can be moved.
+    if (ch2 < ch1 || g == 0.0 || K <= 0.0) return;
+    std::int32_t l1 = 0;
+    std::int32_t l2 = 0;
+    if (!surface_range(l1, l2)) {
+        if (!empty_range_said) {
+            say(" Surface roughness layers " + std::to_string(surf_lay1) + " to " +
+                std::to_string(surf_lay2) + " hold no layer: correction not applied");
+            empty_range_said = true;
+        }
+        return;
+    }
+    for (std::int32_t ch = ch1; ch <= ch2; ++ch) {
+        if (kp == 2) {
+            vp_Y0(ch) = totspc(ch, gi) - back(ch, gi);
+            vp_E(ch) = ch * g + c;
+        } else {
+            vp_Y0(ch) = counts(ch);
+        }
+    }
+    if (kp == 1 && !beam_energies(j)) return;
+    for (std::int32_t ch = ch1; ch <= ch2; ++ch) vp_S(ch) = mean_stopping(vp_E(ch), kp, l1, l2);
+    if (kp == 1) {
+        for (std::int32_t ch = ch1; ch <= ch2; ++ch) vp_T(ch) = mean_stopping(ch * g + c, 2, l1, l2);
+    }
+    VP_ROUGHNESS();
+    for (std::int32_t ch = ch1; ch <= ch2; ++ch) {
+        if (kp == 2) {
+            totspc(ch, gi) = static_cast<float>(vp_Y(ch) + back(ch, gi));
+        } else {
+            counts(ch) = static_cast<float>(vp_Y(ch));
+        }
+    }
+}
+
+void VP_ROUGHNESS() {
+    if (sigma <= 0.0 || d <= 0.0) {
+        const auto n = std::min(nchcompr(iong), static_cast<std::int32_t>(vp_Y.ubound(1)));
+        for (std::int32_t ch = 1; ch <= n; ++ch) vp_Y(ch) = vp_Y0(ch);
+        return;
+    }
+    // The sum of a channel ends once the gamma density has fallen below 1e-15 of its peak.
+    const bool cut = !full_sum && A > 0.0 && B > 0.0;
+    const double x_peak = cut ? A / B : 0.0;
+    const double log_floor = cut ? A * std::log(x_peak) - A + std::log(1e-15) : 0.0;
+    for (std::int32_t i = ch1; i <= ch2; ++i) {
+        E0 = vp_E(i);
+        R = 1.0;
+        double sum = 0.0;
+        for (std::int32_t m = i + 1; m <= ch2; ++m) {
+            double E1 = vp_E(m);
+            if (k == 1) {
+                R = vp_T(m) > 0.0 && vp_T(i) > 0.0 ? vp_T(i) / vp_T(m) : 1.0;
+                E1 = E0 + (m - i) * g;
+            }
+            x_last = -1.0;
+            sum += YIELD(E1, m);
+            if (cut && x_last > x_peak && A * std::log(x_last) - B * x_last < log_floor) break;
+        }
+        vp_Y(i) = sum + (1.0 - N) * vp_Y0(i);
+    }
+}
+
+double YIELD(double E1, std::int32_t m) {
+    if (vp_Y0(m) <= 0.0 || vp_S(m) <= 0.0) return 0.0;
+    const double P = PATH(E0, E1);
+    const double x = (P / sigma) / (K * R);
+    x_last = x;
+    if (x <= 0.0) return 0.0;
+    return F(x) * vp_Y0(m) / (sigma * vp_S(m)) * g / (K * R);
+}
+
+float SE_REALLAYER(float E, std::int32_t l, std::int32_t kp) {
+    if (l == 0) return 1.0e-6f;
+    const std::int32_t gi = iong;
+    std::int32_t n = 0;
+    if (nraflag(gi) && kp == 2) {
+        n = E < onnstop(gi) ? 0 : static_cast<std::int32_t>((E - onnstop(gi)) / cnnstop(gi) + 0.5f);
+    } else {
+        n = static_cast<std::int32_t>(E / xnnstop(gi) + 0.5f);
+    }
+    n = std::clamp(n, 0, innstop);
+    float S = 0.0f;
+    if (!stop_mol(gi)) {
+        for (std::int32_t e = 1; e <= nels; ++e) S += amnt(e, l) * nnstop(e, n, gi, kp);
+    } else {
+        for (std::int32_t mo = 1; mo <= nmols; ++mo) {
+            float T = 0.0f;
+            if (f_stop_mol_iz1(gi, kp, mo)) {
+                T = nnstop(nelstot_final + mo, n, gi, kp);
+            } else {
+                for (std::int32_t p = 1; p <= molnsub(mo); ++p) {
+                    for (std::int32_t at = 1; at <= molnats(mo, p); ++at) {
+                        T += nnstop(molflag(mo, p, at), n, gi, kp) * molsubcomp(mo, p) *
+                             molcomp(mo, p, at);
+                    }
+                }
+            }
+            S += molamnt(mo, l) * T;
+        }
+    }
+    return std::max(S, 0.0f);
+}
+
+double ST(double E) {
+    std::int32_t n = static_cast<std::int32_t>((E - c) / g);
+    n = std::max(ch1, std::min(n, ch2 - 1));
+    if (n + 1 > ch2) return vp_S(n);
+    return vp_S(n) + (vp_S(n + 1) - vp_S(n)) / g * (E - n * g - c);
+}
+
+double PATHX(double E) {
+    const double s = ST(E);
+    // Where the extrapolated stopping is not positive the material adds no path.
+    return s > 0.0 ? 1.0 / s : 0.0;
+}
+
+double PATH(double e0, double e1) {
+    double s = 0.0;
+    QTRAP(PATHX, e0, e1, s);
+    return s;
+}
+
+double F(double x) {
+    const double a = A + 1.0;
+    return N * std::pow(B, a) * std::pow(x, A) * std::exp(-B * x) / GAMMA1(a);
+}
+
+double GAMMA1(double a) {
+    const double ser = 1.000000000190015 + 76.18009172947146 / (a + 1.0) -
+                       86.50532032941678 / (a + 2.0) + 24.01409824083091 / (a + 3.0) -
+                       1.231739572450155 / (a + 4.0) + 0.001208650973866179 / (a + 5.0) -
+                       5.395239384953e-06 / (a + 6.0);
+    return (2.5066282746310002 / a) * ser * std::pow(a + 5.5, a + 0.5) * std::exp(-(a + 5.5));
+}
+
+void TRAPZD(const std::function<double(double)>& f, double a, double b, double& s,
+            std::int32_t n) {
+    if (n == 1) {
+        s = 0.5 * (b - a) * (f(a) + f(b));
+        return;
+    }
+    const std::int32_t it = 1 << (n - 2);
+    const double del = (b - a) / it;
+    double x = a + 0.5 * del;
+    double sum = 0.0;
+    for (std::int32_t p = 1; p <= it; ++p, x += del) sum += f(x);
+    s = 0.5 * (s + (b - a) * sum / it);
+}
+
+void QTRAP(const std::function<double(double)>& f, double a, double b, double& s) {
+    double olds = 0.0;
+    for (std::int32_t n = 1; n <= 7; ++n) {
+        TRAPZD(f, a, b, s, n);
+        if (n >= 6 && (std::abs(s - olds) < 0.001 * std::abs(olds) || (s == 0.0 && olds == 0.0)))
+            return;
+        olds = s;
+    }
 }
 
 }  // namespace qvr

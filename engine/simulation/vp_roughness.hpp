@@ -33,6 +33,11 @@ extern double g, c;
 extern std::int32_t k;
 extern std::int32_t ch1, ch2, nch;
 extern double E0;  // energy of the receiving channel in the convolution
+extern double x_last;  // reduced path of the last term
+// Every channel pair is summed, without ending a channel's sum where the density is negligible.
+extern bool full_sum;
+// The message on an empty surface range was written for this sample.
+extern bool empty_range_said;
 }  // namespace vp_state
 
 void VP_ROUGHNESS_ALLOCATE(std::int32_t n);
