@@ -4,6 +4,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
+#include "engine/simulation/recursion.hpp"
 #include "engine/simulation/sims_spectrum.hpp"
 #include "engine/simulation/spctrm.hpp"
 #include "engine/simulation/spctrm_nra.hpp"
@@ -33,11 +34,12 @@ SimEntryPoints shipped_sim_entry_points() {
     e.SPCTRM_NRP = [] { SPCTRM_NRP(); };
     e.SIMS = [] { SIMS(); };
     e.INITPIXE = [] { INITPIXE(); };
-    e.INITIALISEVARS_ROUGHDIST_IONG = missing<void>("INITIALISEVARS_ROUGHDIST_IONG");
-    e.RECURSIVECALL_CALC_FUNCTION_IONG =
-        missing<void, std::int32_t&>("RECURSIVECALL_CALC_FUNCTION_IONG");
-    e.CLOSEVARS_ROUGHDIST_IONG = missing<void>("CLOSEVARS_ROUGHDIST_IONG");
-    e.RECURSIVECALL_CALC_FUNCTION = missing<void, std::int32_t&>("RECURSIVECALL_CALC_FUNCTION");
+    e.INITIALISEVARS_ROUGHDIST_IONG = [] { INITIALISEVARS_ROUGHDIST_IONG(); };
+    e.RECURSIVECALL_CALC_FUNCTION_IONG = [](std::int32_t& l) {
+        RECURSIVECALL_CALC_FUNCTION_IONG(l);
+    };
+    e.CLOSEVARS_ROUGHDIST_IONG = [] { CLOSEVARS_ROUGHDIST_IONG(); };
+    e.RECURSIVECALL_CALC_FUNCTION = [](std::int32_t& l) { RECURSIVECALL_CALC_FUNCTION(l); };
     e.DENS_NONSPHERE = missing<float, std::int32_t>("DENS_NONSPHERE");
     e.DENS_SPHERE = missing<float>("DENS_SPHERE");
     e.CPIXEMAIN = missing<std::int32_t, std::int32_t>("CPIXEMAIN");
