@@ -18,6 +18,7 @@
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/layermauto.hpp"
 #include "engine/simulation/roughness.hpp"
+#include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -45,7 +46,7 @@ std::vector<float> element_sum;
 
 SpectrumEntryPoints shipped_spectrum_entry_points() {
     SpectrumEntryPoints e;
-    e.GURBICH_ROUGHNESS = missing<std::int32_t, std::int32_t>("GURBICH_ROUGHNESS");
+    e.GURBICH_ROUGHNESS = [](std::int32_t iel, std::int32_t pass) { GURBICH_ROUGHNESS(iel, pass); };
     e.LAYERMAUTO = [] { LAYERMAUTO(); };
     e.VERIFY_LATENT = missing("VERIFY_LATENT");
     e.CONV_LATENT = missing("CONV_LATENT");
