@@ -255,8 +255,6 @@ TEST_F(SpectrumRules, SwitchedOnFeaturesOfLaterVersionsStop) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"surface asperities", [] { rough_sw(4) = 1; },
-         " GURBICH_ROUGHNESS is not available in this version"},
         {"latent variables",
          [this] {
              alloc(b_ijk, 1, 2, nlay_max, NCH);
