@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/output/result_text.hpp"
 #include "engine/runtime/console.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/simulation/calibration.hpp"
 #include "engine/simulation/spctrm_nra.hpp"
 #include "engine/simulation/tests/postpro_fixture.hpp"
@@ -419,6 +421,27 @@ TEST_F(CorrectionFile, StemThatIsNoPlainNameWritesNoFile) {
     }
     for (const auto& f : std::filesystem::directory_iterator(dir.parent_path()))
         EXPECT_EQ(f.path().filename().string().find("x0101"), std::string::npos);
+}
+
+TEST_F(PointByPoint, WriteFailureStopsAndKeepsTheOldFile) {
+    make_round_trip();
+    run();
+    for (std::int32_t n = 1; n <= NCH; ++n) data(n, 1) = totspc(n, 1);
+    {
+        std::ofstream old("rt010101.dat");
+        old << "old\n";
+    }
+    const WriteFault previous =
+        set_write_fault([](const std::string& name) { return name == "rt010101.dat"; });
+    std::string text;
+    try {
+        POSTPRO();
+    } catch (const StopRun& s) {
+        text = s.text();
+    }
+    set_write_fault(previous);
+    EXPECT_EQ(text, " Write error in file rt010101.dat");
+    EXPECT_EQ(file_lines("rt010101.dat"), std::vector<std::string>{"old"});
 }
 
 // Reaction products whose energy rises with depth: Q(E) = 5000 - 2E keV, so the product
