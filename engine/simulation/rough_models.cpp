@@ -176,16 +176,36 @@ void model_3(const Side& s) {
 
 }  // namespace
 
-void DE_ROUGH_1() { model_1(beam_side()); }
-void DE_ROUGH_4() { model_4(beam_side()); }
-void DE_ROUGH_6() { model_6(beam_side()); }
-void DE_ROUGH_2() { model_2(beam_side()); }
-void DE_ROUGH_3() { model_3(beam_side()); }
+void DE_ROUGH_1() {
+    model_1(beam_side());
+}
+void DE_ROUGH_4() {
+    model_4(beam_side());
+}
+void DE_ROUGH_6() {
+    model_6(beam_side());
+}
+void DE_ROUGH_2() {
+    model_2(beam_side());
+}
+void DE_ROUGH_3() {
+    model_3(beam_side());
+}
 
-void ROUGH_1(std::int32_t j) { model_1(yield_side(j)); }
-void ROUGH_4(std::int32_t j) { model_4(yield_side(j)); }
-void ROUGH_6(std::int32_t j) { model_6(yield_side(j)); }
-void ROUGH_2(std::int32_t j) { model_2(yield_side(j)); }
-void ROUGH_3(std::int32_t j) { model_3(yield_side(j)); }
+void ROUGH_1(std::int32_t j) {
+    model_1(yield_side(j));
+}
+void ROUGH_4(std::int32_t j) {
+    model_4(yield_side(j));
+}
+void ROUGH_6(std::int32_t j) {
+    model_6(yield_side(j));
+}
+void ROUGH_2(std::int32_t j) {
+    model_2(yield_side(j));
+}
+void ROUGH_3(std::int32_t j) {
+    model_3(yield_side(j));
+}
 
 }  // namespace qvr

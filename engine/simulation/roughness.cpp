@@ -43,22 +43,35 @@ void clear_beam(std::int32_t upto) {
 }
 
 void clear_yield(std::int32_t j, std::int32_t upto) {
-    for (std::int32_t i = 1; i <= std::min(upto, static_cast<std::int32_t>(rough2.ubound(1))); ++i) rough2(i, j) = 0.0f;
+    for (std::int32_t i = 1; i <= std::min(upto, static_cast<std::int32_t>(rough2.ubound(1))); ++i)
+        rough2(i, j) = 0.0f;
 }
 
 void beam_layer_model() {
     switch (rough_model1) {
-        case 4: DE_ROUGH_4(); break;
-        case 6: DE_ROUGH_6(); break;
-        default: DE_ROUGH_1(); break;
+        case 4:
+            DE_ROUGH_4();
+            break;
+        case 6:
+            DE_ROUGH_6();
+            break;
+        default:
+            DE_ROUGH_1();
+            break;
     }
 }
 
 void yield_layer_model(std::int32_t j) {
     switch (rough_model1) {
-        case 4: ROUGH_4(j); break;
-        case 6: ROUGH_6(j); break;
-        default: ROUGH_1(j); break;
+        case 4:
+            ROUGH_4(j);
+            break;
+        case 6:
+            ROUGH_6(j);
+            break;
+        default:
+            ROUGH_1(j);
+            break;
     }
 }
 

@@ -218,7 +218,8 @@ void GURBICH_ROUGHNESS(std::int32_t j, std::int32_t kp) {
     if (kp == 1 && !beam_energies(j)) return;
     for (std::int32_t ch = ch1; ch <= ch2; ++ch) vp_S(ch) = mean_stopping(vp_E(ch), kp, l1, l2);
     if (kp == 1) {
-        for (std::int32_t ch = ch1; ch <= ch2; ++ch) vp_T(ch) = mean_stopping(ch * g + c, 2, l1, l2);
+        for (std::int32_t ch = ch1; ch <= ch2; ++ch)
+            vp_T(ch) = mean_stopping(ch * g + c, 2, l1, l2);
     }
     VP_ROUGHNESS();
     for (std::int32_t ch = ch1; ch <= ch2; ++ch) {
@@ -331,8 +332,7 @@ double GAMMA1(double a) {
     return (2.5066282746310002 / a) * ser * std::pow(a + 5.5, a + 0.5) * std::exp(-(a + 5.5));
 }
 
-void TRAPZD(const std::function<double(double)>& f, double a, double b, double& s,
-            std::int32_t n) {
+void TRAPZD(const std::function<double(double)>& f, double a, double b, double& s, std::int32_t n) {
     if (n == 1) {
         s = 0.5 * (b - a) * (f(a) + f(b));
         return;

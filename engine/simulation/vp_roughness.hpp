@@ -32,7 +32,7 @@ extern double R;  // stopping ratio (1 on the way out)
 extern double g, c;
 extern std::int32_t k;
 extern std::int32_t ch1, ch2, nch;
-extern double E0;  // energy of the receiving channel in the convolution
+extern double E0;      // energy of the receiving channel in the convolution
 extern double x_last;  // reduced path of the last term
 // Every channel pair is summed, without ending a channel's sum where the density is negligible.
 extern bool full_sum;

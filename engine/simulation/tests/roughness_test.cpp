@@ -110,7 +110,9 @@ TEST_F(RoughnessTest, ModelsGiveTheClosedFormVariancesOnBothSides) {
         return [geometric](std::int32_t d, double f) {
             const double q =
                 geometric ? std::abs(std::tan(static_cast<double>(exp_par(7, 1)))) / 10.0 : 0.1;
-            const auto w = [&](std::int32_t i) { return 2.0 * 5.0 * std::erf(q * depth_nm(i)) * f; };
+            const auto w = [&](std::int32_t i) {
+                return 2.0 * 5.0 * std::erf(q * depth_nm(i)) * f;
+            };
             if (d == 2) return 0.5 * w(3) * w(3);
             return d >= 3 ? w(d) * w(d) : 0.0;
         };

@@ -229,8 +229,8 @@ TEST_F(VpRoughnessTest, ChannelsThatMoveNothing) {
         std::int32_t ch;
         double Y0;
     };
-    for (const Case& c : {Case{"last window channel", NCH, 1000.0}, Case{"negative counts", 400, -1000.0},
-                          Case{"no counts", 400, 0.0}}) {
+    for (const Case& c : {Case{"last window channel", NCH, 1000.0},
+                          Case{"negative counts", 400, -1000.0}, Case{"no counts", 400, 0.0}}) {
         totspc = 1.0f;
         totspc(c.ch, 1) = static_cast<float>(c.Y0 + 1.0);
         if (c.ch == NCH) totspc(200, 1) = 1.0f;
@@ -245,7 +245,8 @@ TEST_F(VpRoughnessTest, ChannelsThatMoveNothing) {
 }
 
 TEST_F(VpRoughnessTest, FlatAsperitiesCopyTheCounts) {
-    for (const auto& [s, d] : std::vector<std::pair<float, float>>{{0.0f, 2000.0f}, {1000.0f, -1.0f}}) {
+    for (const auto& [s, d] :
+         std::vector<std::pair<float, float>>{{0.0f, 2000.0f}, {1000.0f, -1.0f}}) {
         roughpar(4, 1) = s;
         roughpar(4, 2) = d;
         VBRECALCULATE_SIGMAD();
