@@ -4,6 +4,7 @@
 
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/simulation/calibration.hpp"
 #include "engine/simulation/lld.hpp"
 #include "engine/state/arrays.hpp"
@@ -21,20 +22,41 @@ struct Inverse {
     float g = exp_par(1, iong);
     float o = exp_par(2, iong);
     float q = exp_par(5, iong);
+    float gg = g * g;
+    float q4 = 4.0F * q;
+    float q2 = 2.0F * q;
     float operator()(float E) const {
         const float e = E - o;
-        const float d = g * g - 4.0F * q * (0.0F - e);
-        if (d > 0.0F && q != 0.0F) return (std::sqrt(d) - g) / (2.0F * q);
+        if (q == 0.0F) {
+            if (g == 0.0F) return E2CHANNEL(E);
+            return e / g;
+        }
+        const float d = gg - q4 * (0.0F - e);
+        if (d > 0.0F) return (std::sqrt(d) - g) / q2;
         if (g == 0.0F) return E2CHANNEL(E);
         return e / g;
     }
 };
 
-// Working channel that receives the partner of channel j in a sum landing in channel k.
-std::int32_t partner(const Inverse& inv, std::int32_t k, std::int32_t j) {
-    std::int32_t m =
-        static_cast<std::int32_t>(std::trunc(inv(aux3_1024(k) - aux3_1024(j)) + 0.5F));
-    return m < 1 ? 1 : m;
+// out(k) = sum over j = 1 .. min(k - 1, n) of a(j) b(m(k, j)) for k = 1 .. 2n, each term taken
+// only when m <= limit; m is the working channel of the energy E(k) - E(j), raised to 1. All
+// arrays count from 1 through the pointers' element 0. A channel j without counts adds
+// nothing and is skipped; the sums stay those of the full double loop.
+void pair_sums(const Inverse& inv, const float* e, const float* a, const float* b, float* out,
+               std::int32_t n, std::int32_t limit) {
+    for (std::int32_t k = 1; k <= 2 * n; ++k) {
+        float s = 0.0F;
+        const std::int32_t last = std::min(k - 1, n);
+        const float ek = e[k - 1];
+        for (std::int32_t j = 1; j <= last; ++j) {
+            const float aj = a[j - 1];
+            if (aj == 0.0F) continue;
+            std::int32_t m = static_cast<std::int32_t>(std::trunc(inv(ek - e[j - 1]) + 0.5F));
+            if (m < 1) m = 1;
+            if (m <= limit) s += aj * b[m - 1];
+        }
+        out[k - 1] = s;
+    }
 }
 
 float pair_chance(float x) {
@@ -54,6 +76,10 @@ bool FAST_PILEUP(float t_eff) {
     const std::int32_t n2 = 2 * n;
     const Inverse inv;
     const float live = livetime(iong);
+    for (const auto* a : {&aux1_1024, &aux2_1024, &aux3_1024, &aux4_1024}) {
+        if (a->size() < n2) stop(" Pile-up work arrays are shorter than twice the channel count");
+    }
+    const float* e = aux3_1024.data();
     pup = 0.0F;
     pupgains = 0.0F;
     puplosses = 0.0F;
@@ -69,21 +95,10 @@ bool FAST_PILEUP(float t_eff) {
             aux2_1024(2) = 0.0F;
         }
 
-        // Pair spectrum. A channel without counts adds nothing, so it is skipped; the sums
-        // stay those of the full double loop.
+        // Pair spectrum.
         float total = 0.0F;
         for (std::int32_t k = 1; k <= n; ++k) total += aux2_1024(k);
-        for (std::int32_t k = 1; k <= n2; ++k) {
-            float s = 0.0F;
-            const std::int32_t last = std::min(k - 1, n);
-            for (std::int32_t j = 1; j <= last; ++j) {
-                const float a = aux2_1024(j);
-                if (a == 0.0F) continue;
-                const std::int32_t m = partner(inv, k, j);
-                if (m <= n) s += a * aux2_1024(m);
-            }
-            aux1_1024(k) = s;
-        }
+        pair_sums(inv, e, aux2_1024.data(), aux2_1024.data(), aux1_1024.data(), n, n);
         if (pile_type(iong) == 2 && gamma_amsel(iong) > 0.0F) INTEGRA_AUTOCORR();
 
         float s_pair = 0.0F;
@@ -113,17 +128,7 @@ bool FAST_PILEUP(float t_eff) {
         float a4 = 0.0F;
         for (std::int32_t k = 1; k <= n; ++k) total3 += aux2_1024(k);
         for (std::int32_t k = 1; k <= n2; ++k) a4 += aux4_1024(k);
-        for (std::int32_t k = 1; k <= n2; ++k) {
-            float s = 0.0F;
-            const std::int32_t last = std::min(k - 1, n);
-            for (std::int32_t j = 1; j <= last; ++j) {
-                const float a = aux2_1024(j);
-                if (a == 0.0F) continue;
-                const std::int32_t m = partner(inv, k, j);
-                if (m <= n2) s += aux4_1024(m) * a;
-            }
-            aux1_1024(k) = s;
-        }
+        pair_sums(inv, e, aux2_1024.data(), aux4_1024.data(), aux1_1024.data(), n, n2);
         float s3 = 0.0F;
         for (std::int32_t k = 1; k <= n2; ++k) s3 += aux1_1024(k);
         const float rate3 = total3 / live;
