@@ -17,6 +17,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
 #include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/arrays_alloc.hpp"
 #include "engine/state/batch_arrays.hpp"
@@ -36,11 +37,6 @@ namespace {
 
 // The roughness tables come with the rough-sample simulation; until then a structure that asks
 // for them stops here instead of running without them.
-void roughness_not_available(std::int32_t) {
-    stop(" VP_ROUGHNESS_ALLOCATE is not available in this version");
-}
-// Nothing can have been made while the allocation stops.
-void roughness_nothing_to_release() {}
 
 // Internal layers must stay countable in a 4-byte integer.
 constexpr std::int64_t inlays_limit = 2147483646;
@@ -111,12 +107,12 @@ void release(FArray<T, R>& a) {
 
 }  // namespace
 
-std::function<void(std::int32_t nch)> vp_roughness_allocate = roughness_not_available;
-std::function<void()> vp_roughness_deallocate = roughness_nothing_to_release;
+std::function<void(std::int32_t nch)> vp_roughness_allocate = VP_ROUGHNESS_ALLOCATE;
+std::function<void()> vp_roughness_deallocate = VP_ROUGHNESS_DEALLOCATE;
 
 void restore_vp_roughness() {
-    vp_roughness_allocate = roughness_not_available;
-    vp_roughness_deallocate = roughness_nothing_to_release;
+    vp_roughness_allocate = VP_ROUGHNESS_ALLOCATE;
+    vp_roughness_deallocate = VP_ROUGHNESS_DEALLOCATE;
 }
 
 void ALLOC_VARS() {

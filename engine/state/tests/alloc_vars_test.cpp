@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/interpreter.hpp"
+#include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/tests/sizing_fixture.hpp"
 
 namespace qvr {
@@ -259,11 +260,19 @@ TEST_F(AllocVars, LifeCycleOfTwoSamples) {
     EXPECT_EQ(roughness_releases, 1);
 }
 
-TEST_F(AllocVars, RoughnessTablesNotYetAvailable) {
+TEST_F(AllocVars, RoughnessTablesMadeAndReleasedWithTheSample) {
     restore_vp_roughness();
     write("s.str", structure({"Si 1"}, "surface\n2 3\n4 0\n1 2\n"));
     geometries({""});
-    EXPECT_EQ(stop_text(ALLOC_VARS), " VP_ROUGHNESS_ALLOCATE is not available in this version");
+    ALLOC_VARS();
+    for (const FArray<double, 1>* a : {&vp_Y0, &vp_Y, &vp_E, &vp_S, &vp_T}) {
+        ASSERT_TRUE(a->allocated());
+        EXPECT_EQ(a->ubound(1), nchcompr_max);
+    }
+    DEALLOC_VARS();
+    for (const FArray<double, 1>* a : {&vp_Y0, &vp_Y, &vp_E, &vp_S, &vp_T}) {
+        EXPECT_FALSE(a->allocated());
+    }
 }
 
 TEST_F(AllocVars, LatentGroupReleasedByExistence) {
