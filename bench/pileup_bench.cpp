@@ -1,7 +1,8 @@
 // The fast pile-up algorithms on a dense spectrum (every channel filled, so no pair term is
 // skipped): the pair and triple sums on 4096 working channels with five iterations, and the
-// amplitude-spread variant on 1024 channels, also with five iterations. Calibration 1 keV per channel with a small
-// quadratic term, so every pair asks the square-root inverse of the calibration.
+// amplitude-spread variant on 1024 channels, also with five iterations. Calibration 1 keV per
+// channel with a small quadratic term, so every pair asks the square-root inverse of the
+// calibration.
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,8 @@ void dense_spectrum(std::int32_t n, std::int32_t method) {
     pure_simulation = false;
     for (std::int32_t i = 1; i <= n; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(n);
-        data(i, 1) = 50.0F + 1000.0F * (1.0F - u) + 3000.0F * std::exp(-200.0F * (u - 0.7F) * (u - 0.7F));
+        data(i, 1) =
+            50.0F + 1000.0F * (1.0F - u) + 3000.0F * std::exp(-200.0F * (u - 0.7F) * (u - 0.7F));
     }
     for (std::int32_t k = 1; k <= 2 * n; ++k) aux3_1024(k) = CHANNEL2E(k);
 }

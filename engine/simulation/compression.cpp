@@ -40,8 +40,8 @@ void restore_one(A& a, std::int32_t n, std::int32_t f) {
             if (step) {
                 a(first + j) = j < b ? lo : hi;
             } else {
-                a(first + j) = lo + (hi - lo) * (static_cast<float>(j) + 0.5F) /
-                                        static_cast<float>(f);
+                a(first + j) =
+                    lo + (hi - lo) * (static_cast<float>(j) + 0.5F) / static_cast<float>(f);
             }
         }
     }

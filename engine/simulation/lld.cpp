@@ -1,5 +1,6 @@
 #include "engine/simulation/lld.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/state/arrays.hpp"
@@ -10,8 +11,10 @@ namespace qvr {
 void MAKE_LLD(float& start) {
     if (f_lld(iong) || f_lld_off(iong)) return;
     const std::int32_t n = nchcompr(iong);
-    if (start > static_cast<float>(n) / 10.0F) return;
-    std::int32_t c = static_cast<std::int32_t>(std::trunc(start));
+    // Written so that a start that is not a number leaves too.
+    if (!(start <= static_cast<float>(n) / 10.0F)) return;
+    // Held within the integers; below channel 1 nothing is counted anyway.
+    std::int32_t c = static_cast<std::int32_t>(std::trunc(std::max(start, -1e9F)));
     const std::int32_t upper = n / 10 + 1;
     // The 5 % rise is judged in double precision against the single-precision threshold, so a
     // rise of exactly 5 % does not count.

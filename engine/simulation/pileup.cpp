@@ -80,12 +80,11 @@ Key current_key() {
 }
 
 bool same_settings(const Key& a, const Key& b) {
-    return a.pilespeed == b.pilespeed && a.has_lld == b.has_lld &&
-           a.lld_channel == b.lld_channel && a.puresim == b.puresim && a.method == b.method &&
-           a.tw == b.tw && a.tpur == b.tpur && a.tptw == b.tptw && a.gamma == b.gamma &&
-           a.co == b.co && a.filter == b.filter && a.r == b.r && a.baseline == b.baseline &&
-           a.first_lost == b.first_lost && a.real_time == b.real_time &&
-           a.live_time == b.live_time && a.channels == b.channels;
+    return a.pilespeed == b.pilespeed && a.has_lld == b.has_lld && a.lld_channel == b.lld_channel &&
+           a.puresim == b.puresim && a.method == b.method && a.tw == b.tw && a.tpur == b.tpur &&
+           a.tptw == b.tptw && a.gamma == b.gamma && a.co == b.co && a.filter == b.filter &&
+           a.r == b.r && a.baseline == b.baseline && a.first_lost == b.first_lost &&
+           a.real_time == b.real_time && a.live_time == b.live_time && a.channels == b.channels;
 }
 
 // Nine significant digits: every single-precision value reads back bit-identical, which the
@@ -96,7 +95,9 @@ std::string real_text(float v) {
     return buf;
 }
 
-std::string logical_text(bool v) { return v ? " T" : " F"; }
+std::string logical_text(bool v) {
+    return v ? " T" : " F";
+}
 
 std::vector<std::string> tokens(const std::string& line) {
     std::vector<std::string> out;
@@ -152,10 +153,9 @@ std::optional<Key> read_key(const std::vector<std::string>& r) {
               read_int(r[2], k.lld_channel) && read_logical(r[3], k.puresim) &&
               read_int(r[4], k.method) && read_real(r[5], k.tw) && read_real(r[6], k.tpur) &&
               read_real(r[7], k.tptw) && read_real(r[8], k.gamma) && read_real(r[9], k.co) &&
-              read_int(r[10], k.filter) && read_real(r[11], k.r) &&
-              read_real(r[12], k.baseline) && read_logical(r[13], k.first_lost) &&
-              read_real(r[14], k.real_time) && read_real(r[15], k.live_time) &&
-              read_int(r[16], k.channels);
+              read_int(r[10], k.filter) && read_real(r[11], k.r) && read_real(r[12], k.baseline) &&
+              read_logical(r[13], k.first_lost) && read_real(r[14], k.real_time) &&
+              read_real(r[15], k.live_time) && read_int(r[16], k.channels);
     const auto cal = tokens(r[17]);
     ok = ok && cal.size() == 3 && read_real_token(cal[0], k.quad) &&
          read_real_token(cal[1], k.gain) && read_real_token(cal[2], k.offset);
@@ -202,8 +202,8 @@ bool reuse(const std::string& name) {
         // edited data must not get the old pile-up. The tolerance covers the seven printed
         // digits of both columns.
         const double measured = data(i, iong);
-        const double scale = std::max({1.0, std::fabs(measured), std::fabs(double(p[i - 1])),
-                                       std::fabs(double(rest))});
+        const double scale = std::max(
+            {1.0, std::fabs(measured), std::fabs(double(p[i - 1])), std::fabs(double(rest))});
         if (std::fabs(double(p[i - 1]) + double(rest) - measured) > 1e-6 * scale) return false;
     }
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -285,9 +285,13 @@ class KeptSpectrum {
 
 }  // namespace
 
-PulseShapeModel& pulse_shape_model() { return model_in_use(); }
+PulseShapeModel& pulse_shape_model() {
+    return model_in_use();
+}
 
-void restore_pulse_shape_model() { model_in_use() = shipped_model(); }
+void restore_pulse_shape_model() {
+    model_in_use() = shipped_model();
+}
 
 std::int32_t pileup_working_channels(std::int32_t method, std::int32_t pilespeed,
                                      std::int32_t channels) {
@@ -371,7 +375,9 @@ void XPILEUP() {
         if (f_lld(iong)) lld(iong) = lld(iong) / pilecmpr + 1;
     }
     w.n = nchcompr(iong);
-    w.d0 = static_cast<std::int32_t>(std::trunc(0.5F - E2CHANNEL(0.0F)));
+    const float zero = std::trunc(0.5F - E2CHANNEL(0.0F));
+    w.d0 = std::fabs(zero) < 1e9F ? static_cast<std::int32_t>(zero)
+                                  : (zero > 0 ? 1000000000 : -1000000000);
     for (std::int32_t k = 1; k <= 2 * w.n; ++k) aux3_1024(k) = CHANNEL2E(k);
 
     pup = 0.0F;

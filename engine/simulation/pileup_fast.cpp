@@ -51,9 +51,11 @@ void pair_sums(const Inverse& inv, const float* e, const float* a, const float* 
         for (std::int32_t j = 1; j <= last; ++j) {
             const float aj = a[j - 1];
             if (aj == 0.0F) continue;
-            std::int32_t m = static_cast<std::int32_t>(std::trunc(inv(ek - e[j - 1]) + 0.5F));
-            if (m < 1) m = 1;
-            if (m <= limit) s += aj * b[m - 1];
+            // Compared as a real first: a channel far outside the spectrum has no integer.
+            const float t = std::trunc(inv(ek - e[j - 1]) + 0.5F);
+            if (!(t <= static_cast<float>(limit))) continue;
+            const std::int32_t m = t < 1.0F ? 1 : static_cast<std::int32_t>(t);
+            s += aj * b[m - 1];
         }
         out[k - 1] = s;
     }
@@ -119,7 +121,8 @@ bool FAST_PILEUP(float t_eff) {
             say(fmt("(A,I2,A,2(1X,E11.4))", " prob of losing/gaining counts to pileup in geo ",
                     iong, " is", p_loss, p_gain));
         }
-        for (std::int32_t k = 1; k <= n2; ++k) aux4_1024(k) = aux1_1024(k) * total * p_gain / s_pair;
+        for (std::int32_t k = 1; k <= n2; ++k)
+            aux4_1024(k) = aux1_1024(k) * total * p_gain / s_pair;
         for (std::int32_t i = 1; i <= n; ++i) pup(i) += aux4_1024(i);
 
         // Triple pile-up: a pair joined by a third pulse.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/fitting/fit_seam.hpp"
@@ -26,10 +27,11 @@ TEST(MakeLld, NothingHappensWhenFixedOffOrAboveATenth) {
         bool derived;
         std::int32_t lld_after;
     };
-    for (const Case& c : {Case{"fixed", true, false, 3.0F, false, 7},
-                          Case{"switched off", false, true, 3.0F, false, 7},
-                          Case{"above a tenth", false, false, 10.5F, false, 7},
-                          Case{"to be derived from an empty spectrum", false, false, 10.0F, true, 11}}) {
+    for (const Case& c :
+         {Case{"fixed", true, false, 3.0F, false, 7},
+          Case{"switched off", false, true, 3.0F, false, 7},
+          Case{"above a tenth", false, false, 10.5F, false, 7},
+          Case{"to be derived from an empty spectrum", false, false, 10.0F, true, 11}}) {
         SCOPED_TRACE(c.name);
         f_lld(1) = c.fixed;
         f_lld_off(1) = c.off;
@@ -95,10 +97,10 @@ TEST_F(DiscriminatorChannel, CountsLowOrRisingChannelsOfTheFirstTenth) {
              Case{"at most five counts", 10.7F, [](std::int32_t) { return 3.0F; }, 101},
              Case{"falling", 10.7F, [](std::int32_t m) { return 1000.0F - m; }, 10},
              // 5 / 100 in double lies below 0.05 in single precision; 6 / 100 does not.
-             Case{"step of 5 %", 10.7F,
-                  [](std::int32_t m) { return m < 50 ? 100.0F : 105.0F; }, 10},
-             Case{"step of 6 %", 10.7F,
-                  [](std::int32_t m) { return m < 50 ? 100.0F : 106.0F; }, 11},
+             Case{"step of 5 %", 10.7F, [](std::int32_t m) { return m < 50 ? 100.0F : 105.0F; },
+                  10},
+             Case{"step of 6 %", 10.7F, [](std::int32_t m) { return m < 50 ? 100.0F : 106.0F; },
+                  11},
          }) {
         SCOPED_TRACE(c.name);
         f_lld(1) = false;
@@ -110,10 +112,11 @@ TEST_F(DiscriminatorChannel, CountsLowOrRisingChannelsOfTheFirstTenth) {
     }
     f_lld(1) = false;
     lld(1) = 0;
-    float start = 100.5F;
-    MAKE_LLD(start);
-    EXPECT_FALSE(f_lld(1));
-    EXPECT_EQ(lld(1), 0);
+    for (float start : {100.5F, std::nanf("")}) {
+        MAKE_LLD(start);
+        EXPECT_FALSE(f_lld(1)) << start;
+        EXPECT_EQ(lld(1), 0);
+    }
 }
 
 TEST_F(DiscriminatorChannel, ExtendsTheWorkingSpectrumBelowTheChannel) {
@@ -128,8 +131,7 @@ TEST_F(DiscriminatorChannel, ExtendsTheWorkingSpectrumBelowTheChannel) {
                   [](std::int32_t m) { return 130.0F - 10.0F * m; }},
              Case{"rising: flat at the channel", 10, 10, 20, 30,
                   [](std::int32_t) { return 10.0F; }},
-             Case{"no channel: nothing written", 0, 30, 20, 10,
-                  [](std::int32_t) { return -1.0F; }},
+             Case{"no channel: nothing written", 0, 30, 20, 10, [](std::int32_t) { return -1.0F; }},
          }) {
         SCOPED_TRACE(c.name);
         aux2_1024 = -1.0F;

@@ -22,8 +22,12 @@ constexpr double kLive = 100.0;
 constexpr double kT1 = 1.9e-6;
 const double kTeff = std::sqrt(2.0) * kT1;
 
-double pair_p(double x) { return std::exp(-x) * (1.0 - std::exp(-x)); }
-double triple_p(double x) { return std::exp(-x) * std::pow(1.0 - std::exp(-x), 2); }
+double pair_p(double x) {
+    return std::exp(-x) * (1.0 - std::exp(-x));
+}
+double triple_p(double x) {
+    return std::exp(-x) * std::pow(1.0 - std::exp(-x), 2);
+}
 
 // The single line's pile-up in one iteration from `a` counts left in the line (double
 // precision): loss in the line, pair gains and triple gains. `tpur` 0 means no rejector. The
@@ -80,9 +84,10 @@ TEST_F(Fast, SingleLineFollowsTheClosedForm) {
 TEST_F(Fast, ProbabilityLineOfThePureSimulation) {
     single_line(1, 512, 100, static_cast<float>(kN), 1);
     XPILEUP();
-    EXPECT_NE(console_text().find(
-                  " prob of losing/gaining counts to pileup in geo  1 is  0.2676E-02  0.2676E-02\n"),
-              std::string::npos)
+    EXPECT_NE(
+        console_text().find(
+            " prob of losing/gaining counts to pileup in geo  1 is  0.2676E-02  0.2676E-02\n"),
+        std::string::npos)
         << console_text();
     EXPECT_NE(console_text().find(" calculate pile-up with Tarrow and/or amsel algorithm: fast!"),
               std::string::npos);

@@ -112,15 +112,13 @@ TEST_F(Driver, WorkingAxisByMethodAndSpeedFile) {
         std::int32_t method, channels, speed;
         std::int32_t working, factor, first;
     };
-    for (const Case& c : {Case{"GA, 600", 2, 600, 0, 512, 1, 4},
-                          Case{"GA, 1024", 2, 1024, 0, 512, 2, 4},
-                          Case{"WG, 1000", 3, 1000, 0, 256, 3, 2},
-                          Case{"QH, speed 128", 1, 1024, 128, 128, 8, 2},
-                          Case{"QH, speed 1", 1, 1024, 1, 1024, 1, 4},
-                          Case{"GA, speed 1", 2, 1024, 1, 1024, 1, 4},
-                          Case{"MG, by method", 4, 1000, 0, 256, 3, 2},
-                          Case{"MG, 200 channels", 4, 200, 0, 200, 1, 2},
-                          Case{"WG, speed 512", 3, 1024, 512, 512, 2, 4}}) {
+    for (const Case& c :
+         {Case{"GA, 600", 2, 600, 0, 512, 1, 4}, Case{"GA, 1024", 2, 1024, 0, 512, 2, 4},
+          Case{"WG, 1000", 3, 1000, 0, 256, 3, 2}, Case{"QH, speed 128", 1, 1024, 128, 128, 8, 2},
+          Case{"QH, speed 1", 1, 1024, 1, 1024, 1, 4}, Case{"GA, speed 1", 2, 1024, 1, 1024, 1, 4},
+          Case{"MG, by method", 4, 1000, 0, 256, 3, 2},
+          Case{"MG, 200 channels", 4, 200, 0, 200, 1, 2},
+          Case{"WG, speed 512", 3, 1024, 512, 512, 2, 4}}) {
         SCOPED_TRACE(c.name);
         single_line(1, c.channels, 60, 1e5F, c.method);
         data(c.channels, 1) = 10.0F;
@@ -180,7 +178,8 @@ TEST_F(Driver, UnknownFilterCodeStops) {
         XPILEUP();
         FAIL() << "no stop";
     } catch (const StopRun& e) {
-        EXPECT_EQ(e.text(), " Pile-up filter code   3 of geometry file first.geo is neither 1 nor 2");
+        EXPECT_EQ(e.text(),
+                  " Pile-up filter code   3 of geometry file first.geo is neither 1 nor 2");
     }
 }
 
