@@ -256,8 +256,8 @@ void build_grid(std::int32_t l, std::int32_t& cap) {
             for (std::int32_t s = n; s >= i; --s) x[s + m] = x[s];
             for (std::int32_t u = 1; u <= m; ++u) {
                 bool ok = true;
-                const float v = gamma_quantile(
-                    l, static_cast<float>(p0 + (p - p0) * u / (m + 1)), ok);
+                const float v =
+                    gamma_quantile(l, static_cast<float>(p0 + (p - p0) * u / (m + 1)), ok);
                 x[i + u - 1] = ok ? v : 0.0F;
             }
             n += m;

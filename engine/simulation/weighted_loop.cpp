@@ -77,9 +77,14 @@ void for_pixe_yields(const AccumulatorSet& a, std::int32_t g, Op op) {
 }  // namespace
 
 AccumulatorSet loop_accumulators() {
-    return {&totspc_loop,  &partial_loop,           &b_ijk_loop,
-            &k_ij_loop,    &PIXEFIT_loop,           &ps::b_ijk_PIXEtotal_loop,
-            &ps::b_ijk_PIXElay_loop, &thick0_loop};
+    return {&totspc_loop,
+            &partial_loop,
+            &b_ijk_loop,
+            &k_ij_loop,
+            &PIXEFIT_loop,
+            &ps::b_ijk_PIXEtotal_loop,
+            &ps::b_ijk_PIXElay_loop,
+            &thick0_loop};
 }
 
 void initialise_accumulators(const AccumulatorSet& a) {
@@ -168,8 +173,7 @@ void close_accumulators(const AccumulatorSet& a) {
     for (std::int32_t ich = 1; ich <= nch; ++ich) totspc(ich, g) = (*a.totspc)(ich, g);
     if (rbsflag(g)) {
         for (std::int32_t ich = 1; ich <= nch; ++ich) {
-            for (std::int32_t k = 1; k <= nels; ++k)
-                partial(k, ich, g) = (*a.partial)(k, ich, g);
+            for (std::int32_t k = 1; k <= nels; ++k) partial(k, ich, g) = (*a.partial)(k, ich, g);
         }
     }
     if (with_partials(a)) {

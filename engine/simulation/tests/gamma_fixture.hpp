@@ -32,7 +32,7 @@ class GammaFixture : public SlabFixture {
     std::int32_t calculations = 0;
     std::vector<float> seen_thick;   // thick(1) at every calculation
     std::vector<float> seen_weight;  // and the probability of its point
-    float spread = 15.0F;           // FWHM of the energy-spread tables, keV
+    float spread = 15.0F;            // FWHM of the energy-spread tables, keV
 
     // `layers` layers of thickness t each, roughness r, `spectra` backscattering spectra.
     void make(std::int32_t layers, float t, float r, std::int32_t spectra = 1) {

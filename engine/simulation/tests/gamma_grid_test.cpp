@@ -134,9 +134,11 @@ TEST_F(GammaGrid, ProbabilityRefinementSplitsCellsIntoEqualParts) {
         const double x = limit(1, i, xlow, xhigh);
         const double f = gamma_cdf_reference(t, r, x);
         // A cell holding more than a tenth of the probability is split.
-        EXPECT_TRUE(f - previous_f <= 0.1 + 1e-4 || std::fabs(std::remainder(x - xlow, delta)) < 1e-2)
+        EXPECT_TRUE(f - previous_f <= 0.1 + 1e-4 ||
+                    std::fabs(std::remainder(x - xlow, delta)) < 1e-2)
             << "limit " << i;
-        const auto cell = std::min<std::size_t>(static_cast<std::size_t>((x - xlow) / delta - 1e-4), 4);
+        const auto cell =
+            std::min<std::size_t>(static_cast<std::size_t>((x - xlow) / delta - 1e-4), 4);
         cells[cell].push_back(f);
         previous_f = f;
     }
@@ -188,8 +190,8 @@ TEST_F(GammaGrid, TooManyCalculationsWarnAndKeepTheGridUnrefined) {
     // 50 points times the cap int(sqrt(1001)) = 31 of the later layer, then 50 x 50.
     for (const char* count : {"  1550", "  2500"}) {
         SCOPED_TRACE(count);
-        const std::string message =
-            std::string("Each calculation requires") + count + "different functions due to roughness";
+        const std::string message = std::string("Each calculation requires") + count +
+                                    "different functions due to roughness";
         const auto at = std::find(lines.begin(), lines.end(), message);
         ASSERT_NE(at, lines.end()) << out.str();
         const auto i = static_cast<std::size_t>(at - lines.begin());

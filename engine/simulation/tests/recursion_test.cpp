@@ -169,7 +169,8 @@ TEST_F(Recursion, WeightedLoopInsideMultipliesTheWeights) {
     double sum = 0.0;
     for (const Point& pb : four) {
         for (const Point& pa : three) {
-            sum += pa.p * pb.p * (0.25 * (pa.thick + pb.thick) + 0.75 * (2.0 * pa.thick + pb.thick));
+            sum +=
+                pa.p * pb.p * (0.25 * (pa.thick + pb.thick) + 0.75 * (2.0 * pa.thick + pb.thick));
         }
     }
     EXPECT_EQ(seen.size(), 24U);
