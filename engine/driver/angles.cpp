@@ -5,15 +5,14 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/input/readstr.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace qvr {
 
-std::function<void(std::int32_t)> vbrecalculate_nab_seam = [](std::int32_t) {
-    stop(not_available_text("VBRECALCULATE_NAB"));
-};
+std::function<void(std::int32_t)> vbrecalculate_nab_seam = VBRECALCULATE_NAB;
 
 void IANGLE_ONCE() {
     const std::int32_t g = iong;

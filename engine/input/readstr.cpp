@@ -17,15 +17,14 @@
 #include "engine/runtime/listread.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
+#include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace qvr {
 
-std::function<void()> vbrecalculate_sigmad_seam = [] {
-    stop(" VBRECALCULATE_SIGMAD is not available in this version");
-};
+std::function<void()> vbrecalculate_sigmad_seam = VBRECALCULATE_SIGMAD;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include "engine/driver/tests/angles_fixture.hpp"
 #include "engine/input/readstr.hpp"
+#include "engine/simulation/vp_roughness.hpp"
+#include "engine/state/alloc_vars.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -184,11 +186,25 @@ TEST_F(Angles, RoughSurfaceTablesFollowTheConvertedAngles) {
     vbrecalculate_sigmad_seam = saved_sigmad;
 }
 
-TEST_F(Angles, ShippedRoughnessEntryIsNotAvailable) {
+TEST_F(Angles, ShippedRoughnessEntriesSetThePathParameters) {
     flagsurface = true;
-    set_geometry(1, 170, 0, 0, false);
-    EXPECT_EQ(stop_text([] { IANGLE_ONCE(); }),
-              " VBRECALCULATE_NAB is not available in this version");
+    for (auto* a : {&vpN, &vpA, &vpB}) a->allocate(1, 2);
+    vpcalc.allocate(1, 2);
+    roughpar(4, 1) = 500.0f;
+    roughpar(4, 2) = 1000.0f;
+    VBRECALCULATE_SIGMAD();
+    set_geometry(1, 170, 0, 10, false);
+    IANGLE_ONCE();
+    // Normal incidence: no extra path on the way in; the exit 10 degrees from the normal is a
+    // path 170 degrees from the surface.
+    EXPECT_FALSE(vpcalc(1, 1));
+    EXPECT_TRUE(vpcalc(1, 2));
+    vp_state::t = 170.0;
+    VP_ROUGHNESS_NAB();
+    EXPECT_NEAR(vpN(1, 2), vp_state::N, 1e-6 * vp_state::N);
+    EXPECT_NEAR(vpB(1, 2), vp_state::B, 1e-6 * vp_state::B);
+    for (auto* a : {&vpN, &vpA, &vpB}) a->deallocate();
+    vpcalc.deallocate();
 }
 
 }  // namespace

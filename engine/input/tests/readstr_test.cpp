@@ -8,6 +8,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/input/tests/structure_fixture.hpp"
 #include "engine/physics/interpreter.hpp"
+#include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -298,11 +299,12 @@ TEST_F(Readstr, SurfaceSectionEndsTheReading) {
               std::string::npos);
     vbrecalculate_sigmad_seam = saved;
 
-    // The shipped entry is not built yet.
+    // The shipped entry takes the asperities' sigma and d in micrometres.
     allocate(2, 4, 4);
     write("s.str", base_file() + "surface\n2 1\n5 0\n1 2\n");
-    EXPECT_EQ(stop_text([] { READSTR(); }),
-              " VBRECALCULATE_SIGMAD is not available in this version");
+    READSTR();
+    EXPECT_DOUBLE_EQ(vp_state::sigma, 0.002);
+    EXPECT_DOUBLE_EQ(vp_state::d, 0.005);
 }
 
 TEST_F(Readstr, FileProblems) {
