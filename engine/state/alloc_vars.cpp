@@ -17,6 +17,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
 #include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/roughness.hpp"
 #include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/arrays_alloc.hpp"
@@ -116,6 +117,8 @@ void restore_vp_roughness() {
 }
 
 void ALLOC_VARS() {
+    // The roughness fold keeps its last values from call to call, within one sample only.
+    roughness_state::reset();
     ENVVAR();
     MAKEMOLS_ALLOC();
     nelstot_final = nels;
