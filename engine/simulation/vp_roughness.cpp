@@ -127,6 +127,37 @@ bool beam_energies(std::int32_t j) {
 
 }  // namespace
 
+namespace {
+
+// The trapezoid stages on a callable known at compile time, so that the innermost loop of the
+// convolution makes no indirect call.
+template <class Fn>
+void trapezoid_stage(const Fn& f, double a, double b, double& s, std::int32_t n) {
+    if (n == 1) {
+        s = 0.5 * (b - a) * (f(a) + f(b));
+        return;
+    }
+    const std::int32_t it = 1 << (n - 2);
+    const double del = (b - a) / it;
+    double x = a + 0.5 * del;
+    double sum = 0.0;
+    for (std::int32_t p = 1; p <= it; ++p, x += del) sum += f(x);
+    s = 0.5 * (s + (b - a) * sum / it);
+}
+
+template <class Fn>
+void trapezoid(const Fn& f, double a, double b, double& s) {
+    double olds = 0.0;
+    for (std::int32_t n = 1; n <= 7; ++n) {
+        trapezoid_stage(f, a, b, s, n);
+        if (n >= 6 && (std::abs(s - olds) < 0.001 * std::abs(olds) || (s == 0.0 && olds == 0.0)))
+            return;
+        olds = s;
+    }
+}
+
+}  // namespace
+
 void VP_ROUGHNESS_ALLOCATE(std::int32_t n) {
     make_table(vp_Y0, "vp_Y0", n);
     make_table(vp_Y, "vp_Y", n);
@@ -315,7 +346,7 @@ double PATHX(double E) {
 
 double PATH(double e0, double e1) {
     double s = 0.0;
-    QTRAP(PATHX, e0, e1, s);
+    trapezoid([](double E) { return PATHX(E); }, e0, e1, s);
     return s;
 }
 
@@ -333,26 +364,11 @@ double GAMMA1(double a) {
 }
 
 void TRAPZD(const std::function<double(double)>& f, double a, double b, double& s, std::int32_t n) {
-    if (n == 1) {
-        s = 0.5 * (b - a) * (f(a) + f(b));
-        return;
-    }
-    const std::int32_t it = 1 << (n - 2);
-    const double del = (b - a) / it;
-    double x = a + 0.5 * del;
-    double sum = 0.0;
-    for (std::int32_t p = 1; p <= it; ++p, x += del) sum += f(x);
-    s = 0.5 * (s + (b - a) * sum / it);
+    trapezoid_stage(f, a, b, s, n);
 }
 
 void QTRAP(const std::function<double(double)>& f, double a, double b, double& s) {
-    double olds = 0.0;
-    for (std::int32_t n = 1; n <= 7; ++n) {
-        TRAPZD(f, a, b, s, n);
-        if (n >= 6 && (std::abs(s - olds) < 0.001 * std::abs(olds) || (s == 0.0 && olds == 0.0)))
-            return;
-        olds = s;
-    }
+    trapezoid(f, a, b, s);
 }
 
 }  // namespace qvr
