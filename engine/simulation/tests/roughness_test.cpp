@@ -354,6 +354,25 @@ TEST_F(RoughnessDispatchTest, PointsBetweenAboveAndBelowTheInternalLayers) {
     EXPECT_EQ(rough2(20, 1), 0.0f);
 }
 
+TEST_F(RoughnessDispatchTest, ResonantSpectrumRunsTheSlabEngineAgainOnTheFoldedBeamSpread) {
+    build_dispatch(1);
+    f_res_rough(1) = true;
+    own_table(1);
+    std::vector<float> seen;
+    roughness_entry_points().EDOUT = [&] { seen.push_back(de_depth(1, 1, 1, 4)); };
+    ROUGHNESS();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], -1.0f);  // the first run comes before any fold
+    // The second sees this calculation's beam spread: layer model at internal layer 5.
+    EXPECT_NEAR(seen[1], std::sqrt(std::pow(2.0f * 3.0f * 0.1f, 2.0f) + 4.0f), 1e-6f);
+    // A change of roughness shows in the same calculation.
+    roughpar(1, 1) = 40.0f;
+    seen.clear();
+    ROUGHNESS();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[1], std::sqrt(std::pow(4.0f * 3.0f * 0.1f, 2.0f) + 4.0f), 1e-6f);
+}
+
 TEST_F(RoughnessDispatchTest, ElementWithoutTablePointsIsNotFolded) {
     build_dispatch(1);
     idepth(1, 1) = 0;
