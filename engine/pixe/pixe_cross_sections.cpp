@@ -24,32 +24,29 @@ constexpr double three_pi_4 = 2.356194490192345;
 
 using Coef8 = std::array<double, 8>;
 
-constexpr Coef8 set_k_p = {6.3229592575,  0.7703784707,  -1.1108067185, 16.3179038015,
-                           -15.111005462, 6.0564147134,  -1.1520523858, 0.0840960548};
-constexpr Coef8 set_k_he = {23.1982474147,   -81.0428764179, 139.1171157182, -108.2345630816,
-                            48.5008215758,   -12.761742155,  1.827484424,    -0.1097155512};
-constexpr Coef8 set_l1_a = {-436.8250293986,   3159.2058670626, -9530.0446140527,
-                            15756.883606161,   -15373.3353897863, 8839.690626344,
-                            -2765.5612917805,  361.6587014237};
-constexpr Coef8 set_l1_b = {-639.8583961001,  2165.8185659768, -3011.2665878063,
-                            2282.1494089021,  -1017.8878124518, 267.8563648721,
-                            -38.5828930119,   2.3503951259};
-constexpr Coef8 set_l2 = {9.4627555023,   -29.2426315356, 74.975916602,  -75.8409676224,
-                          44.7999801325,  -15.3292939975, 2.7936155284,  -0.209242464};
-constexpr Coef8 set_l3_p = {14.8533692776,  -45.5193258322, 102.2102188732, -102.1417289434,
-                            59.4397213207,  -20.0019422548, 3.5960309402,   -0.266984058};
-constexpr Coef8 set_l3_he = {16.5662212138,  -55.3481381978, 111.6376906641, -100.7602992145,
-                             52.8351159276,  -16.1197905966, 2.6440806681,   -0.1800106374};
-constexpr Coef8 set_m1_a = {273.2811152565,    -2082.9030957469, 6832.6238222042,
-                            -12125.3297104949, 12547.0102221068, -7545.6495150664,
-                            2440.5793893631,   -327.8696048707};
+constexpr Coef8 set_k_p = {6.3229592575,  0.7703784707, -1.1108067185, 16.3179038015,
+                           -15.111005462, 6.0564147134, -1.1520523858, 0.0840960548};
+constexpr Coef8 set_k_he = {23.1982474147, -81.0428764179, 139.1171157182, -108.2345630816,
+                            48.5008215758, -12.761742155,  1.827484424,    -0.1097155512};
+constexpr Coef8 set_l1_a = {-436.8250293986,   3159.2058670626, -9530.0446140527, 15756.883606161,
+                            -15373.3353897863, 8839.690626344,  -2765.5612917805, 361.6587014237};
+constexpr Coef8 set_l1_b = {-639.8583961001,  2165.8185659768, -3011.2665878063, 2282.1494089021,
+                            -1017.8878124518, 267.8563648721,  -38.5828930119,   2.3503951259};
+constexpr Coef8 set_l2 = {9.4627555023,  -29.2426315356, 74.975916602, -75.8409676224,
+                          44.7999801325, -15.3292939975, 2.7936155284, -0.209242464};
+constexpr Coef8 set_l3_p = {14.8533692776, -45.5193258322, 102.2102188732, -102.1417289434,
+                            59.4397213207, -20.0019422548, 3.5960309402,   -0.266984058};
+constexpr Coef8 set_l3_he = {16.5662212138, -55.3481381978, 111.6376906641, -100.7602992145,
+                             52.8351159276, -16.1197905966, 2.6440806681,   -0.1800106374};
+constexpr Coef8 set_m1_a = {273.2811152565,   -2082.9030957469, 6832.6238222042, -12125.3297104949,
+                            12547.0102221068, -7545.6495150664, 2440.5793893631, -327.8696048707};
 constexpr Coef8 set_m1_b = {18960.7026915645,  -61901.8187537211, 85755.8327740529,
                             -65339.2989595359, 29591.5200404446,  -7970.7461695478,
                             1182.996057551,    -74.6673617955};
 constexpr Coef8 set_m2 = {-19.3032617394,  162.4889234855, -414.1290897664, 561.7207849555,
                           -417.3451966095, 172.329615436,  -37.1283921263,  3.2557924758};
-constexpr Coef8 set_m3 = {-14.5226110476,  135.8535328558, -331.670188464,  432.6175954277,
-                          -308.2058772968, 121.8414099151, -25.1229785618,  2.1093747715};
+constexpr Coef8 set_m3 = {-14.5226110476,  135.8535328558, -331.670188464, 432.6175954277,
+                          -308.2058772968, 121.8414099151, -25.1229785618, 2.1093747715};
 constexpr Coef8 set_m4 = {22.8520799108,  -77.9308005626, 182.6729987502, -201.8905874954,
                           125.5548133832, -43.9527679606, 8.0710516244,   -0.603819796};
 constexpr Coef8 set_m5 = {21.0251379002, -63.2951932146, 148.1231462956, -158.2779532376,
@@ -57,9 +54,9 @@ constexpr Coef8 set_m5 = {21.0251379002, -63.2951932146, 148.1231462956, -158.27
 
 constexpr Coef8 corr_l1 = {0.7800031227, 0.5779760376, 0.01209015664, 1.38207225,
                            -2.555731314, 1.534786106,  -0.3844825563, 0.03457310793};
-constexpr Coef8 corr_l2 = {-4.910259919, 27.43184219, -50.44519949,  48.46725025,
+constexpr Coef8 corr_l2 = {-4.910259919, 27.43184219, -50.44519949, 48.46725025,
                            -26.40954176, 8.230146858, -1.365807669, 0.0933254771};
-constexpr Coef8 corr_l3a = {4.980374404, -18.84795179, 37.53135546,  -39.83029409,
+constexpr Coef8 corr_l3a = {4.980374404, -18.84795179, 37.53135546, -39.83029409,
                             23.94060788, -8.048533664, 1.397129084, -0.09706728869};
 constexpr Coef8 corr_l3b = {-1.859600742, 12.30009972, -21.6792061,   20.3850554,
                             -11.17032345, 3.60452125,  -0.6347055945, 0.04676377726};
@@ -131,10 +128,10 @@ double subshell_sigma(const Subshell& s, double edge, const Kinematics& k, std::
     double radicand = 0.0;
     double zeta = 1.0;
     if (s.shell <= 1) {
-        zeta = 1.0 + 2.0 * z1 *
-                         (bindingFuncG(s.shell, s.index, xi) -
-                          polarFuncH(s.shell, s.index, xi, theta)) /
-                         (zs * theta);
+        zeta = 1.0 +
+               2.0 * z1 *
+                   (bindingFuncG(s.shell, s.index, xi) - polarFuncH(s.shell, s.index, xi, theta)) /
+                   (zs * theta);
         const double y = s.k_rel * zs * zs * zeta / (light_speed2 * xi);
         const double mR = y + std::sqrt(1.0 + 1.1 * y * y);
         xi_r = xi * std::sqrt(mR);
@@ -210,8 +207,8 @@ double polarFuncH(int shell, int subshell, double xi, double theta) {
     } else if (y <= 0.035) {
         I = three_pi_4 * std::log(1.0 / (y * y) - 1.0);
     } else if (y <= 3.1) {
-        I = std::exp(-2.0 * y) / (0.031 + 0.21 * std::sqrt(y) + 0.005 * y -
-                                  0.069 * std::pow(y, 1.5) + 0.324 * y * y);
+        I = std::exp(-2.0 * y) /
+            (0.031 + 0.21 * std::sqrt(y) + 0.005 * y - 0.069 * std::pow(y, 1.5) + 0.324 * y * y);
     } else if (y < 11.0) {
         I = 2.0 * std::exp(-2.0 * y) / std::pow(y, 1.6);
     }
@@ -284,26 +281,26 @@ double protonLsubCorr(int subshell, std::int32_t z2, double x) {
     }
 }
 
-void ionisationK(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2,
-                 double m2, double* sigma) {
+void ionisationK(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2, double m2,
+                 double* sigma) {
     const Kinematics k = kinematics(e, z1, z2, m2);
     double inv = 0.0;
     sigma[1] = subshell_sigma(sub_k, edge_of(abs, 0), k, z1, z2, inv);
 }
 
-void ionisationL(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2,
-                 double m2, double* sigma, double* inv_xi_r) {
+void ionisationL(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2, double m2,
+                 double* sigma, double* inv_xi_r) {
     const Kinematics k = kinematics(e, z1, z2, m2);
     for (int s = 1; s <= 3; ++s) {
         double inv = 0.0;
-        sigma[s] = subshell_sigma(sub_l[static_cast<std::size_t>(s - 1)], edge_of(abs, s), k, z1,
-                                  z2, inv);
+        sigma[s] =
+            subshell_sigma(sub_l[static_cast<std::size_t>(s - 1)], edge_of(abs, s), k, z1, z2, inv);
         if (inv_xi_r != nullptr) inv_xi_r[s] = inv;
     }
 }
 
-void ionisationM(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2,
-                 double m2, double* sigma) {
+void ionisationM(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2, double m2,
+                 double* sigma) {
     const Kinematics k = kinematics(e, z1, z2, m2);
     for (int s = 1; s <= 5; ++s) {
         double inv = 0.0;
@@ -328,8 +325,8 @@ void cascadeM(const FckRecord& fck, const double* s, double* out) {
     double w[6];
     for (int i = 1; i <= 5; ++i) w[i] = fck_at(fck, fck_pos::yield + 3 + i);
     const auto f = [&](int i) { return fck_at(fck, fck_pos::m_ck + i); };
-    const double f12 = f(0), f13 = f(1), f23 = f(2), f14 = f(3), f24 = f(4), f34 = f(5),
-                 f15 = f(6), f25 = f(7), f35 = f(8), f45 = f(9);
+    const double f12 = f(0), f13 = f(1), f23 = f(2), f14 = f(3), f24 = f(4), f34 = f(5), f15 = f(6),
+                 f25 = f(7), f35 = f(8), f45 = f(9);
     out[1] = s[1] * w[1];
     out[2] = (s[1] * f12 + s[2]) * w[2];
     out[3] = (s[1] * (f12 * f23 + f13) + s[2] * f23 + s[3]) * w[3];

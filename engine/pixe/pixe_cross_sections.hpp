@@ -29,12 +29,12 @@ void sigmaMshell(const AbsorptionRecord& abs, const FckRecord& fck, double e, st
 
 // Subshell ionisation cross sections before any cascade (barn); index 1 = K, 1..3 = L1..L3,
 // 1..5 = M1..M5; inv_xi_r (L only, may be null) gets 1/xi_R per subshell, 0 where unbound.
-void ionisationK(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2,
-                 double m2, double* sigma);
-void ionisationL(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2,
-                 double m2, double* sigma, double* inv_xi_r);
-void ionisationM(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2,
-                 double m2, double* sigma);
+void ionisationK(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2, double m2,
+                 double* sigma);
+void ionisationL(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2, double m2,
+                 double* sigma, double* inv_xi_r);
+void ionisationM(const AbsorptionRecord& abs, double e, std::int32_t z1, std::int32_t z2, double m2,
+                 double* sigma);
 
 // Coster-Kronig transfer and fluorescence yields: sigma[1..3] (L) or [1..5] (M) in, out the same.
 void cascadeL(const FckRecord& fck, const double* sigma, double* out);

@@ -83,7 +83,7 @@ struct LayerCalc {
     std::vector<std::int32_t> NeedSFC;  // all 0
     std::vector<ESxPoint> ESxArray;
     std::int32_t nESx = 0;
-    std::vector<double> SSTrsArray, SSYldArray;  // left to the yield integration
+    std::vector<LineTable> SSTrsArray, SSYldArray;  // element j, point k at j * nESx + k
     double eff_thickness = 0.0;  // along the beam path, shortened where the ion stops
     double entrance_energy = 0.0;
     double exit_energy = 0.0;

@@ -48,10 +48,10 @@ TEST_F(PixeSigmaShipped, IonisationCrossSectionsAgainstIndependentEvaluation) {
         int z1, z2;
         double e, sigma;
     };
-    for (const Case k : {Case{1, 26, 1000, 44.76}, Case{1, 26, 2000, 226.08},
-                         Case{1, 26, 3000, 468.33}, Case{1, 29, 1000, 15.925},
-                         Case{1, 29, 2000, 93.959}, Case{1, 29, 3000, 213.74},
-                         Case{2, 26, 2000, 14.456}}) {
+    for (const Case k :
+         {Case{1, 26, 1000, 44.76}, Case{1, 26, 2000, 226.08}, Case{1, 26, 3000, 468.33},
+          Case{1, 29, 1000, 15.925}, Case{1, 29, 2000, 93.959}, Case{1, 29, 3000, 213.74},
+          Case{2, 26, 2000, 14.456}}) {
         double s[2] = {0, 0};
         ionisationK(abs[static_cast<std::size_t>(k.z2)], k.e, k.z1, k.z2, mass(k.z2), s);
         EXPECT_NEAR(s[1] / k.sigma, 1.0, 1e-4) << k.z1 << ' ' << k.z2 << ' ' << k.e;
@@ -81,8 +81,8 @@ TEST_F(PixeSigmaShipped, CellsByAtomicNumber) {
         const int za = std::min(k.z2, 92);
         LineTable t{};
         t.fill(7.0);
-        lineProdSigma(abs[static_cast<std::size_t>(za)], positive_fck(k.z2), k.z1, k.z2, 65.0,
-                      3000, t);
+        lineProdSigma(abs[static_cast<std::size_t>(za)], positive_fck(k.z2), k.z1, k.z2, 65.0, 3000,
+                      t);
         for (int c = 0; c < 24; ++c) {
             const bool want = std::find(k.cells.begin(), k.cells.end(), c) != k.cells.end();
             if (want) {
@@ -111,10 +111,10 @@ TEST_F(PixeSigmaShipped, CellsByAtomicNumber) {
 
 TEST_F(PixeSigmaShipped, ProjectileOtherThanHydrogenOrHeliumStops) {
     LineTable t{};
-    const std::string text = "ERROR: Calculations for projectiles different from H or He are "
-                             "not yet possible.";
-    EXPECT_EQ(stop_text([&] { lineProdSigma(abs[26], fck[26], 3, 26, mass(26), 2000, t); }),
-              text);
+    const std::string text =
+        "ERROR: Calculations for projectiles different from H or He are "
+        "not yet possible.";
+    EXPECT_EQ(stop_text([&] { lineProdSigma(abs[26], fck[26], 3, 26, mass(26), 2000, t); }), text);
 }
 
 TEST(PixeSigmaDeathTest, StandAloneProjectileFailure) {
@@ -206,8 +206,8 @@ TEST(PixeSigmaCascades, CosterKronigSums) {
     struct Case {
         double s1, s2, s3, l1, l2, l3;
     };
-    for (const Case k : {Case{1, 0, 0, 1, 0.1, 0.23}, Case{0, 1, 0, 0, 1, 0.3},
-                         Case{0, 0, 1, 0, 0, 1}}) {
+    for (const Case k :
+         {Case{1, 0, 0, 1, 0.1, 0.23}, Case{0, 1, 0, 0, 1, 0.3}, Case{0, 0, 1, 0, 0, 1}}) {
         const double s[4] = {0, k.s1, k.s2, k.s3};
         double out[4] = {};
         cascadeL(f, s, out);
@@ -221,12 +221,16 @@ TEST(PixeSigmaCascades, CosterKronigSums) {
     // f12 f13 f23 f14 f24 f34 f15 f25 f35 f45
     const double v[10] = {0.1, 0.2, 0.3, 0.05, 0.07, 0.11, 0.13, 0.17, 0.19, 0.23};
     for (int i = 0; i < 10; ++i) g[static_cast<std::size_t>(fck_pos::m_ck + i)] = v[i];
-    const double f12 = v[0], f13 = v[1], f23 = v[2], f14 = v[3], f24 = v[4], f34 = v[5],
-                 f15 = v[6], f25 = v[7], f35 = v[8], f45 = v[9];
+    const double f12 = v[0], f13 = v[1], f23 = v[2], f14 = v[3], f24 = v[4], f34 = v[5], f15 = v[6],
+                 f25 = v[7], f35 = v[8], f45 = v[9];
     // Transfer by enumeration of every path from subshell a to subshell b.
     double T[6][6] = {};
-    const double fm[6][6] = {{}, {0, 0, f12, f13, f14, f15}, {0, 0, 0, f23, f24, f25},
-                             {0, 0, 0, 0, f34, f35},       {0, 0, 0, 0, 0, f45}, {}};
+    const double fm[6][6] = {{},
+                             {0, 0, f12, f13, f14, f15},
+                             {0, 0, 0, f23, f24, f25},
+                             {0, 0, 0, 0, f34, f35},
+                             {0, 0, 0, 0, 0, f45},
+                             {}};
     for (int a = 1; a <= 5; ++a) {
         T[a][a] = 1.0;
         for (int b = a + 1; b <= 5; ++b) {

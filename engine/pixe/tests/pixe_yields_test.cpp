@@ -1,0 +1,270 @@
+// The layer integral against closed forms, the count conversion rules and the whole entry on
+// the shipped data bases.
+
+#include "engine/pixe/pixe_yields.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/pixe/pixe_cross_sections.hpp"
+#include "engine/pixe/pixe_main.hpp"
+#include "engine/pixe/tests/pixe_model_fixture.hpp"
+
+namespace qvr::pixetest {
+namespace {
+
+using namespace qvr::pixe;
+
+PixeSetup proton_setup(double kev, double exit_deg) {
+    PixeSetup s;
+    s.ion[0] = 'H';
+    s.ion_z = 1;
+    s.ion_a = 1;
+    s.ion_mass = 1.00794;
+    s.iso_mass = 1.007825;
+    s.ion_charge = 1.0;
+    s.kev = kev;
+    s.cos_inc = 1.0;
+    s.cos_exit = std::cos(exit_deg * M_PI / 180.0);
+    s.cos_ratio = s.cos_inc / s.cos_exit;
+    s.energy_bound = std::min(0.1 * kev, 100.0);
+    s.solid_angle_frac = 1e-3;
+    s.livetime = 1.0;
+    s.charge = 1.0;
+    return s;
+}
+
+TEST(PixeYieldCounts, ProjectileFactorAndLineGroups) {
+    PixeSetup s = proton_setup(2000, 45);
+    s.livetime = 0.9;
+    s.charge = 2.0;
+    s.solid_angle_frac = 1e-3;
+    const double N = 0.9 * 2.0 * 1e-3 / 1.60217646e-13;
+    LineTable eff{}, y{};
+    eff.fill(0.5);
+    y.fill(1e-8);
+    struct Case {
+        int z;
+        bool k, l, m;
+    };
+    for (const Case c :
+         {Case{10, false, false, false}, Case{26, true, false, false}, Case{30, true, true, false},
+          Case{49, true, true, true}, Case{48, true, true, false}, Case{93, false, true, true}}) {
+        LineTable counts{}, total{};
+        total.fill(1.0);
+        yieldToCounts(s, c.z, 0.25, eff, y, counts, total);
+        const double want = 0.25 * N * 0.5 * 1e-8;
+        const auto check = [&](int cell, bool on) {
+            const auto ci = static_cast<std::size_t>(cell);
+            EXPECT_NEAR(counts[ci], on ? want : 0.0, 1e-12 * want) << c.z << ' ' << cell;
+            EXPECT_NEAR(total[ci], 1.0 + (on ? want : 0.0), 1e-12 * want) << c.z << ' ' << cell;
+        };
+        check(cell::Ka12, c.k);
+        check(cell::La12, c.l);
+        check(cell::Lb3, c.l);
+        check(cell::Mg, c.m);
+    }
+    // Charge state 2 halves the counts.
+    LineTable c1{}, c2{}, t{};
+    yieldToCounts(s, 26, 1.0, eff, y, c1, t);
+    s.ion_charge = 2.0;
+    yieldToCounts(s, 26, 1.0, eff, y, c2, t);
+    EXPECT_NEAR(c2[cell::Ka12], 0.5 * c1[cell::Ka12], 1e-12 * c1[cell::Ka12]);
+}
+
+// Points of constant stopping S from E0 downwards in equal energy steps.
+struct Track {
+    std::vector<ESxPoint> p;
+    std::vector<LineTable> sigma, T;
+    Track(int np, double e0, double de, double S, double sig, double mu) {
+        for (int k = 0; k < np; ++k) {
+            ESxPoint q;
+            q.E = e0 - k * de;
+            q.S = S;
+            q.x = k * de / S;
+            p.push_back(q);
+            LineTable s{}, t{};
+            s[cell::Ka12] = sig;
+            t[cell::Ka12] = std::exp(-mu * q.x);
+            sigma.push_back(s);
+            T.push_back(t);
+        }
+    }
+};
+
+TEST(PixeYieldIntegral, ClosedForms) {
+    LineTable mu{}, upper{};
+    mu[cell::Ka12] = 1e-3;
+    upper.fill(0.5);
+    // No attenuation to speak of: yield = upper * sigma * depth.
+    {
+        Track t(5, 2000, 10, 0.05, 1e-8, 0.0);
+        LineTable y{}, sec{}, md{};
+        sec.fill(3.0);
+        integrateLayer(26, mu, t.p.data(), t.sigma.data(), t.T.data(), upper, 5, 0, 1, 100.0, 1.0,
+                       y, sec, md);
+        const double depth = 40.0 / 0.05;
+        EXPECT_NEAR(y[cell::Ka12], 0.5 * 1e-8 * depth, 1e-12 * y[cell::Ka12]);
+        EXPECT_EQ(sec[cell::Ka12], 0.0);
+        // Mean depth: front depth plus half the thickness.
+        EXPECT_NEAR(md[cell::Ka12] / (100.0 + depth / 2), 1.0, 1e-9);
+    }
+    // Exponential escape: the Simpson sum of sigma exp(-mu x) dx over the layer.
+    {
+        const double m = 5e-4;  // mu X = 4, a tenth per point
+        Track t(41, 2000, 10, 0.05, 1e-8, m);
+        LineTable mu2{};
+        mu2[cell::Ka12] = m;
+        LineTable y{}, sec{}, md{};
+        md.fill(7.0);
+        integrateLayer(26, mu2, t.p.data(), t.sigma.data(), t.T.data(), upper, 41, 0, 0, 0.0, 1.0,
+                       y, sec, md);
+        const double X = 400.0 / 0.05;
+        EXPECT_NEAR(y[cell::Ka12] / (0.5 * 1e-8 * (1 - std::exp(-m * X)) / m), 1.0, 1e-4);
+        EXPECT_EQ(md[cell::Ka12], 7.0);  // left as it was
+    }
+    // A line without attenuation coefficient or behind a nearly opaque middle point adds nothing.
+    {
+        Track t(3, 2000, 10, 0.05, 1e-8, 0.0);
+        LineTable none{}, y{}, sec{}, md{};
+        integrateLayer(26, none, t.p.data(), t.sigma.data(), t.T.data(), upper, 3, 0, 0, 0, 1, y,
+                       sec, md);
+        EXPECT_EQ(y[cell::Ka12], 0.0);
+        t.T[1][cell::Ka12] = 1e-5;
+        integrateLayer(26, mu, t.p.data(), t.sigma.data(), t.T.data(), upper, 3, 0, 0, 0, 1, y, sec,
+                       md);
+        EXPECT_EQ(y[cell::Ka12], 0.0);
+        t.T[1][cell::Ka12] = 2e-5;
+        integrateLayer(26, mu, t.p.data(), t.sigma.data(), t.T.data(), upper, 3, 0, 0, 0, 1, y, sec,
+                       md);
+        EXPECT_GT(y[cell::Ka12], 0.0);
+    }
+    Track t(3, 2000, 10, 0.05, 1e-8, 0.0);
+    LineTable y{}, sec{}, md{};
+    EXPECT_EQ(stop_text([&] {
+                  integrateLayer(26, mu, t.p.data(), t.sigma.data(), t.T.data(), upper, 3, 1, 0, 0,
+                                 1, y, sec, md);
+              }),
+              " Error: Secondary Fluorescence not implemented yet");
+}
+
+class PixeEntry : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        pixe_entry(b.block, -1);
+        calib = write("det.cal", "EFFIFILEVERSION 3\nDETECTORCURVE\n0.5 1\n200 1\n");
+    }
+    void TearDown() override {
+        pixe_entry(b.block, -1);
+        ScratchDir::TearDown();
+    }
+    // One layer per entry of `layers`, each a list of amounts over the elements `zs`.
+    PixeBlock& block(const PixeSetup& s, const std::vector<int>& zs,
+                     const std::vector<std::vector<float>>& layers,
+                     const std::vector<float>& thick) {
+        b.z.assign(zs.begin(), zs.end());
+        b.m.clear();
+        for (int z : zs)
+            b.m.push_back(static_cast<float>(atomic_masses[static_cast<std::size_t>(z)].natural));
+        b.amnt.clear();
+        for (const auto& l : layers) b.amnt.insert(b.amnt.end(), l.begin(), l.end());
+        b.thick = thick;
+        PixeBlock& k = b.make();
+        const std::string dir = engine_dir();
+        std::snprintf(k.xenerdb, PixeBlock::text_len, "%s", (dir + "xenerdb.dat").c_str());
+        std::snprintf(k.dbdir, PixeBlock::text_len, "%s", dir.c_str());
+        std::snprintf(k.calibfile, PixeBlock::text_len, "%s", calib.c_str());
+        std::snprintf(k.fckdb, PixeBlock::text_len, "%s", (dir + "FCKCoefDB.fck").c_str());
+        std::snprintf(k.xabsdb, PixeBlock::text_len, "%s", (dir + "xabsdb.abs").c_str());
+        k.setup = s;
+        results.assign(zs.size(), PixeRecord{});
+        k.nresults = static_cast<std::int32_t>(zs.size());
+        k.results = results.data();
+        k.update_filter = 1;
+        return k;
+    }
+    BlockBuilder b;
+    std::vector<PixeRecord> results;
+    std::string calib;
+};
+
+TEST_F(PixeEntry, ThinLayerCountsAreCrossSectionTimesThickness) {
+    const PixeSetup s = proton_setup(2000, 45);
+    PixeBlock& k = block(s, {26}, {{1.0f}}, {1.0f});
+    pixe_entry(k, 0);
+    pixe_entry(k, 1);
+    LineTable sig{};
+    double m2 = 0.0;
+    Z2mass(26, m2, 'n');
+    const std::vector<AbsorptionRecord>& abs = shipped().absorption;
+    std::vector<FckRecord> fck;
+    read_fck(engine_dir() + "FCKCoefDB.fck", 92, fck);
+    lineProdSigma(abs[26], fck[26], 1, 26, m2, 2000, sig);
+    const double N = 1.0 * 1.0 * 1e-3 / 1.60217646e-13;
+    EXPECT_EQ(results[0].atomic_number(), 26);
+    for (int c : {cell::Ka12, cell::Kb1}) {
+        EXPECT_NEAR(results[0].line(c) / (N * sig[static_cast<std::size_t>(c)] * 1.0), 1.0, 1e-3)
+            << c;
+    }
+    // Charge state 2 halves them.
+    const double ka = results[0].line(cell::Ka12);
+    k.setup.ion_charge = 2.0;
+    pixe_entry(k, 1);
+    EXPECT_NEAR(results[0].line(cell::Ka12), 0.5 * ka, 1e-12 * ka);
+}
+
+TEST_F(PixeEntry, LifeCycle) {
+    const PixeSetup s = proton_setup(3000, 45);
+    PixeBlock& k =
+        block(s, {6, 26, 79}, {{0.5f, 0.3f, 0.2f}, {0.0f, 1.0f, 0.0f}}, {500.0f, 2000.0f});
+    const std::string uninit = " ERROR: CPIXEMAIN: CPIXEMAIN was not initialized.";
+    EXPECT_EQ(stop_text([&] { pixe_entry(k, 1); }), uninit);
+    pixe_entry(k, 0);
+    EXPECT_EQ(pixe_state(), 0);
+    k.update_filter = 0;
+    pixe_entry(k, 1);
+    EXPECT_EQ(pixe_state(), 1);
+    const std::vector<PixeRecord> first = results;
+    pixe_entry(k, 1);
+    EXPECT_EQ(results, first);
+    // Carbon yields nothing but gets its record.
+    EXPECT_EQ(results[0].atomic_number(), 6);
+    for (int c = 0; c < 24; ++c) EXPECT_EQ(results[0].line(c), 0.0);
+    EXPECT_GT(results[1].line(cell::Ka12), 0.0);
+    EXPECT_GT(results[2].line(cell::La12), 0.0);
+    EXPECT_GT(results[2].line(cell::Ma), 0.0);
+    // A second mode 0 rebuilds the tables and gives the same result.
+    pixe_entry(k, 0);
+    pixe_entry(k, 1);
+    EXPECT_EQ(results, first);
+    // An element that was absent at mode 0.
+    b.z[0] = 29;
+    EXPECT_EQ(stop_text([&] { pixe_entry(k, 1); }),
+              "ERROR: CPIXEMAIN: element Z=29 was not present at initialisation");
+    b.z[0] = 6;
+    pixe_entry(k, -1);
+    EXPECT_EQ(pixe_state(), -1);
+    EXPECT_EQ(stop_text([&] { pixe_entry(k, 1); }), uninit);
+}
+
+TEST_F(PixeEntry, SameElementInTwoLayersIsSummed) {
+    const PixeSetup s = proton_setup(2000, 45);
+    PixeBlock& k = block(s, {26, 14}, {{1.0f, 0.0f}, {1.0f, 1.0f}}, {10.0f, 10.0f});
+    pixe_entry(k, 0);
+    pixe_entry(k, 1);
+    const double two = results[0].line(cell::Ka12);
+    PixeBlock& k1 = block(s, {26, 14}, {{1.0f, 0.0f}}, {10.0f});
+    pixe_entry(k1, 0);
+    pixe_entry(k1, 1);
+    const double one = results[0].line(cell::Ka12);
+    // The second layer holds half the iron at slightly lower energy: between 1.4 and 1.5 times.
+    EXPECT_GT(two, 1.4 * one);
+    EXPECT_LT(two, 1.5 * one);
+}
+
+}  // namespace
+}  // namespace qvr::pixetest
