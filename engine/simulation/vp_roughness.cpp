@@ -40,6 +40,7 @@ double E0 = 0.0;
 double x_last = 0.0;
 bool full_sum = false;
 bool empty_range_said = false;
+double density_factor = 0.0;
 }  // namespace vp_state
 
 namespace {
@@ -268,6 +269,7 @@ void VP_ROUGHNESS() {
         for (std::int32_t ch = 1; ch <= n; ++ch) vp_Y(ch) = vp_Y0(ch);
         return;
     }
+    density_factor = N * std::pow(B, A + 1.0) / GAMMA1(A + 1.0);
     // The sum of a channel ends once the gamma density has fallen below 1e-15 of its peak.
     const bool cut = !full_sum && A > 0.0 && B > 0.0;
     const double x_peak = cut ? A / B : 0.0;
@@ -296,7 +298,9 @@ double YIELD(double E1, std::int32_t m) {
     const double x = (P / sigma) / (K * R);
     x_last = x;
     if (x <= 0.0) return 0.0;
-    return F(x) * vp_Y0(m) / (sigma * vp_S(m)) * g / (K * R);
+    // F(x) with its constant factor N B^a / Gamma(a) taken once per call.
+    const double density = density_factor * std::exp(A * std::log(x) - B * x);
+    return density * vp_Y0(m) / (sigma * vp_S(m)) * g / (K * R);
 }
 
 float SE_REALLAYER(float E, std::int32_t l, std::int32_t kp) {

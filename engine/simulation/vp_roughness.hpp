@@ -38,6 +38,8 @@ extern double x_last;  // reduced path of the last term
 extern bool full_sum;
 // The message on an empty surface range was written for this sample.
 extern bool empty_range_said;
+// N B^a / Gamma(a) of the current convolution, a = A + 1.
+extern double density_factor;
 }  // namespace vp_state
 
 void VP_ROUGHNESS_ALLOCATE(std::int32_t n);
