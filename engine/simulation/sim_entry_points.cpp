@@ -1,6 +1,7 @@
 #include "engine/simulation/sim_entry_points.hpp"
 
 #include "engine/driver/entry_points.hpp"
+#include "engine/pixe/pixe_main.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
@@ -42,7 +43,7 @@ SimEntryPoints shipped_sim_entry_points() {
     e.RECURSIVECALL_CALC_FUNCTION = [](std::int32_t& l) { RECURSIVECALL_CALC_FUNCTION(l); };
     e.DENS_NONSPHERE = missing<float, std::int32_t>("DENS_NONSPHERE");
     e.DENS_SPHERE = missing<float>("DENS_SPHERE");
-    e.CPIXEMAIN = missing<std::int32_t, std::int32_t>("CPIXEMAIN");
+    e.CPIXEMAIN = [](std::int32_t mode) { return CPIXEMAIN(mode); };
     return e;
 }
 
