@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/pixe/pixe_absorption.hpp"
 #include "engine/pixe/pixe_cross_sections.hpp"
+#include "engine/pixe/pixe_fail.hpp"
 #include "engine/pixe/pixe_main.hpp"
+#include "engine/pixe/pixe_slicing.hpp"
 #include "engine/pixe/tests/pixe_model_fixture.hpp"
 
 namespace qvr::pixetest {
@@ -264,6 +267,102 @@ TEST_F(PixeEntry, SameElementInTwoLayersIsSummed) {
     // The second layer holds half the iron at slightly lower energy: between 1.4 and 1.5 times.
     EXPECT_GT(two, 1.4 * one);
     EXPECT_LT(two, 1.5 * one);
+}
+
+// The thick-target yield N * integral of sigma(E) T(E) / S(E) dE from the final energy to E0,
+// T from the depth x(E) = integral of dE'/S, in 1e5 midpoint steps.
+double thick_target_counts(const PixeSetup& s, int z, int c) {
+    std::vector<std::int32_t> present(93, 0);
+    present[static_cast<std::size_t>(z)] = 1;
+    std::vector<StoppingTable> tables;
+    build_stopping_tables(engine_dir(), s, 92, present, 2.0 * s.ion_a, tables);
+    const Compound comp = compound({{z, 1.0}});
+    std::vector<FckRecord> fck;
+    read_fck(engine_dir() + "FCKCoefDB.fck", 92, fck);
+    const auto zi = static_cast<std::size_t>(z);
+    const double mu = compound_attenuation(shipped().absorption, comp,
+                                           shipped().energies[zi][static_cast<std::size_t>(c)]);
+    double m2 = 0.0;
+    Z2mass(z, m2, 'n');
+    const int steps = 100000;
+    const double dE = (s.kev - s.energy_bound) / steps;
+    double x = 0.0, sum = 0.0;
+    LineTable sig{};
+    for (int i = 0; i < steps; ++i) {
+        const double E = s.kev - (i + 0.5) * dE;
+        const double S = compound_stopping(comp, tables, E);
+        const double xm = x + 0.5 * dE / S;
+        lineProdSigma(shipped().absorption[zi], fck[zi], s.ion_z, z, m2, E, sig);
+        sum += sig[static_cast<std::size_t>(c)] * std::exp(-mu * xm * s.cos_ratio) / S * dE;
+        x += dE / S;
+    }
+    return s.livetime * s.charge * s.solid_angle_frac / (s.ion_charge * 1.60217646e-13) * sum;
+}
+
+TEST_F(PixeEntry, ThickTargetsAgainstDirectIntegration) {
+    struct Case {
+        int z;
+        double kev;
+        int c;
+    };
+    for (const Case k :
+         {Case{26, 2000, cell::Ka12}, Case{79, 3000, cell::La12}, Case{79, 3000, cell::Ma}}) {
+        const PixeSetup s = proton_setup(k.kev, 45);
+        PixeBlock& blk = block(s, {k.z}, {{1.0f}}, {1e7f});
+        pixe_entry(blk, 0);
+        pixe_entry(blk, 1);
+        const double want = thick_target_counts(s, k.z, k.c);
+        EXPECT_NEAR(results[0].line(k.c) / want, 1.0, 2e-3) << k.z << ' ' << k.c;
+    }
+}
+
+TEST_F(PixeEntry, LineGroupsCountedByAtomicNumber) {
+    const PixeSetup s = proton_setup(3000, 45);
+    PixeBlock& k = block(s, {30, 49}, {{1.0f, 1.0f}}, {100.0f});
+    pixe_entry(k, 0);
+    pixe_entry(k, 1);
+    EXPECT_GT(results[0].line(cell::Ka12), 0.0);
+    for (int c : {cell::La12, cell::Lb1, cell::Ma}) EXPECT_EQ(results[0].line(c), 0.0) << c;
+    EXPECT_GT(results[1].line(cell::La12), 0.0);
+    for (int c : {cell::Ma, cell::Mb, cell::Mg}) EXPECT_EQ(results[1].line(c), 0.0) << c;
+}
+
+TEST_F(PixeEntry, HeldFilterUnlessTheBlockAsksForANewOne) {
+    const PixeSetup s = proton_setup(2000, 45);
+    PixeBlock& k = block(s, {26}, {{1.0f}}, {100.0f});
+    b.nelsfilter = {1};
+    b.stride = 1;
+    b.zfilter = {13};
+    b.mfilter = {26.98f};
+    b.amntfilter = {1.0f};
+    b.thickfilter = {1e5f};
+    b.make();
+    pixe_entry(k, 0);
+    k.update_filter = 0;
+    pixe_entry(k, 1);
+    const double held = results[0].line(cell::Ka12);
+    b.thickfilter[0] = 1e6f;
+    pixe_entry(k, 1);
+    EXPECT_EQ(results[0].line(cell::Ka12), held);
+    k.update_filter = 1;
+    pixe_entry(k, 1);
+    EXPECT_LT(results[0].line(cell::Ka12), held);
+    // Without any filter the line is stronger still.
+    b.thickfilter[0] = 0.0f;
+    pixe_entry(k, 1);
+    EXPECT_GT(results[0].line(cell::Ka12), held);
+}
+
+TEST(PixeEntryDeathTest, StandAloneNotInitialised) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            set_standalone(true);
+            PixeBlock blk;
+            pixe_entry(blk, -1);
+            pixe_entry(blk, 1);
+        },
+        ::testing::ExitedWithCode(1), "\n ERROR: CPIXEMAIN: CPIXEMAIN was not initialized\\.\n");
 }
 
 }  // namespace
