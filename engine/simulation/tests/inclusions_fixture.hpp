@@ -25,6 +25,7 @@ class InclusionFixture : public slabtest::SlabFixture {
         alloc(fvol_sphere, NL);
         alloc(rough2, FBounds{1, inlays + 1}, nels);
         alloc(de_rough2, FBounds{1, inlays + 1});
+        alloc(geometry, G);
         molecule(1, 1, 5.0f);
         molecule(2, 2, 8.0f);
         flat_stopping(100.0f);
