@@ -353,6 +353,13 @@ TEST_F(PixeEntry, HeldFilterUnlessTheBlockAsksForANewOne) {
     EXPECT_GT(results[0].line(cell::Ka12), held);
 }
 
+TEST_F(PixeEntry, ModeZeroStopsOnALineFileWithoutItsMaximum) {
+    PixeBlock& k = block(proton_setup(2000, 45), {26}, {{1.0f}}, {100.0f});
+    const std::string bad = write("xener.dat", "DATA\n26 Fe 6.4\n");
+    std::snprintf(k.xenerdb, PixeBlock::text_len, "%s", bad.c_str());
+    EXPECT_EQ(stop_text([&] { pixe_entry(k, 0); }), "ERROR: 'MAXZ' not found in '" + bad + "'");
+}
+
 TEST(PixeEntryDeathTest, StandAloneNotInitialised) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
