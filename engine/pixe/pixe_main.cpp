@@ -30,6 +30,7 @@ struct Held {
     std::vector<Foil> sample;
     std::vector<LayerCalc> lyr;
     std::vector<LineTable> yields;
+    PixeCallStats stats;
 };
 
 Held& held() {
@@ -110,6 +111,15 @@ void compute(PixeBlock& block, Held& h, std::int32_t mode) {
     size_table(h.yields, static_cast<std::size_t>(h.max_z) + 1, "YieldArray");
     simulateLayerYields(block.setup, h.absorption, h.fck, h.efficiency, reached, h.filter, h.lyr,
                         h.yields);
+    h.stats = PixeCallStats{};
+    h.stats.layers = reached;
+    for (std::int32_t l = 1; l <= reached && static_cast<std::size_t>(l) < h.lyr.size(); ++l) {
+        const LayerCalc& r = h.lyr[static_cast<std::size_t>(l)];
+        h.stats.points += r.nESx;
+        for (const std::int32_t u : r.TrcUse) {
+            if (u != 0) h.stats.sigma_evaluations += r.nESx;
+        }
+    }
     for (std::int32_t i = 0; i < block.nels && block.results != nullptr; ++i) {
         const std::int32_t z = block.z[i];
         PixeRecord& r = block.results[i];
@@ -124,6 +134,10 @@ void compute(PixeBlock& block, Held& h, std::int32_t mode) {
 }
 
 }  // namespace
+
+const PixeCallStats& pixe_last_call_stats() {
+    return held().stats;
+}
 
 std::int32_t pixe_state() {
     return held().state;
