@@ -60,6 +60,8 @@ void release(Held& h) {
 }
 
 void initialise(PixeBlock& block, Held& h) {
+    // A load that stops half-way must not leave a mixture of old and new tables usable.
+    h.state = -1;
     h.xenerdb = text_of(block.xenerdb);
     h.dbdir = text_of(block.dbdir);
     h.calibfile = text_of(block.calibfile);

@@ -358,6 +358,15 @@ TEST_F(PixeEntry, ModeZeroStopsOnALineFileWithoutItsMaximum) {
     const std::string bad = write("xener.dat", "DATA\n26 Fe 6.4\n");
     std::snprintf(k.xenerdb, PixeBlock::text_len, "%s", bad.c_str());
     EXPECT_EQ(stop_text([&] { pixe_entry(k, 0); }), "ERROR: 'MAXZ' not found in '" + bad + "'");
+    // The failed load leaves nothing usable behind, even after an earlier good one.
+    EXPECT_EQ(stop_text([&] { pixe_entry(k, 1); }),
+              " ERROR: CPIXEMAIN: CPIXEMAIN was not initialized.");
+    std::snprintf(k.xenerdb, PixeBlock::text_len, "%s", (engine_dir() + "xenerdb.dat").c_str());
+    pixe_entry(k, 0);
+    std::snprintf(k.xenerdb, PixeBlock::text_len, "%s", bad.c_str());
+    EXPECT_NE(stop_text([&] { pixe_entry(k, 0); }), "<no stop>");
+    EXPECT_EQ(stop_text([&] { pixe_entry(k, 1); }),
+              " ERROR: CPIXEMAIN: CPIXEMAIN was not initialized.");
 }
 
 TEST(PixeEntryDeathTest, StandAloneNotInitialised) {
