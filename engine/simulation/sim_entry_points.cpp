@@ -3,6 +3,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/pixe/pixe_main.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/inclusions_dens.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/recursion.hpp"
@@ -41,8 +42,8 @@ SimEntryPoints shipped_sim_entry_points() {
     };
     e.CLOSEVARS_ROUGHDIST_IONG = [] { CLOSEVARS_ROUGHDIST_IONG(); };
     e.RECURSIVECALL_CALC_FUNCTION = [](std::int32_t& l) { RECURSIVECALL_CALC_FUNCTION(l); };
-    e.DENS_NONSPHERE = missing<float, std::int32_t>("DENS_NONSPHERE");
-    e.DENS_SPHERE = missing<float>("DENS_SPHERE");
+    e.DENS_NONSPHERE = [](std::int32_t l) { return DENS_NONSPHERE(l); };
+    e.DENS_SPHERE = [] { return DENS_SPHERE(); };
     e.CPIXEMAIN = [](std::int32_t mode) { return CPIXEMAIN(mode); };
     return e;
 }
