@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/physics/composition.hpp"
 #include "engine/simulation/tests/inclusions_fixture.hpp"
@@ -136,6 +137,26 @@ TEST_F(InclusionDensities, LookUpsOutsideTheGridOrSample) {
     }
     EXPECT_EQ(SE_NONSPHERE(10, 4, 1), 0.000001f);  // internal layer outside the sample
     EXPECT_EQ(SE_SPHERE(10, 4, 1), 0.000001f);
+}
+
+TEST_F(InclusionDensities, DiagnosticFileHoldsTheFirstLookUpOfASpectrum) {
+    voids();
+    molamnt(1, 1) = 1.0f;
+    reallayer(3) = 1;
+    reallayer(6) = 1;
+    const auto fields = [] {
+        std::istringstream line(read_all("elt0"));
+        std::vector<std::int32_t> v;
+        for (std::int32_t x = 0; line >> x;) v.push_back(x);
+        return v;
+    };
+    SE_NONSPHERE(-5, 3, 1);
+    SE_SPHERE(-7, 6, 2);  // same sample and spectrum: the first line stays
+    EXPECT_EQ(fields(), (std::vector<std::int32_t>{1, 1, -5, 3, 1}));
+    iong = 2;
+    SE_SPHERE(-7, 6, 1);
+    iong = 1;
+    EXPECT_EQ(fields(), (std::vector<std::int32_t>{1, 2, -7, 6, 1}));
 }
 
 }  // namespace
