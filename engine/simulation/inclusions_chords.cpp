@@ -57,7 +57,8 @@ float LSIG2_SPHERE() {
 
 float A_V_CYLINDER(float x) {
     const float alpha = exp_par(8, iong);
-    return 2.0f * std::sin(alpha) / (kpi * incl_radius) + std::cos(alpha) / std::min(x, incl_height);
+    return 2.0f * std::sin(alpha) / (kpi * incl_radius) +
+           std::cos(alpha) / std::min(x, incl_height);
 }
 
 float LMED2_CYLINDER(std::int32_t dir) {

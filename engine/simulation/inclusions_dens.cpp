@@ -55,7 +55,8 @@ bool outside(std::int32_t k, std::int32_t j, std::int32_t dir, float& value) {
 }
 
 float molecule_stopping(std::int32_t m, std::int32_t k, std::int32_t L, std::int32_t dir) {
-    if (f_stop_mol_iz1(iong, dir, m)) return molamnt(m, L) * nnstop(nelstot_final + m, k, iong, dir);
+    if (f_stop_mol_iz1(iong, dir, m))
+        return molamnt(m, L) * nnstop(nelstot_final + m, k, iong, dir);
     float s = 0.0f;
     for (std::int32_t p = 1; p <= molnsub(m); ++p) {
         for (std::int32_t a = 1; a <= molnats(m, p); ++a) {

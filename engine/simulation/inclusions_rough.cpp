@@ -61,7 +61,9 @@ void ROUGH_SPHERE(std::int32_t e) {
     const float k = sphere_factor();
     walk(
         layzero(iong, e) - 1,
-        [&](std::int32_t j, std::int32_t L, float d, float fs) { return k * d * DS2(j, e, L) * fs; },
+        [&](std::int32_t j, std::int32_t L, float d, float fs) {
+            return k * d * DS2(j, e, L) * fs;
+        },
         [&](std::int32_t j, float v) { rough2(j, e) += v; });
 }
 
@@ -69,7 +71,9 @@ void DE_ROUGH_SPHERE() {
     const float k = sphere_factor();
     walk(
         nsub - 1,
-        [&](std::int32_t j, std::int32_t L, float d, float fs) { return k * d * fs * DE_DS2(j, L); },
+        [&](std::int32_t j, std::int32_t L, float d, float fs) {
+            return k * d * fs * DE_DS2(j, L);
+        },
         [](std::int32_t j, float v) { de_rough2(j) += v; });
 }
 
@@ -97,8 +101,8 @@ void DE_ROUGH_CYLINDER() {
     walk(
         nsub - 1,
         [&](std::int32_t j, std::int32_t L, float d, float fs) {
-            return incl_korg * d * (std::min(lin2, path2(d, th_in)) + sin2) * fs *
-                   A_V_CYLINDER(d) * DE_DS2(j, L);
+            return incl_korg * d * (std::min(lin2, path2(d, th_in)) + sin2) * fs * A_V_CYLINDER(d) *
+                   DE_DS2(j, L);
         },
         [](std::int32_t j, float v) { de_rough2(j) += v; });
 }

@@ -41,7 +41,7 @@ TEST_F(StoppingContrast, FilledInclusionsCompareThePureMaterials) {
         float s_incl, rho_incl;
         double c;
     } cases[] = {
-        {100.0f, 5.0f, 0.0},                   // the matrix's own material
+        {100.0f, 5.0f, 0.0},                    // the matrix's own material
         {200.0f, 6.0f, 100.0 * 5 - 200.0 * 6},  // -700
     };
     for (const auto& c : cases) {

@@ -47,7 +47,8 @@ class InclusionTerms : public InclusionFixture {
 
     // Expected values from the depth path, the symmetric fraction of each layer and a term
     // g(D, fs) given in closed form; j = 2 gets its share, layers below carry the last term.
-    std::vector<double> expected(std::int32_t last, const std::function<double(double, double)>& g) {
+    std::vector<double> expected(std::int32_t last,
+                                 const std::function<double(double, double)>& g) {
         std::vector<double> want(inlays + 2, 0.0);
         double d = 0.0;
         double carried = 0.0;
@@ -78,19 +79,23 @@ TEST_F(InclusionTerms, SpheresOnTheYieldSide) {
     EXPECT_NEAR(rough2(2, 1), 0.5 * 0.421875 * d1, 1e-6);
     EXPECT_NEAR(rough2(2, 1), 0.602679, 1e-6);
     EXPECT_NEAR(rough2(11, 1), 12.05357, 1e-4);
-    for (std::int32_t j = 12; j <= kLayzero - 1; ++j) EXPECT_NEAR(rough2(j, 1), 12.05357, 1e-4) << j;
+    for (std::int32_t j = 12; j <= kLayzero - 1; ++j)
+        EXPECT_NEAR(rough2(j, 1), 12.05357, 1e-4) << j;
     EXPECT_EQ(rough2(kLayzero, 1), 1.0f);
     const auto want = expected(kLayzero - 1, [](double d, double fs) {
         return 0.25 * 18.0 * d * (ds2_in + ds2_out) * fs;
     });
-    for (std::int32_t j = 2; j < kLayzero; ++j) EXPECT_NEAR(rough2(j, 1), want[j], 1e-5 * want[j]) << j;
+    for (std::int32_t j = 2; j < kLayzero; ++j)
+        EXPECT_NEAR(rough2(j, 1), want[j], 1e-5 * want[j]) << j;
 }
 
 TEST_F(InclusionTerms, SpheresOnTheBeamSide) {
     fvol_sphere(1) = 0.3f;
     DE_ROUGH_SPHERE();
-    const auto want = expected(kNsub - 1, [](double d, double fs) { return 0.25 * 18.0 * d * fs * 0.25; });
-    for (std::int32_t j = 2; j < kNsub; ++j) EXPECT_NEAR(de_rough2(j), want[j], 1e-5 * want[j]) << j;
+    const auto want =
+        expected(kNsub - 1, [](double d, double fs) { return 0.25 * 18.0 * d * fs * 0.25; });
+    for (std::int32_t j = 2; j < kNsub; ++j)
+        EXPECT_NEAR(de_rough2(j), want[j], 1e-5 * want[j]) << j;
     EXPECT_NEAR(de_rough2(11), 0.3375 * 10 * 10.0 / 3.5, 1e-4);
     EXPECT_EQ(de_rough2(kNsub), 0.0f);
 }
@@ -108,12 +113,14 @@ TEST_F(InclusionTerms, UprightCylinders) {
     const auto want = expected(kLayzero, [](double d, double fs) {
         return d * fs / std::min(d, 20.0) * (ds2_in + ds2_out) * std::min(d * d, 400.0);
     });
-    for (std::int32_t j = 2; j <= kLayzero; ++j) EXPECT_NEAR(rough2(j, 1), want[j], 1e-5 * want[j]) << j;
+    for (std::int32_t j = 2; j <= kLayzero; ++j)
+        EXPECT_NEAR(rough2(j, 1), want[j], 1e-5 * want[j]) << j;
     DE_ROUGH_CYLINDER();
     const auto beam = expected(kNsub - 1, [](double d, double fs) {
         return d * std::min(d * d, 400.0) * fs / std::min(d, 20.0) * 0.25;
     });
-    for (std::int32_t j = 2; j < kNsub; ++j) EXPECT_NEAR(de_rough2(j), beam[j], 1e-5 * beam[j]) << j;
+    for (std::int32_t j = 2; j < kNsub; ++j)
+        EXPECT_NEAR(de_rough2(j), beam[j], 1e-5 * beam[j]) << j;
 }
 
 TEST_F(InclusionTerms, FractionsAndEmptyLayers) {
@@ -130,12 +137,15 @@ TEST_F(InclusionTerms, FractionsAndEmptyLayers) {
         const auto want = expected(kLayzero - 1, [](double d, double fs) {
             return 0.25 * 18.0 * d * (ds2_in + ds2_out) * fs;
         });
-        const auto beam = expected(kNsub - 1, [](double d, double fs) { return 0.25 * 18.0 * d * fs * 0.25; });
+        const auto beam =
+            expected(kNsub - 1, [](double d, double fs) { return 0.25 * 18.0 * d * fs * 0.25; });
         for (std::int32_t j = 2; j < kLayzero; ++j) {
-            EXPECT_NEAR(rough2(j, 1), want[j], 1e-5 * want[j] + 1e-12) << c.f1 << " " << c.f2 << " " << j;
+            EXPECT_NEAR(rough2(j, 1), want[j], 1e-5 * want[j] + 1e-12)
+                << c.f1 << " " << c.f2 << " " << j;
         }
         for (std::int32_t j = 2; j < kNsub; ++j) {
-            EXPECT_NEAR(de_rough2(j), beam[j], 1e-5 * beam[j] + 1e-12) << c.f1 << " " << c.f2 << " " << j;
+            EXPECT_NEAR(de_rough2(j), beam[j], 1e-5 * beam[j] + 1e-12)
+                << c.f1 << " " << c.f2 << " " << j;
         }
     }
     // All layers free of inclusions: nothing at all is added.
