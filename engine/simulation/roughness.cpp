@@ -8,6 +8,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/edout.hpp"
+#include "engine/simulation/inclusions_rough.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/rough_models.hpp"
 #include "engine/state/arrays.hpp"
@@ -128,10 +129,10 @@ void fold(std::int32_t j) {
 RoughnessEntryPoints shipped_roughness_entry_points() {
     RoughnessEntryPoints e;
     e.EDOUT = [] { EDOUT(); };
-    e.DE_ROUGH_SPHERE = [] { stop(not_available_text("DE_ROUGH_SPHERE")); };
-    e.DE_ROUGH_CYLINDER = [] { stop(not_available_text("DE_ROUGH_CYLINDER")); };
-    e.ROUGH_SPHERE = [](std::int32_t) { stop(not_available_text("ROUGH_SPHERE")); };
-    e.ROUGH_CYLINDER = [](std::int32_t) { stop(not_available_text("ROUGH_CYLINDER")); };
+    e.DE_ROUGH_SPHERE = [] { DE_ROUGH_SPHERE(); };
+    e.DE_ROUGH_CYLINDER = [] { DE_ROUGH_CYLINDER(); };
+    e.ROUGH_SPHERE = [](std::int32_t j) { ROUGH_SPHERE(j); };
+    e.ROUGH_CYLINDER = [](std::int32_t j) { ROUGH_CYLINDER(j); };
     return e;
 }
 

@@ -11,9 +11,8 @@
 
 namespace qvr {
 
-// The slab engine and the inclusion routines that the dispatch runs. The shipped inclusion
-// entries stop with " <NAME> is not available in this version"; only a structure with
-// inclusions reaches them. Tests put recording fakes in place.
+// The slab engine and the inclusion routines that the dispatch runs; the shipped entries are
+// the routines themselves. Tests put recording fakes in place.
 struct RoughnessEntryPoints {
     std::function<void()> EDOUT;
     std::function<void()> DE_ROUGH_SPHERE;

@@ -382,17 +382,19 @@ TEST_F(RoughnessDispatchTest, ElementWithoutTablePointsIsNotFolded) {
     EXPECT_EQ(depth(1, 1, 4, 1), -1.0f);
 }
 
-TEST_F(RoughnessDispatchTest, ShippedInclusionEntriesStopWhenReached) {
+TEST_F(RoughnessDispatchTest, ShippedInclusionEntriesAreTheInclusionRoutines) {
     build_dispatch(1);
     restore_roughness_entry_points();
     roughness_entry_points().EDOUT = [] {};
     flagsphere = true;
+    // The fixture makes no inclusion tables, so the real routine stops at its first one.
     try {
         ROUGHNESS();
         FAIL() << "expected a stop";
     } catch (const StopRun& e) {
-        EXPECT_NE(std::string(e.what()).find("ROUGH_SPHERE is not available in this version"),
+        EXPECT_EQ(std::string(e.what()).find("is not available in this version"),
                   std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("is used before it is allocated"), std::string::npos);
     }
 }
 

@@ -262,16 +262,6 @@ TEST_F(SpectrumRules, SwitchedOnFeaturesOfLaterVersionsStop) {
              flag_latent = true;
          },
          " VERIFY_LATENT is not available in this version"},
-        {"inclusions with depth spread",
-         [this] {
-             alloc(rough2, FBounds{1, inlays + 1}, nels);
-             alloc(de_rough2, FBounds{1, inlays + 1});
-             f_rough = true;
-             flagsphere = true;
-             flagfwhm(1) = 2;
-             for (std::int32_t e = 1; e <= nels; ++e) fwhmconv(1, e) = 2;
-         },
-         " ROUGH_SPHERE is not available in this version"},
     };
     for (const Case& c : cases) {
         au_on_si(10.0, 1000.0);
