@@ -1,5 +1,7 @@
 #include "engine/output/writer_state.hpp"
 
+#include "engine/simulation/inclusions_dens.hpp"
+
 #include "engine/runtime/stop.hpp"
 
 namespace qvr::writer_standin {
@@ -20,7 +22,7 @@ namespace qvr {
 
 namespace {
 std::function<float(std::int32_t)> shipped_dens_void() {
-    return [](std::int32_t) -> float { stop(" DENS_VOID is not available in this version"); };
+    return [](std::int32_t l) -> float { return DENS_VOID(l); };
 }
 }  // namespace
 

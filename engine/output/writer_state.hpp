@@ -49,9 +49,8 @@ extern FArray<float, 1> thick_nm;
 
 namespace qvr {
 
-// Atomic density of a layer with its void or molecule inclusions, which the inclusion code
-// provides. Until it does, the shipped entry stops the run with
-// " DENS_VOID is not available in this version"; tests put their own function here.
+// Atomic density of a layer with its void or molecule inclusions: the shipped entry is the
+// inclusion code's `DENS_VOID`; tests put their own function here.
 std::function<float(std::int32_t)>& dens_void_entry();
 void restore_dens_void_entry();
 

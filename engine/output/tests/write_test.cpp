@@ -166,7 +166,6 @@ TEST_F(Write, StoppingFitWithMorePointsThanTheTablesStops) {
 TEST_F(Write, InclusionsTakeTheLayerDensityFromDensVoid) {
     sample();
     structure_standin::flagsphere = true;
-    EXPECT_EQ(stop_of([&] { WRITE(temperature_); }), " DENS_VOID is not available in this version");
     dens_void_entry() = [](std::int32_t) { return 4.0f; };
     WRITE(temperature_);
     EXPECT_FLOAT_EQ(writer_standin::thick_nm(1), 250.0f);
