@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/reference_sample.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/energy_spread.hpp"
@@ -31,146 +32,7 @@ namespace {
 
 using namespace qvr;
 
-constexpr std::int32_t kEls = 6;  // Au Ag Ti O N Si
-constexpr std::int32_t kLays = 3;
-constexpr std::int32_t kMols = 3;  // one per layer
-constexpr std::int32_t kSlots = kEls + kMols;
-constexpr std::int32_t kGrid = 2000;
-constexpr std::int32_t kPoints = 2200;  // 1 keV steps up to 2.2 MeV
-
-void straggling_sample(float depth_step, std::int32_t model) {
-    static bool made = false;
-    if (!made) {
-        made = true;
-        nspec = 1;
-        is = 1;
-        iong = 1;
-        ngeom.allocate(1);
-        ngeom(1) = 1;
-        nels = kEls;
-        nmols = kMols;
-        nelstot_final = kEls;
-        driver_state::nlays = kLays;
-        inlays = kGrid;
-        innstop = kPoints;
-        nfoilstep_max = 2000;
-        rough_sw.fill(0);
-        const FBounds grid{1, kGrid + 1};
-        EIN.allocate(1, grid);
-        eout.allocate(1, grid, kEls);
-        layzero.allocate(1, kEls);
-        reallayer.allocate(grid);
-        ntot.allocate(1, grid);
-        cp.allocate(grid, 92);
-        ntot_int.allocate(1, grid);
-        nlays_formula.allocate(grid);
-        thick.allocate(FBounds{0, kLays});
-        thick_int.allocate(FBounds{0, kLays});
-        amnt.allocate(kEls, kLays);
-        roughpar.allocate(4, kLays);
-        nnstop.allocate(kSlots, FBounds{0, kPoints}, 1, 2);
-        f_stop_mol_iz1.allocate(1, 2, kMols);
-        recoi.allocate(kEls, 1);
-        flag_calc_el.allocate(kEls, 1);
-        f_resonance.allocate(kEls, 1);
-        exp_par.allocate(11, 1);
-        z.allocate(kSlots);
-        m.allocate(kSlots);
-        vfermi.allocate(kSlots);
-        z1.allocate(1, 2);
-        m1.allocate(1, 2);
-        ambda.allocate(1, 2);
-        emax_inout.allocate(1, 2);
-        step_zeta_stragg.allocate(1, 2);
-        zeta_stragg.allocate(1, kSlots, FBounds{0, kStraggSteps}, 2);
-        sdelta2_stragg.allocate(1, kSlots, FBounds{0, kStraggSteps}, 2);
-        chucoef.allocate(4, 92);
-        depth.allocate(1, kEls, 4, grid);
-        de_depth.allocate(1, kEls, 2, grid);
-        depth_third.allocate(1, kEls, grid);
-        idepth.allocate(1, kEls);
-        eout_stragg.allocate(grid, kSlots);
-        fwhmconv.allocate(1, kEls);
-        molnsub.allocate(kMols);
-        molnats.allocate(kMols, 1);
-        molflag.allocate(kMols, 1, 3);
-        molcomp.allocate(kMols, 1, 3);
-        molsubcomp.allocate(kMols, 1);
-        molamnt.allocate(kMols, kLays);
-        for (auto* a : {&xdmin, &cinc, &xnnstop, &onnstop, &cnnstop, &factg1, &factg2, &totthis,
-                        &e0min, &mindk, &eminedou, &emin, &bes, &f_strag, &md_bes}) {
-            a->allocate(1);
-        }
-        for (auto* a : {&erdaflag, &nraflag, &nrpflag, &rbsflag, &ndpflag, &trans_geo, &stop_mol,
-                        &ffoil, &fdead, &f_k_as, &f_s_as, &flag_lowe, &tschalar, &flag_third_moment,
-                        &fbeamfoil, &autolayer, &simsflag}) {
-            a->allocate(1);
-        }
-        for (auto* a : {&erdaelem, &nraelem, &nlaykill, &flagbohr, &loop_deltfoil_n}) {
-            a->allocate(1);
-        }
-
-        const float mass[kEls] = {196.967f, 107.868f, 47.867f, 15.999f, 14.007f, 28.086f};
-        const std::int32_t zz[kEls] = {79, 47, 22, 8, 7, 14};
-        const float m1v = 4.0026f;
-        const float theta = 170.0f * 3.14159265f / 180.0f;
-        for (std::int32_t e = 1; e <= kEls; ++e) {
-            const float m2 = mass[e - 1];
-            const float s = std::sin(theta);
-            const float r =
-                (std::sqrt(m2 * m2 - m1v * m1v * s * s) + m1v * std::cos(theta)) / (m1v + m2);
-            recoi(e, 1) = r * r;
-            flag_calc_el(e, 1) = true;
-            fwhmconv(1, e) = 2;
-            z(e) = zz[e - 1];
-            m(e) = m2;
-            vfermi(e) = 1.0f;
-            for (std::int32_t k = 0; k <= kPoints; ++k) {
-                const float en = static_cast<float>(k) + 1.0f;
-                const float v =
-                    1.14f * std::sqrt(static_cast<float>(zz[e - 1]) * en) / (1.0f + en / 800.0f);
-                nnstop(e, k, 1, 1) = v;
-                nnstop(e, k, 1, 2) = v;
-            }
-        }
-        // Molecules: Au0.8Ag0.2, TiO1.6N0.4 and Si, one per layer.
-        const std::int32_t atoms[kMols] = {2, 3, 1};
-        const std::int32_t els[kMols][3] = {{1, 2, 0}, {3, 4, 5}, {6, 0, 0}};
-        const float fr[kMols][3] = {{0.8f, 0.2f, 0.0f}, {1.0f / 3, 1.6f / 3, 0.4f / 3}, {1, 0, 0}};
-        for (std::int32_t i = 1; i <= kMols; ++i) {
-            molnsub(i) = 1;
-            molsubcomp(i, 1) = 1.0f;
-            molnats(i, 1) = atoms[i - 1];
-            for (std::int32_t l = 1; l <= atoms[i - 1]; ++l) {
-                molflag(i, 1, l) = els[i - 1][l - 1];
-                molcomp(i, 1, l) = fr[i - 1][l - 1];
-            }
-            molamnt(i, i) = 1.0f;
-        }
-        thick(1) = 200.0f;
-        thick(2) = 1500.0f;
-        thick(3) = 20000.0f;
-        rbsflag(1) = true;
-        exp_par(6, 1) = 2000.0f;
-        exp_par(10, 1) = 15.0f;
-        eminedou(1) = 10.0f;
-        xnnstop(1) = 1.0f;
-        cinc(1) = 1.0f;
-        factg1(1) = 0.001f;
-        factg2(1) = std::fabs(0.001f / std::cos(theta));
-        z1(1, 1) = z1(1, 2) = 2;
-        m1(1, 1) = m1(1, 2) = m1v;
-        ambda(1, 1) = ambda(1, 2) = 1.0f;
-        emax_inout(1, 1) = 2000.0f;
-        emax_inout(1, 2) = 2000.0f;
-        f_strag(1) = 1.0f;
-        loop_deltfoil_n(1) = 1;
-        CHUCOEFF();
-    }
-    xdmin(1) = depth_step;
-    flagbohr(1) = model;
-    ZETA4STRAGG();
-}
+using namespace qvr::bench_sample;
 
 constexpr std::int32_t kChannels = 1024;
 constexpr std::int32_t kIso = 5;
