@@ -215,12 +215,9 @@ void CHECK_EBSFILE() {
     while (file.next_line(line)) {
         const std::string record(line.substr(0, 132));
         set_a78(record, file.name());
-        STANDARD_A132();
         PARSE();
         if (nparts < 5) continue;
-        // The file word as written; the rest compared lower-cased.
-        set_a78(record, file.name());
-        PARSE();
+        // The file word as written; beam and element compared lower-cased.
         const std::string word1 = to_lower(parts(1).trimmed());
         const std::string word2 = to_lower(parts(2).trimmed());
         const std::string word3(parts(3).trimmed());
