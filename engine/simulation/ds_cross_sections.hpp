@@ -1,0 +1,44 @@
+#pragma once
+// Angles, Rutherford angular factors, cell integrals, kinematic factors, screening and the
+// evaluated-table cross sections of the two events of a double-scattering trajectory. The
+// intermediate direction is given by its polar angle psi (from the inward normal) and azimuth
+// phi; angles in radians.
+
+#include <cstdint>
+
+namespace qvr {
+
+// Solid angle of the cone of half-angle psi, 2 pi (1 - cos psi), and its inverse.
+float AREA_PSI(float psi);
+float PSI_AREA(float area);
+
+// Angle of event 1 for the intermediate direction (psi, phi); never exactly pi/2.
+float SCAT1(float psi, float phi);
+// Angle of event 2 by the geometry type of iong (1 IBM, 2 Cornell, 3 General, else 0); never
+// within 1e-4 of pi/2.
+float SCAT2(float psi, float phi);
+
+// Angular factor of the laboratory Rutherford cross section of element iel for event k, with
+// the squared atomic numbers (s, c the sine and cosine of the event's angle). Sets
+// fsigfact_ds(iel, iong, k). Multiplied by cruth0 / E^2 it is the cross section per sr.
+float TRIG_FACTOR(float s, float c, std::int32_t iel, std::int32_t k);
+
+// Solid-angle weighted mean of TRIG_FACTOR over grid cell j = [psi0, psi0 + dpsi] x
+// [phi0, phi0 + dphi] for the elements of both events, into int_psiphi1(j, .) and
+// int_psiphi2(j, .); clears do_ds(j) when the cell centre's events lie inside the cut-off.
+void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j);
+
+// Cell cross sections sig1, sig2 (scaled by f1, f2), kinematic factors recoi1, recoi2 and
+// cinc2, do_ds_pathj of grid cell j.
+void RECOI_SIG(std::int32_t j, float f1, float f2);
+
+// Screening correction of event 1 (SCREEN1) or event 2 (SCREEN2) on element iel at laboratory
+// energy E (keV) in grid cell j, by the screening letter f_screen(iong).
+float SCREEN1(std::int32_t iel, float energy, std::int32_t j);
+float SCREEN2(std::int32_t iel, float energy, std::int32_t j);
+
+// Cross section of element iel for particle n of iong at energy E and laboratory angle theta
+// (radians), bilinear in the evaluated table; edge values outside it.
+float CALC_SIGMACALC(float energy, float theta, std::int32_t iel, std::int32_t n);
+
+}  // namespace qvr
