@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/driver/entry_points.hpp"
+#include "engine/fitting/constraints.hpp"
 #include "engine/fitting/limit3.hpp"
 #include "engine/fitting/oldbag_mcmc.hpp"
 #include "engine/fitting/recalc.hpp"
@@ -12,6 +13,7 @@
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/dispatch.hpp"
 #include "engine/simulation/lld.hpp"
 #include "engine/simulation/msbrel.hpp"
 #include "engine/simulation/ntesksim.hpp"
@@ -48,6 +50,13 @@ FitSeam shipped_fit_seam() {
     s.TRANSIT_CALIB = [] { TRANSIT_CALIB(); };
     s.MSBREL = [](std::int32_t j) { MSBREL(j); };
     s.PRINTFIT = [](float t, float x2) { PRINTFIT(t, x2); };
+    s.CALC_FUNCTION = [] { CALC_FUNCTION(); };
+    s.CALC_FUNCTION_IONG = [] { CALC_FUNCTION_IONG(); };
+    s.LIMIT = [] { LIMIT(); };
+    s.LIMIT_AMNT_LAY = [](std::int32_t l, float top, float bottom) {
+        LIMIT_AMNT_LAY(l, top, bottom);
+    };
+    s.LIMIT_AMNT_DELTA = [](std::int32_t l) { LIMIT_AMNT_DELTA(l); };
     s.R = [] { return R(); };
     s.RGAUSS = [] { return RGAUSS(); };
     return s;

@@ -57,6 +57,15 @@ struct FitSeam {
     // lower it.
     std::int32_t oldbag_max_sweeps = 200;
 
+    // The linearised moves of the chain: the simulation of every spectrum and of the current
+    // spectrum iong, the full profile limits, and the concentration limits of layer l (between
+    // the depths top and bottom) and its whole-layer molecules.
+    std::function<void()> CALC_FUNCTION;
+    std::function<void()> CALC_FUNCTION_IONG;
+    std::function<void()> LIMIT;
+    std::function<void(std::int32_t l, float top, float bottom)> LIMIT_AMNT_LAY;
+    std::function<void(std::int32_t l)> LIMIT_AMNT_DELTA;
+
     // The draw source: a uniform deviate in (0, 1) and a standard normal deviate.
     std::function<float()> R;
     std::function<float()> RGAUSS;
