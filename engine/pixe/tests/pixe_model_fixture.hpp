@@ -2,8 +2,11 @@
 // Builders of hand-made compounds, foils, absorption records and interface blocks for the
 // PIXE sample, absorption and slicing tests, and the shipped data bases loaded once.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,5 +97,40 @@ struct BlockBuilder {
         return block;
     }
 };
+
+// Protons of `kev` at normal incidence leaving at `exit_deg`; LiveTime, Charge 1, solid-angle
+// fraction 1e-3.
+inline PixeSetup proton_setup(double kev, double exit_deg) {
+    PixeSetup s;
+    s.ion[0] = 'H';
+    s.ion_z = 1;
+    s.ion_a = 1;
+    s.ion_mass = 1.00794;
+    s.iso_mass = 1.007825;
+    s.ion_charge = 1.0;
+    s.kev = kev;
+    s.cos_inc = 1.0;
+    s.cos_exit = std::cos(exit_deg * M_PI / 180.0);
+    s.cos_ratio = s.cos_inc / s.cos_exit;
+    s.energy_bound = std::min(0.1 * kev, 100.0);
+    s.solid_angle_frac = 1e-3;
+    s.livetime = 1.0;
+    s.charge = 1.0;
+    return s;
+}
+
+// The block's data-base names: the shipped files of the build's engine directory and the
+// calibration file `calib`.
+inline void name_shipped_files(PixeBlock& k, const std::string& calib) {
+    const std::string dir = engine_dir();
+    std::snprintf(k.xenerdb, PixeBlock::text_len, "%s", (dir + "xenerdb.dat").c_str());
+    std::snprintf(k.dbdir, PixeBlock::text_len, "%s", dir.c_str());
+    std::snprintf(k.calibfile, PixeBlock::text_len, "%s", calib.c_str());
+    std::snprintf(k.fckdb, PixeBlock::text_len, "%s", (dir + "FCKCoefDB.fck").c_str());
+    std::snprintf(k.xabsdb, PixeBlock::text_len, "%s", (dir + "xabsdb.abs").c_str());
+}
+
+// A detector of efficiency 1 from 0.5 to 200 keV.
+inline constexpr const char* flat_calibration = "EFFIFILEVERSION 3\nDETECTORCURVE\n0.5 1\n200 1\n";
 
 }  // namespace qvr::pixetest

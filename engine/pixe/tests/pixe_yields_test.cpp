@@ -21,25 +21,6 @@ namespace {
 
 using namespace qvr::pixe;
 
-PixeSetup proton_setup(double kev, double exit_deg) {
-    PixeSetup s;
-    s.ion[0] = 'H';
-    s.ion_z = 1;
-    s.ion_a = 1;
-    s.ion_mass = 1.00794;
-    s.iso_mass = 1.007825;
-    s.ion_charge = 1.0;
-    s.kev = kev;
-    s.cos_inc = 1.0;
-    s.cos_exit = std::cos(exit_deg * M_PI / 180.0);
-    s.cos_ratio = s.cos_inc / s.cos_exit;
-    s.energy_bound = std::min(0.1 * kev, 100.0);
-    s.solid_angle_frac = 1e-3;
-    s.livetime = 1.0;
-    s.charge = 1.0;
-    return s;
-}
-
 TEST(PixeYieldCounts, ProjectileFactorAndLineGroups) {
     PixeSetup s = proton_setup(2000, 45);
     s.livetime = 0.9;
@@ -154,12 +135,73 @@ TEST(PixeYieldIntegral, ClosedForms) {
               " Error: Secondary Fluorescence not implemented yet");
 }
 
+// Two hand-made layers of iron: the transmissions of the filter and of the layers above
+// multiply each layer's integral and never remove a panel, a layer's own whole-layer
+// transmission is not applied to itself, and YieldArray holds the sum of the layers.
+TEST(PixeYieldLayers, UpperTransmissionsOnlyScale) {
+    const PixeSetup s = proton_setup(2000, 45);
+    std::vector<FckRecord> fck;
+    read_fck(engine_dir() + "FCKCoefDB.fck", 92, fck);
+    const Foil iron = foil(200.0, compound({{26, 1.0}}));
+    std::vector<LineTable> eff(27);
+    eff[26].fill(1.0);
+    const auto make_layers = [&](double t1, double t2) {
+        std::vector<LayerCalc> lyr(3);
+        for (std::size_t l = 1; l <= 2; ++l) {
+            LayerCalc& r = lyr[l];
+            r.nelem = 1;
+            r.TrcAtnum = {26};
+            r.TrcUse = {1};
+            r.NeedSFC = {0};
+            r.ResYldArray.assign(1, ResYield{});
+            r.SecResArray.assign(1, SecondaryResult{});
+            r.SecResArray[0].attenuation[cell::Ka12] = 1e-4;
+            r.Trans.assign(27, LineTable{});
+            r.Trans[26][cell::Ka12] = l == 1 ? t1 : t2;
+            const Track t(5, 2000.0 - 40.0 * static_cast<double>(l - 1), 10, 0.05, 0.0, 0.0);
+            r.ESxArray = t.p;
+            r.nESx = 5;
+            r.front_depth = 800.0 * static_cast<double>(l - 1);
+            r.layer = &iron;
+        }
+        return lyr;
+    };
+    const auto run = [&](double filter_t, std::vector<LayerCalc>& lyr) {
+        FilterRecord f;
+        f.Trans.assign(27, LineTable{});
+        f.Trans[26][cell::Ka12] = filter_t;
+        std::vector<LineTable> total(27);
+        simulateLayerYields(s, shipped().absorption, fck, eff, 2, f, lyr, total);
+        return total[26][cell::Ka12];
+    };
+    std::vector<LayerCalc> plain = make_layers(1.0, 1.0);
+    const double sum_plain = run(1.0, plain);
+    const double one = plain[1].ResYldArray[0].yields[cell::Ka12];
+    const double two = plain[2].ResYldArray[0].yields[cell::Ka12];
+    ASSERT_GT(one, 0.0);
+    ASSERT_GT(two, 0.0);
+    EXPECT_NEAR(sum_plain, one + two, 1e-15 * sum_plain);
+    struct Case {
+        double filter, t1, t2;
+    };
+    // Products far below the panel threshold of 1e-5 still count in full.
+    for (const Case c : {Case{0.5, 0.3, 0.7}, Case{1e-7, 0.3, 0.7}, Case{1e-3, 1e-6, 0.01}}) {
+        std::vector<LayerCalc> lyr = make_layers(c.t1, c.t2);
+        const double sum = run(c.filter, lyr);
+        const double y1 = lyr[1].ResYldArray[0].yields[cell::Ka12];
+        const double y2 = lyr[2].ResYldArray[0].yields[cell::Ka12];
+        EXPECT_NEAR(y1 / (c.filter * one), 1.0, 1e-12) << c.filter << ' ' << c.t1;
+        EXPECT_NEAR(y2 / (c.filter * c.t1 * two), 1.0, 1e-12) << c.filter << ' ' << c.t1;
+        EXPECT_NEAR(sum, y1 + y2, 1e-15 * sum);
+    }
+}
+
 class PixeEntry : public ScratchDir {
   protected:
     void SetUp() override {
         ScratchDir::SetUp();
         pixe_entry(b.block, -1);
-        calib = write("det.cal", "EFFIFILEVERSION 3\nDETECTORCURVE\n0.5 1\n200 1\n");
+        calib = write("det.cal", flat_calibration);
     }
     void TearDown() override {
         pixe_entry(b.block, -1);
@@ -177,12 +219,7 @@ class PixeEntry : public ScratchDir {
         for (const auto& l : layers) b.amnt.insert(b.amnt.end(), l.begin(), l.end());
         b.thick = thick;
         PixeBlock& k = b.make();
-        const std::string dir = engine_dir();
-        std::snprintf(k.xenerdb, PixeBlock::text_len, "%s", (dir + "xenerdb.dat").c_str());
-        std::snprintf(k.dbdir, PixeBlock::text_len, "%s", dir.c_str());
-        std::snprintf(k.calibfile, PixeBlock::text_len, "%s", calib.c_str());
-        std::snprintf(k.fckdb, PixeBlock::text_len, "%s", (dir + "FCKCoefDB.fck").c_str());
-        std::snprintf(k.xabsdb, PixeBlock::text_len, "%s", (dir + "xabsdb.abs").c_str());
+        name_shipped_files(k, calib);
         k.setup = s;
         results.assign(zs.size(), PixeRecord{});
         k.nresults = static_cast<std::int32_t>(zs.size());
@@ -351,6 +388,51 @@ TEST_F(PixeEntry, HeldFilterUnlessTheBlockAsksForANewOne) {
     b.thickfilter[0] = 0.0f;
     pixe_entry(k, 1);
     EXPECT_GT(results[0].line(cell::Ka12), held);
+}
+
+// The detector filter of two foils multiplies every line by its transmission, exp(-sum of
+// thickness times coefficient) at the line's energy, also where that is far below 1e-5.
+TEST_F(PixeEntry, FilterOnlyScalesTheLines) {
+    const PixeSetup s = proton_setup(3000, 45);
+    PixeBlock& k = block(s, {26, 79}, {{1.0f, 1.0f}}, {200.0f});
+    pixe_entry(k, 0);
+    pixe_entry(k, 1);
+    const std::vector<PixeRecord> bare = results;
+    const Compound al = compound({{13, 1.0}});
+    const Compound co2 = compound({{6, 1.0}, {8, 2.0}});
+    struct Case {
+        const char* what;
+        float al, co2;
+        bool fe_k_below_threshold;
+    };
+    for (const Case c :
+         {Case{"thin foils", 2e4f, 5e4f, false}, Case{"iron K nearly stopped", 5e6f, 1e5f, true}}) {
+        SCOPED_TRACE(c.what);
+        b.nelsfilter = {1, 2};
+        b.stride = 2;
+        b.zfilter = {13, 0, 6, 8};
+        b.mfilter = {26.98f, 0.0f, 12.011f, 15.999f};
+        b.amntfilter = {1.0f, 0.0f, 1.0f, 2.0f};
+        b.thickfilter = {c.al, c.co2};
+        b.make();
+        k.update_filter = 1;
+        pixe_entry(k, 1);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto z = static_cast<std::size_t>(results[i].atomic_number());
+            for (const int cc : line_cells) {
+                const double E = shipped().energies[z][static_cast<std::size_t>(cc)];
+                const double T =
+                    std::exp(-c.al * compound_attenuation(shipped().absorption, al, E) -
+                             c.co2 * compound_attenuation(shipped().absorption, co2, E));
+                if (z == 26 && cc == cell::Ka12) {
+                    EXPECT_EQ(T < 1e-5, c.fe_k_below_threshold) << T;
+                    EXPECT_GT(results[i].line(cc), 0.0);
+                }
+                const double want = bare[i].line(cc) * T;
+                EXPECT_NEAR(results[i].line(cc), want, 1e-9 * want + 1e-300) << z << ' ' << cc;
+            }
+        }
+    }
 }
 
 TEST_F(PixeEntry, ModeZeroStopsOnALineFileWithoutItsMaximum) {
