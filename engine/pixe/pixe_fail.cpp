@@ -19,15 +19,24 @@ bool standalone() {
     return standalone_mode;
 }
 
+namespace {
+void framed(std::FILE* f, std::string_view text) {
+    std::fputc('\n', f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+}  // namespace
+
 void fail(std::string_view text, Stream stream) {
     if (standalone_mode) {
-        std::FILE* f = stream == Stream::output ? stdout : stderr;
-        std::fputc('\n', f);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fputc('\n', f);
-        std::fflush(f);
+        framed(stream == Stream::output ? stdout : stderr, text);
         std::exit(1);
     }
+    // The library's messages belong on the error stream in the engine too; the engine's stop
+    // then puts the same text on the console and into the sample log. A message meant for the
+    // standard output reaches it through the console alone.
+    if (stream == Stream::error) framed(stderr, text);
     stop(text);
 }
 

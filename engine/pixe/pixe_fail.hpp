@@ -1,8 +1,9 @@
 #pragma once
 // The PIXE library's one way out. Every failure of the library ends the run: inside the
-// engine through the engine's stop (the text reaches the console and the sample log, status
-// 1); in a stand-alone program linking the library the text goes between line breaks to its
-// stream and the process exits with status 1. No failure is ever returned to the caller.
+// engine the text goes between line breaks to the error stream and then through the engine's
+// stop (console and sample log, status 1); in a stand-alone program linking the library the
+// text goes between line breaks to its stream and the process exits with status 1. No
+// failure is ever returned to the caller.
 
 #include <cstddef>
 #include <new>
