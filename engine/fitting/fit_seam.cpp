@@ -4,12 +4,14 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/fitting/constraints.hpp"
+#include "engine/fitting/gridls.hpp"
 #include "engine/fitting/limit3.hpp"
 #include "engine/fitting/oldbag_mcmc.hpp"
 #include "engine/fitting/recalc.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/fitting/transit_calib.hpp"
 #include "engine/output/write_headers.hpp"
+#include "engine/physics/composition.hpp"
 #include "engine/physics/energy_spread.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
@@ -57,6 +59,14 @@ FitSeam shipped_fit_seam() {
         LIMIT_AMNT_LAY(l, top, bottom);
     };
     s.LIMIT_AMNT_DELTA = [](std::int32_t l) { LIMIT_AMNT_DELTA(l); };
+    s.MOLLAYERM = [] { MOLLAYERM(); };
+    s.NORM_MOLCOMP = [](std::int32_t m, std::int32_t p) { NORM_MOLCOMP(m, p); };
+    s.NORM_MOLSUBCOMP = [](std::int32_t m) { NORM_MOLSUBCOMP(m); };
+    s.NORM_MOLDENS = [](std::int32_t m, std::int32_t p) { NORM_MOLDENS(m, p); };
+    s.LIMITROUGH = [](std::int32_t k, std::int32_t l) { LIMITROUGH(k, l); };
+    s.CHECK_RECALC_IONG = [](std::int32_t g) { CHECK_RECALC_IONG(g); };
+    s.SAVE_YNR = missing<std::int32_t, std::int32_t>("SAVE_YNR");
+    s.REVERT_YNR = missing<std::int32_t, std::int32_t>("REVERT_YNR");
     s.R = [] { return R(); };
     s.RGAUSS = [] { return RGAUSS(); };
     return s;

@@ -66,6 +66,20 @@ struct FitSeam {
     std::function<void(std::int32_t l, float top, float bottom)> LIMIT_AMNT_LAY;
     std::function<void(std::int32_t l)> LIMIT_AMNT_DELTA;
 
+    // The one-quantity linearised updates: element fractions of every layer from the molecule
+    // amounts, the renormalisations of a molecule part's atom fractions, of a molecule's part
+    // amounts and of a part's density, the bound of roughness parameter k of layer l, the
+    // spectra linked to spectrum g, and the keep and restore of the fitted cross-section points
+    // k1..k2.
+    std::function<void()> MOLLAYERM;
+    std::function<void(std::int32_t m, std::int32_t p)> NORM_MOLCOMP;
+    std::function<void(std::int32_t m)> NORM_MOLSUBCOMP;
+    std::function<void(std::int32_t m, std::int32_t p)> NORM_MOLDENS;
+    std::function<void(std::int32_t k, std::int32_t l)> LIMITROUGH;
+    std::function<void(std::int32_t g)> CHECK_RECALC_IONG;
+    std::function<void(std::int32_t k1, std::int32_t k2)> SAVE_YNR;
+    std::function<void(std::int32_t k1, std::int32_t k2)> REVERT_YNR;
+
     // The draw source: a uniform deviate in (0, 1) and a standard normal deviate.
     std::function<float()> R;
     std::function<float()> RGAUSS;
