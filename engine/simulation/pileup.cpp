@@ -20,6 +20,7 @@
 #include "engine/simulation/change_x_scale.hpp"
 #include "engine/simulation/compression.hpp"
 #include "engine/simulation/pileup_fast.hpp"
+#include "engine/simulation/pulse_shape.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -30,7 +31,7 @@ namespace qvr {
 namespace {
 
 PulseShapeModel shipped_model() {
-    return [](const PileupWindow&) { stop(not_available_text("XPILEUP pulse-shape model")); };
+    return [](const PileupWindow& w) { PULSE_SHAPE_PILEUP(w); };
 }
 
 PulseShapeModel& model_in_use() {

@@ -28,8 +28,8 @@ struct PileupWindow {
 };
 
 // The pulse-shape model (methods 3 and 4). It leaves pup, pupgains and puplosses on the
-// working channels 1..n. The shipped entry stops with " XPILEUP pulse-shape model is not
-// available in this version"; tests put a fake in place.
+// working channels 1..n. The shipped entry is PULSE_SHAPE_PILEUP; tests may put a fake in
+// place.
 using PulseShapeModel = std::function<void(const PileupWindow&)>;
 PulseShapeModel& pulse_shape_model();
 void restore_pulse_shape_model();

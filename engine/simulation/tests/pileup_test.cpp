@@ -65,19 +65,6 @@ TEST_F(Pileup, NoCorrectionLeavesTheBackgroundAndWritesNothing) {
     }
 }
 
-TEST_F(Pileup, PulseShapeModelIsNotAvailable) {
-    livetime(1) = 100.0F;
-    pilupfct(1) = 1e-6F;
-    pile_type(1) = 3;
-    exp_par(1, 1) = 1.0F;
-    try {
-        XPILEUP();
-        FAIL() << "no stop";
-    } catch (const StopRun& e) {
-        EXPECT_EQ(e.text(), " XPILEUP pulse-shape model is not available in this version");
-    }
-}
-
 }  // namespace
 
 #include <cmath>
