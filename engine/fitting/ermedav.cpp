@@ -1,7 +1,17 @@
 #include "engine/fitting/ermedav.hpp"
 
-#include "engine/driver/entry_points.hpp"
-#include "engine/runtime/stop.hpp"
+#include <algorithm>
+
+#include "engine/driver/qvr_main.hpp"
+#include "engine/fitting/mcmc_ini.hpp"
+#include "engine/fitting/snapshots.hpp"
+#include "engine/input/readms.hpp"
+#include "engine/input/readms_stop.hpp"
+#include "engine/input/structure_state.hpp"
+#include "engine/output/writer_state.hpp"
+#include "engine/physics/interpreter.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 
 namespace qvr {
 
@@ -10,8 +20,126 @@ FArray<double, 1> daux1;
 FArray<double, 1> erc_total;
 FArray<double, 1> erc2_total;
 
+namespace {
+
+namespace ss = snapshot_standin;
+namespace sf = stopping_fit_standin;
+namespace ws = writer_standin;
+namespace rs = readms_standin;
+
+// Adds x into the pair (sum, sum of squares).
+inline void add(double& sum, double& sum2, double x) {
+    sum += x;
+    sum2 += x * x;
+}
+
+void add_depth_grid() {
+    const std::int32_t n = driver_state::nlays;
+    if (n < 1) return;
+    std::int32_t l = 1;
+    float h = thick(1);
+    for (std::int32_t p = 1; p <= 500; ++p) {
+        // At most one layer boundary is crossed per grid point.
+        if (xerc(p) > h) {
+            ++l;
+            if (l > n) break;
+            h = h + thick(l);
+        }
+        ercount(p) = ercount(p) + 1.0;
+        for (std::int32_t m = 1; m <= nmols; ++m) add(erc(p, m), erc2(p, m), molamnt(m, l));
+    }
+}
+
+void add_layers() {
+    const std::int32_t n = driver_state::nlays;
+    // The totals pair is made by MCMC_INI_MCMC; a caller that skipped it gets it once here.
+    for (auto* a : {&daux1, &erc_total, &erc2_total}) {
+        if (!a->allocated() || a->ubound(1) != nmols) {
+            a->deallocate();
+            a->allocate(nmols);
+            *a = 0.0;
+        }
+    }
+    for (std::int32_t m = 1; m <= nmols; ++m) daux1(m) = 0.0;
+    const std::int32_t col = nmols + 1;
+    for (std::int32_t l = 1; l <= n; ++l) {
+        const double t = thick(l);
+        for (std::int32_t m = 1; m <= nmols; ++m) {
+            const double a = molamnt(m, l);
+            daux1(m) += t * a;
+            add(erc(l, m), erc2(l, m), a);
+        }
+        add(erc(l, col), erc2(l, col), t);
+    }
+    for (std::int32_t m = 1; m <= nmols; ++m) {
+        add(erc_total(m), erc2_total(m), daux1(m));
+        // Row 51 holds the totals as long as it is not a layer row.
+        if (n <= 50) add(erc(51, m), erc2(51, m), daux1(m));
+    }
+}
+
+}  // namespace
+
 void ERMEDAV() {
-    stop(not_available_text("ERMEDAV"));
+    if (ss::ivar_comp == 1) {
+        for (std::int32_t i = 1; i <= nmolcomp_var; ++i) {
+            const std::int32_t m = i_molcomp_var(i);
+            for (std::int32_t j = 1; j <= molnsub(m); ++j) {
+                for (std::int32_t k = 1; k <= molnats(m, j); ++k)
+                    add(erc_comp(m, j, k), erc2_comp(m, j, k), molcomp(m, j, k));
+            }
+        }
+        for (std::int32_t i = 1; i <= nmolsubcomp_var; ++i) {
+            const std::int32_t m = i_molsubcomp_var(i);
+            for (std::int32_t j = 1; j <= molnsub(m); ++j)
+                add(erc_subcomp(m, j), erc2_subcomp(m, j), molsubcomp(m, j));
+        }
+    }
+
+    if (ss::fit_dens) {
+        for (std::int32_t i = 1; i <= nmoldens_var; ++i) {
+            const std::int32_t m = i_moldens_var(i);
+            for (std::int32_t k = 1; k <= nj_moldens_var(i); ++k) {
+                const std::int32_t j = j_moldens_var(i, k);
+                add(erc_moldens(m, j), erc2_moldens(m, j), molatrho(m, j));
+            }
+        }
+    }
+
+    if (chain_depth_grid_mode()) {
+        add_depth_grid();
+    } else if (chain_layer_mode()) {
+        add_layers();
+    }
+
+    if (sf::fit_stopping) {
+        const std::int32_t slot = ws::istopfit_3;
+        const std::int32_t g = sf::fit_stop_geom;
+        const std::int32_t p = sf::fit_stop_kind;
+        for (std::int32_t e = 1; e <= innstop; ++e)
+            add(erc_stop(e), erc2_stop(e), nnstop(slot, e, g, p));
+    }
+
+    if (rs::fit_sigma) {
+        const std::int32_t el = rs::fit_sigma_index;
+        const std::int32_t g = rs::fit_sigma_geom;
+        for (std::int32_t k = 1; k <= nnr(el, g); ++k) add(erc_xnr(k), erc2_xnr(k), ynr(k, el, g));
+    }
+
+    if (f_rough) {
+        if (rough_sw(1) == 1) rough_npar(1) = driver_state::nlays;
+        for (std::int32_t r = 1; r <= 4; ++r) {
+            if (rough_sw(r) != 1) continue;
+            for (std::int32_t l = 1; l <= rough_npar(r); ++l)
+                add(erc_rough(r, l), erc2_rough(r, l), roughpar(r, l));
+        }
+    }
+
+    for (std::int32_t c = 2; c <= nvals_formula; ++c) {
+        if (change_formula(c) == 1) add(erc_formula(c), erc2_formula(c), vals_formula(c));
+    }
+
+    ++ermedav_count;
 }
 
 }  // namespace qvr
