@@ -9,6 +9,7 @@
 #include "engine/input/readgeo.hpp"
 #include "engine/physics/elements.hpp"
 #include "engine/physics/interp.hpp"
+#include "engine/physics/makemoredepth.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
@@ -35,8 +36,8 @@ namespace ds = depth_standin;
 
 constexpr std::int32_t depth_entries_max = 500;  // entries read from a DEPTH correction file
 
-void shipped_makemoredepth(std::int32_t) {
-    stop(" MAKEMOREDEPTH is not available in this version");
+void shipped_makemoredepth(std::int32_t i) {
+    MAKEMOREDEPTH(i);
 }
 
 std::string geo_columns(std::size_t n) {

@@ -18,9 +18,8 @@ extern FText<132> md_title;      // the run's DEPTH text, line 1 of an MDEPTH fi
 extern std::int32_t md_nlayers;  // layer lines the mdepth.exe input receives
 }  // namespace depth_standin
 
-// Extends the energy-spread table of element i of geometry iong beyond its last entry. The
-// shipped entry stops with " MAKEMOREDEPTH is not available in this version"; tests put a
-// recording function here and restore it.
+// Completes the energy-spread table of element i of geometry iong after it has been read; the
+// shipped entry is MAKEMOREDEPTH. Tests put a recording function here and restore it.
 extern std::function<void(std::int32_t i)> makemoredepth_seam;
 void restore_makemoredepth_seam();
 
