@@ -170,6 +170,8 @@ class ChainSample : public ::testing::Test {
         rough_npar.fill(0);
         chain_start_settings = ChainStartSettings{};
         ermedav_count = 0;
+        // The chain's own totals start empty, as the chain start leaves them.
+        for (auto* a : {&daux1, &erc_total, &erc2_total}) a->deallocate();
         for (std::int32_t m = 1; m <= molecules; ++m) maxdepth(m) = 1e32f;
     }
 
