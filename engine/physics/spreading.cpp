@@ -19,7 +19,8 @@ std::int32_t nkern_lo = 0;
 std::int32_t nkern_hi = 0;
 std::int32_t idepthcur = 0;
 bool flag_newkern = false;
-bool flag_latent = false;
+// The simulation's name for the latent bookkeeping switch, so that one switch serves both.
+bool& flag_latent = flagnewb;
 
 namespace {
 

@@ -25,7 +25,7 @@ extern std::int32_t nkern_lo;   // input window below B; the gamma routine retur
 extern std::int32_t nkern_hi;   // input window above B; likewise
 extern std::int32_t idepthcur;  // remembered point of the table search
 extern bool flag_newkern;       // rebuild the kernel at the next call
-extern bool flag_latent;        // per-layer partial spectra of the latent-variable moves
+extern bool& flag_latent;       // per-layer partial spectra of the latent-variable moves (flagnewb)
 
 // Gaussian spreading at `emean` with the width of table plane `plane` (2: the FWHM). Targets
 // outside the fit windows xini(iong, 1) .. xfin(iong, nrois(iong)) are dropped. The kernel is

@@ -15,6 +15,7 @@
 #include "engine/simulation/channel_efficiency.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/expand.hpp"
+#include "engine/simulation/latent.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/simulation/layermauto.hpp"
 #include "engine/simulation/roughness.hpp"
@@ -48,9 +49,9 @@ SpectrumEntryPoints shipped_spectrum_entry_points() {
     SpectrumEntryPoints e;
     e.GURBICH_ROUGHNESS = [](std::int32_t iel, std::int32_t pass) { GURBICH_ROUGHNESS(iel, pass); };
     e.LAYERMAUTO = [] { LAYERMAUTO(); };
-    e.VERIFY_LATENT = missing("VERIFY_LATENT");
-    e.CONV_LATENT = missing("CONV_LATENT");
-    e.MAKE_LATENT = missing("MAKE_LATENT");
+    e.VERIFY_LATENT = [] { VERIFY_LATENT(); };
+    e.CONV_LATENT = [] { CONV_LATENT(); };
+    e.MAKE_LATENT = [] { MAKE_LATENT(); };
     return e;
 }
 

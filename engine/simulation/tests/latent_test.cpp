@@ -282,9 +282,14 @@ TEST_F(Latent, EnergySpreadModesRebuildTheDetectorKernelOncePerCall) {
     flagfwhm(1) = 2;
     put(1, 1, 1, 100, {10});
     VERIFY_LATENT();
-    const std::uint64_t before = channel_kernel_stamp(1);
     CONV_LATENT();
-    EXPECT_EQ(channel_kernel_stamp(1), before + 1);
+    // The kernel's stamp counts every kernel build of the run: a second call builds once more.
+    const std::uint64_t first = channel_kernel_stamp(1);
+    k_ij(1, 1, 1, 1) = 100;
+    k_ij(1, 1, 1, 2) = 100;
+    for (int k = 80; k <= 120; ++k) b_ijk(1, 1, 1, k) = k == 100 ? 10.0f : 0.0f;
+    CONV_LATENT();
+    EXPECT_EQ(channel_kernel_stamp(1), first + 1);
     // The broadened spectrum follows the rebuilt Gaussian kernel.
     const double sigma = 9.42 / (2.0 * std::sqrt(2.0 * std::log(2.0))) / 2.0;
     EXPECT_NEAR(sigfwhm(1), sigma, 1e-4);

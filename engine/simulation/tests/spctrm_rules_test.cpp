@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/driver/qvr_main.hpp"
 #include "engine/physics/resolution.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/spctrm.hpp"
@@ -248,35 +250,30 @@ TEST_F(SpectrumRules, ThinFilmGivesTheSameCountsByChannelsAndByInternalLayers) {
     EXPECT_NEAR(by_layers / by_channels, 1.0, 1e-4);
 }
 
-TEST_F(SpectrumRules, SwitchedOnFeaturesOfLaterVersionsStop) {
-    struct Case {
-        const char* what;
-        std::function<void()> set;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
-        {"latent variables",
-         [this] {
-             alloc(b_ijk, 1, 2, nlay_max, NCH);
-             alloc(k_ij, 1, 2, nlay_max, 4);
-             flag_latent = true;
-         },
-         " VERIFY_LATENT is not available in this version"},
-    };
-    for (const Case& c : cases) {
-        au_on_si(10.0, 1000.0);
-        c.set();
-        try {
-            run();
-            ADD_FAILURE() << c.what << ": no stop";
-        } catch (const StopRun& e) {
-            EXPECT_EQ(e.text(), c.text) << c.what;
+TEST_F(SpectrumRules, LatentHooksRunInOrderOnTheEfficiencyCorrectedPartials) {
+    au_on_si(10.0, 1000.0);
+    alloc(b_ijk, 1, 2, nlay_max, NCH);
+    alloc(k_ij, 1, 2, nlay_max, 4);
+    flag_latent = true;
+    std::vector<std::string> calls;
+    double partial_sum = 0.0;
+    spectrum_entry_points().VERIFY_LATENT = [&] {
+        calls.push_back("VERIFY_LATENT");
+        // Every yield of the spectrum came from one of the partial spectra.
+        for (std::int32_t e = 1; e <= 2; ++e) {
+            for (std::int32_t l = 1; l <= driver_state::nlays; ++l) {
+                for (std::int32_t k = k_ij(1, e, l, 1); k <= k_ij(1, e, l, 2); ++k) {
+                    partial_sum += b_ijk(1, e, l, k);
+                }
+            }
         }
-        rough_sw.fill(0);
-        flag_latent = false;
-        f_rough = false;
-        flagsphere = false;
-    }
+    };
+    spectrum_entry_points().CONV_LATENT = [&] { calls.push_back("CONV_LATENT"); };
+    spectrum_entry_points().MAKE_LATENT = [&] { calls.push_back("MAKE_LATENT"); };
+    run();
+    flag_latent = false;
+    EXPECT_EQ(calls, (std::vector<std::string>{"VERIFY_LATENT", "CONV_LATENT", "MAKE_LATENT"}));
+    EXPECT_GT(partial_sum, 0.0);
 }
 
 }  // namespace
