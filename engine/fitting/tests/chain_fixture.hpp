@@ -105,6 +105,9 @@ class ChainSample : public ::testing::Test {
         std::filesystem::remove_all(dir);
         release_vars_2();
         release_vars_1();
+        // The batch arrays this fixture made go too: other suites make their own.
+        ngeom.deallocate();
+        verbosity.deallocate();
         restore_entry_points();
         restore_fit_seam();
         set_console(old_console);
