@@ -16,6 +16,11 @@ namespace qvr {
 float SE1(std::int32_t ie, std::int32_t j, std::int32_t k);
 float SE2(std::int32_t ie, std::int32_t j, std::int32_t k);
 
+// The stopping-grid index of energy E as the double-scattering kernels take it,
+// int(E / xnnstop(iong) + 0.5), held to 0..innstop before the conversion (so that no energy
+// can overflow it).
+std::int32_t ds_stopping_index(float energy);
+
 // Kinematic factor of event k (1 or 2) on element iel: m_a the mass of the moving particle,
 // m_b the mass of the struck atom, s and c the sine and cosine of the event's angle. The kind
 // is technique(k): "rbs" scattering (forward root only), "erd" recoil emission. Sets
