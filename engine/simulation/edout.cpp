@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/driver/entry_points.hpp"
+#include "engine/physics/angular_spread.hpp"
 #include "engine/physics/nonrutcs.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/layerm.hpp"
@@ -88,9 +89,16 @@ float se_cached(float energy, std::int32_t j, std::int32_t p) {
 
 SlabEntryPoints shipped_slab_entry_points() {
     SlabEntryPoints e;
-    e.S_ANGULAR_SPREAD =
-        missing<float, std::int32_t, float, std::int32_t, std::int32_t&>("S_ANGULAR_SPREAD");
-    e.K_ANGULAR_SPREAD = missing<float, std::int32_t, float, std::int32_t&>("K_ANGULAR_SPREAD");
+    e.S_ANGULAR_SPREAD = [](std::int32_t el, float energy, std::int32_t k, std::int32_t& pos) {
+        float out = 1.0f;
+        S_ANGULAR_SPREAD(el, energy, k, pos, out);
+        return out;
+    };
+    e.K_ANGULAR_SPREAD = [](std::int32_t el, float energy, std::int32_t& pos) {
+        float out = 1.0f;
+        K_ANGULAR_SPREAD(el, energy, pos, out);
+        return out;
+    };
     e.RESONANCE = [](std::int32_t j, std::int32_t el, std::int32_t& pos) { RESONANCE(j, el, pos); };
     e.RESONANCE_NRP = [](std::int32_t j) { return nrp_slab_cross_section(j); };
     e.NRP_NPB = [](std::int32_t n, float path, float q, float eff) {
