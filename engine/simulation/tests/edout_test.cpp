@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/tests/slab_fixture.hpp"
@@ -206,26 +207,21 @@ TEST_F(EdoutTest, ResonancePointSkipsTheWayOut) {
     EXPECT_NEAR(totthis(1), 1000.0f, 1e-3f);
 }
 
-TEST_F(EdoutTest, SwitchedOnFeaturesStopInTheirStubs) {
-    struct Case {
-        bool* flag;
-        std::string text;
-    };
-    const Case cases[] = {
-        {&f_s_as(1), " S_ANGULAR_SPREAD is not available in this version"},
-        {&f_k_as(1), " K_ANGULAR_SPREAD is not available in this version"},
-    };
-    for (const auto& c : cases) {
-        *c.flag = true;
-        LAYERM();
-        try {
-            EDOUT();
-            ADD_FAILURE() << c.text;
-        } catch (const StopRun& e) {
-            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
-        }
-        *c.flag = false;
-    }
+TEST_F(EdoutTest, ShippedAngularSpreadLookUpsWithoutDepthTablesChangeNothing) {
+    run();
+    std::vector<float> plain;
+    for (std::int32_t j = 2; j <= nsub; ++j) plain.push_back(eout(1, j, 1));
+    // No path tables built (n_s_as 0): both look-ups give factor 1.
+    alloc(n_s_as, 1);
+    alloc(fwhmconv, 1, 1);
+    n_s_as(1) = 0;
+    fwhmconv(1, 1) = 4;
+    f_s_as(1) = true;
+    f_k_as(1) = true;
+    run();
+    for (std::int32_t j = 2; j <= nsub; ++j) EXPECT_EQ(eout(1, j, 1), plain[j - 2]) << j;
+    f_s_as(1) = false;
+    f_k_as(1) = false;
 }
 
 TEST_F(EdoutTest, AngularSpreadFactorsThroughTheSeam) {
