@@ -67,8 +67,12 @@ double horner(const Coef8& c, double u) {
     return p;
 }
 
-double fitted(const Coef8& c, double u, double m, double theta) {
-    return std::exp(-horner(c, u)) / std::exp(m * std::log(theta));
+// The fitted universal factor exp(-P(u)) / theta^m; the divisor depends on the target alone.
+double fitted(const Coef8& c, double u, double theta_m) {
+    return std::exp(-horner(c, u)) / theta_m;
+}
+double theta_power(double m, double theta) {
+    return std::exp(m * std::log(theta));
 }
 
 struct Kinematics {
@@ -77,21 +81,28 @@ struct Kinematics {
     double d = 0.0;   // half distance of closest approach
 };
 
-Kinematics kinematics(double e, std::int32_t z1, std::int32_t z2, double m2) {
-    double m1 = 0.0;
-    if (z1 == 1) {
-        m1 = proton_mass;
-    } else if (z1 == 2) {
-        m1 = helium_mass;
-    } else {
-        fail("ERROR: Calculations for projectiles different from H or He are not yet possible.");
-    }
+double projectile_mass(std::int32_t z1) {
+    if (z1 == 1) return proton_mass;
+    if (z1 == 2) return helium_mass;
+    fail("ERROR: Calculations for projectiles different from H or He are not yet possible.");
+}
+
+double reduced_mass(double m1, double m2) {
+    return (m1 / (m1 / m2 + 1.0)) / electron_mass;
+}
+
+Kinematics kinematics(double e, double m1, double mu, std::int32_t z1, std::int32_t z2) {
     Kinematics k;
     const double gamma = 1.0 + (0.001 * e) / (mev_per_u * m1);
     k.vp = light_speed * std::sqrt(1.0 - 1.0 / (gamma * gamma));
-    k.mu = (m1 / (m1 / m2 + 1.0)) / electron_mass;
+    k.mu = mu;
     k.d = static_cast<double>(z1) * static_cast<double>(z2) / (k.mu * k.vp * k.vp);
     return k;
+}
+
+Kinematics kinematics(double e, std::int32_t z1, std::int32_t z2, double m2) {
+    const double m1 = projectile_mass(z1);
+    return kinematics(e, m1, reduced_mass(m1, m2), z1, z2);
 }
 
 struct Subshell {
@@ -112,16 +123,80 @@ constexpr std::array<Subshell, 5> sub_m = {
     Subshell{2, 3, 3, 11.25, 0.0, 11}, Subshell{2, 4, 3, 21.15, 0.0, 13},
     Subshell{2, 5, 3, 21.15, 0.0, 13}};
 
-// Ionisation cross section (barn) of one subshell with binding energy `edge` keV; inv_xi_r
-// gets 1/xi_R (0 when the subshell contributes nothing).
-double subshell_sigma(const Subshell& s, double edge, const Kinematics& k, std::int32_t z1,
-                      std::int32_t z2, double& inv_xi_r) {
-    inv_xi_r = 0.0;
-    if (!(edge > 0.0)) return 0.0;
-    const double U = 1000.0 * edge;
+// Power of theta in the fitted factor's argument (0: none) and the exponent m of its divisor.
+struct FitSpec {
+    double power;
+    double m;
+};
+
+FitSpec fit_spec(const Subshell& s, std::int32_t z1) {
+    if (s.shell == 0) return z1 == 1 ? FitSpec{0.0, 9.0} : FitSpec{0.2, 4.5};
+    if (s.shell == 1) {
+        if (s.index == 1) return {0.3, 3.8};
+        if (s.index == 2) return {0.2, 2.5};
+        return {0.32, z1 == 1 ? 5.0 : 3.5};
+    }
+    static constexpr std::array<FitSpec, 5> m = {FitSpec{0.2, 2.0}, FitSpec{0.2, 2.0},
+                                                 FitSpec{0.32, 4.0}, FitSpec{0.4, 8.0},
+                                                 FitSpec{0.4, 9.0}};
+    return m[static_cast<std::size_t>(s.index - 1)];
+}
+
+SubshellTarget subshell_target(const Subshell& s, double edge, std::int32_t z1, std::int32_t z2) {
+    SubshellTarget t;
+    if (!(edge > 0.0)) return t;
+    t.bound = true;
+    t.U = 1000.0 * edge;
     const double n = s.n;
-    const double zs = static_cast<double>(z2) - s.screening;
-    const double theta = 2.0 * n * n * U / (hartree * zs * zs);
+    t.zs = static_cast<double>(z2) - s.screening;
+    t.theta = 2.0 * n * n * t.U / (hartree * t.zs * t.zs);
+    const FitSpec f = fit_spec(s, z1);
+    if (f.power != 0.0) t.theta_u = std::pow(t.theta, f.power);
+    t.theta_m = theta_power(f.m, t.theta);
+    return t;
+}
+
+// The fitted factor at x (xi_R for K and L, xi for M).
+double fit_value(const Subshell& s, std::int32_t z1, double x, const SubshellTarget& t) {
+    if (s.shell == 0) {
+        if (z1 == 1) return fitted(set_k_p, 1.0 / std::sqrt(x), t.theta_m);
+        return fitted(set_k_he, 1.0 / std::sqrt(x * t.theta_u), t.theta_m);
+    }
+    const double u = 1.0 / std::sqrt(x * t.theta_u);
+    if (s.shell == 1) {
+        switch (s.index) {
+            case 1:
+                return fitted(u < 1.35 ? set_l1_a : set_l1_b, u, t.theta_m);
+            case 2:
+                return fitted(set_l2, u, t.theta_m);
+            default:
+                return fitted(z1 == 1 ? set_l3_p : set_l3_he, u, t.theta_m);
+        }
+    }
+    switch (s.index) {
+        case 1:
+            return fitted(u < 1.55 ? set_m1_a : set_m1_b, u, t.theta_m);
+        case 2:
+            return fitted(set_m2, u, t.theta_m);
+        case 3:
+            return fitted(set_m3, u, t.theta_m);
+        case 4:
+            return fitted(set_m4, u, t.theta_m);
+        default:
+            return fitted(set_m5, u, t.theta_m);
+    }
+}
+
+// Ionisation cross section (barn) of one prepared subshell; inv_xi_r gets 1/xi_R (0 when the
+// subshell contributes nothing).
+double subshell_sigma(const Subshell& s, const SubshellTarget& tg, const Kinematics& k,
+                      std::int32_t z1, double& inv_xi_r) {
+    inv_xi_r = 0.0;
+    if (!tg.bound) return 0.0;
+    const double U = tg.U;
+    const double n = s.n;
+    const double zs = tg.zs;
+    const double theta = tg.theta;
     const double xi = 2.0 * n * k.vp / (zs * theta);
     const double q0 = U / (hartree * k.vp);
     double xi_r = xi;
@@ -145,14 +220,7 @@ double subshell_sigma(const Subshell& s, double edge, const Kinematics& k, std::
     if (!(z > 0.0)) return 0.0;
     const double xc = two_pi * k.d * q0 * zeta / (z * (1.0 + z));
     const double C = s.order * expIntegralEn(xc, s.order + 1);
-    double F = 0.0;
-    if (s.shell == 0) {
-        F = fitFactorK(z1, xi_r, theta);
-    } else if (s.shell == 1) {
-        F = fitFactorL(z1, s.index, xi_r, theta);
-    } else {
-        F = fitFactorM(s.index, xi, theta);
-    }
+    const double F = fit_value(s, z1, s.shell <= 1 ? xi_r : xi, tg);
     const double ratio = static_cast<double>(z1) / zs;
     const double t = theta * xi_r / (2.0 * n);
     const double sigma = ratio * ratio * eight_pi * bohr2 / (theta * t * t) * C * F / barn;
@@ -161,6 +229,11 @@ double subshell_sigma(const Subshell& s, double edge, const Kinematics& k, std::
     if (!std::isfinite(sigma)) return 0.0;
     inv_xi_r = 1.0 / xi_r;
     return sigma;
+}
+
+double subshell_sigma(const Subshell& s, double edge, const Kinematics& k, std::int32_t z1,
+                      std::int32_t z2, double& inv_xi_r) {
+    return subshell_sigma(s, subshell_target(s, edge, z1, z2), k, z1, inv_xi_r);
 }
 
 double edge_of(const AbsorptionRecord& abs, int k) {
@@ -224,46 +297,32 @@ double expIntegralEn(double x, int n) {
             nn * (6.0 * x * x - 8.0 * nn * x + nn * nn) / (a2 * a2 * a2));
 }
 
+namespace {
+// A target of reduced binding energy theta for the public fitted factors.
+SubshellTarget fit_target(const Subshell& s, std::int32_t z1, double theta) {
+    SubshellTarget t;
+    t.theta = theta;
+    const FitSpec f = fit_spec(s, z1);
+    if (f.power != 0.0) t.theta_u = std::pow(theta, f.power);
+    t.theta_m = theta_power(f.m, theta);
+    return t;
+}
+}  // namespace
+
 double fitFactorK(std::int32_t z1, double xi_r, double theta) {
-    if (z1 == 1) return fitted(set_k_p, 1.0 / std::sqrt(xi_r), 9.0, theta);
-    return fitted(set_k_he, 1.0 / std::sqrt(xi_r * std::pow(theta, 0.2)), 4.5, theta);
+    return fit_value(sub_k, z1, xi_r, fit_target(sub_k, z1, theta));
 }
 
 double fitFactorL(std::int32_t z1, int subshell, double xi_r, double theta) {
-    switch (subshell) {
-        case 1: {
-            const double u = 1.0 / std::sqrt(xi_r * std::pow(theta, 0.3));
-            return fitted(u < 1.35 ? set_l1_a : set_l1_b, u, 3.8, theta);
-        }
-        case 2:
-            return fitted(set_l2, 1.0 / std::sqrt(xi_r * std::pow(theta, 0.2)), 2.5, theta);
-        case 3: {
-            const double u = 1.0 / std::sqrt(xi_r * std::pow(theta, 0.32));
-            if (z1 == 1) return fitted(set_l3_p, u, 5.0, theta);
-            return fitted(set_l3_he, u, 3.5, theta);
-        }
-        default:
-            return 0.0;
-    }
+    if (subshell < 1 || subshell > 3) return 0.0;
+    const Subshell& s = sub_l[static_cast<std::size_t>(subshell - 1)];
+    return fit_value(s, z1, xi_r, fit_target(s, z1, theta));
 }
 
 double fitFactorM(int subshell, double xi, double theta) {
-    switch (subshell) {
-        case 1: {
-            const double u = 1.0 / std::sqrt(xi * std::pow(theta, 0.2));
-            return fitted(u < 1.55 ? set_m1_a : set_m1_b, u, 2.0, theta);
-        }
-        case 2:
-            return fitted(set_m2, 1.0 / std::sqrt(xi * std::pow(theta, 0.2)), 2.0, theta);
-        case 3:
-            return fitted(set_m3, 1.0 / std::sqrt(xi * std::pow(theta, 0.32)), 4.0, theta);
-        case 4:
-            return fitted(set_m4, 1.0 / std::sqrt(xi * std::pow(theta, 0.4)), 8.0, theta);
-        case 5:
-            return fitted(set_m5, 1.0 / std::sqrt(xi * std::pow(theta, 0.4)), 9.0, theta);
-        default:
-            return 0.0;
-    }
+    if (subshell < 1 || subshell > 5) return 0.0;
+    const Subshell& s = sub_m[static_cast<std::size_t>(subshell - 1)];
+    return fit_value(s, 1, xi, fit_target(s, 1, theta));
 }
 
 double protonLsubCorr(int subshell, std::int32_t z2, double x) {
@@ -367,29 +426,79 @@ void sigmaMshell(const AbsorptionRecord& abs, const FckRecord& fck, double e, st
     cascadeM(fck, sigma, out);
 }
 
+LineSigma::LineSigma(const AbsorptionRecord& abs, const FckRecord& fck, std::int32_t z1,
+                     std::int32_t z2, double m2)
+    : fck_(fck), z1_(z1), z2_(z2) {
+    active_ = z2 >= 11 && z2 <= 92;
+    if (!active_) return;
+    m1_ = projectile_mass(z1);
+    mu_ = reduced_mass(m1_, m2);
+    k_ = subshell_target(sub_k, edge_of(abs, 0), z1, z2);
+    for (int s = 1; s <= 3; ++s) {
+        l_[static_cast<std::size_t>(s - 1)] =
+            subshell_target(sub_l[static_cast<std::size_t>(s - 1)], edge_of(abs, s), z1, z2);
+    }
+    for (int s = 1; s <= 5; ++s) {
+        m_[static_cast<std::size_t>(s - 1)] =
+            subshell_target(sub_m[static_cast<std::size_t>(s - 1)], edge_of(abs, 3 + s), z1, z2);
+    }
+    // A group none of whose lines has a rate gives zero cells whatever its cross sections.
+    const auto rated = [&](int from, int to) {
+        for (int c = from; c <= to; ++c) {
+            if (fck_at(fck, fck_pos::rates + c) != 0.0) return true;
+        }
+        return false;
+    };
+    has_l_ = rated(cell::La12, cell::Lg3);
+    has_m_ = rated(cell::Ma, cell::Mg);
+}
+
+void LineSigma::at(double e, LineTable& out, bool with_l, bool with_m) const {
+    out.fill(0.0);
+    if (!active_) return;
+    const auto put = [&](int c, double sigma) {
+        out[static_cast<std::size_t>(c)] = sigma * fck_at(fck_, fck_pos::rates + c) * 1e-9;
+    };
+    const Kinematics k = kinematics(e, m1_, mu_, z1_, z2_);
+    double inv = 0.0;
+    const double kshell = subshell_sigma(sub_k, k_, k, z1_, inv) * fck_at(fck_, fck_pos::yield);
+    put(cell::Ka12, kshell);
+    put(cell::Kb1, kshell);
+    if (z2_ < 30) return;
+    put(cell::Kb2, kshell);
+    if (with_l && has_l_) {
+        double sigma[4] = {0.0, 0.0, 0.0, 0.0};
+        double invs[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int s = 1; s <= 3; ++s) {
+            sigma[s] = subshell_sigma(sub_l[static_cast<std::size_t>(s - 1)],
+                                      l_[static_cast<std::size_t>(s - 1)], k, z1_, invs[s]);
+        }
+        double l[4] = {0.0, 0.0, 0.0, 0.0};
+        cascadeL(fck_, sigma, l);
+        if (z1_ == 1) {
+            for (int s = 1; s <= 3; ++s) l[s] *= protonLsubCorr(s, z2_, invs[s]);
+        }
+        for (int c = 9; c <= 11; ++c) put(c, l[3]);
+        for (int c = 13; c <= 15; ++c) put(c, l[2]);
+        for (int c = 17; c <= 19; ++c) put(c, l[1]);
+    }
+    if (with_m && has_m_) {
+        double sigma[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        for (int s = 1; s <= 5; ++s) {
+            sigma[s] = subshell_sigma(sub_m[static_cast<std::size_t>(s - 1)],
+                                      m_[static_cast<std::size_t>(s - 1)], k, z1_, inv);
+        }
+        double m[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        cascadeM(fck_, sigma, m);
+        put(cell::Ma, m[5]);
+        put(cell::Mb, m[4]);
+        put(cell::Mg, m[3]);
+    }
+}
+
 int lineProdSigma(const AbsorptionRecord& abs, const FckRecord& fck, std::int32_t z1,
                   std::int32_t z2, double m2, double e, LineTable& out) {
-    out.fill(0.0);
-    if (z2 < 11 || z2 > 92) return 0;
-    const auto put = [&](int c, double sigma) {
-        out[static_cast<std::size_t>(c)] = sigma * fck_at(fck, fck_pos::rates + c) * 1e-9;
-    };
-    double k[2] = {0.0, 0.0};
-    sigmaKshell(abs, fck, e, z1, z2, m2, k);
-    put(cell::Ka12, k[1]);
-    put(cell::Kb1, k[1]);
-    if (z2 < 30) return 0;
-    put(cell::Kb2, k[1]);
-    double l[4] = {0.0, 0.0, 0.0, 0.0};
-    double m[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    sigmaLshell(abs, fck, e, z1, z2, m2, l);
-    sigmaMshell(abs, fck, e, z1, z2, m2, m);
-    for (int c = 9; c <= 11; ++c) put(c, l[3]);
-    for (int c = 13; c <= 15; ++c) put(c, l[2]);
-    for (int c = 17; c <= 19; ++c) put(c, l[1]);
-    put(cell::Ma, m[5]);
-    put(cell::Mb, m[4]);
-    put(cell::Mg, m[3]);
+    LineSigma(abs, fck, z1, z2, m2).at(e, out);
     return 0;
 }
 

@@ -12,6 +12,42 @@
 
 namespace qvr::pixe {
 
+// What one subshell's cross section takes from the target alone.
+struct SubshellTarget {
+    bool bound = false;
+    double U = 0.0;        // binding energy, eV
+    double zs = 0.0;       // screened nuclear charge
+    double theta = 0.0;    // reduced binding energy
+    double theta_u = 1.0;  // theta to the power in the fitted factor's argument
+    double theta_m = 1.0;  // theta^m, the fitted factor's divisor
+};
+
+// The line production cross sections of one element for one projectile, with everything that
+// does not depend on the energy worked out once: a layer integration evaluates them at many
+// energies. `at` gives what lineProdSigma gives; the L and M groups can be left out (their
+// cells stay 0) where a caller reads only some groups. Holds no allocation. A projectile other
+// than H or He fails on construction for 11 <= z2 <= 92, as lineProdSigma does.
+class LineSigma {
+  public:
+    LineSigma() = default;  // an element without lines
+    LineSigma(const AbsorptionRecord& abs, const FckRecord& fck, std::int32_t z1, std::int32_t z2,
+              double m2);
+    void at(double e, LineTable& out, bool with_l = true, bool with_m = true) const;
+
+  private:
+    FckRecord fck_{};
+    std::int32_t z1_ = 0;
+    std::int32_t z2_ = 0;
+    bool active_ = false;  // 11 <= z2 <= 92
+    bool has_l_ = false;   // some L line has a rate
+    bool has_m_ = false;
+    double m1_ = 0.0;
+    double mu_ = 0.0;
+    SubshellTarget k_;
+    std::array<SubshellTarget, 3> l_{};
+    std::array<SubshellTarget, 5> m_{};
+};
+
 // Production cross sections (barn x 1e-9, i.e. per projectile and 1e15 atoms/cm2) of the lines
 // of element z2 (mass m2 u) for projectile z1 at e keV. Returns 0.
 int lineProdSigma(const AbsorptionRecord& abs, const FckRecord& fck, std::int32_t z1,

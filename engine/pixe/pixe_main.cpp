@@ -44,17 +44,23 @@ std::string text_of(const char* field) {
     return std::string(field, n);
 }
 
+// Empties `v` and gives its storage back.
+template <class T>
+void free_table(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
 void release(Held& h) {
-    h.stopping.clear();
-    h.present.clear();
-    h.efficiency.clear();
-    h.energies.clear();
-    h.fck.clear();
-    h.absorption.clear();
+    free_table(h.stopping);
+    free_table(h.present);
+    free_table(h.efficiency);
+    free_table(h.energies);
+    free_table(h.fck);
+    free_table(h.absorption);
     h.filter = FilterRecord{};
-    h.sample.clear();
-    h.lyr.clear();
-    h.yields.clear();
+    free_table(h.sample);
+    free_table(h.lyr);
+    free_table(h.yields);
     h.max_z = 0;
     h.state = -1;
 }
@@ -129,9 +135,9 @@ void compute(PixeBlock& block, Held& h, std::int32_t mode) {
         const auto zi = static_cast<std::size_t>(z);
         r.set_lines(z >= 0 && zi < h.yields.size() ? h.yields[zi] : LineTable{});
     }
-    h.sample.clear();
-    h.lyr.clear();
-    h.yields.clear();
+    // The sample, the layer records with their work arrays and the yields are rebuilt from
+    // scratch by the next call; their storage is kept for it (the entry runs in every
+    // objective evaluation of a fit).
     h.state = mode;
 }
 

@@ -249,7 +249,7 @@ std::int32_t build_layer_records(const PixeSetup& setup, const std::vector<Foil>
                                  const std::vector<StoppingTable>& stopping,
                                  const std::vector<std::int32_t>& present, std::int32_t nlay,
                                  std::vector<LayerCalc>& lyr) {
-    lyr.clear();
+    // Every record is overwritten; what the previous call's records held is only reused storage.
     size_table(lyr, static_cast<std::size_t>(std::max(nlay, 0)) + 1, "lyrarray");
     lyr[0].exit_energy = setup.kev;
     lyr[0].eff_thickness = 0.0;

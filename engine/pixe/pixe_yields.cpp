@@ -1,8 +1,10 @@
 #include "engine/pixe/pixe_yields.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/pixe/pixe_cross_sections.hpp"
 #include "engine/pixe/pixe_fail.hpp"
@@ -29,6 +31,44 @@ void for_integrated_cells(std::int32_t z, F&& f) {
     if (z >= 50) {
         for (const int c : m_cells) f(static_cast<std::size_t>(c));
     }
+}
+
+// The prepared cross sections of each element of one call, built when an element is first
+// met; the storage is kept between calls (the library is not re-entrant).
+class SigmaCache {
+  public:
+    void start() {
+        if (stamp_ == 0 || ++stamp_ == 0) {
+            // First use, or the counter wrapped: nothing prepared is valid.
+            std::fill(made_.begin(), made_.end(), 0);
+            stamp_ = 1;
+        }
+    }
+    const LineSigma& get(const PixeSetup& setup, const std::vector<AbsorptionRecord>& absorption,
+                         const std::vector<FckRecord>& fck, std::int32_t z) {
+        const auto zi = static_cast<std::size_t>(z);
+        if (zi >= made_.size()) {
+            made_.resize(zi + 1, 0);
+            sigma_.resize(zi + 1);
+        }
+        if (made_[zi] != stamp_) {
+            double m2 = 0.0;
+            Z2mass(z, m2, 'n');
+            sigma_[zi] = LineSigma(absorption[zi], fck[zi], setup.ion_z, z, m2);
+            made_[zi] = stamp_;
+        }
+        return sigma_[zi];
+    }
+
+  private:
+    std::uint64_t stamp_ = 0;
+    std::vector<std::uint64_t> made_;
+    std::vector<LineSigma> sigma_;
+};
+
+SigmaCache& sigma_cache() {
+    static SigmaCache c;
+    return c;
 }
 
 }  // namespace
@@ -103,6 +143,8 @@ int simulateLayerYields(const PixeSetup& setup, const std::vector<AbsorptionReco
         const auto zi = static_cast<std::size_t>(z);
         return zi < v.size() ? &v[zi] : nullptr;
     };
+    SigmaCache& cache = sigma_cache();
+    cache.start();
     for (std::size_t l = 1; l <= layers && l < lyr.size(); ++l) {
         LayerCalc& r = lyr[l];
         const auto np = static_cast<std::size_t>(std::max<std::int32_t>(r.nESx, 0));
@@ -126,12 +168,10 @@ int simulateLayerYields(const PixeSetup& setup, const std::vector<AbsorptionReco
         for (std::size_t j = 0; j < ne; ++j) {
             if (r.TrcUse[j] == 0) continue;
             const std::int32_t z = r.TrcAtnum[j];
-            const auto zi = static_cast<std::size_t>(z);
-            double m2 = 0.0;
-            Z2mass(z, m2, 'n');
+            // Only the groups the integration reads: L from 31, M from 50.
+            const LineSigma& sigma = cache.get(setup, absorption, fck, z);
             for (std::size_t k = 0; k < np; ++k) {
-                lineProdSigma(absorption[zi], fck[zi], setup.ion_z, z, m2, r.ESxArray[k].E,
-                              S[j * np + k]);
+                sigma.at(r.ESxArray[k].E, S[j * np + k], z >= 31, z >= 50);
             }
         }
     }
