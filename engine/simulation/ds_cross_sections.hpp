@@ -28,6 +28,11 @@ float TRIG_FACTOR(float s, float c, std::int32_t iel, std::int32_t k);
 // int_psiphi2(j, .); clears do_ds(j) when the cell centre's events lie inside the cut-off.
 void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j);
 
+// Event k (kind technique(k)) at this angle lies inside the cut-off `cut` (radians): a
+// scattering with |angle| <= cut, or a recoil with |angle| >= pi/2 - cut (a recoil angle is at
+// most pi/2, so the grazing band is measured from there).
+bool ds_event_inside_cutoff(std::int32_t k, float angle, float cut);
+
 // Cell cross sections sig1, sig2 (scaled by f1, f2), kinematic factors recoi1, recoi2 and
 // cinc2, do_ds_pathj of grid cell j.
 void RECOI_SIG(std::int32_t j, float f1, float f2);
