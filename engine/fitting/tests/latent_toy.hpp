@@ -134,13 +134,14 @@ class LatentToy {
     LatentToy& operator=(const LatentToy&) = delete;
 
     // The pattern of element el in layer lay of spectrum g: positive over lo(el, lay) ..
-    // hi(el, lay), its shape differing from element to element and layer to layer.
+    // hi(el, lay), its shape differing from element to element and layer to layer. Within a
+    // layer the elements lie in separate channel bands, as the signals of a thin layer do in a
+    // backscattering spectrum; deeper layers lie a little higher.
+    std::int32_t band() const { return (C - 10 - C / 4) / E; }
     std::int32_t lo(std::int32_t el, std::int32_t lay) const {
-        return 5 + 20 * (el - 1) + 3 * (lay - 1);
+        return 5 + (el - 1) * band() + (C / 4) * (lay - 1) / L;
     }
-    std::int32_t hi(std::int32_t el, std::int32_t lay) const {
-        return C - 10 - 5 * (el - 1) - (C / 2) * (lay - 1) / L;
-    }
+    std::int32_t hi(std::int32_t el, std::int32_t lay) const { return lo(el, lay) + band() - 4; }
     float pattern(std::int32_t g, std::int32_t el, std::int32_t lay, std::int32_t ch) const {
         if (ch < lo(el, lay) || ch > hi(el, lay)) return 0.0f;
         const double a = pattern_scale * (50.0 + 10.0 * el + 5.0 * lay + 3.0 * g);
