@@ -20,8 +20,17 @@
 // fit's `fit_stopping`.
 
 #include <cstdint>
+#include <functional>
 
 namespace qvr {
+
+// Mode values of the linearised updates that the shared tables do not declare yet; the chain
+// driver sets them. latent_apply_shift and latent_recalc are declared with the composition
+// move and the annealing.
+namespace perturbl_standin {
+extern bool latent_draw;   // add a normal draw of the standard deviation to each quantity
+extern float ngeom_cbrt;   // cube root of the number of spectra, the draw's divisor
+}  // namespace perturbl_standin
 
 // Layer thicknesses, visited in a shuffled order.
 void PERTURBL_THICKNESS();
@@ -47,5 +56,28 @@ void PERTURBL_SIGMA(float& x2);
 
 // Every enabled update once, in order; x2 is the caller's X2 of the current state (only read).
 void CALL_PERTURBL(float x2);
+
+// The routines CALL_PERTURBL runs, so that a test can record them: the working snapshot and
+// its restore, and every update of the sequence. The shipped table holds the real ones.
+struct PerturblEntryPoints {
+    std::function<void()> SAVE;
+    std::function<void()> REVERT;
+    std::function<void(float& x2)> PERTURBL_SIGMA;
+    std::function<void()> PERTURBL_STOP;
+    std::function<void()> PERTURBL_THICKNESS;
+    std::function<void()> PERTURBL_COMP;
+    std::function<void()> PERTURBL_MOLCOMP;
+    std::function<void()> PERTURBL_MOLSUBCOMP;
+    std::function<void()> PERTURBL_MOLDENS;
+    std::function<void()> PERTURBL_ROUGH;
+    std::function<void()> PERTURBL_FORMULA;
+    std::function<void()> PERTURBL_PAR;
+    std::function<void()> PERTURBL_MSPOLY;
+    std::function<void()> PERTURBL_CHARGE;
+};
+
+PerturblEntryPoints& perturbl_entry_points();
+PerturblEntryPoints shipped_perturbl_entry_points();
+void restore_perturbl_entry_points();
 
 }  // namespace qvr
