@@ -16,6 +16,7 @@
 #include "engine/output/write_spx.hpp"
 #include "engine/physics/composition.hpp"
 #include "engine/physics/energy_spread.hpp"
+#include "engine/physics/mw_depth.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/cpixeif.hpp"
 #include "engine/simulation/edout.hpp"
@@ -67,7 +68,7 @@ EntryPoints shipped_entry_points() {
     e.LIMIT2VOID = [](std::int32_t& l) { LIMIT2VOID(l); };
     e.CONSTRA = [] { CONSTRA(); };
     e.STRAGGLING = [] { STRAGGLING(); };
-    e.MW_DEPTH = missing("MW_DEPTH");
+    e.MW_DEPTH = [] { MW_DEPTH(); };
     e.MOLLAYERM = [] { MOLLAYERM(); };
     e.DOUBLE_SCATT = missing("DOUBLE_SCATT");
     e.NEWBAG_LATENT = missing("NEWBAG_LATENT");
