@@ -43,6 +43,8 @@ FckRecord positive_fck(int z) {
     return r;
 }
 
+// The values are printed by data/ionisation_reference.py, a transcription of the model written
+// apart from the library, on the same data bases and masses.
 TEST_F(PixeSigmaShipped, IonisationCrossSectionsAgainstIndependentEvaluation) {
     struct Case {
         int z1, z2;
@@ -61,6 +63,7 @@ TEST_F(PixeSigmaShipped, IonisationCrossSectionsAgainstIndependentEvaluation) {
     EXPECT_NEAR(l[3] / 75.32, 1.0, 1e-4);
 }
 
+// sigma_K omega_K times the line fractions, as data/ionisation_reference.py prints them.
 TEST_F(PixeSigmaShipped, IronLineCellsAtTwoMeV) {
     LineTable t{};
     EXPECT_EQ(lineProdSigma(abs[26], fck[26], 1, 26, mass(26), 2000, t), 0);

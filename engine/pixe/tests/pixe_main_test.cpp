@@ -171,9 +171,9 @@ TEST_F(EnginePixeCall, LineCountsOfEachElementReachTheFitRecords) {
     read_fck(engine_dir() + "FCKCoefDB.fck", 92, fck);
     struct Element {
         std::int32_t index, z;
-        double mass, X;
+        double X;
     };
-    for (const Element& el : {Element{1, 26, 55.845, 0.25}, Element{2, 79, 196.96657, 0.75}}) {
+    for (const Element& el : {Element{1, 26, 0.25}, Element{2, 79, 0.75}}) {
         SCOPED_TRACE(el.z);
         const auto zi = static_cast<std::size_t>(el.z);
         double m2 = 0.0;

@@ -196,6 +196,43 @@ TEST(PixeYieldLayers, UpperTransmissionsOnlyScale) {
     }
 }
 
+// With the mean-depth switch on and normal incidence, the yield-weighted depth of a thin iron
+// layer under silicon is the silicon thickness plus half the iron thickness; with it off the
+// tables keep what the layer records started with.
+TEST(PixeYieldLayers, MeanDepthOfAThinLayer) {
+    std::vector<FckRecord> fck;
+    read_fck(engine_dir() + "FCKCoefDB.fck", 92, fck);
+    std::vector<std::int32_t> present(27, 0);
+    present[14] = present[26] = 1;
+    std::vector<LineTable> eff(27);
+    eff[26].fill(1.0);
+    for (const double si : {300.0, 2000.0}) {
+        for (const std::int32_t on : {1, 0}) {
+            PixeSetup s = proton_setup(2000, 45);
+            s.max_z = 26;
+            s.allow_xeq_calc = on;
+            std::vector<StoppingTable> stopping;
+            build_stopping_tables(engine_dir(), s, 26, present, 2.0 * s.ion_a, stopping);
+            const std::vector<Foil> mat = {foil(si, compound({{14, 1.0}})),
+                                           foil(2.0, compound({{26, 1.0}}))};
+            std::vector<LayerCalc> lyr;
+            const std::int32_t reached = build_layer_records(
+                s, mat, shipped().energies, shipped().absorption, stopping, present, 2, lyr);
+            ASSERT_EQ(reached, 2);
+            std::vector<LineTable> total(27);
+            simulateLayerYields(s, shipped().absorption, fck, eff, reached, FilterRecord{}, lyr,
+                                total);
+            const double depth = lyr[2].SecResArray[0].mean_depth[cell::Ka12];
+            ASSERT_GT(total[26][cell::Ka12], 0.0);
+            if (on != 0) {
+                EXPECT_NEAR(depth / (si + 1.0), 1.0, 1e-3) << si;
+            } else {
+                EXPECT_EQ(depth, 0.0) << si;
+            }
+        }
+    }
+}
+
 class PixeEntry : public ScratchDir {
   protected:
     void SetUp() override {
@@ -285,6 +322,10 @@ TEST_F(PixeEntry, LifeCycle) {
     b.z[0] = 29;
     EXPECT_EQ(stop_text([&] { pixe_entry(k, 1); }),
               "ERROR: CPIXEMAIN: element Z=29 was not present at initialisation");
+    // One above the largest atomic number of the set-up.
+    b.z[0] = 82;
+    EXPECT_EQ(stop_text([&] { pixe_entry(k, 1); }),
+              "ERROR: CPIXEMAIN: element Z=82 was not present at initialisation");
     b.z[0] = 6;
     pixe_entry(k, -1);
     EXPECT_EQ(pixe_state(), -1);
