@@ -45,15 +45,17 @@ void store(float& mean, float& dev, double s, double s2, double n) {
     dev = static_cast<float>(r.deviation);
 }
 
-// The name of slot `slot` of file code `code`. The name table has 93 slots; a higher slot (more
-// molecules, or a stopping or cross-section slot above 93) gets its name from the same rule
-// directly.
+// The name of slot `slot` of file code `code`. The name table has 93 slots, and code 1 of a
+// depth grid fills one per molecule; where a slot it would fill lies above 93 (more molecules, or
+// a stopping or cross-section slot above 93) the name comes from the same rule directly.
 std::string chain_file_name(std::int32_t code, std::int32_t slot) {
     // The name table reads the chain's switches under the writer's spellings.
     ws::layer_search = chain_depth_grid_mode() ? 1 : 0;
     ws::stop_slot = ws::istopfit_3;
     ws::mcmc_xnr_el = rs::fit_sigma_index;
-    if (slot >= 1 && slot <= static_cast<std::int32_t>(NameTable::size())) {
+    const auto slots = static_cast<std::int32_t>(NameTable::size());
+    const std::int32_t highest = code == 1 && ws::layer_search == 1 ? nmols : slot;
+    if (slot >= 1 && highest <= slots) {
         NameTable nimi;
         ERNOME(nimi, code);
         return std::string(nimi(slot).trimmed());
