@@ -42,10 +42,10 @@ float log_cutoff_std = 10.0f;
 float bes_min = 0.01f;
 float gamma_tail = 1.0e-4f;
 
-StaticArray<float, 5> pileup_a{{0.3551369f, 0.1527435f, 0.148706f, -0.5174075f, 0.0f}};
-StaticArray<float, 5> pileup_b{{0.1715329f, 0.1010552f, 0.09367078f, 0.2132387f, 0.0f}};
-StaticArray<float, 5> pileup_c{{-0.5787076f, -0.08283309f, -0.1813566f, 0.07216221f, 0.0f}};
-StaticArray<float, 5> pileup_d{{0.8923533f, 0.9020087f, 0.1653572f, 1.20893f, 0.0f}};
+StaticArray<float, 5> pileup_a{{0.35513693f, 0.15274353f, 0.14870599f, -0.51740748f, 0.0f}};
+StaticArray<float, 5> pileup_b{{0.17153287f, 0.10105515f, 0.093670778f, 0.21323866f, 0.0f}};
+StaticArray<float, 5> pileup_c{{-0.57870758f, -0.082833089f, -0.18135656f, 0.072162211f, 0.0f}};
+StaticArray<float, 5> pileup_d{{0.8923533f, 0.90200865f, 0.16535719f, 1.2089304f, 0.0f}};
 
 std::int32_t npileup_ch = 256;
 std::int32_t ipilespeed = 0;

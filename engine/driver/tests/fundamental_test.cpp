@@ -142,10 +142,10 @@ TEST_F(InFreshFolder, SetsEveryBuiltInValueAgain) {
     };
     for (const Constant& c : constants) EXPECT_EQ(c.value, c.expected) << c.name;
 
-    const float groups[4][5] = {{0.3551369f, 0.1527435f, 0.148706f, -0.5174075f, 0.0f},
-                                {0.1715329f, 0.1010552f, 0.09367078f, 0.2132387f, 0.0f},
-                                {-0.5787076f, -0.08283309f, -0.1813566f, 0.07216221f, 0.0f},
-                                {0.8923533f, 0.9020087f, 0.1653572f, 1.20893f, 0.0f}};
+    const float groups[4][5] = {{0.35513693f, 0.15274353f, 0.14870599f, -0.51740748f, 0.0f},
+                                {0.17153287f, 0.10105515f, 0.093670778f, 0.21323866f, 0.0f},
+                                {-0.57870758f, -0.082833089f, -0.18135656f, 0.072162211f, 0.0f},
+                                {0.8923533f, 0.90200865f, 0.16535719f, 1.2089304f, 0.0f}};
     const StaticArray<float, 5>* stored[4] = {&pileup_a, &pileup_b, &pileup_c, &pileup_d};
     for (int g = 0; g < 4; ++g) {
         for (int i = 1; i <= 5; ++i) EXPECT_EQ((*stored[g])(i), groups[g][i - 1]) << g << i;
