@@ -154,7 +154,8 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
 
     const std::int32_t iterations = pure_simulation ? 1 : 5;
     for (std::int32_t it = 1; it <= iterations; ++it) {
-        for (std::int32_t i = 1; i <= n; ++i) work[i - 1] = std::max(0.0F, counts[i - 1] - pu[i - 1]);
+        for (std::int32_t i = 1; i <= n; ++i)
+            work[i - 1] = std::max(0.0F, counts[i - 1] - pu[i - 1]);
         if (f_lld(iong)) EXTEND_LLD_AUX2_1024();
         float total = 0.0F;
         for (std::int32_t i = d; i <= n; ++i) total += work[i - 1];
@@ -163,8 +164,8 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
             for (std::int32_t i = d; i <= n; ++i) p[i - 1] = work[i - 1] / total;
         }
         const float rate = total / live;
-        line(list_out("prob pile-up=", rate * w.t_eff * std::exp(-rate * tmax), "count rate=",
-                      rate, "hz"));
+        line(list_out("prob pile-up=", rate * w.t_eff * std::exp(-rate * tmax), "count rate=", rate,
+                      "hz"));
         const bool settled = pileup_rate_prev > 0.0F
                                  ? std::fabs(rate - pileup_rate_prev) / pileup_rate_prev <= 0.01F
                                  : rate == 0.0F;
@@ -208,9 +209,8 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
                         const float u = t1 / tw;
                         if (u > 1.0F) {
                             if (ax.filter == 1) continue;
-                            const float bound =
-                                (2.0F * u * (u - std::sqrt(u * u - 1.0F)) - 1.0F) *
-                                std::exp(2.0F * u);
+                            const float bound = (2.0F * u * (u - std::sqrt(u * u - 1.0F)) - 1.0F) *
+                                                std::exp(2.0F * u);
                             if (ek / ej < bound) continue;
                         }
                     }

@@ -24,8 +24,8 @@ constexpr TailPiece kTail1[] = {
      {1.0694926F, 0.17130399F, -0.25609732F, 0.04159431F, 0.0017627449F, -0.00024882198F,
       -0.00017179147F, 2.8270613e-05F, -1.23053e-06F}},
     {10.3F,
-     {0.13510354F, -0.008968315F, -0.0024050195F, 5.0640367e-05F, 1.3936644e-05F,
-      1.898628e-06F, -1.0587251e-07F, -1.5503353e-08F, 7.7403406e-10F}},
+     {0.13510354F, -0.008968315F, -0.0024050195F, 5.0640367e-05F, 1.3936644e-05F, 1.898628e-06F,
+      -1.0587251e-07F, -1.5503353e-08F, 7.7403406e-10F}},
     {12.7F,
      {0.012641993F, -0.00083202054F, -2.6162954e-05F, -2.7115423e-06F, -4.238356e-07F,
       4.9429126e-08F, 3.2367444e-09F, -7.299536e-11F, -1.0624111e-11F}},
@@ -33,8 +33,8 @@ constexpr TailPiece kTail1[] = {
      {-0.00012463797F, 0.00017083694F, 1.2549572e-07F, -1.5991288e-06F, 3.7932313e-08F,
       -3.1397178e-09F, 4.1547876e-11F, 5.070651e-11F, -2.2354787e-12F}},
     {18.0F,
-     {1.2182631e-05F, 8.451469e-06F, 1.065157e-06F, -1.9043244e-07F, 2.1509377e-09F,
-      2.8513863e-10F, -8.8225234e-12F, 6.674719e-13F, -2.4635337e-14F}},
+     {1.2182631e-05F, 8.451469e-06F, 1.065157e-06F, -1.9043244e-07F, 2.1509377e-09F, 2.8513863e-10F,
+      -8.8225234e-12F, 6.674719e-13F, -2.4635337e-14F}},
 };
 
 // CR-2RC shaping (close to u^2 e^(2 - 2u)).
@@ -43,8 +43,8 @@ constexpr TailPiece kTail2[] = {
      {0.8567579F, 0.82284087F, -0.81674665F, 0.1533206F, 0.019009132F, -0.0079447385F,
       0.0006533852F, -2.8292136e-05F, 3.1557647e-06F}},
     {7.0F,
-     {0.19899555F, -0.047405325F, -0.0020124763F, 0.0005782234F, 0.0001028191F,
-      -1.2701648e-05F, 0.0F, 0.0F, 0.0F}},
+     {0.19899555F, -0.047405325F, -0.0020124763F, 0.0005782234F, 0.0001028191F, -1.2701648e-05F,
+      0.0F, 0.0F, 0.0F}},
     {8.8F,
      {0.0056800116F, -0.0004902355F, -6.211146e-05F, -1.4619041e-05F, 2.5660302e-06F,
       1.2555653e-07F, -1.1305488e-08F, -1.8040853e-09F, 1.1184778e-10F}},
@@ -104,19 +104,18 @@ Axis current_axis() {
 
 }  // namespace pulse_core
 
-void TIJK_PARABOLIC(std::int32_t i, std::int32_t j, std::int32_t k, float T, float& t1,
-                    float& t2, std::int32_t& status) {
+void TIJK_PARABOLIC(std::int32_t i, std::int32_t j, std::int32_t k, float T, float& t1, float& t2,
+                    std::int32_t& status) {
     pulse_core::parabolic(energy(i), energy(j), energy(k), exp_par(1, iong) / 2.0F, T, t1, t2,
                           status);
 }
 
-void TIJK_MOLODTSOV(std::int32_t a, std::int32_t b, std::int32_t k, float T, float& t1,
-                    float& t2, std::int32_t& status) {
+void TIJK_MOLODTSOV(std::int32_t a, std::int32_t b, std::int32_t k, float T, float& t1, float& t2,
+                    std::int32_t& status) {
     const float tau = pilupfct(iong);
-    pulse_core::molodtsov(energy(a), energy(b), energy(k), exp_par(1, iong) / 2.0F, T, t1, t2,
-                          status, [tau](float x, float y) {
-                              return pulse_core::law_time(pulse_core::law_at(x), y, tau);
-                          });
+    pulse_core::molodtsov(
+        energy(a), energy(b), energy(k), exp_par(1, iong) / 2.0F, T, t1, t2, status,
+        [tau](float x, float y) { return pulse_core::law_time(pulse_core::law_at(x), y, tau); });
 }
 
 float F_MOLODTSOV(float x, std::int32_t q) {

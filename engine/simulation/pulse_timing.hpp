@@ -25,14 +25,14 @@ namespace qvr {
 // Parabolic pulse tops of time constant T: the sum of two pulses of energies E_i and E_j a
 // separation dt apart peaks at E_i + E_j - dt^2 E_i E_j / ((E_i + E_j) T^2). status -1 (with
 // t1 = t2 = 0) when an energy is negative or the bin lies above E_i + E_j + h.
-void TIJK_PARABOLIC(std::int32_t i, std::int32_t j, std::int32_t k, float T, float& t1,
-                    float& t2, std::int32_t& status);
+void TIJK_PARABOLIC(std::int32_t i, std::int32_t j, std::int32_t k, float T, float& t1, float& t2,
+                    std::int32_t& status);
 
 // The fitted pulse-sum law of shaped pulses; a is the first pulse, b the second, T the longest
 // pile-up time. Separations are capped at T; a bin the pair cannot reach within T gets
 // t1 = t2 = T.
-void TIJK_MOLODTSOV(std::int32_t a, std::int32_t b, std::int32_t k, float T, float& t1,
-                    float& t2, std::int32_t& status);
+void TIJK_MOLODTSOV(std::int32_t a, std::int32_t b, std::int32_t k, float T, float& t1, float& t2,
+                    std::int32_t& status);
 
 // f_q(x) = a_q x^b_q (1 - x)^c_q e^(d_q x), q = 1..4, from the constant table the built-in
 // defaults load (pileup_a .. pileup_d).
