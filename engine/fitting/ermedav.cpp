@@ -33,21 +33,42 @@ inline void add(double& sum, double& sum2, double x) {
     sum2 += x * x;
 }
 
+// Adds amount a into points p0..p1 of one column pair of erc, erc2 (contiguous in p).
+inline void add_run(double* sum, double* sum2, std::int32_t p0, std::int32_t p1, double a) {
+    const double a2 = a * a;
+    for (std::int32_t p = p0; p <= p1; ++p) {
+        sum[p] += a;
+        sum2[p] += a2;
+    }
+}
+
 void add_depth_grid() {
     const std::int32_t n = driver_state::nlays;
     if (n < 1) return;
+    // Column m of erc and erc2 holds the 500 points one after another: point p is entry p - 1
+    // from the start of the column, so the points a layer takes are added as one run.
+    double* count = &ercount(1) - 1;
+    auto flush = [&](std::int32_t l, std::int32_t p0, std::int32_t p1) {
+        if (p1 < p0) return;
+        for (std::int32_t p = p0; p <= p1; ++p) count[p] += 1.0;
+        for (std::int32_t m = 1; m <= nmols; ++m)
+            add_run(&erc(1, m) - 1, &erc2(1, m) - 1, p0, p1, molamnt(m, l));
+    };
     std::int32_t l = 1;
     float h = thick(1);
-    for (std::int32_t p = 1; p <= 500; ++p) {
+    std::int32_t first = 1;  // first point of the present run, all in layer l
+    std::int32_t p = 1;
+    for (; p <= 500; ++p) {
         // At most one layer boundary is crossed per grid point.
         if (xerc(p) > h) {
+            flush(l, first, p - 1);
+            first = p;
             ++l;
-            if (l > n) break;
+            if (l > n) break;  // deeper points are not counted in this state
             h = h + thick(l);
         }
-        ercount(p) = ercount(p) + 1.0;
-        for (std::int32_t m = 1; m <= nmols; ++m) add(erc(p, m), erc2(p, m), molamnt(m, l));
     }
+    if (l <= n) flush(l, first, 500);
 }
 
 void add_layers() {
@@ -112,12 +133,24 @@ void ERMEDAV() {
         add_layers();
     }
 
-    if (sf::fit_stopping) {
+    if (sf::fit_stopping && innstop >= 1) {
         const std::int32_t slot = ws::istopfit_3;
         const std::int32_t g = sf::fit_stop_geom;
         const std::int32_t p = sf::fit_stop_kind;
-        for (std::int32_t e = 1; e <= innstop; ++e)
-            add(erc_stop(e), erc2_stop(e), nnstop(slot, e, g, p));
+        // Entries e of one table lie a whole slot column apart.
+        const std::ptrdiff_t stride = nnstop.ubound(1) - nnstop.lbound(1) + 1;
+        // The first and the last entry are looked up (and checked) once; the run between them
+        // is read directly.
+        const float* s = &nnstop(slot, 1, g, p);
+        static_cast<void>(nnstop(slot, innstop, g, p));
+        static_cast<void>(erc_stop(innstop) + erc2_stop(innstop));
+        double* sum = &erc_stop(1);
+        double* sum2 = &erc2_stop(1);
+        for (std::int32_t e = 0; e < innstop; ++e) {
+            const double x = s[e * stride];
+            sum[e] += x;
+            sum2[e] += x * x;
+        }
     }
 
     if (rs::fit_sigma) {

@@ -35,6 +35,8 @@ TEST_F(ChainSums, GridPointsFollowTheLayersOfTheState) {
         {"15, 3, 100", {15, 3, 100}, {1, 1, 2, 3, 3}},
         // A state thinner than a point's depth leaves that point out.
         {"total 25", {15, 10}, {1, 1, 2, 0, 0}},
+        // The last layer reaches below the grid: every point counts.
+        {"deeper than the grid", {15, 5000}, {1, 1, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,6 +60,9 @@ TEST_F(ChainSums, GridPointsFollowTheLayersOfTheState) {
             EXPECT_DOUBLE_EQ(erc(p, 2), 2 * y);
         }
         EXPECT_EQ(ermedav_count, 2);
+        const double reached = c.layers.size() == 2 && c.layers[1] > 4990.0f ? 2.0 : 0.0;
+        EXPECT_EQ(ercount(500), reached);
+        EXPECT_DOUBLE_EQ(erc(500, 1), reached * static_cast<double>(0.2f));
     }
 }
 
