@@ -79,6 +79,9 @@ struct Kinematics {
     double vp = 0.0;  // projectile velocity, atomic units
     double mu = 0.0;  // reduced mass, electron masses
     double d = 0.0;   // half distance of closest approach
+    // Products every subshell forms from them.
+    double hartree_vp = 0.0;
+    double two_pi_d = 0.0;
 };
 
 double projectile_mass(std::int32_t z1) {
@@ -97,6 +100,8 @@ Kinematics kinematics(double e, double m1, double mu, std::int32_t z1, std::int3
     k.vp = light_speed * std::sqrt(1.0 - 1.0 / (gamma * gamma));
     k.mu = mu;
     k.d = static_cast<double>(z1) * static_cast<double>(z2) / (k.mu * k.vp * k.vp);
+    k.hartree_vp = hartree * k.vp;
+    k.two_pi_d = two_pi * k.d;
     return k;
 }
 
@@ -142,7 +147,8 @@ FitSpec fit_spec(const Subshell& s, std::int32_t z1) {
     return m[static_cast<std::size_t>(s.index - 1)];
 }
 
-SubshellTarget subshell_target(const Subshell& s, double edge, std::int32_t z1, std::int32_t z2) {
+SubshellTarget subshell_target(const Subshell& s, double edge, std::int32_t z1, std::int32_t z2,
+                               double mu) {
     SubshellTarget t;
     if (!(edge > 0.0)) return t;
     t.bound = true;
@@ -150,6 +156,11 @@ SubshellTarget subshell_target(const Subshell& s, double edge, std::int32_t z1, 
     const double n = s.n;
     t.zs = static_cast<double>(z2) - s.screening;
     t.theta = 2.0 * n * n * t.U / (hartree * t.zs * t.zs);
+    t.zs_theta = t.zs * t.theta;
+    t.theta_mu = t.theta * mu;
+    t.k_rel_zs2 = s.k_rel * t.zs * t.zs;
+    const double ratio = static_cast<double>(z1) / t.zs;
+    t.scale = ratio * ratio * eight_pi * bohr2;
     const FitSpec f = fit_spec(s, z1);
     if (f.power != 0.0) t.theta_u = std::pow(t.theta, f.power);
     t.theta_m = theta_power(f.m, t.theta);
@@ -193,12 +204,13 @@ double subshell_sigma(const Subshell& s, const SubshellTarget& tg, const Kinemat
                       std::int32_t z1, double& inv_xi_r) {
     inv_xi_r = 0.0;
     if (!tg.bound) return 0.0;
+    // The products below are grouped as the closed forms read from left to right, so that
+    // the prepared parts give the same numbers as the whole expressions.
     const double U = tg.U;
-    const double n = s.n;
-    const double zs = tg.zs;
+    const double two_n = 2.0 * s.n;
     const double theta = tg.theta;
-    const double xi = 2.0 * n * k.vp / (zs * theta);
-    const double q0 = U / (hartree * k.vp);
+    const double xi = two_n * k.vp / tg.zs_theta;
+    const double q0 = U / k.hartree_vp;
     double xi_r = xi;
     double radicand = 0.0;
     double zeta = 1.0;
@@ -206,24 +218,23 @@ double subshell_sigma(const Subshell& s, const SubshellTarget& tg, const Kinemat
         zeta = 1.0 +
                2.0 * z1 *
                    (bindingFuncG(s.shell, s.index, xi) - polarFuncH(s.shell, s.index, xi, theta)) /
-                   (zs * theta);
-        const double y = s.k_rel * zs * zs * zeta / (light_speed2 * xi);
+                   tg.zs_theta;
+        const double y = tg.k_rel_zs2 * zeta / (light_speed2 * xi);
         const double mR = y + std::sqrt(1.0 + 1.1 * y * y);
         xi_r = xi * std::sqrt(mR);
-        radicand = 1.0 - 4.0 * zeta / (theta * k.mu * xi * xi * mR);
+        radicand = 1.0 - 4.0 * zeta / (tg.theta_mu * xi * xi * mR);
     } else {
-        radicand = 1.0 - 4.0 / (k.mu * theta * xi * xi);
+        radicand = 1.0 - 4.0 / (tg.theta_mu * xi * xi);
     }
     // Too slow a projectile to lose the binding energy: the subshell is not ionised.
     if (!(radicand >= 0.0)) return 0.0;
     const double z = std::sqrt(radicand);
     if (!(z > 0.0)) return 0.0;
-    const double xc = two_pi * k.d * q0 * zeta / (z * (1.0 + z));
+    const double xc = k.two_pi_d * q0 * zeta / (z * (1.0 + z));
     const double C = s.order * expIntegralEn(xc, s.order + 1);
     const double F = fit_value(s, z1, s.shell <= 1 ? xi_r : xi, tg);
-    const double ratio = static_cast<double>(z1) / zs;
-    const double t = theta * xi_r / (2.0 * n);
-    const double sigma = ratio * ratio * eight_pi * bohr2 / (theta * t * t) * C * F / barn;
+    const double t = theta * xi_r / two_n;
+    const double sigma = tg.scale / (theta * t * t) * C * F / barn;
     // Far below the binding energy the fitted factor and the deflection factor leave the
     // range of doubles (an infinite factor times a vanishing one): no ionisation.
     if (!std::isfinite(sigma)) return 0.0;
@@ -233,7 +244,7 @@ double subshell_sigma(const Subshell& s, const SubshellTarget& tg, const Kinemat
 
 double subshell_sigma(const Subshell& s, double edge, const Kinematics& k, std::int32_t z1,
                       std::int32_t z2, double& inv_xi_r) {
-    return subshell_sigma(s, subshell_target(s, edge, z1, z2), k, z1, inv_xi_r);
+    return subshell_sigma(s, subshell_target(s, edge, z1, z2, k.mu), k, z1, inv_xi_r);
 }
 
 double edge_of(const AbsorptionRecord& abs, int k) {
@@ -433,14 +444,14 @@ LineSigma::LineSigma(const AbsorptionRecord& abs, const FckRecord& fck, std::int
     if (!active_) return;
     m1_ = projectile_mass(z1);
     mu_ = reduced_mass(m1_, m2);
-    k_ = subshell_target(sub_k, edge_of(abs, 0), z1, z2);
+    k_ = subshell_target(sub_k, edge_of(abs, 0), z1, z2, mu_);
     for (int s = 1; s <= 3; ++s) {
         l_[static_cast<std::size_t>(s - 1)] =
-            subshell_target(sub_l[static_cast<std::size_t>(s - 1)], edge_of(abs, s), z1, z2);
+            subshell_target(sub_l[static_cast<std::size_t>(s - 1)], edge_of(abs, s), z1, z2, mu_);
     }
     for (int s = 1; s <= 5; ++s) {
-        m_[static_cast<std::size_t>(s - 1)] =
-            subshell_target(sub_m[static_cast<std::size_t>(s - 1)], edge_of(abs, 3 + s), z1, z2);
+        m_[static_cast<std::size_t>(s - 1)] = subshell_target(
+            sub_m[static_cast<std::size_t>(s - 1)], edge_of(abs, 3 + s), z1, z2, mu_);
     }
     // A group none of whose lines has a rate gives zero cells whatever its cross sections.
     const auto rated = [&](int from, int to) {

@@ -15,11 +15,15 @@ namespace qvr::pixe {
 // What one subshell's cross section takes from the target alone.
 struct SubshellTarget {
     bool bound = false;
-    double U = 0.0;        // binding energy, eV
-    double zs = 0.0;       // screened nuclear charge
-    double theta = 0.0;    // reduced binding energy
-    double theta_u = 1.0;  // theta to the power in the fitted factor's argument
-    double theta_m = 1.0;  // theta^m, the fitted factor's divisor
+    double U = 0.0;          // binding energy, eV
+    double zs = 0.0;         // screened nuclear charge
+    double theta = 0.0;      // reduced binding energy
+    double theta_u = 1.0;    // theta to the power in the fitted factor's argument
+    double theta_m = 1.0;    // theta^m, the fitted factor's divisor
+    double zs_theta = 0.0;   // zs theta
+    double theta_mu = 0.0;   // theta times the reduced mass
+    double k_rel_zs2 = 0.0;  // k_rel zs^2
+    double scale = 0.0;      // (z1 / zs)^2 8 pi a0^2
 };
 
 // The line production cross sections of one element for one projectile, with everything that
