@@ -1,7 +1,8 @@
 // One positive call of the PIXE library entry: protons of 3 MeV on 10 layers of 8 elements
 // (Z 13 to 82) behind a filter of two foils, on the shipped data bases of the engine directory
 // (PATHQVR, else ./qvr-home/). Reports the slicing points per layer and the cross-section
-// evaluations of a call.
+// evaluations of a call. A second benchmark times the line cross sections of the sample's
+// elements at one energy, as the layer integration evaluates them at each point.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pixe/pixe_cross_sections.hpp"
 #include "engine/pixe/pixe_database.hpp"
 #include "engine/pixe/pixe_fail.hpp"
 #include "engine/pixe/pixe_main.hpp"
@@ -112,5 +114,38 @@ void BM_PixePositiveCall(benchmark::State& state) {
     state.counters["sigma_evaluations"] = static_cast<double>(st.sigma_evaluations);
 }
 BENCHMARK(BM_PixePositiveCall)->Unit(benchmark::kMicrosecond);
+
+void BM_PixeLineSigma(benchmark::State& state) {
+    static Sample s;
+    if (!s.ok) {
+        state.SkipWithError("the data bases are not in PATHQVR");
+        return;
+    }
+    const char* env = std::getenv("PATHQVR");
+    std::string dir = env != nullptr ? std::string(env) : std::string("qvr-home");
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    std::vector<AbsorptionRecord> abs;
+    std::vector<FckRecord> fck;
+    read_absorption(dir + "xabsdb.abs", 92, abs);
+    read_fck(dir + "FCKCoefDB.fck", 92, fck);
+    std::vector<LineSigma> sigma;
+    for (const std::int32_t z : s.z) {
+        double m2 = 0.0;
+        Z2mass(z, m2, 'n');
+        const auto zi = static_cast<std::size_t>(z);
+        sigma.emplace_back(abs[zi], fck[zi], 1, z, m2);
+    }
+    LineTable out{};
+    double e = 2000.0;
+    for (auto _ : state) {
+        for (std::size_t j = 0; j < sigma.size(); ++j) {
+            sigma[j].at(e, out, s.z[j] >= 31, s.z[j] >= 50);
+            benchmark::DoNotOptimize(out.data());
+        }
+        e = e < 2999.0 ? e + 1.0 : 2000.0;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sigma.size()));
+}
+BENCHMARK(BM_PixeLineSigma)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
