@@ -1,6 +1,7 @@
 #include "engine/simulation/ds_paths.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/driver/qvr_main.hpp"
@@ -23,6 +24,18 @@ std::int32_t slab_count(float t, float x) {
     if (q >= 1.0e9f) return 1000000000;
     return static_cast<std::int32_t>(q);
 }
+
+// These routines run once per first-event slab and grid cell, so they clear only what an
+// earlier call may have written: the highest slab index written so far into the intermediate
+// path (nlays1layer2, ntot2, ntot1_2) and into each element's column of ein2. Beyond those
+// marks the storage holds zeros, as after a clearing of the whole array. The marks start at
+// the full extent, so the first call clears everything.
+std::int32_t path_mark = ds_slab_max;
+std::array<std::int32_t, ds_elem_max + 1> ein2_mark = [] {
+    std::array<std::int32_t, ds_elem_max + 1> a{};
+    a.fill(ds_slab_max);
+    return a;
+}();
 
 // Lowest energy the intermediate and exit paths follow: five channels, or the first channel.
 float lowest_energy() {
@@ -75,7 +88,7 @@ void LAYERM_IN() {
 
 void LAYERM_SAMPLE(std::int32_t j, bool inwards, std::int32_t k) {
     const std::int32_t g = iong;
-    for (std::int32_t s = 1; s <= ds_slab_max; ++s) nlays1layer2(s) = 0;
+    for (std::int32_t s = 1; s <= path_mark; ++s) nlays1layer2(s) = 0;
     const float xstep = xdmin_ds(g) * xdmin_ds_iion(g, ipart);
     const float c2 = cinc2(k);
     const std::int32_t l0 = reallayer1(j);
@@ -168,11 +181,12 @@ void LAYERM_SAMPLE(std::int32_t j, bool inwards, std::int32_t k) {
         ntot1_2(s) = inwards ? ntot1(nlays1layer2(s)) : 0.0f;
         nslab2 = s;
     }
-    // Nothing of an earlier path stays behind the last slab.
-    for (std::int32_t i = nslab2 + 1; i <= ds_slab_max; ++i) {
+    // Nothing of an earlier, longer path stays behind the last slab.
+    for (std::int32_t i = nslab2 + 1; i <= path_mark; ++i) {
         ntot2(i) = 0.0f;
         ntot1_2(i) = 0.0f;
     }
+    path_mark = nslab2;
 
     float sum = 0.0f;
     for (std::int32_t i = 2; i <= nslab2; ++i) {
@@ -188,7 +202,8 @@ void ELOSS_SAMPLE(std::int32_t j, std::int32_t k) {
     std::int32_t deepest = 0;
     for (std::int32_t e = first; e <= last; ++e) {
         layzero_ds(e) = nslab2;
-        for (std::int32_t s = 1; s <= ds_slab_max; ++s) ein2(s, e) = 0.0f;
+        for (std::int32_t s = 1; s <= ein2_mark[static_cast<std::size_t>(e)]; ++s) ein2(s, e) = 0.0f;
+        ein2_mark[static_cast<std::size_t>(e)] = std::max(2, nslab2);
         ein2(2, e) = ein1(j) * recoi1(e, k);
         for (std::int32_t s = 2; s <= nslab2 - 1; ++s) {
             const float en = ein2(s, e);

@@ -179,6 +179,22 @@ TEST_F(DsPaths, PathsThatStartAtTheSurfaceOrAtALayerTop) {
     EXPECT_EQ(exit_crossing(2), 100.0);
 }
 
+TEST_F(DsPaths, ShorterPathLeavesNothingOfALongerOne) {
+    LAYERM_SAMPLE(21, false, K);
+    ELOSS_SAMPLE(21, K);
+    ASSERT_EQ(nslab2, 40);
+    LAYERM_SAMPLE(12, false, K);
+    ELOSS_SAMPLE(12, K);
+    ASSERT_EQ(nslab2, 22);
+    for (std::int32_t s = 23; s <= 41; ++s) {
+        EXPECT_EQ(nlays1layer2(s), 0) << s;
+        EXPECT_EQ(ntot2(s), 0.0f) << s;
+        EXPECT_EQ(ntot1_2(s), 0.0f) << s;
+        EXPECT_EQ(ein2(s, 1), 0.0f) << s;
+        EXPECT_EQ(ein2(s, 2), 0.0f) << s;
+    }
+}
+
 TEST_F(DsPaths, LongPathIsCutAtTheSlabLimit) {
     nslab2_max = 15;
     // From the bottom slab of layer 2 outward: 190 above, 380 along the path, 38 steps.
