@@ -210,30 +210,44 @@ double proton_stopping(const double a[8], int z2, double energy, double m1) {
 
 TEST_F(ChainReport, StoppingFile) {
     const double a[8] = {4.0, 0.45, 5.0, 0.25, 4000.0, 1.0, 500.0, 0.01};
-    for (const std::int32_t zion : {1, 0}) {
-        SCOPED_TRACE(zion);
+    struct Case {
+        const char* what;
+        std::int32_t kind;  // the sampled particle
+        std::int32_t zion;  // its atomic number; the other particle's is 1 - zion
+    };
+    const Case cases[] = {{"proton beam", 1, 1},
+                          {"ion of atomic number 0", 1, 0},
+                          {"detected proton, beam of atomic number 0", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t kind = c.kind;
+        const std::int32_t zion = c.zion;
         make(2, 2, 1, 50);
         stopping_fit_standin::fit_stopping = true;
         stopping_fit_standin::fit_stop_geom = 2;
+        stopping_fit_standin::fit_stop_kind = kind;
         writer_standin::istopfit_3 = 2;
         z(2) = 14;
-        z1(2, 1) = zion;
-        m1(2, 1) = 1.00794f;
+        z1(2, kind) = zion;
+        z1(2, 3 - kind) = 1 - zion;
+        m1(2, 1) = m1(2, 2) = 1.00794f;
         xnnstop(2) = 20.0f;
         for (int c = 1; c <= 8; ++c) {
             mcoeffx(c) = static_cast<float>(a[c - 1]);
-            mcoeff(2, 1, 2, c) = 2.0f * static_cast<float>(a[c - 1]);  // the chain's last state
+            // The chain's last state, and the other particle's curve, which is not evaluated.
+            mcoeff(2, kind, 2, c) = 2.0f * static_cast<float>(a[c - 1]);
+            mcoeff(2, 3 - kind, 2, c) = 3.0f * static_cast<float>(a[c - 1]);
         }
         // Two states of the sampled curve: e and 3e.
         for (const float f : {1.0f, 3.0f}) {
             for (std::int32_t e = 0; e <= innstop; ++e)
-                nnstop(2, e, 2, 1) = f * static_cast<float>(e);
+                nnstop(2, e, 2, kind) = f * static_cast<float>(e);
             ERMEDAV();
         }
         iong = 1;
         ERFINAL();
         EXPECT_EQ(iong, 2);
-        for (int c = 1; c <= 8; ++c) EXPECT_EQ(mcoeff(2, 1, 2, c), mcoeffx(c)) << c;
+        for (int c = 1; c <= 8; ++c) EXPECT_EQ(mcoeff(2, kind, 2, c), mcoeffx(c)) << c;
         const auto lines = read_lines("stop01.dat");
         ASSERT_EQ(lines.size(), 50u);
         const std::regex five(R"(( [ -]0\.\d{8}E[+-]\d\d){1}( [ -]0\.\d{8}E[+-]\d\d){4})");
