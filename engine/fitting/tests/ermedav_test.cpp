@@ -2,6 +2,7 @@
 // quantities, each only where its switch is on.
 #include "engine/fitting/ermedav.hpp"
 
+#include "engine/fitting/erfinal.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 
 namespace qvr::testing {
@@ -226,6 +227,33 @@ TEST_F(ChainSums, CompositionsPartsAndDensitiesOfTheListedMolecules) {
     ERMEDAV();
     EXPECT_EQ(erc_comp(2, 1, 1), 211.0);
     EXPECT_EQ(erc_moldens(1, 2), 7.0);
+}
+
+}  // namespace
+}  // namespace qvr::testing
+
+namespace qvr::testing {
+namespace {
+
+TEST_F(ChainSums, OneLayerChainFromStartToReport) {
+    make(1, 1, 1);
+    grid_mode();
+    layers({1000.0f});
+    MCMC_INI_MCMC();
+    ASSERT_EQ(driver_state::nlays, 2);  // 600 + 600: the grid's last point 1197.6 lies inside
+    ERMEDAV();
+    // The last point lies at 0.998 x 1200 = 1197.6: a state a little thinner misses it.
+    thick(2) = 597.5f;
+    ERMEDAV();
+    for (int p = 1; p <= 499; ++p) ASSERT_EQ(ercount(p), 2.0) << p;
+    EXPECT_EQ(ercount(500), 1.0);
+    ERFINAL();
+    const auto lines = read_lines("mcmc0101.dat");
+    ASSERT_EQ(lines.size(), 500u);
+    EXPECT_EQ(lines.back(), " 0.119760E+04  0.100000E+03  0.100000E+03  0.100000E+03");
+    MCMC_END_MCMC();
+    EXPECT_EQ(constraint_standin::nlay_fitmax, 100);
+    EXPECT_FLOAT_EQ(thick_min, 1e30f);
 }
 
 }  // namespace
