@@ -70,8 +70,8 @@ float screening(std::int32_t iel, float energy, std::int32_t p, float angle, std
         if (chi <= 0.0f) return 0.0f;
     }
     const float z1p = static_cast<float>(z1(iong, p));
-    const float v1 = 48.73f * z1p * z2 *
-                     std::sqrt(std::pow(z1p, 2.0f / 3.0f) + std::pow(z2, 2.0f / 3.0f));
+    const float v1 =
+        48.73f * z1p * z2 * std::sqrt(std::pow(z1p, 2.0f / 3.0f) + std::pow(z2, 2.0f / 3.0f));
     const float v = v1 / (1000.0f * ecm);
     const float q = v / (2.0f * std::sin(chi / 2.0f));
     const float num = (1.0f + v / 2.0f) * (1.0f + v / 2.0f);
@@ -139,7 +139,8 @@ float SCAT2(float psi, float phi) {
     switch (geometry(iong)) {
         case 1: {
             const float g = alpha + kPi - theta;
-            t = safe_acos(std::cos(g) * std::cos(psi) - std::sin(g) * std::sin(psi) * std::sin(phi));
+            t = safe_acos(std::cos(g) * std::cos(psi) -
+                          std::sin(g) * std::sin(psi) * std::sin(phi));
             break;
         }
         case 2:
@@ -160,8 +161,8 @@ float SCAT2(float psi, float phi) {
             }
             // cos(phi - phi_d) with cos phi_d = c and sin phi_d = sd.
             const float cdiff = std::cos(phi) * c + std::sin(phi) * sd;
-            t = kPi - safe_acos(std::sin(beta) * std::sin(psi) * cdiff -
-                                std::cos(beta) * std::cos(psi));
+            t = kPi -
+                safe_acos(std::sin(beta) * std::sin(psi) * cdiff - std::cos(beta) * std::cos(psi));
             break;
         }
         default:
@@ -291,14 +292,16 @@ float CALC_SIGMACALC(float energy, float theta, std::int32_t iel, std::int32_t n
     const float deg = theta * 180.0f / kPi;
     SigmaCalcNeighbours& p = sigmacalc_prev;
     SigmaCalcNeighbours now = p;
-    if (!neighbours(deg, sigmacalc_nangles(iel, iong, n),
-                    [&](std::int32_t i) { return xa_sc(i, iel, iong, n); }, now.ia1, now.ia2,
-                    now.wa1, now.wa2)) {
+    if (!neighbours(
+            deg, sigmacalc_nangles(iel, iong, n),
+            [&](std::int32_t i) { return xa_sc(i, iel, iong, n); }, now.ia1, now.ia2, now.wa1,
+            now.wa2)) {
         now.ia1 = p.ia1, now.ia2 = p.ia2, now.wa1 = p.wa1, now.wa2 = p.wa2;
     }
-    if (!neighbours(energy, sigmacalc_nenergies(iel, iong, n),
-                    [&](std::int32_t i) { return xe_sc(i, iel, iong, n); }, now.ie1, now.ie2,
-                    now.we1, now.we2)) {
+    if (!neighbours(
+            energy, sigmacalc_nenergies(iel, iong, n),
+            [&](std::int32_t i) { return xe_sc(i, iel, iong, n); }, now.ie1, now.ie2, now.we1,
+            now.we2)) {
         now.ie1 = p.ie1, now.ie2 = p.ie2, now.we1 = p.we1, now.we2 = p.we2;
     }
     p = now;

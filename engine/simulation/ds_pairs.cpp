@@ -206,7 +206,8 @@ void PARTICLE_LOSS(float a_cut) {
         for (std::int32_t i = 2; i <= ns - 1; ++i) {
             const float e2 = ein1(i) * ein1(i);
             float sum = 0.0f;
-            for (std::int32_t c1 = nels1(1); c1 <= nels2(1); ++c1) sum += trig[c1] * cp1(i, c1) / e2;
+            for (std::int32_t c1 = nels1(1); c1 <= nels2(1); ++c1)
+                sum += trig[c1] * cp1(i, c1) / e2;
             lost(i) += ntot1(i) * factor * sum * nc_corr_grazing(j);
         }
     }

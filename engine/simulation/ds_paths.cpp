@@ -202,7 +202,8 @@ void ELOSS_SAMPLE(std::int32_t j, std::int32_t k) {
     std::int32_t deepest = 0;
     for (std::int32_t e = first; e <= last; ++e) {
         layzero_ds(e) = nslab2;
-        for (std::int32_t s = 1; s <= ein2_mark[static_cast<std::size_t>(e)]; ++s) ein2(s, e) = 0.0f;
+        for (std::int32_t s = 1; s <= ein2_mark[static_cast<std::size_t>(e)]; ++s)
+            ein2(s, e) = 0.0f;
         ein2_mark[static_cast<std::size_t>(e)] = std::max(2, nslab2);
         ein2(2, e) = ein1(j) * recoi1(e, k);
         for (std::int32_t s = 2; s <= nslab2 - 1; ++s) {
@@ -308,7 +309,8 @@ void ELOSS_OUT(std::int32_t e1, std::int32_t k) {
             }
         }
     }
-    for (std::int32_t e2 = nels1(2); e2 <= nels2(2); ++e2) deepest = std::max(deepest, layzero_ds(e2));
+    for (std::int32_t e2 = nels1(2); e2 <= nels2(2); ++e2)
+        deepest = std::max(deepest, layzero_ds(e2));
     nlays2_el(e1) = std::min(deepest, nslab2_max + 1);
 }
 

@@ -1,6 +1,8 @@
 // Event angles, Rutherford angular factors and their cell integrals, kinematic factors of the
 // grid cells, screening and the evaluated-table cross sections of double scattering.
 
+#include "engine/simulation/ds_cross_sections.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "engine/runtime/console.hpp"
-#include "engine/simulation/ds_cross_sections.hpp"
 #include "engine/simulation/ds_kinematics.hpp"
 #include "engine/simulation/tests/ds_fixture.hpp"
 
@@ -28,8 +29,8 @@ double rutherford_lab(double z1, double z2, double m1, double m2, double e_lab, 
     const double ecm = e_lab * m2 / (m1 + m2);
     const double a = z1 * z2 * kE2 / (4.0 * ecm);
     const double scm = a * a / std::pow(std::sin(chi / 2.0), 4);
-    const double jac = std::pow(1.0 + r * r + 2.0 * r * std::cos(chi), 1.5) /
-                       std::fabs(1.0 + r * std::cos(chi));
+    const double jac =
+        std::pow(1.0 + r * r + 2.0 * r * std::cos(chi), 1.5) / std::fabs(1.0 + r * std::cos(chi));
     return scm * jac * 1e27;
 }
 
@@ -180,7 +181,8 @@ TEST_F(DsCross, EventAnglesOfTheThreeGeometries) {
             const double d = std::cos(th) * (std::sin(a) * std::sin(psi) * std::sin(phi) -
                                              std::cos(a) * std::cos(psi)) -
                              std::sin(th) * std::sin(psi) * std::cos(phi);
-            EXPECT_NEAR(SCAT2(static_cast<float>(psi), static_cast<float>(phi)), std::acos(d), 2e-5);
+            EXPECT_NEAR(SCAT2(static_cast<float>(psi), static_cast<float>(phi)), std::acos(d),
+                        2e-5);
         }
     }
     geometry(1) = 7;
@@ -230,7 +232,8 @@ class DsScreening : public DsFixture {
     }
     // Angle-dependent correction at centre-of-mass angle chi.
     static double screen_f(double z1, double z2, double ecm, double chi) {
-        const double v1 = 48.73 * z1 * z2 * std::sqrt(std::pow(z1, 2.0 / 3) + std::pow(z2, 2.0 / 3));
+        const double v1 =
+            48.73 * z1 * z2 * std::sqrt(std::pow(z1, 2.0 / 3) + std::pow(z2, 2.0 / 3));
         const double v = v1 / (1000.0 * ecm);
         const double q = v / (2 * std::sin(chi / 2));
         return std::pow(1 + v / 2, 2) / std::pow(1 + v + q * q, 2);
@@ -407,11 +410,11 @@ class DsCellIntegral : public DsFixture {
     static double cell_mean(double z2, double m2, bool second, double psi0, double phi0, double d) {
         const auto inner = [&](double psi) {
             return gauss(
-                [&](double phi) {
-                    const double t = second ? theta2(psi, phi) : theta1(psi, phi);
-                    return rutherford_lab(2, z2, kMassHe, m2, 1000, t);
-                },
-                phi0, phi0 + d) *
+                       [&](double phi) {
+                           const double t = second ? theta2(psi, phi) : theta1(psi, phi);
+                           return rutherford_lab(2, z2, kMassHe, m2, 1000, t);
+                       },
+                       phi0, phi0 + d) *
                    std::sin(psi);
         };
         const double num = gauss(inner, psi0, psi0 + d);
@@ -433,15 +436,17 @@ TEST_F(DsCellIntegral, MeanOfTheCrossSectionOverACell) {
                     least = std::min({least, theta1(psi, phi), theta2(psi, phi)});
                 }
             if (least < rad(30)) continue;
-            INTEGRA_CS_J(static_cast<float>(psi0), static_cast<float>(d),
-                         static_cast<float>(phi0), static_cast<float>(d), j);
+            INTEGRA_CS_J(static_cast<float>(psi0), static_cast<float>(d), static_cast<float>(phi0),
+                         static_cast<float>(d), j);
             const double c0 = (kE2 / 4.0) * (kE2 / 4.0) / 1e6 * 1e27;  // E = 1000 keV
             for (std::int32_t e = 1; e <= 2; ++e) {
                 const double z2 = e == 1 ? 14 : 79, m2 = e == 1 ? kMassSi : kMassAu;
                 const double w1 = cell_mean(z2, m2, false, psi0, phi0, d);
                 const double w2 = cell_mean(z2, m2, true, psi0, phi0, d);
-                EXPECT_NEAR(int_psiphi1(j, e) * c0, w1, 0.01 * w1) << psi0 << " " << phi0 << " " << e;
-                EXPECT_NEAR(int_psiphi2(j, e) * c0, w2, 0.01 * w2) << psi0 << " " << phi0 << " " << e;
+                EXPECT_NEAR(int_psiphi1(j, e) * c0, w1, 0.01 * w1)
+                    << psi0 << " " << phi0 << " " << e;
+                EXPECT_NEAR(int_psiphi2(j, e) * c0, w2, 0.01 * w2)
+                    << psi0 << " " << phi0 << " " << e;
             }
             EXPECT_TRUE(do_ds(j));
             ++j;
@@ -537,7 +542,8 @@ TEST_F(DsCellIntegral, CellCrossSectionsAndKinematicFactors) {
         const double mass = e == 1 ? kMassSi : kMassAu;
         const double r = kMassHe / mass;
         const auto k = [&](double t) {
-            const double f = (std::sqrt(1 - r * r * std::sin(t) * std::sin(t)) + r * std::cos(t)) / (1 + r);
+            const double f =
+                (std::sqrt(1 - r * r * std::sin(t) * std::sin(t)) + r * std::cos(t)) / (1 + r);
             return f * f;
         };
         EXPECT_FLOAT_EQ(sig1(e, 6), 20.0f * static_cast<float>(e));

@@ -1,13 +1,14 @@
 // Slab stopping, the kinematic factor of one event and the beam energies along the incoming
 // path of a double-scattering trajectory.
 
+#include "engine/simulation/ds_kinematics.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "engine/simulation/ds_kinematics.hpp"
 #include "engine/simulation/tests/ds_fixture.hpp"
 
 namespace qvr::dstest {
@@ -46,8 +47,8 @@ TEST_F(DsKinematics, KinematicFactorOfEachEventKind) {
         {"rbs He on Au 180", "rbs", kMassHe, kMassAu, 180,
          std::pow((kMassAu - kMassHe) / (kMassAu + kMassHe), 2), true},
         {"erd He on H 30", "erd", kMassHe, kMassH, 30, recoil_k(kMassHe, kMassH, rad(30)), true},
-        {"erd He on H 0", "erd", kMassHe, kMassH, 0, 4 * kMassHe * kMassH / std::pow(kMassHe + kMassH, 2),
-         true},
+        {"erd He on H 0", "erd", kMassHe, kMassH, 0,
+         4 * kMassHe * kMassH / std::pow(kMassHe + kMassH, 2), true},
         {"erd He on H 90", "erd", kMassHe, kMassH, 90, 0.0, false},
         {"erd He on H 120", "erd", kMassHe, kMassH, 120, 0.0, false},
     };

@@ -1,6 +1,8 @@
 // Element pairs and directions of the double-scattering calculation, and the beam the
 // grid's trajectories remove on the way in.
 
+#include "engine/simulation/ds_pairs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/simulation/ds_pairs.hpp"
 #include "engine/simulation/tests/ds_fixture.hpp"
 
 namespace qvr::dstest {
@@ -70,8 +71,12 @@ TEST_F(DsPairs, ManualElementCodes) {
     };
     const std::vector<Case> cases = {
         {"all 1", {1, 1, 1}, [](int, int) { return true; }},
-        {"0 drops the pairs of two 0 elements", {0, 0, 1}, [](int a, int b) { return a == 3 || b == 3; }},
-        {"-1 drops every pair of the element", {-1, 1, 1}, [](int a, int b) { return a != 1 && b != 1; }},
+        {"0 drops the pairs of two 0 elements",
+         {0, 0, 1},
+         [](int a, int b) { return a == 3 || b == 3; }},
+        {"-1 drops every pair of the element",
+         {-1, 1, 1},
+         [](int a, int b) { return a != 1 && b != 1; }},
         {"2 drops it as second element", {2, 1, 1}, [](int, int b) { return b != 1; }},
         {"3 drops it as first element", {3, 1, 1}, [](int a, int) { return a != 1; }},
         {"4 drops only its self-pair", {4, 1, 1}, [](int a, int b) { return !(a == 1 && b == 1); }},
@@ -79,7 +84,8 @@ TEST_F(DsPairs, ManualElementCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (std::int32_t e = 1; e <= 3; ++e) calc_ds(1, e) = c.codes[static_cast<std::size_t>(e - 1)];
+        for (std::int32_t e = 1; e <= 3; ++e)
+            calc_ds(1, e) = c.codes[static_cast<std::size_t>(e - 1)];
         PRECEDENCES();
         expect_pairs(c.kept, c.kept);
     }
@@ -130,10 +136,11 @@ class DsAutoPairs : public DsPairs {
     }
     // Pairs dropped by the walk over the sorted weights.
     static std::vector<std::pair<bool, std::pair<int, int>>> dropped(std::vector<Weight> w,
-                                                                      double fraction) {
+                                                                     double fraction) {
         double total = 0;
         for (const auto& x : w) total += x.w;
-        std::stable_sort(w.begin(), w.end(), [](const Weight& p, const Weight& q) { return p.w < q.w; });
+        std::stable_sort(w.begin(), w.end(),
+                         [](const Weight& p, const Weight& q) { return p.w < q.w; });
         std::vector<std::pair<bool, std::pair<int, int>>> out;
         double sum = 0;
         for (std::size_t i = 0; i < w.size(); ++i) {
@@ -151,14 +158,16 @@ class DsAutoPairs : public DsPairs {
     // Fractions whose cut falls between two different weights of the sorted list (pairs
     // (a, b) forward and (b, a) backward always weigh the same), and 0.
     static std::vector<double> fractions(std::vector<Weight> w) {
-        std::stable_sort(w.begin(), w.end(), [](const Weight& p, const Weight& q) { return p.w < q.w; });
+        std::stable_sort(w.begin(), w.end(),
+                         [](const Weight& p, const Weight& q) { return p.w < q.w; });
         double total = 0;
         for (const auto& x : w) total += x.w;
         std::vector<double> out = {0.0};
         double before = 0;
         for (std::size_t k = 0; k < w.size(); ++k) {
             const double with = before + w[k].w;
-            if (k > 0 && w[k].w != w[k - 1].w && w[k - 1].w > 0) out.push_back(0.5 * (before + with) / total);
+            if (k > 0 && w[k].w != w[k - 1].w && w[k - 1].w > 0)
+                out.push_back(0.5 * (before + with) / total);
             before = with;
         }
         return out;
@@ -182,8 +191,9 @@ class DsAutoPairs : public DsPairs {
             return std::find(drop.begin(), drop.end(), std::make_pair(fwd, std::make_pair(a, b))) !=
                    drop.end();
         };
-        expect_pairs([&](int a, int b) { return depth_pair(a, b, true) && !is_dropped(a, b, true); },
-                     [&](int a, int b) { return depth_pair(a, b, false) && !is_dropped(a, b, false); });
+        expect_pairs(
+            [&](int a, int b) { return depth_pair(a, b, true) && !is_dropped(a, b, true); },
+            [&](int a, int b) { return depth_pair(a, b, false) && !is_dropped(a, b, false); });
     }
 };
 
@@ -196,7 +206,8 @@ TEST_F(DsAutoPairs, BackscatteringDropsTheSmallestWeights) {
         PRECEDENCES();
         check(w, f);
         for (const Weight& x : w) {
-            EXPECT_NEAR(x.fwd ? z4f2_f(x.a, x.b) : z4f2_b(x.a, x.b), x.w, 1e-5 * std::max(1.0, x.w));
+            EXPECT_NEAR(x.fwd ? z4f2_f(x.a, x.b) : z4f2_b(x.a, x.b), x.w,
+                        1e-5 * std::max(1.0, x.w));
         }
     }
     // No fraction, no pair lost: pairs of weight 0 stay too.
@@ -256,7 +267,7 @@ TEST_F(DsAutoPairs, RecoilGeometryWeighsOnlyTheDetectedElement) {
 
 TEST_F(DsAutoPairs, LightElementsGetCodesByAtomicNumber) {
     make_ds(6, 1);
-    const std::vector<std::pair<int, double>> els = {{79, kMassAu}, {47, 107.87}, {29, 63.55},
+    const std::vector<std::pair<int, double>> els = {{79, kMassAu}, {47, 107.87},  {29, 63.55},
                                                      {22, 47.87},   {14, kMassSi}, {7, 14.007}};
     for (std::size_t i = 0; i < els.size(); ++i) {
         element(static_cast<std::int32_t>(i + 1), els[i].first, els[i].second);
@@ -272,9 +283,11 @@ TEST_F(DsAutoPairs, LightElementsGetCodesByAtomicNumber) {
     auto_ds_nolow(1) = true;
     PRECEDENCES();
     const std::vector<int> want = {1, 1, 1, 0, -1, -1};
-    for (std::int32_t e = 1; e <= 6; ++e) EXPECT_EQ(calc_ds(1, e), want[static_cast<std::size_t>(e - 1)]) << e;
+    for (std::int32_t e = 1; e <= 6; ++e)
+        EXPECT_EQ(calc_ds(1, e), want[static_cast<std::size_t>(e - 1)]) << e;
     const auto kept = [&](int a, int b) {
-        const int ca = want[static_cast<std::size_t>(a - 1)], cb = want[static_cast<std::size_t>(b - 1)];
+        const int ca = want[static_cast<std::size_t>(a - 1)],
+                  cb = want[static_cast<std::size_t>(b - 1)];
         return ca != -1 && cb != -1 && !(ca == 0 && cb == 0);
     };
     expect_pairs(kept, kept);
@@ -339,7 +352,8 @@ class DsBeamLoss : public DsFixture {
         const double r = kMassHe / m2;
         const double chi = theta + std::asin(r * std::sin(theta));
         const double a = 2 * z2 * kE2 / (4.0 * e * m2 / (kMassHe + m2));
-        const double jac = std::pow(1 + r * r + 2 * r * std::cos(chi), 1.5) / std::fabs(1 + r * std::cos(chi));
+        const double jac =
+            std::pow(1 + r * r + 2 * r * std::cos(chi), 1.5) / std::fabs(1 + r * std::cos(chi));
         return a * a / std::pow(std::sin(chi / 2), 4) * jac;
     }
 };

@@ -2,12 +2,13 @@
 // sample of two layers (100 and 200) with one constant stopping for every element and
 // particle, so that every energy is a straight line in the areal density crossed.
 
+#include "engine/simulation/ds_paths.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "engine/simulation/ds_paths.hpp"
 #include "engine/simulation/tests/ds_fixture.hpp"
 
 namespace qvr::dstest {
@@ -127,7 +128,8 @@ TEST_F(DsPaths, EnergiesAlongTheIntermediateAndExitPaths) {
     ELOSS_OUT(1, K);
     for (std::int32_t e2 = 1; e2 <= 2; ++e2) {
         for (std::int32_t s = 2; s <= 40; ++s) {
-            const double want = recoi2(e2, K) * ein2(s, 1) - S * factg2(1) * (190.0 - 5.0 * (s - 2));
+            const double want =
+                recoi2(e2, K) * ein2(s, 1) - S * factg2(1) * (190.0 - 5.0 * (s - 2));
             EXPECT_NEAR(eout2(s, e2), want, 1e-5 * want) << e2 << " " << s;
         }
         EXPECT_EQ(layzero_ds(e2), 40);
@@ -244,7 +246,8 @@ TEST_F(DsExitTrend, TurnAtTheLastKeptSlabIsTakenBack) {
     ELOSS_OUT(1, K);
     EXPECT_EQ(layzero_ds(1), 8);
     EXPECT_EQ(ds_trend_turning, 0);
-    for (std::size_t i = 0; i < e.size(); ++i) EXPECT_EQ(eout2(static_cast<std::int32_t>(i) + 2, 1), e[i]);
+    for (std::size_t i = 0; i < e.size(); ++i)
+        EXPECT_EQ(eout2(static_cast<std::int32_t>(i) + 2, 1), e[i]);
     EXPECT_FALSE(f_increasing(1));
     EXPECT_EQ(i_incr(1), 1);
 }
@@ -263,7 +266,8 @@ TEST_F(DsExitTrend, DetectorFoilLossAndEnergiesBelowItsTable) {
     afoil(1) = 1.0f;
     bfoil(1) = 100.0f;
     ithick_active = 1;
-    for (std::int32_t i = 0; i <= 2000; ++i) deltfoil(i, 1, 1) = 10.0f + 0.001f * static_cast<float>(i);
+    for (std::int32_t i = 0; i <= 2000; ++i)
+        deltfoil(i, 1, 1) = 10.0f + 0.001f * static_cast<float>(i);
     eminedou(1) = 20.0f;
     struct Case {
         const char* name;
@@ -272,7 +276,10 @@ TEST_F(DsExitTrend, DetectorFoilLossAndEnergiesBelowItsTable) {
         std::vector<float> out;  // s = 2..6 after the foil
     };
     const std::vector<Case> cases = {
-        {"backscattering ends at the table's first point", false, 4, {5000 - 12.0f, 400 - 10.3f, 300 - 10.2f, 0, 80}},
+        {"backscattering ends at the table's first point",
+         false,
+         4,
+         {5000 - 12.0f, 400 - 10.3f, 300 - 10.2f, 0, 80}},
         {"reaction spectrum goes on", true, 6, {5000 - 12.0f, 400 - 10.3f, 300 - 10.2f, 0, 0}},
     };
     for (const Case& c : cases) {
