@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/element_ranges.hpp"
@@ -54,6 +56,100 @@ Span partial_span(std::int32_t g, std::int32_t el, std::int32_t lay, std::int32_
     return {std::max({k_ij(g, el, lay, 1), first, 1}), std::min(k_ij(g, el, lay, 2), top)};
 }
 
+// A contiguous copy of the partial spectra, which the molecule moves of one call read again
+// and again: the channel is the slowest index of b_ijk, so a sweep over the channels of one
+// partial spectrum strides through the whole array. Filled once per call after the
+// decomposition and kept between calls, so that nothing is allocated once it is large enough.
+struct PackedPartials {
+    std::vector<float> data;
+    std::vector<std::size_t> offset;  // per (g, el, lay)
+    std::vector<Span> span;
+    std::size_t ng = 0;
+    std::size_t ne = 0;
+    bool active = false;
+
+    std::size_t index(std::int32_t g, std::int32_t el, std::int32_t lay) const {
+        return static_cast<std::size_t>(g - 1) +
+               ng * (static_cast<std::size_t>(el - 1) + ne * static_cast<std::size_t>(lay - 1));
+    }
+    void fill() {
+        ng = static_cast<std::size_t>(ngeom(is));
+        ne = static_cast<std::size_t>(nels);
+        const std::size_t n = ng * ne * static_cast<std::size_t>(nlay());
+        offset.resize(n);
+        span.resize(n);
+        std::size_t total = 0;
+        for (std::int32_t lay = 1; lay <= nlay(); ++lay) {
+            for (std::int32_t el = 1; el <= nels; ++el) {
+                for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+                    const std::size_t i = index(g, el, lay);
+                    span[i] = pixeflag(g) ? Span{1, 0} : partial_span(g, el, lay, 1);
+                    offset[i] = total;
+                    if (span[i].hi >= span[i].lo)
+                        total += static_cast<std::size_t>(span[i].hi - span[i].lo + 1);
+                }
+            }
+        }
+        data.resize(total);
+        for (std::int32_t lay = 1; lay <= nlay(); ++lay) {
+            for (std::int32_t el = 1; el <= nels; ++el) {
+                for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+                    const std::size_t i = index(g, el, lay);
+                    float* out = data.data() + offset[i];
+                    for (std::int32_t ch = span[i].lo; ch <= span[i].hi; ++ch) {
+                        *out++ = b_ijk(g, el, lay, ch);
+                    }
+                }
+            }
+        }
+    }
+};
+
+PackedPartials& packed() {
+    static PackedPartials p;
+    return p;
+}
+
+// Channels lo..hi (within the partial spectrum's own range) of partial spectrum (g, el, lay)
+// as a pointer to channel lo and the step between channels: from the packed copy while a
+// composition move runs, else from b_ijk itself, both ends through the checked accessor.
+struct Strided {
+    const float* p;
+    std::ptrdiff_t step;
+};
+Strided channels(std::int32_t g, std::int32_t el, std::int32_t lay, const Span& s) {
+    const PackedPartials& pk = packed();
+    if (pk.active) {
+        const std::size_t i = pk.index(g, el, lay);
+        return {pk.data.data() + pk.offset[i] + static_cast<std::size_t>(s.lo - pk.span[i].lo), 1};
+    }
+    const float* p = &b_ijk(g, el, lay, s.lo);
+    (void)b_ijk(g, el, lay, s.hi);
+    const auto step = static_cast<std::ptrdiff_t>(b_ijk.size(1) * b_ijk.size(2) * b_ijk.size(3));
+    return {p, step};
+}
+
+// The packed copy is in use from its filling to the end of the move, however that ends.
+struct PackedUse {
+    PackedUse() {
+        packed().fill();
+        packed().active = true;
+    }
+    ~PackedUse() { packed().active = false; }
+    PackedUse(const PackedUse&) = delete;
+    PackedUse& operator=(const PackedUse&) = delete;
+};
+
+// y_lat(lo..hi, g) += a * partial spectrum (g, el, lay) over the same channels.
+void add_partial(std::int32_t g, std::int32_t el, std::int32_t lay, const Span& s, float a) {
+    if (s.hi < s.lo) return;
+    const Strided b = channels(g, el, lay, s);
+    float* y = &y_lat(s.lo, g);
+    (void)y_lat(s.hi, g);
+    const std::int32_t n = s.hi - s.lo + 1;
+    for (std::int32_t i = 0; i < n; ++i) y[i] += b.p[i * b.step] * a;
+}
+
 // imol must be a permutation of 1..nmols; anything else (an order never set) starts afresh.
 void check_order() {
     for (std::int32_t i = 1; i <= nmols; ++i) {
@@ -82,9 +178,7 @@ void Y_LATENT() {
             if (!flag_ij(g, el, lay) && lay != nlay()) continue;
             const float a = amnt(el, lay);
             if (!(a > 0.0f)) continue;
-            const Span s = partial_span(g, el, lay, 1);
-            for (std::int32_t ch = s.lo; ch <= s.hi; ++ch)
-                y_lat(ch, g) += b_ijk(g, el, lay, ch) * a;
+            add_partial(g, el, lay, partial_span(g, el, lay, 1), a);
         }
     }
 }
@@ -139,9 +233,16 @@ LatentSums latent_comp_sums(std::int32_t lay) {
                     }
                     if (!flag_ij(k, el, lay)) continue;
                     const Span sp = partial_span(k, el, lay, first);
-                    for (std::int32_t ch = sp.lo; ch <= sp.hi; ++ch) {
-                        s.add(f * b_ijk(k, el, lay, ch), mcmcdata(ch, k) - y_lat(ch, k),
-                              mcmcvar(ch, k));
+                    if (sp.hi < sp.lo) continue;
+                    const Strided b = channels(k, el, lay, sp);
+                    const float* data = &mcmcdata(sp.lo, k);
+                    const float* var = &mcmcvar(sp.lo, k);
+                    const float* y = &y_lat(sp.lo, k);
+                    (void)mcmcdata(sp.hi, k);
+                    (void)mcmcvar(sp.hi, k);
+                    const std::int32_t len = sp.hi - sp.lo + 1;
+                    for (std::int32_t i = 0; i < len; ++i) {
+                        s.add(f * b.p[i * b.step], data[i] - y[i], var[i]);
                     }
                 }
             }
@@ -211,10 +312,7 @@ void CALC_LATENT_COMP_MOLAMNT(std::int32_t lay) {
             if (change == 0.0f) continue;
             for (std::int32_t k = 1; k <= n; ++k) {
                 if (pixeflag(k) || !flag_ij(k, el, lay)) continue;
-                const Span s = partial_span(k, el, lay, 1);
-                for (std::int32_t ch = s.lo; ch <= s.hi; ++ch) {
-                    y_lat(ch, k) += b_ijk(k, el, lay, ch) * change;
-                }
+                add_partial(k, el, lay, partial_span(k, el, lay, 1), change);
             }
         }
     }
@@ -289,6 +387,7 @@ void PERTURBL_COMP() {
         MOLLAYERM();
     }
     RANDOM_NLAY();
+    const PackedUse use;
     const std::int32_t n = ngeom(is);
     for (std::int32_t i = 1; i <= nlay(); ++i) {
         const std::int32_t lay = jlay(i);
