@@ -79,6 +79,15 @@ void set_steps(float p, float hm, float hp, float lo, float hi) {
     ls::dp_max = hi;
 }
 
+// A step with no room on one side (a value at its limit) can leave the derivative without a
+// number; such a quantity gets no update and no width rather than a NaN in the tables.
+void finite_step() {
+    if (!std::isfinite(ls::delta_latent) || !std::isfinite(ls::sigma_latent)) {
+        ls::delta_latent = 0.0f;
+        ls::sigma_latent = 0.0f;
+    }
+}
+
 // The three evaluations of every spectrum with the quantity set by `put`: at p - h-, p + h+
 // and p (the last simulation is the one at p), then the derivatives and the step.
 template <class Put>
@@ -91,6 +100,7 @@ void three_points_all(float p, Put put) {
     DIF_LIMITS_K(2);
     MAKE_LATENT_DIFF();
     LATENT_FUNCTION_1();
+    finite_step();
 }
 
 // The same for the current spectrum alone.
@@ -104,6 +114,7 @@ void three_points_iong(float p, Put put) {
     DIF_LIMITS_IONG_K(2);
     MAKE_LATENT_DIFF_IONG();
     LATENT_FUNCTION_IONG();
+    finite_step();
 }
 
 // Step rule of a fraction c in 0..1 (atom fractions and part amounts).
@@ -175,6 +186,7 @@ void PERTURBL_MOLCOMP() {
                 DIF_LIMITS_K(2);
                 MAKE_LATENT_DIFF();
                 LATENT_FUNCTION_1();
+                finite_step();
                 const float s = fraction_sigma(c);
                 dl_molcomp(m, p, at) = ls::delta_latent;
                 sl_molcomp(m, p, at) = s;
@@ -214,6 +226,7 @@ void PERTURBL_MOLSUBCOMP() {
             DIF_LIMITS_K(2);
             MAKE_LATENT_DIFF();
             LATENT_FUNCTION_1();
+            finite_step();
             const float s = fraction_sigma(c);
             dl_molsubcomp(m, part) = ls::delta_latent;
             sl_molsubcomp(m, part) = s;
@@ -261,6 +274,7 @@ void PERTURBL_MOLDENS() {
             DIF_LIMITS_K(2);
             MAKE_LATENT_DIFF();
             LATENT_FUNCTION_1();
+            finite_step();
             const float s = fraction_sigma(d);
             dl_moldens(m, part) = ls::delta_latent;
             sl_moldens(m, part) = s;
@@ -319,6 +333,7 @@ void PERTURBL_ROUGH() {
         DIF_LIMITS_K(2);
         MAKE_LATENT_DIFF();
         LATENT_FUNCTION_1();
+        finite_step();
         const float s = std::min(ls::sigma_latent, 5.0f * std::abs(ls::delta_latent));
         ls::sigma_latent = s;
         dl_roughpar(k, L) = ls::delta_latent;
@@ -509,6 +524,7 @@ void PERTURBL_SIGMA(float& x2) {
         }
         for (const std::int32_t s : marked) fs.CHECK_RECALC_IONG(s);
         LATENT_FUNCTION_1();
+        finite_step();
         dl_ynr(k, el, ig) = ls::delta_latent;
         sl_ynr(k, el, ig) = ls::sigma_latent;
         float v = p;

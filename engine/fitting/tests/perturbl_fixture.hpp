@@ -27,6 +27,11 @@
 
 namespace qvr::testing {
 
+// The steps of a linearised update as an evaluation sees them, with the quantity's value.
+struct Steps4 {
+    float hm, hp, lo, hi, value;
+};
+
 class PerturblToy : public ::testing::Test {
   protected:
     static constexpr std::int32_t kChannels = 40;
@@ -40,6 +45,7 @@ class PerturblToy : public ::testing::Test {
         std::function<float(std::int32_t k, std::int32_t g)> basis;
     };
     std::vector<Term> terms;
+    float background = 0.5f;
     std::vector<std::function<void()>> releases;
     int calc_all = 0;
     int calc_one = 0;
@@ -161,6 +167,7 @@ class PerturblToy : public ::testing::Test {
         float& dp_max = latent_standin::dp_max;
         float& delta = latent_standin::delta_latent;
         float& sigma = latent_standin::sigma_latent;
+        float& p_latent = latent_standin::p_latent;
         bool& latent_apply_shift = latent_standin::latent_apply_shift;
         bool& sims_only = latent_standin::sims_only;
     };
@@ -169,7 +176,7 @@ class PerturblToy : public ::testing::Test {
     // The toy spectrum: a small constant background plus every term.
     void simulate(std::int32_t g) {
         for (std::int32_t k = 1; k <= kChannels; ++k) {
-            float y = 0.5f;
+            float y = background;
             for (const Term& t : terms) y += t.value() * t.basis(k, g);
             totspc(k, g) = y;
         }
@@ -178,6 +185,7 @@ class PerturblToy : public ::testing::Test {
     // Data of every spectrum made from the present values.
     void make_data() {
         for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+            iong = g;
             simulate(g);
             for (std::int32_t k = 1; k <= kChannels; ++k) mcmcdata(k, g) = totspc(k, g);
         }
