@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/fitting/element_ranges.hpp"
 #include "engine/fitting/tests/latent_toy.hpp"
 
 namespace qvr {
@@ -319,6 +320,43 @@ TEST_F(ToyComposition, PixeSpectrumGetsLayerDerivativesBeforeEveryLayer) {
     }
     EXPECT_LT(dl_molamnt(1, 1), 0.0f);
     EXPECT_GT(dl_molamnt(2, 2), 0.0f);
+}
+
+TEST_F(ToyComposition, MoveReadsThePartialSpectraAsTheLayerRoutineDoes) {
+    // The whole move works on its own copy of the partial spectra; the layer routine called
+    // alone reads them in place. Both must give the very same steps and widths.
+    make(2, 3);
+    toy->set_layer(2, {0.7f, 0.3f});
+    toy->set_layer(3, {0.2f, 0.8f});
+    ls::latent_apply_shift = false;
+    toy->seed(21);
+    PERTURBL_COMP();
+    std::vector<float> whole;
+    for (std::int32_t l = 1; l <= 3; ++l) {
+        for (std::int32_t m = 1; m <= 2; ++m) {
+            whole.push_back(dl_molamnt(m, l));
+            whole.push_back(sl_molamnt(m, l));
+        }
+    }
+    dl_molamnt = 0.0f;
+    sl_molamnt = 0.0f;
+    for (std::int32_t m = 1; m <= 2; ++m) imol(m) = m;
+    toy->seed(21);
+    flagnewb = true;
+    fit_seam().CALC_FUNCTION();
+    flagnewb = false;
+    RANDOM_NLAY();
+    for (std::int32_t i = 1; i <= 3; ++i) CALC_LATENT_COMP_MOLAMNT(jlay(i));
+    std::size_t k = 0;
+    int moved = 0;
+    for (std::int32_t l = 1; l <= 3; ++l) {
+        for (std::int32_t m = 1; m <= 2; ++m) {
+            EXPECT_TRUE(same_bits(dl_molamnt(m, l), whole[k++])) << m << " " << l;
+            EXPECT_TRUE(same_bits(sl_molamnt(m, l), whole[k++])) << m << " " << l;
+            moved += dl_molamnt(m, l) != 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GE(moved, 4);  // the comparison is not one of zeros
 }
 
 }  // namespace
