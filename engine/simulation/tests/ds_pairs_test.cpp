@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,12 @@ class DsAutoPairs : public DsPairs {
         bool fwd;
         int a, b;
     };
+    // By weight, equal weights in the order of the packed list (a sort that keeps order
+    // would need a temporary buffer).
+    static bool by_weight(const Weight& p, const Weight& q) {
+        const auto key = [](const Weight& x) { return std::make_tuple(x.w, !x.fwd, x.b, x.a); };
+        return key(p) < key(q);
+    }
     // Weights of every pair (both directions); `weighted` says which pairs carry one.
     std::vector<Weight> weights(const std::function<bool(int, int)>& weighted) const {
         const int L = 2;
@@ -139,8 +146,7 @@ class DsAutoPairs : public DsPairs {
                                                                      double fraction) {
         double total = 0;
         for (const auto& x : w) total += x.w;
-        std::stable_sort(w.begin(), w.end(),
-                         [](const Weight& p, const Weight& q) { return p.w < q.w; });
+        std::sort(w.begin(), w.end(), by_weight);
         std::vector<std::pair<bool, std::pair<int, int>>> out;
         double sum = 0;
         for (std::size_t i = 0; i < w.size(); ++i) {
@@ -158,8 +164,7 @@ class DsAutoPairs : public DsPairs {
     // Fractions whose cut falls between two different weights of the sorted list (pairs
     // (a, b) forward and (b, a) backward always weigh the same), and 0.
     static std::vector<double> fractions(std::vector<Weight> w) {
-        std::stable_sort(w.begin(), w.end(),
-                         [](const Weight& p, const Weight& q) { return p.w < q.w; });
+        std::sort(w.begin(), w.end(), by_weight);
         double total = 0;
         for (const auto& x : w) total += x.w;
         std::vector<double> out = {0.0};
