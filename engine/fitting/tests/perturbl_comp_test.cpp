@@ -234,6 +234,48 @@ TEST_F(ToyComposition, LinearRebuildIsTheToySpectrum) {
     }
 }
 
+TEST_F(ToyComposition, LinearRebuildTakesTheTechniqueElementsAndTheLastLayer) {
+    struct Case {
+        const char* what;
+        bool recoil;                 // a recoil spectrum of element 2
+        std::int32_t unflagged;      // layer whose partial spectra lose their flag (0: none)
+        std::vector<bool> elements;  // elements that count
+        std::vector<bool> layers;    // layers that count
+    };
+    const Case cases[] = {
+        {"backscattering", false, 0, {true, true}, {true, true}},
+        {"recoil", true, 0, {false, true}, {true, true}},
+        {"unflagged first layer", false, 1, {true, true}, {false, true}},
+        {"unflagged last layer still counts", false, 2, {true, true}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make(1, 2);
+        toy->set_layer(2, {0.3f, 0.7f});
+        flagnewb = true;
+        fit_seam().CALC_FUNCTION();
+        flagnewb = false;
+        rbsflag(1) = !c.recoil;
+        erdaflag(1) = c.recoil;
+        erdaelem(1) = 2;
+        if (c.unflagged > 0) {
+            for (std::int32_t el = 1; el <= 2; ++el) flag_ij(1, el, c.unflagged) = false;
+        }
+        iong = 1;
+        Y_LATENT();
+        for (std::int32_t ch = 1; ch <= 200; ++ch) {
+            double want = toy->background;
+            for (std::int32_t el = 1; el <= 2; ++el) {
+                for (std::int32_t l = 1; l <= 2; ++l) {
+                    if (c.elements[el - 1] && c.layers[l - 1])
+                        want += toy->pattern(1, el, l, ch) * amnt(el, l);
+                }
+            }
+            EXPECT_NEAR(y_lat(ch, 1), want, 1e-5 * want) << ch;
+        }
+    }
+}
+
 TEST_F(ToyComposition, AppliedMoveReachesTheDataForEveryVisitingOrder) {
     std::set<std::int32_t> first_visited;
     for (const std::uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u}) {
