@@ -26,9 +26,11 @@ void element_range(std::int32_t& first, std::int32_t& last) {
     TECHNIQUE_EL(first, last);
 }
 
-// Work copy of one partial spectrum while it is broadened; sized once to the longest
-// spectrum of the sample and reused.
+// Work copies of one partial spectrum and of its broadened form, and the kernel weights;
+// sized once to the longest spectrum of the sample and reused.
 std::vector<float> work;
+std::vector<float> result;
+std::vector<float> weights;
 
 }  // namespace
 
@@ -65,8 +67,17 @@ void CONV_LATENT() {
     if (flagfwhm(g) >= 2) ICONV();
     const std::int32_t hw = ifwhmc(g);
 
-    const std::size_t need = static_cast<std::size_t>(std::max({hi, nchcompr(g), 0})) + 1;
-    if (work.size() < need) work.assign(need, 0.0f);
+    // Room for a kernel reaching past either end of the range.
+    const std::size_t need =
+        static_cast<std::size_t>(std::max({hi, nchcompr(g), 0}) + 2 * std::max(hw, 0)) + 1;
+    if (work.size() < need) {
+        work.assign(need, 0.0f);
+        result.assign(need, 0.0f);
+    }
+    if (weights.size() < static_cast<std::size_t>(std::max(hw, 0)) + 1) {
+        weights.assign(static_cast<std::size_t>(std::max(hw, 0)) + 1, 0.0f);
+    }
+    for (std::int32_t j = 0; j <= hw; ++j) weights[static_cast<std::size_t>(j)] = dsigmad(j, g);
 
     for (std::int32_t el = first; el <= last; ++el) {
         if (fwhmconv(g, el) != 1) continue;
@@ -79,22 +90,25 @@ void CONV_LATENT() {
             k_ij(g, el, lay, 1) = lo2;
             k_ij(g, el, lay, 2) = hi2;
             if (hi2 < lo2) continue;
-            // The source inside the new range, zero where the old range did not reach.
+
+            // The source inside the new range, zero where the old range did not reach. The
+            // channels of one partial spectrum lie far apart in memory, so the broadening runs
+            // on contiguous copies and is written back once.
             for (std::int32_t k = lo2; k <= hi2; ++k) {
-                work[static_cast<std::size_t>(k)] = (k >= kmin && k <= kmax) ? b_ijk(g, el, lay, k) : 0.0f;
-                b_ijk(g, el, lay, k) = 0.0f;
+                work[static_cast<std::size_t>(k)] =
+                    (k >= kmin && k <= kmax) ? b_ijk(g, el, lay, k) : 0.0f;
+                result[static_cast<std::size_t>(k)] = 0.0f;
             }
-            auto add = [&](std::int32_t k, float v) {
-                if (k >= lo2 && k <= hi2) b_ijk(g, el, lay, k) += v;
-            };
+            float* const out = result.data();
+            const float* const in = work.data();
             // Channels whose whole kernel fits inside the range.
             for (std::int32_t k = lo2 + hw; k <= hi2 - hw; ++k) {
-                const float w = work[static_cast<std::size_t>(k)];
+                const float w = in[k];
                 if (!(w > 0.0f)) continue;
-                add(k, dsigmad(0, g) * w);
+                out[k] += weights[0] * w;
                 for (std::int32_t j = 1; j <= hw; ++j) {
-                    add(k + j, dsigmad(j, g) * w);
-                    add(k - j, dsigmad(j, g) * w);
+                    out[k + j] += weights[static_cast<std::size_t>(j)] * w;
+                    out[k - j] += weights[static_cast<std::size_t>(j)] * w;
                 }
             }
             // A range that starts at the first fit channel: its first channels spread upwards
@@ -103,14 +117,16 @@ void CONV_LATENT() {
             if (lo2 == first_fit) {
                 const std::int32_t top = std::min(lo2 + hw - 1, hi2);
                 for (std::int32_t k = lo2; k <= top; ++k) {
-                    const float w = work[static_cast<std::size_t>(k)];
-                    add(k, dsigmad(0, g) * w);
+                    const float w = in[k];
+                    out[k] += weights[0] * w;
                     for (std::int32_t j = 1; j <= hw; ++j) {
-                        add(k + j, dsigmad(j, g) * w);
-                        if (k - j >= lo2) add(k - j, dsigmad(j, g) * w);
+                        const float v = weights[static_cast<std::size_t>(j)] * w;
+                        if (k + j <= hi2) out[k + j] += v;
+                        if (k - j >= lo2) out[k - j] += v;
                     }
                 }
             }
+            for (std::int32_t k = lo2; k <= hi2; ++k) b_ijk(g, el, lay, k) = out[k];
         }
     }
 }
