@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/runtime/console.hpp"
@@ -27,6 +29,7 @@ namespace {
 
 using pulse_core::Axis;
 using pulse_core::Law;
+using pulse_core::Logs;
 
 // Progress texts that end without a line break: the console gets them at once, the sample
 // log (which takes whole lines) with the line they begin.
@@ -43,9 +46,9 @@ void line(std::string_view text) {
     pending_line.clear();
 }
 
-// The pulse-sum law's coefficients, kept per exact argument x: the loops meet the same bin
-// edge over the same pulse-height sum again and again. A slot holds the last x that hashed
-// to it, so a result is always the one law_at gives for that very x.
+// The pulse-sum law's coefficients, kept per exact argument x in a table of slots picked by
+// the bits of x; a slot holds the last x that hashed to it, so a result is always the one
+// law_at gives for that very x. Used for the pulse-height sums that find no row below.
 class LawCache {
   public:
     LawCache() : slots_(kSize, Slot{kEmpty, {0, 0, 0, 0}}) {}
@@ -60,7 +63,7 @@ class LawCache {
     }
 
   private:
-    static constexpr int kBits = 17;
+    static constexpr int kBits = 16;
     static constexpr std::size_t kSize = std::size_t{1} << kBits;
     // A NaN pattern no quotient of finite energies produces.
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFU;
@@ -71,26 +74,99 @@ class LawCache {
     std::vector<Slot> slots_;
 };
 
-// The separation at a bin edge, with the last one remembered: the lower edge of bin k + 1 is
-// most often the very upper edge of bin k.
-class EdgeTime {
+// The separation at a bin edge for the model's loops, which meet the same edges again and
+// again: within a pass every pair of pulse heights sweeps the bins k, and every pass repeats
+// the sweeps. The law's coefficients depend on the edge and the pulse-height sum, the
+// logarithms on the edge and the second pulse; both are kept in rows (one per exact sum, one
+// per second pulse) with a slot per bin edge (2k the top of bin k, 2k - 1 its bottom), which
+// the sweeps read in order. A slot keeps the exact argument it was computed for and is
+// computed again when asked for another, so every value is the one of the plain functions.
+// The last separation is remembered too: the bottom of bin k is most often the very top of
+// bin k - 1.
+class EdgeTimes {
   public:
-    EdgeTime(LawCache& cache, float tau) : cache_(cache), tau_(tau) {}
-    float operator()(float x, float y) {
+    EdgeTimes(std::int32_t n, float tau)
+        : width_(4 * static_cast<std::size_t>(n) + 1),
+          max_rows_(std::max<std::size_t>(1, kLawBudget / (width_ * sizeof(LawSlot)))),
+          tau_(tau) {
+        const std::size_t log_slots = (static_cast<std::size_t>(n) + 1) * width_;
+        if (log_slots * sizeof(LogSlot) <= kLogBudget) {
+            logs_.assign(log_slots, LogSlot{kEmpty, {0, 0}});
+        }
+    }
+
+    // Before the bins of one pulse pair: the pulse-height sum and the second pulse's channel.
+    void pair(float sum, std::int32_t b) {
+        const std::uint32_t key = std::bit_cast<std::uint32_t>(sum);
+        law_row_ = nullptr;
+        if (const auto at = row_of_.find(key); at != row_of_.end()) {
+            law_row_ = rows_[at->second].get();
+        } else if (rows_.size() < max_rows_) {
+            rows_.push_back(std::make_unique<LawSlot[]>(width_));
+            law_row_ = rows_.back().get();
+            for (std::size_t s = 0; s < width_; ++s) law_row_[s].key = kEmpty;
+            row_of_.emplace(key, rows_.size() - 1);
+        }
+        log_row_ = logs_.empty() ? nullptr : &logs_[static_cast<std::size_t>(b) * width_];
+    }
+    void bin(std::int32_t k) { k_ = static_cast<std::size_t>(k); }
+
+    float operator()(float x, float y, bool top) {
         const std::uint32_t kx = std::bit_cast<std::uint32_t>(x);
         const std::uint32_t ky = std::bit_cast<std::uint32_t>(y);
-        if (kx != last_x_ || ky != last_y_) {
-            last_t_ = pulse_core::law_time(cache_(x), y, tau_);
-            last_x_ = kx;
-            last_y_ = ky;
+        if (kx == last_x_ && ky == last_y_) return last_t_;
+        const std::size_t s = top ? 2 * k_ : 2 * k_ - 1;
+        Law law;
+        if (law_row_ != nullptr && s < width_) {
+            LawSlot& slot = law_row_[s];
+            if (slot.key != kx) {
+                slot.law = pulse_core::law_at(x);
+                slot.key = kx;
+            }
+            law = slot.law;
+        } else {
+            law = fallback_(x);
         }
+        Logs logs;
+        if (log_row_ != nullptr && s < width_) {
+            LogSlot& slot = log_row_[s];
+            if (slot.key != ky) {
+                slot.logs = pulse_core::logs_at(y);
+                slot.key = ky;
+            }
+            logs = slot.logs;
+        } else {
+            logs = pulse_core::logs_at(y);
+        }
+        last_t_ = pulse_core::law_time(law, logs, y, tau_);
+        last_x_ = kx;
+        last_y_ = ky;
         return last_t_;
     }
 
   private:
-    LawCache& cache_;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFU;
+    static constexpr std::size_t kLawBudget = std::size_t{48} << 20;
+    static constexpr std::size_t kLogBudget = std::size_t{64} << 20;
+    struct LawSlot {
+        std::uint32_t key;
+        Law law;
+    };
+    struct LogSlot {
+        std::uint32_t key;
+        Logs logs;
+    };
+    std::size_t width_;
+    std::size_t max_rows_;
     float tau_;
-    std::uint32_t last_x_ = 0xFFFFFFFFU, last_y_ = 0xFFFFFFFFU;
+    std::unordered_map<std::uint32_t, std::size_t> row_of_;
+    std::vector<std::unique_ptr<LawSlot[]>> rows_;
+    std::vector<LogSlot> logs_;
+    LawSlot* law_row_ = nullptr;
+    LogSlot* log_row_ = nullptr;
+    std::size_t k_ = 1;
+    LawCache fallback_;
+    std::uint32_t last_x_ = kEmpty, last_y_ = kEmpty;
     float last_t_ = 0.0F;
 };
 
@@ -127,11 +203,11 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
     float* pu = pup.data();
     float* gains = aux4_1024.data();
 
-    LawCache cache;
-    EdgeTime edge(cache, tw);
+    EdgeTimes edge(wg ? 1 : n, tw);
     const float h = ax.h;
-    const auto mg_interval = [&](float ea, float eb, float ek, float& t1, float& t2,
+    const auto mg_interval = [&](float ea, float eb, float ek, std::int32_t k, float& t1, float& t2,
                                  std::int32_t& status) {
+        edge.bin(k);
         pulse_core::molodtsov(ea, eb, ek, h, tmax, t1, t2, status, edge);
     };
     const auto wg_width = [&](float ei, float ej, float ek, float tp) {
@@ -142,6 +218,7 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
         return pulse_core::width(t1, t2, tp, status, pileup_pur_applies, ax, ei);
     };
 
+    std::vector<float> acc(static_cast<std::size_t>(n) + 1);
     pileup_pur_applies = false;
     pileup_rate_prev = 1e23F;
     pending_line.clear();
@@ -198,11 +275,12 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
                     }
                     continue;
                 }
+                edge.pair(ei + ej, j);
                 for (std::int32_t k = j; k <= i + j; ++k) {
                     const float ek = e[k - 1];
                     float t1 = 0.0F, t2 = 0.0F;
                     std::int32_t status = 0;
-                    mg_interval(ei, ej, ek, t1, t2, status);
+                    mg_interval(ei, ej, ek, k, t1, t2, status);
                     if (!(t1 <= tmax)) continue;
                     if (!first_lost) {
                         // The first pulse has decayed by the time the second one arrives.
@@ -217,10 +295,11 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
                     loss -= pulse_core::width(t1, t2, tpur, status, pileup_pur_applies, ax, ei) *
                             weight;
                 }
+                edge.pair(ej + ei, i);
                 for (std::int32_t k = i; k <= i + j; ++k) {
                     float t1 = 0.0F, t2 = 0.0F;
                     std::int32_t status = 0;
-                    mg_interval(ej, ei, e[k - 1], t1, t2, status);
+                    mg_interval(ej, ei, e[k - 1], k, t1, t2, status);
                     if (!(t1 <= tmax)) continue;
                     loss -= pulse_core::width(t1, t2, tpur, status, pileup_pur_applies, ax, ej) *
                             weight;
@@ -233,33 +312,41 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
         put("gained... ");
         pileup_pur_applies = true;
         aux4_1024 = 0.0F;
-        for (std::int32_t k = d; k <= n; ++k) {
-            const float ek = e[k - 1];
-            const std::int32_t ilast = wg ? k - 1 : n;
-            float gain = 0.0F;
-            for (std::int32_t i = d; i <= ilast; ++i) {
-                const float pi = p[i - 1];
-                if (!(pi > 0.0F)) continue;
-                const float ei = e[i - 1];
-                const std::int32_t j0 = wg ? k - i : 1;
-                for (std::int32_t j = std::max(d, j0 - d0 - 1); j <= k - 1; ++j) {
-                    const float pj = p[j - 1];
-                    if (!(pj > 0.0F)) continue;
-                    float width = 0.0F;
-                    if (wg) {
-                        width = wg_width(ei, e[j - 1], ek, tpur);
-                    } else {
-                        float t1 = 0.0F, t2 = 0.0F;
-                        std::int32_t status = 0;
-                        mg_interval(ei, e[j - 1], ek, t1, t2, status);
-                        if (!(t1 <= tmax)) continue;
-                        width = pulse_core::width(t1, t2, tpur, status, pileup_pur_applies, ax, ei);
+        // Every pair (i, j) sweeps its result channels k; each channel still receives its
+        // terms in the order of i and then j, and adds their sum to its losses.
+        std::fill(acc.begin(), acc.end(), 0.0F);
+        const std::int32_t jfirst = wg ? d : std::max(d, -d0);
+        for (std::int32_t i = d; i <= n; ++i) {
+            const float pi = p[i - 1];
+            if (!(pi > 0.0F)) continue;
+            const float ei = e[i - 1];
+            for (std::int32_t j = jfirst; j <= n - 1; ++j) {
+                const float pj = p[j - 1];
+                if (!(pj > 0.0F)) continue;
+                const float ej = e[j - 1];
+                const float weight = f * pi * pj;
+                const std::int32_t kfirst = std::max({d, j + 1, wg ? i + 1 : d});
+                const std::int32_t klast = wg ? std::min(n, i + j + d0 + 1) : n;
+                if (wg) {
+                    for (std::int32_t k = kfirst; k <= klast; ++k) {
+                        acc[k] += wg_width(ei, ej, e[k - 1], tpur) * weight;
                     }
-                    gain += width * (f * pi * pj);
+                    continue;
+                }
+                edge.pair(ei + ej, j);
+                for (std::int32_t k = kfirst; k <= klast; ++k) {
+                    float t1 = 0.0F, t2 = 0.0F;
+                    std::int32_t status = 0;
+                    mg_interval(ei, ej, e[k - 1], k, t1, t2, status);
+                    if (!(t1 <= tmax)) continue;
+                    acc[k] += pulse_core::width(t1, t2, tpur, status, pileup_pur_applies, ax, ei) *
+                              weight;
                 }
             }
-            pu[k - 1] += gain;
-            gains[k - 1] += gain;
+        }
+        for (std::int32_t k = d; k <= n; ++k) {
+            pu[k - 1] += acc[k];
+            gains[k - 1] += acc[k];
         }
         for (std::int32_t x = 1; x <= pup.size(); ++x) pup(x) *= live;
         for (std::int32_t x = 1; x <= pupgains.size(); ++x) pupgains(x) = pup(x) - puplosses(x);

@@ -113,9 +113,11 @@ void TIJK_PARABOLIC(std::int32_t i, std::int32_t j, std::int32_t k, float T, flo
 void TIJK_MOLODTSOV(std::int32_t a, std::int32_t b, std::int32_t k, float T, float& t1, float& t2,
                     std::int32_t& status) {
     const float tau = pilupfct(iong);
-    pulse_core::molodtsov(
-        energy(a), energy(b), energy(k), exp_par(1, iong) / 2.0F, T, t1, t2, status,
-        [tau](float x, float y) { return pulse_core::law_time(pulse_core::law_at(x), y, tau); });
+    pulse_core::molodtsov(energy(a), energy(b), energy(k), exp_par(1, iong) / 2.0F, T, t1, t2,
+                          status, [tau](float x, float y, bool) {
+                              return pulse_core::law_time(pulse_core::law_at(x),
+                                                          pulse_core::logs_at(y), y, tau);
+                          });
 }
 
 float F_MOLODTSOV(float x, std::int32_t q) {

@@ -81,9 +81,19 @@ inline Law law_at(float x) {
     return {law_term(1, x), law_term(2, x), law_term(3, x), law_term(4, x)};
 }
 
-// tau / (A y^B (1 - y)^C e^(D y)).
-inline float law_time(const Law& l, float y, float tau) {
-    return tau / (l.a * std::pow(y, l.b) * std::pow(1.0F - y, l.c) * std::exp(l.d * y));
+// ln y and ln(1 - y) of the second pulse's share y of a bin edge.
+struct Logs {
+    float y, one_minus;
+};
+
+inline Logs logs_at(float y) {
+    return {std::log(y), std::log(1.0F - y)};
+}
+
+// tau / (A y^B (1 - y)^C e^(D y)), the powers taken through the logarithms (which the model
+// keeps per pulse and bin edge).
+inline float law_time(const Law& l, const Logs& g, float y, float tau) {
+    return tau / (l.a * std::exp(l.b * g.y + l.c * g.one_minus + l.d * y));
 }
 
 inline void parabolic(float ei, float ej, float ek, float h, float T, float& t1, float& t2,
@@ -106,9 +116,10 @@ inline void parabolic(float ei, float ej, float ek, float h, float T, float& t1,
 }
 
 // The separation interval of the pulse pair of energies ea, eb (second pulse eb) into the bin
-// of ek. time(x, y) is the separation at which the pair peaks at a bin edge: x the edge over
-// ea + eb, y = eb over the edge; law_time(law_at(x), y, tau) in its plain form, which the
-// model replaces by a cached one of bit-identical results.
+// of ek. time(x, y, top) is the separation at which the pair peaks at a bin edge (the bin's
+// top when `top`): x the edge over ea + eb, y = eb over the edge; in its plain form
+// law_time(law_at(x), logs_at(y), y, tau), which the model replaces by a cached one of
+// bit-identical results.
 template <class TimeAt>
 inline void molodtsov(float ea, float eb, float ek, float h, float T, float& t1, float& t2,
                       std::int32_t& status, TimeAt&& time) {
@@ -128,7 +139,7 @@ inline void molodtsov(float ea, float eb, float ek, float h, float T, float& t1,
         const float y = eb / top;
         // Beyond y = 1 the law has no value (a negative base): the second pulse alone already
         // lies above the bin, which no separation within T can bring it into.
-        const float t = y > 1.0F ? T : time(x, y);
+        const float t = y > 1.0F ? T : time(x, y, true);
         if (t >= T) {
             t1 = T;
             t2 = T;
@@ -144,7 +155,7 @@ inline void molodtsov(float ea, float eb, float ek, float h, float T, float& t1,
             t2 = T;
             return;
         }
-        const float tl = time(xl, yl);
+        const float tl = time(xl, yl, false);
         t2 = tl < T ? tl : T;
     } else {
         t2 = 0.0F;

@@ -16,6 +16,7 @@
 
 #include "engine/simulation/calibration.hpp"
 #include "engine/simulation/pileup.hpp"
+#include "engine/simulation/pulse_timing.hpp"
 #include "engine/simulation/tests/pileup_fixture.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -314,6 +315,102 @@ TEST_F(Model, TripleTermDecision) {
         double extra = 0.0;
         for (std::int32_t i = 1; i <= 256; ++i) extra += pup(i) - pupgains(i) - puplosses(i);
         EXPECT_EQ(extra != 0.0, c.triple);
+    }
+}
+
+// The model keeps the law's values per bin edge and sweeps the gains pair by pair; its sums
+// must be those of the timing functions taken term by term in the order the model is defined
+// by. A quadratic calibration with an offset gives every pulse-height sum its own energies.
+TEST_F(Model, SumsAreThoseOfThePlainTimingFunctions) {
+    struct Case {
+        const char* name;
+        std::int32_t method, filter;
+        bool first_lost, baseline;
+        float tpur;
+    };
+    for (const Case& c : {Case{"parabolic", 3, 1, false, false, 0.0F},
+                          Case{"parabolic, rejector, restorer", 3, 1, false, true, 0.8e-6F},
+                          Case{"CR-RC, first lost", 4, 1, true, false, 0.0F},
+                          Case{"CR-2RC, restorer, rejector", 4, 2, false, true, 2e-6F}}) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t n = 64;
+        single_line(1, n, 50, 5e3F, c.method);
+        for (std::int32_t i = 10; i <= 40; ++i) data(i, 1) = 100.0F + 50.0F * i;
+        data(1, 1) = 1e3F;
+        exp_par(1, 1) = 3.1F;
+        exp_par(2, 1) = 7.0F;
+        exp_par(5, 1) = 1e-3F;
+        crrc_molodtsov(1) = c.filter;
+        pur_1stlost(1) = c.first_lost;
+        blr_on(1) = c.baseline;
+        blr(1) = c.baseline ? 30.0F : 0.0F;
+        pur(1) = c.tpur;
+        pile_pur(1) = c.tpur > 0.0F;
+        for (std::int32_t k = 1; k <= 2 * n; ++k) aux3_1024(k) = CHANNEL2E(k);
+        PileupWindow w = window();
+        w.d0 = static_cast<std::int32_t>(std::trunc(0.5F - E2CHANNEL(0.0F)));
+        ASSERT_EQ(w.d0, 2);
+        PULSE_SHAPE_PILEUP(w);
+
+        const std::int32_t d = w.d;
+        double total = 0.0;
+        for (std::int32_t i = d; i <= n; ++i) total += data(i, 1);
+        std::vector<double> p(n + 1, 0.0);
+        for (std::int32_t i = d; i <= n; ++i) p[i] = data(i, 1) / total;
+        const double r = total / kLive;
+        const double f = r * r * std::exp(-r * w.t_max) * kLive;
+        const float tw = pilupfct(1);
+        const auto mg = [&](std::int32_t a, std::int32_t b, std::int32_t k, bool flag,
+                            bool first_loop) {
+            float t1 = 0.0F, t2 = 0.0F;
+            std::int32_t status = 0;
+            TIJK_MOLODTSOV(a, b, k, w.t_max, t1, t2, status);
+            if (!(t1 <= w.t_max)) return 0.0;
+            if (first_loop && !c.first_lost && t1 / tw > 1.0F) {
+                const double u = t1 / tw;
+                if (c.filter == 1) return 0.0;
+                const double bound = (2 * u * (u - std::sqrt(u * u - 1)) - 1) * std::exp(2 * u);
+                if (aux3_1024(k) / aux3_1024(b) < bound) return 0.0;
+            }
+            return static_cast<double>(DTIJK_T1T2(t1, t2, c.tpur, a, status, flag));
+        };
+        std::vector<double> losses(n + 1, 0.0), gains(n + 1, 0.0);
+        for (std::int32_t i = d; i <= n; ++i) {
+            for (std::int32_t j = d; j <= n; ++j) {
+                if (p[i] == 0.0 || p[j] == 0.0) continue;
+                double wsum = 0.0;
+                if (c.method == 3) {
+                    for (std::int32_t k = std::max(i, j); k <= i + j; ++k) {
+                        wsum += DTIJK(w.t1, c.tpur, i, j, k, false) +
+                                DTIJK(w.t1, c.tpur, j, i, k, false);
+                    }
+                } else {
+                    for (std::int32_t k = j; k <= i + j; ++k) wsum += mg(i, j, k, false, true);
+                    for (std::int32_t k = i; k <= i + j; ++k) wsum += mg(j, i, k, false, false);
+                }
+                losses[i] -= wsum * f * p[i] * p[j];
+            }
+        }
+        for (std::int32_t k = d; k <= n; ++k) {
+            for (std::int32_t i = d; i <= (c.method == 3 ? k - 1 : n); ++i) {
+                const std::int32_t j0 = c.method == 3 ? k - i : 1;
+                for (std::int32_t j = std::max(d, j0 - w.d0 - 1); j <= k - 1; ++j) {
+                    if (p[i] == 0.0 || p[j] == 0.0) continue;
+                    const double width = c.method == 3 ? DTIJK(w.t1, c.tpur, i, j, k, true)
+                                                       : mg(i, j, k, true, false);
+                    gains[k] += width * f * p[i] * p[j];
+                }
+            }
+        }
+        double scale = 0.0;
+        for (std::int32_t i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(losses[i]));
+        ASSERT_GT(scale, 0.0);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            ASSERT_NEAR(puplosses(i), losses[i], 2e-5 * scale) << i;
+            ASSERT_NEAR(pupgains(i), gains[i], 2e-5 * scale) << i;
+        }
+        EXPECT_EQ(puplosses(1), 0.0F);
+        EXPECT_EQ(pupgains(1), 0.0F);
     }
 }
 
