@@ -193,7 +193,7 @@ void PULSE_SHAPE_PILEUP(const PileupWindow& w) {
     for (const auto* a : {&aux1_512, &aux2_512, &aux3_512, &pup, &pupgains, &puplosses}) {
         check_extent(*a, n);
     }
-    if (data.ubound(1) < n) stop(" Pile-up work arrays are shorter than twice the channel count");
+    if (data.ubound(1) < n) stop(" Pile-up spectrum array is shorter than the channel count");
 
     // Channel c of every array is element c - 1 of these.
     const float* e = aux3_1024.data();

@@ -248,8 +248,12 @@ TEST_F(Model, MessagesOfARun) {
         crrc_molodtsov(iong) = 1;
         for (std::int32_t k = 1; k <= 512; ++k) aux3_1024(k) = CHANNEL2E(k);
         clear_console();
+        ASSERT_TRUE(samplelog::open((dir_ / "sample.log").string()));
         PULSE_SHAPE_PILEUP(window());
+        samplelog::close();
         const std::string text = console_text();
+        // The sample log gets the same lines, the texts without a line end included.
+        EXPECT_EQ(read("sample.log"), text);
         const std::string head = std::string(c.start) + std::string(18, ' ') + " prob pile-up=";
         EXPECT_EQ(text.substr(0, head.size()), head) << text;
         EXPECT_NE(text.find("\nlost... gained... pile-up rate="), std::string::npos) << text;
