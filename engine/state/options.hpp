@@ -99,8 +99,8 @@ extern float bes_min;         // beam energy spread FWHM, keV, when a spectrum g
 extern float gamma_tail;      // quantile at which a gamma distribution is cut
 
 // Coefficients of the four auxiliary functions of the pulse-shape pile-up model
-// f_q(x) = a_q x^b_q (1-x)^c_q e^(d_q x): entry q of each group; the pulse-pair timing
-// writes values of its own into entry 5 of each group.
+// f_q(x) = a_q x^b_q (1-x)^c_q e^(d_q x): entry q of each group; entry 5 stays 0. The
+// pulse-pair timing only reads them.
 extern StaticArray<float, 5> pileup_a;
 extern StaticArray<float, 5> pileup_b;
 extern StaticArray<float, 5> pileup_c;
