@@ -240,7 +240,8 @@ void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j
     if (wsum == 0.0f) return;
     for (float& v : w) v = v * 7.0f / wsum;
 
-    const std::int32_t a1 = nels1(1), b1 = nels2(1), a2 = nels1(2), b2 = nels2(2);
+    const std::int32_t a1 = std::max(nels1(1), 1), b1 = std::min(nels2(1), ds_elem_max);
+    const std::int32_t a2 = std::max(nels1(2), 1), b2 = std::min(nels2(2), ds_elem_max);
     std::array<float, ds_elem_max + 1> acc1{}, acc2{};
     for (std::int32_t k = 1; k <= 7; ++k) {
         const float psi = psi0 + static_cast<float>(k) * dpsi / 8.0f;

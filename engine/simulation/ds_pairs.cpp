@@ -48,7 +48,7 @@ void automatic_selection() {
     // those above it.
     const std::int32_t last_slab = nslab1 - 1;
     const std::int32_t L =
-        std::max(1, last_slab >= 1 && last_slab <= ds_slab_max ? reallayer1(last_slab) : 0);
+        std::clamp(last_slab >= 1 && last_slab <= ds_slab_max ? reallayer1(last_slab) : 0, 1, 100);
     std::array<float, 102> d{};
     float above = 0.0f;
     for (std::int32_t l = 1; l <= L; ++l) {
@@ -194,6 +194,7 @@ void PARTICLE_LOSS(float a_cut) {
     if (cells < 1) return;
     const float cell_msr = (4.0f * kPi - omega_excl) * 1000.0f / static_cast<float>(np(g));
     const float factor = ruth_pref * cinc(g) * exp_par(4, g) * cell_msr / omega(g);
+    const std::int32_t first = std::max(nels1(1), 1), last = std::min(nels2(1), ds_elem_max);
     std::array<float, ds_elem_max + 1> trig{};
     for (std::int32_t j = 1; j <= cells; ++j) {
         if (!do_ds(j) && !do_ds_path(j)) continue;
@@ -202,12 +203,11 @@ void PARTICLE_LOSS(float a_cut) {
             continue;
         }
         const float s = std::sin(ascatt1(j)), c = std::cos(ascatt1(j));
-        for (std::int32_t c1 = nels1(1); c1 <= nels2(1); ++c1) trig[c1] = TRIG_FACTOR(s, c, c1, 1);
+        for (std::int32_t c1 = first; c1 <= last; ++c1) trig[c1] = TRIG_FACTOR(s, c, c1, 1);
         for (std::int32_t i = 2; i <= ns - 1; ++i) {
             const float e2 = ein1(i) * ein1(i);
             float sum = 0.0f;
-            for (std::int32_t c1 = nels1(1); c1 <= nels2(1); ++c1)
-                sum += trig[c1] * cp1(i, c1) / e2;
+            for (std::int32_t c1 = first; c1 <= last; ++c1) sum += trig[c1] * cp1(i, c1) / e2;
             lost(i) += ntot1(i) * factor * sum * nc_corr_grazing(j);
         }
     }

@@ -133,7 +133,7 @@ void LAYERM_SAMPLE(std::int32_t j, bool inwards, std::int32_t k) {
                 r += delta;
             } else {
                 D += delta;
-                while (C < D && m <= nslab1) {
+                while (C < D && m <= nslab1 && m < ds_slab_max) {
                     m = m + 1;
                     r = D - C;
                     C = C + ntot1(m);
