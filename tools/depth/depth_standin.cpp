@@ -427,12 +427,31 @@ class Stopping {
     std::vector<double> s_;
 };
 
+// Screening constants of one element for multiple scattering: normalised fraction c,
+// b0 = Z1 Z2 e^2 (keV nm) and the screening length a (nm).
+struct Scatterer {
+    double c, b0, a;
+};
+
 // Per-layer data of one particle kind.
 struct Medium {
     const Layer* layer;
     Stopping stopping;
     double z_sum;  // sum of c_k Z_k with normalised fractions
+    std::vector<Scatterer> scatterers;
 };
+
+Medium medium(int z, double mass, const Layer& l, double emax, const qvr::ZblTable& t) {
+    double total = 0.0, zs = 0.0;
+    for (const Element& e : l.elements) total += e.fraction;
+    std::vector<Scatterer> sc;
+    for (const Element& e : l.elements) {
+        zs += e.fraction / total * e.z;
+        sc.push_back({e.fraction / total, z * e.z * kE2,
+                      0.8853 * kBohrRadius / (std::pow(z, 0.23) + std::pow(e.z, 0.23))});
+    }
+    return Medium{&l, Stopping(z, mass, l, emax, t), zs, std::move(sc)};
+}
 
 class Model {
   public:
@@ -458,23 +477,15 @@ class Model {
         const double emax = 1.2 * std::max(s.e0, kinematic(s.e0, theta_)) + 100.0;
         const qvr::ZblTable t = coefficient_table();
         for (const Layer& l : s.sample) {
-            beam_.push_back({&l, Stopping(s.z1, s.a1, l, emax, t), z_sum(l)});
-            exit_.push_back({&l, Stopping(s.z2, s.a2, l, emax, t), z_sum(l)});
+            beam_.push_back(medium(s.z1, s.a1, l, emax, t));
+            exit_.push_back(medium(s.z2, s.a2, l, emax, t));
         }
-        if (s.foil) foil_.emplace_back(Medium{&*s.foil, Stopping(s.z2, s.a2, *s.foil, emax, t),
-                                              z_sum(*s.foil)});
+        if (s.foil) foil_.push_back(medium(s.z2, s.a2, *s.foil, emax, t));
     }
 
     void run(std::string& out1, std::string& out2) const;
 
   private:
-    static double z_sum(const Layer& l) {
-        double total = 0.0, zs = 0.0;
-        for (const Element& e : l.elements) total += e.fraction;
-        for (const Element& e : l.elements) zs += e.fraction / total * e.z;
-        return zs;
-    }
-
     // cos of the exit direction from the inward normal.
     double cos_exit(double theta, double alpha) const {
         if (s_.cornell) return std::cos(theta) * std::cos(alpha);
@@ -521,45 +532,48 @@ class Model {
     }
 
     // Mean square multiple-scattering angle (rad^2) added over a path dl_nm at energy e.
-    static double scattering(int z, const Medium& m, double dl_nm, double e) {
+    static double scattering(const Medium& m, double dl_nm, double e) {
         if (!(e > 0.0)) return 0.0;
-        double total = 0.0;
-        for (const Element& el : m.layer->elements) total += el.fraction;
         const double n_nm3 = m.layer->density * 1e-21;
         double sum = 0.0;
-        for (const Element& el : m.layer->elements) {
-            const double b = z * el.z * kE2 / e;
-            const double a = 0.8853 * kBohrRadius / (std::pow(z, 0.23) + std::pow(el.z, 0.23));
-            sum += el.fraction / total * b * b * std::log(std::max(std::exp(1.0), a / b));
+        for (const Scatterer& k : m.scatterers) {
+            const double b = k.b0 / e;
+            sum += k.c * b * b * std::log(std::max(std::exp(1.0), k.a / b));
         }
         return kPi * n_nm3 * dl_nm * sum;
     }
 
     struct Carry {
         double e = 0.0;
-        double beam = 0.0;      // variance of the beam spread
-        double strag = 0.0;     // Bohr straggling variance
-        double strag2 = 0.0;    // second straggling variance (the foil)
-        double angle2 = 0.0;    // mean square multiple-scattering angle
+        double beam = 0.0;    // variance of the beam spread
+        double strag = 0.0;   // Bohr straggling variance
+        double strag2 = 0.0;  // second straggling variance (the foil)
+        double angle2 = 0.0;  // mean square multiple-scattering angle
+        double g = 1.0;       // derivative of the energy by the starting energy
+        double h = 0.0;       // derivative of the energy by the path factor
     };
 
-    // One midpoint sub-step of areal density dn and path dl_nm in a medium, carrying the
-    // variances: each is scaled by the ratio of the stopping after and before, then the
-    // sub-step's straggling is added to `add`.
-    void sub_step(Carry& c, int z, const Medium& m, double dn, double dl_nm, double* add,
-                  bool track) const {
+    // One midpoint sub-step of areal density dn (dn_per_f of it per unit of the path factor)
+    // and path dl_nm in a medium. The carried variances and derivatives scale by the ratio of
+    // the stopping after and before; with `track` the sub-step's straggling is added to
+    // `add` and its scattering to the angle.
+    void sub_step(Carry& c, int z, const Medium& m, double dn, double dn_per_f, double dl_nm,
+                  double* add, bool track) const {
         const double before = m.stopping(c.e);
-        const double mid = c.e - before * dn / 1000.0 / 2.0;
-        const double after_e = c.e - m.stopping(std::max(mid, 0.0)) * dn / 1000.0;
+        const double mid = std::max(c.e - before * dn / 1000.0 / 2.0, 0.0);
+        const double s_mid = m.stopping(mid);
+        const double after_e = c.e - s_mid * dn / 1000.0;
+        const double after = m.stopping(std::max(after_e, 0.0));
+        const double r = before > 0.0 ? after / before : 1.0;
+        c.g *= r;
+        c.h = c.h * r - s_mid * dn_per_f / 1000.0;
         if (track) {
-            const double after = m.stopping(std::max(after_e, 0.0));
-            const double r = before > 0.0 ? after / before : 1.0;
             const double r2 = r * r;
             c.beam *= r2;
             c.strag *= r2;
             c.strag2 *= r2;
-            if (add != nullptr) *add += bohr(z, m, dn, std::max(mid, 0.0));
-            c.angle2 += scattering(z, m, dl_nm, std::max(mid, 0.0));
+            if (add != nullptr) *add += bohr(z, m, dn, mid);
+            c.angle2 += scattering(m, dl_nm, mid);
         }
         c.e = after_e;
     }
@@ -570,24 +584,24 @@ class Model {
     }
 
     // The way out from depth index j (j steps of s) with exit cosine cpsi, starting with the
-    // emitted energy e; returns the energy behind the foil. With `c` the variances are
-    // carried: out straggling into strag, foil straggling into strag2.
-    double way_out(int j, double e, double cpsi, Carry* c, double* foil_entry) const {
-        Carry local;
-        Carry& k = c != nullptr ? *c : local;
+    // emitted energy e: the variances, the angle and the derivatives are carried in c (out
+    // straggling into strag, foil straggling into strag2); returns the energy behind the
+    // foil and leaves the energy at the foil's entry in foil_entry.
+    double way_out(int j, double e, double cpsi, Carry& k, double& foil_entry) const {
         k.e = e;
         const double ds = s_.step_um / kSubSteps;
         const double f = 1.0 / std::fabs(cpsi);
         for (int i = j * kSubSteps; i >= 1 && k.e > 0.0; --i) {
             const Medium& m = *medium_at(exit_, (i - 0.5) * ds);
-            sub_step(k, s_.z2, m, areal(m, ds, f), ds * f * 1000.0, &k.strag, c != nullptr);
+            const double dn0 = areal(m, ds, 1.0);
+            sub_step(k, s_.z2, m, dn0 * f, dn0, ds * f * 1000.0, &k.strag, true);
         }
-        if (foil_entry != nullptr) *foil_entry = k.e;
+        foil_entry = k.e;
         const double angle2 = k.angle2;
         for (const Medium& m : foil_) {
             const double fs = m.layer->thickness_um / kSubSteps;
             for (int i = 0; i < kSubSteps && k.e > 0.0; ++i) {
-                sub_step(k, s_.z2, m, areal(m, fs, 1.0), fs * 1000.0, &k.strag2, c != nullptr);
+                sub_step(k, s_.z2, m, areal(m, fs, 1.0), 0.0, fs * 1000.0, &k.strag2, true);
             }
         }
         k.angle2 = angle2;  // the foil's scattering doesn't change the exit from the sample
@@ -652,12 +666,13 @@ void Model::run(std::string& out1, std::string& out2) const {
         if (j > 0) {
             for (int i = (j - 1) * kSubSteps + 1; i <= j * kSubSteps; ++i) {
                 const Medium& m = *medium_at(beam_, (i - 0.5) * ds);
-                sub_step(in, s_.z1, m, areal(m, ds, fin), ds * fin * 1000.0, &in.strag, true);
+                sub_step(in, s_.z1, m, areal(m, ds, fin), 0.0, ds * fin * 1000.0, &in.strag,
+                         true);
                 for (int sign : {1, -1}) {
                     Carry c;
                     c.e = sign > 0 ? e_plus : e_minus;
                     const double f = 1.0 / std::cos(alpha_ + sign * d_rad);
-                    sub_step(c, s_.z1, m, areal(m, ds, f), 0.0, nullptr, false);
+                    sub_step(c, s_.z1, m, areal(m, ds, f), 0.0, 0.0, nullptr, false);
                     (sign > 0 ? e_plus : e_minus) = c.e;
                 }
                 areal_depth += areal(m, ds, 1.0);
@@ -668,29 +683,31 @@ void Model::run(std::string& out1, std::string& out2) const {
         const double event = kinematic(in.e, theta_);
         Carry out;
         double foil_entry = 0.0;
-        const double ed = way_out(j, event, cpsi, &out, &foil_entry);
+        const double ed = way_out(j, event, cpsi, out, foil_entry);
         if (!(ed >= s_.threshold) || !(event > 0.0)) break;
 
+        // Derivatives of the detected energy through those of the emitted energy (carried
+        // by out.g) and of the exit path factor (out.h).
         const double de = std::max(1e-3 * in.e, 1e-3);
-        const double dEd_dE = (way_out(j, kinematic(in.e + de, theta_), cpsi, nullptr, nullptr) -
-                               way_out(j, kinematic(in.e - de, theta_), cpsi, nullptr, nullptr)) /
-                              (2.0 * de);
-        auto at_theta = [&](double t) {
-            return way_out(j, kinematic(in.e, t), cos_exit(t, alpha_), nullptr, nullptr);
-        };
-        const double dEd_dtheta =
-            (at_theta(theta_ + d_rad) - at_theta(theta_ - d_rad)) / (2.0 * d_rad);
-        auto at_alpha = [&](double e_in, double a) {
-            return way_out(j, kinematic(e_in, theta_), cos_exit(theta_, a), nullptr, nullptr);
-        };
-        const double dEd_dalpha =
-            (at_alpha(e_plus, alpha_ + d_rad) - at_alpha(e_minus, alpha_ - d_rad)) / (2.0 * d_rad);
-        // The exit direction alone, its angle from the normal moved by d_rad.
-        auto at_psi = [&](double dpsi) {
-            const double psi = std::acos(std::clamp(cpsi, -1.0, 1.0)) + dpsi;
-            return way_out(j, event, std::cos(psi), nullptr, nullptr);
-        };
-        const double dEd_dpsi = (at_psi(d_rad) - at_psi(-d_rad)) / (2.0 * d_rad);
+        const double dk_dE =
+            (kinematic(in.e + de, theta_) - kinematic(in.e - de, theta_)) / (2.0 * de);
+        const double dk_dtheta =
+            (kinematic(in.e, theta_ + d_rad) - kinematic(in.e, theta_ - d_rad)) / (2.0 * d_rad);
+        auto path = [](double c) { return 1.0 / std::fabs(c); };
+        const double df_dtheta = (path(cos_exit(theta_ + d_rad, alpha_)) -
+                                  path(cos_exit(theta_ - d_rad, alpha_))) /
+                                 (2.0 * d_rad);
+        const double df_dalpha = (path(cos_exit(theta_, alpha_ + d_rad)) -
+                                  path(cos_exit(theta_, alpha_ - d_rad))) /
+                                 (2.0 * d_rad);
+        const double psi = std::acos(std::clamp(cpsi, -1.0, 1.0));
+        const double df_dpsi =
+            (path(std::cos(psi + d_rad)) - path(std::cos(psi - d_rad))) / (2.0 * d_rad);
+        const double dEin_dalpha = (e_plus - e_minus) / (2.0 * d_rad);
+        const double dEd_dE = out.g * dk_dE;
+        const double dEd_dtheta = out.g * dk_dtheta + out.h * df_dtheta;
+        const double dEd_dalpha = dEd_dE * dEin_dalpha + out.h * df_dalpha;
+        const double dEd_dpsi = out.h * df_dpsi;
 
         const double g2 = dEd_dE * dEd_dE;
         const double v_beam = in.beam * g2;
