@@ -206,6 +206,79 @@ TEST(CompositionTrials, AZeroStepStillRenormalisesAndLimitsWhileApplied) {
     }
 }
 
+TEST(CompositionSums, OnePointPerOccurrenceOfAnElement) {
+    // Molecule 1 is element 1; molecule 2 holds two parts: 0.6 of (element 1, element 2 half
+    // and half) and 0.4 of element 2; molecule 3 moves too little to count. Spectrum 1 has
+    // decomposed channels, spectrum 2 is a PIXE spectrum.
+    LatentToy toy(2, 3, 1, 20, 1);
+    x2_standard = true;
+    molnsub(2) = 2;
+    molsubcomp(2, 1) = 0.6f;
+    molsubcomp(2, 2) = 0.4f;
+    molnats(2, 1) = 2;
+    molflag(2, 1, 1) = 1;
+    molcomp(2, 1, 1) = 0.5f;
+    molflag(2, 1, 2) = 2;
+    molcomp(2, 1, 2) = 0.5f;
+    molnats(2, 2) = 1;
+    molflag(2, 2, 1) = 2;
+    molcomp(2, 2, 1) = 1.0f;
+    didj(1) = 0.7f;
+    didj(2) = -0.3f;
+    didj(3) = 5e-6f;
+    xini(1, 1) = 3;
+    ifwhmx2(1) = 2;  // the sums start at channel 5
+    flag_ij = false;
+    // Partial spectra: element 1 over channels 2..8, element 2 over 6..9, element 3 over 4..6.
+    const std::int32_t ranges[3][2] = {{2, 8}, {6, 9}, {4, 6}};
+    for (std::int32_t el = 1; el <= 3; ++el) {
+        flag_ij(1, el, 1) = true;
+        k_ij(1, el, 1, 1) = ranges[el - 1][0];
+        k_ij(1, el, 1, 2) = ranges[el - 1][1];
+        for (std::int32_t ch = 1; ch <= 20; ++ch) b_ijk(1, el, 1, ch) = 1.0f + el + 0.1f * ch;
+    }
+    for (std::int32_t ch = 1; ch <= 20; ++ch) {
+        y_lat(ch, 1) = 10.0f;
+        mcmcdata(ch, 1) = 10.0f + 0.5f * static_cast<float>(ch % 4);
+        mcmcvar(ch, 1) = 2.0f + 0.1f * ch;
+    }
+    // PIXE: element 2's K line measured 100 +- 10 (fitted 90), its L line too weak to count.
+    PIXEDATA(2, 2).pixarea[pixe::cell::Ka12] = 100.0;
+    PIXEDATA(2, 2).pixsigma[pixe::cell::Ka12] = 10.0;
+    PIXEDATA(2, 2).pixarea[pixe::cell::La12] = 0.9;
+    PIXEDATA(2, 2).pixsigma[pixe::cell::La12] = 1.0;
+    PIXEFIT(2, 2).pixarea[pixe::cell::Ka12] = 90.0;
+    ps::b_ijk_PIXElay(2, 2, 1).line(pixe::cell::Ka12) = 50.0;
+    ps::b_ijk_PIXElay(2, 2, 1).line(pixe::cell::La12) = 50.0;
+    // By hand: (factor, element) of every occurrence.
+    const std::pair<double, std::int32_t> occurrences[] = {
+        {0.7, 1}, {-0.3 * 0.6 * 0.5, 1}, {-0.3 * 0.6 * 0.5, 2}, {-0.3 * 0.4, 2}};
+    double sb = 0, srb = 0, s1 = 0, sbb = 0;
+    for (const auto& [f, el] : occurrences) {
+        for (int ch = std::max(5, ranges[el - 1][0]); ch <= ranges[el - 1][1]; ++ch) {
+            const double b = f * (1.0 + el + 0.1 * ch);
+            const double r = 0.5 * (ch % 4);
+            const double v = 2.0 + 0.1 * ch;
+            sb += b / v;
+            srb += r * b / v;
+            s1 += 1 / v;
+            sbb += b * b / v;
+        }
+        if (el == 2) {
+            const double b = f * 50.0;
+            sb += b / 100;
+            srb += 10.0 * b / 100;
+            s1 += 1.0 / 100;
+            sbb += b * b / 100;
+        }
+    }
+    const LatentSums got = latent_comp_sums(1);
+    EXPECT_NEAR(got.s_b, sb, 1e-4 * std::fabs(sb));
+    EXPECT_NEAR(got.s_rb, srb, 1e-4 * std::fabs(srb));
+    EXPECT_NEAR(got.s_1, s1, 1e-4 * s1);
+    EXPECT_NEAR(got.s_bb, sbb, 1e-4 * sbb);
+}
+
 class ToyComposition : public ::testing::Test {
   protected:
     // Molecules A and B (pure elements) in one layer, one spectrum of 200 channels, data made
