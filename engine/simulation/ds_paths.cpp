@@ -92,8 +92,9 @@ void LAYERM_SAMPLE(std::int32_t j, bool inwards, std::int32_t k) {
     const float xstep = xdmin_ds(g) * xdmin_ds_iion(g, ipart);
     const float c2 = cinc2(k);
     const std::int32_t l0 = reallayer1(j);
-    // The closing slab and the slab after it stay inside the storage.
-    const std::int32_t cap = std::min(nslab2_max, ds_slab_max - 2);
+    // The closing slab and the slab after it stay inside the storage; a path has at least one
+    // slab before its limit.
+    const std::int32_t cap = std::clamp(nslab2_max, 3, ds_slab_max - 2);
     reallayer2(1) = 0;
     ntot2(1) = 0.0f;
     ntot2(2) = 0.0f;
