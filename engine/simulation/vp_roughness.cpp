@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -157,6 +158,210 @@ void trapezoid(const Fn& f, double a, double b, double& s) {
     }
 }
 
+// The path integral of the convolution on the stopping of this call, giving what PATH(a, b)
+// gives bit for bit, at a fraction of the cost: it is the innermost work of the O(window^2)
+// redistribution.
+//
+// ST's channel index is the truncated quotient (E - c) / g. Here it comes from the product
+// with 1 / g, set right by the table of the lowest energies of each channel interval (`start`),
+// found once per call with the quotient itself; the slope of each interval and n * g are also
+// formed in advance with ST's own operations. The integrand values of the first six stages of
+// QTRAP do not depend on one another: they are computed in one pass without a carried sum,
+// then summed stage by stage in QTRAP's order.
+class PathTable {
+  public:
+    // False where the call needs the plain routines (one channel, a gain that is not
+    // positive, or an interval start that can not be pinned down).
+    bool build() {
+        if (!(g > 0.0) || ch2 - 1 < ch1) return false;
+        lo_ = ch1;
+        hi_ = ch2 - 1;
+        const auto n = static_cast<std::size_t>(hi_ - lo_ + 1);
+        if (S_.size() < n) {
+            S_.resize(n);
+            dS_.resize(n);
+            ng_.resize(n);
+        }
+        if (start_.size() < n + 1) start_.resize(n + 1);
+        c_ = c;
+        g_ = g;
+        inv_g_ = 1.0 / g;
+        for (std::int32_t ch = lo_; ch <= hi_; ++ch) {
+            const auto i = static_cast<std::size_t>(ch - lo_);
+            S_[i] = vp_S(ch);
+            dS_[i] = (vp_S(ch + 1) - vp_S(ch)) / g;
+            ng_[i] = ch * g;
+        }
+        // A comparison with NaN is false: the ends of the table never move the index.
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        start_[0] = none;
+        start_[n] = none;
+        for (std::int32_t ch = lo_ + 1; ch <= hi_; ++ch) {
+            double E = 0.0;
+            if (!interval_start(ch, E)) return false;
+            start_[static_cast<std::size_t>(ch - lo_)] = E;
+        }
+        return true;
+    }
+
+    // Integrals taken side by side.
+    static constexpr std::int32_t kLanes = 4;
+
+    // PATH(a, b[l]) into P[l] for l = 0 .. lanes - 1, lanes <= kLanes: integrals side by side
+    // keep independent chains of work in flight.
+    void path(double a, const double* b, double* P, std::int32_t lanes) const {
+        // Per lane stage 1 at a and b, then 1, 2, 4, 8 and 16 midpoints, and one spare entry
+        // so that the integrand is taken two nodes at a time.
+        constexpr std::int32_t first = 34;
+        alignas(16) double x[kLanes * first];
+        alignas(16) double f[kLanes * first];
+        for (std::int32_t l = 0; l < lanes; ++l) {
+            double* xl = x + l * first;
+            xl[0] = a;
+            xl[1] = b[l];
+            std::int32_t q = 2;
+            for (std::int32_t n = 2; n <= 6; ++n) q = nodes(a, b[l], n, xl, q);
+            xl[q] = a;
+        }
+        integrand(x, f, lanes * first);
+        for (std::int32_t l = 0; l < lanes; ++l) P[l] = combine(a, b[l], f + l * first);
+    }
+
+  private:
+    // Two lanes of double precision and of integers; the same IEEE operations as one at a
+    // time, so every value is the one PATHX gives.
+    using Pair = double __attribute__((vector_size(16)));
+    using Mask = std::int64_t __attribute__((vector_size(16)));
+    using Index = std::int32_t __attribute__((vector_size(8)));
+
+    // PATHX at the energies x[0 .. count) into f; count even, at most 34 kLanes. Taken in passes
+    // over all the nodes, each short and free of a carried dependence, so that many nodes are in
+    // flight at once.
+    void integrand(const double* x, double* f, std::int32_t count) const {
+        constexpr std::int32_t most = 34 * kLanes;
+        alignas(16) std::int32_t guess[most];
+        alignas(16) double st[most];
+        const Pair c = {c_, c_};
+        const Pair inv_g = {inv_g_, inv_g_};
+        const Pair lo = {static_cast<double>(lo_), static_cast<double>(lo_)};
+        const Pair hi = {static_cast<double>(hi_), static_cast<double>(hi_)};
+        const Pair tol = {1e-9, 1e-9};
+        const Pair one = {1.0, 1.0};
+        const Pair zero = {0.0, 0.0};
+        const Index base = {lo_, lo_};
+        // The channel index from the product with 1 / g, clamped to the table before the
+        // conversion, which then never overflows. Only a product within a hair of a whole
+        // number can fall on the other side of it than the quotient; the interval starts
+        // decide those.
+        alignas(16) std::int64_t near[most];
+        for (std::int32_t k = 0; k < count; k += 2) {
+            Pair E;
+            std::memcpy(&E, x + k, sizeof E);
+            Pair q = (E - c) * inv_g;
+            q = q < hi ? q : hi;
+            q = q > lo ? q : lo;
+            const Index n = __builtin_convertvector(q, Index);
+            const Pair r = q - __builtin_convertvector(n, Pair);
+            const Mask below = r < tol * q;
+            const Mask above = r > one - tol * q;
+            const Mask close = below | above;
+            const Index u = n - base;
+            std::memcpy(guess + k, &u, sizeof u);
+            std::memcpy(near + k, &close, sizeof close);
+        }
+        for (std::int32_t k = 0; k < count; ++k) {
+            if (near[k] != 0) guess[k] = index(x[k], guess[k]);
+        }
+        for (std::int32_t k = 0; k < count; ++k) {
+            const auto u = static_cast<std::size_t>(guess[k]);
+            st[k] = S_[u] + dS_[u] * (x[k] - ng_[u] - c_);
+        }
+        // Where the extrapolated stopping is not positive the material adds no path.
+        for (std::int32_t k = 0; k < count; k += 2) {
+            Pair s;
+            std::memcpy(&s, st + k, sizeof s);
+            const Mask positive = s > zero;
+            const Pair r = one / (positive ? s : one);
+            const Pair v = positive ? r : zero;
+            std::memcpy(f + k, &v, sizeof v);
+        }
+    }
+
+    // QTRAP's stages from the integrand at the nodes of the first six, the seventh taken
+    // where the sixth has not settled.
+    double combine(double a, double b, const double* f) const {
+        double s = 0.5 * (b - a) * (f[0] + f[1]);
+        double olds = s;
+        std::int32_t q = 2;
+        for (std::int32_t n = 2; n <= 6; ++n) {
+            const std::int32_t it = 1 << (n - 2);
+            double sum = 0.0;
+            for (std::int32_t p = 0; p < it; ++p) sum += f[q++];
+            s = 0.5 * (s + (b - a) * sum / it);
+            if (n >= 6 &&
+                (std::abs(s - olds) < 0.001 * std::abs(olds) || (s == 0.0 && olds == 0.0)))
+                return s;
+            olds = s;
+        }
+        constexpr std::int32_t it = 32;
+        alignas(16) double y[it];
+        alignas(16) double g7[it];
+        nodes(a, b, 7, y, 0);
+        integrand(y, g7, it);
+        double sum = 0.0;
+        for (std::int32_t p = 0; p < it; ++p) sum += g7[p];
+        return 0.5 * (s + (b - a) * sum / it);
+    }
+
+    // The midpoints of stage n as QTRAP steps through them, from x[q] on.
+    static std::int32_t nodes(double a, double b, std::int32_t n, double* x, std::int32_t q) {
+        const std::int32_t it = 1 << (n - 2);
+        const double del = (b - a) / it;
+        double e = a + 0.5 * del;
+        for (std::int32_t p = 1; p <= it; ++p, e += del) x[q++] = e;
+        return q;
+    }
+
+    // Lowest energy whose quotient (E - c) / g reaches ch, ST's index test; the quotient
+    // grows with E, so a few steps of one unit in the last place from ch * g + c find it.
+    bool interval_start(std::int32_t ch, double& E) const {
+        auto reaches = [&](double e) { return (e - c_) / g_ >= ch; };
+        constexpr std::int32_t most = 4096;
+        constexpr double down = -std::numeric_limits<double>::infinity();
+        constexpr double up = std::numeric_limits<double>::infinity();
+        E = ch * g_ + c_;
+        if (!std::isfinite(E)) return false;
+        std::int32_t steps = 0;
+        if (reaches(E)) {
+            for (double e = std::nextafter(E, down); reaches(e); e = std::nextafter(e, down)) {
+                if (++steps > most) return false;
+                E = e;
+            }
+        } else {
+            while (!reaches(E)) {
+                if (++steps > most) return false;
+                E = std::nextafter(E, up);
+            }
+        }
+        return true;
+    }
+
+    // Table entry of ST's index for energy E, from a first guess u at most one entry off.
+    std::int32_t index(double E, std::int32_t u) const {
+        const auto i = static_cast<std::size_t>(u);
+        return u + static_cast<std::int32_t>(E >= start_[i + 1]) -
+               static_cast<std::int32_t>(E < start_[i]);
+    }
+
+    // Stopping, slope and n * g of each channel interval.
+    std::vector<double> S_, dS_, ng_;
+    std::vector<double> start_;  // lowest energy of each interval; NaN at both ends
+    double c_ = 0.0, g_ = 1.0, inv_g_ = 1.0;
+    std::int32_t lo_ = 0, hi_ = 0;
+};
+
+PathTable path_table;
+
 }  // namespace
 
 void VP_ROUGHNESS_ALLOCATE(std::int32_t n) {
@@ -274,19 +479,60 @@ void VP_ROUGHNESS() {
     const bool cut = !full_sum && A > 0.0 && B > 0.0;
     const double x_peak = cut ? A / B : 0.0;
     const double log_floor = cut ? A * std::log(x_peak) - A + std::log(1e-15) : 0.0;
+    if (ch2 < ch1) return;
+    const bool fast = path_table.build();
+    // The tables, once through the checked accessors at both ends of the window.
+    const double* Y0 = &vp_Y0(ch1);
+    const double* S = &vp_S(ch1);
+    const double* T = &vp_T(ch1);
+    (void)vp_Y0(ch2);
+    (void)vp_S(ch2);
+    if (k == 1) (void)vp_T(ch2);
+    auto at = [](const double* t, std::int32_t ch) { return t[ch - ch1]; };
     for (std::int32_t i = ch1; i <= ch2; ++i) {
         E0 = vp_E(i);
         R = 1.0;
         double sum = 0.0;
-        for (std::int32_t m = i + 1; m <= ch2; ++m) {
-            double E1 = vp_E(m);
-            if (k == 1) {
-                R = vp_T(m) > 0.0 && vp_T(i) > 0.0 ? vp_T(i) / vp_T(m) : 1.0;
-                E1 = E0 + (m - i) * g;
+        // Neighbouring channels have their path integrals taken together; the terms are added
+        // one by one in channel order, as YIELD gives them.
+        constexpr std::int32_t most = PathTable::kLanes;
+        std::int32_t lanes = 1;
+        for (std::int32_t m = i + 1; m <= ch2; m += lanes) {
+            lanes = fast ? std::min(most, ch2 - m + 1) : 1;
+            double E1[most];
+            double Rm[most];
+            for (std::int32_t l = 0; l < lanes; ++l) {
+                const std::int32_t ml = m + l;
+                E1[l] = vp_E(ml);
+                Rm[l] = 1.0;
+                if (k == 1) {
+                    Rm[l] = at(T, ml) > 0.0 && at(T, i) > 0.0 ? at(T, i) / at(T, ml) : 1.0;
+                    E1[l] = E0 + (ml - i) * g;
+                }
             }
-            x_last = -1.0;
-            sum += YIELD(E1, m);
-            if (cut && x_last > x_peak && A * std::log(x_last) - B * x_last < log_floor) break;
+            double P[most] = {};
+            if (fast) {
+                path_table.path(E0, E1, P, lanes);
+            } else {
+                P[0] = PATH(E0, E1[0]);
+            }
+            bool ended = false;
+            for (std::int32_t l = 0; l < lanes && !ended; ++l) {
+                const std::int32_t ml = m + l;
+                R = Rm[l];
+                // YIELD, with the path integral already taken.
+                x_last = -1.0;
+                const double y0 = at(Y0, ml);
+                const double sm = at(S, ml);
+                if (y0 <= 0.0 || sm <= 0.0) continue;
+                const double x = (P[l] / sigma) / (K * R);
+                x_last = x;
+                if (x <= 0.0) continue;
+                const double exponent = A * std::log(x) - B * x;
+                sum += density_factor * std::exp(exponent) * y0 / (sigma * sm) * g / (K * R);
+                if (cut && x > x_peak && exponent < log_floor) ended = true;
+            }
+            if (ended) break;
         }
         vp_Y(i) = sum + (1.0 - N) * vp_Y0(i);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,67 @@ TEST_F(VpRoughnessTest, EndingTheSumsEarlyKeepsTheFullSum) {
     GURBICH_ROUGHNESS(0, 2);
     for (std::int32_t i = 1; i <= NCH; ++i) {
         EXPECT_NEAR(cut[static_cast<std::size_t>(i)], vp_Y(i), 1e-9 * std::abs(vp_Y(i))) << i;
+    }
+}
+
+// The convolution against its definition term by term: for every pair of channels the path
+// integral of the plain routine PATH, the gamma density from GAMMA1, on stopping tables with
+// kinks, stopping that turns negative, channels without counts and a calibration offset,
+// on both paths. The integrals of the convolution are taken in a faster way of its own.
+TEST_F(VpRoughnessTest, ConvolutionIsTheSumOfItsTermsOverThePlainPathIntegrals) {
+    struct Case {
+        const char* name;
+        std::int32_t k;
+        double g, c, K;
+        std::int32_t ch1, ch2;
+        std::function<double(std::int32_t)> stopping;
+    };
+    const std::vector<Case> cases = {
+        {"way out, kinked stopping", 2, 2.0, 0.0, 1.0, 1, 600,
+         [](std::int32_t ch) { return 300.0 + 0.05 * ch + 3.0 * std::sin(ch * 0.37); }},
+        {"way out, offset and odd gain", 2, 1.37, -3.3, 1.0, 5, 590,
+         [](std::int32_t ch) { return 200.0 + 0.2 * ch - 0.0002 * ch * ch; }},
+        {"way in, stopping not positive in some channels", 1, 2.0, 0.5, 0.5, 100, 400,
+         [](std::int32_t ch) { return ch % 13 == 0 ? -1.0 : 150.0 + 0.3 * ch; }},
+        {"way in, rising stopping", 1, 3.0, 10.0, 0.25, 1, 400,
+         [](std::int32_t ch) { return 50.0 + 0.4 * ch + 2.0 * std::cos(ch * 1.1); }},
+    };
+    for (const Case& c : cases) {
+        namespace st = vp_state;
+        st::k = c.k;
+        st::g = c.g;
+        st::c = c.c;
+        st::K = c.K;
+        st::ch1 = c.ch1;
+        st::ch2 = c.ch2;
+        st::sigma = 0.1;
+        st::d = 0.2;
+        st::N = 0.3;
+        st::A = 0.8;
+        st::B = 0.33;
+        st::full_sum = true;
+        for (std::int32_t ch = 1; ch <= NCH; ++ch) {
+            vp_E(ch) = ch * c.g + c.c;
+            vp_Y0(ch) = ch % 17 == 0 ? 0.0 : 100.0 + 50.0 * std::sin(ch * 0.1);
+            vp_S(ch) = c.stopping(ch);
+            vp_T(ch) = 250.0 + 0.1 * ch + std::cos(ch * 0.2);
+        }
+        VP_ROUGHNESS();
+        const double a = st::A + 1.0;
+        const double factor = st::N * std::pow(st::B, a) / GAMMA1(a);
+        for (std::int32_t i = c.ch1; i <= c.ch2; i += 7) {
+            double want = (1.0 - st::N) * vp_Y0(i);
+            for (std::int32_t m = i + 1; m <= c.ch2; ++m) {
+                if (vp_Y0(m) <= 0.0 || vp_S(m) <= 0.0) continue;
+                const double R = c.k == 1 ? vp_T(i) / vp_T(m) : 1.0;
+                const double E1 = c.k == 1 ? vp_E(i) + (m - i) * c.g : vp_E(m);
+                const double x = PATH(vp_E(i), E1) / st::sigma / (c.K * R);
+                if (x <= 0.0) continue;
+                want += factor * std::pow(x, st::A) * std::exp(-st::B * x) * vp_Y0(m) /
+                        (st::sigma * vp_S(m)) * c.g / (c.K * R);
+            }
+            EXPECT_NEAR(vp_Y(i), want, 1e-12 * std::abs(want)) << c.name << ", channel " << i;
+        }
     }
 }
 
