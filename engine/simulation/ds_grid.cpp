@@ -1,7 +1,16 @@
 #include "engine/simulation/ds_grid.hpp"
 
-#include "engine/driver/entry_points.hpp"
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/interp.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/ds_cross_sections.hpp"
+#include "engine/simulation/ds_paths.hpp"
+#include "engine/simulation/ds_state.hpp"
+#include "engine/simulation/edout.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
 
 namespace qvr {
 
@@ -23,22 +32,432 @@ FArray<float, 1> psi_c;
 FArray<float, 1> area;
 FArray<float, 1> area_g;
 
-void alloc_ds_grid() {}
+namespace {
 
-void ANGLES_DS_INI(FArray<float, 1>&, FArray<float, 1>&) {
-    stop(not_available_text("ANGLES_DS_INI"));
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kFourPi = 4.0f * kPi;
+constexpr float kHalfPi = kPi / 2.0f;
+
+float safe_acos(float x) {
+    return std::acos(std::clamp(x, -1.0f, 1.0f));
 }
 
-void ANGLES_DS_INI_GRAZING(float, FArray<float, 1>&) {
-    stop(not_available_text("ANGLES_DS_INI_GRAZING"));
+// Polar angle that bounds, from the pole, the cone of solid angle a.
+float psi_of_area(float a) {
+    return safe_acos(1.0f - a / kTwoPi);
 }
 
-void ANGLES_DS(FArray<float, 1>&, FArray<float, 1>&) {
-    stop(not_available_text("ANGLES_DS"));
+// Angle of event 1 for the direction (psi, phi) as the grid takes it: exactly pi/2 becomes
+// 0.4995 pi.
+float grid_event1_angle(float psi, float phi) {
+    const float a = exp_par(8, iong);
+    const float t =
+        safe_acos(std::sin(a) * std::sin(psi) * std::sin(phi) - std::cos(a) * std::cos(psi));
+    return t == kHalfPi ? 0.4995f * kPi : t;
 }
 
-void GEOM_DS(std::int32_t, FArray<float, 1>&, FArray<float, 1>&, float, float) {
-    stop(not_available_text("GEOM_DS"));
+// Distance of an event of kind technique(k) at this angle to its cut-off; negative inside.
+float cutoff_distance(std::int32_t k, float angle, float cut) {
+    if (technique(k) == "rbs") return std::fabs(angle) - cut;
+    return (kHalfPi - cut) - std::fabs(angle);
+}
+
+// Polar angles of every cell from the ring areas `ring` (the standard or the narrowed ones).
+// The middle ring's offsets are taken from `mid_area`. Sub-positions of rings of 32 cells or
+// more straddle the ring's centre line, A - 4/9 area ... A + 4/9 area, so that every cell stays
+// inside the band over which its cross sections are integrated.
+void place_polar_angles(const FArray<float, 1>& ring, float mid_area, FArray<float, 1>& psi,
+                        bool nudge_half_pi) {
+    const std::int32_t m = mid_ring_ds;
+    for (std::int32_t i = 1; i <= nc_ds; ++i) {
+        const float a_i = ring(i);
+        const float centre = a_i / 2.0f + kTwoPi * (1.0f - std::cos(psi_c(i)));
+        for (std::int32_t n = np_c_cum(i - 1) + 1; n <= np_c_cum(i); ++n) {
+            const float s = ((n + 2) / 2) % 2 == 0 ? 1.0f : -1.0f;
+            const bool even = n % 2 == 0;
+            float value;
+            if (i == m) {
+                value = centre + s * (mid_area / 2.0f) / (even ? 25.0f : 50.0f);
+            } else if (np_c(i) < 32) {
+                value = centre + s * a_i / (even ? 4.0f : 8.0f);
+            } else {
+                const float pos = static_cast<float>((n - 1) % 8) / 7.0f;
+                value = centre - (4.0f / 9.0f) * a_i + pos * (8.0f / 9.0f) * a_i;
+            }
+            float p = psi_of_area(value);
+            if (nudge_half_pi && p == kHalfPi) p += s * 1.0e-5f;
+            psi(n) = p;
+        }
+    }
+}
+
+// Boundaries psi_c(2..nc) from the ring areas; psi_c(1) = 0, psi_c(nc + 1) = pi.
+void place_boundaries(const FArray<float, 1>& ring) {
+    psi_c(1) = 0.0f;
+    float sum = 0.0f;
+    for (std::int32_t i = 1; i <= nc_ds - 1; ++i) {
+        sum += ring(i);
+        psi_c(i + 1) = psi_of_area(sum);
+    }
+    psi_c(nc_ds + 1) = kPi;
+}
+
+// Event angles of cell k from its direction.
+void cell_event_angles(std::int32_t k, const FArray<float, 1>& psi, const FArray<float, 1>& phi) {
+    ascatt1(k) = grid_event1_angle(psi(k), phi(k));
+    ascatt2(k) = SCAT2(psi(k), phi(k));
+}
+
+// Path-length ratio of the intermediate direction psi against the reference cosine.
+float path_ratio(float psi, float cosa) {
+    return std::fabs(std::cos(kPi - psi)) / cosa;
+}
+
+bool ratio_extreme(float r, float pc) {
+    return r <= 1.0f / pc || r >= pc;
+}
+
+// Energy factor of the importance: how far above the lowest energy the detected particle of
+// the pair (e1, e2) ends, relative to the most a pair could keep.
+float energy_factor(std::int32_t e1, std::int32_t e2, std::int32_t k, float emin) {
+    float ea = exp_par(6, iong);
+    float eb = ea;
+    const auto recoil = [](float ma, float mb) { return 4.0f * ma * mb / ((ma + mb) * (ma + mb)); };
+    if (technique(1) == "erd") {
+        const float ma = m1(iong, 1), mb = m(e1);
+        const float c = std::cos(ascatt1(k));
+        ea *= recoil(ma, mb);
+        eb *= c > 0.0f ? 4.0f * c * c * ma * mb / ((ma + mb) * (ma + mb)) : 0.0f;
+    }
+    if (technique(2) == "erd") {
+        const float ma = m1(iong, ipart), mb = m(e2);
+        const float c = std::cos(ascatt2(k));
+        ea *= recoil(ma, mb);
+        eb = ea * (c > 0.0f ? 4.0f * c * c * ma * mb / ((ma + mb) * (ma + mb)) : 0.0f);
+    }
+    const float span = ea - emin;
+    if (!(span > 0.0f)) return 0.0f;
+    return std::max(0.0f, (eb - emin) / span);
+}
+
+}  // namespace
+
+void alloc_ds_grid() {
+    if (psi_ds.allocated()) return;
+    psi_ds.allocate(ds_cell_max);
+    phi_ds.allocate(ds_cell_max);
+    cosa_co.allocate(ds_cell_max);
+    do_cross_sec.allocate(ds_cell_max);
+    inwards_sample.allocate(ds_cell_max);
+    ds_ms_ultrathin.allocate(ds_cell_max);
+    ds_importance.allocate(ds_cell_max);
+    ds_order.allocate(ds_cell_max);
+    np_c.allocate(ds_ring_max);
+    np_c_cum.allocate({0, ds_ring_max});
+    np_c_taken.allocate(ds_ring_max);
+    psi_c.allocate(ds_ring_max + 1);
+    area.allocate(ds_ring_max);
+    area_g.allocate(ds_ring_max);
+    psi_ds = 0.0f;
+    phi_ds = 0.0f;
+    cosa_co = 0.0f;
+    do_cross_sec = false;
+    inwards_sample = false;
+    ds_ms_ultrathin = false;
+    ds_importance = 0.0f;
+    ds_order = 0;
+    np_c = 0;
+    np_c_cum = 0;
+    np_c_taken = 0;
+    psi_c = 0.0f;
+    area = 0.0f;
+    area_g = 0.0f;
+}
+
+void ANGLES_DS_INI(FArray<float, 1>& psi, FArray<float, 1>& phi) {
+    ALLOC_VARS_DS();
+    alloc_ds_grid();
+    const std::int32_t g = iong;
+    np(g) = std::min(np(g), ds_cell_max);
+    const std::int32_t n_cells = np(g);
+    for (std::int32_t k = 1; k <= ds_cell_max; ++k) {
+        solid_corr_grazing(k) = 1.0f;
+        nc_corr_grazing(k) = 1.0f;
+        ds_ms_ultrathin(k) = false;
+    }
+    omega_excl = 0.0f;
+    if (n_cells < 1) stop("np.ne.np_c_cum(nc)");
+
+    const float fn = static_cast<float>(n_cells);
+    nc_ds = 2 * static_cast<std::int32_t>((std::sqrt(fn) + 3.0f) / 2.0f) - 3;
+    nc_ds = std::clamp(nc_ds, 1, ds_ring_max);
+    const std::int32_t nc = nc_ds;
+    const std::int32_t m = nc / 2 + 1;
+    mid_ring_ds = m;
+
+    // First division at equal polar steps.
+    float above = 0.0f;
+    std::int32_t others = 0;
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        const float cone = kTwoPi * (1.0f - std::cos(static_cast<float>(i) * kPi /
+                                                      static_cast<float>(nc)));
+        area(i) = cone - above;
+        above = cone;
+        if (i == m) continue;
+        std::int32_t c = static_cast<std::int32_t>(area(i) * fn / kFourPi + 0.5f);
+        if (i == m - 1 || i == m + 1) c -= c % 2;
+        np_c(i) = c;
+        others += c;
+    }
+    np_c(m) = n_cells - others;
+
+    // Equal solid angle per cell.
+    for (std::int32_t i = 1; i <= nc; ++i) area(i) = static_cast<float>(np_c(i)) * kFourPi / fn;
+    place_boundaries(area);
+
+    np_c_cum(0) = 0;
+    for (std::int32_t i = 1; i <= nc; ++i) np_c_cum(i) = np_c_cum(i - 1) + np_c(i);
+    if (np_c_cum(nc) != n_cells || np_c(m) < 1) stop("np.ne.np_c_cum(nc)");
+    for (std::int32_t i = 1; i <= nc; ++i) np_c_taken(i) = 0;
+
+    if (ds_grazing(g)) {
+        mid_width_ds = psi_c(m + 1) - psi_c(m);
+        std::int32_t total = 0;
+        for (std::int32_t i = 1; i <= nc; ++i) {
+            std::int32_t t = 0;
+            if (i <= m - 2 && np_c(i) > 2) t = np_c(i) / 2;
+            if (i >= m + 2) t = np_c(i) / 2;
+            np_c_taken(i) = t;
+            total += t;
+        }
+        const std::int32_t q = total / 8;
+        if (m - 1 >= 1) np_c_taken(m - 1) = -2 * q;
+        if (m + 1 <= nc) np_c_taken(m + 1) = -2 * q;
+        np_c_taken(m) = -(total - 4 * q);
+        std::int32_t cum = 0;
+        for (std::int32_t i = 1; i <= nc; ++i) {
+            const std::int32_t old_count = np_c(i);
+            np_c(i) = old_count - np_c_taken(i);
+            const float corr = static_cast<float>(old_count) / static_cast<float>(np_c(i));
+            for (std::int32_t n = cum + 1; n <= cum + np_c(i); ++n) nc_corr_grazing(n) = corr;
+            cum += np_c(i);
+            np_c_cum(i) = cum;
+        }
+        if (np_c_cum(nc) != n_cells) stop("np.ne.np_c_cum(nc)");
+    }
+
+    place_polar_angles(area, area(m), psi, false);
+
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        const float phi0 =
+            i == m ? 0.0f : (static_cast<float>(i - 1) / static_cast<float>(nc)) * kHalfPi;
+        for (std::int32_t p = 0; p < np_c(i); ++p) {
+            float v = static_cast<float>(p) / static_cast<float>(np_c(i)) * kTwoPi + phi0;
+            if (v > kTwoPi) v -= kTwoPi;
+            phi(np_c_cum(i - 1) + 1 + p) = v;
+        }
+    }
+}
+
+void ANGLES_DS_INI_GRAZING(float gamma, FArray<float, 1>& psi) {
+    alloc_ds_grid();
+    const std::int32_t nc = nc_ds;
+    const std::int32_t m = mid_ring_ds;
+    area_g(m) = kTwoPi * (std::cos((kPi - gamma) / 2.0f) - std::cos((kPi + gamma) / 2.0f));
+    const float f = (kFourPi - area_g(m) - omega_excl) / (kFourPi - area(m) - omega_excl);
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        if (i != m) area_g(i) = f * area(i);
+    }
+    const float mid_corr = area_g(m) / area(m);
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        const float c = i == m ? mid_corr : f;
+        for (std::int32_t n = np_c_cum(i - 1) + 1; n <= np_c_cum(i); ++n) solid_corr_grazing(n) = c;
+    }
+    place_boundaries(area_g);
+    // The middle ring's offsets keep the standard ring's solid angle, unless the narrowed band
+    // is too thin to hold them: then its own solid angle, so no cell leaves its band.
+    const float mid_area = area(m) / 50.0f < area_g(m) / 2.0f ? area(m) : area_g(m);
+    place_polar_angles(area_g, mid_area, psi, true);
+}
+
+void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
+    alloc_ds_grid();
+    const std::int32_t g = iong;
+    const std::int32_t n_cells = np(g);
+    const float gain = exp_par(1, g);
+    const float emin = std::max(gain * 5.0f, gain + exp_par(2, g));
+    const float cut = a_cutoff(g);
+    const float pc = p_cutoff(g);
+
+    for (std::int32_t k = 1; k <= n_cells; ++k) do_ds_path(k) = !ds_ngr(g);
+    for (std::int32_t k = 1; k <= n_cells; ++k) {
+        cell_event_angles(k, psi, phi);
+        const float d1 = cutoff_distance(1, ascatt1(k), cut);
+        const float d2 = cutoff_distance(2, ascatt2(k), cut);
+        cosa_co(k) = d2 <= d1 ? 0.001f / std::fabs(factg2(g)) : 0.001f / std::fabs(factg1(g));
+        ain2_s(k) = kPi - psi(k);
+        const float r = std::fabs(std::cos(ain2_s(k))) / cosa_co(k);
+        if (1.0f / pc < r && r < pc) do_ds_path(k) = false;
+        do_ds(k) = true;
+    }
+
+    const std::int32_t a1 = nels1(1), b1 = nels2(1);
+    const std::int32_t a2 = nels1(2), b2 = nels2(2);
+    bool nudge_up = true;
+    for (std::int32_t i = 1; i <= nc_ds; ++i) {
+        const std::int32_t first = np_c_cum(i - 1) + 1, last = np_c_cum(i);
+        if (last < first) continue;
+        const float dpsi = psi_c(i + 1) - psi_c(i);
+        // A ring of one cell has no last two cells: its cell spans the whole azimuth.
+        float dphi = kTwoPi;
+        if (last > first) {
+            dphi = phi(last) - phi(last - 1);
+            if (!(dphi > 0.0f)) dphi += kTwoPi;
+        }
+        for (std::int32_t k = first; k <= last; ++k) {
+            INTEGRA_CS_J(psi_c(i), dpsi, phi(k) - dphi / 2.0f, dphi, k);
+            if (do_ds(k)) do_ds_path(k) = false;
+        }
+        // Rescue of path cells: the part of the band where the path ratio is extreme.
+        for (std::int32_t k = first; k <= last; ++k) {
+            if (do_ds(k) || !do_ds_path(k)) continue;
+            const float step = dpsi / 100.0f;
+            float ps = 0.0f, pe = 0.0f;
+            bool found_s = false, found_e = false;
+            for (std::int32_t t = 0; t <= 100; ++t) {
+                const float p = psi_c(i) + static_cast<float>(t) * step;
+                if (ratio_extreme(path_ratio(p, cosa_co(k)), pc)) {
+                    ps = p;
+                    found_s = true;
+                    break;
+                }
+            }
+            for (std::int32_t t = 0; t <= 100; ++t) {
+                const float p = psi_c(i + 1) - static_cast<float>(t) * step;
+                if (ratio_extreme(path_ratio(p, cosa_co(k)), pc)) {
+                    pe = p;
+                    found_e = true;
+                    break;
+                }
+            }
+            if (!(found_s && found_e && ps < pe)) {
+                do_ds_path(k) = false;
+                continue;
+            }
+            INTEGRA_CS_J(ps, pe - ps, phi(k) - dphi / 2.0f, dphi, k);
+            const float moved = std::clamp(psi(k), ps, pe);
+            const float t1 = grid_event1_angle(moved, phi(k));
+            const float t2 = SCAT2(moved, phi(k));
+            const auto outside = [](std::int32_t ev, float angle) {
+                if (technique(ev) == "rbs") return std::fabs(angle) > kPi / 180.0f;
+                if (technique(ev) == "erd") return std::fabs(angle) < 89.0f * kPi / 180.0f;
+                return false;
+            };
+            if (outside(1, t1) && outside(2, t2)) {
+                float p = moved;
+                if (p == kHalfPi) {
+                    p += nudge_up ? 0.0001f : -0.0001f;
+                    nudge_up = !nudge_up;
+                }
+                psi(k) = p;
+                ain2_s(k) = kPi - p;
+                const float share = (std::cos(ps) - std::cos(pe)) /
+                                    (std::cos(psi_c(i)) - std::cos(psi_c(i + 1)));
+                for (std::int32_t e = a1; e <= b1; ++e) int_psiphi1(k, e) *= share;
+                for (std::int32_t e = a2; e <= b2; ++e) int_psiphi2(k, e) *= share;
+            } else {
+                psi(k) = moved;
+                do_ds_path(k) = false;
+            }
+        }
+    }
+
+    // Importance of every cell.
+    const float half_beam = exp_par(6, g) / 2.0f;
+    for (std::int32_t k = 1; k <= n_cells; ++k) {
+        float w = 0.0f;
+        if (do_ds(k) || do_ds_path(k)) {
+            const float corr = solid_corr_grazing(k) * nc_corr_grazing(k);
+            for (std::int32_t e1 = a1; e1 <= b1; ++e1) {
+                const float f1 = int_psiphi1(k, e1) / corr * SCREEN1(e1, half_beam, k);
+                if (f1 == 0.0f) continue;
+                for (std::int32_t e2 = a2; e2 <= b2; ++e2) {
+                    w += f1 * int_psiphi2(k, e2) * SCREEN2(e2, half_beam, k) *
+                         energy_factor(e1, e2, k, emin);
+                }
+            }
+        }
+        ds_importance(k) = w;
+        ds_order(k) = k;
+        inwards_sample(k) = ain2_s(k) <= kHalfPi;
+    }
+
+    // Selection: the least important cells are dropped while their share stays below
+    // ds_reject of the total without the largest 5%; the most important fifth always stays.
+    SHELL(n_cells, ds_importance.data(), ds_order.data());
+    const std::int32_t kept = n_cells - static_cast<std::int32_t>(0.05f * static_cast<float>(n_cells) + 0.5f);
+    float wsum = 0.0f;
+    for (std::int32_t p = 1; p <= kept; ++p) wsum += ds_importance(ds_order(p));
+    const float limit = wsum * ds_reject(g);
+    float running = 0.0f;
+    for (std::int32_t p = 1; p <= n_cells; ++p) {
+        const std::int32_t k = ds_order(p);
+        if (do_ds(k) || do_ds_path(k)) {
+            running += ds_importance(k);
+            do_cross_sec(k) = running >= limit;
+        } else {
+            do_cross_sec(k) = false;
+        }
+    }
+    const std::int32_t top = static_cast<std::int32_t>(0.8f * static_cast<float>(n_cells) + 0.5f);
+    for (std::int32_t p = n_cells; p >= std::max(top, 1); --p) {
+        const std::int32_t k = ds_order(p);
+        if (ds_importance(k) > 0.0f) do_cross_sec(k) = true;
+    }
+}
+
+void GEOM_DS(std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi, float domega,
+             float norm) {
+    const std::int32_t g = iong;
+    if (ds_grazing(g)) {
+        const float psi_kept = psi(1), phi_kept = phi(1);
+        psi(1) = 90.001f * kPi / 180.0f;
+        phi(1) = 0.0f;
+        ain2_s(1) = kPi - psi(1);
+        cell_event_angles(1, psi, phi);
+        RECOI_SIG(1, domega, norm);
+        LAYERM_SAMPLE(j, true, 1);
+        ELOSS_SAMPLE(j, 1);
+        const std::int32_t layer = reallayer1(j);
+        std::int32_t best = 0;
+        float best_w = -1.0f;
+        for (std::int32_t e = nels1(1); e <= nels2(1); ++e) {
+            if (!first_scatterer(e)) continue;
+            const float ze = static_cast<float>(z(e));
+            const float w = ze * ze * (layer >= 1 ? amnt(e, layer) : 0.0f);
+            if (w > best_w) {
+                best_w = w;
+                best = e;
+            }
+        }
+        float gamma = mid_width_ds;
+        if (best != 0) {
+            ELOSS_OUT(best, 1);
+            const std::int32_t s = nlays2_el(best);
+            const float path = s >= 1 ? p_sample(j, s) : 0.0f;
+            if (path > 0.0f && layer >= 1) gamma = 8.0f * std::atan(thick(layer) / path);
+        }
+        psi(1) = psi_kept;
+        phi(1) = phi_kept;
+        if (gamma >= mid_width_ds) {
+            ANGLES_DS_INI(psi, phi);
+        } else {
+            ANGLES_DS_INI_GRAZING(gamma, psi);
+        }
+        ANGLES_DS(psi, phi);
+    }
+    for (std::int32_t k = 1; k <= np(g); ++k) RECOI_SIG(k, domega, norm);
 }
 
 }  // namespace qvr
