@@ -401,6 +401,24 @@ TEST_F(DepthDriver, FailedRunsStop) {
     }
 }
 
+TEST_F(DepthDriver, FailedMdepthRunNamesItsProgram) {
+    wd_flag(1) = false;
+    fake_program("", "");
+    dir.write("mdepth/res/qvr1.dat", result_text(6, {row1(0, 12, 1800, 3)}));
+    capture();
+    EXPECT_EQ(stop_text([] { MW_DEPTH(); }), "Please correct this");
+    EXPECT_NE(console_text().find(" Problem with MDEPTH option given in input file " +
+                                  fixed_width(geoname(1, 1).str(), 40)),
+              std::string::npos);
+    // The stale result was removed before the run.
+    EXPECT_FALSE(fs::exists(mfile("res/qvr1.dat")));
+    fs::remove(mfile("mdepth.exe"));
+    capture();
+    EXPECT_EQ(stop_text([] { MW_DEPTH(); }), "Please correct this");
+    EXPECT_NE(console_text().find(" mdepth.exe not found in " + dir.str() + "/mdepth\n"),
+              std::string::npos);
+}
+
 TEST_F(DepthDriver, DirectoryTooLongForProgramFields) {
     fake_program(result_text(7, {row1(0, 12, 1800, 3), row1(10, 14, 1790, 3)}),
                  result_text(7, {row2(1, 1), row2(1, 1)}));
