@@ -128,6 +128,12 @@ bool read_values(const std::string& line, T&... v) {
     return r.try_read(v...) == qvr::ReadStatus::Ok;
 }
 
+// A whole number read as a real; values no program input can hold are refused.
+int whole(double v, const std::string& what) {
+    if (!(std::fabs(v) < 1e6)) throw Failure("unusable " + what);
+    return static_cast<int>(std::lround(v));
+}
+
 template <class T>
 T value_of(const std::string& line, const std::string& what) {
     T v{};
@@ -225,7 +231,7 @@ Setup read_wdepth(const std::string& inp_name) {
     auto num = [&](std::string_view label) {
         return value_of<double>(required(par, label), std::string(label));
     };
-    s.z1 = static_cast<int>(num("atomic number of the incident ion"));
+    s.z1 = whole(num("atomic number of the incident ion"), "atomic number");
     s.a1 = num("mass number of the incident ion");
     s.e0 = num("energy of the incident beam");
     s.md_alpha =
@@ -242,7 +248,7 @@ Setup read_wdepth(const std::string& inp_name) {
     }
     s.beam_spread = num("beam energy spread [keV]");
     s.divergence = num("angular spread of the incident beam [deg]");
-    s.z2 = static_cast<int>(num("atomic number of the emitted ion"));
+    s.z2 = whole(num("atomic number of the emitted ion"), "atomic number");
     s.a2 = num("mass number of the emitted ion");
     s.theta = num(
         "scattering angle (angle between the incident beam and thedirection of the detector)");
@@ -288,9 +294,9 @@ Setup read_mdepth(const std::string& answer_name) {
     Setup s;
     double z1 = 0, m1 = 0, z2 = 0, m2 = 0;
     if (!read_values(line(1), z1, m1, z2, m2, s.e0)) throw Failure("unreadable ion line");
-    s.z1 = static_cast<int>(z1);
+    s.z1 = whole(z1, "atomic number");
     s.a1 = m1;
-    s.z2 = static_cast<int>(z2);
+    s.z2 = whole(z2, "atomic number");
     s.a2 = m2;
     double f0 = 0;
     if (!read_values(line(3), s.md_alpha, s.theta, f0, s.distance, s.beam_width)) {
