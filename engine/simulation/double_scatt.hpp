@@ -4,12 +4,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qvr {
 
 // Solid angle of one grid cell (msr) and the yield normalisation of the calculation.
 extern float domega_ds;
 extern float norm_ds;
+
+// Partial contributions of a recoil spectrum before the convolution, per channel from 1: the
+// beam scattered and then making the recoil, the recoil made and then scattered, and the
+// recoils of the stopping foil. Kept for the extended cache file.
+extern std::vector<float> ds_part_scatter_first;
+extern std::vector<float> ds_part_recoil_first;
+extern std::vector<float> ds_part_foil;
 
 // Adds to counts the yield of the trajectory family set up in technique, nels1, nels2 and
 // ipart, for the current geometry iong. Deterministic.
