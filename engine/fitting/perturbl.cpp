@@ -283,7 +283,8 @@ void PERTURBL_MOLDENS() {
                 molatrho(m, part) = std::max(v, 0.0f);
                 fs.NORM_MOLDENS(m, part);
             }
-            list_line(fmt("(A,2(1X,I2),3(1X,E10.3))", " mol_dens", m, part, d, ls::delta_latent, s));
+            list_line(
+                fmt("(A,2(1X,I2),3(1X,E10.3))", " mol_dens", m, part, d, ls::delta_latent, s));
         }
     }
     ls::sims_only = false;
@@ -437,7 +438,8 @@ void PERTURBL_CHARGE() {
         if (!flag4par_iong(4, s)) continue;
         float Q = exp_par(4, s);
         xinir(s, 1) = xini(s, 1) + ifwhmx2(s);
-        for (std::int32_t r = 2; r <= nrois(s); ++r) xinir(s, r) = std::max(xini(s, r), xinir(s, 1));
+        for (std::int32_t r = 2; r <= nrois(s); ++r)
+            xinir(s, r) = std::max(xini(s, r), xinir(s, 1));
         LatentSums sums;
         // A spectrum of no charge has no derivative to divide out.
         if (Q != 0.0f) {
@@ -486,7 +488,8 @@ void PERTURBL_SIGMA(float& x2) {
         // A point's sums hold only the spectra that depend on it, with their own derivatives.
         latent_diff.fill(0.0f);
         for (std::int32_t g = 1; g <= ns; ++g) recalc_iong(g) = false;
-        if (pixe_standin::b_ijk_PIXEtotal.allocated()) pixe_standin::b_ijk_PIXEtotal.fill(PixeRecord{});
+        if (pixe_standin::b_ijk_PIXEtotal.allocated())
+            pixe_standin::b_ijk_PIXEtotal.fill(PixeRecord{});
         if (keep_or_undo) fs.SAVE_YNR(k, k);
         const float p = ynr(k, el, ig);
         const float h = 0.01f * p;
@@ -528,7 +531,8 @@ void PERTURBL_SIGMA(float& x2) {
         dl_ynr(k, el, ig) = ls::delta_latent;
         sl_ynr(k, el, ig) = ls::sigma_latent;
         float v = p;
-        if (moved_value(p, ls::delta_latent, ls::sigma_latent, v)) ynr(k, el, ig) = std::max(v, 0.0f);
+        if (moved_value(p, ls::delta_latent, ls::sigma_latent, v))
+            ynr(k, el, ig) = std::max(v, 0.0f);
         fs.RECALC_NONRUTCS();
         if (keep_or_undo) {
             mark_all_spectra();

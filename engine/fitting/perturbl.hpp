@@ -28,8 +28,8 @@ namespace qvr {
 // driver sets them. latent_apply_shift and latent_recalc are declared with the composition
 // move and the annealing.
 namespace perturbl_standin {
-extern bool latent_draw;   // add a normal draw of the standard deviation to each quantity
-extern float ngeom_cbrt;   // cube root of the number of spectra, the draw's divisor
+extern bool latent_draw;  // add a normal draw of the standard deviation to each quantity
+extern float ngeom_cbrt;  // cube root of the number of spectra, the draw's divisor
 }  // namespace perturbl_standin
 
 // Layer thicknesses, visited in a shuffled order.

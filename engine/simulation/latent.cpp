@@ -49,7 +49,8 @@ void VERIFY_LATENT() {
     for (std::int32_t lay = 1; lay <= driver_state::nlays; ++lay) {
         for (std::int32_t el = first; el <= last; ++el) {
             k_ij(g, el, lay, 1) = std::max(k_ij(g, el, lay, 1), lo);
-            flag_ij(g, el, lay) = !(k_ij(g, el, lay, 2) < k_ij(g, el, lay, 1) || amnt(el, lay) == 0.0f);
+            flag_ij(g, el, lay) =
+                !(k_ij(g, el, lay, 2) < k_ij(g, el, lay, 1) || amnt(el, lay) == 0.0f);
         }
     }
 }

@@ -141,9 +141,10 @@ TEST_F(CallPerturbl, SwitchesChooseTheUpdatesInTheirFixedOrder) {
         std::vector<std::string> want;
     };
     const std::vector<Case> cases = {
-        {"every switch on", [] { switches(true); },
-         {"SAVE", "sigma", "stop", "thickness", "comp", "molcomp", "molsubcomp", "moldens",
-          "rough", "formula", "par", "mspoly", "charge"}},
+        {"every switch on",
+         [] { switches(true); },
+         {"SAVE", "sigma", "stop", "thickness", "comp", "molcomp", "molsubcomp", "moldens", "rough",
+          "formula", "par", "mspoly", "charge"}},
         {"no switch on", [] { switches(false); }, {"SAVE", "formula", "par", "mspoly", "charge"}},
         {"compositions without fitted stoichiometries",
          [] {
@@ -180,10 +181,10 @@ TEST_F(CallPerturbl, WithRecalcEachUpdateIsKeptOnlyWhenX2DoesNotRise) {
     // thickness raises X2, formula keeps it, par lowers it, mspoly raises, charge keeps.
     x2s = {15.0f, 10.0f, 8.0f, 9.0f, 8.0f};
     CALL_PERTURBL(10.0f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"SAVE", "thickness", "NTESKSIM", "REVERT",
-                                               "formula", "NTESKSIM", "SAVE", "par", "NTESKSIM",
-                                               "SAVE", "mspoly", "NTESKSIM", "REVERT", "charge",
-                                               "NTESKSIM", "SAVE"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"SAVE", "thickness", "NTESKSIM", "REVERT", "formula",
+                                        "NTESKSIM", "SAVE", "par", "NTESKSIM", "SAVE", "mspoly",
+                                        "NTESKSIM", "REVERT", "charge", "NTESKSIM", "SAVE"}));
     const auto console = lines_of(out.str());
     ASSERT_EQ(console.size(), 5u);
     // The message, then the reference X2 and the new one.

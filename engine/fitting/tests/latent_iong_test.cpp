@@ -113,16 +113,46 @@ TEST_F(LatentIong, WeightedSlopeAndItsStandardDeviation) {
         double delta, sigma;
     };
     const std::vector<Case> cases = {
-        {"residual twice the derivative", {1, 2, 3, 4}, {2, 4, 6, 8}, true, -1e30f, 1e30f, 2.0,
+        {"residual twice the derivative",
+         {1, 2, 3, 4},
+         {2, 4, 6, 8},
+         true,
+         -1e30f,
+         1e30f,
+         2.0,
          std::sqrt(4.0 / (30.0 * 4.0 - 100.0))},
-        {"clamped above", {1, 2, 3, 4}, {2, 4, 6, 8}, true, -1e30f, 1.0f, 1.0,
+        {"clamped above",
+         {1, 2, 3, 4},
+         {2, 4, 6, 8},
+         true,
+         -1e30f,
+         1.0f,
+         1.0,
          std::sqrt(4.0 / 20.0)},
-        {"clamped below", {1, 2, 3, 4}, {-2, -4, -6, -8}, true, -0.5f, 1e30f, -0.5,
+        {"clamped below",
+         {1, 2, 3, 4},
+         {-2, -4, -6, -8},
+         true,
+         -0.5f,
+         1e30f,
+         -0.5,
          std::sqrt(4.0 / 20.0)},
-        {"large residual cut logarithmically", {1, 1}, {std::sqrt(14.0f), 0}, false, -1e30f,
-         1e30f, w14 * std::sqrt(14.0) / (w14 + 1.0), 0.0},
-        {"plain figure of merit", {1, 1}, {std::sqrt(14.0f), 0}, true, -1e30f, 1e30f,
-         std::sqrt(14.0) / 2.0, 0.0},
+        {"large residual cut logarithmically",
+         {1, 1},
+         {std::sqrt(14.0f), 0},
+         false,
+         -1e30f,
+         1e30f,
+         w14 * std::sqrt(14.0) / (w14 + 1.0),
+         0.0},
+        {"plain figure of merit",
+         {1, 1},
+         {std::sqrt(14.0f), 0},
+         true,
+         -1e30f,
+         1e30f,
+         std::sqrt(14.0) / 2.0,
+         0.0},
         {"no derivative", {0, 0, 0}, {1, 2, 3}, true, -1e30f, 1e30f, 0.0, 0.0},
     };
     for (const Case& c : cases) {
@@ -199,7 +229,8 @@ TEST_F(LatentIong, PixeEvaluationsStoreTheMeasuredLinesOfOneLayer) {
     int calls = 0;
     fit_seam().CALC_FUNCTION_IONG = [&] {
         ++calls;
-        for (int c : {cell::Ka12, cell::La12, cell::Ma}) PIXEFIT(2, 1).pixarea[c] = 10.0 * calls + c;
+        for (int c : {cell::Ka12, cell::La12, cell::Ma})
+            PIXEFIT(2, 1).pixarea[c] = 10.0 * calls + c;
     };
     ps::PIXERESULTS_nlay(1, 4, 2).line(cell::La12) = -3.0;
     DIF_LIMITS_PIXE_K(1, 4, 2);

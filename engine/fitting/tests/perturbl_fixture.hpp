@@ -75,8 +75,8 @@ class PerturblToy : public ::testing::Test {
         nels = elements;
         nmols = molecules;
         driver_state::nlays = layers;
-        for (auto* f : {&rbsflag, &erdaflag, &nraflag, &nrpflag, &pixeflag, &simsflag,
-                        &recalc_iong}) {
+        for (auto* f :
+             {&rbsflag, &erdaflag, &nraflag, &nrpflag, &pixeflag, &simsflag, &recalc_iong}) {
             make(*f, n);
         }
         for (std::int32_t g = 1; g <= n; ++g) rbsflag(g) = true;

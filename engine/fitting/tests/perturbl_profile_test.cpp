@@ -1,12 +1,12 @@
 // Linearised updates of the depth profile on toy spectra linear in each quantity.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/fitting/perturbl.hpp"
@@ -82,8 +82,8 @@ TEST_F(PerturblThickness, GaussNewtonStepReachesTheDataOfALinearToy) {
     PERTURBL_THICKNESS();
     EXPECT_NEAR(thick(1), 103.0f, 1e-4 * 103.0);
     EXPECT_NEAR(dl_thick(1), 3.0f, 1e-3);
-    const double s = sigma_of([](std::int32_t k, std::int32_t g) { return 0.01 * ramp(k, g); },
-                              {1, 2});
+    const double s =
+        sigma_of([](std::int32_t k, std::int32_t g) { return 0.01 * ramp(k, g); }, {1, 2});
     EXPECT_NEAR(sl_thick(1), s, 1e-3 * s);
 }
 
@@ -164,7 +164,6 @@ TEST_F(PerturblThickness, DrawModeAddsTheScaledDrawInTheShuffledOrder) {
     EXPECT_TRUE(normals.empty());
 }
 
-
 // The step rule seen at the first evaluation, for the classes other than thicknesses.
 struct Steps {
     float hm = -1, hp = -1, lo = -1, hi = -1;
@@ -241,9 +240,8 @@ class PerturblClasses : public qvr::testing::PerturblToy {
         molcomp(1, 1, 1) = c;
         molcomp(1, 1, 2) = 0.25f;  // the part's sum is not 1: a restore must not normalise
         quantity = [] { return molcomp(1, 1, 1); };
-        terms.push_back({quantity, [gain](std::int32_t k, std::int32_t g) {
-                             return gain * ramp(k, g);
-                         }});
+        terms.push_back(
+            {quantity, [gain](std::int32_t k, std::int32_t g) { return gain * ramp(k, g); }});
         // The renormalisation fills the other atom.
         fit_seam().NORM_MOLCOMP = [](std::int32_t m, std::int32_t p) {
             molcomp(m, p, 2) = 1.0f - molcomp(m, p, 1);
@@ -290,7 +288,8 @@ TEST_F(PerturblClasses, AtomFractionWidthsAreCappedOrFallBack) {
     EXPECT_EQ(dl_molcomp(1, 1, 1), 0.0f);
     again();
     molecule(0.3f, 0.01f);
-    const double s = sigma_of([](std::int32_t k, std::int32_t g) { return 0.01 * ramp(k, g); }, {1});
+    const double s =
+        sigma_of([](std::int32_t k, std::int32_t g) { return 0.01 * ramp(k, g); }, {1});
     ASSERT_GT(s, 0.5);
     make_data();
     PERTURBL_MOLCOMP();
@@ -391,7 +390,8 @@ TEST_F(PerturblClasses, DensitiesKeepToTheirOwnBoundsAndOnlySimsSpectraCount) {
         molatrho(1, 2) = 7.0f;
         fit_seam().NORM_MOLDENS = [](std::int32_t, std::int32_t) {};
         quantity = [] { return molatrho(1, 1); };
-        terms.push_back({quantity, [](std::int32_t k, std::int32_t g) { return 2.0f * ramp(k, g); }});
+        terms.push_back(
+            {quantity, [](std::int32_t k, std::int32_t g) { return 2.0f * ramp(k, g); }});
         // The SIMS spectrum's data lie 0.01 above; the other spectrum's far off.
         molatrho(1, 1) = c.d + 0.01f;
         make_data();

@@ -99,11 +99,13 @@ TEST_F(PerturblSpectra, ExperimentalParameterStepsLimitsAndWidth) {
     EXPECT_FLOAT_EQ(std::get<3>(limit3[0]), 1.99f);
     // A perfect fit: no update, the width floor 0.0001 v.
     EXPECT_EQ(dl_par(1, 1), 0.0f);
-    EXPECT_NEAR(sl_par(1, 1), std::min(std::max(static_cast<float>(sigma_of(
-                                                     [](int k, int g) { return ramp(k, g); }, {1})),
-                                                 0.0002f),
-                                        0.2f / 3.0f),
-                1e-5);
+    EXPECT_NEAR(
+        sl_par(1, 1),
+        std::min(
+            std::max(static_cast<float>(sigma_of([](int k, int g) { return ramp(k, g); }, {1})),
+                     0.0002f),
+            0.2f / 3.0f),
+        1e-5);
     EXPECT_EQ(dl_par(1, 3), 0.0f);
     EXPECT_EQ(sl_par(1, 3), 0.0f);
     EXPECT_EQ(sl_par(1, 4), 0.0f);
@@ -158,9 +160,9 @@ TEST_F(PerturblSpectra, ChargeUpdateIsAnalyticAndBoundedAfterwards) {
         float want_q, want_update;
     };
     const std::vector<Case> cases = {
-        {10.0f, 11.0f, 1.0f, 100.0f, 11.0f, 1.0f},   // not clamped to any step bound
-        {10.0f, 30.0f, 1.0f, 12.0f, 12.0f, 20.0f},   // above the upper limit: the limit
-        {10.0f, 0.5f, 1.0f, 100.0f, 1.0f, -9.5f},    // below the lower: the lower
+        {10.0f, 11.0f, 1.0f, 100.0f, 11.0f, 1.0f},  // not clamped to any step bound
+        {10.0f, 30.0f, 1.0f, 12.0f, 12.0f, 20.0f},  // above the upper limit: the limit
+        {10.0f, 0.5f, 1.0f, 100.0f, 1.0f, -9.5f},   // below the lower: the lower
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.truth);

@@ -166,8 +166,13 @@ TEST_F(Latent, BroadensBoundsAndDividesHandMadeSpectra) {
     const std::vector<Case> cases = {
         {"one channel in the middle", 50, {10}, 1.0f, 48, 52, {1, 2, 4, 2, 1}},
         {"the same at fraction 0.25", 50, {10}, 0.25f, 48, 52, {4, 8, 16, 8, 4}},
-        {"first channels spread up, and down only inside the range", 10, {10, 10, 10}, 1.0f,
-         10, 14, {7, 8, 7, 3, 1}},
+        {"first channels spread up, and down only inside the range",
+         10,
+         {10, 10, 10},
+         1.0f,
+         10,
+         14,
+         {7, 8, 7, 3, 1}},
         {"the last fit channels spread nothing", 199, {10, 10}, 1.0f, 197, 200, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -277,7 +282,7 @@ TEST_F(Latent, TechniqueDecidesWhichElementsAreTouched) {
 }
 
 TEST_F(Latent, EnergySpreadModesRebuildTheDetectorKernelOncePerCall) {
-    exp_par(1, 1) = 2.0f;   // keV per channel
+    exp_par(1, 1) = 2.0f;    // keV per channel
     exp_par(10, 1) = 9.42f;  // FWHM in keV: sigma 2 channels
     flagfwhm(1) = 2;
     put(1, 1, 1, 100, {10});
