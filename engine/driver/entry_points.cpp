@@ -19,6 +19,7 @@
 #include "engine/physics/mw_depth.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/double_scatt.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/layerm.hpp"
@@ -70,7 +71,7 @@ EntryPoints shipped_entry_points() {
     e.STRAGGLING = [] { STRAGGLING(); };
     e.MW_DEPTH = [] { MW_DEPTH(); };
     e.MOLLAYERM = [] { MOLLAYERM(); };
-    e.DOUBLE_SCATT = missing("DOUBLE_SCATT");
+    e.DOUBLE_SCATT = [] { DOUBLE_SCATT(); };
     e.NEWBAG_LATENT = missing("NEWBAG_LATENT");
     e.PARSPEC = [] { PARSPEC(); };
     e.WRITE = [](float& temperature) { WRITE(temperature); };
