@@ -44,7 +44,9 @@ class OldbagTest : public qvr::testing::LocalSearchSample {
     std::string log_path;
 
     void open_log() {
-        log_path = ::testing::TempDir() + "oldbag_test.log";
+        // Each test its own file: the test runner starts the tests of this suite side by side.
+        log_path = ::testing::TempDir() + "oldbag_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
         ASSERT_TRUE(samplelog::open(log_path));
     }
     std::vector<std::string> log_lines() {
