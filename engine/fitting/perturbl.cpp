@@ -134,6 +134,18 @@ float fraction_sigma(float c) {
     return s;
 }
 
+// The line derivatives of every PIXE spectrum back to 0, so that a PIXE spectrum that does
+// not depend on a point adds nothing to its sums.
+void clear_pixe_derivatives() {
+    auto& d = pixe_standin::b_ijk_PIXEtotal;
+    if (!d.allocated()) return;
+    for (std::int32_t g = static_cast<std::int32_t>(d.lbound(1)); g <= d.ubound(1); ++g) {
+        for (std::int32_t el = static_cast<std::int32_t>(d.lbound(2)); el <= d.ubound(2); ++el) {
+            for (const int c : latent_lines::cells) d(g, el).line(c) = 0.0;
+        }
+    }
+}
+
 void list_line(const std::string& line) {
     console() << line << '\n';
 }
@@ -488,8 +500,7 @@ void PERTURBL_SIGMA(float& x2) {
         // A point's sums hold only the spectra that depend on it, with their own derivatives.
         latent_diff.fill(0.0f);
         for (std::int32_t g = 1; g <= ns; ++g) recalc_iong(g) = false;
-        if (pixe_standin::b_ijk_PIXEtotal.allocated())
-            pixe_standin::b_ijk_PIXEtotal.fill(PixeRecord{});
+        clear_pixe_derivatives();
         if (keep_or_undo) fs.SAVE_YNR(k, k);
         const float p = ynr(k, el, ig);
         const float h = 0.01f * p;

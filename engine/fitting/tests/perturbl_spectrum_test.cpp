@@ -381,6 +381,25 @@ TEST_F(PerturblSigma, EachPointUsesOnlyTheSpectraThatDependOnIt) {
               std::string::npos);
 }
 
+TEST_F(PerturblSigma, APixeSpectrumThatDoesNotDependOnAPointAddsNothingToIt) {
+    namespace cell = pixe::cell;
+    ynr(5, 1, 1) = 5.02f;
+    make_data();
+    ynr(5, 1, 1) = 5.0f;
+    // Spectrum 1 becomes a PIXE spectrum with a measured line far from its fit and a line
+    // derivative left from an earlier update.
+    pixeflag(1) = true;
+    PIXEDATA(1, 1).pixarea[cell::Ka12] = 100.0;
+    PIXEDATA(1, 1).pixsigma[cell::Ka12] = 10.0;
+    PIXEFIT(1, 1).pixarea[cell::Ka12] = 10.0;
+    pixe_standin::b_ijk_PIXEtotal(1, 1).line(cell::Ka12) = 5.0;
+    pixe_standin::b_ijk_PIXEtotal(1, 1).set_atomic_number(29);
+    float x2 = 1.0f;
+    PERTURBL_SIGMA(x2);
+    EXPECT_NEAR(dl_ynr(5, 1, 1), 0.02f, 1e-4);
+    EXPECT_EQ(pixe_standin::b_ijk_PIXEtotal(1, 1).atomic_number(), 29);
+}
+
 TEST_F(PerturblSigma, WithApplyAndRecalcEachPointIsKeptOnlyWhenX2DoesNotRise) {
     readms_standin::fit_sigma_emax = 2100.0f;  // points 2 and 3 only
     ynr(3, 1, 1) = 3.05f;
