@@ -158,16 +158,17 @@ void trapezoid(const Fn& f, double a, double b, double& s) {
     }
 }
 
-// The path integral of the convolution on the stopping of this call, giving what PATH(a, b)
-// gives bit for bit, at a fraction of the cost: it is the innermost work of the O(window^2)
-// redistribution.
+// The path integrals of the convolution on the stopping of this call, giving what PATH(a, b)
+// gives bit for bit, at a fraction of the cost: they are the innermost work of the
+// O(window^2) redistribution.
 //
 // ST's channel index is the truncated quotient (E - c) / g. Here it comes from the product
-// with 1 / g, set right by the table of the lowest energies of each channel interval (`start`),
-// found once per call with the quotient itself; the slope of each interval and n * g are also
-// formed in advance with ST's own operations. The integrand values of the first six stages of
-// QTRAP do not depend on one another: they are computed in one pass without a carried sum,
-// then summed stage by stage in QTRAP's order.
+// with 1 / g, set right by the lowest energy of each channel interval (`start_`), found once
+// per call with the quotient itself; the slope of each interval and n * g are formed in advance
+// with ST's own operations. The integrand values of QTRAP's first six stages do not depend on
+// one another: those of several integrals with the same lower end are computed together, two
+// at a time, then summed stage by stage in QTRAP's order. Entries are written and read back
+// in the same widths, so that no read waits on two writes.
 class PathTable {
   public:
     // False where the call needs the plain routines (one channel, a gain that is not
@@ -186,6 +187,7 @@ class PathTable {
         c_ = c;
         g_ = g;
         inv_g_ = 1.0 / g;
+        has_a_ = false;
         for (std::int32_t ch = lo_; ch <= hi_; ++ch) {
             const auto i = static_cast<std::size_t>(ch - lo_);
             S_[i] = vp_S(ch);
@@ -204,27 +206,35 @@ class PathTable {
         return true;
     }
 
-    // Integrals taken side by side.
+    // Integrals taken side by side, and the nodes of each in the first six stages but a.
     static constexpr std::int32_t kLanes = 4;
+    static constexpr std::int32_t kNodes = 32;
 
     // PATH(a, b[l]) into P[l] for l = 0 .. lanes - 1, lanes <= kLanes: integrals side by side
     // keep independent chains of work in flight.
-    void path(double a, const double* b, double* P, std::int32_t lanes) const {
-        // Per lane stage 1 at a and b, then 1, 2, 4, 8 and 16 midpoints, and one spare entry
-        // so that the integrand is taken two nodes at a time.
-        constexpr std::int32_t first = 34;
-        alignas(16) double x[kLanes * first];
-        alignas(16) double f[kLanes * first];
+    void path(double a, const double* b, double* P, std::int32_t lanes) {
+        // Per lane: b and stage 2's midpoint, then the 2, 4, 8 and 16 midpoints of stages 3 to
+        // 6, so that every stage from the third on starts at an even entry and the integrand is
+        // taken two nodes at a time. The value at a is the same for every b: it is kept.
+        constexpr std::int32_t first = kNodes;
+        double* x = x_;
+        double* f = f_;
+        if (!(a == a_) || !has_a_) {
+            alignas(16) const double at_a[2] = {a, a};
+            alignas(16) double f_a[2];
+            integrand(at_a, f_a, 2);
+            a_ = a;
+            f_a_ = f_a[0];
+            has_a_ = true;
+        }
         for (std::int32_t l = 0; l < lanes; ++l) {
             double* xl = x + l * first;
-            xl[0] = a;
-            xl[1] = b[l];
+            store(xl, b[l], a + 0.5 * (b[l] - a));
             std::int32_t q = 2;
-            for (std::int32_t n = 2; n <= 6; ++n) q = nodes(a, b[l], n, xl, q);
-            xl[q] = a;
+            for (std::int32_t n = 3; n <= 6; ++n) q = nodes(a, b[l], n, xl, q);
         }
         integrand(x, f, lanes * first);
-        for (std::int32_t l = 0; l < lanes; ++l) P[l] = combine(a, b[l], f + l * first);
+        for (std::int32_t l = 0; l < lanes; ++l) P[l] = combine(a, b[l], f_a_, f + l * first);
     }
 
   private:
@@ -234,66 +244,70 @@ class PathTable {
     using Mask = std::int64_t __attribute__((vector_size(16)));
     using Index = std::int32_t __attribute__((vector_size(8)));
 
-    // PATHX at the energies x[0 .. count) into f; count even, at most 34 kLanes. Taken in passes
-    // over all the nodes, each short and free of a carried dependence, so that many nodes are in
+    // PATHX at the energies x[0 .. count) into f; count even, at most kNodes kLanes. Taken in two
+    // passes over all the nodes, each free of a carried dependence, so that many nodes are in
     // flight at once.
     void integrand(const double* x, double* f, std::int32_t count) const {
-        constexpr std::int32_t most = 34 * kLanes;
+        constexpr std::int32_t most = kNodes * kLanes;
         alignas(16) std::int32_t guess[most];
-        alignas(16) double st[most];
         const Pair c = {c_, c_};
         const Pair inv_g = {inv_g_, inv_g_};
         const Pair lo = {static_cast<double>(lo_), static_cast<double>(lo_)};
         const Pair hi = {static_cast<double>(hi_), static_cast<double>(hi_)};
-        const Pair tol = {1e-9, 1e-9};
         const Pair one = {1.0, 1.0};
         const Pair zero = {0.0, 0.0};
         const Index base = {lo_, lo_};
         // The channel index from the product with 1 / g, clamped to the table before the
-        // conversion, which then never overflows. Only a product within a hair of a whole
-        // number can fall on the other side of it than the quotient; the interval starts
-        // decide those.
-        alignas(16) std::int64_t near[most];
+        // conversion, which then never overflows; it is at most one off ST's quotient, and
+        // the interval starts settle it.
         for (std::int32_t k = 0; k < count; k += 2) {
-            Pair E;
-            std::memcpy(&E, x + k, sizeof E);
+            const Pair E = load(x + k);
             Pair q = (E - c) * inv_g;
             q = q < hi ? q : hi;
             q = q > lo ? q : lo;
             const Index n = __builtin_convertvector(q, Index);
-            const Pair r = q - __builtin_convertvector(n, Pair);
-            const Mask below = r < tol * q;
-            const Mask above = r > one - tol * q;
-            const Mask close = below | above;
-            const Index u = n - base;
+            Index u = n - base;
+            u[0] = index(E[0], u[0]);
+            u[1] = index(E[1], u[1]);
             std::memcpy(guess + k, &u, sizeof u);
-            std::memcpy(near + k, &close, sizeof close);
-        }
-        for (std::int32_t k = 0; k < count; ++k) {
-            if (near[k] != 0) guess[k] = index(x[k], guess[k]);
-        }
-        for (std::int32_t k = 0; k < count; ++k) {
-            const auto u = static_cast<std::size_t>(guess[k]);
-            st[k] = S_[u] + dS_[u] * (x[k] - ng_[u] - c_);
         }
         // Where the extrapolated stopping is not positive the material adds no path.
         for (std::int32_t k = 0; k < count; k += 2) {
-            Pair s;
-            std::memcpy(&s, st + k, sizeof s);
-            const Mask positive = s > zero;
-            const Pair r = one / (positive ? s : one);
+            const auto u0 = static_cast<std::size_t>(guess[k]);
+            const auto u1 = static_cast<std::size_t>(guess[k + 1]);
+            const Pair S = {S_[u0], S_[u1]};
+            const Pair dS = {dS_[u0], dS_[u1]};
+            const Pair ng = {ng_[u0], ng_[u1]};
+            const Pair E = load(x + k);
+            const Pair st = S + dS * (E - ng - c);
+            const Mask positive = st > zero;
+            const Pair r = one / (positive ? st : one);
             const Pair v = positive ? r : zero;
             std::memcpy(f + k, &v, sizeof v);
         }
     }
 
+    static Pair load(const double* p) {
+        Pair v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+
+    // Two entries written as one, so that they are read back as one.
+    static void store(double* p, double u, double v) {
+        const Pair w = {u, v};
+        std::memcpy(p, &w, sizeof w);
+    }
+
     // QTRAP's stages from the integrand at the nodes of the first six, the seventh taken
     // where the sixth has not settled.
-    double combine(double a, double b, const double* f) const {
-        double s = 0.5 * (b - a) * (f[0] + f[1]);
+    double combine(double a, double b, double fa, const double* f) const {
+        double s = 0.5 * (b - a) * (fa + f[0]);
+        // Stage 2: its one midpoint is its sum.
+        s = 0.5 * (s + (b - a) * f[1]);
         double olds = s;
         std::int32_t q = 2;
-        for (std::int32_t n = 2; n <= 6; ++n) {
+        for (std::int32_t n = 3; n <= 6; ++n) {
             const std::int32_t it = 1 << (n - 2);
             double sum = 0.0;
             for (std::int32_t p = 0; p < it; ++p) sum += f[q++];
@@ -313,12 +327,17 @@ class PathTable {
         return 0.5 * (s + (b - a) * sum / it);
     }
 
-    // The midpoints of stage n as QTRAP steps through them, from x[q] on.
+    // The midpoints of stage n >= 3 as QTRAP steps through them, from x[q] on (q even).
     static std::int32_t nodes(double a, double b, std::int32_t n, double* x, std::int32_t q) {
         const std::int32_t it = 1 << (n - 2);
         const double del = (b - a) / it;
         double e = a + 0.5 * del;
-        for (std::int32_t p = 1; p <= it; ++p, e += del) x[q++] = e;
+        for (std::int32_t p = 1; p <= it; p += 2) {
+            const double e2 = e + del;
+            store(x + q, e, e2);
+            q += 2;
+            e = e2 + del;
+        }
         return q;
     }
 
@@ -358,6 +377,12 @@ class PathTable {
     std::vector<double> start_;  // lowest energy of each interval; NaN at both ends
     double c_ = 0.0, g_ = 1.0, inv_g_ = 1.0;
     std::int32_t lo_ = 0, hi_ = 0;
+    // Nodes and integrand values of the integrals taken together.
+    alignas(16) double x_[kLanes * kNodes];
+    alignas(16) double f_[kLanes * kNodes];
+    // The integrand at the lower end of the last integrals, for this call's table.
+    double a_ = 0.0, f_a_ = 0.0;
+    bool has_a_ = false;
 };
 
 PathTable path_table;
