@@ -1,5 +1,7 @@
 #include "engine/output/fileswr.hpp"
 
+#include <algorithm>
+
 #include "engine/output/names.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/state/counts.hpp"
@@ -24,30 +26,35 @@ void NOMEPART(FText<12>& name) {
 
 void ERNOME(NameTable& nimi, std::int32_t code) {
     using namespace writer_standin;
+    // The table holds 93 names; a sample with more molecules names the rest directly by the
+    // naming rule (result_file_name), as the table would only be written past its end.
+    constexpr std::int32_t slots = 93;
     switch (code) {
         case 1:
             if (layer_search == 1 || mcmc_kind == 1) {
-                for (std::int32_t j = 1; j <= nmols; ++j)
+                for (std::int32_t j = 1; j <= std::min(nmols, slots); ++j)
                     nimi(j) = result_file_name(ResultFile::ChainMolecule, is, 0, j);
             } else {
                 nimi(1) = result_file_name(ResultFile::Chain, is);
             }
             break;
         case 2:
-            nimi(stop_slot) = result_file_name(ResultFile::ChainStopping, is);
+            if (stop_slot >= 1 && stop_slot <= slots)
+                nimi(stop_slot) = result_file_name(ResultFile::ChainStopping, is);
             break;
         case 3:
-            nimi(mcmc_xnr_el) = result_file_name(ResultFile::ChainCross, is, 0, mcmc_xnr_el);
+            if (mcmc_xnr_el >= 1 && mcmc_xnr_el <= slots)
+                nimi(mcmc_xnr_el) = result_file_name(ResultFile::ChainCross, is, 0, mcmc_xnr_el);
             break;
         case 4:
             nimi(1) = result_file_name(ResultFile::ChainRough, is);
             break;
         case 5:
-            for (std::int32_t k = 1; k <= nels; ++k)
+            for (std::int32_t k = 1; k <= std::min(nels, slots); ++k)
                 nimi(k) = result_file_name(ResultFile::ChainElementStopping, is, 0, k);
             break;
         case 6:
-            for (std::int32_t j = 1; j <= nmols; ++j)
+            for (std::int32_t j = 1; j <= std::min(nmols, slots); ++j)
                 nimi(j) = result_file_name(ResultFile::ChainMoleculeStopping, is, 0, j);
             break;
         default:

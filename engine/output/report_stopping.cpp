@@ -6,6 +6,7 @@
 
 #include "engine/input/readms_stop.hpp"
 #include "engine/output/fileswr.hpp"
+#include "engine/output/names.hpp"
 #include "engine/output/result_text.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/physics/stopping_state.hpp"
@@ -165,9 +166,9 @@ void report_stopping_search(std::ostream& os) {
     for (std::int32_t imol = 1; imol <= nmols; ++imol)
         for (std::int32_t k = 1; k <= 2; ++k) {
             if (nelstot_final + imol != fit || !f_stop_mol_iz1(g, k, imol)) continue;
-            ERNOME(names, 6);
+            // Named directly: the name table has fewer slots than a sample can have molecules.
             search_table(os, k, nelstot_final + imol, "molecule", trimmed(molname(imol).str()),
-                         names(imol));
+                         FText<12>(result_file_name(ResultFile::ChainMoleculeStopping, is, 0, imol)));
         }
     write_list(os, " ");
 }

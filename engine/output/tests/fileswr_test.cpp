@@ -90,5 +90,21 @@ TEST_F(FileNames, ErnomeFillsTheSlotsOfEachCode) {
     writer_standin::mcmc_xnr_el = 0;
 }
 
+// A sample can hold more molecules than the table has slots: the table keeps its 93 names and
+// nothing is written past it.
+TEST_F(FileNames, ErnomeStopsAtTheLastSlot) {
+    make({.elements = 1, .molecules = 95});
+    writer_standin::layer_search = 1;
+    NameTable t;
+    ERNOME(t, 1);
+    EXPECT_EQ(t(93).str(), fixed_width("mcmc0193.dat", 12));
+    ERNOME(t, 6);
+    EXPECT_EQ(t(93).str(), fixed_width("sm0193.dat", 12));
+    writer_standin::stop_slot = 94;
+    ERNOME(t, 2);  // a slot past the table names nothing
+    writer_standin::stop_slot = 1;
+    writer_standin::layer_search = 0;
+}
+
 }  // namespace
 }  // namespace writer_test
