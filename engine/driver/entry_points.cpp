@@ -6,6 +6,7 @@
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/initia.hpp"
 #include "engine/fitting/initial_guess.hpp"
+#include "engine/fitting/newbag_latent.hpp"
 #include "engine/fitting/oldbag.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/input/readdata.hpp"
@@ -72,7 +73,7 @@ EntryPoints shipped_entry_points() {
     e.MW_DEPTH = [] { MW_DEPTH(); };
     e.MOLLAYERM = [] { MOLLAYERM(); };
     e.DOUBLE_SCATT = [] { DOUBLE_SCATT(); };
-    e.NEWBAG_LATENT = missing("NEWBAG_LATENT");
+    e.NEWBAG_LATENT = [] { NEWBAG_LATENT(); };
     e.PARSPEC = [] { PARSPEC(); };
     e.WRITE = [](float& temperature) { WRITE(temperature); };
     e.CLOSEPIXE = [] { CLOSEPIXE(); };
