@@ -8,6 +8,7 @@
 #include "engine/fitting/limit3.hpp"
 #include "engine/fitting/oldbag_mcmc.hpp"
 #include "engine/fitting/recalc.hpp"
+#include "engine/fitting/save_revert_latent.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/fitting/transit_calib.hpp"
 #include "engine/output/write_headers.hpp"
@@ -65,8 +66,8 @@ FitSeam shipped_fit_seam() {
     s.NORM_MOLDENS = [](std::int32_t m, std::int32_t p) { NORM_MOLDENS(m, p); };
     s.LIMITROUGH = [](std::int32_t k, std::int32_t l) { LIMITROUGH(k, l); };
     s.CHECK_RECALC_IONG = [](std::int32_t g) { CHECK_RECALC_IONG(g); };
-    s.SAVE_YNR = missing<std::int32_t, std::int32_t>("SAVE_YNR");
-    s.REVERT_YNR = missing<std::int32_t, std::int32_t>("REVERT_YNR");
+    s.SAVE_YNR = [](std::int32_t k1, std::int32_t k2) { SAVE_YNR(k1, k2); };
+    s.REVERT_YNR = [](std::int32_t k1, std::int32_t k2) { REVERT_YNR(k1, k2); };
     s.R = [] { return R(); };
     s.RGAUSS = [] { return RGAUSS(); };
     return s;
