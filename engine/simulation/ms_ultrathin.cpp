@@ -162,8 +162,8 @@ void LATERAL_SPREAD_UT(std::int32_t j) {
                     const float q1 = std::atan(len / p) * muk;
                     const float q2 = std::atan((len + tj) / p) * muk;
                     inside += std::pow(v.zeq[k] / zeq, 1.378f) * 0.5f *
-                              (FIG22B(tau, q1, wk) - FIG22B(tau, q2, wk)) *
-                              (ntot1(k) * v.n[k]) / (nj * tj);
+                              (FIG22B(tau, q1, wk) - FIG22B(tau, q2, wk)) * (ntot1(k) * v.n[k]) /
+                              (nj * tj);
                 }
             }
             beam_inside(c, i) = inside;

@@ -74,7 +74,8 @@ TEST(MsUltrathinCurves, ScreeningLengthIsTheThomasFermiLength) {
 }
 
 TEST(MsUltrathinCurves, ReducedThickness) {
-    for (const auto& [a, n] : {std::pair{0.1943, 20.0}, std::pair{0.05, 1.0e4}, std::pair{0.3, 0.5}}) {
+    for (const auto& [a, n] :
+         {std::pair{0.1943, 20.0}, std::pair{0.05, 1.0e4}, std::pair{0.3, 0.5}}) {
         const double want = tau_d(a, n);
         EXPECT_NEAR(TAU(static_cast<float>(a), static_cast<float>(n)), want, want * 1e-5);
     }
@@ -150,8 +151,8 @@ TEST(MsUltrathinCurves, FractionBeyondAnAngle) {
             float last = 2.0f;
             for (double q = 0.0; q <= 200.0; q = q * 1.3 + 0.01) {
                 SCOPED_TRACE(testing::Message() << "tau 2^" << lt << " w " << w << " q " << q);
-                const float f = FIG22B(static_cast<float>(t), static_cast<float>(q),
-                                       static_cast<float>(w));
+                const float f =
+                    FIG22B(static_cast<float>(t), static_cast<float>(q), static_cast<float>(w));
                 ASSERT_GE(f, 0.0f);
                 ASSERT_LE(f, 1.0f);
                 ASSERT_LE(f, last);
@@ -241,8 +242,8 @@ class LateralSpreadTest : public dstest::DsFixture {
         const double zeq = zeq_d(j), a = a_screen_d(zeq), p = p_sample(j, i), tj = ntot1(j);
         const double z1d = z1(1, 1);
         const double tau = tau_d(a, p);
-        double r = 1.0 - fig22b_d(tau, std::atan(0.5 * tj / p) * mu_d(emean, z1d, zeq, a),
-                                  hwhmb_d(tau));
+        double r =
+            1.0 - fig22b_d(tau, std::atan(0.5 * tj / p) * mu_d(emean, z1d, zeq, a), hwhmb_d(tau));
         const double nj = dens_d(j), e2 = ein2(2, c);
         for (std::int32_t k = k_lo; k <= k_hi; ++k) {
             if (k == j) continue;
@@ -268,12 +269,12 @@ TEST_F(LateralSpreadTest, MatchesTheModelOverTheNeighbourRange) {
     // j = 2 of a three-slab path has no neighbours; near the surface the neighbours begin at
     // slab 2, near the end they stop at nslab1 - 1; deep inside 20 on each side.
     const Case cases[] = {
-        {3, 2, 2, 2, false},   {60, 10, 2, 30, false}, {60, 57, 37, 59, false},
+        {3, 2, 2, 2, false},     {60, 10, 2, 30, false}, {60, 57, 37, 59, false},
         {80, 40, 20, 60, false}, {60, 10, 2, 30, true},  {60, 57, 37, 59, true},
     };
     for (const Case& cs : cases) {
-        SCOPED_TRACE(testing::Message() << "slabs " << cs.slabs << " j " << cs.j
-                                        << (cs.uniform ? " uniform" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "slabs " << cs.slabs << " j " << cs.j << (cs.uniform ? " uniform" : ""));
         first_path(cs.slabs, cs.slabs / 2, cs.uniform);
         beam_inside = 0.25f;
         LATERAL_SPREAD_UT(cs.j);
@@ -330,8 +331,10 @@ TEST_F(LateralSpreadTest, UniformCompositionUsesTheSlabsOwnThickness) {
         if (k == j) continue;
         double len = 0.5 * ntot1(k);
         for (std::int32_t s = std::min(k, j) + 1; s < std::max(k, j); ++s) len += ntot1(s);
-        want += 0.5 * (fig22b_d(tau, std::atan(len / p) * mu, w) -
-                       fig22b_d(tau, std::atan((len + tj) / p) * mu, w)) * ntot1(k) / tj;
+        want += 0.5 *
+                (fig22b_d(tau, std::atan(len / p) * mu, w) -
+                 fig22b_d(tau, std::atan((len + tj) / p) * mu, w)) *
+                ntot1(k) / tj;
     }
     EXPECT_NEAR(beam_inside(c, i), want, 2e-4);
 }
@@ -343,8 +346,8 @@ TEST_F(LateralSpreadTest, OtherElementsKeepTheirValues) {
         float fraction;  // of element 2 in slab j
         bool changed;
     };
-    for (const Case cs : {Case{true, 0.3f, true}, Case{false, 0.3f, false},
-                          Case{true, 0.0f, false}}) {
+    for (const Case cs :
+         {Case{true, 0.3f, true}, Case{false, 0.3f, false}, Case{true, 0.0f, false}}) {
         first_scatterer(2) = cs.scatterer;
         cp1(15, 2) = cs.fraction;
         cp1(15, 1) = 1.0f - cs.fraction;
@@ -370,8 +373,8 @@ TEST_F(LateralSpreadTest, MsPerCell) {
         bool filled_after;
     };
     const Case cases[] = {
-        {true, false, true, Want::spread, false},   {true, true, true, Want::spread, false},
-        {false, true, true, Want::ones, true},      {false, false, false, Want::ones, true},
+        {true, false, true, Want::spread, false},  {true, true, true, Want::spread, false},
+        {false, true, true, Want::ones, true},     {false, false, false, Want::ones, true},
         {false, false, true, Want::nothing, true},
     };
     nels = 2;
