@@ -170,6 +170,73 @@ TEST_F(DoubleScattCalcTest, ProgressMessages) {
 }
 
 
+TEST_F(DoubleScattCalcTest, UltraThinCorrectionOnlyWithDsmsInGrazingGeometry) {
+    struct Case {
+        bool grazing, dsms, reached;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, false},
+                          Case{false, true, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "grazing " << c.grazing << " dsms " << c.dsms);
+        gold_on_silicon();
+        ds_grazing(1) = c.grazing;
+        dsms(1) = c.dsms;
+        std::int32_t calls = 0;
+        bool first_filled = false;
+        ds_entry_points().MS = [&](std::int32_t j, std::int32_t k, bool& filled) {
+            if (calls == 0) first_filled = filled;
+            ++calls;
+            EXPECT_GE(j, 2);
+            EXPECT_TRUE(do_cross_sec(k));
+        };
+        run();
+        EXPECT_EQ(calls > 0, c.reached);
+        if (c.reached) {
+            EXPECT_TRUE(first_filled);
+        }
+    }
+}
+
+TEST_F(DoubleScattCalcTest, RecoilFamiliesStayFiniteAndPositive) {
+    // Forward recoil geometry: 2 MeV He at 75 degrees incidence, detector at 30 degrees,
+    // hydrogen recoils from a hydrogen-bearing silicon layer.
+    gold_on_silicon(1);
+    element(3, 1, dstest::kMassH);
+    layer(1, 500.0f, 3);
+    amnt(2, 1) = 0.5f;
+    amnt(3, 1) = 0.5f;
+    angles(30.0, 75.0, 75.0);
+    cinc(1) = static_cast<float>(1.0 / std::cos(dstest::rad(75.0)));
+    factg1(1) = static_cast<float>(0.001 / std::cos(dstest::rad(75.0)));
+    factg2(1) = factg1(1);
+    rbsflag(1) = false;
+    erdaflag(1) = true;
+    erdaelem(1) = 3;
+    z1(1, 2) = 1;
+    m1(1, 2) = static_cast<float>(dstest::kMassH);
+    for (const std::int32_t pass : {1, 2}) {
+        SCOPED_TRACE(pass);
+        ipart = pass;
+        if (pass == 1) {
+            technique(1) = "rbs";
+            technique(2) = "erd";
+            nels1(1) = 1;
+            nels2(1) = nels;
+            nels1(2) = nels2(2) = 3;
+        } else {
+            technique(1) = "erd";
+            technique(2) = "rbs";
+            nels1(1) = nels2(1) = 3;
+            nels1(2) = 1;
+            nels2(2) = nels;
+        }
+        const std::vector<float> c = run();
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(c[i])) << "channel " << i + 1;
+            ASSERT_GE(c[i], 0.0f) << "channel " << i + 1;
+        }
+    }
+}
+
 // The driver around a recording calculation: every family adds a known pattern, so the test
 // knows the contribution before the convolution.
 class DoubleScattDriverTest : public dstest::DsCalcFixture {
