@@ -3,6 +3,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/double_scatt.hpp"
+#include "engine/simulation/ds_erda_foil.hpp"
 #include "engine/simulation/ds_grid.hpp"
 #include "engine/simulation/ms_ultrathin.hpp"
 
@@ -25,7 +26,7 @@ DsEntryPoints& table() {
 DsEntryPoints shipped_ds_entry_points() {
     DsEntryPoints e;
     e.MS = [](std::int32_t j, std::int32_t cell, bool& filled) { MS(j, cell, filled); };
-    e.DS_ERDA_FOIL = missing<void>("DS_ERDA_FOIL");
+    e.DS_ERDA_FOIL = [] { DS_ERDA_FOIL(); };
     e.DOUBLE_SCATT_CALC = [] { DOUBLE_SCATT_CALC(); };
     e.GEOM_DS = [](std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi, float domega,
                    float norm) { GEOM_DS(j, psi, phi, domega, norm); };
