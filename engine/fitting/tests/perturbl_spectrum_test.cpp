@@ -270,6 +270,40 @@ TEST_F(PerturblSpectra, PolynomialCoefficientsStepFromTheirReference) {
     EXPECT_EQ(calc_all, 0);
 }
 
+TEST_F(PerturblSpectra, PolynomialUpdateReachesTheDataAndIsLimitedAfterwards) {
+    sample(1, 1, 1);
+    chmspoly = 1.0f;
+    make(mspoly, 1, 4, 1);
+    make(xmspolyx, 1, 4, 1);
+    make(dl_mspoly, 1, 4, 1);
+    make(sl_mspoly, 1, 4, 1);
+    make(flagmsfit, 1, 1);
+    make(free_mspoly, 1, 1);
+    flagmsfit(1, 1) = 1;
+    for (int j = 1; j <= 3; ++j) {
+        xmspolyx(1, j, 1) = 1.0f;
+        mspoly(1, j, 1) = 1.0f;
+        terms.push_back({[j] { return mspoly(1, j, iong); },
+                         [j](int k, int g) { return j == 2 ? 3.0f * ramp(k, g) : 0.0f; }});
+    }
+    mspoly(1, 2, 1) = 1.04f;
+    make_data();
+    mspoly(1, 2, 1) = 1.0f;
+    fit_seam().MOLLAYERM = [] {};
+    std::vector<float> at_limit;
+    fit_seam().LIMITMS = [&](std::int32_t, std::int32_t) { at_limit.push_back(mspoly(1, 2, 1)); };
+    ls().latent_apply_shift = true;
+    PERTURBL_MSPOLY();
+    EXPECT_NEAR(mspoly(1, 2, 1), 1.04f, 1e-4);
+    EXPECT_NEAR(dl_mspoly(1, 2, 1), 0.04f, 1e-4);
+    const double s = sigma_of([](int k, int g) { return 3.0 * ramp(k, g); }, {1});
+    EXPECT_NEAR(sl_mspoly(1, 2, 1), s, 1e-3 * s);
+    // Three coefficients, each limited once after its own update.
+    ASSERT_EQ(at_limit.size(), 3u);
+    EXPECT_NEAR(at_limit[1], 1.04f, 1e-4);
+    EXPECT_EQ(calc_one, 9);
+}
+
 class PerturblSigma : public qvr::testing::PerturblToy {
   protected:
     bool saved_fit = false;
