@@ -44,8 +44,10 @@ bool latent_line_fitted(std::int32_t g, std::int32_t el, int cell) {
 float latent_three_point(float y1, float y2, float y3, float hm, float hp) {
     const bool extremum = (y2 > y1 && y2 > y3) || (y2 < y1 && y2 < y3);
     if (extremum || (y1 == y2 && y2 == y3)) return 0.0f;
-    const float sm = (y2 - y1) / hm;
-    const float sp = (y3 - y2) / hp;
+    // A step of 0 (a parameter at a limit has no room on that side) puts two of the points on
+    // one place: that side has no slope, not 0/0.
+    const float sm = hm != 0.0f ? (y2 - y1) / hm : 0.0f;
+    const float sp = hp != 0.0f ? (y3 - y2) / hp : 0.0f;
     // y3 = y1 would need an extremum or three equal values, both handled above.
     const float c = (y3 - y2) / (y3 - y1);
     return (2.0f * (c * sm + (1.0f - c) * sp) + (sm + sp) * 0.5f) / 3.0f;

@@ -37,6 +37,9 @@ const RuleCase rule_cases[] = {
     {1, 3, 3, 1, 1, 1.0 / 3.0},                                                         // s- / 6
     {1, 3, 2, 1, 1, 0.0},       {3, 1, 2, 1, 1, 0.0},      {2, 2, 2, 1, 1, 0.0},
     {-2, 0, 1, 2, 1, 1.0},  // a straight line with unequal steps
+    // A parameter at a limit: no room on one side, two points on one place.
+    {1, 1, 3, 0, 1, 1.0 / 3.0},  // s+ / 6
+    {1, 3, 3, 1, 0, 1.0 / 3.0},  // s- / 6
 };
 
 TEST(LatentThreePoint, RuleOnChannelsAndOnPixeLines) {
