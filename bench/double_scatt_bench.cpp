@@ -1,8 +1,8 @@
 // Double scattering of the reference sample (2 MeV 4He, IBM geometry at 170 degrees, normal
 // incidence; Au0.8Ag0.2 200, TiO1.6N0.4 1500 and Si 20000 x 1e15 at/cm2) with the settings of
 // the "normal" automatic mode: 500 grid cells, rejection 0.03, cut-off 20 degrees, path-ratio
-// cut-off 2, coarseness 1.5, depth step 100. Reports seconds per DOUBLE_SCATT (the calculation, the
-// convolution and the cache file, written into a scratch folder).
+// cut-off 2, coarseness 1.5, depth step 100. Reports seconds per DOUBLE_SCATT (the calculation,
+// the convolution and the cache file, written into a scratch folder).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -144,7 +144,8 @@ void DOUBLE_SCATT_CALC() {
                 float w1 = sig1(e1, k) * v * cp1(j, e1) * ntot1(j) * f_remaining(j) / (e_in * e_in);
                 if (!sigmacalc(e1, g, 1) && ruth_corr1) {
                     const std::int32_t ie = std::clamp(
-                        static_cast<std::int32_t>(std::max(0.0f, e_in / scross(g) + 0.5f)), 0, icross);
+                        static_cast<std::int32_t>(std::max(0.0f, e_in / scross(g) + 0.5f)), 0,
+                        icross);
                     w1 *= nonrutcs_ds(e1, ie, g);
                 }
                 const std::int32_t n = std::min(nlays2_el(e1), ds_work_max - 1);
@@ -164,8 +165,8 @@ void DOUBLE_SCATT_CALC() {
         if (sum == sum_prev && sum != 0 && reallayer1(j) == nlay) break;
         sum_prev = sum;
         if (j % 10 == 0) {
-            const float pct = static_cast<float>(j - 1) /
-                              (static_cast<float>(nslab1 - 2) * 4.0f / 5.0f) * 100.0f;
+            const float pct =
+                static_cast<float>(j - 1) / (static_cast<float>(nslab1 - 2) * 4.0f / 5.0f) * 100.0f;
             say(fmt("(1X,F6.2,A)", pct, "% done... "));
         }
     }
@@ -190,7 +191,8 @@ void DOUBLE_SCATT() {
     if (ds_fast(g)) {
         std::vector<float> stored;
         if (read_cache(fileds, stored)) {
-            for (std::int32_t ch = 1; ch <= n; ++ch) counts(ch) = stored[static_cast<std::size_t>(ch - 1)];
+            for (std::int32_t ch = 1; ch <= n; ++ch)
+                counts(ch) = stored[static_cast<std::size_t>(ch - 1)];
             deliver();
             return;
         }

@@ -21,8 +21,8 @@ struct DsEntryPoints {
     // One trajectory family into counts.
     std::function<void()> DOUBLE_SCATT_CALC;
     // Per-slab grid rebuild and cell cross sections.
-    std::function<void(std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi,
-                       float domega, float norm)>
+    std::function<void(std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi, float domega,
+                       float norm)>
         GEOM_DS;
 };
 

@@ -200,8 +200,8 @@ void ANGLES_DS_INI(FArray<float, 1>& psi, FArray<float, 1>& phi) {
     float above = 0.0f;
     std::int32_t others = 0;
     for (std::int32_t i = 1; i <= nc; ++i) {
-        const float cone = kTwoPi * (1.0f - std::cos(static_cast<float>(i) * kPi /
-                                                      static_cast<float>(nc)));
+        const float cone =
+            kTwoPi * (1.0f - std::cos(static_cast<float>(i) * kPi / static_cast<float>(nc)));
         area(i) = cone - above;
         above = cone;
         if (i == m) continue;
@@ -362,8 +362,8 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 }
                 psi(k) = p;
                 ain2_s(k) = kPi - p;
-                const float share = (std::cos(ps) - std::cos(pe)) /
-                                    (std::cos(psi_c(i)) - std::cos(psi_c(i + 1)));
+                const float share =
+                    (std::cos(ps) - std::cos(pe)) / (std::cos(psi_c(i)) - std::cos(psi_c(i + 1)));
                 for (std::int32_t e = a1; e <= b1; ++e) int_psiphi1(k, e) *= share;
                 for (std::int32_t e = a2; e <= b2; ++e) int_psiphi2(k, e) *= share;
             } else {
@@ -396,7 +396,8 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
     // Selection: the least important cells are dropped while their share stays below
     // ds_reject of the total without the largest 5%; the most important fifth always stays.
     SHELL(n_cells, ds_importance.data(), ds_order.data());
-    const std::int32_t kept = n_cells - static_cast<std::int32_t>(0.05f * static_cast<float>(n_cells) + 0.5f);
+    const std::int32_t kept =
+        n_cells - static_cast<std::int32_t>(0.05f * static_cast<float>(n_cells) + 0.5f);
     float wsum = 0.0f;
     for (std::int32_t p = 1; p <= kept; ++p) wsum += ds_importance(ds_order(p));
     const float limit = wsum * ds_reject(g);

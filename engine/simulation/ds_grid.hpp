@@ -29,15 +29,15 @@ extern FArray<float, 1> ds_importance;    // importance W of the cell
 extern FArray<std::int32_t, 1> ds_order;  // cells by increasing importance (indexx of the grid)
 
 // ---- per ring, 1..nc ----
-extern std::int32_t nc_ds;                   // number of rings
-extern std::int32_t mid_ring_ds;             // middle ring nc div 2 + 1 (the band at pi/2)
-extern float mid_width_ds;                   // width of the middle ring on the standard grid
-extern FArray<std::int32_t, 1> np_c;         // cells of ring i
-extern FArray<std::int32_t, 1> np_c_cum;     // cells of rings 1..i, from 0
-extern FArray<std::int32_t, 1> np_c_taken;   // cells moved out of ring i (negative: received)
-extern FArray<float, 1> psi_c;               // pole-side boundary of ring i, 1..nc + 1
-extern FArray<float, 1> area;                // solid angle of ring i
-extern FArray<float, 1> area_g;              // the same on a narrowed grid
+extern std::int32_t nc_ds;                  // number of rings
+extern std::int32_t mid_ring_ds;            // middle ring nc div 2 + 1 (the band at pi/2)
+extern float mid_width_ds;                  // width of the middle ring on the standard grid
+extern FArray<std::int32_t, 1> np_c;        // cells of ring i
+extern FArray<std::int32_t, 1> np_c_cum;    // cells of rings 1..i, from 0
+extern FArray<std::int32_t, 1> np_c_taken;  // cells moved out of ring i (negative: received)
+extern FArray<float, 1> psi_c;              // pole-side boundary of ring i, 1..nc + 1
+extern FArray<float, 1> area;               // solid angle of ring i
+extern FArray<float, 1> area_g;             // the same on a narrowed grid
 
 // Makes the grid storage (zero-filled) unless it exists.
 void alloc_ds_grid();

@@ -1,13 +1,12 @@
 #include "engine/simulation/double_scatt.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -15,11 +14,11 @@
 
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
-#include "engine/state/options.hpp"
 #include "engine/simulation/ds_entry_points.hpp"
 #include "engine/simulation/ds_grid.hpp"
 #include "engine/simulation/ds_state.hpp"
 #include "engine/simulation/tests/ds_calc_fixture.hpp"
+#include "engine/state/options.hpp"
 
 namespace qvr {
 namespace {
@@ -39,7 +38,8 @@ class DoubleScattCalcTest : public dstest::DsCalcFixture {
         clear_counts();
         DOUBLE_SCATT_CALC();
         std::vector<float> c(static_cast<std::size_t>(nchcompr(1)));
-        for (std::int32_t ch = 1; ch <= nchcompr(1); ++ch) c[static_cast<std::size_t>(ch - 1)] = counts(ch);
+        for (std::int32_t ch = 1; ch <= nchcompr(1); ++ch)
+            c[static_cast<std::size_t>(ch - 1)] = counts(ch);
         return c;
     }
 
@@ -58,7 +58,8 @@ TEST_F(DoubleScattCalcTest, YieldFollowsTheChargeExactly) {
     ASSERT_GT(sum(once), 0.0);
     exp_par(4, 1) *= 2.0f;
     const std::vector<float> twice = run();
-    for (std::size_t i = 0; i < once.size(); ++i) ASSERT_EQ(twice[i], 2.0f * once[i]) << "channel " << i + 1;
+    for (std::size_t i = 0; i < once.size(); ++i)
+        ASSERT_EQ(twice[i], 2.0f * once[i]) << "channel " << i + 1;
 }
 
 TEST_F(DoubleScattCalcTest, SameCalculationTwiceIsBitIdentical) {
@@ -93,7 +94,8 @@ TEST_F(DoubleScattCalcTest, SplittingAnElementChangesNothing) {
     double peak = 0.0;
     for (const float v : whole) peak = std::max(peak, static_cast<double>(v));
     for (std::size_t i = 0; i < whole.size(); ++i)
-        ASSERT_NEAR(split[i], whole[i], 1e-5 * std::fabs(whole[i]) + 1e-6 * peak) << "channel " << i + 1;
+        ASSERT_NEAR(split[i], whole[i], 1e-5 * std::fabs(whole[i]) + 1e-6 * peak)
+            << "channel " << i + 1;
 }
 
 TEST_F(DoubleScattCalcTest, NothingWithoutSlabsOrFirstScatterers) {
@@ -119,14 +121,16 @@ TEST_F(DoubleScattCalcTest, NothingWithoutSlabsOrFirstScatterers) {
     double peak = 0.0;
     for (const float v : full) peak = std::max(peak, static_cast<double>(v));
     for (std::size_t i = 0; i < full.size(); ++i)
-        ASSERT_NEAR(with_absent[i], full[i], 1e-5 * std::fabs(full[i]) + 1e-6 * peak) << "channel " << i + 1;
+        ASSERT_NEAR(with_absent[i], full[i], 1e-5 * std::fabs(full[i]) + 1e-6 * peak)
+            << "channel " << i + 1;
 }
 
 TEST_F(DoubleScattCalcTest, UndiminishedBeamNeverGivesLess) {
     const std::vector<float> lossy = run();
     ds_npl(1) = true;
     const std::vector<float> full = run();
-    for (std::size_t i = 0; i < full.size(); ++i) ASSERT_GE(full[i], lossy[i]) << "channel " << i + 1;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        ASSERT_GE(full[i], lossy[i]) << "channel " << i + 1;
 }
 
 TEST_F(DoubleScattCalcTest, GridRebuiltAtLayerBoundariesOnlyWhenGrazing) {
@@ -135,8 +139,8 @@ TEST_F(DoubleScattCalcTest, GridRebuiltAtLayerBoundariesOnlyWhenGrazing) {
         gold_on_silicon();
         ds_grazing(1) = grazing;
         std::vector<std::int32_t> at;
-        ds_entry_points().GEOM_DS = [&at](std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi,
-                                          float domega, float norm) {
+        ds_entry_points().GEOM_DS = [&at](std::int32_t j, FArray<float, 1>& psi,
+                                          FArray<float, 1>& phi, float domega, float norm) {
             at.push_back(j);
             GEOM_DS(j, psi, phi, domega, norm);
         };
@@ -165,10 +169,10 @@ TEST_F(DoubleScattCalcTest, ProgressMessages) {
     ASSERT_FALSE(progress.empty());
     // At every tenth slab: (j - 1) / ((nslab1 - 2) 4/5) x 100 as F6.2.
     char expected[32];
-    std::snprintf(expected, sizeof expected, " %6.2f%% done... ", 9.0 / ((nslab1 - 2) * 0.8) * 100.0);
+    std::snprintf(expected, sizeof expected, " %6.2f%% done... ",
+                  9.0 / ((nslab1 - 2) * 0.8) * 100.0);
     EXPECT_EQ(progress.front(), expected);
 }
-
 
 TEST_F(DoubleScattCalcTest, UltraThinCorrectionOnlyWithDsmsInGrazingGeometry) {
     struct Case {
@@ -274,8 +278,8 @@ class DoubleScattDriverTest : public dstest::DsCalcFixture {
         };
         ds_entry_points().DS_ERDA_FOIL = [this] {
             foil_calls.push_back(Family{ipart, std::string(rtrim(technique(1).str())),
-                                        std::string(rtrim(technique(2).str())), nels1(1),
-                                        nels2(1), 0, 0});
+                                        std::string(rtrim(technique(2).str())), nels1(1), nels2(1),
+                                        0, 0});
             for (std::int32_t ch = 1; ch <= nchcompr(1); ++ch) counts(ch) += 3.0f;
         };
     }
@@ -364,8 +368,8 @@ TEST_F(DoubleScattDriverTest, FamiliesOfBackscatteringAndRecoilSpectra) {
     erdaelem(1) = 2;
     ds_erdafoil(1) = true;
     DOUBLE_SCATT();
-    EXPECT_EQ(families, (std::vector<Family>{{1, "rbs", "erd", 1, 3, 2, 2},
-                                             {2, "erd", "rbs", 2, 2, 1, 3}}));
+    EXPECT_EQ(families,
+              (std::vector<Family>{{1, "rbs", "erd", 1, 3, 2, 2}, {2, "erd", "rbs", 2, 2, 1, 3}}));
     ASSERT_EQ(foil_calls.size(), 1u);
     EXPECT_EQ(foil_calls[0].first, "rbs");
     EXPECT_EQ(foil_calls[0].second, "erd");
@@ -434,7 +438,8 @@ TEST_F(DoubleScattDriverTest, FastModeReadsTheLatestFileBack) {
     EXPECT_NE(out_.str().find(msg), std::string::npos);
     EXPECT_NE(log_text().find(msg), std::string::npos);
     const std::vector<float> read = delivered();
-    for (std::size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], computed[i]) << "channel " << i + 1;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i], computed[i]) << "channel " << i + 1;
 }
 
 TEST_F(DoubleScattDriverTest, FastModeUsesOnlyAWholeFile) {

@@ -28,8 +28,8 @@ class DsCalcFixture : public DsFixture {
     void make_calc(std::int32_t elements, std::int32_t layers, std::int32_t channels = 1024) {
         make_ds(elements, layers);
         for (auto* a : {&p_cutoff, &ds_co, &ds_corr, &scross, &sigfwhm}) alloc(*a, G);
-        for (auto* a : {&ds_grazing, &ds_ngr, &ds_npl, &dsms, &ds_nco, &ds_fast, &ds_erdafoil,
-                        &ds_flag}) {
+        for (auto* a :
+             {&ds_grazing, &ds_ngr, &ds_npl, &dsms, &ds_nco, &ds_fast, &ds_erdafoil, &ds_flag}) {
             alloc(*a, G);
         }
         for (auto* a : {&loop_deltfoil_n, &nchcompr, &nrois, &ifwhmc, &flagfwhm}) alloc(*a, G);

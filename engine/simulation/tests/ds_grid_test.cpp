@@ -58,8 +58,8 @@ TEST_F(DsGridTest, RingCountsAndCellLimit) {
     struct Case {
         std::int32_t cells, rings, kept;
     };
-    for (const Case& c : {Case{100, 9, 100}, Case{500, 21, 500}, Case{5000, 69, 5000},
-                          Case{6000, 69, 5000}}) {
+    for (const Case& c :
+         {Case{100, 9, 100}, Case{500, 21, 500}, Case{5000, 69, 5000}, Case{6000, 69, 5000}}) {
         SCOPED_TRACE(c.cells);
         build(c.cells, false);
         EXPECT_EQ(nc_ds, c.rings);
@@ -104,8 +104,10 @@ TEST_F(DsGridTest, QuadratureOfSmoothFunctions) {
         double tolerance;
     };
     const Case cases[] = {
-        {"standard 100", 100, false, 0.0, 0.02},    {"standard 500", 500, false, 0.0, 0.003},
-        {"standard 5000", 5000, false, 0.0, 1e-4},  {"grazing 5000", 5000, true, 0.0, 1e-3},
+        {"standard 100", 100, false, 0.0, 0.02},
+        {"standard 500", 500, false, 0.0, 0.003},
+        {"standard 5000", 5000, false, 0.0, 1e-4},
+        {"grazing 5000", 5000, true, 0.0, 1e-3},
         // The narrowed band holds its cells within a few thousandths of a radian of pi/2, so
         // it stands for cos^2 = 0 over a band whose own share of the integral is
         // 2 pi (2/3) (gamma/2)^3 / (4 pi / 3) = 0.100%: a little room above that.
