@@ -97,7 +97,9 @@ std::vector<double> run_with(const std::string& keyword, bool depth_files) {
     for (std::string a; std::getline(in, a);) args.push_back(a);
     const auto out = box.run(QVR_PROGRAM, args);
     EXPECT_EQ(out.status, 0) << out.console;
-    if (depth_files) EXPECT_TRUE(box.exists("wdepth/qvr_1.dat")) << out.console;
+    if (depth_files) {
+        EXPECT_TRUE(box.exists("wdepth/qvr_1.dat")) << out.console;
+    }
     if (!box.exists("ausf0101.dat")) return {};
     return simulated(box.read_file("ausf0101.dat"));
 }
