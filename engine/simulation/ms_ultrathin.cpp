@@ -35,6 +35,12 @@ struct SlabValues {
     std::array<float, ds_slab_max + 1> zeq{};
     std::array<float, ds_slab_max + 1> a{};
     std::array<float, ds_slab_max + 1> n{};
+    // Of a neighbour k of slab j: its weight (Zk/Zeq)^1.378, a_k n_k, its matter t_k n_k, and
+    // the distance L from its middle to slab j.
+    std::array<float, ds_slab_max + 1> weight{};
+    std::array<float, ds_slab_max + 1> an{};
+    std::array<float, ds_slab_max + 1> matter{};
+    std::array<float, ds_slab_max + 1> len{};
 };
 SlabValues slab_values;
 
@@ -125,6 +131,21 @@ void LATERAL_SPREAD_UT(std::int32_t j) {
     const float tj = ntot1(j);
     // Neighbour terms are shares of slab j's matter: they need a slab and a layer density.
     const bool neighbours = nj > 0.0f && tj > 0.0f;
+    const float nja = nj * a;
+    const float njt = nj * tj;
+    for (std::int32_t k = k_lo; k <= k_hi; ++k) {
+        if (k == j) continue;
+        v.weight[k] = std::pow(v.zeq[k] / zeq, 1.378f);
+        v.an[k] = v.a[k] * v.n[k];
+        v.matter[k] = ntot1(k) * v.n[k];
+        float len = 0.5f * ntot1(k);
+        if (k < j) {
+            for (std::int32_t s = k + 1; s < j; ++s) len += ntot1(s);
+        } else {
+            for (std::int32_t s = j + 1; s < k; ++s) len += ntot1(s);
+        }
+        v.len[k] = len;
+    }
 
     for (std::int32_t c = 1; c <= nels; ++c) {
         if (!first_scatterer(c) || !(cp1(j, c) > 0.0f)) continue;
@@ -151,19 +172,11 @@ void LATERAL_SPREAD_UT(std::int32_t j) {
                     // Without stopping in slab j the energies of the two slabs are the same.
                     const float ek = sj > 0.0f ? e2 - (e2 - emean) * sk / sj : emean;
                     const float muk = MIU(ek, v.zeq[k], v.a[k]);
-                    const float tauk = tau * (v.a[k] * v.n[k]) / (nj * a);
-                    const float wk = HWHMB(tauk);
-                    float len = 0.5f * ntot1(k);
-                    if (k < j) {
-                        for (std::int32_t s = k + 1; s < j; ++s) len += ntot1(s);
-                    } else {
-                        for (std::int32_t s = j + 1; s < k; ++s) len += ntot1(s);
-                    }
-                    const float q1 = std::atan(len / p) * muk;
-                    const float q2 = std::atan((len + tj) / p) * muk;
-                    inside += std::pow(v.zeq[k] / zeq, 1.378f) * 0.5f *
-                              (FIG22B(tau, q1, wk) - FIG22B(tau, q2, wk)) * (ntot1(k) * v.n[k]) /
-                              (nj * tj);
+                    const float wk = HWHMB(tau * v.an[k] / nja);
+                    const float q1 = std::atan(v.len[k] / p) * muk;
+                    const float q2 = std::atan((v.len[k] + tj) / p) * muk;
+                    inside += v.weight[k] * 0.5f * (FIG22B(tau, q1, wk) - FIG22B(tau, q2, wk)) *
+                              v.matter[k] / njt;
                 }
             }
             beam_inside(c, i) = inside;
