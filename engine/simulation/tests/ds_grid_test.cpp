@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/simulation/ds_cross_sections.hpp"
+#include "engine/simulation/ds_paths.hpp"
 #include "engine/simulation/tests/ds_calc_fixture.hpp"
 
 namespace qvr {
@@ -314,6 +315,41 @@ TEST_F(DsGridTest, WithoutGrazingTheLayerRebuildOnlyRefreshesCrossSections) {
         const double kin = std::pow((std::sqrt(g) + rr * std::cos(t)) / (1.0 + rr), 2);
         EXPECT_NEAR(recoi1(1, k), kin, 2e-6) << "cell " << k;
     }
+}
+
+TEST_F(DsGridTest, GrazingRebuildNarrowsTheMiddleBandToTheLayer) {
+    // A thin gold layer on a grazing path: the probe direction just below the surface plane
+    // travels far inside the layer, so the middle band shrinks to 8 atan(thickness / path).
+    layer(1, 50.0f, 1);
+    thick(2) = 0.0f;
+    angles(100.0, 80.0, 0.0);
+    factg1(1) = static_cast<float>(0.001 / std::cos(rad(80.0)));
+    cinc(1) = static_cast<float>(1.0 / std::cos(rad(80.0)));
+    flat_stopping(50.0f);
+    xdmin(1) = 10.0f;
+    xdmin_ds_iion(1, 1) = 10.0f;
+    xdmin_ds_iion(1, 2) = 10.0f;
+    eminedou(1) = 10.0f;
+    build(500, true);
+    ANGLES_DS(psi_ds, phi_ds);
+    const float standard_width = mid_width_ds;
+    for (std::int32_t e = 1; e <= 2; ++e) first_scatterer(e) = true;
+    LAYERM_IN();
+    const std::int32_t j = 2;
+    GEOM_DS(j, psi_ds, phi_ds, 1.0f, 1.0f);
+    // Gold has the larger z^2 x amount: its probe path sets the band.
+    const double path = p_sample(j, nlays2_el(1));
+    ASSERT_GT(path, 0.0);
+    const double gamma = 8.0 * std::atan(50.0 / path);
+    ASSERT_LT(gamma, standard_width);
+    const std::int32_t m = mid_ring_ds;
+    EXPECT_NEAR(psi_c(m + 1) - psi_c(m), gamma, 1e-3 * gamma + 1e-5);
+    const double band = 4.0 * kPi * std::sin(gamma / 2.0);
+    EXPECT_NEAR(solid_corr_grazing(np_c_cum(m)), band / area(m), 1e-3 * band / area(m));
+    // The weights still cover the sphere.
+    double total = 0.0;
+    for (std::int32_t k = 1; k <= np(1); ++k) total += weight(k);
+    EXPECT_NEAR(total, 4.0 * kPi, 4.0 * kPi * 1e-5);
 }
 
 }  // namespace
