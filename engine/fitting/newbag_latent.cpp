@@ -436,6 +436,9 @@ void NEWBAG_LATENT() {
     for (std::int32_t i = 1; i <= ng; ++i) chig(i) = chig0x(i);
     d.MCMC_END_MCMC();
     REVERT_ABSMIN();
+    // The best-state restore gives chig the figures of the last working snapshot (a chain
+    // state); the report after the chain reads those of the fit.
+    for (std::int32_t i = 1; i <= ng; ++i) chig(i) = chi_iongx(i) = chig0x(i);
     refresh_spread(false);
     flagchain = false;
     iong = ng + 1;
