@@ -49,7 +49,8 @@ ChainSizes chain_sizes(std::int32_t n, bool profile_search, bool fit_mcoeff, boo
         base *= 2;
     }
     const std::int32_t t = std::clamp(n / 1000, 2, 100);
-    std::int32_t s = static_cast<std::int32_t>(static_cast<float>(n) / static_cast<float>(t) + 1.0f);
+    std::int32_t s =
+        static_cast<std::int32_t>(static_cast<float>(n) / static_cast<float>(t) + 1.0f);
     std::int32_t b = std::max(n / 5, base);
     if (mcmc_nonrut && n / 4 >= b) b = n / 4;
     if (b > n / 3) {
@@ -66,8 +67,8 @@ ChainSizes chain_sizes(std::int32_t n, bool profile_search, bool fit_mcoeff, boo
     r.cycles = p;
     r.sweeps = s;
     const float fs = static_cast<float>(s);
-    r.p_local_search = (fit_mcoeff || mcmc_nonrut) ? std::min(0.01f, 1.0f / fs)
-                                                   : std::min(0.002f, 0.5f / fs);
+    r.p_local_search =
+        (fit_mcoeff || mcmc_nonrut) ? std::min(0.01f, 1.0f / fs) : std::min(0.002f, 0.5f / fs);
     return r;
 }
 
@@ -372,10 +373,9 @@ void NEWBAG_LATENT() {
         SAVE();
         x2_scale = 100.0f - static_cast<float>(driver_state::nlays) * factnlay;
         if (c.fitm || th || co) refresh_spread(false);
-        both(" Burn-in " +
-             fmt("(E11.4,1X,I4,1X,I6,1X,E11.4,5X,I2)",
-                 static_cast<float>(c.rec_cycle) / static_cast<float>(sz.sweeps), c.rec_cycle,
-                 simann_standin::naccept, c.x2, driver_state::nlays));
+        both(" Burn-in " + fmt("(E11.4,1X,I4,1X,I6,1X,E11.4,5X,I2)",
+                               static_cast<float>(c.rec_cycle) / static_cast<float>(sz.sweeps),
+                               c.rec_cycle, simann_standin::naccept, c.x2, driver_state::nlays));
         float temperature = simann_standin::var_move;
         entry_points().WRITE(temperature);
         c.x2 = recalc_all();

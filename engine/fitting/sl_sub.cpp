@@ -412,8 +412,8 @@ void step_all(bool random) {
         const float g = random ? fs().RGAUSS() : 0.0f;
         for (std::int32_t k = 1; k <= 8; ++k) {
             float& c = mcoeff_fitted(k);
-            c += random ? g * sl_mcoeff(slot, k) / perturbl_standin::ngeom_cbrt
-                        : dl_mcoeff(slot, k);
+            c +=
+                random ? g * sl_mcoeff(slot, k) / perturbl_standin::ngeom_cbrt : dl_mcoeff(slot, k);
             c = bound_around(c, xmcoeffx(k), 50.0f);
         }
         fs().RECALC_STOP(slot);

@@ -112,8 +112,8 @@ TEST(ChainUncertainty, LayerSearchGivesTotalsOfTheFittedProfile) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find(" Burn-in "), std::string::npos);
-    for (const char* f : {"burnc01.dat", "burne01.dat", "mainc0100.dat", "maine0100.dat",
-                          "mcmc01.dat"}) {
+    for (const char* f :
+         {"burnc01.dat", "burne01.dat", "mainc0100.dat", "maine0100.dat", "mcmc01.dat"}) {
         EXPECT_TRUE(box.exists(f)) << f;
     }
     EXPECT_FALSE(box.exists("burnh01.dat"));

@@ -2,6 +2,8 @@
 // driver's own seam: its sizes, the accept tests, the chain files and their names, the sweep
 // bound, and a linear toy whose posterior is Gaussian in closed form.
 
+#include "engine/fitting/newbag_latent.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,12 +17,11 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/readmcmcbi.hpp"
-#include "engine/fitting/newbag_latent.hpp"
 #include "engine/fitting/recalc.hpp"
+#include "engine/fitting/tests/chain_fixture.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/fitting/transit_latent.hpp"
 #include "engine/state/batch_arrays.hpp"
-#include "engine/fitting/tests/chain_fixture.hpp"
 
 namespace qvr::testing {
 namespace {
@@ -62,8 +63,8 @@ TEST(ChainSizes, StateAndBlockNamesGrowPastTheirDigits) {
         {1, "m00001.dat"}, {99999, "m99999.dat"}, {100000, "m100000.dat"}};
     for (const auto& [n, name] : states) EXPECT_EQ(chain_state_file_name('m', n), name);
     EXPECT_EQ(chain_state_file_name('b', 42), "b00042.dat");
-    const std::pair<std::int32_t, std::string> blocks[] = {{0, "00"}, {7, "07"}, {99, "99"},
-                                                           {100, "100"}};
+    const std::pair<std::int32_t, std::string> blocks[] = {
+        {0, "00"}, {7, "07"}, {99, "99"}, {100, "100"}};
     for (const auto& [b, code] : blocks) EXPECT_EQ(chain_block_code(b), code);
 }
 

@@ -1,0 +1,331 @@
+// The proposal, save and revert routines of the chain's parameter classes, with scripted draws
+// and the foreign rebuilds recorded through the fitting seam.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/fitting/perturbl.hpp"
+#include "engine/fitting/save_revert_latent.hpp"
+#include "engine/fitting/sl_sub.hpp"
+#include "engine/fitting/tests/chain_fixture.hpp"
+#include "engine/fitting/transit.hpp"
+#include "engine/simulation/edout.hpp"
+
+namespace qvr::testing {
+namespace {
+
+class ChainClasses : public ChainSample {
+  public:
+    std::deque<float> us, gs;
+    std::vector<std::string> calls;
+    std::vector<std::tuple<float, std::int32_t, std::int32_t>> limit3;
+
+    void SetUp() override {
+        ChainSample::SetUp();
+        keep(perturbl_standin::ngeom_cbrt);
+        keep(transit_standin::move_made);
+        keep(readms_standin::fit_sigma_emax);
+        perturbl_standin::ngeom_cbrt = 2.0f;
+        FitSeam& fs = fit_seam();
+        fs.R = [this] {
+            EXPECT_FALSE(us.empty()) << "an unscripted uniform draw";
+            if (us.empty()) return 0.5f;
+            const float u = us.front();
+            us.pop_front();
+            return u;
+        };
+        fs.RGAUSS = [this] {
+            EXPECT_FALSE(gs.empty()) << "an unscripted normal draw";
+            if (gs.empty()) return 0.0f;
+            const float g = gs.front();
+            gs.pop_front();
+            return g;
+        };
+        fs.RECALC_NONRUTCS = [this] { calls.push_back("RECALC_NONRUTCS"); };
+        fs.RECALC_STOP = [this](std::int32_t j) {
+            calls.push_back("RECALC_STOP " + std::to_string(j));
+        };
+        fs.CHECK_RECALC_IONG = [this](std::int32_t g) {
+            calls.push_back("CHECK_RECALC_IONG " + std::to_string(g));
+        };
+        fs.LIMIT = [this] { calls.push_back("LIMIT"); };
+        fs.LIMIT3 = [this](float v, std::int32_t k, std::int32_t g) {
+            limit3.emplace_back(v, k, g);
+            calls.push_back("LIMIT3");
+        };
+        fs.NORM_MOLDENS = [this](std::int32_t m, std::int32_t p) {
+            calls.push_back("NORM_MOLDENS " + std::to_string(m) + " " + std::to_string(p));
+        };
+        fs.LIMITMS = [this](std::int32_t e, std::int32_t g) {
+            calls.push_back("LIMITMS " + std::to_string(e) + " " + std::to_string(g));
+        };
+    }
+};
+
+TEST_F(ChainClasses, CrossSectionMovesByTheirFormulas) {
+    make(2, 1, 1);
+    const std::int32_t el = 1, g = 1;
+    readms_standin::fit_sigma_index = el;
+    readms_standin::fit_sigma_geom = g;
+    readms_standin::fit_sigma_emax = 1e32f;
+    nnr(el, g) = 6;
+    for (std::int32_t p = 1; p <= 6; ++p) {
+        innr(p) = p;
+        xnr(p, el, g) = 1000.0f + 100.0f * p;
+        ynr(p, el, g) = 10.0f * p;
+        sl_ynr(p, el, g) = 0.5f * p;
+    }
+    recalc_iong_xnr(4, 2) = true;
+    // Block 2..5. Point 2 (the first): u 0.85, a pair move with the next point (it never pairs
+    // with the point before). Point 3: u 0.95, pair with the previous one. Point 4: u 0.77, a
+    // three-point bump. Point 5 (the last): u 0.85 gives a single move.
+    us = {0.85f, 0.2f, 0.4f, 0.95f, 0.6f, 0.8f, 0.77f, 0.1f, 0.3f, 0.85f};
+    gs = {1.0f, -2.0f, 3.0f, 0.5f};
+    std::vector<double> y = {0, 10, 20, 30, 40, 50, 60};
+    auto s = [](int p) { return 0.5 * p; };
+    const double cb = 2.0;
+    {
+        const double d = 1.0 * (s(2) + s(3)) / cb;
+        y[2] += d / (1 + 0.5 * 0.2f);
+        y[3] -= d / (1 + 0.5 * 0.4f);
+    }
+    {
+        const double d = -2.0 * (s(3) + s(2)) / cb;
+        y[3] += d / (1 + 0.5 * 0.6f);
+        y[2] -= d / (1 + 0.5 * 0.8f);
+    }
+    {
+        const double d = 3.0 * ((s(3) + s(4) + s(5)) / 3.0) / cb;
+        y[4] += 0.5 * d;
+        y[3] += d / (3 + 2 * 0.1f);
+        y[5] += d / (3 + 2 * 0.3f);
+    }
+    y[5] += 0.5 * s(5) / cb;
+    SL_SUB_YNR(2, 5);
+    for (std::int32_t p = 1; p <= 6; ++p) EXPECT_NEAR(ynr(p, el, g), y[p], 1e-4) << p;
+    EXPECT_TRUE(transit_standin::move_made);
+    EXPECT_TRUE(us.empty());
+    EXPECT_TRUE(gs.empty());
+    // Only spectrum 2 uses point 4; the linked spectra are asked for once, then one rebuild.
+    EXPECT_FALSE(recalc_iong(1));
+    EXPECT_TRUE(recalc_iong(2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"CHECK_RECALC_IONG 2", "RECALC_NONRUTCS"}));
+}
+
+TEST_F(ChainClasses, CrossSectionBlockEdgesClipsAndEnergyCut) {
+    make(1, 1, 1);
+    readms_standin::fit_sigma_index = 1;
+    readms_standin::fit_sigma_geom = 1;
+    nnr(1, 1) = 4;
+    for (std::int32_t p = 1; p <= 4; ++p) {
+        innr(p) = p;
+        xnr(p, 1, 1) = 100.0f * p;
+        ynr(p, 1, 1) = 1.0f;
+        sl_ynr(p, 1, 1) = 1.0f;
+    }
+    // A one-point block only ever moves alone, whatever u says; a large step clips at 0.
+    readms_standin::fit_sigma_emax = 1e32f;
+    us = {0.99f};
+    gs = {-10.0f};
+    SL_SUB_YNR(3, 3);
+    EXPECT_EQ(ynr(3, 1, 1), 0.0f);
+    EXPECT_EQ(ynr(2, 1, 1), 1.0f);
+    EXPECT_EQ(ynr(4, 1, 1), 1.0f);
+    // Points above the sampled window are skipped: no draw, no move.
+    readms_standin::fit_sigma_emax = 250.0f;
+    SL_SUB_YNR(3, 4);
+    EXPECT_FALSE(transit_standin::move_made);
+    EXPECT_EQ(ynr(4, 1, 1), 1.0f);
+}
+
+TEST_F(ChainClasses, CorrelatedCalibrationKeepsTheEnergyOfTheChosenChannel) {
+    make(1, 1, 1);
+    iong = 1;
+    nrois(1) = 2;
+    xini(1, 1) = 100;
+    xfin(1, 2) = 900;
+    flag4par_iong(1, 1) = true;
+    flag4par_iong(2, 1) = true;
+    exp_par(1, 1) = 2.0f;   // keV per channel
+    exp_par(2, 1) = 50.0f;  // keV
+    sl_par(1, 2) = 1.0f;
+    sl_par(1, 1) = 0.01f;
+    // Every uniform draw 0.5: f = 0.8 + 0.4 u = 1, and the chosen channel is 500 for both moves.
+    us = std::deque<float>(8, 0.5f);
+    gs = {1.0f, -1.0f};
+    const double x = 500.0;
+    const double before = exp_par(1, 1) * x + exp_par(2, 1);
+    SL_SUB_PAR_IONG_CORR();
+    EXPECT_TRUE(transit_standin::move_made);
+    EXPECT_NE(exp_par(1, 1), 2.0f);
+    EXPECT_NE(exp_par(2, 1), 50.0f);
+    EXPECT_NEAR(exp_par(1, 1) * x + exp_par(2, 1), before, 1e-4 * before);
+    // LIMIT3 after the main step and after each compensation, with the values before them.
+    ASSERT_EQ(limit3.size(), 4u);
+    EXPECT_EQ(std::get<1>(limit3[0]), 1);
+    EXPECT_FLOAT_EQ(std::get<0>(limit3[0]), 2.0f);
+    EXPECT_EQ(std::get<1>(limit3[1]), 2);
+    EXPECT_FLOAT_EQ(std::get<0>(limit3[1]), 50.0f);
+    EXPECT_EQ(std::get<1>(limit3[2]), 2);
+    EXPECT_EQ(std::get<1>(limit3[3]), 1);
+    EXPECT_EQ(ithick_active, 1);
+}
+
+TEST_F(ChainClasses, StoppingCoefficientBoundsAreOrderedIntervals) {
+    make(1, 1, 1);
+    struct Case {
+        float ref, g, low, high;
+    };
+    // SL_SUB_MCOEFF keeps [x / 1000, 1000 x]; DL (like SL) [x / 50, 50 x].
+    const Case cases[] = {{2.0f, 1e9f, 0.002f, 2000.0f},
+                          {2.0f, -1e9f, 0.002f, 2000.0f},
+                          {-2.0f, 1e9f, -2000.0f, -0.002f},
+                          {-2.0f, -1e9f, -2000.0f, -0.002f}};
+    for (const Case& c : cases) {
+        xmcoeffx(3) = c.ref;
+        mcoeff(1, 1, 1, 3) = c.ref;
+        sl_mcoeff(1, 3) = 1.0f;
+        gs = {c.g};
+        us = {0.5f};
+        SL_SUB_MCOEFF(3);
+        const float v = mcoeff(1, 1, 1, 3);
+        EXPECT_TRUE(v == c.low || v == c.high) << c.ref << " " << c.g << " " << v;
+        EXPECT_EQ(v, c.g > 0 ? std::max(c.low, c.high) : std::min(c.low, c.high));
+    }
+    EXPECT_EQ(calls.back(), "RECALC_STOP 1");
+    stopping_fit_standin::fit_stopping = true;
+    for (const Case& c : cases) {
+        for (std::int32_t k = 1; k <= 8; ++k) {
+            xmcoeffx(k) = c.ref;
+            mcoeff(1, 1, 1, k) = c.ref;
+            dl_mcoeff(1, k) = c.g;
+        }
+        DL();
+        const float low = std::min(c.ref / 50.0f, c.ref * 50.0f);
+        const float high = std::max(c.ref / 50.0f, c.ref * 50.0f);
+        EXPECT_EQ(mcoeff(1, 1, 1, 5), c.g > 0 ? high : low);
+    }
+}
+
+TEST_F(ChainClasses, LayerMoveFloorsAndEmptiedLayers) {
+    make(1, 1, 2);
+    layers({10.0f, 20.0f}, {{0.4f, 0.6f}, {0.5f, 0.5f}});
+    snapshot_standin::ivar_thick = 1;
+    snapshot_standin::ivar_comp = 1;
+    thick_min = 3.0f;
+    sl_thick(1) = 1.0f;
+    sl_molamnt(1, 1) = sl_molamnt(2, 1) = 1.0f;
+    gs = {-100.0f, -5.0f, -5.0f};
+    SL_SUB_LAYER(1, 1);
+    EXPECT_EQ(thick(1), 3.0f);
+    EXPECT_EQ(molamnt(1, 1), 0.5f);
+    EXPECT_EQ(molamnt(2, 1), 0.5f);
+    EXPECT_EQ(thick(2), 20.0f);
+    EXPECT_EQ(calls, std::vector<std::string>{"LIMIT"});
+}
+
+TEST_F(ChainClasses, DensityMoveBoundsEveryMovedPart) {
+    make(1, 1, 1);
+    nmoldens_var = 1;
+    i_moldens_var(1) = 1;
+    nj_moldens_var(1) = 2;
+    j_moldens_var(1, 1) = 1;
+    j_moldens_var(1, 2) = 3;
+    molatrho(1, 1) = 5.0f;
+    molatrho(1, 3) = 6.0f;
+    gs = {0.0f, 0.0f};
+    SL_SUB_MOLDENS(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"NORM_MOLDENS 1 1", "NORM_MOLDENS 1 3"}));
+}
+
+TEST_F(ChainClasses, RevertOfSpectrumParametersReachesEveryLaterSpectrum) {
+    make(3, 1, 1);
+    for (std::int32_t j = 1; j <= 3; ++j) {
+        flag4par_iong(3, j) = true;
+        exp_par(3, j) = 1.0f * j;
+        chig(j) = 10.0f * j;
+    }
+    SAVE_PAR_IONG_1(2);
+    for (std::int32_t j = 1; j <= 3; ++j) {
+        exp_par(3, j) = 99.0f;
+        chig(j) = 0.0f;
+    }
+    chi_iongx(1) = 10.0f;
+    REVERT_PAR_IONG_1(2);
+    EXPECT_EQ(exp_par(3, 1), 99.0f);  // before the spectrum moved: not saved, not restored
+    EXPECT_EQ(exp_par(3, 2), 2.0f);
+    EXPECT_EQ(exp_par(3, 3), 3.0f);
+    for (std::int32_t j = 1; j <= 3; ++j) EXPECT_EQ(chig(j), 10.0f * j) << j;
+    ASSERT_EQ(limit3.size(), 2u);
+    EXPECT_EQ(limit3[0], std::make_tuple(0.0f, 3, 2));
+    EXPECT_EQ(limit3[1], std::make_tuple(0.0f, 3, 3));
+}
+
+TEST_F(ChainClasses, ThicknessRevertAfterAJoinRestoresTheLayerCount) {
+    make(1, 1, 1);
+    layers({10.0f, 20.0f, 30.0f});
+    SAVE_THICK();
+    SAVE_MOLAMNT();
+    driver_state::nlays = 2;
+    thick(1) = 30.0f;
+    thick(2) = 30.0f;
+    REVERT_THICK();
+    REVERT_MOLAMNT();
+    EXPECT_EQ(driver_state::nlays, 3);
+    EXPECT_EQ(thick(1), 10.0f);
+    EXPECT_EQ(thick(2), 20.0f);
+    EXPECT_EQ(thick(3), 30.0f);
+}
+
+TEST_F(ChainClasses, PolynomialSaveCopiesTheFiguresOfItsSpectraOnly) {
+    make(3, 2, 1);
+    flagmsfit(2, 2) = 1;
+    pixeflag(3) = true;
+    flagmsfit(1, 3) = 1;  // a PIXE spectrum takes no part
+    for (std::int32_t j = 1; j <= 3; ++j) {
+        chig(j) = 5.0f * j;
+        chi_iongx(j) = -1.0f;
+    }
+    mspoly(2, 4, 2) = 7.0f;
+    SAVE_MSPOLY();
+    EXPECT_EQ(chi_iongx(1), -1.0f);
+    EXPECT_EQ(chi_iongx(2), 10.0f);
+    EXPECT_EQ(chi_iongx(3), -1.0f);
+    EXPECT_EQ(mspolyr(2, 4, 2), 7.0f);
+    mspoly(2, 4, 2) = 0.0f;
+    chig(2) = 0.0f;
+    REVERT_MSPOLY();
+    EXPECT_EQ(mspoly(2, 4, 2), 7.0f);
+    EXPECT_EQ(chig(2), 10.0f);
+}
+
+TEST_F(ChainClasses, IncrementsMoveEveryClass) {
+    make(1, 1, 1);
+    layers({100.0f});
+    snapshot_standin::ivar_thick = 1;
+    snapshot_standin::ivar_comp = 0;
+    thick_min = 0.0f;
+    dl_thick(1) = 5.0f;
+    flag4par_iong(2, 1) = true;
+    exp_par(2, 1) = 50.0f;
+    dl_par(1, 2) = -3.0f;
+    flagmsfit(1, 1) = 1;
+    free_mspoly(1, 1) = 2;
+    for (std::int32_t k = 1; k <= 4; ++k) {
+        mspoly(1, k, 1) = 1.0f;
+        dl_mspoly(1, k, 1) = 0.25f * k;
+    }
+    DL();
+    EXPECT_EQ(thick(1), 105.0f);
+    EXPECT_EQ(exp_par(2, 1), 47.0f);
+    for (std::int32_t k = 1; k <= 4; ++k) EXPECT_EQ(mspoly(1, k, 1), 1.0f + 0.25f * k) << k;
+    EXPECT_EQ(calls, (std::vector<std::string>{"LIMIT", "LIMIT3", "LIMITMS 1 1"}));
+}
+
+}  // namespace
+}  // namespace qvr::testing
