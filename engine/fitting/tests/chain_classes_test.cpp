@@ -14,6 +14,7 @@
 #include "engine/fitting/sl_sub.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 #include "engine/fitting/transit.hpp"
+#include "engine/fitting/transit_latent.hpp"
 #include "engine/simulation/edout.hpp"
 
 namespace qvr::testing {
@@ -325,6 +326,175 @@ TEST_F(ChainClasses, IncrementsMoveEveryClass) {
     EXPECT_EQ(exp_par(2, 1), 47.0f);
     for (std::int32_t k = 1; k <= 4; ++k) EXPECT_EQ(mspoly(1, k, 1), 1.0f + 0.25f * k) << k;
     EXPECT_EQ(calls, (std::vector<std::string>{"LIMIT", "LIMIT3", "LIMITMS 1 1"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// One sweep with every class on: the foreign calls and objective calls of each class, in order.
+
+class ChainSweep : public ChainClasses {
+  public:
+    void SetUp() override {
+        ChainClasses::SetUp();
+        keep(chain_flags::acc_any);
+        keep(flagformula);
+        perturbl_standin::ngeom_cbrt = 1.0f;
+        FitSeam& fs = fit_seam();
+        fs.R = [] { return 0.5f; };
+        fs.RGAUSS = [] { return 0.1f; };
+        fs.NTESKSIM = [this](float& x2) {
+            std::string m = "NTESKSIM";
+            for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+                if (recalc_iong(g)) m += " " + std::to_string(g);
+            }
+            calls.push_back(m);
+            x2 = 100.0f;
+        };
+        fs.LIMIT3 = [this](float, std::int32_t k, std::int32_t g) {
+            calls.push_back("LIMIT3 " + std::to_string(k) + " " + std::to_string(g));
+        };
+        fs.NORM_MOLCOMP = [this](std::int32_t m, std::int32_t p) {
+            calls.push_back("NORM_MOLCOMP " + std::to_string(m) + " " + std::to_string(p));
+        };
+        fs.NORM_MOLSUBCOMP = [this](std::int32_t m) {
+            calls.push_back("NORM_MOLSUBCOMP " + std::to_string(m));
+        };
+        fs.LIMITROUGH = [this](std::int32_t k, std::int32_t l) {
+            calls.push_back("LIMITROUGH " + std::to_string(k) + " " + std::to_string(l));
+        };
+    }
+
+    void every_class() {
+        make(2, 2, 2);
+        layers({100.0f, 200.0f}, {{0.5f, 0.5f}, {0.5f, 0.5f}});
+        readms_standin::fit_sigma = true;
+        readms_standin::fit_sigma_index = 1;
+        readms_standin::fit_sigma_geom = 1;
+        readms_standin::fit_sigma_emax = 1e32f;
+        nnr(1, 1) = 10;
+        for (std::int32_t p = 1; p <= 10; ++p) {
+            innr(p) = p;
+            xnr(p, 1, 1) = 100.0f * p;
+            ynr(p, 1, 1) = 1.0f;
+            sl_ynr(p, 1, 1) = 1.0f;
+        }
+        stopping_fit_standin::fit_stopping = true;
+        for (std::int32_t k = 1; k <= 8; ++k) {
+            xmcoeffx(k) = mcoeff(1, 1, 1, k) = 1.0f;
+            sl_mcoeff(1, k) = 0.1f;
+        }
+        stop_mol(1) = true;
+        snapshot_standin::ivar_thick = 1;
+        snapshot_standin::ivar_comp = 1;
+        thick_min = 0.0f;
+        nmolcomp_var = 1;
+        i_molcomp_var(1) = 1;
+        molnsub(1) = 1;
+        molnats(1, 1) = 1;
+        nj_molcomp_var(1, 1) = 1;
+        j_molcomp_var(1, 1, 1) = 1;
+        nmolsubcomp_var = 1;
+        i_molsubcomp_var(1) = 2;
+        molnsub(2) = 1;
+        nj_molsubcomp_var(1) = 1;
+        j_molsubcomp_var(1, 1) = 1;
+        snapshot_standin::fit_dens = true;
+        nmoldens_var = 1;
+        i_moldens_var(1) = 1;
+        nj_moldens_var(1) = 1;
+        j_moldens_var(1, 1) = 1;
+        f_rough = true;
+        rough_sw(2) = 1;
+        rough_npar(2) = 1;
+        roughvar(2, 1) = 1;
+        flagformula = true;
+        nvals_formula = 2;
+        change_formula(2) = 1;
+        vals_formula(2, 2) = -1e30f;
+        vals_formula(2, 3) = 1e30f;
+        // Spectrum 1 fits only its gain and parameter 7, spectrum 2 gain and offset.
+        flag4par_iong(1, 1) = true;
+        flag4par_iong(7, 1) = true;
+        flag4par_iong(1, 2) = true;
+        flag4par_iong(2, 2) = true;
+        for (std::int32_t g = 1; g <= 2; ++g) {
+            exp_par(1, g) = 2.0f;
+            exp_par(2, g) = 50.0f;
+            nrois(g) = 1;
+            xini(g, 1) = 10;
+            xfin(g, 1) = 100;
+        }
+        flagmsfit(1, 2) = 1;
+    }
+};
+
+TEST_F(ChainSweep, EveryClassInItsOrder) {
+    every_class();
+    // The driver's working snapshot of the start.
+    SAVE();
+    calls.clear();
+    float x2 = 100.0f;
+    chain_console_buffer().clear();
+    TRANSIT_LATENT(x2);
+    std::vector<std::string> want;
+    const std::string all = "NTESKSIM 1 2";
+    for (int b = 0; b < 2; ++b) want.insert(want.end(), {"RECALC_NONRUTCS", all});
+    for (int k = 0; k < 8; ++k) want.insert(want.end(), {"RECALC_STOP 1", all});
+    want.insert(want.end(), {"NORM_MOLCOMP 1 1", all, "NORM_MOLSUBCOMP 2", all, "NORM_MOLDENS 1 1",
+                             all, "LIMIT", all, "LIMIT", all, "LIMITROUGH 2 1", all, all});
+    // Parameters 1..5 of each spectrum, then 6.., then the correlated move of spectrum 2 only
+    // (spectrum 1 fits the gain alone), then the polynomials.
+    want.insert(want.end(), {"LIMIT3 1 1", "NTESKSIM 1", "LIMIT3 1 2", "LIMIT3 2 2", "NTESKSIM 2",
+                             "LIMIT3 7 1", "NTESKSIM 1", "LIMIT3 1 2", "LIMIT3 2 2", "LIMIT3 2 2",
+                             "LIMIT3 1 2", "NTESKSIM 2", "LIMITMS 1 2", all});
+    ASSERT_GE(calls.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + want.size()), want);
+    // The end: the saved state back and one objective call with every spectrum marked.
+    std::size_t objective_after = 0;
+    for (std::size_t i = want.size(); i < calls.size(); ++i) {
+        if (calls[i].rfind("NTESKSIM", 0) == 0) ++objective_after;
+    }
+    EXPECT_EQ(objective_after, 1u);
+    EXPECT_EQ(calls.back(), all);
+    // Blocks 2..6 and 6..10: point 6 moved twice, point 1 never.
+    EXPECT_EQ(ynr(1, 1, 1), 1.0f);
+    EXPECT_FLOAT_EQ(ynr(6, 1, 1), 1.2f);
+    for (std::int32_t p : {2, 5, 7, 10}) EXPECT_FLOAT_EQ(ynr(p, 1, 1), 1.1f) << p;
+    EXPECT_NE(out.str().find("zbl 1 zbl 2 zbl 3 zbl 4 zbl 5 zbl 6 zbl 7 zbl 8\n"),
+              std::string::npos)
+        << out.str();
+    // One line per whole-sample test; none for the per-spectrum tests.
+    std::size_t lines = 0;
+    for (char c : chain_console_buffer()) lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, 2u + 8u + 7u + 1u);
+    EXPECT_TRUE(chain_flags::acc_any);
+    EXPECT_TRUE(chain_flags::acc_nonrut);
+    EXPECT_TRUE(chain_flags::acc_mcoeff);
+    EXPECT_TRUE(chain_flags::acc_spec);
+    chain_console_buffer().clear();
+}
+
+TEST_F(ChainSweep, NoMergeWithTwoLayers) {
+    make(1, 1, 1);
+    layers({100.0f, 200.0f});
+    constraint_standin::ivar_nlay = 1;
+    snapshot_standin::ivar_thick = 1;
+    // No join/split (u 0.95), then the merge (u 0): nothing to try with two layers.
+    std::deque<float> u = {0.95f, 0.0f};
+    fit_seam().R = [&u] {
+        const float v = u.empty() ? 0.5f : u.front();
+        if (!u.empty()) u.pop_front();
+        return v;
+    };
+    float x2 = 100.0f;
+    TRANSIT_LATENT(x2);
+    EXPECT_NE(out.str().find("merge layers as possible"), std::string::npos);
+    EXPECT_EQ(out.str().find("recalculate thickness"), std::string::npos);
+    // Only the two layer moves and the end of the sweep reach the objective.
+    std::size_t objective = 0;
+    for (const std::string& c : calls) objective += c.rfind("NTESKSIM", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(objective, 3u);
+    EXPECT_EQ(driver_state::nlays, 2);
+    chain_console_buffer().clear();
 }
 
 }  // namespace
