@@ -1,0 +1,298 @@
+// The Markov chain of the uncertainty estimate.
+//
+// BM_ChainToy: the linear toy of the chain tests (one spectrum of 200 channels, y = t a + c b,
+// the thickness of one layer and the offset sampled) with N = 10 000 states; the objective is the
+// toy's own sum of squares, so the time is the chain's own work around it. Reported: sweeps per
+// second and the time per proposal beside the objective.
+//
+// BM_ChainExample (only when QVR_BENCH_CHAIN_EXAMPLE=1): the fit of examples/ni-au-on-si with an
+// mcmc.bi asking for 10 000 states, in a child process as a run of the engine; reported are the
+// objective calls, simulations per second and the wall time. The engine directory is PATHQVR or
+// the build's qvr-home beside this program's folder.
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/driver/entry_points.hpp"
+#include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
+#include "engine/fitting/constraints.hpp"
+#include "engine/fitting/ermedav.hpp"
+#include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/newbag_latent.hpp"
+#include "engine/fitting/snapshots.hpp"
+#include "engine/fitting/transit_latent.hpp"
+#include "engine/input/structure_state.hpp"
+#include "engine/output/report_run.hpp"
+#include "engine/output/report_structure.hpp"
+#include "engine/physics/interpreter.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/runtime/stop.hpp"
+#include "engine/state/arrays.hpp"
+#include "engine/state/counts.hpp"
+#include "engine/state/options.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qvr;
+
+constexpr int kChannels = 200;
+
+struct Toy {
+    std::vector<double> a, b, d, v;
+    double objective_seconds = 0.0;
+    long calls = 0;
+    long sweeps = 0;
+    std::mt19937 gen{1};
+};
+
+Toy& toy() {
+    static Toy t;
+    return t;
+}
+
+void make_toy() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    Toy& t = toy();
+    for (int k = 1; k <= kChannels; ++k) {
+        const double x = (k - 90.0) / 25.0;
+        t.a.push_back(std::exp(-0.5 * x * x));
+        t.b.push_back(k / 100.0);
+        t.d.push_back(500.0 * t.a.back() + 50.0 * t.b.back());
+        t.v.push_back(4.0 + t.d.back());
+    }
+    nspec = 1;
+    is = 1;
+    ngeom.allocate(1);
+    ngeom(1) = 1;
+    verbosity.allocate(1);
+    verbosity(1) = 0;
+    nels = 1;
+    nmols = 1;
+    nelstot_final = 1;
+    nthick_active = 1;
+    ALLOC_VARS_1();
+    inlays = 20;
+    icross = 10;
+    innstop = 10;
+    nchcompr_max = 16;
+    nch_original_max = 16;
+    ALLOC_VARS_2();
+    constraint_standin::ivar_nlay = 0;
+    snapshot_standin::ivar_thick = 1;
+    snapshot_standin::ivar_comp = 0;
+    mcmc_kind = 2;
+    flagbi_search = false;
+    error2 = 0.0f;
+    driver_state::nlays = 1;
+    thick(1) = 500.0f;
+    molamnt(1, 1) = 1.0f;
+    maxdepth(1) = 1e32f;
+    thick_min = 0.0f;
+    nrois(1) = 1;
+    xini(1, 1) = 1;
+    xfin(1, 1) = kChannels;
+    flag4par_iong(2, 1) = true;
+    exp_par(2, 1) = 50.0f;
+
+    entry_points().INIT_NTESKSIM = [] {};
+    entry_points().WRITE = [](float&) {};
+    entry_points().LIMIT = [] {};
+    FitSeam& s = fit_seam();
+    s.NTESKSIM = [](float& x2) {
+        Toy& t = toy();
+        const auto start = std::chrono::steady_clock::now();
+        const double th = thick(1);
+        const double c = exp_par(2, 1);
+        double sum = 0.0;
+        for (int k = 0; k < kChannels; ++k) {
+            const double r = th * t.a[k] + c * t.b[k] - t.d[k];
+            sum += r * r / t.v[k];
+        }
+        chig(1) = static_cast<float>(sum);
+        x2 = chig(1);
+        iong = 2;
+        ++t.calls;
+        t.objective_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    s.LIMIT3 = [](float, std::int32_t k, std::int32_t g) {
+        if (k == 2) exp_par(2, g) = std::min(std::max(exp_par(2, g), 0.0f), 100.0f);
+    };
+    s.LIMIT = [] {};
+    s.R = [] {
+        std::uniform_real_distribution<float> u(1e-7f, 1.0f);
+        return u(toy().gen);
+    };
+    s.RGAUSS = [] {
+        std::normal_distribution<float> g(0.0f, 1.0f);
+        return g(toy().gen);
+    };
+    ChainDriverSeam& c = chain_driver_seam();
+    c.CALL_PERTURBL = [](float) {
+        const Toy& t = toy();
+        double f11 = 0, f22 = 0;
+        for (int k = 0; k < kChannels; ++k) {
+            f11 += t.a[k] * t.a[k] / t.v[k];
+            f22 += t.b[k] * t.b[k] / t.v[k];
+        }
+        sl_thick(1) = static_cast<float>(1.0 / std::sqrt(f11));
+        sl_par(1, 2) = static_cast<float>(1.0 / std::sqrt(f22));
+    };
+    c.TRANSIT_LATENT = [](float& x2) {
+        ++toy().sweeps;
+        TRANSIT_LATENT(x2);
+    };
+}
+
+void BM_ChainToy(benchmark::State& state) {
+    make_toy();
+    const fs::path old = fs::current_path();
+    const fs::path dir =
+        fs::temp_directory_path() / ("qvr-bench-chain-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    std::ostringstream sink;
+    std::ostream* old_console = set_console(&sink);
+    mcmc_iter = 10000;
+    Toy& t = toy();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        t.calls = 0;
+        t.sweeps = 0;
+        t.objective_seconds = 0.0;
+        chain_flags::acc_any = false;
+        const auto start = std::chrono::steady_clock::now();
+        NEWBAG_LATENT();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        sink.str("");
+    }
+    set_console(old_console);
+    fs::current_path(old);
+    fs::remove_all(dir);
+    state.counters["sweeps_per_s"] = seconds > 0.0 ? t.sweeps / seconds : 0.0;
+    state.counters["us_per_proposal_beside_objective"] =
+        t.calls > 0 ? 1e6 * (seconds - t.objective_seconds) / static_cast<double>(t.calls) : 0.0;
+    state.counters["objective_calls"] = static_cast<double>(t.calls);
+}
+BENCHMARK(BM_ChainToy)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------------------------------------
+
+struct RunResult {
+    double seconds = 0.0;
+    double calls = 0.0;
+    int status = 1;
+};
+
+fs::path example_dir() {
+    return fs::path(__FILE__).parent_path().parent_path() / "examples" / "ni-au-on-si";
+}
+
+std::string engine_dir() {
+    if (const char* p = std::getenv("PATHQVR"); p != nullptr && *p != '\0') return p;
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
+}
+
+RunResult run_example() {
+    RunResult r;
+    std::ostringstream sink;
+    set_console(&sink);
+    install_report_body();
+    install_report_structure();
+    auto& s = fit_seam();
+    const auto simulate = s.NTESKSIM;
+    s.NTESKSIM = [&](float& x2) {
+        r.calls += 1.0;
+        simulate(x2);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    r.status = run_engine_main([&] {
+        MAIN__({"nias", "6", "0", "1", "0", "0", "0", "n", "1", "0"}, std::cin);
+        return 0;
+    });
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    set_console(nullptr);
+    if (r.status != 0) {
+        const std::string text = sink.str();
+        std::cerr << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    }
+    return r;
+}
+
+RunResult example_in_child() {
+    const fs::path dir =
+        fs::temp_directory_path() / ("qvr-bench-chain-nias-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"})
+        fs::copy_file(example_dir() / f, dir / f);
+    std::ofstream(dir / "mcmc.bi") << "10000 2 0 1\n";
+    int fd[2];
+    RunResult r;
+    if (pipe(fd) != 0) return r;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fd[0]);
+        fs::current_path(dir);
+        setenv("PATHQVR", engine_dir().c_str(), 1);
+        const RunResult c = run_example();
+        const ssize_t n = write(fd[1], &c, sizeof c);
+        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
+    }
+    close(fd[1]);
+    if (child > 0) {
+        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = RunResult{};
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    close(fd[0]);
+    fs::remove_all(dir);
+    return r;
+}
+
+void BM_ChainExample(benchmark::State& state) {
+    RunResult total;
+    for (auto _ : state) {
+        const RunResult r = example_in_child();
+        if (r.status != 0) {
+            state.SkipWithError("the run did not end normally");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+        total = r;
+    }
+    state.counters["objective_calls"] = total.calls;
+    state.counters["simulations_per_s"] = total.seconds > 0.0 ? total.calls / total.seconds : 0.0;
+    state.counters["wall_s"] = total.seconds;
+}
+
+// Registered only on request: the chain of the example takes minutes.
+[[maybe_unused]] const bool example_registered = [] {
+    const char* on = std::getenv("QVR_BENCH_CHAIN_EXAMPLE");
+    if (on != nullptr && *on == '1') {
+        benchmark::RegisterBenchmark("BM_ChainExample", BM_ChainExample)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+    }
+    return true;
+}();
+
+}  // namespace
