@@ -368,6 +368,89 @@ TEST_F(ChainToy, AChainThatNeverAcceptsStopsAtItsBound) {
     EXPECT_FALSE(flagchain);
 }
 
+// A sampled cross section of three points that the toy's objective does not see: every move of
+// it is accepted, so every sweep records a state and writes the state's cross-section file.
+class ChainToyCrossSection : public ChainToy {
+  public:
+    void SetUp() override {
+        ChainToy::SetUp();
+        keep(readms_standin::fit_sigma);
+        keep(readms_standin::fit_sigma_emax);
+        keep(stopping_fit_standin::fit_stopping);
+        readms_standin::fit_sigma = true;
+        readms_standin::fit_sigma_index = 1;
+        readms_standin::fit_sigma_geom = 1;
+        readms_standin::fit_sigma_emax = 1e32f;
+        nnr(1, 1) = 3;
+        for (std::int32_t p = 1; p <= 3; ++p) {
+            innr(p) = p;
+            xnr(p, 1, 1) = 1000.0f + 250.5f * p;
+            ynr(p, 1, 1) = 1.0f;
+            sl_ynr(p, 1, 1) = 0.01f;
+        }
+        fit_seam().RECALC_NONRUTCS = [] {};
+    }
+};
+
+TEST_F(ChainToyCrossSection, EveryStateWritesItsCrossSectionFile) {
+    // N = 3: B = 1, P = 2, S = 1: two burn-in states, then three of the main chain.
+    mcmc_iter = 3;
+    NEWBAG_LATENT();
+    for (const char* f : {"b00001.dat", "b00002.dat", "m00001.dat", "m00002.dat", "m00003.dat"}) {
+        EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    }
+    EXPECT_FALSE(std::filesystem::exists("b00003.dat"));
+    EXPECT_FALSE(std::filesystem::exists("m00004.dat"));
+    const auto lines = read_lines("m00003.dat");
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex point(R"(^[ 0-9]{5}\.[0-9]{2} [ 0-9-]{4}\.[0-9]{3}$)");
+    for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, point)) << l;
+    EXPECT_EQ(lines[0].substr(0, 8), " 1250.50");
+    EXPECT_EQ(out.str().find("no good transition!"), std::string::npos);
+}
+
+TEST_F(ChainToyCrossSection, NoCrossSectionMoveNoStateAndTheChainStops) {
+    // Every point lies above the sampled window: the cross section never moves, the other
+    // classes are accepted, so sweeps are not recorded and say so, until the sweep bound.
+    readms_standin::fit_sigma_emax = 100.0f;
+    mcmc_iter = 30;
+    chain_driver_seam().sweep_factor = 1;
+    NEWBAG_LATENT();
+    EXPECT_NE(out.str().find(" no good transition!"), std::string::npos);
+    EXPECT_NE(out.str().find(" MCMC chain stopped after 10 sweeps, 0 of 10 states recorded"),
+              std::string::npos)
+        << out.str();
+    EXPECT_FALSE(std::filesystem::exists("b00001.dat"));
+}
+
+TEST_F(ChainToyCrossSection, AStateRecordedForAStoppingMoveIsCheckedAgain) {
+    // Cross section never moved, stopping curve sampled and always accepted.
+    readms_standin::fit_sigma_emax = 100.0f;
+    stopping_fit_standin::fit_stopping = true;
+    stop_mol(1) = true;
+    for (std::int32_t k = 1; k <= 8; ++k) {
+        xmcoeffx(k) = mcoeff(1, 1, 1, k) = 1.0f;
+        sl_mcoeff(1, k) = 0.01f;
+    }
+    fit_seam().RECALC_STOP = [](std::int32_t) {};
+    fit_seam().OLDBAG_MCMC = [] {};
+    chain_driver_seam().MCMC_INI_MCMC = [] {};
+    chain_driver_seam().MCMC_END_MCMC = [] {};
+    mcmc_iter = 3;
+    NEWBAG_LATENT();
+    EXPECT_NE(out.str().find("problem somewhere. Old/real x2 are "), std::string::npos);
+    const auto burn = read_lines("burnc01.dat");
+    ASSERT_FALSE(burn.empty());
+    // The line number, the eight coefficients and X2; then the message.
+    EXPECT_EQ(numbers(burn[0]).size(), 10u) << burn[0];
+    EXPECT_NE(burn[1].find("problem somewhere. Old/real x2 are "), std::string::npos);
+    // In the main chain also chig of the spectrum.
+    const auto main = read_lines("mainc0100.dat");
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(numbers(main[0]).size(), 11u) << main[0];
+    EXPECT_FALSE(std::filesystem::exists("burnh01.dat"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Accept tests with a scripted objective and scripted draws.
 
