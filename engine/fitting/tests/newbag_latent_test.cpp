@@ -17,6 +17,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/readmcmcbi.hpp"
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/recalc.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 #include "engine/fitting/transit.hpp"
@@ -295,6 +296,66 @@ TEST_F(ChainToy, PosteriorOfALinearToyIsTheClosedFormGaussian) {
     recorded.clear();
     NEWBAG_LATENT();
     EXPECT_EQ(file("mainc0100.dat") + file("maine0100.dat") + file("burnc01.dat"), chains[1]);
+}
+
+TEST_F(ChainToy, InitialLinearisedPasses) {
+    // Each pass (the updates with their shift on) halves the distance to the optimum, or, in
+    // the last case, doubles it. X2 goes with the square of the distance.
+    struct Case {
+        float tolerance;
+        double factor;
+        int passes;
+        bool reverted;
+    };
+    const Case cases[] = {
+        {0.0f, 0.5, 3, false},  // zero tolerance: three passes
+        {0.5f, 0.5, 3, false},  // X2 falls by 3/4, then by 3/16 of the start: both >= tolerance
+        {0.8f, 0.5, 1, false},  // 3/4 < 0.8: one pass
+        {0.0f, 2.0, 1, true},   // worse: back to the state before, and no further pass
+    };
+    const std::vector<double> f = fisher();
+    const double det = f[0] * f[2] - f[1] * f[1];
+    const double sig_t = std::sqrt(f[2] / det), sig_c = std::sqrt(f[0] / det);
+    for (const Case& c : cases) {
+        int passes = 0;
+        std::vector<std::pair<float, float>> after;
+        chain_driver_seam().CALL_PERTURBL = [&](float) {
+            sl_thick(1) = static_cast<float>(1.0 / std::sqrt(f[0]));
+            sl_par(1, 2) = static_cast<float>(1.0 / std::sqrt(f[2]));
+            if (!latent_standin::latent_apply_shift) return;
+            ++passes;
+            thick(1) = static_cast<float>(kT + c.factor * (thick(1) - kT));
+            exp_par(2, 1) = static_cast<float>(kC + c.factor * (exp_par(2, 1) - kC));
+        };
+        auto inner = chain_driver_seam().TRANSIT_LATENT;
+        bool first = true;
+        chain_driver_seam().TRANSIT_LATENT = [&](float& x2) {
+            if (first) after.emplace_back(thick(1), exp_par(2, 1));
+            first = false;
+            inner(x2);
+        };
+        error2 = c.tolerance;
+        const float t0 = static_cast<float>(kT + 3.0 * sig_t);
+        const float c0 = static_cast<float>(kC - 3.0 * sig_c);
+        thick(1) = t0;
+        exp_par(2, 1) = c0;
+        out.str("");
+        mcmc_iter = 5;
+        NEWBAG_LATENT();
+        EXPECT_EQ(passes, c.passes) << c.tolerance;
+        EXPECT_EQ(out.str().find("reverting (yes)") != std::string::npos, c.reverted);
+        ASSERT_EQ(after.size(), 1u);
+        const double left = c.reverted ? 3.0 : 3.0 * std::pow(0.5, c.passes);
+        EXPECT_NEAR(after[0].first, kT + left * sig_t, 1e-3 * sig_t) << c.tolerance;
+        EXPECT_NEAR(after[0].second, kC - left * sig_c, 1e-3 * sig_c) << c.tolerance;
+        if (c.passes == 3) {
+            EXPECT_LT(std::fabs(after[0].first - kT), 0.4 * sig_t);
+        }
+        // The fitted state is back at the end.
+        EXPECT_EQ(thick(1), t0);
+        EXPECT_EQ(exp_par(2, 1), c0);
+        chain_driver_seam().TRANSIT_LATENT = inner;
+    }
 }
 
 TEST_F(ChainToy, ChainFilesAndBlocks) {
