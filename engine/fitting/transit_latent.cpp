@@ -97,6 +97,14 @@ void test_iong(float& x2, bool* flag, const std::function<void()>& save,
 
 bool layer_moved = false;
 
+// Spectrum j of the sample is linked to an earlier one in the batch table t (a table that does
+// not reach it links nothing).
+bool link_of(const FArray<std::int32_t, 2>& t, std::int32_t j) {
+    if (!t.allocated()) return false;
+    if (is < t.lbound(1) || is > t.ubound(1) || j < t.lbound(2) || j > t.ubound(2)) return false;
+    return t(is, j) != 0;
+}
+
 }  // namespace
 
 void ACC_REJ(float x2, float& x2new, bool& accepted) {
@@ -130,10 +138,7 @@ void ACC_REJ_IONG(float x2, float& x2new, bool& accepted) {
     };
     alone(i0);
     for (std::int32_t j = i0 + 1; j <= spectra(); ++j) {
-        const bool linked = (fmultspec.allocated() && fmultspec(is, j) != 0) ||
-                            (fchargespec.allocated() && fchargespec(is, j) != 0) ||
-                            (fcalibspec.allocated() && fcalibspec(is, j) != 0);
-        if (linked) alone(j);
+        if (link_of(fmultspec, j) || link_of(fchargespec, j) || link_of(fcalibspec, j)) alone(j);
     }
     iong = i0;
     accepted = metropolis(x2, x2new);
@@ -219,8 +224,8 @@ void TRANSIT_LATENT(float& x2) {
         }
         if (join_accepted && !layer_moved) {
             console() << "recalculate thickness and composition transitions\n";
-            if (th) PERTURBL_THICKNESS();
-            if (co) PERTURBL_COMP();
+            if (th) perturbl_entry_points().PERTURBL_THICKNESS();
+            if (co) perturbl_entry_points().PERTURBL_COMP();
         }
     }
 

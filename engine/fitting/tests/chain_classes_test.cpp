@@ -363,6 +363,11 @@ class ChainSweep : public ChainClasses {
         };
     }
 
+    void TearDown() override {
+        restore_perturbl_entry_points();
+        ChainClasses::TearDown();
+    }
+
     void every_class() {
         make(2, 2, 2);
         layers({100.0f, 200.0f}, {{0.5f, 0.5f}, {0.5f, 0.5f}});
@@ -494,6 +499,55 @@ TEST_F(ChainSweep, NoMergeWithTwoLayers) {
     for (const std::string& c : calls) objective += c.rfind("NTESKSIM", 0) == 0 ? 1 : 0;
     EXPECT_EQ(objective, 3u);
     EXPECT_EQ(driver_state::nlays, 2);
+    chain_console_buffer().clear();
+}
+
+TEST_F(ChainSweep, TransitionsAreRecalculatedOnlyAfterAJoinWithoutLayerMoves) {
+    make(1, 1, 1);
+    keep(nfelsd);
+    nfelsd = 0;  // no pure layers
+    layers({100.0f, 200.0f, 300.0f});
+    constraint_standin::ivar_nlay = 1;
+    snapshot_standin::ivar_thick = 1;
+    thick_min = 0.0f;
+    int thickness_updates = 0;
+    perturbl_entry_points().PERTURBL_THICKNESS = [&] { ++thickness_updates; };
+    perturbl_entry_points().PERTURBL_COMP = [] { ADD_FAILURE() << "compositions are not fitted"; };
+    SAVE();
+    // Draws: no join/split (0.95), the merge (0), then 0.5 for everything else.
+    std::deque<float> u;
+    fit_seam().R = [&u] {
+        const float v = u.empty() ? 0.5f : u.front();
+        if (!u.empty()) u.pop_front();
+        return v;
+    };
+    float x2 = 100.0f;
+    // A first sweep whose every proposal is rejected leaves no layer move accepted.
+    fit_seam().NTESKSIM = [](float& v) { v = 1e9f; };
+    u = {0.95f, 0.9f};
+    TRANSIT_LATENT(x2);
+    EXPECT_EQ(out.str().find("merge layers as possible"), std::string::npos);
+    x2 = 100.0f;
+    fit_seam().NTESKSIM = [](float& v) { v = 100.0f; };
+    struct Case {
+        bool expect_message;
+    };
+    // Then a sweep with an accepted join: the transitions are recalculated; in the next one the
+    // layer moves of the sweep before were accepted, so not again.
+    for (const Case c : {Case{true}, Case{false}}) {
+        layers({100.0f, 200.0f, 300.0f});
+        SAVE();
+        out.str("");
+        u = {0.95f, 0.0f};
+        TRANSIT_LATENT(x2);
+        EXPECT_NE(out.str().find("merge layers as possible"), std::string::npos);
+        EXPECT_EQ(out.str().find("recalculate thickness and composition transitions") !=
+                      std::string::npos,
+                  c.expect_message)
+            << out.str();
+        EXPECT_EQ(driver_state::nlays, 2);  // one join, then no join at two layers
+    }
+    EXPECT_EQ(thickness_updates, 1);
     chain_console_buffer().clear();
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/readmcmcbi.hpp"
+#include "engine/fitting/initia.hpp"
 #include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/recalc.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
@@ -95,6 +96,7 @@ class ChainToy : public ChainSample {
         keep(recalc_standin::p_local_search);
         keep(snapshot_standin::fit_spec_now);
         keep(flagchain);
+        keep(laycomp_rare);
         chain_flags::acc_any = false;
         for (int k = 1; k <= kChannels; ++k) {
             const double x = (k - 90.0) / 25.0;
@@ -571,6 +573,7 @@ TEST_F(AcceptTest, MetropolisRuleAndItsLines) {
 
 TEST_F(AcceptTest, OneSpectrumTestRecalculatesTheLinkedSpectraAlone) {
     make(3, 1, 1);
+    if (fcalibspec.allocated()) fcalibspec.deallocate();
     fcalibspec.allocate(1, 3);
     fcalibspec.fill(0);
     fcalibspec(1, 3) = 1;
