@@ -244,8 +244,9 @@ TEST_F(DsGridTest, SelectionByImportance) {
         const std::int32_t n = np(1);
         std::vector<std::int32_t> order(static_cast<std::size_t>(n));
         for (std::int32_t k = 1; k <= n; ++k) order[static_cast<std::size_t>(k - 1)] = k;
-        std::stable_sort(order.begin(), order.end(), [](std::int32_t a, std::int32_t b) {
-            return ds_importance(a) < ds_importance(b);
+        std::sort(order.begin(), order.end(), [](std::int32_t a, std::int32_t b) {
+            return ds_importance(a) < ds_importance(b) ||
+                   (ds_importance(a) == ds_importance(b) && a < b);
         });
         double wsum = 0.0;
         const std::int32_t without_top = n - static_cast<std::int32_t>(0.05 * n + 0.5);
