@@ -40,13 +40,17 @@ class MsUltrathinCalcTest : public dstest::DsCalcFixture {
         DsCalcFixture::TearDown();
     }
 
-    // A top layer of `top` (1e15 atoms/cm2) of gold over 5000 of silicon, grazing exit.
+    // A top layer of `top` (1e15 atoms/cm2) of gold over 1000 of silicon, grazing exit.
     void sample(float top, bool grazing, bool with_dsms) {
         gold_on_silicon();
         layer(1, top, 1);
+        layer(2, 1000.0f, 2);
+        // Coarse intermediate paths: the grazing ones are long.
+        xdmin_ds_iion(1, 1) = 400.0f;
+        xdmin_ds_iion(1, 2) = 400.0f;
         angles(100.0, 0.0, 80.0);
         factg2(1) = static_cast<float>(0.001 / std::cos(dstest::rad(80.0)));
-        np(1) = 200;
+        np(1) = 100;
         ds_grazing(1) = grazing;
         dsms(1) = with_dsms;
         builds.clear();
@@ -118,7 +122,7 @@ TEST_F(MsUltrathinCalcTest, StandardGridOrNoGrazingMarksNothing) {
         bool grazing;
     };
     // A thick top layer keeps the standard grid; without the grazing switch nothing is rebuilt.
-    for (const Case cs : {Case{1000.0f, true}, Case{20.0f, false}}) {
+    for (const Case cs : {Case{500.0f, true}, Case{20.0f, false}}) {
         SCOPED_TRACE(testing::Message() << cs.top << (cs.grazing ? " grazing" : ""));
         sample(cs.top, cs.grazing, false);
         const std::vector<float> plain = run();
