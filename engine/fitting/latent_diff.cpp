@@ -170,12 +170,15 @@ void MAKE_LATENT_DIFF() {
     }
 }
 
-void LATENT_FUNCTION_1() {
+void LATENT_FUNCTION_1(LatentPixe pixe) {
     LatentSums s;
     const std::int32_t n = ngeom(is);
     for (iong = 1; iong <= n; ++iong) {
         const std::int32_t g = iong;
         if (pixeflag(g)) {
+            // Their line derivatives are left from an earlier update while sims_only is set.
+            if (ls::sims_only) continue;
+            if (pixe == LatentPixe::marked && !recalc_iong(g)) continue;
             for (std::int32_t el = 1; el <= nels; ++el) {
                 const PixeData& data = PIXEDATA(g, el);
                 const PixeFit& fit = PIXEFIT(g, el);

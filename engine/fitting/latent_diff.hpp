@@ -108,11 +108,16 @@ void MAKE_LATENT_DIFF_PIXETOTAL();
 // PIXERESULTS_nlay(el, layer, .); h = 0 zeroes the three line entries, fitted or not.
 void MAKE_LATENT_DIFF_PIXELAY(std::int32_t el, std::int32_t layer, float h);
 
+// Which PIXE spectra enter the sums: all of them, or only those whose recalc_iong is set (an
+// update whose quantity only some spectra depend on).
+enum class LatentPixe { all, marked };
+
 // The step and its width over all spectra: PIXE spectra through their fitted lines whatever
-// recalc_iong and sims_only say; every other spectrum whose recalc_iong is set (and, while
-// sims_only is set, that is a SIMS spectrum) over its fit windows, whose starts xinir it
+// recalc_iong says (unless `pixe` is marked), but none while sims_only is set, since their
+// line derivatives are not renewed then; every other spectrum whose recalc_iong is set (and,
+// while sims_only is set, that is a SIMS spectrum) over its fit windows, whose starts xinir it
 // rewrites. Writes delta_latent (clamped to [dp_min, dp_max]) and sigma_latent. Uses `iong` as
 // its loop variable and leaves it at ngeom(is) + 1 (1 without spectra).
-void LATENT_FUNCTION_1();
+void LATENT_FUNCTION_1(LatentPixe pixe = LatentPixe::all);
 
 }  // namespace qvr

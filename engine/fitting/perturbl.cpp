@@ -537,7 +537,7 @@ void PERTURBL_SIGMA(float& x2) {
             if (recalc_iong(s)) marked.push_back(s);
         }
         for (const std::int32_t s : marked) fs.CHECK_RECALC_IONG(s);
-        LATENT_FUNCTION_1();
+        LATENT_FUNCTION_1(LatentPixe::marked);
         finite_step();
         dl_ynr(k, el, ig) = ls::delta_latent;
         sl_ynr(k, el, ig) = ls::sigma_latent;

@@ -287,7 +287,6 @@ TEST(LatentFunction, PixeLinesCountWhenMeasured) {
     x2_standard = true;
     ls::dp_min = -100.0f;
     ls::dp_max = 100.0f;
-    recalc_iong(1) = false;  // PIXE spectra count whatever it says
     measure(1, 1, Ka, 100.0, 10.0);
     measure(1, 1, La, 0.5, 1.0);
     measure(1, 1, Ma, 50.0, 5.0);
@@ -298,14 +297,38 @@ TEST(LatentFunction, PixeLinesCountWhenMeasured) {
     ps::b_ijk_PIXEtotal(1, 1).line(Ka) = 2.0;
     ps::b_ijk_PIXEtotal(1, 1).line(La) = 3.0;
     ps::b_ijk_PIXEtotal(1, 1).line(Ma) = 1.0;
-    LATENT_FUNCTION_1();
     // Ka: b 2, r 20, v 100; Ma: b 1, r 5, v 25.
     const double srb = 2.0 * 20 / 100 + 1.0 * 5 / 25;
     const double sbb = 4.0 / 100 + 1.0 / 25;
     const double sb = 2.0 / 100 + 1.0 / 25;
     const double s1 = 1.0 / 100 + 1.0 / 25;
-    EXPECT_NEAR(ls::delta_latent, srb / sbb, 1e-5);
-    EXPECT_NEAR(ls::sigma_latent, std::sqrt(s1 / (sbb * s1 - sb * sb)), 1e-4);
+    struct Case {
+        bool marked, sims_only;
+        LatentPixe pixe;
+        bool counts;
+    };
+    const Case cases[] = {
+        {false, false, LatentPixe::all, true},      // whatever recalc_iong says
+        {false, false, LatentPixe::marked, false},  // an update the spectrum does not see
+        {true, false, LatentPixe::marked, true},    // one it depends on
+        {true, true, LatentPixe::all, false},       // line derivatives not renewed then
+        {true, true, LatentPixe::marked, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.marked << c.sims_only << static_cast<int>(c.pixe));
+        recalc_iong(1) = c.marked;
+        ls::sims_only = c.sims_only;
+        ls::delta_latent = ls::sigma_latent = 9.0f;
+        LATENT_FUNCTION_1(c.pixe);
+        if (c.counts) {
+            EXPECT_NEAR(ls::delta_latent, srb / sbb, 1e-5);
+            EXPECT_NEAR(ls::sigma_latent, std::sqrt(s1 / (sbb * s1 - sb * sb)), 1e-4);
+        } else {
+            EXPECT_EQ(ls::delta_latent, 0.0f);
+            EXPECT_EQ(ls::sigma_latent, 0.0f);
+        }
+    }
+    ls::sims_only = false;
 }
 
 TEST(LatentFunction, NoSpectraLeaveNoStep) {

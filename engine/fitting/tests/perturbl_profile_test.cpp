@@ -428,6 +428,47 @@ TEST_F(PerturblClasses, DensitiesKeepToTheirOwnBoundsAndOnlySimsSpectraCount) {
     EXPECT_NEAR(w, sl_moldens(1, 1), 5e-3 * sl_moldens(1, 1));
 }
 
+TEST_F(PerturblClasses, DensitiesLeaveAPixeSpectrumOutOfTheirSums) {
+    namespace cell = pixe::cell;
+    sample(2, 1, 1, 1);
+    simsflag(1) = true;
+    pixeflag(2) = true;
+    make(molatrho, 1, 2);
+    make(moldensi, 1, 2);
+    make(moldens_old, 2);
+    make(dl_moldens, 1, 2);
+    make(sl_moldens, 1, 2);
+    make(molnsub, 1);
+    make(i_moldens_var, 1);
+    make(nj_moldens_var, 1);
+    make(j_moldens_var, 1, 2);
+    molnsub(1) = 2;
+    nmoldens_var = 1;
+    i_moldens_var(1) = 1;
+    nj_moldens_var(1) = 1;
+    j_moldens_var(1, 1) = 1;
+    moldensi(1, 1) = 5.0f;
+    fit_seam().NORM_MOLDENS = [](std::int32_t, std::int32_t) {};
+    terms.push_back({[] { return molatrho(1, 1); },
+                     [](std::int32_t k, std::int32_t g) { return 2.0f * ramp(k, g); }});
+    molatrho(1, 1) = 5.01f;
+    make_data();
+    molatrho(1, 1) = 5.0f;
+    // The PIXE spectrum has a measured line far from its fit and a line derivative from an
+    // earlier update, which this update never renews.
+    PIXEDATA(2, 1).pixarea[cell::Ka12] = 100.0;
+    PIXEDATA(2, 1).pixsigma[cell::Ka12] = 10.0;
+    PIXEFIT(2, 1).pixarea[cell::Ka12] = 10.0;
+    pixe_standin::b_ijk_PIXEtotal(2, 1).line(cell::Ka12) = 5.0;
+    PERTURBL_MOLDENS();
+    EXPECT_NEAR(dl_moldens(1, 1), 0.01f, 1e-4);
+    const double sigma = std::min(
+        sigma_of([](std::int32_t k, std::int32_t g) { return 2.0 * ramp(k, g); }, {1}), 0.5);
+    EXPECT_NEAR(sl_moldens(1, 1), sigma, 1e-3 * sigma);
+    EXPECT_EQ(pixe_standin::b_ijk_PIXEtotal(2, 1).line(cell::Ka12), 5.0);
+    EXPECT_FALSE(ls().sims_only);
+}
+
 TEST_F(PerturblClasses, FormulaValuesUseTheirRangeAndMayBeNegative) {
     sample(1, 1);
     make(dl_formula, 11);

@@ -420,17 +420,20 @@ TEST_F(PerturblSigma, APixeSpectrumThatDoesNotDependOnAPointAddsNothingToIt) {
     ynr(5, 1, 1) = 5.02f;
     make_data();
     ynr(5, 1, 1) = 5.0f;
-    // Spectrum 1 becomes a PIXE spectrum with a measured line far from its fit and a line
-    // derivative left from an earlier update.
+    // Spectrum 1 becomes a PIXE spectrum with a precise measured line far from its fit and a
+    // line derivative left from an earlier update.
     pixeflag(1) = true;
     PIXEDATA(1, 1).pixarea[cell::Ka12] = 100.0;
-    PIXEDATA(1, 1).pixsigma[cell::Ka12] = 10.0;
+    PIXEDATA(1, 1).pixsigma[cell::Ka12] = 0.5;
     PIXEFIT(1, 1).pixarea[cell::Ka12] = 10.0;
     pixe_standin::b_ijk_PIXEtotal(1, 1).line(cell::Ka12) = 5.0;
     pixe_standin::b_ijk_PIXEtotal(1, 1).set_atomic_number(29);
     float x2 = 1.0f;
     PERTURBL_SIGMA(x2);
     EXPECT_NEAR(dl_ynr(5, 1, 1), 0.02f, 1e-4);
+    // Point 5's width comes from spectrum 2 alone, whose derivative is 2.5 times its ramp.
+    const double sigma = sigma_of([](int k, int g) { return 2.5 * ramp(k, g); }, {2});
+    EXPECT_NEAR(sl_ynr(5, 1, 1), sigma, 1e-3 * sigma);
     EXPECT_EQ(pixe_standin::b_ijk_PIXEtotal(1, 1).atomic_number(), 29);
 }
 
