@@ -43,12 +43,15 @@ std::string latent_file_name(std::int32_t sample, std::int32_t spectrum, std::in
 void VERIFY_LATENT() {
     const std::int32_t g = iong;
     const std::int32_t lo = xini(g, 1) + ifwhmx2(g);
+    // A spreading kernel may reach past the last channel of the spectrum.
+    const std::int32_t nch = nchcompr(g);
     std::int32_t first = 1;
     std::int32_t last = 0;
     element_range(first, last);
     for (std::int32_t lay = 1; lay <= driver_state::nlays; ++lay) {
         for (std::int32_t el = first; el <= last; ++el) {
             k_ij(g, el, lay, 1) = std::max(k_ij(g, el, lay, 1), lo);
+            k_ij(g, el, lay, 2) = std::min(k_ij(g, el, lay, 2), nch);
             flag_ij(g, el, lay) =
                 !(k_ij(g, el, lay, 2) < k_ij(g, el, lay, 1) || amnt(el, lay) == 0.0f);
         }

@@ -17,8 +17,8 @@
 namespace qvr {
 
 // Raises the first channel of every partial spectrum of spectrum iong to
-// xini(iong, 1) + ifwhmx2(iong) and sets flag_ij where the range is non-empty and the element
-// is present in the layer.
+// xini(iong, 1) + ifwhmx2(iong), lowers its last channel to nchcompr(iong), and sets flag_ij
+// where the range is non-empty and the element is present in the layer.
 void VERIFY_LATENT();
 
 // Broadens the flagged partial spectra of elements with the plain detector kernel

@@ -94,7 +94,8 @@ void SPCTRM() {
             for (std::int32_t L = 1; L <= driver_state::nlays; ++L) {
                 k_ij(g, e, L, 1) = nch;
                 k_ij(g, e, L, 2) = 0;
-                for (std::int32_t n = first; n <= last; ++n) b_ijk(g, e, L, n) = 0.0f;
+                // The spreading may deliver outside the fit windows, up to the last channel.
+                for (std::int32_t n = 1; n <= nch; ++n) b_ijk(g, e, L, n) = 0.0f;
             }
         }
     }

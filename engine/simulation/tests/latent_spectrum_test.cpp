@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/simulation/tests/spectrum_fixture.hpp"
@@ -64,6 +65,43 @@ TEST_F(LatentSpectrum, BasisTimesAmountsRebuildsTheSpectrum) {
             EXPECT_NEAR(rebuilt, want, 1e-4 * std::abs(want) + 1e-3) << "channel " << n;
         }
         EXPECT_GT(total, 0.0);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Each spectrum starts its partial spectra from zero over all its channels, not only over the
+// fit windows: counts left from an earlier calculation anywhere must not survive.
+TEST_F(LatentSpectrum, PartialSpectraStartFromZeroOverAllChannels) {
+    std::vector<float> fresh;
+    for (const float left_over : {0.0f, 500.0f}) {
+        SCOPED_TRACE(left_over);
+        au_on_si(10.0, 1000.0);
+        xini(1, 1) = 300;
+        xfin(1, 1) = 700;
+        resolution(15.0f);
+        alloc(b_ijk, 1, 2, nlay_max, NCH);
+        alloc(k_ij, 1, 2, nlay_max, 4);
+        alloc(flag_ij, 1, 2, nlay_max);
+        flag_ij.fill(false);
+        b_ijk.fill(left_over);
+        flag_latent = true;
+        run();
+        flag_latent = false;
+        std::vector<float> now;
+        for (std::int32_t e = 1; e <= 2; ++e) {
+            for (std::int32_t l = 1; l <= driver_state::nlays; ++l) {
+                for (std::int32_t n = 1; n <= NCH; ++n) now.push_back(b_ijk(1, e, l, n));
+            }
+        }
+        if (fresh.empty()) {
+            fresh = now;
+        } else {
+            ASSERT_EQ(now.size(), fresh.size());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < now.size(); ++i) differ += now[i] != fresh[i] ? 1 : 0;
+            EXPECT_EQ(differ, 0u);
+        }
         TearDown();
         SetUp();
     }

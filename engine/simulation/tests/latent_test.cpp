@@ -245,6 +245,30 @@ TEST_F(Latent, OtherSpreadCodesAreDividedButNotBroadened) {
     EXPECT_EQ(b_ijk(1, 2, 1, 49), 0.0f);
 }
 
+// A spreading kernel near the top of a spectrum shorter than the storage may leave a range
+// past the spectrum's last channel; nothing beyond it is divided or written.
+TEST_F(Latent, RangesEndAtTheLastChannelOfTheSpectrum) {
+    verbose2b = true;
+    nchcompr(1) = 150;
+    xfin(1, 1) = 150;
+    fwhmconv(1, 2) = 2;
+    amnt(2, 1) = 0.5f;
+    put(1, 2, 1, 145, std::vector<float>(16, 10.0f));  // 145..160
+    run_all();
+    EXPECT_TRUE(flag_ij(1, 2, 1));
+    EXPECT_EQ(k_ij(1, 2, 1, 1), 145);
+    EXPECT_EQ(k_ij(1, 2, 1, 2), 150);
+    for (int k = 145; k <= 160; ++k) {
+        EXPECT_FLOAT_EQ(b_ijk(1, 2, 1, k), k <= 150 ? 20.0f : 10.0f) << "channel " << k;
+    }
+    std::ifstream file(dir / latent_file_name(1, 1, 2, 1));
+    int lines = 0;
+    int last = 0;
+    float value = 0.0f;
+    while (file >> last >> value) ++lines;
+    EXPECT_EQ(lines, 6);
+}
+
 TEST_F(Latent, AFractionThatBecameZeroClearsTheFlagAndWritesNoFile) {
     verbose2b = true;
     put(1, 3, 2, 80, {6});
