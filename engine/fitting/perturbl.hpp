@@ -36,9 +36,9 @@ extern float ngeom_cbrt;  // cube root of the number of spectra, the draw's divi
 void PERTURBL_THICKNESS();
 // Atom fractions of the fitted molecule parts.
 void PERTURBL_MOLCOMP();
-// Part amounts of the fitted molecules.
+// Sub-molecule amounts of the fitted molecules.
 void PERTURBL_MOLSUBCOMP();
-// Part densities of the fitted molecules (only SIMS spectra give derivatives).
+// Sub-molecule densities of the fitted molecules (only SIMS spectra give derivatives).
 void PERTURBL_MOLDENS();
 // Values of the depth-profile formula that may change.
 void PERTURBL_FORMULA();
