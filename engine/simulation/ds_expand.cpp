@@ -101,9 +101,13 @@ void EXPAND_DS(std::int32_t j, std::int32_t e1, std::int32_t e2, std::int32_t k)
             if (!(e_mean > 0.0f) || !(ein1(j) > 0.0f)) return;
             float p = 1.0f;
             if (!ds_nco(g) && do_ds_pathj(k)) {
-                const std::int32_t mm = nlays1layer2(cur);
+                // Slab 1 of the intermediate path is where it starts and has no slab of the
+                // incoming path below it: the walk's other slab stands for it.
+                const std::int32_t sp = nlays1layer2(cur) >= 1 ? cur : prev;
+                std::int32_t mm = nlays1layer2(sp);
+                if (mm < 1) mm = j;
                 const std::int32_t mp = std::max(mm, j);
-                const float r = (p_out(mm) + 1e-5f + p_in(j) + p_sample(j, cur)) /
+                const float r = (p_out(mm) + 1e-5f + p_in(j) + p_sample(j, sp)) /
                                 (p_in(mp) + 1e-5f + p_out(mp));
                 p = ds_path_factor(r, ds_co(g));
             }

@@ -145,9 +145,9 @@ TEST_F(DoubleScattCalcTest, GridRebuiltAtLayerBoundariesOnlyWhenGrazing) {
             GEOM_DS(j, psi, phi, domega, norm);
         };
         run();
-        // Slabs of 100 units: gold fills slabs 2..6, silicon starts at slab 7.
+        // Gold fills slabs 2 and 3 (250 units each), silicon starts at slab 4.
         std::vector<std::int32_t> expected{2};
-        if (grazing) expected.push_back(7);
+        if (grazing) expected.push_back(4);
         EXPECT_EQ(at, expected);
     }
 }

@@ -67,7 +67,8 @@ class DsCalcFixture : public DsFixture {
     }
 
     // Au 500 on Si 5000 (1e15 atoms/cm2), 2 MeV He, IBM geometry at 170 degrees with normal
-    // incidence, flat stopping of 300 eV per 1e15 atoms/cm2, 100 grid cells, 2 keV channels.
+    // incidence, flat stopping of 300 eV per 1e15 atoms/cm2, 100 grid cells, 2 keV channels,
+    // depth steps of 200 (two gold slabs, 25 silicon slabs).
     // Element slots: Au first, then Si, then `extra` more slots (z 6, mass 12) left empty.
     void gold_on_silicon(std::int32_t extra = 0) {
         make_calc(2 + extra, 2, 1024);
@@ -86,10 +87,10 @@ class DsCalcFixture : public DsFixture {
         exp_par(6, 1) = 2000.0f;
         exp_par(10, 1) = 15.0f;
         eminedou(1) = 100.0f;
-        xdmin(1) = 100.0f;
+        xdmin(1) = 200.0f;
         xdmin_ds(1) = 1.0f;
-        xdmin_ds_iion(1, 1) = 100.0f;
-        xdmin_ds_iion(1, 2) = 100.0f;
+        xdmin_ds_iion(1, 1) = 200.0f;
+        xdmin_ds_iion(1, 2) = 200.0f;
         f_screen(1) = "n";
         events("rbs", "rbs");
         ipart = 1;

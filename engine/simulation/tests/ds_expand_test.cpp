@@ -166,8 +166,11 @@ TEST_F(DsExpandTest, PathCellNearSingleScatteringAddsNothing) {
     ds_nco(1) = false;
     EXPAND_DS(kJ, kE1, kE2, kK);
     EXPECT_EQ(total(), 0.0);
-    // Intermediate path twice the single-scattering path: ratio 2 >= 1.5, factor 1.
+    // Intermediate path twice the single-scattering path: ratio 2 >= 1.5, factor 1. Slab 1,
+    // where the path starts, has no incoming-path slab below it; the walk reaches it at the
+    // top channel.
     for (std::int32_t s = 1; s <= kN + 1; ++s) p_sample(kJ, s) = 200.0f;
+    nlays1layer2(1) = 0;
     EXPAND_DS(kJ, kE1, kE2, kK);
     EXPECT_NEAR(total(), 190.0, 190.0 * 1e-5);
     clear_counts();
