@@ -193,21 +193,25 @@ void DS_ERDA_FOIL() {
     const float t = thfoil(g, 1);
     const std::int32_t n = foil_slabs(t);
     const float dt = t / static_cast<float>(n);
+    // A geometry without a recoil element of the sample has no foil recoils to count; the
+    // beam the foil lets through still is.
     const std::int32_t r = erdaelem(g);
+    const bool recoils = r >= 1 && r <= nels;
+    const std::int32_t rr = recoils ? r : 1;
     float f_r = 0.0f;
-    for (std::int32_t k = 1; k <= nelsfoil(g, 1); ++k) {
+    for (std::int32_t k = 1; recoils && k <= nelsfoil(g, 1); ++k) {
         const std::int32_t el = foil2nelstot(k, g, 1);
         if (z(el) == z(r) && m(el) == m(r)) f_r = cpfoil(k, g, 1);
     }
     foil_stopping.fill(g);
     const float m_beam = m1(g, 1);
     const std::int32_t z_beam = z1(g, 1);
-    const bool transmits = z_beam == z(r) || z_beam == 2;
+    const bool transmits = (recoils && z_beam == z(r)) || z_beam == 2;
     const std::int32_t nch = nchcompr(g);
-    const float mr = m(r);
+    const float mr = m(rr);
     const float sigma_r = 4.0f * (m_beam + mr) * (m_beam + mr) / (mr * mr) *
-                          static_cast<float>(z_beam * z_beam) * static_cast<float>(z(r) * z(r));
-    const bool tables = sigmacalc(r, g, 1);
+                          static_cast<float>(z_beam * z_beam) * static_cast<float>(z(rr) * z(rr));
+    const bool tables = recoils && sigmacalc(r, g, 1);
 
     for (std::int32_t k = 1; k <= kAngleSteps; ++k) {
         const float phi = (static_cast<float>(k) - 0.5f) * 8.0f * kDeg;
@@ -244,7 +248,7 @@ void DS_ERDA_FOIL() {
             // Recoils born at each boundary, slowed down through the rest of the foil; an empty
             // bin has none to give.
             ipart = 2;
-            if (content == 0.0f) continue;
+            if (content == 0.0f || !recoils) continue;
             std::int32_t born = 0;
             for (std::int32_t s = 1; s <= mm; ++s) {
                 float e = ein1(s) * k_r;

@@ -275,5 +275,15 @@ TEST_F(DsErdaFoilTest, OutsideTheSpectrumOrTooSlowIsDropped) {
     }
 }
 
+TEST_F(DsErdaFoilTest, NoRecoilElementLeavesTheTransmittedBeam) {
+    erdaelem(1) = 0;
+    const double nh = histogram_total(2, kMassHe, 79, kMassAu, 5.0);
+    const double es = kinematic(kMassHe, kMassAu) * 2000.0;
+    DS_ERDA_FOIL();
+    const std::int32_t ct = channel_of(es - 0.5);
+    EXPECT_NEAR(total(), nh, nh * 1e-4);
+    EXPECT_NEAR(total(ct - 1, ct + 1), nh, nh * 1e-4);
+}
+
 }  // namespace
 }  // namespace qvr
