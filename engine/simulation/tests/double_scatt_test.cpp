@@ -153,6 +153,8 @@ TEST_F(DoubleScattCalcTest, GridRebuiltAtLayerBoundariesOnlyWhenGrazing) {
 }
 
 TEST_F(DoubleScattCalcTest, ProgressMessages) {
+    // Half the stopping: the beam crosses enough slabs for two progress items.
+    flat_stopping(300.0f);
     run();
     const std::string text = out_.str();
     std::istringstream lines(text);

@@ -67,7 +67,7 @@ class DsCalcFixture : public DsFixture {
     }
 
     // Au 500 on Si 5000 (1e15 atoms/cm2), 2 MeV He, IBM geometry at 170 degrees with normal
-    // incidence, flat stopping of 300 eV per 1e15 atoms/cm2, 100 grid cells, 2 keV channels,
+    // incidence, flat stopping of 600 eV per 1e15 atoms/cm2, 100 grid cells, 2 keV channels,
     // depth steps of 200 (two gold slabs, 25 silicon slabs).
     // Element slots: Au first, then Si, then `extra` more slots (z 6, mass 12) left empty.
     void gold_on_silicon(std::int32_t extra = 0) {
@@ -77,7 +77,7 @@ class DsCalcFixture : public DsFixture {
         for (std::int32_t e = 3; e <= 2 + extra; ++e) element(e, 6, 12.0);
         layer(1, 500.0f, 1);
         layer(2, 5000.0f, 2);
-        flat_stopping(300.0f);
+        flat_stopping(600.0f);
         angles(170.0, 0.0, 10.0);
         cinc(1) = 1.0f;
         factg1(1) = 0.001f;
