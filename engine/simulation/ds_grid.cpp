@@ -8,6 +8,7 @@
 #include "engine/simulation/ds_cross_sections.hpp"
 #include "engine/simulation/ds_paths.hpp"
 #include "engine/simulation/ds_state.hpp"
+#include "engine/simulation/ms_ultrathin.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -456,6 +457,9 @@ void GEOM_DS(std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi, float
         } else {
             ANGLES_DS_INI_GRAZING(gamma, psi);
         }
+        // The narrowed band is where first-scattered particles travel within the thin top
+        // layer: its cells take the ultra-thin-film correction when the geometry asks for it.
+        MARK_MS_ULTRATHIN(gamma < mid_width_ds);
         ANGLES_DS(psi, phi);
     }
     for (std::int32_t k = 1; k <= np(g); ++k) RECOI_SIG(k, domega, norm);

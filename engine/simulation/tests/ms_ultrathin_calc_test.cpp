@@ -60,7 +60,7 @@ class MsUltrathinCalcTest : public dstest::DsCalcFixture {
             const std::int32_t m = mid_ring_ds;
             const bool narrowed =
                 ds_grazing(1) && psi_c(m + 1) - psi_c(m) < mid_width_ds * (1.0f - 1e-4f);
-            MARK_MS_ULTRATHIN(narrowed);
+            // The grid build itself leaves the marks.
             std::int32_t marked = 0;
             for (std::int32_t k = 1; k <= ds_cell_max; ++k) {
                 if (!ds_ms_ultrathin(k)) continue;
