@@ -7,6 +7,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/gridls.hpp"
 #include "engine/fitting/signal_edges.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/stop.hpp"
@@ -25,11 +26,6 @@ bool verbose2b = false;
 bool verbose3 = false;
 
 namespace {
-
-template <class R, class... A>
-std::function<R(A...)> missing(const char* name) {
-    return [name](A...) -> R { stop(not_available_text(name)); };
-}
 
 ParspecSeam& seam_table() {
     static ParspecSeam t = shipped_parspec_seam();
@@ -178,7 +174,7 @@ ParspecSeam shipped_parspec_seam() {
     s.XPILEUP = [] { XPILEUP(); };
     s.INITIALISERECURS = [] { INITIALISERECURS(); };
     s.CALC_NPTS_GAMMA = [] { CALC_NPTS_GAMMA(); };
-    s.CHECK_RECALC_IONG = missing<void, std::int32_t&>("CHECK_RECALC_IONG");
+    s.CHECK_RECALC_IONG = [](std::int32_t& g) { CHECK_RECALC_IONG(g); };
     s.POSTPRO = [] { POSTPRO(); };
     return s;
 }
