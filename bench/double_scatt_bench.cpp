@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/ds_sample.hpp"
 #include "bench/reference_sample.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/simulation/double_scatt.hpp"
@@ -25,8 +26,7 @@ namespace {
 
 using namespace qvr;
 
-constexpr std::int32_t kChannels = 1024;
-constexpr std::int32_t kCross = 400;
+constexpr std::int32_t kChannels = bench_sample::kDsChannels;
 constexpr float kPi = 3.14159265f;
 
 void make_settings();
@@ -43,45 +43,7 @@ void ds_sample(float depth_step) {
 }
 
 void make_settings() {
-    using bench_sample::kEls;
-    amnt = 0.0f;
-    amnt(1, 1) = 0.8f;
-    amnt(2, 1) = 0.2f;
-    amnt(3, 2) = 1.0f / 3.0f;
-    amnt(4, 2) = 1.6f / 3.0f;
-    amnt(5, 2) = 0.4f / 3.0f;
-    amnt(6, 3) = 1.0f;
-    fsigfact_ds.allocate(kEls, 1, 2);
-    xdmin_ds_iion.allocate(1, 2);
-    recoi1.allocate(kEls, 5000);
-    recoi2.allocate(kEls, 5000);
-    calc_ds.allocate(1, 92);
-    f_screen.allocate(1);
-    for (auto* a : {&a_cutoff, &xdmin_ds, &ds_reject, &omega, &p_cutoff, &ds_co, &ds_corr, &scross,
-                    &sigfwhm}) {
-        a->allocate(1);
-    }
-    for (auto* a : {&auto_ds, &auto_ds_nolow, &ds_grazing, &ds_ngr, &ds_npl, &dsms, &ds_nco,
-                    &ds_fast, &ds_erdafoil, &ds_flag}) {
-        a->allocate(1);
-    }
-    for (auto* a : {&geometry, &np, &nchcompr, &nrois, &ifwhmc, &flagfwhm}) a->allocate(1);
-    sigmacalc_nangles.allocate(kEls, 1, 2);
-    sigmacalc_nenergies.allocate(kEls, 1, 2);
-    sigmacalc.allocate(kEls, 1, 2);
-    indexx.allocate(16928);
-    xini.allocate(1, 5);
-    xfin.allocate(1, 5);
-    icross = kCross;
-    nonrutcs_ds.allocate(kEls, FBounds{0, kCross}, 1);
-    counts.allocate(kChannels);
-    totspc.allocate(kChannels, 1);
-    dsigmad.allocate(FBounds{0, 2 * kChannels}, 1);
-    aux_rj.allocate(FBounds{0, 4 * kChannels + 1});
-    for (auto* a : {&aux1_512, &aux2_512, &aux3_512}) a->allocate(kChannels);
-    verbosity.allocate(1);
-    geoname.allocate(1, 1);
-    ALLOC_VARS_DS();
+    bench_sample::allocate_ds_sample();
 
     fsigfact_ds = true;
     calc_ds = 1;
