@@ -74,10 +74,20 @@ class OutFile {
         line(fmt(format, a...));
     }
     void write(const std::string& path) const {
+        if (!try_write(path)) stop(" Can't write file " + path);
+    }
+    // False when the file can't be written. A link or other non-regular entry of that name is
+    // removed first, so the program's input never lands outside its folder.
+    bool try_write(const std::string& path) const {
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(path, ec);
+        if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+            std::filesystem::remove(path, ec);
+        }
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text_;
         out.close();
-        if (!out) stop(" Can't write file " + path);
+        return static_cast<bool>(out);
     }
     const std::string& text() const { return text_; }
 
@@ -291,7 +301,8 @@ void write_wdepth_inputs(const std::string& dir, std::int32_t iel) {
     } else {
         foil.line(" ");
     }
-    foil.write(folder + "/qvr_foil.lay");
+    // The first file of a run: a folder that does not take it is a fault of the DEPTH option.
+    if (!foil.try_write(folder + "/qvr_foil.lay")) problem(Program::wdepth);
 
     OutFile layers;
     for (std::int32_t l = 1; l <= driver_state::nlays; ++l) {

@@ -401,6 +401,28 @@ TEST_F(DepthDriver, FailedRunsStop) {
     }
 }
 
+// The program's folder is where the run's input goes: a folder that does not take the first
+// file is reported as a fault of the DEPTH option, and a link of an input's name is replaced,
+// not followed out of the folder.
+TEST_F(DepthDriver, InputFilesStayInTheProgramsFolder) {
+    fake_program(result_text(7, {row1(0, 12, 1800, 3), row1(10, 14, 1790, 3)}),
+                 result_text(7, {row2(1, 1), row2(1, 1)}));
+    dir.write("outside.txt", "keep");
+    fs::create_symlink(dir.str() + "/outside.txt", wfile("qvr_foil.lay"));
+    WDEPTH();
+    EXPECT_FALSE(fs::is_symlink(wfile("qvr_foil.lay")));
+    EXPECT_TRUE(fs::is_regular_file(wfile("qvr_foil.lay")));
+    EXPECT_EQ(file_lines(dir.file("outside.txt")), std::vector<std::string>{"keep"});
+
+    fs::remove_all(dir.str() + "/wdepth");
+    capture();
+    EXPECT_EQ(stop_text([] { WDEPTH(); }), "Please correct this");
+    EXPECT_NE(console_text().find(" Problem with WDEPTH option given in input file " +
+                                  fixed_width(geoname(1, 1).str(), 40) + "\n"),
+              std::string::npos)
+        << console_text();
+}
+
 TEST_F(DepthDriver, FailedMdepthRunNamesItsProgram) {
     wd_flag(1) = false;
     fake_program("", "");
