@@ -6,6 +6,7 @@
 
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/latent_diff.hpp"
+#include "engine/fitting/recalc.hpp"
 #include "engine/input/readms_stop.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/runtime/console.hpp"
@@ -19,17 +20,6 @@ namespace {
 
 namespace ls = latent_standin;
 namespace sf = stopping_fit_standin;
-
-// Within 1/50 to 50 times the reference value. A negative reference would leave the interval
-// [x/50, 50 x] empty and pin every value to 50 x; its ends are taken in order instead.
-float within_reference(float value, float reference) {
-    const float a = reference / 50.0f;
-    const float b = 50.0f * reference;
-    const float lo = std::min(a, b);
-    const float hi = std::max(a, b);
-    if (!(value >= lo)) return lo;
-    return std::min(value, hi);
-}
 
 bool fitted_curve_named() {
     const std::int32_t s = sf::fit_stop_geom;

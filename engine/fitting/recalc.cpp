@@ -59,16 +59,6 @@ float electronic_stopping(std::int32_t j, float e) {
     return s;
 }
 
-// x/50 .. 50x for a reference x of either sign.
-float within_reference(float value, float reference) {
-    const float a = reference / 50.0F;
-    const float b = 50.0F * reference;
-    const float lo = std::min(a, b);
-    const float hi = std::max(a, b);
-    if (!(value >= lo)) return lo;
-    return std::min(value, hi);
-}
-
 // The fitted stopping curve names a spectrum, a particle and a stopping entry of this sample.
 bool fitted_curve_exists() {
     const std::int32_t s = sf::fit_stop_geom;
@@ -207,6 +197,15 @@ void TRANSIT_STOPPING() {
     }
     RECALC_STOP(j);
     if (n == 3 && seam.R() < recalc_standin::p_local_search) seam.OLDBAG_MCMC();
+}
+
+float within_reference(float value, float reference) {
+    const float a = reference / 50.0F;
+    const float b = 50.0F * reference;
+    const float lo = std::min(a, b);
+    const float hi = std::max(a, b);
+    if (!(value >= lo)) return lo;
+    return std::min(value, hi);
 }
 
 }  // namespace qvr

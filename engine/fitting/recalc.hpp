@@ -42,5 +42,8 @@ void RECALC_STOP(std::int32_t j);
 void LIMITROUGH(std::int32_t k, std::int32_t l);
 // One random move of the fitted stopping curve, then its tables.
 void TRANSIT_STOPPING();
+// A stopping coefficient held between 1/50 and 50 times its reference value; a negative
+// reference takes the two ends in order, and a value that is not a number gets the lower end.
+float within_reference(float value, float reference);
 
 }  // namespace qvr
