@@ -103,6 +103,23 @@ void three_points_all(float p, Put put) {
     finite_step();
 }
 
+// The same with a quantity that a move changes together with others (a renormalised group):
+// `move` sets the moved value and renormalises, `restore` puts the whole group back, and the
+// middle evaluation runs on the group as it was.
+template <class Move, class Restore>
+void three_points_moved(float p, Move move, Restore restore) {
+    move(p - ls::dp_minus);
+    DIF_LIMITS_K(1);
+    restore();
+    move(p + ls::dp_plus);
+    DIF_LIMITS_K(3);
+    restore();
+    DIF_LIMITS_K(2);
+    MAKE_LATENT_DIFF();
+    LATENT_FUNCTION_1();
+    finite_step();
+}
+
 // The same for the current spectrum alone.
 template <class Put>
 void three_points_iong(float p, Put put) {
@@ -187,18 +204,13 @@ void PERTURBL_MOLCOMP() {
                 auto restore = [&] {
                     for (std::int32_t e = 1; e <= na; ++e) molcomp(m, p, e) = molcomp_old(e);
                 };
-                molcomp(m, p, at) = c - ls::dp_minus;
-                fs.NORM_MOLCOMP(m, p);
-                DIF_LIMITS_K(1);
-                restore();
-                molcomp(m, p, at) = c + ls::dp_plus;
-                fs.NORM_MOLCOMP(m, p);
-                DIF_LIMITS_K(3);
-                restore();
-                DIF_LIMITS_K(2);
-                MAKE_LATENT_DIFF();
-                LATENT_FUNCTION_1();
-                finite_step();
+                three_points_moved(
+                    c,
+                    [&](float x) {
+                        molcomp(m, p, at) = x;
+                        fs.NORM_MOLCOMP(m, p);
+                    },
+                    restore);
                 const float s = fraction_sigma(c);
                 dl_molcomp(m, p, at) = ls::delta_latent;
                 sl_molcomp(m, p, at) = s;
@@ -227,18 +239,13 @@ void PERTURBL_MOLSUBCOMP() {
             auto restore = [&] {
                 for (std::int32_t q = 1; q <= np; ++q) molsubcomp(m, q) = molsubcomp_old(q);
             };
-            molsubcomp(m, part) = c - ls::dp_minus;
-            fs.NORM_MOLSUBCOMP(m);
-            DIF_LIMITS_K(1);
-            restore();
-            molsubcomp(m, part) = c + ls::dp_plus;
-            fs.NORM_MOLSUBCOMP(m);
-            DIF_LIMITS_K(3);
-            restore();
-            DIF_LIMITS_K(2);
-            MAKE_LATENT_DIFF();
-            LATENT_FUNCTION_1();
-            finite_step();
+            three_points_moved(
+                c,
+                [&](float x) {
+                    molsubcomp(m, part) = x;
+                    fs.NORM_MOLSUBCOMP(m);
+                },
+                restore);
             const float s = fraction_sigma(c);
             dl_molsubcomp(m, part) = ls::delta_latent;
             sl_molsubcomp(m, part) = s;
@@ -275,18 +282,13 @@ void PERTURBL_MOLDENS() {
             auto restore = [&] {
                 for (std::int32_t q = 1; q <= np; ++q) molatrho(m, q) = moldens_old(q);
             };
-            molatrho(m, part) = d - ls::dp_minus;
-            fs.NORM_MOLDENS(m, part);
-            DIF_LIMITS_K(1);
-            restore();
-            molatrho(m, part) = d + ls::dp_plus;
-            fs.NORM_MOLDENS(m, part);
-            DIF_LIMITS_K(3);
-            restore();
-            DIF_LIMITS_K(2);
-            MAKE_LATENT_DIFF();
-            LATENT_FUNCTION_1();
-            finite_step();
+            three_points_moved(
+                d,
+                [&](float x) {
+                    molatrho(m, part) = x;
+                    fs.NORM_MOLDENS(m, part);
+                },
+                restore);
             const float s = fraction_sigma(d);
             dl_moldens(m, part) = ls::delta_latent;
             sl_moldens(m, part) = s;
