@@ -32,11 +32,6 @@ namespace qvr {
 
 namespace {
 
-template <class... A>
-std::function<void(A...)> missing(const char* name) {
-    return [name](A...) { stop(not_available_text(name)); };
-}
-
 EntryPoints& table() {
     static EntryPoints t = shipped_entry_points();
     return t;

@@ -1,9 +1,7 @@
 #pragma once
 // The one table through which the driver reaches the simulate-only driver and the routines of
 // a selected sample's sequence that live elsewhere. Each entry of the shipped table is the
-// routine itself where it exists and otherwise stops the run with
-// " <NAME> is not available in this version" — only a run that gets that far (a selected
-// sample, or simulate-only) ever calls one. Tests replace entries with recording fakes and put
+// routine itself. Tests replace entries with recording fakes and put
 // the shipped table back with `restore_entry_points`.
 
 #include <cstdint>

@@ -24,8 +24,7 @@ extern bool verbose3;
 
 // The routines the final calculation reaches that neither the driver's table
 // (engine/driver/entry_points.hpp) nor the fitting seam holds. Each shipped entry is the
-// routine itself where it exists and otherwise stops with " <NAME> is not available in this
-// version". Tests replace entries with recording fakes.
+// routine itself. Tests replace entries with recording fakes.
 struct ParspecSeam {
     std::function<float(std::int32_t)> CHANNEL2E;          // energy of a channel of iong
     std::function<void(std::int32_t&)> XFINMAX;            // signal edges of spectrum g

@@ -24,8 +24,7 @@ inline constexpr int repeat_poll_ms = 50;
 
 // The routines the simulate-only run reaches beyond the driver's table
 // (engine/driver/entry_points.hpp), and its wait between two polls. Each shipped entry is the
-// routine itself where it exists and otherwise stops with " <NAME> is not available in this
-// version". Tests replace entries with recording fakes, make the wait change files instead
+// routine itself. Tests replace entries with recording fakes, make the wait change files instead
 // of sleeping, and lower the poll limit.
 struct SingleSeam {
     std::function<void()> WRITE_SPC;  // the sample's lines of the new result batch

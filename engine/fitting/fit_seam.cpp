@@ -25,11 +25,6 @@ namespace qvr {
 
 namespace {
 
-template <class... A>
-std::function<void(A...)> missing(const char* name) {
-    return [name](A...) { stop(not_available_text(name)); };
-}
-
 FitSeam& table() {
     static FitSeam t = shipped_fit_seam();
     return t;

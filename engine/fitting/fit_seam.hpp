@@ -7,9 +7,7 @@
 // foreign calls by replacing entries, and put the shipped table back with
 // `restore_fit_seam`.
 //
-// The shipped table holds the real routine wherever it exists. A routine that is not built
-// yet stops the run with " <NAME> is not available in this version" — it is reached only by
-// a run that uses its feature.
+// The shipped table holds the real routines.
 
 #include <cstdint>
 #include <functional>

@@ -11,11 +11,6 @@ namespace qvr {
 
 namespace {
 
-template <class R, class... A>
-std::function<R(A...)> missing(const char* name) {
-    return [name](A...) -> R { stop(not_available_text(name)); };
-}
-
 DsEntryPoints& table() {
     static DsEntryPoints t = shipped_ds_entry_points();
     return t;

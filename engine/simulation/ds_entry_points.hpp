@@ -1,9 +1,8 @@
 #pragma once
 // Routines the double-scattering calculation reaches through a table, so that tests can put
 // recording fakes in place and so that the ultra-thin-film correction and the recoils of the
-// stopping foil can come with their own routines. An entry of the shipped table that is not
-// built yet stops the run with " <NAME> is not available in this version"; only a run that
-// asks for the feature (dsms in a grazing geometry, ds_erdafoil) reaches one.
+// stopping foil can come with their own routines. The shipped table holds the real
+// routines.
 
 #include <cstdint>
 #include <functional>

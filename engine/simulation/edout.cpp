@@ -30,11 +30,6 @@ std::int32_t edout_last = 0;
 
 namespace {
 
-template <class R, class... A>
-std::function<R(A...)> missing(const char* name) {
-    return [name](A...) -> R { stop(not_available_text(name)); };
-}
-
 SlabEntryPoints& table() {
     static SlabEntryPoints t = shipped_slab_entry_points();
     return t;

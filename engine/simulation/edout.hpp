@@ -33,8 +33,8 @@ extern std::int32_t edout_first;
 extern std::int32_t edout_last;
 
 // The routines of features that other parts of the engine provide. Each is reached only when
-// a geometry switches its feature on; the shipped entries stop with
-// " <NAME> is not available in this version". Tests put fakes in place.
+// a geometry switches its feature on; the shipped table holds the real routines. Tests put
+// fakes in place.
 struct SlabEntryPoints {
     // Path-length factor of the angular spread of element e at energy E, table column
     // `column` + 1; the table position carries over between calls.

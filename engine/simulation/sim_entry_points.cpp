@@ -16,11 +16,6 @@ namespace qvr {
 
 namespace {
 
-template <class R, class... A>
-std::function<R(A...)> missing(const char* name) {
-    return [name](A...) -> R { stop(not_available_text(name)); };
-}
-
 SimEntryPoints& table() {
     static SimEntryPoints t = shipped_sim_entry_points();
     return t;

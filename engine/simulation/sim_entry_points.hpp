@@ -3,9 +3,7 @@
 // reach but that live in other parts of the engine: the layer builder, the technique spectra,
 // the recursion over distributed layer thicknesses, the inclusion densities, the PIXE set-up
 // and the PIXE library itself. Every call goes through this table so that tests can put
-// recording fakes in place. An entry of the shipped table that is not built yet stops the run
-// with " <NAME> is not available in this version"; only a run that asks for the feature
-// (a technique, rough layers, filled inclusions, PIXE) ever reaches one.
+// recording fakes in place; the shipped table holds the real routines.
 
 #include <cstdint>
 #include <functional>

@@ -28,11 +28,6 @@ namespace qvr {
 
 namespace {
 
-template <class... A>
-std::function<void(A...)> missing(const char* name) {
-    return [name](A...) { stop(not_available_text(name)); };
-}
-
 SpectrumEntryPoints& table() {
     static SpectrumEntryPoints t = shipped_spectrum_entry_points();
     return t;

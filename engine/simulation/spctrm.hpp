@@ -26,9 +26,8 @@ inline bool& flag_verb3 = verbose3;
 
 // Routines of features that other parts of the engine provide: the path-length (surface
 // asperity) roughness of an element's spectrum, the automatic internal layers and the
-// latent-variable hooks of the Bayesian chain. The shipped entry of one that is not built yet
-// stops with " <NAME> is not available in this version"; only a geometry or run that switches
-// the feature on reaches it. Tests put fakes in place.
+// latent-variable hooks of the Bayesian chain. The shipped table holds the real routines;
+// tests put fakes in place.
 struct SpectrumEntryPoints {
     std::function<void(std::int32_t iel, std::int32_t pass)> GURBICH_ROUGHNESS;
     std::function<void()> LAYERMAUTO;
