@@ -1,6 +1,7 @@
 #include "frontend/main/shared_state.hpp"
 
 #include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/plots/plot_data.hpp"
 
 namespace Mod {
 
@@ -89,6 +90,7 @@ void ResetSharedState() {
     CurrentStructFileName = [] { return std::string(); };
     WarningLog.clear();
     WarningListener = nullptr;
+    ResetPlotData();
 }
 
 void SetBatchCaption(bool saved) {

@@ -117,7 +117,7 @@ extern std::function<void(const std::string&)> WarningListener;
 void LogWarning(const std::string& text);
 
 // Every value above back to its start value (warnings on, samples reset on clear, an empty
-// batch with one empty sample record).
+// batch with one empty sample record), and the plots' shared records (ResetPlotData).
 void ResetSharedState();
 
 // The caption: its first ControlCaptionLength characters, " - ", BatchName, ".", the kind
