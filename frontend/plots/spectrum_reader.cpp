@@ -300,6 +300,18 @@ void readCalibrated(Text& t, vb::Array<float>& data, float& dmax, std::int16_t& 
     }
 }
 
+// count lines of one value each after `heads` head lines: the whole line's value or its
+// second column; the last line may end the file without a line end.
+void valuesByLine(Text& t, bool trimmed, int heads, int count, bool second,
+                  vb::Array<float>& data, int& i) {
+    if (trimmed) t.trim();
+    for (int h = 0; h < heads; ++h) t.skipLine();
+    for (i = 0; i < count; ++i) {
+        const bool last = i == count - 1;
+        data(i) = static_cast<float>(second ? t.secondColumn(last) : t.valueToLineEnd(last));
+    }
+}
+
 void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& data, float& dmax,
                 std::int16_t& ddim, int& i) {
     Text t(withLineFeeds(raw));
@@ -314,10 +326,7 @@ void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& dat
         readRows(withLineFeeds(raw), data, dmax, ddim);
         return;
     case 3:
-        t.trim();
-        for (int h = 0; h < 14; ++h) t.skipLine();
-        for (i = 0; i < 511; ++i) store(i, t.valueToLineEnd(false));
-        store(511, t.valueToLineEnd(true));
+        valuesByLine(t, true, 14, 512, false, data, i);
         return;
     case 4: {
         // Numbers delimited by blanks, commas or line ends; one that does not read is passed
@@ -336,15 +345,12 @@ void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& dat
         return;
     }
     case 5:
-        for (i = 0; i < 511; ++i) store(i, t.secondColumn(false));
-        store(511, t.secondColumn(true));
+        valuesByLine(t, false, 0, 512, true, data, i);
         return;
     case 6:
-        t.trim();
         data.ReDim(0, 1024);
         ddim = 1024;
-        for (i = 0; i < 1023; ++i) store(i, t.valueToLineEnd(false));
-        store(1023, t.valueToLineEnd(true));
+        valuesByLine(t, true, 0, 1024, false, data, i);
         return;
     case 7:
     case 10: {
@@ -360,17 +366,11 @@ void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& dat
         return;
     }
     case 8:
-        t.trim();
-        for (int h = 0; h < 13; ++h) t.skipLine();
-        for (i = 0; i < 1023; ++i) store(i, t.valueToLineEnd(false));
-        store(1023, t.valueToLineEnd(true));
+        valuesByLine(t, true, 13, 1024, false, data, i);
         return;
     case 9:
     case 13:
-        t.trim();
-        for (int h = 0; h < 13; ++h) t.skipLine();
-        for (i = 0; i < 255; ++i) store(i, t.secondColumn(false));
-        store(255, t.secondColumn(true));
+        valuesByLine(t, true, 13, 256, true, data, i);
         return;
     case 11:
     case 12:
@@ -391,14 +391,10 @@ void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& dat
         for (i = 0; i < 1024; ++i) store(i, t.secondItemOfLine());
         return;
     case 18:
-        t.trim();
-        for (int h = 0; h < 512; ++h) t.skipLine();
-        for (i = 0; i < 511; ++i) store(i, t.secondColumn(false));
-        store(511, t.secondColumn(true));
+        valuesByLine(t, true, 512, 512, true, data, i);
         return;
     case 19:
-        for (i = 0; i < 1023; ++i) store(i, t.secondColumn(false));
-        store(1023, t.secondColumn(true));
+        valuesByLine(t, false, 0, 1024, true, data, i);
         return;
     case 20: {
         t.trim();
