@@ -61,7 +61,7 @@ bool SetAutoSpec(const std::vector<SpecCurve>& curves, bool logarithmic) {
         if (curve.Hidden || curve.NumChans <= 0 || curve.Counts == nullptr) continue;
         const Window w = channelWindow(Xmin, Xmax, curve.NumChans);
         for (int c = w.first; c <= w.last; ++c) {
-            float v = (*curve.Counts)(c) * curve.Scale;
+            float v = (*curve.Counts)(c)*curve.Scale;
             if (v > maximum) maximum = v;
         }
         any = true;
@@ -95,7 +95,8 @@ bool SetAutoFitMin(float normCharge, bool normalised, bool logarithmic) {
 
 double RoundUpNice(double value, std::int16_t& digits, double* lead) {
     if (digits == 0) digits = 1;
-    if (digits < 0) throw vb::RuntimeError(vb::errInvalidCall, "Invalid procedure call or argument");
+    if (digits < 0)
+        throw vb::RuntimeError(vb::errInvalidCall, "Invalid procedure call or argument");
     if (!std::isfinite(value)) value = 0;
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.0f", std::max(0.0, vb::Int(value)));

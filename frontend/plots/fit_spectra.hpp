@@ -15,27 +15,27 @@ namespace Mod {
 // One spectrum of the data-and-fit plot (or the PIXE result shown). The arrays hold channels
 // 0 to nchan.
 struct FitSpectrumRec {
-    std::string FileName;            // the result file, without directory
-    std::string DataLabel;           // also called DataLegend
-    std::string FitLabel;            // also called FitLegend
-    std::int16_t nchan = 0;          // last channel read; 0 fresh; negative: a failed PIXE read
-    vb::Array<float> Data;           // measured counts
-    vb::Array<float> Fit;            // fitted counts
-    vb::Array<float> Extra;          // PIGE beam energies or PIXE line-area errors; also Energy
+    std::string FileName;              // the result file, without directory
+    std::string DataLabel;             // also called DataLegend
+    std::string FitLabel;              // also called FitLegend
+    std::int16_t nchan = 0;            // last channel read; 0 fresh; negative: a failed PIXE read
+    vb::Array<float> Data;             // measured counts
+    vb::Array<float> Fit;              // fitted counts
+    vb::Array<float> Extra;            // PIGE beam energies or PIXE line-area errors; also Energy
     vb::Array<std::string> LineNames;  // X-ray lines of a PIXE result; also called LineName
-    std::int16_t IsPIXE = 0;         // Integer Boolean (-1 / 0)
+    std::int16_t IsPIXE = 0;           // Integer Boolean (-1 / 0)
     std::int16_t IsPIGE = 0;
-    float Charge = 0;                // uC
-    float Ratio = 0;                 // display scale of its curves; also called Scale
+    float Charge = 0;  // uC
+    float Ratio = 0;   // display scale of its curves; also called Scale
 };
 
 // Entry i is spectrum i of the current sample; entry NSpec is a spare.
 extern vb::Array<FitSpectrumRec> FitSpectra;
-extern std::int16_t NSpec;           // also called ShownSpecCount
-extern std::int16_t NumFitSpectra;   // particle spectra, the first of the sample; also called
-                                     // FitSpecCount, ParticleCount, NParticleSpec
-extern std::int16_t NumPIXESpectra;  // also called PIXECount, NPIXE
-extern std::int16_t NumPIGESpectra;  // also called PIGECount, NPIGE
+extern std::int16_t NSpec;              // also called ShownSpecCount
+extern std::int16_t NumFitSpectra;      // particle spectra, the first of the sample; also called
+                                        // FitSpecCount, ParticleCount, NParticleSpec
+extern std::int16_t NumPIXESpectra;     // also called PIXECount, NPIXE
+extern std::int16_t NumPIGESpectra;     // also called PIGECount, NPIGE
 extern FitSpectrumRec CurPIXESpectrum;  // also called PIXEspec
 
 // Slot 2i: the data curve of spectrum i shown, 2i + 1 its fit (-1 / 0); 0 to

@@ -51,7 +51,7 @@ extern std::string FileMathName;       // also called FileMathLabel
 // ---- File Math of the fit plots ----
 extern vb::Array<double> FitFileMathCurve;  // also called FileMathBuf
 extern float FitFileMathCharge;
-extern float FitFileMathScale;   // also called FileMathRatio
+extern float FitFileMathScale;  // also called FileMathRatio
 extern std::string FitFileMathName;
 
 // ---- Poly Fit of the spectra plot ----

@@ -50,9 +50,9 @@ AxesStyle axes(std::int16_t width) {
 void ResetPlotStyles() {
     CurveColours.ReDim(0, 9);
     const std::uint32_t colours[10] = {
-        vb::RGB(255, 0, 0),     vb::RGB(0, 0, 255),    vb::RGB(0, 255, 0),    vb::RGB(0, 0, 0),
-        vb::RGB(0, 255, 255),   vb::RGB(255, 0, 255),  vb::RGB(255, 183, 18), vb::RGB(183, 18, 255),
-        vb::RGB(18, 255, 183),  vb::RGB(255, 183, 255)};
+        vb::RGB(255, 0, 0),    vb::RGB(0, 0, 255),    vb::RGB(0, 255, 0),    vb::RGB(0, 0, 0),
+        vb::RGB(0, 255, 255),  vb::RGB(255, 0, 255),  vb::RGB(255, 183, 18), vb::RGB(183, 18, 255),
+        vb::RGB(18, 255, 183), vb::RGB(255, 183, 255)};
     for (int i = 0; i <= 9; ++i) CurveColours(i) = colours[i];
 
     // Measured spectra as symbols without a line; the File Math and Poly Fit slots hidden,

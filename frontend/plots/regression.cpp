@@ -22,9 +22,9 @@ void RegressionObject::Init() {
 
 void RegressionObject::Degree(std::int32_t degree) {
     if (degree < 0 || degree > MaxDegree)
-        throw RegressionError(std::to_string(degree) +
-                              " is an invalid property value! Use 0<= Degree <= " +
-                              std::to_string(MaxDegree));
+        throw RegressionError(
+            std::to_string(degree) +
+            " is an invalid property value! Use 0<= Degree <= " + std::to_string(MaxDegree));
     Init();
     degree_ = degree;
 }
@@ -62,7 +62,8 @@ void RegressionObject::BuildNormal(int m) {
 bool RegressionObject::Gauss(int m) {
     std::array<double, MaxDegree + 1> columnScale{};
     for (int i = 0; i <= m; ++i)
-        for (int j = 0; j <= m; ++j) columnScale[i] = std::max(columnScale[i], std::abs(matrix_[j][i]));
+        for (int j = 0; j <= m; ++j)
+            columnScale[i] = std::max(columnScale[i], std::abs(matrix_[j][i]));
     for (int i = 0; i <= m; ++i) {
         if (i < m) {
             int g = i;

@@ -8,8 +8,8 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
-#include "frontend/plots/plot_data.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/plots/plot_data.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace Mod {
@@ -302,8 +302,8 @@ void readCalibrated(Text& t, vb::Array<float>& data, float& dmax, std::int16_t& 
 
 // count lines of one value each after `heads` head lines: the whole line's value or its
 // second column; the last line may end the file without a line end.
-void valuesByLine(Text& t, bool trimmed, int heads, int count, bool second,
-                  vb::Array<float>& data, int& i) {
+void valuesByLine(Text& t, bool trimmed, int heads, int count, bool second, vb::Array<float>& data,
+                  int& i) {
     if (trimmed) t.trim();
     for (int h = 0; h < heads; ++h) t.skipLine();
     for (i = 0; i < count; ++i) {
@@ -317,141 +317,141 @@ void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& dat
     Text t(withLineFeeds(raw));
     auto store = [&](int c, double v) { data(c) = static_cast<float>(v); };
     switch (code) {
-    case 0:
-    case 35:
-        readItems(t, data, ddim, i);
-        return;
-    case 1:
-    case 2:
-        readRows(withLineFeeds(raw), data, dmax, ddim);
-        return;
-    case 3:
-        valuesByLine(t, true, 14, 512, false, data, i);
-        return;
-    case 4: {
-        // Numbers delimited by blanks, commas or line ends; one that does not read is passed
-        // over and its channel keeps what it held.
-        std::string s(t.rest());
-        std::size_t p = 0;
-        for (int c = 0; c < 1024 && c <= data.UBound(); ++c) {
-            p = s.find_first_not_of(" ,\t\n", p);
-            if (p == npos) return;
-            std::size_t q = s.find_first_of(" ,\t\n", p);
-            std::string item = s.substr(p, q == npos ? npos : q - p);
-            p = q;
-            if (vb::IsNumeric(item)) store(c, vb::Val(item));
-            if (q == npos) return;
-        }
-        return;
-    }
-    case 5:
-        valuesByLine(t, false, 0, 512, true, data, i);
-        return;
-    case 6:
-        data.ReDim(0, 1024);
-        ddim = 1024;
-        valuesByLine(t, true, 0, 1024, false, data, i);
-        return;
-    case 7:
-    case 10: {
-        const int lines = code == 7 ? 256 : 64;
-        for (int l = 0; l < lines; ++l) {
-            for (int k = 0; k < 3; ++k) {
-                i = 4 * l + k;
-                store(i, t.blankValue(false));
+        case 0:
+        case 35:
+            readItems(t, data, ddim, i);
+            return;
+        case 1:
+        case 2:
+            readRows(withLineFeeds(raw), data, dmax, ddim);
+            return;
+        case 3:
+            valuesByLine(t, true, 14, 512, false, data, i);
+            return;
+        case 4: {
+            // Numbers delimited by blanks, commas or line ends; one that does not read is passed
+            // over and its channel keeps what it held.
+            std::string s(t.rest());
+            std::size_t p = 0;
+            for (int c = 0; c < 1024 && c <= data.UBound(); ++c) {
+                p = s.find_first_not_of(" ,\t\n", p);
+                if (p == npos) return;
+                std::size_t q = s.find_first_of(" ,\t\n", p);
+                std::string item = s.substr(p, q == npos ? npos : q - p);
+                p = q;
+                if (vb::IsNumeric(item)) store(c, vb::Val(item));
+                if (q == npos) return;
             }
-            i = 4 * l + 3;
-            store(i, t.valueToLineEnd(l == lines - 1));
+            return;
         }
-        return;
-    }
-    case 8:
-        valuesByLine(t, true, 13, 1024, false, data, i);
-        return;
-    case 9:
-    case 13:
-        valuesByLine(t, true, 13, 256, true, data, i);
-        return;
-    case 11:
-    case 12:
-        readPairs(withLineFeeds(raw), data, ddim, i);
-        return;
-    case 14:
-        readBinary(raw, 512, data, i);
-        return;
-    case 15:
-        readBinary(raw, 1024, data, i);
-        return;
-    case 22:
-        readBinary(raw, 2048, data, i);
-        return;
-    case 16:
-        t.trim();
-        for (int h = 0; h < 5; ++h) t.skipLine();
-        for (i = 0; i < 1024; ++i) store(i, t.secondItemOfLine());
-        return;
-    case 18:
-        valuesByLine(t, true, 512, 512, true, data, i);
-        return;
-    case 19:
-        valuesByLine(t, false, 0, 1024, true, data, i);
-        return;
-    case 20: {
-        t.trim();
-        Text first(std::string(t.rest()));
-        int n = checkedCount(static_cast<long>(vb::Int(first.valueToLineEnd(true))), i);
-        for (int h = 0; h < n; ++h) t.skipLine();
-        // 128 lines fill 512 channels, four times the nominal count: the array grows.
-        ddim = 512;
-        sizeBuffers(data, 512);
-        for (int l = 0; l < 128; ++l) {
-            i = l;
-            float v = static_cast<float>(t.secondColumn(l == 127)) / 4;
-            for (int k = 0; k < 4; ++k) store(4 * l + k, v);
+        case 5:
+            valuesByLine(t, false, 0, 512, true, data, i);
+            return;
+        case 6:
+            data.ReDim(0, 1024);
+            ddim = 1024;
+            valuesByLine(t, true, 0, 1024, false, data, i);
+            return;
+        case 7:
+        case 10: {
+            const int lines = code == 7 ? 256 : 64;
+            for (int l = 0; l < lines; ++l) {
+                for (int k = 0; k < 3; ++k) {
+                    i = 4 * l + k;
+                    store(i, t.blankValue(false));
+                }
+                i = 4 * l + 3;
+                store(i, t.valueToLineEnd(l == lines - 1));
+            }
+            return;
         }
-        return;
-    }
-    case 21:
-        t.trim();
-        for (int h = 0; h < 11; ++h) t.skipLine();
-        for (i = 0; i < 1020; ++i) store(i, t.blankValue(i == 1019));
-        return;
-    case 25: {
-        ddim = 2048;
-        sizeBuffers(data, 2048);
-        for (i = 0; i < 2048 && !t.empty(); ++i) store(i, vb::Val(t.line()));
-        for (int c = i; c < 2048; ++c) store(c, 0);
-        return;
-    }
-    case 26:
-    case 28:
-    case 32:
-        return;
-    case 30: {
-        // The file may hold more channels than the nominal 2048: the array grows to 2560.
-        t.trim();
-        ddim = 2560;
-        sizeBuffers(data, 2560);
-        for (i = 0; i <= 2560 && !t.empty(); ++i) store(i, t.valueToLineEnd(true));
-        for (int c = i; c <= 2560; ++c) store(c, 0);
-        return;
-    }
-    case 31:
-        readCalibrated(t, data, dmax, ddim, i);
-        return;
-    default: {
-        std::int32_t buttons = 0;
-        std::string suffix = kSuffix;
-        Mod::ShowWarning("Unknown or un-implemented filetype", kTitle, buttons, suffix);
-        return;
-    }
+        case 8:
+            valuesByLine(t, true, 13, 1024, false, data, i);
+            return;
+        case 9:
+        case 13:
+            valuesByLine(t, true, 13, 256, true, data, i);
+            return;
+        case 11:
+        case 12:
+            readPairs(withLineFeeds(raw), data, ddim, i);
+            return;
+        case 14:
+            readBinary(raw, 512, data, i);
+            return;
+        case 15:
+            readBinary(raw, 1024, data, i);
+            return;
+        case 22:
+            readBinary(raw, 2048, data, i);
+            return;
+        case 16:
+            t.trim();
+            for (int h = 0; h < 5; ++h) t.skipLine();
+            for (i = 0; i < 1024; ++i) store(i, t.secondItemOfLine());
+            return;
+        case 18:
+            valuesByLine(t, true, 512, 512, true, data, i);
+            return;
+        case 19:
+            valuesByLine(t, false, 0, 1024, true, data, i);
+            return;
+        case 20: {
+            t.trim();
+            Text first(std::string(t.rest()));
+            int n = checkedCount(static_cast<long>(vb::Int(first.valueToLineEnd(true))), i);
+            for (int h = 0; h < n; ++h) t.skipLine();
+            // 128 lines fill 512 channels, four times the nominal count: the array grows.
+            ddim = 512;
+            sizeBuffers(data, 512);
+            for (int l = 0; l < 128; ++l) {
+                i = l;
+                float v = static_cast<float>(t.secondColumn(l == 127)) / 4;
+                for (int k = 0; k < 4; ++k) store(4 * l + k, v);
+            }
+            return;
+        }
+        case 21:
+            t.trim();
+            for (int h = 0; h < 11; ++h) t.skipLine();
+            for (i = 0; i < 1020; ++i) store(i, t.blankValue(i == 1019));
+            return;
+        case 25: {
+            ddim = 2048;
+            sizeBuffers(data, 2048);
+            for (i = 0; i < 2048 && !t.empty(); ++i) store(i, vb::Val(t.line()));
+            for (int c = i; c < 2048; ++c) store(c, 0);
+            return;
+        }
+        case 26:
+        case 28:
+        case 32:
+            return;
+        case 30: {
+            // The file may hold more channels than the nominal 2048: the array grows to 2560.
+            t.trim();
+            ddim = 2560;
+            sizeBuffers(data, 2560);
+            for (i = 0; i <= 2560 && !t.empty(); ++i) store(i, t.valueToLineEnd(true));
+            for (int c = i; c <= 2560; ++c) store(c, 0);
+            return;
+        }
+        case 31:
+            readCalibrated(t, data, dmax, ddim, i);
+            return;
+        default: {
+            std::int32_t buttons = 0;
+            std::string suffix = kSuffix;
+            Mod::ShowWarning("Unknown or un-implemented filetype", kTitle, buttons, suffix);
+            return;
+        }
     }
 }
 
 }  // namespace
 
-void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data,
-            float& dmax, std::int16_t& ddim, std::int16_t& errflag) {
+void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data, float& dmax,
+            std::int16_t& ddim, std::int16_t& errflag) {
     if (ddim == 0) return;
     dmax = 1.0f;
     errflag = 0;

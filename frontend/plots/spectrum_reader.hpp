@@ -33,7 +33,7 @@ namespace Plotspectra {
 // warnings are off (Cancel switches them off). Values stored before a problem stay. Some
 // codes resize data, FileMathData.Counts and FitFileMathCurve and set FileMathChannels.
 // The reader opens and closes only its own file.
-void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data,
-            float& dmax, std::int16_t& ddim, std::int16_t& errflag);
+void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data, float& dmax,
+            std::int16_t& ddim, std::int16_t& errflag);
 
 }  // namespace Plotspectra

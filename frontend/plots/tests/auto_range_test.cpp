@@ -47,9 +47,9 @@ TEST(RoundUpNice, LeadingDigitsRaisedAtTheValuesMagnitude) {
         double result;
         double lead;
     } cases[] = {
-        {1234, 1, 2000, 2}, {1000, 1, 2000, 2},   {1234, 2, 1300, 13}, {12, 2, 12, 12},
-        {9, 1, 9, 9},       {95, 1, 100, 10},     {5, 2, 6, 6},        {0.7, 1, 0, 0},
-        {0, 2, 1, 1},       {56789, 2, 57000, 57}, {-40, 1, 0, 0},     {1234.9, 4, 1234, 1234},
+        {1234, 1, 2000, 2}, {1000, 1, 2000, 2},    {1234, 2, 1300, 13}, {12, 2, 12, 12},
+        {9, 1, 9, 9},       {95, 1, 100, 10},      {5, 2, 6, 6},        {0.7, 1, 0, 0},
+        {0, 2, 1, 1},       {56789, 2, 57000, 57}, {-40, 1, 0, 0},      {1234.9, 4, 1234, 1234},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " " + std::to_string(c.digits));
@@ -83,13 +83,22 @@ TEST_F(AutoRange, SpectraPlotTakesTheDrawnCurves) {
         {"log", {{&thousand, 512, 1, false}}, true, 9, true},
         {"half linear", {{&half, 512, 1, false}}, false, 0, true},
         {"half log", {{&half, 512, 1, false}}, true, 0, true},
-        {"RoI scales", {{&thousand, 512, 1, false}, {&eightThousand, 512, 0.25f, false}}, false,
-         2600, true},
-        {"opened spectrum", {{&thousand, 512, 1, false}, {&fiveThousand, 512, 1, false}}, false,
-         6500, true},
+        {"RoI scales",
+         {{&thousand, 512, 1, false}, {&eightThousand, 512, 0.25f, false}},
+         false,
+         2600,
+         true},
+        {"opened spectrum",
+         {{&thousand, 512, 1, false}, {&fiveThousand, 512, 1, false}},
+         false,
+         6500,
+         true},
         {"no curve", {}, false, 0, false},
         {"only hidden", {{&fiveThousand, 512, 1, true}}, false, 0, false},
-        {"without channels", {{&fiveThousand, 0, 1, false}, {nullptr, 512, 1, false}}, false, 0,
+        {"without channels",
+         {{&fiveThousand, 0, 1, false}, {nullptr, 512, 1, false}},
+         false,
+         0,
          false},
         {"peak outside the window", {{&outside, 1024, 1, false}}, false, 1, true},
     };

@@ -15,7 +15,8 @@ TEST_F(PlotData, RoIRangeIsLowHighWhateverTheOrder) {
     Mod::RoIChannels(4) = 300;
     Mod::FitRoIChannels(11) = 300;
     Mod::FitRoIChannels(12) = 500;
-    for (const auto& range : {Mod::RoIRange(Mod::RoIChannels, 1), Mod::RoIRange(Mod::FitRoIChannels, 5)}) {
+    for (const auto& range :
+         {Mod::RoIRange(Mod::RoIChannels, 1), Mod::RoIRange(Mod::FitRoIChannels, 5)}) {
         EXPECT_EQ(range.Low, 300);
         EXPECT_EQ(range.High, 500);
     }

@@ -65,8 +65,8 @@ TEST(RegressionObject, InvalidDegreeRaises6000AndChangesNothing) {
         } catch (const Mod::RegressionError& e) {
             EXPECT_EQ(e.Number(), 6000);
             EXPECT_STREQ(e.Source(), "RegressionObject");
-            EXPECT_EQ(std::string(e.what()), std::to_string(bad) +
-                                                 " is an invalid property value! Use 0<= Degree <= 25");
+            EXPECT_EQ(std::string(e.what()),
+                      std::to_string(bad) + " is an invalid property value! Use 0<= Degree <= 25");
         }
         EXPECT_EQ(r.Degree(), 1);
         EXPECT_EQ(r.XYCount(), 2);

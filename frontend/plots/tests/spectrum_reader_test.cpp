@@ -57,7 +57,8 @@ TEST_F(SpectrumReader, Code25FillsTheTailWithZeroWhateverTheLineEnds) {
     for (const std::string end : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CRLF");
         std::string path =
-            write("c25.dat", lines(1, 100, [](int i) { return std::to_string(i); }, end));
+            write("c25.dat", lines(
+                                 1, 100, [](int i) { return std::to_string(i); }, end));
         Result r = read(path, 25, 512);
         EXPECT_EQ(r.errflag, 0);
         EXPECT_EQ(r.ddim, 2048);
@@ -102,11 +103,13 @@ TEST_F(SpectrumReader, FixedLayoutsPutEachValueInItsChannel) {
         {21, 1024, 1020, heads(11) + lines(0, 102, tenPerLine)},
         // The last value without a line end is kept too.
         {21, 1024, 1020, heads(11) + lines(0, 101, tenPerLine) + tenPerLine(101)},
-        {4, 1024, 1024, lines(0, 128, [](int l) {
-             std::string s;
-             for (int k = 0; k < 8; ++k) s += vt(8 * l + k) + (k == 3 ? "\n" : ",");
-             return s;
-         })},
+        {4, 1024, 1024,
+         lines(0, 128,
+               [](int l) {
+                   std::string s;
+                   for (int k = 0; k < 8; ++k) s += vt(8 * l + k) + (k == 3 ? "\n" : ",");
+                   return s;
+               })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code));
@@ -141,8 +144,7 @@ TEST_F(SpectrumReader, Code20SpreadsEachLineOverFourChannels) {
         EXPECT_EQ(r.data.UBound(), 512);
         EXPECT_EQ(Mod::FileMathChannels, 512);
         for (int i = 0; i < 128; ++i)
-            for (int k = 0; k < 4; ++k)
-                ASSERT_FLOAT_EQ(r.data(4 * i + k), (8 * i + 4) / 4.0f) << i;
+            for (int k = 0; k < 4; ++k) ASSERT_FLOAT_EQ(r.data(4 * i + k), (8 * i + 4) / 4.0f) << i;
     }
 }
 
