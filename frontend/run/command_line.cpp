@@ -1,5 +1,6 @@
 #include "frontend/run/command_line.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -122,6 +123,10 @@ void readRangedWord(const std::string& word, std::int16_t high, std::int16_t& fi
     }
 }
 
+// Set when a box of the read switched the warnings off (and the main window's label with
+// them), so that the end of the read puts both back.
+bool warningsSwitched = false;
+
 void readingError() {
     vb::MsgBox("Error in reading qvr.bat", vb::vbExclamation, "QVRsetup: unknown error condition");
 }
@@ -206,6 +211,7 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
         std::string hint = "Do you want to exit this read routine? (Y/N)";
         ShowWarning("Illegal speed in QVR.BAT is ignored (value is " + speed + ")", "ReadBAT",
                     buttons, hint);
+        if (buttons == vb::vbCancel) warningsSwitched = true;
         WarningsShown = shown;
         if (buttons != vb::vbNo) {
             readingError();
@@ -252,7 +258,9 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
     word = words.next();
     record.X2norm = word == "0" ? 0 : word == "1" ? 1 : -1;
     word = words.next();
-    record.LogCutoff = word.empty() ? -1.0f : static_cast<float>(vb::Val(word));
+    const double cutoff = word.empty() ? -1.0 : vb::Val(word);
+    if (std::fabs(cutoff) > FLT_MAX) throw vb::RuntimeError(vb::errOverflow, "qvr.bat");
+    record.LogCutoff = static_cast<float>(cutoff);
 
     if (!sameIgnoringCase(BatchName, batch) && !BatchName.empty() && WarningsShown) {
         const int answer = vb::MsgBox(
@@ -384,9 +392,16 @@ bool ReadBAT(RunSettings& record, std::int16_t& flag) {
     flag = 0;
     const bool remembered = WarningsShown;
     if (quiet || BatchName.empty()) WarningsShown = false;
+    warningsSwitched = false;
     struct Restore {
         bool value;
-        ~Restore() { WarningsShown = value; }
+        ~Restore() {
+            if (warningsSwitched) {
+                SetWarningsShown(value);
+            } else {
+                WarningsShown = value;
+            }
+        }
     } restore{remembered};
 
     if (!FileExists("qvr.bat", 0)) return false;

@@ -217,6 +217,11 @@ TEST_F(ReadBat, IllegalSpeedIsAskedEvenWhenQuiet) {
     dialogs.answerBox(vb::vbYes, "Illegal speed").answerBox(vb::vbOK, "Error in reading qvr.bat");
     EXPECT_FALSE(readInto(r, 1));
     EXPECT_TRUE(Mod::WarningsShown);
+    // Cancel there silences warnings only for the read: the main window says so too.
+    dialogs.answerBox(vb::vbCancel, "Illegal speed").answerBox(vb::vbOK, "Error in reading qvr.bat");
+    EXPECT_FALSE(readInto(r, 1));
+    EXPECT_TRUE(Mod::WarningsShown);
+    EXPECT_EQ(view.labelCaption(Mod::LabelId::Label19), "Warnings shown");
 }
 
 }  // namespace
