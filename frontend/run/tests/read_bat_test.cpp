@@ -161,7 +161,7 @@ TEST_F(ReadBat, TheDirectoryLine) {
     // A quiet read says nothing and leaves the warnings on.
     EXPECT_TRUE(readInto(r, 1));
     EXPECT_TRUE(Mod::WarningsShown);
-    // Without the line the first line is the command line; the Part's own unquoted form.
+    // Without the line the first line is the command line, here unquoted.
     write("qvr.bat", eng + "/qvr b 5  1  0  1  0  0 n   \n");
     EXPECT_TRUE(readInto(r));
     EXPECT_EQ(r.CMDspeed, "5");
