@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frontend/main/file_checks.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
@@ -137,14 +138,10 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
     std::size_t lineNo = 0;
     std::vector<std::string> first = ShellWords(lines[0]);
     if (!first.empty() && first[0] == "cd") {
-        std::vector<std::string> rest = ShellWords(lines[0].substr(lines[0].find("cd") + 2));
-        std::string directory = rest.size() == 1 ? rest[0] : std::string();
-        if (rest.size() != 1) {
-            directory = lines[0].substr(lines[0].find("cd") + 2);
-            const auto b = directory.find_first_not_of(" \t");
-            const auto e = directory.find_last_not_of(" \t");
-            directory = b == std::string::npos ? std::string() : directory.substr(b, e - b + 1);
-        }
+        // A quoted directory is one word; an unquoted one is the rest of the line as it stands.
+        const std::string rest = Trim(lines[0].substr(lines[0].find("cd") + 2));
+        const std::vector<std::string> restWords = ShellWords(rest);
+        const std::string directory = restWords.size() == 1 ? restWords[0] : rest;
         if (!sameIgnoringCase(directory, FilePath) && WarningsShown) {
             vb::MsgBox("filepath in QVR.BAT (" + directory + ": current path is " + FilePath +
                            ") is different! (Ignore!)",
