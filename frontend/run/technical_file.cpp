@@ -1,0 +1,269 @@
+#include "frontend/run/technical_file.hpp"
+
+#include <cfloat>
+#include <cmath>
+#include <optional>
+
+#include "frontend/main/file_checks.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/sample_names.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/run/qvrsetup_view.hpp"
+#include "frontend/run/replace_file.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace Mod {
+
+namespace Technical {
+std::string TCNfile;
+}
+
+namespace {
+
+std::string integer(std::int16_t v) {
+    return vb::Str(v);
+}
+std::string real(float v) {
+    return vb::Str(v);
+}
+std::string pair(const std::string& a, const std::string& b) {
+    return a + " " + b;
+}
+
+// A line missing or a value that does not fit its field.
+struct ReadFailure {};
+
+class LineReader {
+  public:
+    explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    const std::string& next() {
+        if (at_ >= lines_.size()) throw ReadFailure{};
+        return lines_[at_++];
+    }
+    static std::int16_t toInteger(double v) {
+        try {
+            return vb::CInt(v);
+        } catch (const vb::RuntimeError&) {
+            throw ReadFailure{};
+        }
+    }
+    static float toReal(double v) {
+        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) throw ReadFailure{};
+        return static_cast<float>(v);
+    }
+    std::int16_t integer() { return toInteger(vb::Val(next())); }
+    float real() { return toReal(vb::Val(next())); }
+    // The first item of the trimmed line and the leading number of the rest.
+    std::pair<double, double> pair() {
+        std::string rest = Trim(next());
+        std::string separator;
+        const std::string first = NextItem(rest, separator);
+        return {vb::Val(first), vb::Val(rest)};
+    }
+    void integerReal(std::int16_t& a, float& b) {
+        const auto [x, y] = pair();
+        a = toInteger(x);
+        b = toReal(y);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t at_ = 0;
+};
+
+// The set-up window's labels show TCNdummy's switches: a value read that differs from the
+// one shown flips the label (and TCNdummy with it).
+void flipWhereDifferent(const RunSettings& record, std::int16_t value, std::int16_t shown,
+                        std::int16_t index) {
+    if (&record != &TCNdummy && value != shown) qvrsetup().Label3_MouseDown(index, 1, 0, 0, 0);
+}
+
+std::string presetFileName() {
+    return TCNpresetName(std::to_string(TCNpreset), "");
+}
+
+}  // namespace
+
+std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
+    return {
+        integer(r.Flagoldb),
+        pair(integer(r.fitflag[1]), real(r.gainvar)),
+        pair(integer(r.fitflag[2]), real(r.offsetvar)),
+        pair(integer(r.fitflag[5]), real(r.quadvar)),
+        pair(integer(r.fitflag[4]), real(r.chargevar)),
+        pair(integer(r.msflag), real(r.msvar)),
+        real(r.P0),
+        pair(real(r.ak), real(r.bk)),
+        pair(integer(r.al), integer(r.bl)),
+        real(r.maxtrans),
+        pair(real(r.error1), real(r.error2)),
+        real(r.Tminimo),
+        real(r.accmax),
+        real(r.factnlay),
+        real(r.xdmin),
+        real(r.maxthick),
+        integer(r.nlini),
+        integer(r.compression),
+        integer(r.fwhm),
+        integer(r.isotopes) + " ",
+        integer(r.smoothing) + " ",
+        integer(r.pointbypoint),
+        integer(r.imaxnlays),
+        integer(r.icross),
+        integer(r.innstop),
+        integer(r.f4_nlays),
+        integer(r.f4_thick),
+        integer(r.f4_comp),
+        integer(r.flagndp[1]),
+        integer(r.flagndp[2]),
+    };
+}
+
+bool ReadTCN(const std::string& path, RunSettings& r) {
+    std::optional<std::vector<std::string>> lines = platform::readLines(path);
+    if (!lines) return false;
+    LineReader in(std::move(*lines));
+    try {
+        r.Flagoldb = in.integer();
+        in.integerReal(r.fitflag[1], r.gainvar);
+        in.integerReal(r.fitflag[2], r.offsetvar);
+        in.integerReal(r.fitflag[5], r.quadvar);
+        in.integerReal(r.fitflag[4], r.chargevar);
+        in.integerReal(r.msflag, r.msvar);
+        r.P0 = in.real();
+        auto [ak, bk] = in.pair();
+        r.ak = LineReader::toReal(ak);
+        r.bk = LineReader::toReal(bk);
+        auto [al, bl] = in.pair();
+        r.al = LineReader::toInteger(al);
+        r.bl = LineReader::toInteger(bl);
+        r.maxtrans = in.real();
+        auto [e1, e2] = in.pair();
+        r.error1 = LineReader::toReal(e1);
+        r.error2 = LineReader::toReal(e2);
+        r.Tminimo = in.real();
+        r.accmax = in.real();
+        r.factnlay = in.real();
+        r.xdmin = in.real();
+        r.maxthick = in.real();
+        r.nlini = in.integer();
+        r.compression = in.integer();
+        qvrsetup().selectCompression(r.compression);
+        r.fwhm = in.integer();
+        flipWhereDifferent(r, r.fwhm, TCNdummy.fwhm, 3);
+        r.isotopes = in.integer();
+        flipWhereDifferent(r, r.isotopes, TCNdummy.isotopes, 4);
+        r.smoothing = in.integer();
+        flipWhereDifferent(r, r.smoothing, TCNdummy.smoothing, 5);
+        r.pointbypoint = in.integer();
+    } catch (const ReadFailure&) {
+        return false;
+    }
+    try {
+        for (std::int16_t* field : {&r.imaxnlays, &r.icross, &r.innstop, &r.f4_nlays,
+                                    &r.f4_thick, &r.f4_comp, &r.flagndp[1], &r.flagndp[2]})
+            *field = in.integer();
+    } catch (const ReadFailure&) {
+    }
+    return true;
+}
+
+namespace QVRcontrol {
+
+void writeTCN(std::string& TCNname) {
+    const RunSettings& t = Techen;
+    const double sum = static_cast<double>(t.P0) + t.ak + t.bk + t.al + t.bl + t.maxtrans +
+                       t.error1 + t.error2 + t.Tminimo + t.accmax + t.factnlay + t.xdmin +
+                       t.maxthick + t.nlini;
+    if (sum == 0) {
+        const int answer = vb::MsgBox(
+            "You are about to write a *.tcn file full of zeros!  Do you want to continue? "
+            "(Cancel to stop in debug mode)",
+            vb::vbYesNoCancel, "QVRcontrol.writeTCN warning");
+        if (answer != vb::vbYes) return;
+    }
+    if (TCNname.empty()) TCNname = dlg_FileName;
+    if (TCNname.empty()) TCNname = presetFileName();
+
+    // Only the name after any folder has an extension.
+    const std::string given = platform::normalizeSeparators(TCNname);
+    const std::size_t slash = given.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : given.substr(0, slash + 1);
+    std::string extension;
+    std::string base = SplitExt(given.substr(folder.size()), extension);
+    if (base.empty()) base = "qvr";
+    if (extension.empty()) extension = "tcn";
+    const std::string fileName = folder + base + "." + extension;
+    const std::string path =
+        folder.empty() ? platform::joinPath(FilePath, fileName) : fileName;
+
+    vb::DoEvents();
+    ReplaceStage stage = ReplaceStage::None;
+    const std::string why = ReplaceFile(path, TechnicalFileLines(Techen), &stage);
+    if (stage == ReplaceStage::Open) {
+        vb::MsgBox("Error in writing to " + path, vb::vbExclamation, "Please Check");
+        return;
+    }
+    if (!why.empty()) {
+        vb::MsgBox("Can't Open " + path + " for writing", vb::vbExclamation, "Please Check");
+        return;
+    }
+    qvrsetup().setCaption("QVRsetup: " + fileName);
+}
+
+}  // namespace QVRcontrol
+
+namespace Technical {
+
+void Check2_Click() {
+    if (dlg_FileName.empty()) {
+        const std::string name = presetFileName();
+        if (!name.empty()) {
+            if (!FileExists(name, -1)) return;
+            dlg_FileName = name;
+        }
+    }
+    if (!FileExists(dlg_FileName, 0)) return;
+    TCNfile = dlg_FileName;
+    const std::string path = platform::joinPath(FilePath, TCNfile);
+
+    bool read = false;
+    try {
+        const std::size_t dot = TCNfile.find('.');
+        const std::string extension = dot == std::string::npos ? TCNfile : TCNfile.substr(dot + 1);
+        // Compared without regard to case.
+        if (!platform::matchesPattern(extension, "tcn")) {
+            if (WarningsShown)
+                vb::MsgBox(path + " is not a tcn file", vb::vbExclamation,
+                           "Technical.Check2: Please Check");
+            return;
+        }
+        RunSettings scratch;
+        AssignRunSettings(scratch, TCNdummy);
+        read = ReadTCN(path, scratch);
+        if (read) {
+            AssignRunSettings(TCNdummy, scratch);
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        if (platform::fileExists(platform::resolveCase(path))) {
+            if (WarningsShown)
+                vb::MsgBox("Can't Read " + path, vb::vbExclamation,
+                           "Technical.Check2: Please Check");
+            return;
+        }
+    }
+    if (TCNfile != "qvr.tcn") return;
+    if (WarningsShown)
+        vb::MsgBox(path + " doesn't exist: default qvr.tcn created and may be written",
+                   vb::vbExclamation, "Technical.Check2: Defaulting to Fast speed");
+    TechnicalFallback(TCNdummy);
+}
+
+}  // namespace Technical
+
+}  // namespace Mod
