@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/profile/profile_seams.hpp"
+#include "frontend/structure/structure_record.hpp"
 #include "frontend/runtime/array.hpp"
 
 namespace Mod {

@@ -1,7 +1,0 @@
-#include "frontend/profile/profile_seams.hpp"
-
-namespace Mod {
-
-StructureRec STRfile;
-
-}  // namespace Mod
