@@ -20,14 +20,8 @@ namespace {
 
 const char* const kOrdTitle = "Check profile files";
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 void appendExtension(std::string& name, const std::string& ext) {
-    if (name.size() < 4 || lower(name.substr(name.size() - 4)) != ext) name += ext;
+    if (name.size() < 4 || LowerText(name.substr(name.size() - 4)) != ext) name += ext;
 }
 
 // A file of the run-time file table, closed on every way out.
@@ -65,18 +59,19 @@ std::string readStructure(const std::string& strName, StructureShape& shape) {
     const std::string count = vb::InputText(f);
     const double N = vb::Val(count);
     if (vb::IsNumeric(count) && N <= 0)
-        return "Number of elements in structure file " + strName + " is illegal.  Value is " + count;
+        return "Number of elements in structure file " + strName + " is illegal.  Value is " +
+               count;
     const int others = vb::CInt(N - 1);
     shape.N = others + 1;
     for (int i = 0; i < 3 * others; ++i) vb::LineInput(f);
-    const std::string last = lower(firstItem(vb::LineInput(f)));
+    const std::string last = LowerText(firstItem(vb::LineInput(f)));
     shape.inclusion = last == "sphere" || last == "cylinder";
     for (int i = 0; i < (shape.inclusion ? 4 : 2); ++i) vb::LineInput(f);
     if (!vb::Eof(f)) {
         // The engine's rule: a line whose first five characters, lower-cased, are "rough"
         // (the structure writer adds the distribution: "ROUGH  Gauss").
         const std::string line = vb::LineInput(f);
-        if (lower(line.substr(0, 5)) == "rough") {
+        if (LowerText(line.substr(0, 5)) == "rough") {
             const int model = vb::CInt(vb::Val(firstItem(vb::LineInput(f))));
             shape.roughness = model == 1 || model == 4 || model == 6;
         }
@@ -206,9 +201,9 @@ bool CheckProfileFiles(std::int16_t sample, bool quiet) {
     std::vector<std::string> lines;
     const std::string ord = platform::joinPath(FilePath, "qvr.ord");
     if (!ReadProfileLines("qvr.ord", lines)) return false;
-    const std::string tail =
-        " lines in " + ord + ".  This is not enough since the batch file has " +
-        vb::Str(NumSamples) + " samples.";
+    const std::string tail = " lines in " + ord +
+                             ".  This is not enough since the batch file has " +
+                             vb::Str(NumSamples) + " samples.";
     if (lines.empty()) {
         if (!quiet) vb::MsgBox("0" + tail, vb::vbExclamation, kOrdTitle);
         return false;

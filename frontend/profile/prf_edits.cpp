@@ -1,6 +1,7 @@
 #include "frontend/profile/prf_edits.hpp"
 
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "frontend/main/file_checks.hpp"
@@ -43,8 +44,8 @@ bool readRaw(PRFrec& rec, const std::string& file, const std::string& title) {
                         LineItems(withoutComment(lines[static_cast<std::size_t>(r)]));
                     for (int j = 0; j <= rec.numLE; ++j) {
                         const std::size_t k = static_cast<std::size_t>(j);
-                        rec.Values(r, j) = k < items.size() ? static_cast<float>(vb::Val(items[k]))
-                                                            : 0.0f;
+                        rec.Values(r, j) =
+                            k < items.size() ? static_cast<float>(vb::Val(items[k])) : 0.0f;
                     }
                 }
                 ok = true;
@@ -77,9 +78,21 @@ std::string rangeText(int count) {
     return "{0, " + std::to_string(count) + "}";
 }
 
+// A file edit: the raw read, the plan of the new column order (false: out of range, already
+// reported), the rewrite.
+bool editColumns(const std::string& path, const std::string& title,
+                 const std::function<bool(const PRFrec&, std::vector<int>&)>& plan) {
+    const std::string file = workPath(path);
+    PRFrec raw;
+    if (!readRaw(raw, file, title)) return false;
+    std::vector<int> order;
+    if (!plan(raw, order)) return false;
+    return rewrite(raw, file, order, title);
+}
+
 template <class T>
-bool editArray(vb::Array2D<T>& array, std::int16_t& rows, std::int16_t& cols, int first,
-               int second, bool layerEdit) {
+bool editArray(vb::Array2D<T>& array, std::int16_t& rows, std::int16_t& cols, int first, int second,
+               bool layerEdit) {
     try {
         const int n = layerEdit ? rows : cols;
         const bool insertion = OutOfRange(first, 0, n);
@@ -150,56 +163,49 @@ bool PRFsetrawOK(PRFrec& rec, const std::string& path) {
 }
 
 bool PRFaddLE(std::int16_t k, const std::string& path) {
-    const std::string file = workPath(path);
-    PRFrec raw;
-    if (!readRaw(raw, file, "PRFaddLE")) return false;
-    if (OutOfRange(k, 0, raw.numLE)) {
-        ShowWarning("insertion point not within profile file range, " + rangeText(raw.numLE),
-                    "PRFaddLE");
-        return false;
-    }
-    std::vector<int> order;
-    for (int j = 0; j <= raw.numLE; ++j) {
-        order.push_back(j);
-        if (j == k) order.push_back(-1);
-    }
-    return rewrite(raw, file, order, "PRFaddLE");
+    return editColumns(path, "PRFaddLE", [k](const PRFrec& raw, std::vector<int>& order) {
+        if (OutOfRange(k, 0, raw.numLE)) {
+            ShowWarning("insertion point not within profile file range, " + rangeText(raw.numLE),
+                        "PRFaddLE");
+            return false;
+        }
+        for (int j = 0; j <= raw.numLE; ++j) {
+            order.push_back(j);
+            if (j == k) order.push_back(-1);
+        }
+        return true;
+    });
 }
 
 bool PRFdelLE(std::int16_t k, const std::string& path) {
-    const std::string file = workPath(path);
-    PRFrec raw;
-    if (!readRaw(raw, file, "PRFdelLE")) return false;
-    if (OutOfRange(k, 0, raw.numLE)) {
-        ShowWarning("deletion point not within profile file range, " + rangeText(raw.numLE),
-                    "PRFdelLE");
-        return false;
-    }
-    std::vector<int> order;
-    for (int j = 0; j <= raw.numLE; ++j)
-        if (j != k) order.push_back(j);
-    return rewrite(raw, file, order, "PRFdelLE");
+    return editColumns(path, "PRFdelLE", [k](const PRFrec& raw, std::vector<int>& order) {
+        if (OutOfRange(k, 0, raw.numLE)) {
+            ShowWarning("deletion point not within profile file range, " + rangeText(raw.numLE),
+                        "PRFdelLE");
+            return false;
+        }
+        for (int j = 0; j <= raw.numLE; ++j)
+            if (j != k) order.push_back(j);
+        return true;
+    });
 }
 
 bool PRFswap(std::int16_t a, std::int16_t b, const std::string& path) {
-    const std::string file = workPath(path);
-    PRFrec raw;
-    if (!readRaw(raw, file, "PRFswap")) return false;
-    if (OutOfRange(a, 0, raw.numLE)) {
-        ShowWarning("First logical element, #" + std::to_string(a) +
-                        ", not within profile file range, " + rangeText(raw.numLE),
-                    "PRFswap");
-        return false;
-    }
-    if (OutOfRange(b, 0, raw.numLE)) {
-        ShowWarning("Second logical element, #" + std::to_string(b) +
-                        ", not within profile file range, " + rangeText(raw.numLE),
-                    "PRFswap");
-        return false;
-    }
-    std::vector<int> order;
-    for (int j = 0; j <= raw.numLE; ++j) order.push_back(j == a ? b : (j == b ? a : j));
-    return rewrite(raw, file, order, "PRFswap");
+    return editColumns(path, "PRFswap", [a, b](const PRFrec& raw, std::vector<int>& order) {
+        const char* const which[] = {"First", "Second"};
+        const std::int16_t element[] = {a, b};
+        for (int w = 0; w < 2; ++w) {
+            if (OutOfRange(element[w], 0, raw.numLE)) {
+                ShowWarning(std::string(which[w]) + " logical element, #" +
+                                std::to_string(element[w]) + ", not within profile file range, " +
+                                rangeText(raw.numLE),
+                            "PRFswap");
+                return false;
+            }
+        }
+        for (int j = 0; j <= raw.numLE; ++j) order.push_back(j == a ? b : (j == b ? a : j));
+        return true;
+    });
 }
 
 bool OutOfRange(int x, int lo, int hi) {

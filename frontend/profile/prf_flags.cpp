@@ -17,12 +17,6 @@ namespace {
 RecordingTechnicalOrdView closedView;
 TechnicalOrdView* installedView = nullptr;
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // VarFlags covers rows 0..numLayers and columns 0..C, keeping the flags it had.
 void fitFlags(PRFrec& rec, int C) {
     const int rows = rec.numLayers < 0 ? 0 : rec.numLayers;
@@ -42,7 +36,7 @@ bool flagValue(const std::string& item, bool& value) {
         value = vb::Val(item) != 0;
         return true;
     }
-    const std::string w = lower(item);
+    const std::string w = LowerText(item);
     if (w == "true" || w == "#true#") {
         value = true;
         return true;
@@ -140,7 +134,7 @@ void ReadPRFord(PRFrec& rec, std::int16_t sample) {
         if (!IsNumberItem(count) || vb::Val(count) != rec.numLayers) {
             rec.QVRPRFordFL = -1;
         } else {
-            if (lower(Trim(rest)) == "auto") rec.QVRPRFordFL = -1;
+            if (LowerText(Trim(rest)) == "auto") rec.QVRPRFordFL = -1;
             for (int i = 0; i < rec.numLayers; ++i) {
                 const std::size_t line = static_cast<std::size_t>(i) + 1;
                 const std::vector<std::string> items =

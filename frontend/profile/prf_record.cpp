@@ -21,12 +21,6 @@ std::string PRFworkName;
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // Warnings off for a quiet call, the user's setting back on every way out.
 class QuietWarnings {
   public:
@@ -55,6 +49,12 @@ bool loadFailed(const std::string& path, PRFrec& rec) {
 }
 
 }  // namespace
+
+std::string LowerText(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
 
 void ResetProfileState() {
     PRFfile = PRFrec{};
@@ -183,9 +183,10 @@ bool ReadPRFrec(const std::string& name, const std::string& ext, bool quiet) {
     std::string oldExt;
     std::string file = SplitExt(base, oldExt) + extension;
     // A name that already ends in the extension keeps its own spelling.
-    if (lower("." + oldExt) == lower(extension) && base.find('.') != std::string::npos) file = base;
+    if (LowerText("." + oldExt) == LowerText(extension) && base.find('.') != std::string::npos)
+        file = base;
 
-    if (lower(file) == "qvr.prf") {
+    if (LowerText(file) == "qvr.prf") {
         // A quiet read tells nothing: the common profile is simply created.
         if (!FileExists(file, quiet ? -1 : 1)) WritePRFandORD(file, false, "");
     } else if (!FileExists(file, -1)) {
@@ -225,8 +226,7 @@ std::int16_t WritePRFrec(PRFrec& rec) {
             text += "\n";
         }
         text += " \n";
-        if (rec.PRFname.empty() || !WriteProfileText(rec.PRFname, text, "WritePRFrec"))
-            return -1;
+        if (rec.PRFname.empty() || !WriteProfileText(rec.PRFname, text, "WritePRFrec")) return -1;
     } catch (const std::exception&) {
         vb::MsgBox("Can't write " + rec.PRFname, vb::vbExclamation, "WritePRFrec");
         return -1;

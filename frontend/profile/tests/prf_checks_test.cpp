@@ -88,7 +88,8 @@ TEST_F(PrfChecksTest, OnlySelectedSamplesAreChecked) {
 
     // Every sample of the batch, the broken one included.
     Mod::Techen.RunBatch = -1;
-    dialogs.answerBox(vb::vbOK, "Only  0 lines found in profile file abc02.prf but it declared broken");
+    dialogs.answerBox(vb::vbOK,
+                      "Only  0 lines found in profile file abc02.prf but it declared broken");
     EXPECT_FALSE(Mod::CheckProfileFiles(0, false));
     EXPECT_EQ(dialogs.boxes.back().title,
               "Check profile files (chkPRF): error in sample  2 in batch abcde");
@@ -203,15 +204,14 @@ TEST_F(PrfChecksTest, Roughness) {
     EXPECT_EQ(dialogs.boxes.size(), shown);
 
     // With an inclusion the roughness follows the inclusion's flag.
-    const std::string both =
-        std::string(kInclusion) + "ROUGH  Gauss\n1 0 0\n0 0\n";
+    const std::string both = std::string(kInclusion) + "ROUGH  Gauss\n1 0 0\n0 0\n";
     EXPECT_TRUE(passes("1\n100 1 0 .2 1 50\n", both));
     expectFault("1\n100 1 0 .2 1 -3\n", both,
                 "Illegal roughness value '-3' in profile file abc01.prf (should be >0)");
 
     // Layer model 2 carries nothing in the profile.
-    EXPECT_TRUE(passes("1\n100 1 0\n",
-                       "1 100000\n2\nA\n0 0\n0 1\nB\n0 0\n0 1\nROUGH\n0 1 0\n0 0\n"));
+    EXPECT_TRUE(
+        passes("1\n100 1 0\n", "1 100000\n2\nA\n0 0\n0 1\nB\n0 0\n0 1\nROUGH\n0 1 0\n0 0\n"));
 }
 
 }  // namespace

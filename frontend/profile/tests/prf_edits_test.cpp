@@ -200,7 +200,8 @@ TEST_F(PrfRecordEditsTest, ArrayEditsAndRange) {
 
 TEST_F(PrfRecordEditsTest, Normalise) {
     structure(3, true);  // A, B and the inclusion LE
-    Mod::PRFrec rec = record({{100, 1, 3, .2f, 0}, {50, 4e-5f, 5e-5f, .5f, 0}, {40, 2, 2, 0, 0}}, 3);
+    Mod::PRFrec rec =
+        record({{100, 1, 3, .2f, 0}, {50, 4e-5f, 5e-5f, .5f, 0}, {40, 2, 2, 0, 0}}, 3);
     rec.inclFL = -1;
     Mod::NormalisePRF(rec);
     EXPECT_FLOAT_EQ(rec.Fractions(1, 1), .25f);

@@ -152,8 +152,7 @@ TEST_F(PrfFlagsTest, TechnicalCombo) {
 
     rec.QVRPRFordFL = 2;
     Mod::SetTechnicalORD(rec);
-    EXPECT_EQ(technical.items,
-              (std::vector<std::string>{"(Default)", "All Zeros", "Manual"}));
+    EXPECT_EQ(technical.items, (std::vector<std::string>{"(Default)", "All Zeros", "Manual"}));
     EXPECT_EQ(technical.listIndex, 2);
     EXPECT_EQ(technical.enabledAtSelect, std::vector<bool>{false});
     EXPECT_TRUE(technical.enabled);

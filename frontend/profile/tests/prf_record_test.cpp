@@ -183,11 +183,11 @@ TEST_F(PrfRecordTest, FitsStructure) {
         bool fits;
     } cases[] = {
         {"2\n100 1 0 5\n50 0 1 5 1\n", true},
-        {"2\n100 1 0 5\n", true},              // fewer lines than declared
-        {"1\n100 1 0 5\nnonsense\n", true},    // lines after the declared ones
-        {"1\n100 1 0\n", false},               // the roughness missing
-        {"1\n100 1 x 5\n", false},             // not numeric
-        {"1\n1E2 .5 1e-05 0\n", true},         // number forms the engine reads
+        {"2\n100 1 0 5\n", true},            // fewer lines than declared
+        {"1\n100 1 0 5\nnonsense\n", true},  // lines after the declared ones
+        {"1\n100 1 0\n", false},             // the roughness missing
+        {"1\n100 1 x 5\n", false},           // not numeric
+        {"1\n1E2 .5 1e-05 0\n", true},       // number forms the engine reads
         {"", false},
     };
     for (const auto& c : cases) {
@@ -234,7 +234,7 @@ TEST_F(PrfRecordTest, CountParticleSpectra) {
     s.Spectra.assign(5, Mod::SpectrumRec{});
     s.Spectra[1].IsPIXE = true;
     s.Spectra[2].IsPIGE = true;
-    s.Spectra[4].IsPIXE = true;  // past the sample's spectra
+    s.Spectra[4].IsPIXE = true;                  // past the sample's spectra
     EXPECT_EQ(Mod::CountParticleSpectra(1), 4);  // the sample's flags are off
     s.HasPIXE = true;
     EXPECT_EQ(Mod::CountParticleSpectra(1), 3);
