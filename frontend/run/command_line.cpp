@@ -1,9 +1,11 @@
 #include "frontend/run/command_line.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
 #include "frontend/main/file_checks.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
@@ -122,6 +124,10 @@ void readRangedWord(const std::string& word, std::int16_t high, std::int16_t& fi
     }
 }
 
+// Set when a box of the read switched the warnings off (and the main window's label with
+// them), so that the end of the read puts both back.
+bool warningsSwitched = false;
+
 void readingError() {
     vb::MsgBox("Error in reading qvr.bat", vb::vbExclamation, "QVRsetup: unknown error condition");
 }
@@ -132,14 +138,10 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
     std::size_t lineNo = 0;
     std::vector<std::string> first = ShellWords(lines[0]);
     if (!first.empty() && first[0] == "cd") {
-        std::vector<std::string> rest = ShellWords(lines[0].substr(lines[0].find("cd") + 2));
-        std::string directory = rest.size() == 1 ? rest[0] : std::string();
-        if (rest.size() != 1) {
-            directory = lines[0].substr(lines[0].find("cd") + 2);
-            const auto b = directory.find_first_not_of(" \t");
-            const auto e = directory.find_last_not_of(" \t");
-            directory = b == std::string::npos ? std::string() : directory.substr(b, e - b + 1);
-        }
+        // A quoted directory is one word; an unquoted one is the rest of the line as it stands.
+        const std::string rest = Trim(lines[0].substr(lines[0].find("cd") + 2));
+        const std::vector<std::string> restWords = ShellWords(rest);
+        const std::string directory = restWords.size() == 1 ? restWords[0] : rest;
         if (!sameIgnoringCase(directory, FilePath) && WarningsShown) {
             vb::MsgBox("filepath in QVR.BAT (" + directory + ": current path is " + FilePath +
                            ") is different! (Ignore!)",
@@ -206,6 +208,7 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
         std::string hint = "Do you want to exit this read routine? (Y/N)";
         ShowWarning("Illegal speed in QVR.BAT is ignored (value is " + speed + ")", "ReadBAT",
                     buttons, hint);
+        if (buttons == vb::vbCancel) warningsSwitched = true;
         WarningsShown = shown;
         if (buttons != vb::vbNo) {
             readingError();
@@ -252,7 +255,9 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
     word = words.next();
     record.X2norm = word == "0" ? 0 : word == "1" ? 1 : -1;
     word = words.next();
-    record.LogCutoff = word.empty() ? -1.0f : static_cast<float>(vb::Val(word));
+    const double cutoff = word.empty() ? -1.0 : vb::Val(word);
+    if (std::fabs(cutoff) > FLT_MAX) throw vb::RuntimeError(vb::errOverflow, "qvr.bat");
+    record.LogCutoff = static_cast<float>(cutoff);
 
     if (!sameIgnoringCase(BatchName, batch) && !BatchName.empty() && WarningsShown) {
         const int answer = vb::MsgBox(
@@ -384,9 +389,16 @@ bool ReadBAT(RunSettings& record, std::int16_t& flag) {
     flag = 0;
     const bool remembered = WarningsShown;
     if (quiet || BatchName.empty()) WarningsShown = false;
+    warningsSwitched = false;
     struct Restore {
         bool value;
-        ~Restore() { WarningsShown = value; }
+        ~Restore() {
+            if (warningsSwitched) {
+                SetWarningsShown(value);
+            } else {
+                WarningsShown = value;
+            }
+        }
     } restore{remembered};
 
     if (!FileExists("qvr.bat", 0)) return false;

@@ -17,7 +17,7 @@ std::string EngineProgram();
 
 // The command line of Techen: the engine, the batch, the speed word, the five flags (each
 // with a sign position), the selection letter, the normalisation and cut-off words, every
-// piece followed by one blank. Empty when BatchName + ".spc" is not in the data directory.
+// word followed by one blank. Empty when BatchName + ".spc" is not in the data directory.
 // An empty CMDspeed of Techen becomes "0".
 std::string MakeCommandLine();
 // The same words as the engine is started with: argv[0] the engine program, then the ten

@@ -82,12 +82,6 @@ void flipWhereDifferent(const RunSettings& record, std::int16_t value, std::int1
     if (&record != &TCNdummy && value != shown) qvrsetup().Label3_MouseDown(index, 1, 0, 0, 0);
 }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 std::string presetFileName() {
     return TCNpresetName(std::to_string(TCNpreset), "");
 }
@@ -241,7 +235,8 @@ void Check2_Click() {
     try {
         const std::size_t dot = TCNfile.find('.');
         const std::string extension = dot == std::string::npos ? TCNfile : TCNfile.substr(dot + 1);
-        if (lower(extension) != "tcn") {
+        // Compared without regard to case.
+        if (!platform::matchesPattern(extension, "tcn")) {
             if (WarningsShown)
                 vb::MsgBox(path + " is not a tcn file", vb::vbExclamation,
                            "Technical.Check2: Please Check");
