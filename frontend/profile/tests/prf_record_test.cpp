@@ -165,6 +165,23 @@ TEST_F(PrfRecordTest, ReadKeepsManualFlags) {
     EXPECT_EQ(read("QVRPRF.ORD"), "keep\n");
 }
 
+TEST_F(PrfRecordTest, FilesAreFoundWithoutRegardToCase) {
+    structure(2);
+    write("qvr.prf", " 1 \n100 1 0 \n \n");
+    write("qvrprf.ord", "1\n1  0  1\n");
+    Mod::PRFfile.QVRPRFordFL = 2;
+    ASSERT_TRUE(Mod::ReadPRFrec("QVR.PRF", "", false));
+    EXPECT_EQ(Mod::PRFfile.VarFlags(0, 2), -1);
+    Mod::PRFfile.Values(1, 0) = 70;
+    ASSERT_EQ(Mod::WritePRFrec(Mod::PRFfile), 0);
+    // Each file replaced under its own spelling: no second copy beside the one the engine
+    // reads.
+    EXPECT_EQ(read("qvr.prf"), " 1 \n70 1 0 \n \n");
+    EXPECT_EQ(read("qvrprf.ord"), "1\n1  0  1\n");
+    EXPECT_FALSE(exists("QVR.PRF"));
+    EXPECT_FALSE(exists("QVRPRF.ORD"));
+}
+
 TEST_F(PrfRecordTest, WriteFailureIsReported) {
     structure(2);
     Mod::PRFrec rec = record({{100, 1, 0}}, 2);
