@@ -49,6 +49,14 @@ TEST_F(PrfRecordTest, ShortFilesAndBadHeads) {
     for (int r = 2; r <= 3; ++r)
         for (int j = 0; j <= 2; ++j) EXPECT_EQ(rec.Values(r, j), 0);
 
+    // Tabs and runs of blanks separate items too.
+    write("tabs.prf", "1\n 100\t.5  \t 2 \n");
+    ASSERT_TRUE(Mod::LoadPRFrec("tabs.prf", rec));
+    EXPECT_EQ(Mod::LineItems("100\t.5  \t 2 ").size(), 3u);
+    EXPECT_FLOAT_EQ(rec.Values(1, 1), .5f);
+    EXPECT_FLOAT_EQ(rec.Values(1, 2), 2);
+    EXPECT_FLOAT_EQ(rec.Fractions(1, 2), .8f);
+
     // A layer whose amounts are all 0 reads with fractions 0.
     write("zero.prf", "1\n100 0 0\n");
     ASSERT_TRUE(Mod::LoadPRFrec("zero.prf", rec));
