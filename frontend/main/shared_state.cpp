@@ -2,6 +2,7 @@
 
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/plots/plot_data.hpp"
+#include "frontend/profile/prf_record.hpp"
 #include "frontend/structure/structure_record.hpp"
 
 namespace Mod {
@@ -88,6 +89,7 @@ void ResetSharedState() {
     NumEltLE = 0;
     NumMolLE = 0;
     ResetStructureState();
+    ResetProfileState();
 
     QVRcontrol::AskOverwrite = false;
     QVRcontrol::SampleClickArmed = false;
