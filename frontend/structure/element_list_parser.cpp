@@ -169,8 +169,9 @@ std::int32_t Parse_SMol(std::string& text, SMolRec& R, std::int16_t& P) {
             }
             P = static_cast<std::int16_t>(P + value.size() + 1);
             setElement(R, i, name, id);
-            W += std::fabs(R.conc(i));
-            WM += std::fabs(R.conc(i)) * R.AMASS(i);
+            const double w = std::fabs(R.conc(i));
+            W += w;
+            WM += w * R.AMASS(i);
             E += " " + name + " " + amount;
         }
         R.EltName(0) = Trim(E);

@@ -32,6 +32,9 @@ TEST_F(ParseSMol, AcceptedListsGiveTheirStatusTotalsAndDensities) {
         {"Si 1 o 2", -4, 2, 3, siO2Mass, siO2Density, false, "Si 1 O  2"},
         {"Si 1 O 2 2.2", 0, 2, 3, siO2Mass, 2.2, true, "Si 1 O  2"},
         {"  Si  1 O ?=2 ", -4, 2, 3, siO2Mass, siO2Density, false, "Si 1 O  ?=2"},
+        // The mean mass is summed as the density conversion sums it, so that they agree.
+        {"O 2 Al 3", -4, 2, 5, (2 * kMassO + 3 * kMassAl) / 5,
+         (2 * kDensityO + 3 * kDensityAl) / 5, false, "O  2 Al 3"},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.text);
