@@ -33,10 +33,12 @@ bool oneElement(const MoleculeRec& mol) {
     return mol.nSMol == 1 && mol.SMol(1).nElt == 1;
 }
 
-void setCounts(StructureRec& s) {
-    s.MolCount = s.TRL.MRL.nMol;
-    s.EltCount = static_cast<std::int16_t>(s.TRL.nLE - s.TRL.MRL.nMol);
-    s.LEcount = static_cast<std::int16_t>(s.TRL.nLE + (s.HasIncl ? 1 : 0));
+// The element fields of an LE from a molecule of one element.
+void setElement(LogEltRec& e, const MoleculeRec& mol) {
+    e.Isotope = vb::CBoolInt(mol.SMol(1).A(1) > 0);
+    e.Z = mol.SMol(1).Z(1);
+    e.Symbol = mol.SMol(1).Elt(1);
+    e.MolIndex = -1;
 }
 
 }  // namespace
@@ -108,11 +110,7 @@ void AssignLE2Target(MoleculeRec& mol, StructureRec& s, int le, const InclusionR
     if (le < 1 || le > t.nLE) return;
     if (t.LogElt(le).MolIndex < 1) {
         if (oneElement(mol)) {
-            LogEltRec& e = t.LogElt(le);
-            e.Isotope = vb::CBoolInt(mol.SMol(1).A(1) > 0);
-            e.Z = mol.SMol(1).Z(1);
-            e.Symbol = mol.SMol(1).Elt(1);
-            e.MolIndex = -1;
+            setElement(t.LogElt(le), mol);
         } else {
             TargetRecList copy;
             AssignTRL(copy, t);
@@ -121,10 +119,7 @@ void AssignLE2Target(MoleculeRec& mol, StructureRec& s, int le, const InclusionR
         }
     } else if (oneElement(mol)) {
         RemoveMoleculeOfLE(t, le);
-        LogEltRec& e = t.LogElt(le);
-        e.Isotope = vb::CBoolInt(mol.SMol(1).A(1) > 0);
-        e.Z = mol.SMol(1).Z(1);
-        e.Symbol = mol.SMol(1).Elt(1);
+        setElement(t.LogElt(le), mol);
     } else {
         AssignMol(t.MRL.Mol(t.LogElt(le).MolIndex), mol);
     }
@@ -136,7 +131,7 @@ void AssignLE2Target(MoleculeRec& mol, StructureRec& s, int le, const InclusionR
     e.AMass = mol.AMass;
     e.Name = mol.Name;
     e.Line = mol.Text;
-    setCounts(s);
+    SetLECounts(s);
 }
 
 }  // namespace Mod

@@ -1,5 +1,6 @@
 #include "frontend/structure/le_list.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -15,15 +16,19 @@ namespace Mod {
 
 namespace {
 
-void setCounts(StructureRec& s) {
-    const TargetRecList& t = s.TRL;
-    s.LEcount = static_cast<std::int16_t>(t.nLE + (s.HasIncl ? 1 : 0));
-    s.MolCount = t.MRL.nMol;
-    s.EltCount = static_cast<std::int16_t>(t.nLE - t.MRL.nMol);
-}
-
 void codeError(int le, const char* title) {
     vb::MsgBox("Code error at logical element LE=" + std::to_string(le), vb::vbCritical, title);
+}
+
+// Entries from..to of s appended to d; a failing entry is reported.
+bool appendRange(TargetRecList& d, const TargetRecList& s, int from, int to, const char* title) {
+    for (int i = from; i <= to; ++i) {
+        if (!AppendTarget(d, s, i)) {
+            codeError(i, title);
+            return false;
+        }
+    }
+    return true;
 }
 
 // STRfile's list emptied and refilled with entries 0..nLE of list.
@@ -32,16 +37,17 @@ bool refill(const TargetRecList& list, const char* title) {
     d.nLE = 0;
     d.nElt = 0;
     d.MRL.nMol = 0;
-    for (int i = 0; i <= list.nLE; ++i) {
-        if (!AppendTarget(d, list, static_cast<std::int16_t>(i))) {
-            codeError(i, title);
-            return false;
-        }
-    }
-    return true;
+    return appendRange(d, list, 0, list.nLE, title);
 }
 
 }  // namespace
+
+void SetLECounts(StructureRec& s) {
+    const TargetRecList& t = s.TRL;
+    s.LEcount = static_cast<std::int16_t>(t.nLE + (s.HasIncl ? 1 : 0));
+    s.MolCount = t.MRL.nMol;
+    s.EltCount = static_cast<std::int16_t>(t.nLE - t.MRL.nMol);
+}
 
 bool MakeNewLE(LogEltRec& le, const TargetRecList& list) {
     int i = 1;
@@ -80,25 +86,15 @@ bool LEnew(int pos) {
         if (!MakeNewLE(made, STRfile.TRL)) return false;
         const TargetRecList& s = STRfile.TRL;
         TargetRecList fresh;
-        for (int i = 0; i <= pos - 1; ++i) {
-            if (!AppendTarget(fresh, s, static_cast<std::int16_t>(i))) {
-                codeError(i, "LEnew error");
-                return false;
-            }
-        }
-        if (fresh.nLE <= 0 && pos <= 0) AppendTarget(fresh, s, 0);
+        if (!appendRange(fresh, s, 0, pos - 1, "LEnew error")) return false;
+        if (pos <= 0) AppendTarget(fresh, s, 0);
         fresh.nLE = static_cast<std::int16_t>(fresh.nLE + 1);
         fresh.LogElt.ReDimPreserve(fresh.nLE);
         fresh.LogElt(fresh.nLE) = made;
         fresh.nElt = static_cast<std::int16_t>(fresh.nElt + 1);
-        for (int i = std::max(pos, 1); i <= s.nLE; ++i) {
-            if (!AppendTarget(fresh, s, static_cast<std::int16_t>(i))) {
-                codeError(i, "LEnew error");
-                return false;
-            }
-        }
+        if (!appendRange(fresh, s, std::max(pos, 1), s.nLE, "LEnew error")) return false;
         if (!refill(fresh, "LEnew error")) return false;
-        setCounts(STRfile);
+        SetLECounts(STRfile);
         return true;
     } catch (const std::exception&) {
         codeError(pos, "LEnew error");
@@ -115,15 +111,11 @@ bool LEdel(int pos) {
         }
         TargetRecList fresh;
         AppendTarget(fresh, s, 0);
-        for (int i = 1; i <= s.nLE; ++i) {
-            if (i == pos) continue;
-            if (!AppendTarget(fresh, s, static_cast<std::int16_t>(i))) {
-                codeError(i, "LEdel error");
-                return false;
-            }
-        }
+        if (!appendRange(fresh, s, 1, pos - 1, "LEdel error") ||
+            !appendRange(fresh, s, std::max(pos + 1, 1), s.nLE, "LEdel error"))
+            return false;
         if (!refill(fresh, "LEdel error")) return false;
-        setCounts(STRfile);
+        SetLECounts(STRfile);
         return true;
     } catch (const std::exception&) {
         codeError(pos, "LEdel error");

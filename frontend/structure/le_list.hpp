@@ -25,6 +25,9 @@ bool LEdel(int pos);
 // it was; both return True. False after a run-time failure ("Code Error").
 bool LEinsertMol(MoleculeRec& mol, TargetRecList& list, int i);
 
+// The counts of s from its list: LEcount (the inclusion LE counted), MolCount, EltCount.
+void SetLECounts(StructureRec& s);
+
 // The molecule mol becomes the molecule of LE le of list: molecule 1 + the molecule LEs in
 // front of le, the later molecules moving up.
 void InsertMoleculeOfLE(TargetRecList& list, int le, const MoleculeRec& mol);

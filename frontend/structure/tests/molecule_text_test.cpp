@@ -123,6 +123,10 @@ TEST_F(MoleculeText, InsertEltAtTheCursor) {
     t = "( Si 1 O 2 2.2 ) 0.5 ( Al 1 ) 0.5";  // a sub-molecule with a written density
     EXPECT_EQ(Mod::InsertElt(t, 3, symbol), "");
     EXPECT_EQ(Mod::InsertElt(t, 27, symbol), "( Si 1 O 2 2.2 ) 0.5 ( Al 1 Fe 1 ) 0.5");
+    // The cursor on the closing bracket of a one-word sub-molecule: no place for its amount.
+    t = "( Si  ) 0.5 ( O ) 0.5";
+    EXPECT_EQ(Mod::InsertElt(t, 7, symbol), "");
+    EXPECT_EQ(t, "( Si  ) 0.5 ( O ) 0.5");
 }
 
 }  // namespace
