@@ -24,21 +24,40 @@ bool bulkDensity(int z, double& density) {
     return true;
 }
 
-// S = the sum of the concentrations' magnitudes, T = the sum of magnitude x mass; a list of
-// one element counts with weight 1 and the mass of entry 0.
-void sums(const SMolRec& s, double& S, double& T) {
+// The checks both density conversions make: S = the sum of the concentrations' magnitudes
+// and mean = the concentration-weighted mean mass (a list of one element counts with weight 1
+// and the mass of entry 0) must be what entry 0 holds. Density2Rho compares exactly and ends
+// its texts without a blank; Rho2Density allows 1e-7 (in single arithmetic, as the values are
+// stored) and ends them with one. False after the failure's box.
+bool checkedSums(const SMolRec& s, const std::string& function, bool tolerant, double& S,
+                 double& mean) {
     S = 0;
-    T = 0;
+    double T = 0;
     for (int i = 1; i <= s.nElt; ++i) {
-        double w = std::fabs(s.conc(i));
-        double m = s.AMASS(i);
-        if (s.nElt == 1) {
-            w = 1;
-            m = s.AMASS(0);
-        }
+        const bool single = s.nElt == 1;
+        const double w = single ? 1.0 : std::fabs(s.conc(i));
+        T += w * (single ? s.AMASS(0) : s.AMASS(i));
         S += w;
-        T += w * m;
     }
+    if (S < kDivisorGuard) {
+        box(kSumZero, function + " divisor error");
+        return false;
+    }
+    auto differs = [tolerant](double computed, float stored) {
+        const float c = static_cast<float>(computed);
+        return tolerant ? std::fabs(c - stored) > 1e-7f : c != stored;
+    };
+    const std::string tail = (tolerant ? " " : "") + s.Name;
+    if (differs(S, s.conc(0))) {
+        box("Code error: sum of concs <> conc(0) in molecule" + tail, function + " code error");
+        return false;
+    }
+    mean = T / S;
+    if (differs(mean, s.AMASS(0))) {
+        box("Code error: average mass <> AMASS(0) in molecule" + tail, function + " code error");
+        return false;
+    }
+    return true;
 }
 
 std::string joinCR(std::initializer_list<const char*> lines) {
@@ -125,23 +144,8 @@ double CalcDensity(const SMolRec& s) {
 double Density2Rho(SMolRec& s) {
     try {
         if (s.nElt < 1) return -1;
-        double S = 0, T = 0;
-        sums(s, S, T);
-        if (S < kDivisorGuard) {
-            box(kSumZero, "Density2Rho divisor error");
-            return -1;
-        }
-        if (static_cast<float>(S) != s.conc(0)) {
-            box("Code error: sum of concs <> conc(0) in molecule" + s.Name,
-                "Density2Rho code error");
-            return -1;
-        }
-        const double mean = T / S;
-        if (static_cast<float>(mean) != s.AMASS(0)) {
-            box("Code error: average mass <> AMASS(0) in molecule" + s.Name,
-                "Density2Rho code error");
-            return -1;
-        }
+        double S = 0, mean = 0;
+        if (!checkedSums(s, "Density2Rho", false, S, mean)) return -1;
         s.AMASS(0) = static_cast<float>(mean);
         s.conc(0) = static_cast<float>(S);
         s.Rho = static_cast<float>(s.Density * mean * kAmuDensity);
@@ -154,24 +158,8 @@ double Density2Rho(SMolRec& s) {
 double Rho2Density(SMolRec& s) {
     try {
         if (s.nElt < 1) return -1;
-        double S = 0, T = 0;
-        sums(s, S, T);
-        if (S < kDivisorGuard) {
-            box(kSumZero, "Rho2Density divisor error");
-            return -1;
-        }
-        // Single arithmetic, as the values are stored.
-        if (std::fabs(static_cast<float>(S) - s.conc(0)) > 1e-7f) {
-            box("Code error: sum of concs <> conc(0) in molecule " + s.Name,
-                "Rho2Density code error");
-            return -1;
-        }
-        const double mean = T / S;
-        if (std::fabs(static_cast<float>(mean) - s.AMASS(0)) > 1e-7f) {
-            box("Code error: average mass <> AMASS(0) in molecule " + s.Name,
-                "Rho2Density code error");
-            return -1;
-        }
+        double S = 0, mean = 0;
+        if (!checkedSums(s, "Rho2Density", true, S, mean)) return -1;
         if (mean < kDivisorGuard) {
             box("Cannot calculate density:  average atomic mass is zero",
                 "Rho2Density divisor error");

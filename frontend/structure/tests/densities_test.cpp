@@ -8,47 +8,12 @@
 
 namespace {
 
+using structure_test::molecule;
+using structure_test::smol;
 using structure_test::StructureTest;
 
 class Densities : public StructureTest {
   protected:
-    // Elements (Z, amount) with entry 0 as a parser leaves it.
-    static Mod::SMolRec smol(const std::vector<std::pair<int, float>>& parts,
-                             const std::string& name = "m") {
-        Mod::SMolRec s;
-        const int n = static_cast<int>(parts.size());
-        Mod::DimSMol(s, n);
-        s.nElt = static_cast<std::int16_t>(n);
-        s.Name = name;
-        double W = 0, WM = 0;
-        for (int i = 1; i <= n; ++i) {
-            const auto& [z, amount] = parts[static_cast<std::size_t>(i) - 1];
-            s.Z(i) = static_cast<std::int16_t>(z);
-            s.AMASS(i) = element(z).AMass;
-            s.conc(i) = amount;
-            W += std::fabs(amount);
-            WM += std::fabs(amount) * s.AMASS(i);
-        }
-        s.conc(0) = static_cast<float>(W);
-        s.AMASS(0) = static_cast<float>(WM / W);
-        if (n == 1) {
-            s.Z(0) = s.Z(1);
-            s.conc(0) = s.conc(1) = 1;
-        }
-        return s;
-    }
-    static Mod::MoleculeRec molecule(const std::vector<std::pair<Mod::SMolRec, float>>& subs) {
-        Mod::MoleculeRec m;
-        vb::Array<std::int16_t> counts;
-        const int n = static_cast<int>(subs.size());
-        Mod::DimMol(m, n, counts);
-        m.nSMol = static_cast<std::int16_t>(n);
-        for (int i = 1; i <= n; ++i) {
-            Mod::AssignSMol(m.SMol(i), subs[static_cast<std::size_t>(i) - 1].first);
-            m.SMolConc(i) = subs[static_cast<std::size_t>(i) - 1].second;
-        }
-        return m;
-    }
     void expectBox(const std::string& prompt, const std::string& title) {
         ASSERT_FALSE(dialogs.boxes.empty());
         EXPECT_EQ(dialogs.boxes.back().prompt, prompt);

@@ -4,54 +4,18 @@
 #include <vector>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/structure/element_id.hpp"
 #include "frontend/structure/tests/structure_fixture.hpp"
 
 namespace {
 
+using structure_test::molecule;
+using structure_test::smol;
 using structure_test::StructureTest;
 using structure_test::text;
 
 class StructureRecord : public StructureTest {
   protected:
-    // A sub-molecule of elements (symbol, Z, amount) with entry 0 holding the totals.
-    static Mod::SMolRec smol(const std::vector<std::pair<int, float>>& parts) {
-        Mod::SMolRec s;
-        const int n = static_cast<int>(parts.size());
-        Mod::DimSMol(s, n);
-        s.nElt = static_cast<std::int16_t>(n);
-        double W = 0, WM = 0;
-        std::string names;
-        for (int i = 1; i <= n; ++i) {
-            const auto& [z, amount] = parts[static_cast<std::size_t>(i) - 1];
-            s.Elt(i) = s.EltName(i) = element(z).Symbol;
-            s.Z(i) = static_cast<std::int16_t>(z);
-            s.AMASS(i) = element(z).AMass;
-            s.conc(i) = amount;
-            W += amount;
-            WM += amount * s.AMASS(i);
-            names += (i > 1 ? " " : "") + s.Elt(i) + " " + vb::PlainText(amount);
-        }
-        s.conc(0) = static_cast<float>(W);
-        s.AMASS(0) = static_cast<float>(WM / W);
-        s.EltName(0) = s.Name = s.Formula = names;
-        s.Density = 6.6f;
-        return s;
-    }
-    static Mod::MoleculeRec molecule(const std::vector<Mod::SMolRec>& subs) {
-        Mod::MoleculeRec m;
-        vb::Array<std::int16_t> counts;
-        const int n = static_cast<int>(subs.size());
-        Mod::DimMol(m, n, counts);
-        m.nSMol = static_cast<std::int16_t>(n);
-        for (int i = 1; i <= n; ++i) {
-            Mod::AssignSMol(m.SMol(i), subs[static_cast<std::size_t>(i) - 1]);
-            m.SMolConc(i) = static_cast<float>(i);
-            m.Formula += "(" + m.SMol(i).Formula + ")";
-        }
-        m.Name = m.Text = m.Formula;
-        m.AMass = 20;
-        return m;
-    }
     static Mod::LogEltRec le(const std::string& name, int molIndex) {
         Mod::LogEltRec e;
         e.Name = e.Formula = e.Line = name;
@@ -74,7 +38,8 @@ class StructureRecord : public StructureTest {
             const auto& [name, isMol] = les[static_cast<std::size_t>(i) - 1];
             if (isMol) {
                 ++m;
-                t.MRL.Mol(m) = molecule({smol({{14, 1}, {8, 2}}), smol({{13, 2}, {8, 3}})});
+                t.MRL.Mol(m) =
+                    molecule({{smol({{14, 1}, {8, 2}}), 1}, {smol({{13, 2}, {8, 3}}), 2}});
                 t.MRL.Mol(m).Formula = name;
                 t.MRL.LEindex(m) = static_cast<std::int16_t>(i);
             }
@@ -106,7 +71,7 @@ TEST_F(StructureRecord, DimSMolSizesTheElementArrays) {
 }
 
 TEST_F(StructureRecord, EmptyMolIgnoresTheCountsItIsGiven) {
-    Mod::MoleculeRec m = molecule({smol({{14, 1}, {8, 2}})});
+    Mod::MoleculeRec m = molecule({{smol({{14, 1}, {8, 2}}), 1}});
     m.Density = 5;
     vb::Array<std::int16_t> counts(0, 2);
     counts(1) = 3;
@@ -126,8 +91,8 @@ TEST_F(StructureRecord, EmptyMolIgnoresTheCountsItIsGiven) {
 }
 
 TEST_F(StructureRecord, AssignMolCopiesEveryField) {
-    const Mod::MoleculeRec src = molecule({smol({{14, 1}, {8, 2}}), smol({{22, 1}})});
-    Mod::MoleculeRec dst = molecule({smol({{1, 1}, {6, 1}, {7, 1}})});
+    const Mod::MoleculeRec src = molecule({{smol({{14, 1}, {8, 2}}), 1}, {smol({{22, 1}}), 2}});
+    Mod::MoleculeRec dst = molecule({{smol({{1, 1}, {6, 1}, {7, 1}}), 1}});
     ASSERT_TRUE(Mod::AssignMol(dst, src));
     EXPECT_EQ(dst.SMol.UBound(), 2);
     EXPECT_EQ(dst.SMolConc.UBound(), 2);
@@ -177,7 +142,7 @@ TEST_F(StructureRecord, AssignTRLStopsAtAnLEWhoseMoleculeIsMissing) {
 
 TEST_F(StructureRecord, PutMolInMRL) {
     Mod::MoleculeRecList L;
-    const Mod::MoleculeRec m = molecule({smol({{14, 1}, {8, 2}})});
+    const Mod::MoleculeRec m = molecule({{smol({{14, 1}, {8, 2}}), 1}});
     EXPECT_TRUE(Mod::PutMolInMRL(L, m, 0, 4));
     EXPECT_FALSE(L.Mol.dimensioned());
     EXPECT_EQ(L.nMol, 0);
@@ -311,6 +276,7 @@ TEST_F(StructureRecord, ResetGivesStartValues) {
     Mod::InclPar.Radius = 7;
     Mod::CompoundList.ReDim(0, 3);
     Mod::CompoundListLast = 2;
+    Mod::CurParticle.Button = 99;
     Mod::ResetSharedState();
     EXPECT_EQ(Mod::STRfile.FileName, "");
     EXPECT_EQ(Mod::CurrentStructFileName(), "");
@@ -327,6 +293,7 @@ TEST_F(StructureRecord, ResetGivesStartValues) {
     EXPECT_EQ(Mod::InclPar.Radius, 100.0f);
     EXPECT_FALSE(Mod::CompoundList.dimensioned());
     EXPECT_EQ(Mod::CompoundListLast, -1);
+    EXPECT_EQ(Mod::CurParticle.Button, 0);
 }
 
 }  // namespace
