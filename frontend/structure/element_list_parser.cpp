@@ -33,6 +33,9 @@ Identified identify(std::string& name) {
     std::int16_t scratchAnalysis = 0;
     assignZA(name, id.Z, id.mass, id.A, notFound, scratchParticle, scratchAnalysis);
     id.ok = notFound == 0 && id.Z >= 1 && id.Z <= kElementCount;
+    // The identification gives a natural element the mass number of its main isotope; the
+    // list keeps 0 for it, so that only a named isotope (28Si, D, T) counts as one.
+    if (id.ok && scratchParticle.IsoIndex == 0) id.A = 0;
     return id;
 }
 

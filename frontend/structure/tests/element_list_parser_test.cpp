@@ -164,8 +164,15 @@ TEST_F(ParseSMol, IsotopesAndElementsAreDistinctNames) {
     EXPECT_EQ(Mod::Parse_SMol(text, r, P), -4);
     EXPECT_EQ(r.EltName(0), "28Si 1 Si 1 C  1 13C  2");
     EXPECT_EQ(r.A(1), 28);
+    EXPECT_EQ(r.A(2), 0);  // the natural element
+    EXPECT_EQ(r.A(4), 13);
     EXPECT_EQ(r.Elt(1), "Si");
     EXPECT_NEAR(r.AMASS(1), 27.976927, 1e-5);
+    text = "D 1 T 1";  // deuterium and tritium are isotopes of hydrogen
+    EXPECT_EQ(Mod::Parse_SMol(text, r, P), -4);
+    EXPECT_EQ(r.A(1), 2);
+    EXPECT_EQ(r.A(2), 3);
+    EXPECT_EQ(r.Elt(2), "H");
     expectBoxes({"are not different!"});
     text = "c 1 C 2";
     EXPECT_EQ(Mod::Parse_SMol(text, r, P), 32);

@@ -113,6 +113,7 @@ TEST_F(LogicalElements, LEnewInsertsTheFirstFreeElement) {
     EXPECT_EQ(h.Z, 1);
     EXPECT_EQ(h.Symbol, "H");
     EXPECT_EQ(h.MolIndex, -1);
+    EXPECT_EQ(h.Isotope, 0);
     EXPECT_FLOAT_EQ(h.ConcMax, 1);
     EXPECT_NEAR(h.AMass, 1.008, 1e-6);
     EXPECT_NEAR(h.Density, 4.271, 1e-6);
@@ -311,6 +312,7 @@ TEST_F(AssignLE2Target, AnElementLEGivenSeveralElementsGetsAMolecule) {
 
     // An element stays an element.
     assign(2, "Al");
+    EXPECT_EQ(s.TRL.LogElt(2).Isotope, 0);
     assign(2, "27Al");
     EXPECT_EQ(s.TRL.LogElt(2).MolIndex, -1);
     EXPECT_NE(s.TRL.LogElt(2).Isotope, 0);
