@@ -7,6 +7,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/structure/element_id.hpp"
+#include "frontend/structure/element_list.hpp"
 
 namespace Mod {
 
@@ -33,6 +34,7 @@ void ResetStructureState() {
     CompoundList.Erase();
     CompoundListLast = -1;
     CurParticle = ParticleRec{};
+    ElementList = NameListRec{};
 }
 
 void DimSMol(SMolRec& s, int n) {
