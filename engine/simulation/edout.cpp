@@ -205,9 +205,13 @@ void EDOUT() {
         totspc(inrp, g) = ep.NRP_NPB(nrplay, cinc(g), exp_par(4, g), eff);
     }
 
-    // Outward pass.
+    // Outward pass. A resonance curve has no particle travelling to the detector, so every
+    // internal layer the beam reaches contributes: also in the calls that only lay out the
+    // energies (for the automatic re-cut, the spread tables and the roughness dispatch), which
+    // would otherwise cut the grid where a reaction product that does not exist falls below the
+    // lowest energy followed, and leave the yield call only the first internal layers.
     for (std::int32_t e = first; e <= last; ++e) layzero(g, e) = nsub;
-    if (!nrp_point) {
+    if (!nrpflag(g)) {
         if (lowe) LOWE_OUTWARD_START(first, last);
         ipart = 2;
         const float f2 = factg2(g);
@@ -353,6 +357,8 @@ void EDOUT() {
         for (std::int32_t e = first; e <= last; ++e) deepest = std::max(deepest, layzero(g, e));
         nsub = deepest;
         if (flag_mcmccros) e0min(g) = EIN(g, layzero(g, iel_mcmccros));
+    } else if (flag_mcmccros) {
+        e0min(g) = EIN(g, nsub);
     }
 
     float total = 0.0f;

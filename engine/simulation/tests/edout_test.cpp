@@ -207,6 +207,50 @@ TEST_F(EdoutTest, ResonancePointSkipsTheWayOut) {
     EXPECT_NEAR(totthis(1), 1000.0f, 1e-3f);
 }
 
+// The calls that only lay out the energies of a resonance curve (before the automatic re-cut,
+// for the spread tables, in the roughness dispatch) keep every internal layer the beam
+// reaches, whatever the detector sees: a resonance geometry has no reaction kinematics, and
+// no detected particle, foil or exit angle that could end the grid.
+TEST_F(EdoutTest, ResonanceEnergiesReachTheWholeDepth) {
+    struct Case {
+        const char* what;
+        bool foil;
+        float exit_deg;
+        bool transmission;
+    };
+    const Case cases[] = {{"backward detector", false, 15.0f, false},
+                          {"grazing exit", false, 85.0f, false},
+                          {"detector foil", true, 15.0f, false},
+                          {"transmission", false, 15.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rbsflag(1) = false;
+        nrpflag(1) = true;
+        nraelem(1) = 1;
+        flag_nrpyield = false;
+        flag_mcmccros = true;
+        iel_mcmccros = 1;
+        angles(0.0f, c.exit_deg);
+        ffoil(1) = c.foil;
+        afoil(1) = 1.0f;
+        bfoil(1) = 0.0f;
+        deltfoil = 5000.0f;  // would stop any particle that crossed it
+        trans_geo(1) = c.transmission;
+        eout = -7.0f;
+        LAYERM();
+        const std::int32_t grid = nsub;
+        ASSERT_EQ(grid, 102);
+        EDOUT();
+        EXPECT_EQ(nsub, grid);
+        EXPECT_EQ(layzero(1, 1), grid);
+        EXPECT_NEAR(totthis(1), 1000.0f, 1e-3f);
+        EXPECT_NEAR(EIN(1, grid), 2000.0f - (grid - 2), 1e-3f);
+        EXPECT_FLOAT_EQ(e0min(1), EIN(1, grid));
+        EXPECT_EQ(eout(1, 5, 1), -7.0f);  // no way out was followed
+    }
+    flag_mcmccros = false;
+}
+
 TEST_F(EdoutTest, ShippedAngularSpreadLookUpsWithoutDepthTablesChangeNothing) {
     run();
     std::vector<float> plain;

@@ -241,6 +241,27 @@ TEST_F(NrpThickTarget, CompoundFilmFollowsBraggsRule) {
     check(80.0, 0.5, 1.0);
 }
 
+// With automatic internal layers each point first lays out the energies on the coarse grid and
+// then re-cuts it to half the resonance width before the yield; whatever the resonance width,
+// the curve is the film's, and the grid of the last point reaches the film's bottom.
+TEST_F(NrpThickTarget, AutomaticLayersKeepTheWholeFilm) {
+    layer(1, static_cast<float>(nt), 1);
+    driver_state::nlays = 1;
+    stopping_of(1, 100.0f);
+    alloc(filenrut, 2, 1, 2);
+    alloc(nrp_reswidth, 1);
+    alloc(nonrpautolayer, 1);
+    autolayer(1) = true;
+    for (const float width : {0.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "resonance width " << width);
+        nrp_reswidth(1) = width;
+        check(100.0, 1.0, 1.0);
+        float crossed = 0.0f;
+        for (std::int32_t j = 2; j < nsub; ++j) crossed += ntot(1, j);
+        EXPECT_NEAR(crossed, nt, 1e-3 * nt);
+    }
+}
+
 TEST_F(NrpThickTarget, DetectorEfficiencyScalesTheCurve) {
     layer(1, static_cast<float>(nt), 1);
     driver_state::nlays = 1;
