@@ -10,6 +10,7 @@
 
 #include "frontend/platform/system.hpp"
 #include "frontend/profile/prf_checks.hpp"
+#include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/tests/run_fixture.hpp"
 

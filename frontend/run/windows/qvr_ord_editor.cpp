@@ -30,8 +30,8 @@ QVRordEditor::QVRordEditor() : Form("QVRordEditor", true) {
                            {"Cancel", "Exit,  no save"},
                            {"Save and  Exit", "Store qvr.ord and exit window"},
                            {"O", "Read qvr.ord again"}};
-    const float saveLeft[] = {120, 1000, 1880, 3000};
-    const float saveWidth[] = {800, 800, 1040, 400};
+    const float saveLeft[] = {120, 840, 1620, 3120};
+    const float saveWidth[] = {680, 740, 1460, 380};
     for (int i = 0; i < 4; ++i) {
         forms::CommandButton& b = Command2.add(i);
         b.setCaption(save[i].caption);
@@ -45,9 +45,9 @@ QVRordEditor::QVRordEditor() : Form("QVRordEditor", true) {
         forms::CommandButton& b = Command3.add(i);
         b.setCaption(selections[i]);
         b.setToolTipText("Try it and see!");
-        b.Move(1900, 1300 + 480 * i, 1560, 400);
+        b.Move(1830, 1300 + 480 * i, 1700, 400);
     }
-    List1.Move(120, 600, 1700, 3360);
+    List1.Move(120, 600, 1620, 3360);
     List1.setToolTipText("The file qvr.ord is read and its meaning displayed here!");
     const char* labelTips[] = {
         "Current value of speed: change with QVRsetup",
@@ -61,7 +61,7 @@ QVRordEditor::QVRordEditor() : Form("QVRordEditor", true) {
     }
     Label1(0).Move(900, 120, 2600, 285);
     Label1(1).Move(900, 420, 2600, 285);
-    Label1(2).Move(1900, 2800, 1560, 700);
+    Label1(2).Move(1830, 2800, 1700, 700);
     Label1(2).setCaption("QVR.ORD follows Sample Number");
     Label1(2).setVisible(false);
 
@@ -91,7 +91,8 @@ void QVRordEditor::Form_Load() {
     const bool custom = Mod::Techen.CMDspeed == "6";
     Label1(1).setVisible(custom);
     if (custom) Label1(1).setCaption(Mod::OrdCustomCaption(Mod::Techen.Flagoldb));
-    readOrd();
+    // The read's own label update would say the same as the one below.
+    readOrd(false);
     forms::DoEvents();
     Mod::ORDfollows = SetORDfollows();
     forms::DoEvents();
@@ -120,13 +121,13 @@ bool QVRordEditor::marked(int sample) const {
     return sample >= 1 && sample <= List1.ListCount() && List1.Selected(sample - 1);
 }
 
-void QVRordEditor::readOrd() {
+void QVRordEditor::readOrd(bool updateLabel) {
     std::vector<bool> m = marks();
     if (static_cast<int>(m.size()) > Mod::NumSamples) m.resize(std::max(0, int{Mod::NumSamples}));
     Mod::ReadQvrOrd(m);
     setMarks(m);
     List1.setEnabled(true);
-    SetORDfollows();
+    if (updateLabel) SetORDfollows();
 }
 
 bool QVRordEditor::SetORDfollows() {

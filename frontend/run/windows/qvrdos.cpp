@@ -101,7 +101,7 @@ void QVRDOS::UpdateQVRdos() {
         if (!r.present) return;
         if (r.reload) {
             RichTextBox1.setText(r.text);
-            RichTextBox1.setSelStart(static_cast<int>(r.text.size()));
+            RichTextBox1.setSelStart(static_cast<int>(RichTextBox1.Text().size()));
         }
         const bool running = engineRunning();
         if (!Mod::WindowRect(Mod::Win::QVRDOS).Open) return;

@@ -15,7 +15,7 @@ const char* const kSeedError = "Random Number Seed error";
 
 RanNumSeed::RanNumSeed() : Form("RanNumSeed", true) {
     setCaption("Random Number Seed");
-    Move(0, 0, 5055, 3240);
+    Move(0, 0, 5055, 2900);
     Option1.onLoad([this](forms::OptionButton& o) {
         o.Click = [this, &o] { Option1_Click(o.Index()); };
     });
@@ -49,7 +49,7 @@ RanNumSeed::RanNumSeed() : Form("RanNumSeed", true) {
     for (int i = 0; i < 5; ++i) {
         forms::CommandButton& b = Command1.add(i);
         b.setCaption(buttons[i]);
-        b.Move(120 + 960 * i, 1900, 900, 400);
+        b.Move(120 + 960 * i, 1500, 900, 400);
     }
     Command1(1).setCancel(true);
     Command1(4).setDefault(true);

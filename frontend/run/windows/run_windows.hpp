@@ -119,7 +119,7 @@ struct QVRordEditor : forms::Form {
   private:
     void Form_Load();
     bool SetORDfollows();
-    void readOrd();
+    void readOrd(bool updateLabel = true);
     std::vector<bool> marks() const;
     void setMarks(const std::vector<bool>& marks);
     void storePlace();
