@@ -7,7 +7,7 @@ namespace Mod {
 
 void ClearBatch(bool quiet) {
     auto& view = qvrcontrol();
-    StructUnsaved.clear();
+    StructureUnsavedMark.clear();
     for (ListId id : {ListId::List1, ListId::List2, ListId::List3, ListId::List4, ListId::List5})
         view.listClear(id);
     // The answer does not change what follows.
@@ -26,9 +26,9 @@ void ClearBatch(bool quiet) {
         Samples.assign(2, SampleRec{});
         Samples[1].Spectra.assign(2, SpectrumRec{});
     }
-    StructMatrixCount = 0;
-    StructMoleculeCount = 0;
-    StructUnsaved.clear();
+    NumEltLE = 0;
+    NumMolLE = 0;
+    StructureUnsavedMark.clear();
     BatchName.clear();
     NumSamples = 0;
     for (FormId id :

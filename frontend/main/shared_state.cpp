@@ -2,6 +2,7 @@
 
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/plots/plot_data.hpp"
+#include "frontend/structure/structure_record.hpp"
 
 namespace Mod {
 
@@ -29,9 +30,9 @@ bool ResetSamplesOnClear = true;
 std::vector<SpecViewRec> SpecView;
 
 std::string GeoName;
-std::string StructUnsaved;
-std::int16_t StructMatrixCount = 0;
-std::int16_t StructMoleculeCount = 0;
+std::string StructureUnsavedMark;
+std::int16_t NumEltLE = 0;
+std::int16_t NumMolLE = 0;
 
 namespace QVRcontrol {
 bool AskOverwrite = false;
@@ -41,7 +42,13 @@ bool Combo1Clipboard = false;
 }  // namespace QVRcontrol
 
 std::function<std::int16_t()> GeometrySyntax = [] { return std::int16_t{-1}; };
-std::function<std::string()> CurrentStructFileName = [] { return std::string(); };
+namespace {
+std::string structureFileName() {
+    return STRfile.FileName;
+}
+}  // namespace
+
+std::function<std::string()> CurrentStructFileName = structureFileName;
 
 std::vector<std::string> WarningLog;
 std::function<void(const std::string&)> WarningListener;
@@ -77,9 +84,10 @@ void ResetSharedState() {
     SpecView.assign(1, SpecViewRec{});
 
     GeoName.clear();
-    StructUnsaved.clear();
-    StructMatrixCount = 0;
-    StructMoleculeCount = 0;
+    StructureUnsavedMark.clear();
+    NumEltLE = 0;
+    NumMolLE = 0;
+    ResetStructureState();
 
     QVRcontrol::AskOverwrite = false;
     QVRcontrol::SampleClickArmed = false;
@@ -87,7 +95,7 @@ void ResetSharedState() {
     QVRcontrol::Combo1Clipboard = false;
 
     GeometrySyntax = [] { return std::int16_t{-1}; };
-    CurrentStructFileName = [] { return std::string(); };
+    CurrentStructFileName = structureFileName;
     WarningLog.clear();
     WarningListener = nullptr;
     ResetPlotData();

@@ -92,10 +92,13 @@ extern bool ResetSamplesOnClear;
 extern std::vector<SpecViewRec> SpecView;
 
 // ---- values of other windows that the batch procedures clear ----
-extern std::string GeoName;               // the geometry being edited
-extern std::string StructUnsaved;         // " (Unsaved)" or empty
-extern std::int16_t StructMatrixCount;    // elements selected in the element picker
-extern std::int16_t StructMoleculeCount;  // molecules added in the molecule editor
+extern std::string GeoName;  // the geometry being edited
+// The structure windows' unsaved marker, " (Unsaved)" or empty (also StructUnsaved).
+extern std::string StructureUnsavedMark;
+// The single-element and molecule LE counts of the structure being read or written (also
+// StructMatrixCount and StructMoleculeCount).
+extern std::int16_t NumEltLE;
+extern std::int16_t NumMolLE;
 
 // ---- form-level values of the main window ----
 namespace QVRcontrol {
@@ -105,8 +108,8 @@ extern bool QuietClear;
 extern bool Combo1Clipboard;
 }  // namespace QVRcontrol
 
-// The syntax generation of the current geometry (-1 unset) and the file name of the structure
-// record being edited; the geometry and structure models install their own.
+// The syntax generation of the current geometry (-1 unset; the geometry model installs its
+// own) and the file name of the current structure record (STRfile.FileName).
 extern std::function<std::int16_t()> GeometrySyntax;
 extern std::function<std::string()> CurrentStructFileName;
 
@@ -116,8 +119,9 @@ extern std::vector<std::string> WarningLog;
 extern std::function<void(const std::string&)> WarningListener;
 void LogWarning(const std::string& text);
 
-// Every value above back to its start value (warnings on, samples reset on clear, an empty
-// batch with one empty sample record), and the plots' shared records (ResetPlotData).
+// Every value above, the structure model's and the plots' shared records (ResetPlotData),
+// back to its start value (warnings on, samples reset on clear, an empty batch with one empty
+// sample record).
 void ResetSharedState();
 
 // The caption: its first ControlCaptionLength characters, " - ", BatchName, ".", the kind

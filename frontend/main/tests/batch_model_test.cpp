@@ -23,9 +23,9 @@ class BatchModel : public StateTest {
         Mod::CurSample = 2;
         Mod::BatchName = "mybatch";
         Mod::GeoName = "geo1";
-        Mod::StructUnsaved = " (Unsaved)";
-        Mod::StructMatrixCount = 3;
-        Mod::StructMoleculeCount = 4;
+        Mod::StructureUnsavedMark = " (Unsaved)";
+        Mod::NumEltLE = 3;
+        Mod::NumMolLE = 4;
         Mod::SpecView.assign(3, Mod::SpecViewRec{});
         Mod::SpecView[0].DataFile = "run1.dat";
         for (ListId id : {ListId::List1, ListId::List2, ListId::List3, ListId::List4, ListId::List5,
@@ -48,9 +48,9 @@ TEST_F(BatchModel, ClearEmptiesListsNamesAndSamples) {
     EXPECT_EQ(view.listCount(ListId::List6), 1);  // the data directory stays
     EXPECT_EQ(Mod::BatchName, "");
     EXPECT_EQ(Mod::GeoName, "");
-    EXPECT_EQ(Mod::StructUnsaved, "");
-    EXPECT_EQ(Mod::StructMatrixCount, 0);
-    EXPECT_EQ(Mod::StructMoleculeCount, 0);
+    EXPECT_EQ(Mod::StructureUnsavedMark, "");
+    EXPECT_EQ(Mod::NumEltLE, 0);
+    EXPECT_EQ(Mod::NumMolLE, 0);
     EXPECT_EQ(Mod::NumSamples, 0);
     EXPECT_EQ(Mod::CurSample, 1);
     EXPECT_EQ(view.caption(), "Talvo Version7.1.0 - .SPC");
