@@ -47,6 +47,11 @@ float largestOfRecord(float start) {
     return m;
 }
 
+template <class T>
+int upper(const vb::Array<T>& a) {
+    return a.dimensioned() ? a.UBound() : -1;
+}
+
 std::string labelText(double v) {
     std::int16_t figures = 0;
     return WriteLabel5(v, figures);
@@ -151,7 +156,11 @@ void PIXETakeYmin(const std::string& text) {
 std::string PIXETableText() {
     const FitSpectrumRec& r = CurPIXESpectrum;
     std::string t = "LineName\tData\tFit\tError\n";
-    for (int i = 1; i <= r.nchan; ++i) {
+    // A record copied in from elsewhere may hold fewer entries than its count.
+    int last = r.nchan;
+    for (int ub : {upper(r.Data), upper(r.Fit), upper(r.Extra), upper(r.LineNames)})
+        last = std::min(last, ub);
+    for (int i = 1; i <= last; ++i) {
         t += r.LineNames(i) + "\t" + labelText(vb::Int(r.Data(i))) + "\t" +
              labelText(roundTo(r.Fit(i), 1)) + "\t" + vb::PlainText(r.Extra(i)) + "\n";
     }

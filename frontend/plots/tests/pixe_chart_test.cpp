@@ -148,6 +148,9 @@ TEST_F(PIXEChart, CopyFTable) {
     lines({{"Si K", 1000.7f, 950.25f, 31.6228f}, {"O L", 0, 2, 0.5f}});
     EXPECT_EQ(PIXETableText(),
               "LineName\tData\tFit\tError\nSi K\t1000\t950.2\t31.6228\nO L\t\t2\t0.5\n");
+    CurPIXESpectrum.nchan = 5;  // more than the arrays hold: the rows they hold
+    EXPECT_EQ(PIXETableText(),
+              "LineName\tData\tFit\tError\nSi K\t1000\t950.2\t31.6228\nO L\t\t2\t0.5\n");
 }
 
 TEST_F(PIXEChart, ReadOut) {

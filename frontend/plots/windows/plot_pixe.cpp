@@ -325,7 +325,9 @@ void Plot_PIXE::draw_pixe(forms::PictureBox& object) {
                        kPIXEBarHeight);
         if (PIXELayout == 2) {
             Label1(i).Move(240, PIXEDataBarTop(i), 500, 225);
-            if (i <= CurPIXESpectrum.nchan) Label1(i).setCaption(CurPIXESpectrum.LineNames(i));
+            const vb::Array<std::string>& names = CurPIXESpectrum.LineNames;
+            if (i <= CurPIXESpectrum.nchan && names.dimensioned() && i <= names.UBound())
+                Label1(i).setCaption(names(i));
         }
     }
 
