@@ -96,7 +96,7 @@ extern std::string GeoName;  // the geometry being edited
 // The structure windows' unsaved marker, " (Unsaved)" or empty (also StructUnsaved).
 extern std::string StructureUnsavedMark;
 // The single-element and molecule LE counts of the structure being read or written (also
-// StructMatrixCount and StructMoleculeCount).
+// StructMatrixCount and StructMoleculeCount, LEeltCount and LEmolCount).
 extern std::int16_t NumEltLE;
 extern std::int16_t NumMolLE;
 

@@ -6,6 +6,7 @@
 #include "frontend/main/mod_numeric.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/structure/element_id.hpp"
 
 namespace Mod {
 
@@ -31,6 +32,7 @@ void ResetStructureState() {
     StructureName.clear();
     CompoundList.Erase();
     CompoundListLast = -1;
+    CurParticle = ParticleRec{};
 }
 
 void DimSMol(SMolRec& s, int n) {

@@ -49,7 +49,8 @@ struct MoleculeRecList {
     vb::Array<std::int16_t> LEindex;  // the LE number each molecule belongs to
 };
 
-// One logical element.
+// One logical element (also LErec; its AtomDensity, MassDensity, IsIsotope and Kind are
+// Density, Rho, Isotope and MolIndex).
 struct LogEltRec {
     std::string Name;
     std::string Line;                  // the molecule line as read
@@ -81,8 +82,8 @@ struct TargetRecList {
 };
 
 struct InclusionRec {
-    std::int16_t InclType = 0;  // 0 none, 1 spheres, 2 cylinders
-    std::int16_t HostLE = 0;    // the LE the inclusions are made of; 0 voids
+    std::int16_t InclType = 0;  // 0 none, 1 spheres, 2 cylinders (also Type)
+    std::int16_t HostLE = 0;    // the LE number the inclusions are made of; 0 voids (MadeOf)
     float Radius = 100;         // nm
     float Height = 1000;        // nm
     float OrgFactor = 1;
@@ -94,11 +95,11 @@ struct InclusionRec {
 };
 
 struct RoughnessRec {
-    std::int16_t LayerModel = 0;  // 0, 1, 4 or 6
+    std::int16_t LayerModel = 0;  // 0, 1, 4 or 6 (also Model1)
     std::int16_t Model2 = 0;      // 0 or 1
-    std::int16_t Model35 = 0;     // 0, 1 or 5
+    std::int16_t Model35 = 0;     // 0, 1 or 5 (also Model3)
     float dq = 0;
-    std::int16_t dqFit = 0;
+    std::int16_t dqFit = 0;  // 1 varies in the fit (also dqVary; dXVary, LVary likewise)
     float dX = 0;
     std::int16_t dXFit = 0;
     float L = 0;
@@ -134,14 +135,16 @@ struct StructureRec {
 inline constexpr int kMaxLogicalElements = 20;
 
 // ---- shared instances ----
-extern StructureRec STRfile;          // the structure file as last read or written
-extern StructureRec STRedit;          // the structure file editor's working copy
-extern vb::Array<LogEltRec> LEtable;  // entries 1..20, the inclusion LE after the others
-extern RoughnessRec RoughPar;
-extern InclusionRec InclPar;
-extern float MinThickness;
-extern float MaxThickness;
-extern std::string StructureName;
+// The structure file as last read or written (also CurrentStructure).
+extern StructureRec STRfile;
+extern StructureRec STRedit;  // the structure file editor's working copy
+// Entries 1..20, the inclusion LE after the others (also LogElementList).
+extern vb::Array<LogEltRec> LEtable;
+extern RoughnessRec RoughPar;      // also RoughSettings
+extern InclusionRec InclPar;       // also InclusionSettings
+extern float MinThickness;         // also ThickMin
+extern float MaxThickness;         // also ThickMax
+extern std::string StructureName;  // shown in the structure windows' captions (StructName)
 // The compound data base (compound.dat): entries 0..CompoundListLast, one empty entry after.
 extern vb::Array<SMolRec> CompoundList;
 extern std::int16_t CompoundListLast;  // also called CompoundCount

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/structure/element_id.hpp"
 #include "frontend/structure/tests/structure_fixture.hpp"
 
 namespace {
@@ -275,6 +276,7 @@ TEST_F(StructureRecord, ResetGivesStartValues) {
     Mod::InclPar.Radius = 7;
     Mod::CompoundList.ReDim(0, 3);
     Mod::CompoundListLast = 2;
+    Mod::CurParticle.Button = 99;
     Mod::ResetSharedState();
     EXPECT_EQ(Mod::STRfile.FileName, "");
     EXPECT_EQ(Mod::CurrentStructFileName(), "");
@@ -291,6 +293,7 @@ TEST_F(StructureRecord, ResetGivesStartValues) {
     EXPECT_EQ(Mod::InclPar.Radius, 100.0f);
     EXPECT_FALSE(Mod::CompoundList.dimensioned());
     EXPECT_EQ(Mod::CompoundListLast, -1);
+    EXPECT_EQ(Mod::CurParticle.Button, 0);
 }
 
 }  // namespace
