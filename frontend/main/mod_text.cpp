@@ -6,6 +6,8 @@
 #include "frontend/main/element_data.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/structure/molecule_parser.hpp"
+#include "frontend/structure/molecule_text.hpp"
 
 namespace Mod {
 
@@ -305,6 +307,94 @@ bool IsElement(std::string& word, std::int16_t& Z) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+// InsertAfterItem, with the positions in front of the cut moved as its trimming moves them.
+std::string insertAfter(const std::string& text, int position, const std::string& insert,
+                        int& shift) {
+    std::size_t lead = text.find_first_not_of(' ');
+    shift = lead == std::string::npos ? 0 : static_cast<int>(lead);
+    return InsertAfterItem(text, position, insert);
+}
+
+// The items of the k-th group in parentheses of a normalised molecule text (the whole text
+// when it has none).
+int groupItems(const std::string& normal, int k) {
+    std::string group = normal;
+    std::size_t from = 0;
+    for (int i = 1; i <= k && normal.find('(') != std::string::npos; ++i) {
+        std::size_t open = normal.find('(', from);
+        std::size_t close = open == std::string::npos ? open : normal.find(')', open);
+        if (close == std::string::npos) return 0;
+        group = normal.substr(open + 1, close - open - 1);
+        from = close + 1;
+    }
+    std::string sep;
+    return NumItems(group, sep);
+}
+
+}  // namespace
+
+std::string InsertElt(std::string& text, int cursor, std::string& symbol) {
+    try {
+        std::int16_t Z = 0;
+        if (!IsElement(symbol, Z)) return {};
+        const int mapped = TrimmedCursorPos(text, cursor);
+        std::string normal = text;
+        MoleculeRec M;
+        std::int16_t P = 0;
+        if (Parse_Mol(normal, M, P) > 0) return {};
+        std::int16_t inside = 0;
+        const int k = SMolAtCursor(M, mapped, inside);
+        const bool inGroup = inside && k >= 1 && k <= M.nSMol;
+        if (inGroup && M.SMol(k).DensityGiven) return {};
+
+        std::string item;
+        int e = ItemAtPos(text, cursor, 0, item);
+        int at = e;
+        bool bracket = false;
+        const std::string cur = ItemAt(text, at, bracket);
+        at = e;
+        const std::string next = NextItemAt(text, at, bracket);
+        std::string insert = " " + symbol + " 1 ";
+        auto element = [](std::string word) {
+            std::int16_t z = 0;
+            return IsElement(word, z);
+        };
+
+        if (inGroup && groupItems(normal, k) == 1) {
+            // A one-word sub-molecule first gets the amount it lacks.
+            int shift = 0;
+            if (element(next)) {
+                std::string ignored;
+                int endNext = ItemAtPos(text, cursor, 1, ignored);
+                text = insertAfter(text, endNext, " 1 ", shift);
+                e -= shift;
+            } else if (element(cur)) {
+                text = insertAfter(text, e, " 1 ", shift);
+                std::string ignored;
+                e = ItemAtPos(text, e - shift, 1, ignored);
+            } else {
+                return {};  // the cursor on the closing bracket: where the amount goes is open
+            }
+        } else if (next != ")" && !element(next)) {
+            std::string ignored;
+            if (element(cur)) e = ItemAtPos(text, e, 1, ignored);
+            if (cur == ")") {
+                insert = " ( " + symbol + " ) 1 ";
+                e = ItemAtPos(text, e, 1, ignored);
+            } else if (next == "(" || (text.find('(') != std::string::npos && next.empty())) {
+                insert = " ( " + symbol + " ) 1 ";
+            }
+        }
+        std::string blank = " ";
+        return SqueezeChar(InsertAfterItem(text, e, insert), blank);
+    } catch (const std::exception&) {
+        vb::MsgBox("Unexpected error: InsertElt");
+        return {};
+    }
 }
 
 double ParseNumber(const std::string& text, bool& notNumeric) {

@@ -38,6 +38,12 @@ std::string InsertAfterItem(const std::string& text, int position, const std::st
 // True when the word (a mass number may precede it) names one of the 92 elements of
 // ElementData; the word then gets its standard case and Z the atomic number (else 0).
 bool IsElement(std::string& word, std::int16_t& Z);
+// The molecule text with the element and the amount 1 added at the cursor of a molecule box,
+// inside the sub-molecule that holds the cursor or as a sub-molecule of its own beside the
+// others; empty when refused (no element, a text that does not parse, a sub-molecule with a
+// written density). symbol gets its standard case; a one-word sub-molecule at the cursor first
+// gets its amount written into text.
+std::string InsertElt(std::string& text, int cursor, std::string& symbol);
 
 double ParseNumber(const std::string& text, bool& notNumeric);
 double ValExp(std::string& text);
