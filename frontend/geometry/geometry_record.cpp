@@ -41,8 +41,6 @@ std::int16_t MaxFormatCode = 35;
 
 namespace {
 
-std::string ebsFilePath;
-
 // The composition's arrays emptied to its own count; a foil that had elements loses its
 // thicknesses, an empty one keeps them.
 void resetFoil(FoilRec& foil) {
@@ -55,10 +53,6 @@ void resetFoil(FoilRec& foil) {
 }
 
 }  // namespace
-
-std::string& EBSFilePathSeam() {
-    return ebsFilePath;
-}
 
 int LogicalElementRecords() {
     const TargetRecList& list = STRfile.TRL;
@@ -210,7 +204,6 @@ void ResetGeometryState() {
     SRIMfilesOK = 0;
     NumParticles = 0;
     MaxFormatCode = 35;
-    ebsFilePath.clear();
 
     GeometrySyntax = [] { return Geometry.Syntax; };
     SetGeometryCalibration = [](const GeometryCalibration& c) {

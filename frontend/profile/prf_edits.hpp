@@ -1,0 +1,41 @@
+#pragma once
+// Keeping a profile in step with its structure and its layers: value columns of a profile
+// file inserted, deleted and exchanged in place, and layers or columns of a profile record
+// added or removed; the record's fraction table recomputed.
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/profile/prf_record.hpp"
+
+namespace Mod {
+
+// Reads a profile file raw: numLayers, numLE = the items of the first layer line less one
+// (every value column after the thickness), Values(1..numLayers, 0..numLE); the text from
+// the last "|" of a line on is a comment. An empty path means PRFworkName, then QVR.PRF.
+// False (after a warning) when the file is missing or holds fewer layers than it declares.
+bool PRFsetrawOK(PRFrec& rec, const std::string& path);
+// A zero column after column k (0 <= k <= the raw column count).
+bool PRFaddLE(std::int16_t k, const std::string& path = {});
+// Column k removed (0 <= k <= the raw column count; 0 is the thickness).
+bool PRFdelLE(std::int16_t k, const std::string& path = {});
+// Columns a and b exchanged.
+bool PRFswap(std::int16_t a, std::int16_t b, const std::string& path = {});
+
+bool OutOfRange(int x, int lo, int hi);
+// One array's block of rows 0..rows and columns 0..cols: first out of 0..n inserts at second,
+// second out of 0..n deletes first (n = rows for a layer edit, cols for a column edit); the
+// count changes by one. False, the array as it was, when the position is out of range.
+bool EditPRFarray(vb::Array2D<float>& array, std::int16_t& rows, std::int16_t& cols, int first,
+                  int second, bool layerEdit);
+bool EditPRFarray(vb::Array2D<std::int16_t>& array, std::int16_t& rows, std::int16_t& cols,
+                  int first, int second, bool layerEdit);
+// A layer (layerEdit) or a logical-element column inserted at second (first -1) or deleted at
+// first (second -1). Whole rows move with a layer, the flags with them; a column goes in
+// before the columns after it, the inclusion and roughness columns moving one further right.
+bool EditPRFrec(PRFrec& rec, int first, int second, bool layerEdit);
+// Fractions: each layer's amounts over their sum (0 below a sum of 1e-4), row 0 each
+// element's total in TFU, the inclusion column copied raw.
+void NormalisePRF(PRFrec& rec);
+
+}  // namespace Mod

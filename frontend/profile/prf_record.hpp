@@ -1,0 +1,80 @@
+#pragma once
+// The profile record: a sample's starting depth profile (layers from the surface down, each a
+// thickness, the amounts of the logical elements and the inclusion and roughness columns) with
+// its variation flags; reading a profile file into it, writing it back, and its column model.
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/runtime/array.hpp"
+#include "frontend/structure/structure_record.hpp"
+
+namespace Mod {
+
+// Booleans are 16-bit, -1 True and 0 False.
+struct PRFrec {
+    std::string PRFname;  // empty after a failed read
+    std::int16_t numLayers = 0;
+    // Logical-element columns; with inclusions the last of them, column numLE, is the
+    // inclusion volume fraction.
+    std::int16_t numLE = 0;
+    std::int16_t inclFL = 0;
+    std::int16_t roughFL = 0;
+    std::int16_t roughVarFL = 0;
+    // (0..numLayers, 0..C): row r is layer r; column 0 the thickness (TFU), 1..numLE the
+    // amounts, then with inclusions the inclusion's variation flag, then with roughness the
+    // roughness (TFU) and its variation flag.
+    vb::Array2D<float> Values;
+    vb::Array2D<float> Fractions;
+    std::int16_t fixFL = 0;
+    // Row r - 1 holds the flags of layer r; column j flags column j of Values.
+    vb::Array2D<std::int16_t> VarFlags;
+    // -1 automatic, 0 default, 1 all values vary, 2 manual.
+    std::int16_t QVRPRFordFL = 0;
+};
+
+extern PRFrec PRFfile;
+// The engine, not the front end, rewrites the flag files.
+extern bool ORDwrittenByEngine;
+// The working profile that the structure editor keeps in step (StructPRFname); the default
+// file of the column edits.
+extern std::string PRFworkName;
+
+// PRFfile, ORDwrittenByEngine and PRFworkName back to their start values.
+void ResetProfileState();
+
+// The structure's layer roughness adds profile columns: roughness on, its numbers given and
+// a layer model the engine reads a per-layer value for (1 and 4 roughness, 6 the density
+// variation).
+bool HasProfileRoughness(const StructureRec& structure);
+
+// The value columns after the thickness; refresh first takes numLE, inclFL and roughFL from
+// STRfile.
+std::int16_t PRFcolumns(PRFrec& rec, bool refresh = false);
+std::int16_t PRFcolumnsExclIncl(const PRFrec& rec);
+// The roughness columns of PRFfile: 0, 1 or 2.
+std::int16_t PRFroughColumns();
+
+// A bare name lies in FilePath; the file the name means without regard to case.
+std::string ProfileFilePath(const std::string& name);
+// The lines of a file (any line ends) in order, or false when it cannot be read.
+bool ReadProfileLines(const std::string& path, std::vector<std::string>& lines);
+// The text with A..Z in lower case (names and keywords are compared so).
+std::string LowerText(std::string s);
+// The blank-separated items of a line, as Mod.NextItem takes them.
+std::vector<std::string> LineItems(const std::string& line);
+// Writes the text through the front end's write rule; on failure the box "Can't write " +
+// name with the title, and false.
+bool WriteProfileText(const std::string& path, const std::string& text, const std::string& title);
+
+bool ReadPRFrec(const std::string& name, const std::string& ext, bool quiet);
+bool LoadPRFrec(const std::string& path, PRFrec& rec, const std::string& ext = {});
+// 0, or -1 when the profile could not be written.
+std::int16_t WritePRFrec(PRFrec& rec);
+bool PRFfitsStructure(const std::string& path, const StructureRec& structure);
+void AssignPRF(PRFrec& dest, const PRFrec& src);
+void AssignPRFwithFlags(PRFrec& dest, const PRFrec& src);
+void SetPRFvarFlags(PRFrec& rec);
+std::int16_t CountParticleSpectra(std::int16_t sample);
+
+}  // namespace Mod
