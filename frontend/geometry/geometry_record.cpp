@@ -52,6 +52,21 @@ void resetFoil(FoilRec& foil) {
     }
 }
 
+// The DEPTH-program settings to their start; the parsed parameter file stays.
+void resetDepthSettings() {
+    MDepthParams.DPerror = 1.0f;
+    MDepthParams.ParFile.clear();
+    MDepthParams.MDepth = 0;
+    MDepthParams.AngularFactor = 1.0f;
+    MDepthParams.Offset = 0;
+    MDepthParams.PathlengthFactor = 1.0f;
+    MDepthParams.Multiplier = 1.0f;
+    MDepthParams.Angular = 0;
+    MDepthParams.Both = 0;
+    MDepthParams.AllElements = 0;
+    MDepthParams.Pathlength = 0;
+}
+
 }  // namespace
 
 int LogicalElementRecords() {
@@ -124,17 +139,7 @@ void InitGeometry(GeoRec& geo) {
 
     // 6.
     NumStopExceptions = 0;
-    MDepthParams.DPerror = 1.0f;
-    MDepthParams.ParFile.clear();
-    MDepthParams.MDepth = 0;
-    MDepthParams.AngularFactor = 1.0f;
-    MDepthParams.Offset = 0;
-    MDepthParams.PathlengthFactor = 1.0f;
-    MDepthParams.Multiplier = 1.0f;
-    MDepthParams.Angular = 0;
-    MDepthParams.Both = 0;
-    MDepthParams.AllElements = 0;
-    MDepthParams.Pathlength = 0;
+    resetDepthSettings();
 
     // 7.
     SyntaxMarks.fill(0);
@@ -238,17 +243,7 @@ void InitialiseNewGeo() {
     }
     AdvGeomElements(0).StopTable = "ZBL90";
     advgeompileup.model = 2;
-    MDepthParams.Multiplier = 1.0f;
-    MDepthParams.Offset = 0;
-    MDepthParams.AngularFactor = 1.0f;
-    MDepthParams.PathlengthFactor = 1.0f;
-    MDepthParams.ParFile.clear();
-    MDepthParams.Angular = 0;
-    MDepthParams.Both = 0;
-    MDepthParams.DPerror = 1.0f;
-    MDepthParams.MDepth = 0;
-    MDepthParams.AllElements = 0;
-    MDepthParams.Pathlength = 0;
+    resetDepthSettings();
 }
 
 }  // namespace Geometry1
