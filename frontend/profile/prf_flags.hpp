@@ -75,6 +75,10 @@ void SetTechnicalORD(PRFrec& rec);
 // into prf; true: the flag file ord from the profile prf, the default profile written first
 // when prf is missing or does not fit STRfile. False when a file could not be written.
 bool WritePRFandORD(const std::string& prf, bool writeORD, const std::string& ord);
+// The one-argument form of the structure windows: the flag file QVRPRF.ORD from prf.
+inline bool WritePRFandORD(const std::string& prf) {
+    return WritePRFandORD(prf, true, "");
+}
 // The default profile for the structure: one pure layer of 100 TFU per ordinary logical
 // element, empty inclusion and roughness columns.
 std::string DefaultProfileText(const StructureRec& structure);

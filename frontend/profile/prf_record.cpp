@@ -226,7 +226,11 @@ std::int16_t WritePRFrec(PRFrec& rec) {
             text += "\n";
         }
         text += " \n";
-        if (rec.PRFname.empty() || !WriteProfileText(rec.PRFname, text, "WritePRFrec")) return -1;
+        if (rec.PRFname.empty()) {
+            vb::MsgBox("Can't write a profile without a name", vb::vbExclamation, "WritePRFrec");
+            return -1;
+        }
+        if (!WriteProfileText(rec.PRFname, text, "WritePRFrec")) return -1;
     } catch (const std::exception&) {
         vb::MsgBox("Can't write " + rec.PRFname, vb::vbExclamation, "WritePRFrec");
         return -1;

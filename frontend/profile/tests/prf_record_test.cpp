@@ -49,6 +49,14 @@ TEST_F(PrfRecordTest, ShortFilesAndBadHeads) {
     for (int r = 2; r <= 3; ++r)
         for (int j = 0; j <= 2; ++j) EXPECT_EQ(rec.Values(r, j), 0);
 
+    // Tabs and runs of blanks separate items too.
+    write("tabs.prf", "1\n 100\t.5  \t 2 \n");
+    ASSERT_TRUE(Mod::LoadPRFrec("tabs.prf", rec));
+    EXPECT_EQ(Mod::LineItems("100\t.5  \t 2 ").size(), 3u);
+    EXPECT_FLOAT_EQ(rec.Values(1, 1), .5f);
+    EXPECT_FLOAT_EQ(rec.Values(1, 2), 2);
+    EXPECT_FLOAT_EQ(rec.Fractions(1, 2), .8f);
+
     // A layer whose amounts are all 0 reads with fractions 0.
     write("zero.prf", "1\n100 0 0\n");
     ASSERT_TRUE(Mod::LoadPRFrec("zero.prf", rec));
@@ -163,6 +171,23 @@ TEST_F(PrfRecordTest, ReadKeepsManualFlags) {
     write("QVRPRF.ORD", "keep\n");
     ASSERT_EQ(Mod::WritePRFrec(Mod::PRFfile), 0);
     EXPECT_EQ(read("QVRPRF.ORD"), "keep\n");
+}
+
+TEST_F(PrfRecordTest, FilesAreFoundWithoutRegardToCase) {
+    structure(2);
+    write("qvr.prf", " 1 \n100 1 0 \n \n");
+    write("qvrprf.ord", "1\n1  0  1\n");
+    Mod::PRFfile.QVRPRFordFL = 2;
+    ASSERT_TRUE(Mod::ReadPRFrec("QVR.PRF", "", false));
+    EXPECT_EQ(Mod::PRFfile.VarFlags(0, 2), -1);
+    Mod::PRFfile.Values(1, 0) = 70;
+    ASSERT_EQ(Mod::WritePRFrec(Mod::PRFfile), 0);
+    // Each file replaced under its own spelling: no second copy beside the one the engine
+    // reads.
+    EXPECT_EQ(read("qvr.prf"), " 1 \n70 1 0 \n \n");
+    EXPECT_EQ(read("qvrprf.ord"), "1\n1  0  1\n");
+    EXPECT_FALSE(exists("QVR.PRF"));
+    EXPECT_FALSE(exists("QVRPRF.ORD"));
 }
 
 TEST_F(PrfRecordTest, WriteFailureIsReported) {

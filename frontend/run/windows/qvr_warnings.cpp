@@ -38,6 +38,19 @@ void QVRwarnings::Form_Resize() {
 
 namespace RunWindows {
 
+bool FormIniFrame::maximised() const {
+    return frame_.WindowState() == forms::vbMaximized;
+}
+
+void FormIniFrame::maximise() {
+    frame_.setWindowState(forms::vbMaximized);
+}
+
+void FormIniFrame::place(const Mod::WindowRectRec& rect) {
+    frame_.setWindowState(forms::vbNormal);
+    applyPlace(frame_, rect, true);
+}
+
 void InstallWarningsPage() {
     Mod::WarningListener = [](const std::string& text) { forms::the<QVRwarnings>().AddWarning(text); };
 }

@@ -14,6 +14,7 @@
 #include "frontend/forms/timer.hpp"
 #include "frontend/run/console_text.hpp"
 #include "frontend/run/seed_file.hpp"
+#include "frontend/run/talvo_ini.hpp"
 
 namespace RunWindows {
 
@@ -30,6 +31,18 @@ void ShowRanNumSeed();
 void ShowQVRordEditor();
 // Makes the warnings page the listener of Mod.LogWarning, so that the first warning opens it.
 void InstallWarningsPage();
+
+// The main frame as Talvo.INI places it: maximised, or normal at the stored place.
+class FormIniFrame : public Mod::IniFrame {
+  public:
+    explicit FormIniFrame(forms::Form& frame) : frame_(frame) {}
+    bool maximised() const override;
+    void maximise() override;
+    void place(const Mod::WindowRectRec& rect) override;
+
+  private:
+    forms::Form& frame_;
+};
 
 }  // namespace RunWindows
 

@@ -243,6 +243,19 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     EXPECT_FALSE(forms::isLoaded<RanNumSeed>());
 }
 
+TEST_F(RunWindowsTest, TheFrameIsMaximisedOrPlacedFromItsRecord) {
+    forms::Form frame("Frame");
+    frame.Show();
+    RunWindows::FormIniFrame ini(frame);
+    ini.maximise();
+    EXPECT_TRUE(ini.maximised());
+    ini.place({600, 0, 4000, 5000, true});
+    EXPECT_FALSE(ini.maximised());
+    EXPECT_EQ(frame.Left(), 600);
+    EXPECT_EQ(frame.Height(), 4000);
+    EXPECT_EQ(frame.Width(), 5000);
+}
+
 class OrdEditor : public RunWindowsTest {
   protected:
     void batch(int n, int current) {
