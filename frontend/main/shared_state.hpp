@@ -119,9 +119,9 @@ extern std::vector<std::string> WarningLog;
 extern std::function<void(const std::string&)> WarningListener;
 void LogWarning(const std::string& text);
 
-// Every value above, the structure model's, the profile's and the plots' shared records
-// back to their start values (warnings on, samples reset on clear, an empty batch with one
-// empty sample record).
+// Every value above, the structure model's, the profile's, the geometry's and the plots'
+// shared records back to their start values (warnings on, samples reset on clear, an empty
+// batch with one empty sample record).
 void ResetSharedState();
 
 // The caption: its first ControlCaptionLength characters, " - ", BatchName, ".", the kind

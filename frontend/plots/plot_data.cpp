@@ -1,6 +1,8 @@
 #include "frontend/plots/plot_data.hpp"
 
 #include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/pixe_chart.hpp"
+#include "frontend/plots/pixe_result.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectrum_reader.hpp"
 
@@ -90,6 +92,8 @@ void ResetPlotData() {
 
     ResetPlotStyles();
     ResetFitSpectra();
+    ResetPIXEResult();
+    ResetPIXEChart();
     ResetGeometryCalibration();
 }
 
