@@ -259,7 +259,16 @@ void NORMALISE_SEGMENTS_ROUGHDIST(std::int32_t j) {
         for (std::int32_t i = 1; i <= points; ++i) {
             const float x = x1 + static_cast<float>(i - 1) * spacing;
             float p = INTERP2PTS(x1, p1, x2, p2, x) * spacing;
-            if (i == 1 || i == points) p *= 0.5f;
+            if (points > 1 && (i == 1 || i == points)) {
+                // An end point takes of the step beside it the share that keeps the step's
+                // mean thickness, (2 p_end + p_next) / 6 of it: half the step at the end's
+                // density, as on a level segment, would put the weight of a sloped one at the
+                // wrong depth and change the layer's amount of material.
+                const float next = INTERP2PTS(x1, p1, x2, p2, i == 1 ? x + spacing : x - spacing);
+                p = (2.0f * INTERP2PTS(x1, p1, x2, p2, x) + next) * spacing / 6.0f;
+            } else if (i == 1 || i == points) {
+                p *= 0.5f;
+            }
             ++n;
             thick_lay_roughdist(j, n) = x;
             p_thick_lay_roughdist(j, n) = p;

@@ -49,6 +49,36 @@ float gamma_cdf(std::int32_t l, float x) {
     return p;
 }
 
+// Probability that shape a places between y1 and y2 (thicknesses times the rate; y2 may be
+// infinite), taken from the upper tail when that keeps more digits. NaN when the ratio cannot
+// be computed.
+double shape_mass(float a, double y1, double y2) {
+    const auto ratios = [a](double y, double& p, double& q) {
+        if (y <= 0.0) {
+            p = 0.0;
+            q = 1.0;
+            return true;
+        }
+        if (!std::isfinite(static_cast<float>(y))) {
+            p = 1.0;
+            q = 0.0;
+            return true;
+        }
+        float pf = 0.0F;
+        float qf = 0.0F;
+        GRATIO(a, static_cast<float>(y), pf, qf, 0);
+        p = pf;
+        q = qf;
+        return pf <= 1.0F;
+    };
+    double p1 = 0.0;
+    double q1 = 0.0;
+    double p2 = 0.0;
+    double q2 = 0.0;
+    if (!ratios(y1, p1, q1) || !ratios(y2, p2, q2)) return std::numeric_limits<double>::quiet_NaN();
+    return p2 <= 0.5 ? p2 - p1 : q1 - q2;
+}
+
 // Thickness at which the distribution function of layer l reaches p; `ok` false when the
 // inverse fails.
 float gamma_quantile(std::int32_t l, float p, bool& ok) {
@@ -302,7 +332,7 @@ void build_grid(std::int32_t l, std::int32_t& cap) {
     const double span = static_cast<double>(xhigh) - xlow;
     x_gamma_limits(l, 0) = xlow;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double centre = 0.5 * (static_cast<double>(x[i - 1]) + x[i]);
+        const double centre = gamma_cell_mean(l, x[i - 1], x[i], i == 1, i == n);
         x_gamma_center(l, i) = span > 0.0 ? static_cast<float>((centre - xlow) / span) : 1.0F;
         x_gamma_limits(l, i) = span > 0.0 ? static_cast<float>((x[i] - xlow) / span) : 1.0F;
     }
@@ -387,6 +417,30 @@ void CALC_XMINXMAX_GAMMA(std::int32_t l, float& xlow, float& xhigh) {
 
 void CALC_PROBABILITY_GAMMA(std::int32_t l, float x) {
     p_thick_lay(l) = npts_gamma(l) == 1 ? 1.0F : gamma_cdf(l, x);
+}
+
+float gamma_cell_mean(std::int32_t l, float lower, float upper, bool first, bool last) {
+    const float middle = 0.5F * (lower + upper);
+    const float a = alfa_gamma(l);
+    const float b = beta_gamma(l);
+    if (!std::isfinite(a) || !std::isfinite(b) || a <= 0.0F || b <= 0.0F) return middle;
+    const double bottom = first ? 0.0 : static_cast<double>(lower);
+    double top = upper;
+    if (last) {
+        // Only the inverse's upper bound leaves exactly the cut probability above it; the
+        // fallback bound of a failed inverse closes the cell there.
+        const double above =
+            shape_mass(a, static_cast<double>(upper) * b, std::numeric_limits<double>::infinity());
+        if (std::fabs(above - p_cut_gamma) <= 0.5 * p_cut_gamma) {
+            top = std::numeric_limits<double>::infinity();
+        }
+    }
+    const double m0 = shape_mass(a, bottom * b, top * b);
+    const double m1 = shape_mass(a + 1.0F, bottom * b, top * b);
+    if (!(m0 > 0.0) || !(m1 >= 0.0)) return middle;
+    const double mean = static_cast<double>(a) / b * m1 / m0;
+    if (!std::isfinite(mean)) return middle;
+    return static_cast<float>(std::clamp(mean, bottom, top));
 }
 
 }  // namespace qvr

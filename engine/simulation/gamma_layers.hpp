@@ -34,4 +34,14 @@ void CALC_XMINXMAX_GAMMA(std::int32_t l, float& xlow, float& xhigh);
 // p_thick_lay(l) = 1 for a one-point layer, else the distribution function of layer l at x.
 void CALC_PROBABILITY_GAMMA(std::int32_t l, float x);
 
+// Thickness that stands for the cell from `lower` to `upper` of layer l, with the layer's
+// current a and b: the mean of the distribution over the cell,
+//   (a / b) (F_(a+1)(upper) - F_(a+1)(lower)) / (F_a(upper) - F_a(lower)),
+// F_s the incomplete gamma ratio of shape s at b times the thickness. The points then hold the
+// layer's amount of material: their probability-weighted mean is its thickness, however wide
+// the cells. The `first` cell reaches down to 0 and the `last` one, when `upper` is the
+// distribution's upper cut, up without end, because their points also carry the probability
+// beyond the bounds. A cell whose probability cannot be resolved keeps its midpoint.
+float gamma_cell_mean(std::int32_t l, float lower, float upper, bool first, bool last);
+
 }  // namespace qvr

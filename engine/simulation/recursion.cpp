@@ -75,15 +75,20 @@ void walk(std::int32_t l, Leaf leaf) {
         const float width = xhigh - xlow;
         // Point i weighs F(u_i) - F(u_(i-1)) with F(u_0) = 0 and F(u_n) = 1: the first point
         // takes the lower tail, the last the upper one, and the weights sum to 1 whatever the
-        // bounds.
+        // bounds. Its thickness is the mean of the distribution over the same cell, taken with
+        // the current thickness and roughness, so that the points keep the layer's amount of
+        // material.
         float previous = 0.0F;
+        float lower = xlow;
         for (std::int32_t i = 1; i <= n; ++i) {
+            const float upper = xlow + x_gamma_limits(l, i) * width;
             float c = 1.0F;
             if (i < n) {
-                CALC_PROBABILITY_GAMMA(l, xlow + x_gamma_limits(l, i) * width);
+                CALC_PROBABILITY_GAMMA(l, upper);
                 c = p_thick_lay(l);
             }
-            thick(l) = xlow + x_gamma_center(l, i) * width;
+            thick(l) = gamma_cell_mean(l, lower, upper, i == 1, i == n);
+            lower = upper;
             p_thick_lay(l) = c > previous ? c - previous : 0.0F;
             previous = c > previous ? c : previous;
             walk(l - 1, leaf);

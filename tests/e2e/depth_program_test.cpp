@@ -32,25 +32,6 @@ std::string engine_home() {
         .string();
 }
 
-std::vector<double> simulated(const std::string& text) {
-    std::vector<double> fit(1025, 0.0);
-    std::istringstream in(text);
-    std::string line;
-    bool body = false;
-    while (std::getline(in, line)) {
-        if (line.find("channel data fit") != std::string::npos) {
-            body = true;
-            continue;
-        }
-        if (!body) continue;
-        std::istringstream l(line);
-        int ch = 0;
-        double data = 0.0, value = 0.0;
-        if (l >> ch >> data >> value && ch >= 1 && ch <= 1024) fit[ch] = value;
-    }
-    return fit;
-}
-
 struct Peak {
     double area = 0.0, centroid = 0.0, second_moment = 0.0;  // counts, channel, channels^2
 };
@@ -101,7 +82,7 @@ std::vector<double> run_with(const std::string& keyword, bool depth_files) {
         EXPECT_TRUE(box.exists("wdepth/qvr_1.dat")) << out.console;
     }
     if (!box.exists("ausf0101.dat")) return {};
-    return simulated(box.read_file("ausf0101.dat"));
+    return qvr::e2e::fitted_spectrum(box.read_file("ausf0101.dat"));
 }
 
 TEST(DepthProgramRun, GoldPeakMatchesTheEnginesBohrRun) {

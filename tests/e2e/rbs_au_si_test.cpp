@@ -65,26 +65,6 @@ double andersen(double z2, double m2, double e) {
     return std::pow(1.0 + r / 2.0, 2) / (d * d);
 }
 
-// Channel contents of the fitted-spectrum file: the lines "channel data fit".
-std::vector<double> simulated(const std::string& text) {
-    std::vector<double> fit(1025, 0.0);
-    std::istringstream in(text);
-    std::string line;
-    bool body = false;
-    while (std::getline(in, line)) {
-        if (line.find("channel data fit") != std::string::npos) {
-            body = true;
-            continue;
-        }
-        if (!body) continue;
-        std::istringstream l(line);
-        int ch = 0;
-        double data = 0.0, value = 0.0;
-        if (l >> ch >> data >> value && ch >= 1 && ch <= 1024) fit[ch] = value;
-    }
-    return fit;
-}
-
 // Energy of the centre of channel n (channel n covers calibration positions n - 1 to n).
 double centre(double n) {
     return gain * (n - 0.5);
@@ -145,7 +125,7 @@ std::vector<double> run_example(const std::string& profile = {}) {
     EXPECT_EQ(out.status, 0) << out.console;
     EXPECT_TRUE(box.exists("ausf0101.dat")) << out.console;
     if (!box.exists("ausf0101.dat")) return {};
-    return simulated(box.read_file("ausf0101.dat"));
+    return qvr::e2e::fitted_spectrum(box.read_file("ausf0101.dat"));
 }
 
 class RbsAuSi : public ::testing::Test {

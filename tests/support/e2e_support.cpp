@@ -133,4 +133,26 @@ RunOutcome Sandbox::run(const std::string& program, const std::vector<std::strin
     return outcome;
 }
 
+std::vector<double> fitted_spectrum(const std::string& text, int channels) {
+    std::vector<double> fit(static_cast<std::size_t>(channels) + 1, 0.0);
+    std::istringstream in(text);
+    std::string line;
+    bool body = false;
+    while (std::getline(in, line)) {
+        if (line.find("channel data fit") != std::string::npos) {
+            body = true;
+            continue;
+        }
+        if (!body) continue;
+        std::istringstream l(line);
+        int ch = 0;
+        double data = 0.0;
+        double value = 0.0;
+        if (l >> ch >> data >> value && ch >= 1 && ch <= channels) {
+            fit[static_cast<std::size_t>(ch)] = value;
+        }
+    }
+    return fit;
+}
+
 }  // namespace qvr::e2e

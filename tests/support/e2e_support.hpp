@@ -66,4 +66,9 @@ class Sandbox {
     std::string work_;
 };
 
+// The simulated spectrum of a fitted-spectrum file the engine wrote: the third number of
+// every line after the header "channel data fit", by channel 1 .. `channels` (entry 0 and
+// channels the file does not hold stay 0).
+std::vector<double> fitted_spectrum(const std::string& text, int channels = 1024);
+
 }  // namespace qvr::e2e

@@ -118,9 +118,10 @@ TEST_F(Thickdist, SegmentCarriesTheWeightTheDeltaPointsLeave) {
     expect_table({t[0], t[1]}, {{50.0f, 0.1f}, {60.0f, 0.2f}});
     const Table segment(t.begin() + 2, t.end());
     EXPECT_NEAR(weight_sum(segment), 0.7f, 1e-5f);
-    // Density rising from 1 to 3, scaled by 0.7 / 400: the ends hold half a step each.
-    EXPECT_NEAR(segment.front().second, 0.7f / 400.0f * 10.0f / 2.0f, 1e-6f);
-    EXPECT_NEAR(segment.back().second, 3.0f * 0.7f / 400.0f * 10.0f / 2.0f, 1e-6f);
+    // Density rising from 1 to 3 over 100 .. 300, scaled by 0.7 / 400: the ends hold the
+    // share of the step beside them that keeps its mean, (2 p_end + p_next) / 6 of the step.
+    EXPECT_NEAR(segment.front().second, 0.7f / 400.0f * 10.0f * (2.0f + 1.1f) / 6.0f, 1e-6f);
+    EXPECT_NEAR(segment.back().second, 0.7f / 400.0f * 10.0f * (6.0f + 2.9f) / 6.0f, 1e-6f);
     EXPECT_NEAR(segment.back().first, 300.0f, 1e-3f);
 }
 
@@ -278,6 +279,62 @@ TEST_F(Thickdist, FileNameIsFoundWhateverItsCase) {
     file_roughdist(layer) = "deltas.txt";
     READ_ROUGHDIST(layer);
     EXPECT_EQ(npts_gamma(layer), 2);
+}
+
+// However coarsely a segment is cut, the table holds the amount of material the file
+// describes: its weights add up to 1 and its mean is the mean of the delta points and the
+// piecewise-linear densities, computed here from the file's numbers.
+TEST_F(Thickdist, TableKeepsTheMeanOfTheDistribution) {
+    struct Segment {
+        double x1, p1, x2, p2;
+    };
+    struct Case {
+        const char* what;
+        const char* divisor;  // of the finest depth step, 10
+        std::vector<Point> deltas;
+        std::vector<Segment> segments;
+    };
+    const Case cases[] = {
+        {"rising triangle in 7 points", "1", {}, {{0.0, 0.0, 63.4, 1.0}}},
+        {"rising triangle at its two ends", "0.1", {}, {{0.0, 0.0, 63.4, 1.0}}},
+        {"falling density", "1", {}, {{100.0, 5.0, 300.0, 1.0}}},
+        {"level segment", "1", {}, {{100.0, 1.0, 300.0, 1.0}}},
+        {"narrow sloped segment", "1", {}, {{100.0, 1.0, 105.0, 3.0}}},
+        {"a delta point and two segments meeting",
+         "2",
+         {{20.0f, 0.2f}},
+         {{50.0, 1.0, 150.0, 3.0}, {150.0, 3.0, 180.0, 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = std::string("mode t units 1e15at/cm2 xdiv ") + c.divisor + " nmin 2\n";
+        double delta_weight = 0.0;
+        double delta_moment = 0.0;
+        for (const Point& d : c.deltas) {
+            text += "delta\n" + std::to_string(d.first) + " " + std::to_string(d.second) + "\n";
+            delta_weight += d.second;
+            delta_moment += static_cast<double>(d.first) * d.second;
+        }
+        double area = 0.0;
+        double moment = 0.0;
+        for (const Segment& g : c.segments) {
+            text += "segment\n" + std::to_string(g.x1) + " " + std::to_string(g.p1) + "\n" +
+                    std::to_string(g.x2) + " " + std::to_string(g.p2) + "\n";
+            const double w = g.x2 - g.x1;
+            area += 0.5 * w * (g.p1 + g.p2);
+            moment += w * (g.x1 * (2.0 * g.p1 + g.p2) + g.x2 * (g.p1 + 2.0 * g.p2)) / 6.0;
+        }
+        const double mean = delta_moment + (1.0 - delta_weight) * moment / area;
+        write("dist.txt", text);
+        file_roughdist(layer) = "dist.txt";
+        READ_ROUGHDIST(layer);
+        const Table t = table();
+        ASSERT_GE(t.size(), 2u);
+        double got = 0.0;
+        for (const Point& p : t) got += static_cast<double>(p.first) * p.second;
+        EXPECT_NEAR(weight_sum(t), 1.0f, 1e-5f);
+        EXPECT_NEAR(got / mean, 1.0, 1e-5);
+    }
 }
 
 }  // namespace

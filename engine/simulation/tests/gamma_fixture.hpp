@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/driver/entry_points.hpp"
@@ -20,6 +21,7 @@
 #include "engine/simulation/sim_entry_points.hpp"
 #include "engine/simulation/tests/slab_fixture.hpp"
 #include "engine/simulation/weighted_loop.hpp"
+#include "tests/support/gamma_reference.hpp"
 
 namespace qvr::slabtest {
 
@@ -33,9 +35,17 @@ class GammaFixture : public SlabFixture {
     std::vector<float> seen_thick;   // thick(1) at every calculation
     std::vector<float> seen_weight;  // and the probability of its point
     float spread = 15.0F;            // FWHM of the energy-spread tables, keV
+    // The thickness of every layer at every calculation, and the weight of the combination.
+    std::vector<std::vector<float>> seen_layers;
+    std::vector<double> seen_combination;
 
     // `layers` layers of thickness t each, roughness r, `spectra` backscattering spectra.
     void make(std::int32_t layers, float t, float r, std::int32_t spectra = 1) {
+        calculations = 0;
+        seen_thick.clear();
+        seen_weight.clear();
+        seen_layers.clear();
+        seen_combination.clear();
         G = spectra;
         make_sample(1, layers, 2000, 4000, 1.0F);
         flat_stopping(100.0F);
@@ -102,6 +112,14 @@ class GammaFixture : public SlabFixture {
             ++calculations;
             seen_thick.push_back(thick(1));
             seen_weight.push_back(p_thick_lay(1));
+            std::vector<float> layers(static_cast<std::size_t>(driver_state::nlays) + 1, 0.0F);
+            double w = 1.0;
+            for (std::int32_t l = 1; l <= driver_state::nlays; ++l) {
+                layers[static_cast<std::size_t>(l)] = thick(l);
+                w *= p_thick_lay(l);
+            }
+            seen_layers.push_back(std::move(layers));
+            seen_combination.push_back(w);
             for (std::int32_t ich = 1; ich <= NCH; ++ich) totspc(ich, iong) = thick(1);
         };
         saved_console = set_console(&out);
@@ -153,40 +171,10 @@ class GammaFixture : public SlabFixture {
     }
 };
 
-// Distribution function of a gamma distribution of mean t and deviation r at x, by the series
-// of the lower incomplete gamma function, in double precision.
+// Distribution function of a gamma distribution of mean t and deviation r at x, in double
+// precision.
 inline double gamma_cdf_reference(double t, double r, double x) {
-    const double a = (t / r) * (t / r);
-    const double y = x * a / t;
-    if (y <= 0.0) return 0.0;
-    if (y > a + 1.0) {
-        // Continued fraction for the upper part.
-        double b = y + 1.0 - a;
-        double c = 1.0 / 1e-300;
-        double d = 1.0 / b;
-        double h = d;
-        for (int i = 1; i < 10000; ++i) {
-            const double an = -i * (i - a);
-            b += 2.0;
-            d = an * d + b;
-            if (std::fabs(d) < 1e-300) d = 1e-300;
-            c = b + an / c;
-            if (std::fabs(c) < 1e-300) c = 1e-300;
-            d = 1.0 / d;
-            const double del = d * c;
-            h *= del;
-            if (std::fabs(del - 1.0) < 1e-15) break;
-        }
-        return 1.0 - std::exp(-y + a * std::log(y) - std::lgamma(a)) * h;
-    }
-    double sum = 1.0 / a;
-    double term = sum;
-    for (int n = 1; n < 100000; ++n) {
-        term *= y / (a + n);
-        sum += term;
-        if (term < sum * 1e-16) break;
-    }
-    return sum * std::exp(-y + a * std::log(y) - std::lgamma(a));
+    return testref::gamma_cdf(t, r, x);
 }
 
 }  // namespace qvr::slabtest

@@ -25,8 +25,10 @@ class GammaGrid : public GammaFixture {
         GammaFixture::TearDown();
     }
 
-    // Every invariant of a built grid of layer l.
-    void expect_sound_grid(std::int32_t l) {
+    // Every invariant of a built grid of layer l. Each centre is the mean thickness of the
+    // distribution over its cell, the first cell reaching down to 0 and the last up without
+    // end (unless the upper bound is the fallback of a failed inverse, `upper_cut` false).
+    void expect_sound_grid(std::int32_t l, bool upper_cut = true) {
         SCOPED_TRACE("layer " + std::to_string(l));
         float xlow = 0.0F;
         float xhigh = 0.0F;
@@ -35,14 +37,24 @@ class GammaGrid : public GammaFixture {
         ASSERT_GE(n, 1);
         EXPECT_FLOAT_EQ(x_gamma_limits(l, 0), xlow);
         EXPECT_FLOAT_EQ(x_gamma_limits(l, n), 1.0F);
+        const double t = thick0(l);
+        const double r = roughpar(1, l);
+        const double span = static_cast<double>(xhigh) - xlow;
         float previous = 0.0F;  // limit 0 in relative terms
         for (std::int32_t i = 1; i <= n; ++i) {
             const float lim = x_gamma_limits(l, i);
             EXPECT_GT(lim, previous) << "limit " << i;
             EXPECT_LE(lim, 1.0F) << "limit " << i;
-            EXPECT_GT(x_gamma_center(l, i), 0.0F) << "centre " << i;
-            EXPECT_LE(x_gamma_center(l, i), 1.0F) << "centre " << i;
-            EXPECT_NEAR(x_gamma_center(l, i), 0.5F * (previous + lim), 1e-6F) << "centre " << i;
+            const double lo = i == 1 ? 0.0 : xlow + previous * span;
+            const double hi = i == n && upper_cut ? testref::infinite : xlow + lim * span;
+            const double centre = xlow + x_gamma_center(l, i) * span;
+            EXPECT_GE(centre, lo) << "centre " << i;
+            EXPECT_LE(centre, hi) << "centre " << i;
+            if (upper_cut) {
+                // To single precision, which a very wide distribution (r / t of 100) strains.
+                const double mean = testref::gamma_cell_mean(t, r, lo, hi);
+                EXPECT_NEAR(centre, mean, 1e-4 * t + 2e-4 * mean) << "centre " << i;
+            }
             previous = lim;
         }
     }
@@ -218,7 +230,7 @@ TEST_F(GammaGrid, FailedInverseFallsBackToTwiceTheMean) {
     CALC_XMINXMAX_GAMMA(1, xlow, xhigh);
     EXPECT_EQ(xlow, 0.0F);
     EXPECT_FLOAT_EQ(xhigh, 2.0F);
-    expect_sound_grid(1);
+    expect_sound_grid(1, false);
 }
 
 TEST_F(GammaGrid, GaussImposedLeavesOnePoint) {

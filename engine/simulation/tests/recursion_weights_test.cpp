@@ -8,21 +8,11 @@
 
 #include "engine/simulation/gamma_layers.hpp"
 #include "engine/simulation/recursion.hpp"
+#include "engine/simulation/sim_entry_points.hpp"
 #include "engine/simulation/tests/gamma_fixture.hpp"
 
 namespace qvr::slabtest {
 namespace {
-
-// Thickness at which the gamma distribution of mean t and deviation r reaches p, by bisection.
-double gamma_quantile_reference(double t, double r, double p) {
-    double lo = 0.0;
-    double hi = 20.0 * t + 200.0 * r;
-    for (int i = 0; i < 200; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (gamma_cdf_reference(t, r, mid) < p ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
 
 class GammaWeights : public GammaFixture {
   protected:
@@ -57,9 +47,9 @@ TEST_F(GammaWeights, PointsOfTheResolvedGridCarryTheDistribution) {
     recurse();
     EXPECT_EQ(calculations, 17);
     expect_sound_weights();
-    // Mean and variance of the gamma distribution; the cells of about 100 add their own
-    // width to the variance, the cut tails take a little of it away.
-    EXPECT_NEAR(totspc(5, 1), 1000.0F, 10.0F);
+    // Mean and variance of the gamma distribution; the variance lacks the spread within
+    // the cells of about 100.
+    EXPECT_NEAR(totspc(5, 1), 1000.0F, 0.1F);
     EXPECT_NEAR(weighted_variance(), 250.0 * 250.0, 0.05 * 250.0 * 250.0);
     EXPECT_EQ(thick(1), 1000.0F);
 }
@@ -74,7 +64,7 @@ TEST_F(GammaWeights, EveryWeightOfAFineGridIsPositive) {
     recurse();
     EXPECT_EQ(calculations, npts_gamma(1));
     expect_sound_weights();
-    EXPECT_NEAR(weighted_mean(), 100.0, 1.0);
+    EXPECT_NEAR(weighted_mean(), 100.0, 0.01);
 }
 
 TEST_F(GammaWeights, GridFollowsAThicknessChange) {
@@ -84,13 +74,19 @@ TEST_F(GammaWeights, GridFollowsAThicknessChange) {
     recurse();
     EXPECT_EQ(calculations, 17);
     expect_sound_weights();
-    // The grid spans the bounds of the new distribution, of shape (1200 / 250)^2.
-    const double xlow = gamma_quantile_reference(1200.0, 250.0, 1e-4);
-    const double xhigh = gamma_quantile_reference(1200.0, 250.0, 1.0 - 1e-4);
+    // The grid spans the bounds of the new distribution, of shape (1200 / 250)^2, and every
+    // point is the mean of the new distribution over its rescaled cell.
+    const double xlow = testref::gamma_quantile(1200.0, 250.0, 1e-4);
+    const double xhigh = testref::gamma_quantile(1200.0, 250.0, 1.0 - 1e-4);
     const double span = xhigh - xlow;
-    EXPECT_NEAR(seen_thick.front(), xlow + x_gamma_center(1, 1) * span, 0.5);
-    EXPECT_NEAR(seen_thick.back(), xlow + x_gamma_center(1, 17) * span, 0.5);
-    EXPECT_NEAR(totspc(5, 1), 1200.0F, 12.0F);
+    for (std::int32_t i = 1; i <= 17; ++i) {
+        const double lo = i == 1 ? 0.0 : xlow + x_gamma_limits(1, i - 1) * span;
+        const double hi = i == 17 ? testref::infinite : xlow + x_gamma_limits(1, i) * span;
+        EXPECT_NEAR(seen_thick[static_cast<std::size_t>(i - 1)],
+                    testref::gamma_cell_mean(1200.0, 250.0, lo, hi), 0.5)
+            << i;
+    }
+    EXPECT_NEAR(totspc(5, 1), 1200.0F, 0.12F);
     EXPECT_EQ(thick(1), 1200.0F);
 }
 
@@ -103,6 +99,79 @@ TEST_F(GammaWeights, FallbackBoundsStillSumToOne) {
     for (const float t : seen_thick) {
         EXPECT_GE(t, 0.0F);
         EXPECT_LE(t, 2.0F);
+    }
+}
+
+// The points of every grid the build makes, coarse or fine, with one, two or three gamma
+// layers, hold the amount of material of the layer: their probability-weighted mean is the
+// layer thickness. Their variance is that of the distribution less the spread within the
+// cells (the law of total variance), computed here in double precision from the cells.
+TEST_F(GammaWeights, PointsKeepTheMeanOfEveryGrid) {
+    struct Case {
+        float t, r;
+        std::int32_t layers;
+        float spread;  // keV FWHM: the resolved step is spread / 0.15 per 1e15 at/cm2
+        bool sims;     // points from the relative width instead of the resolved step
+    };
+    const Case cases[] = {
+        {100.0F, 20.0F, 1, 15.0F, false}, {100.0F, 50.0F, 1, 15.0F, false},
+        {100.0F, 83.0F, 1, 15.0F, false}, {100.0F, 200.0F, 1, 15.0F, false},
+        {100.0F, 20.0F, 1, 1.5F, false},  {100.0F, 83.0F, 1, 1.5F, false},
+        {100.0F, 200.0F, 1, 1.5F, false}, {1000.0F, 2000.0F, 1, 15.0F, false},
+        {100.0F, 50.0F, 2, 15.0F, false}, {100.0F, 200.0F, 2, 1.5F, false},
+        {100.0F, 83.0F, 3, 15.0F, false}, {100.0F, 150.0F, 3, 1.5F, false},
+        {100.0F, 20.0F, 1, 15.0F, true},  {100.0F, 200.0F, 1, 15.0F, true},
+        {100.0F, 100.0F, 2, 15.0F, true}, {100.0F, 50.0F, 3, 15.0F, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("t " + std::to_string(c.t) + " r " + std::to_string(c.r) + " layers " +
+                     std::to_string(c.layers) + " spread " + std::to_string(c.spread) +
+                     (c.sims ? " SIMS" : ""));
+        make(c.layers, c.t, c.r);
+        f_gamma_rough = true;
+        spread = c.spread;
+        if (c.sims) {
+            rbsflag(1) = false;
+            simsflag(1) = true;
+            xdmin(1) = 0.0F;
+            sim_entry_points().SIMS = sim_entry_points().SPCTRM;
+        }
+        build();
+        recurse();
+        ASSERT_EQ(n_gamma_layers, c.layers);
+        ASSERT_FALSE(seen_layers.empty());
+        EXPECT_NEAR(std::accumulate(seen_combination.begin(), seen_combination.end(), 0.0), 1.0,
+                    1e-5);
+        for (std::int32_t l = 1; l <= c.layers; ++l) {
+            const std::int32_t n = npts_gamma(l);
+            SCOPED_TRACE("layer " + std::to_string(l) + ", points " + std::to_string(n));
+            const auto at = static_cast<std::size_t>(l);
+            double mean = 0.0;
+            double variance = 0.0;
+            for (std::size_t k = 0; k < seen_layers.size(); ++k) {
+                const double x = seen_layers[k][at];
+                mean += seen_combination[k] * x;
+                variance += seen_combination[k] * (x - c.t) * (x - c.t);
+            }
+            EXPECT_NEAR(mean / c.t, 1.0, 1e-4);
+            float xlow = 0.0F;
+            float xhigh = 0.0F;
+            CALC_XMINXMAX_GAMMA(l, xlow, xhigh);
+            double within = 0.0;
+            double lo = 0.0;
+            for (std::int32_t i = 1; i <= n; ++i) {
+                const double hi =
+                    i == n ? testref::infinite : xlow + x_gamma_limits(l, i) * (xhigh - xlow);
+                const double p =
+                    testref::gamma_cdf(c.t, c.r, hi) - testref::gamma_cdf(c.t, c.r, lo);
+                const double m = testref::gamma_cell_mean(c.t, c.r, lo, hi);
+                within += p * (testref::gamma_cell_mean_square(c.t, c.r, lo, hi) - m * m);
+                lo = hi;
+            }
+            const double r2 = static_cast<double>(c.r) * c.r;
+            EXPECT_NEAR(variance / r2, 1.0 - within / r2, 1e-3);
+        }
+        TearDown();
     }
 }
 
