@@ -12,10 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/runtime/stop.hpp"
 #include "engine/simulation/sims_response.hpp"
@@ -343,15 +346,25 @@ TEST_F(SimsProfile, ResponseTableTooLongStops) {
 class SimsMeasuredFile : public SimsProfile {
   protected:
     const std::string name = "sp010101.dat";
+    // The file goes to the working folder: each process works in a folder of its own, as
+    // the tests run side by side and must not meet in one file.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("qvr_sims_" + std::to_string(::getpid()));
+    std::filesystem::path previous;
 
     void SetUp() override {
         SimsProfile::SetUp();
+        previous = std::filesystem::current_path();
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
         filep(1, 1) = name;
         std::remove(name.c_str());
         for (std::int32_t ch = 1; ch <= NCH; ++ch) data(ch, 1) = 1.0f;
     }
     void TearDown() override {
-        std::remove(name.c_str());
+        std::filesystem::current_path(previous);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
         SimsProfile::TearDown();
     }
 
