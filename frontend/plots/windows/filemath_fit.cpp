@@ -24,7 +24,7 @@ const char* const kFileMathData = "File Math Data";
 // One operand's frame: fifteen slots in a column, the constant's own frame beside slot 14.
 void LayOperand(forms::Frame& frame, forms::ControlArray<forms::OptionButton>& options,
                 forms::Frame& constantFrame, forms::TextBox& constant, float left) {
-    frame.Move(left, 60, 3240, 3780);
+    frame.Move(left, 60, 3240, 3840);
     frame.setCaption("File");
     const char* captions[15] = {"Spectrum 1 expt", "Spectrum 1 fit", "Spectrum 2 expt",
                                 "Spectrum 2 fit",  "Spectrum 3 expt", "Spectrum 3 fit",
@@ -36,7 +36,7 @@ void LayOperand(forms::Frame& frame, forms::ControlArray<forms::OptionButton>& o
         o.Move(120, 240 + 225 * i, i == 14 ? 1050 : 3000, 225);
         o.setCaption(captions[i]);
     }
-    constantFrame.Move(1200, 3120, 1920, 600);
+    constantFrame.Move(1200, 3180, 1920, 630);
     constantFrame.setCaption("Constant");
     constant.Move(120, 240, 1680, 285);
     constant.setText("0.0");
@@ -63,7 +63,7 @@ FileMath_Fit::FileMath_Fit() : Form("FileMath_Fit", /*mdiChild=*/true) {
     Label4.Move(6120, 3960, 360, 255);
     Label4.setCaption("uC");
 
-    Frame5.Move(60, 4320, 2160, 555);
+    Frame5.Move(60, 4320, 2160, 585);
     Frame5.setCaption("Op");
     const char* ops[4] = {"+", "-", "*", "/"};
     for (int i = 0; i < 4; ++i) {
@@ -77,9 +77,9 @@ FileMath_Fit::FileMath_Fit() : Form("FileMath_Fit", /*mdiChild=*/true) {
         c.setCaption("ROI " + std::to_string(r));
     }
 
-    Label5.Move(60, 5010, 1380, 255);
+    Label5.Move(60, 5010, 1500, 255);
     Label5.setCaption("Combined Charge:");
-    Text6.Move(1470, 4980, 1680, 285);
+    Text6.Move(1590, 4980, 1560, 285);
     Label6.Move(3210, 5010, 360, 255);
     Label6.setCaption("uC");
     Command1.Move(3780, 4950, 1200, 345);
