@@ -5,6 +5,7 @@
 // engine writes (fitted spectrum: channel, data, fit; separated spectra: channel, one column
 // per element, pile-up), with the first data line at channel 0.
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>

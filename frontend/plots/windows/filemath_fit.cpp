@@ -42,6 +42,17 @@ void LayOperand(forms::Frame& frame, forms::ControlArray<forms::OptionButton>& o
     constant.setText("0.0");
 }
 
+// An operand's charge under its frame: the tick that includes it, "Charge:", the box, "uC".
+void LayCharge(forms::CheckBox& include, forms::Label& label, forms::TextBox& charge,
+               forms::Label& unit, float left) {
+    include.Move(left, 3930, 240, 285);
+    label.Move(left + 270, 3960, 660, 255);
+    label.setCaption("Charge:");
+    charge.Move(left + 960, 3930, 1680, 285);
+    unit.Move(left + 2700, 3960, 360, 255);
+    unit.setCaption("uC");
+}
+
 }  // namespace
 
 FileMath_Fit::FileMath_Fit() : Form("FileMath_Fit", /*mdiChild=*/true) {
@@ -50,18 +61,8 @@ FileMath_Fit::FileMath_Fit() : Form("FileMath_Fit", /*mdiChild=*/true) {
     LayOperand(Frame1, Option1, Frame3, Text2, 60);
     LayOperand(Frame2, Option3, Frame4, Text3, 3420);
 
-    Check2.Move(60, 3930, 240, 285);
-    Label1.Move(330, 3960, 660, 255);
-    Label1.setCaption("Charge:");
-    Text4.Move(1020, 3930, 1680, 285);
-    Label2.Move(2760, 3960, 360, 255);
-    Label2.setCaption("uC");
-    Check3.Move(3420, 3930, 240, 285);
-    Label3.Move(3690, 3960, 660, 255);
-    Label3.setCaption("Charge:");
-    Text5.Move(4380, 3930, 1680, 285);
-    Label4.Move(6120, 3960, 360, 255);
-    Label4.setCaption("uC");
+    LayCharge(Check2, Label1, Text4, Label2, 60);
+    LayCharge(Check3, Label3, Text5, Label4, 3420);
 
     Frame5.Move(60, 4320, 2160, 585);
     Frame5.setCaption("Op");
