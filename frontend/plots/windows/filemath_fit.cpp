@@ -118,7 +118,11 @@ void FileMath_Fit::Form_Load() {
     }
     offered_ = Mod::OfferedFitSpectra();
     for (std::size_t s = 0; s < offered_.size(); ++s) {
-        const std::string& name = Mod::FitSpectra(offered_[s]).FileName;
+        const int i = offered_[s];
+        // A spectrum the fit plot has not read yet has no name.
+        const bool read = Mod::FitSpectra.dimensioned() && i >= Mod::FitSpectra.LBound() &&
+                          i <= Mod::FitSpectra.UBound();
+        const std::string name = read ? Mod::FitSpectra(i).FileName : std::string();
         for (auto* options : {&Option1, &Option3}) {
             (*options)(2 * s).setEnabled(true);
             (*options)(2 * s).setCaption(name + " expt");
