@@ -8,8 +8,6 @@ namespace {
 DataFitPlotView* g_dataFit = nullptr;
 std::vector<FitPlotView*> g_others;
 FitPolyFitSourceView* g_polySources = nullptr;
-FitRoIWindowRect g_ownRect;
-FitRoIWindowRect* g_rect = nullptr;
 }  // namespace
 
 DataFitPlotView* setDataFitPlot(DataFitPlotView* plot) {
@@ -43,15 +41,6 @@ FitPolyFitSourceView* setFitPolyFitSources(FitPolyFitSourceView* sources) {
 }
 FitPolyFitSourceView* fitPolyFitSources() {
     return g_polySources;
-}
-
-FitRoIWindowRect& ROIfitRect() {
-    return g_rect ? *g_rect : g_ownRect;
-}
-FitRoIWindowRect* setROIfitRect(FitRoIWindowRect* rect) {
-    FitRoIWindowRect* previous = g_rect;
-    g_rect = rect;
-    return previous;
 }
 
 }  // namespace Mod

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/run/talvo_ini.hpp"
+
 namespace Mod {
 
 // A fit plot as the fit RoI window sees it.
@@ -52,19 +54,12 @@ class FitPolyFitSourceView {
 FitPolyFitSourceView* setFitPolyFitSources(FitPolyFitSourceView* sources);
 FitPolyFitSourceView* fitPolyFitSources();
 
-// ROIfitRect: the fit RoI window's place (twips) and its open flag ROIfitOpen, kept in
-// Talvo.INI with the other window records. The settings that read and write Talvo.INI point
-// this at their record; until then the window keeps its place in a record of its own.
-struct FitRoIWindowRect {
-    std::int16_t Left = 0;
-    std::int16_t Top = 0;
-    std::int16_t Height = 0;  // 0: the window's default
-    std::int16_t Width = 0;
-    std::int16_t Open = 0;  // -1 from the window's load to its unload
-};
-FitRoIWindowRect& ROIfitRect();
-// Installs the record to use (nullptr returns to the window's own); returns the previous one.
-FitRoIWindowRect* setROIfitRect(FitRoIWindowRect* rect);
+// ROIfitRect: the fit RoI window's place (twips) and its open flag ROIfitOpen, the record
+// Talvo.INI keeps for it with the other window records.
+using FitRoIWindowRect = WindowRectRec;
+inline FitRoIWindowRect& ROIfitRect() {
+    return WindowRect(Win::ROIfit);
+}
 inline bool ROIfitOpen() {
     return ROIfitRect().Open != 0;
 }

@@ -104,9 +104,9 @@ ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
     Load = [this] { Form_Load(); };
     Unloaded = [this](int&) {
         auto& rect = Mod::ROIfitRect();
-        rect.Left = static_cast<std::int16_t>(std::clamp(Left(), -32768.f, 32767.f));
-        rect.Top = static_cast<std::int16_t>(std::clamp(Top(), -32768.f, 32767.f));
-        rect.Open = 0;
+        rect.Left = static_cast<std::int32_t>(Left());
+        rect.Top = static_cast<std::int32_t>(Top());
+        rect.Open = false;
     };
 }
 
@@ -116,7 +116,7 @@ void ROIfit::Form_Load() {
     setWidth(rect.Width ? rect.Width : 11700);
     if (rect.Left) setLeft(rect.Left);
     if (rect.Top) setTop(rect.Top);
-    rect.Open = -1;
+    rect.Open = true;
     // Bounds do not outlast the window.
     for (int k = 1; k <= 12; ++k) Mod::FitRoIChannels(k) = 0;
 
