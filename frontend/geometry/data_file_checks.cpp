@@ -15,6 +15,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/files.hpp"
 #include "frontend/runtime/viewer.hpp"
@@ -273,7 +274,7 @@ std::string verify(const std::string& name, bool& errorFlag, const std::string& 
 
     // The folder of the cross-section files: one trailing separator, empty for the data
     // directory itself.
-    std::string& ebs = EBSFilePathSeam();
+    std::string& ebs = EBSFilePath;
     if (!ebs.empty() && IsSeparator(ebs.back())) ebs.pop_back();
     if (!ebs.empty()) {
         ebs += "/";

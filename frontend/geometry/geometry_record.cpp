@@ -41,8 +41,6 @@ std::int16_t MaxFormatCode = 35;
 
 namespace {
 
-std::string ebsFilePath;
-
 // The composition's arrays emptied to its own count; a foil that had elements loses its
 // thicknesses, an empty one keeps them.
 void resetFoil(FoilRec& foil) {
@@ -54,11 +52,22 @@ void resetFoil(FoilRec& foil) {
     }
 }
 
-}  // namespace
-
-std::string& EBSFilePathSeam() {
-    return ebsFilePath;
+// The DEPTH-program settings to their start; the parsed parameter file stays.
+void resetDepthSettings() {
+    MDepthParams.DPerror = 1.0f;
+    MDepthParams.ParFile.clear();
+    MDepthParams.MDepth = 0;
+    MDepthParams.AngularFactor = 1.0f;
+    MDepthParams.Offset = 0;
+    MDepthParams.PathlengthFactor = 1.0f;
+    MDepthParams.Multiplier = 1.0f;
+    MDepthParams.Angular = 0;
+    MDepthParams.Both = 0;
+    MDepthParams.AllElements = 0;
+    MDepthParams.Pathlength = 0;
 }
+
+}  // namespace
 
 int LogicalElementRecords() {
     const TargetRecList& list = STRfile.TRL;
@@ -130,17 +139,7 @@ void InitGeometry(GeoRec& geo) {
 
     // 6.
     NumStopExceptions = 0;
-    MDepthParams.DPerror = 1.0f;
-    MDepthParams.ParFile.clear();
-    MDepthParams.MDepth = 0;
-    MDepthParams.AngularFactor = 1.0f;
-    MDepthParams.Offset = 0;
-    MDepthParams.PathlengthFactor = 1.0f;
-    MDepthParams.Multiplier = 1.0f;
-    MDepthParams.Angular = 0;
-    MDepthParams.Both = 0;
-    MDepthParams.AllElements = 0;
-    MDepthParams.Pathlength = 0;
+    resetDepthSettings();
 
     // 7.
     SyntaxMarks.fill(0);
@@ -210,7 +209,6 @@ void ResetGeometryState() {
     SRIMfilesOK = 0;
     NumParticles = 0;
     MaxFormatCode = 35;
-    ebsFilePath.clear();
 
     GeometrySyntax = [] { return Geometry.Syntax; };
     SetGeometryCalibration = [](const GeometryCalibration& c) {
@@ -245,17 +243,7 @@ void InitialiseNewGeo() {
     }
     AdvGeomElements(0).StopTable = "ZBL90";
     advgeompileup.model = 2;
-    MDepthParams.Multiplier = 1.0f;
-    MDepthParams.Offset = 0;
-    MDepthParams.AngularFactor = 1.0f;
-    MDepthParams.PathlengthFactor = 1.0f;
-    MDepthParams.ParFile.clear();
-    MDepthParams.Angular = 0;
-    MDepthParams.Both = 0;
-    MDepthParams.DPerror = 1.0f;
-    MDepthParams.MDepth = 0;
-    MDepthParams.AllElements = 0;
-    MDepthParams.Pathlength = 0;
+    resetDepthSettings();
 }
 
 }  // namespace Geometry1

@@ -290,11 +290,6 @@ extern std::int16_t SRIMfilesOK;    // the stopping module was found in order
 extern std::int16_t NumParticles;   // the real elements known to the geometry windows
 extern std::int16_t MaxFormatCode;  // the highest ordinary data-format code (also MaxFileFormat)
 
-// ---- seam: the settings file's values ----
-// The folder of the cross-section files, a key of the front end's settings file; until the
-// settings file declares it, the geometry keeps it here.
-std::string& EBSFilePathSeam();
-
 // Resets the record passed (always Geometry) and all the geometry data above.
 void InitGeometry(GeoRec& geo);
 // One per-element record to its start: texts empty, numbers 0 (MSValues(5..7) as they
