@@ -251,6 +251,9 @@ std::string inDataFolder(const std::string& name) {
 }
 
 bool derivativeShape(int analysis) {
+    // The editor shows "Indirection" for a derivative, but its head must keep a particle
+    // line, which the reader checks: the default file's analysis decides it.
+    if (analysis < 0 || analysis > 6) analysis = Geometry.AnalysisType;
     std::string name = dlg_FileName;
     dlg_FileName = SplitPath(name, false);
     try {

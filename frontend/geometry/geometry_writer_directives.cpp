@@ -376,7 +376,7 @@ void beamFoil(Output& out) {
     out.kept();
     out.line("beamfoil " + sgn(BeamFoil.Thickness));
     std::string text;
-    for (int i = 1; i <= c.nElt; ++i) text += c.EltName(i) + " " + plain(c.conc(i)) + " ";
+    for (int i = 1; i <= c.nElt; ++i) text += Trim(c.EltName(i)) + " " + plain(c.conc(i)) + " ";
     out.kept();
     out.line(text);
 }
