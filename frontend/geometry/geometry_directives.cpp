@@ -24,6 +24,18 @@
 
 namespace Mod::geo_read {
 
+std::vector<std::pair<std::string, int>> MoleculeElementNames() {
+    std::vector<std::pair<std::string, int>> out;
+    const TargetRecList& list = STRfile.TRL;
+    if (!list.LogElt.dimensioned()) return out;
+    const int last = std::min<int>(list.nLE, list.LogElt.UBound());
+    for (int i = std::max(1, list.LogElt.LBound()); i <= last; ++i) {
+        const LogEltRec& le = list.LogElt(i);
+        if (le.MolIndex >= 1) out.emplace_back(SqueezeBlanks(le.Name), le.MolIndex);
+    }
+    return out;
+}
+
 namespace {
 
 constexpr float kMicro = 1.0e6f;
@@ -351,15 +363,7 @@ int stopFitRecord(const std::string& target, const std::string& title) {
     const std::string lower = lowerText(target);
     for (int i = 1; i <= ElementList.Nelts; ++i)
         if (lowerText(ElementList.Names(i)) == lower) return i;
-    const TargetRecList& list = STRfile.TRL;
-    std::vector<std::pair<std::string, int>> les;
-    if (list.LogElt.dimensioned()) {
-        const int lastLE = std::min<int>(list.nLE, list.LogElt.UBound());
-        for (int i = std::max(1, list.LogElt.LBound()); i <= lastLE; ++i) {
-            const LogEltRec& le = list.LogElt(i);
-            if (le.MolIndex >= 1) les.emplace_back(SqueezeBlanks(le.Name), le.MolIndex);
-        }
-    }
+    const auto les = MoleculeElementNames();
     auto record = [](int molecule) { return ElementList.Nelts + molecule; };
     for (const auto& [name, mol] : les)
         if (name == target) return record(mol);
@@ -607,29 +611,27 @@ void readElementLine(Context& c) {
     if (m == 2) {
         const std::string first = upperText(Trim(w[0]));
         const int i = elementIndex(w[1]);
+        // A stopping-power factor for the incident ion (in) or the detected particle.
+        auto factor = [&](bool in, const std::string& missing, const std::string& where) {
+            if (i == 0) {
+                ShowWarning(missing, where);
+                return false;
+            }
+            AdvGeomElement& e = AdvGeomElements(i);
+            e.Element = ElementList.Names(i);
+            (in ? e.StopCorrIn : e.StopCorrOut) = -1;
+            (in ? e.StopFactorIn : e.StopFactorOut) = num(w[2]);
+            (in ? defaults().StopCorrIn : defaults().StopCorrOut) = -1;
+            (in ? defaults().StopFactorIn : defaults().StopFactorOut) = 1.0f;
+            return true;
+        };
         if (first == upperText(Trim(Geometry.IncidentIon))) {
-            if (i == 0) {
-                ShowWarning("Can't find element for Stopping Power or Thin Film Correction ", title);
+            if (!factor(true, "Can't find element for Stopping Power or Thin Film Correction ", title))
                 return;
-            }
-            AdvGeomElement& e = AdvGeomElements(i);
-            e.Element = ElementList.Names(i);
-            e.StopCorrIn = -1;
-            e.StopFactorIn = num(w[2]);
-            defaults().StopCorrIn = -1;
-            defaults().StopFactorIn = 1.0f;
         } else if (first == upperText(Trim(Geometry.DetectedIon))) {
-            if (i == 0) {
-                ShowWarning("Can't find element for Stopping Power Correction ",
-                            "ReadGeometry: stopping for recoils");
+            if (!factor(false, "Can't find element for Stopping Power Correction ",
+                        "ReadGeometry: stopping for recoils"))
                 return;
-            }
-            AdvGeomElement& e = AdvGeomElements(i);
-            e.Element = ElementList.Names(i);
-            e.StopCorrOut = -1;
-            e.StopFactorOut = num(w[2]);
-            defaults().StopCorrOut = -1;
-            defaults().StopFactorOut = 1.0f;
         } else if (first == "NDPBACK") {
             Geometry.NDPBackA = num(w[1]);
             Geometry.NDPBackB = num(w[2]);

@@ -8,6 +8,7 @@
 
 #include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
+#include "frontend/geometry/geometry_reader_detail.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_writer_detail.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -32,11 +33,8 @@ std::string recordName(int i) {
     if (!e.Element.empty()) return e.Element;
     if (i <= ElementList.Nelts) return ElementList.Names(i);
     const int molecule = i - ElementList.Nelts;
-    const TargetRecList& list = STRfile.TRL;
-    if (list.LogElt.dimensioned())
-        for (int k = std::max(1, list.LogElt.LBound());
-             k <= std::min<int>(list.nLE, list.LogElt.UBound()); ++k)
-            if (list.LogElt(k).MolIndex == molecule) return SqueezeBlanks(list.LogElt(k).Name);
+    for (const auto& [name, mol] : geo_read::MoleculeElementNames())
+        if (mol == molecule) return name;
     return std::string();
 }
 

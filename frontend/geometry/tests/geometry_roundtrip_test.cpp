@@ -165,6 +165,21 @@ TEST_F(RoundTripTest, ADerivativeKeepsItsOverrides) {
               "Calib 0.001 2.2 35\nEnergy 2500  5\n");
 }
 
+TEST_F(RoundTripTest, StoppingFitsOnRealAndLogicalElements) {
+    setElements({"Si", "O", "Au"}, 1);
+    STRfile.TRL.LogElt(1).Name = "Si O2";
+    write("sf.dat", "x\n");
+    write("s.geo", "0\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2 40\n"
+                   "ELFIT 4He sio2 sf.dat\nFITSTOP 4He Au sf.dat\n");
+    const std::string text = roundTrip("s");
+    EXPECT_EQ(AdvGeomElements(4).ElFit, -1);  // the record after the three real elements
+    EXPECT_EQ(AdvGeomElements(4).StopFitArgs(2), "sf.dat");
+    EXPECT_EQ(AdvGeomElements(3).FitStop, -1);
+    EXPECT_EQ(AdvGeomElements(0).ElFit, -1);
+    EXPECT_EQ(directives("s2.geo"),
+              (std::vector<std::string>{"Fitstop 4He Au sf.dat", "Elfit 4He SiO2 sf.dat"}));
+}
+
 TEST_F(RoundTripTest, ShippedExamplesAndAnEngineWrittenGeometry) {
     struct Case {
         const char* file;
