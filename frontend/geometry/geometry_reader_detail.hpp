@@ -42,8 +42,8 @@ struct Context {
     [[noreturn]] void foilComposition() const;
 };
 
-// The items of a text as Mod.NextItem gives them (blank, tab or LF separated); with quotes,
-// an item that starts with a double quote runs to the closing one.
+// The items of a text, separated by blanks and tabs; with quotes, an item that starts with a
+// double quote runs to the closing one.
 std::vector<std::string> Words(const std::string& text, bool quotes = false);
 // The text after the first item, trimmed.
 std::string RestAfterFirst(const std::string& text);

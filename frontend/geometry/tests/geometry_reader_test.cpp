@@ -345,7 +345,7 @@ TEST_F(DirectiveTest, DepthProgramsAndStraggleFactors) {
 }
 
 TEST_F(DirectiveTest, ElementLinesAndUnknownWords) {
-    readLines({"frobnicate", "1 2 3", "Si", "100 1.1 0.9", "Au xs.r33", "4He O 1.1", "O 0.9 10 20",
+    readLines({"frobnicate", "1 2 3", "Si", "100 1.1 0.9", "Au xs-1.r33", "4He O 1.1", "O 0.9 10 20",
                "1 2", "a b c d e f"});
     const auto& L = Geometry.GeoLines;
     EXPECT_EQ(L(10), "frobnicate");
@@ -358,7 +358,7 @@ TEST_F(DirectiveTest, ElementLinesAndUnknownWords) {
     EXPECT_EQ(AdvGeomElements(1).MSCorr, -1);
     EXPECT_EQ(AdvGeomElements(1).MSCutoff, 100);
     EXPECT_EQ(AdvGeomElements(3).NonRuth, -1);
-    EXPECT_EQ(AdvGeomElements(3).NonRuthFile, "xs.r33");
+    EXPECT_EQ(AdvGeomElements(3).NonRuthFile, "xs-1.r33");
     EXPECT_EQ(AdvGeomElements(2).StopCorrIn, -1);
     EXPECT_FLOAT_EQ(AdvGeomElements(2).StopFactorIn, 1.1f);
     EXPECT_EQ(AdvGeomElements(2).ThinFilm, -1);
