@@ -293,10 +293,10 @@ void readAllres(const std::vector<std::string>& w) {
             continue;
         }
         if (WarningsShown) {
-            const int answer =
-                vb::MsgBox("Selected element " + w[k] + " for ALLRES option not in structure file " +
-                               sampleStructureFile() + " (Cancel to silence this warning)",
-                           vb::vbOKCancel, "ReadGeometry");
+            const int answer = vb::MsgBox(
+                "Selected element " + w[k] + " for ALLRES option not in structure file " +
+                    sampleStructureFile() + " (Cancel to silence this warning)",
+                vb::vbOKCancel, "ReadGeometry");
             if (answer == vb::vbCancel) SetWarningsShown(false);
         }
         mark(SMResonance, 0);
@@ -348,9 +348,9 @@ void readDepthProgram(Context& c, const std::vector<std::string>& w, bool wdepth
         if (i > 0) {
             AdvGeomElements(i).DepthUse = -1;
         } else {
-            ShowWarning("Error found with a DEPTH element " + w[k] +
-                            ": not on current structure file list",
-                        "Warning for Geometry file " + c.name);
+            ShowWarning(
+                "Error found with a DEPTH element " + w[k] + ": not on current structure file list",
+                "Warning for Geometry file " + c.name);
         }
     }
 }
@@ -459,7 +459,8 @@ void readFlagVar(const std::vector<std::string>& w, const std::string& keyword,
         };
         if (word.empty()) {
             if (charge) {
-                ShowWarning(must + " ", "ReadGeometry Warning (no argument supplied, file: )" + name);
+                ShowWarning(must + " ",
+                            "ReadGeometry Warning (no argument supplied, file: )" + name);
                 mark(SMGeoFileVariation, 0);
             } else {
                 boxed("ReadGeometry Warning (no argument supplied), file: " + name);
@@ -475,11 +476,11 @@ void readFlagVar(const std::vector<std::string>& w, const std::string& keyword,
     if (keyword != "FLAGVAR_CHARGE") Geometry.FlagVarCalib = -1;
 }
 
-void readEffi(const std::vector<std::string>& w, const std::string& line,
-              const std::string& name) {
+void readEffi(const std::vector<std::string>& w, const std::string& line, const std::string& name) {
     mark(SMPIXEEffi, 4);
     const std::string title = "ReadGeometry: " + name;
-    if (w.size() > 2) ShowWarning("Warning: more than one parameters of EFFI command ignored!", title);
+    if (w.size() > 2)
+        ShowWarning("Warning: more than one parameters of EFFI command ignored!", title);
     const std::string arg = WordAt(w, 1);
     Geometry.EffiGiven = -1;
     if (Geometry.AnalysisType == 4) {
@@ -564,7 +565,8 @@ void readElementLine(Context& c) {
         }
         if (values >= 0) {
             e.MSCutoff = vb::CInt(Number(coef[0]));
-            for (int k = 1; k <= values; ++k) e.MSValues(k) = num(coef[static_cast<std::size_t>(k)]);
+            for (int k = 1; k <= values; ++k)
+                e.MSValues(k) = num(coef[static_cast<std::size_t>(k)]);
         }
         if (i > 0) {
             e.MSCorr = -1;
@@ -590,9 +592,9 @@ void readElementLine(Context& c) {
     const std::size_t m = n - 1;
     if (m == 1) {
         if (ElementList.Nelts == 0)
-            ShowWarning("No elements in structure file,  can't assign NonR correction for line " +
-                            c.line,
-                        "ReadGeometry: Non-Rutherford line");
+            ShowWarning(
+                "No elements in structure file,  can't assign NonR correction for line " + c.line,
+                "ReadGeometry: Non-Rutherford line");
         const int i = elementIndex(w[0]);
         if (i == 0) return;
         std::string file = w[1];
@@ -626,7 +628,8 @@ void readElementLine(Context& c) {
             return true;
         };
         if (first == upperText(Trim(Geometry.IncidentIon))) {
-            if (!factor(true, "Can't find element for Stopping Power or Thin Film Correction ", title))
+            if (!factor(true, "Can't find element for Stopping Power or Thin Film Correction ",
+                        title))
                 return;
         } else if (first == upperText(Trim(Geometry.DetectedIon))) {
             if (!factor(false, "Can't find element for Stopping Power Correction ",
@@ -714,7 +717,8 @@ void ReadKeywordSection(Context& c) {
             } else if (shape == "GAMMA") {
                 defaults().Straggle = 2;
             } else {
-                ShowWarning("Gauss/Gamma parameter missing in STRAG codeword", "ReadGeometry Error");
+                ShowWarning("Gauss/Gamma parameter missing in STRAG codeword",
+                            "ReadGeometry Error");
                 mark(SMStrag, 0);
             }
             Geometry.StragGiven = 1;

@@ -448,9 +448,8 @@ void readPileSpeed() {
     advgeompileup.PileSpeed = 0;
     const auto text = platform::readText(platform::joinPath(FilePath, "PILESPEED"));
     if (!text) return;
-    const std::vector<std::string> w = Words(platform::splitLines(*text).empty()
-                                                 ? std::string()
-                                                 : platform::splitLines(*text).front());
+    const std::vector<std::string> w = Words(
+        platform::splitLines(*text).empty() ? std::string() : platform::splitLines(*text).front());
     if (!w.empty() && Number(w[0]) == 1) advgeompileup.PileSpeed = -1;
 }
 
@@ -599,8 +598,8 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         if (c.file != 0) vb::Close(c.file);
         failed = -1;
     } catch (const vb::RuntimeError&) {
-        ShowWarning("(ReadGeom1) Error in Geometry " + c.name + " at line number: " +
-                        std::to_string(c.counter) + " ('" + c.line + "')",
+        ShowWarning("(ReadGeom1) Error in Geometry " + c.name +
+                        " at line number: " + std::to_string(c.counter) + " ('" + c.line + "')",
                     "ReadGeometry warning: Undetermined Geometry file error: Please Check");
         Geometry.Syntax = -1;
         if (c.file != 0) vb::Close(c.file);

@@ -130,8 +130,8 @@ void writeHead(Output& out, int analysis) {
     if (isGeneral()) {
         std::string a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, "  ");
         if (g.AngleVar != 0)
-            a += "  " + join({plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
-                             "  ");
+            a += "  " +
+                 join({plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)}, "  ");
         out.line(a);
     } else {
         std::string a = plain(g.IncAngle) + "  " + plain(g.ScatAngle);
@@ -159,8 +159,8 @@ void writeOverrides(Output& out) {
     if (g.OvAngles != 0) {
         std::string a;
         if (isGeneral() && g.AngleVar != 0) {
-            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle), plain(g.IncAngleVar),
-                      plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
+            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle),
+                      plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
                      "  ");
         } else if (isGeneral()) {
             a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, " ");

@@ -116,7 +116,10 @@ void elementBlock(Output& out, int i) {
     if (e.MSCorr != 0) {
         out.kept();
         out.line(name);
-        const int n = e.MSDirtier != 0 ? 2 : e.MSBrelTrickValue != 0 ? 7 : e.MSBrelTrick != 0 ? 6 : 4;
+        const int n = e.MSDirtier != 0          ? 2
+                      : e.MSBrelTrickValue != 0 ? 7
+                      : e.MSBrelTrick != 0      ? 6
+                                                : 4;
         std::string coef = sgn(e.MSCutoff);
         for (int k = 1; k <= n; ++k) coef += " " + sgn(e.MSValues(k));
         out.kept();
@@ -207,9 +210,9 @@ void lowEnergy(Output& out) {
             out.line("low_e all");
             return;
         default:
-            vb::MsgBox("Code Error:  Illegal option found for AdvGeomLowEnergy:" +
-                           sgn(AdvGeomLowEnergy),
-                       vb::vbExclamation, "Geometry1.Check2");
+            vb::MsgBox(
+                "Code Error:  Illegal option found for AdvGeomLowEnergy:" + sgn(AdvGeomLowEnergy),
+                vb::vbExclamation, "Geometry1.Check2");
     }
 }
 
@@ -342,8 +345,7 @@ void lldAndFlags(Output& out) {
 void lastOptions(Output& out) {
     const GeoRec& g = Geometry;
     if (g.XMLOption > 0) {
-        if (g.XMLOption > 3)
-            vb::MsgBox("Unknown value:  XML=" + sgn(g.XMLOption), vb::vbOKOnly);
+        if (g.XMLOption > 3) vb::MsgBox("Unknown value:  XML=" + sgn(g.XMLOption), vb::vbOKOnly);
         out.kept();
         out.line(g.XMLOption == 2 ? "xml fit" : g.XMLOption == 3 ? "xml onlyfit" : "xml ");
     }
@@ -396,14 +398,16 @@ void WriteDirectives(Output& out, bool pixe) {
         doubleScattering(out);
         straggling(out);
         guarded([&] {
-            const int last = std::min(ElementList.Nelts + LogicalElementRecords(),
-                                      AdvGeomElements.UBound());
+            const int last =
+                std::min(ElementList.Nelts + LogicalElementRecords(), AdvGeomElements.UBound());
             for (int i = 1; i <= last; ++i) elementBlock(out, i);
         });
         guarded([&] { depthProgram(out); });
         guarded([&] { straggleFactors(out); });
         guarded([&] { lowEnergy(out); });
-        guarded([&] { foil(out, "foil " + sgn(ERDFoil.Thickness) + sgn(ERDFoil.Spread), ERDFoil, "  1"); });
+        guarded([&] {
+            foil(out, "foil " + sgn(ERDFoil.Thickness) + sgn(ERDFoil.Spread), ERDFoil, "  1");
+        });
         guarded([&] { foil(out, "dead " + sgn(DeadLayerFoil.Thickness), DeadLayerFoil, " 1"); });
         guarded([&] {
             if (defaults().NIL == 0) return;

@@ -48,11 +48,11 @@ std::string describeGeometry() {
         const AdvGeomElement& e = AdvGeomElements(i);
         out << "El" << i << ' ' << e.NonRuth << e.NonRuthFile << ' ' << e.Allres << e.AutoLayer
             << e.NIL << ' ' << e.DepthOn << e.DepthFile << e.DepthMultiplier << ' ' << e.Straggle
-            << e.DepthUse << ' ' << e.MSCorr << e.MSDirtier << e.MSBrelTrick
-            << e.MSBrelTrickValue << ' ' << e.MSCutoff << ' ' << e.ThinFilm << ' '
-            << e.ThinFilmC << ' ' << e.ThinFilmXmin << ' ' << e.ThinFilmXmax << ' '
-            << e.StopCorrIn << e.StopFactorIn << ' ' << e.StopCorrOut << e.StopFactorOut << ' '
-            << e.StopTable << '/' << e.StopIon << '/' << e.StopTarget << ' ' << e.MSGiven;
+            << e.DepthUse << ' ' << e.MSCorr << e.MSDirtier << e.MSBrelTrick << e.MSBrelTrickValue
+            << ' ' << e.MSCutoff << ' ' << e.ThinFilm << ' ' << e.ThinFilmC << ' ' << e.ThinFilmXmin
+            << ' ' << e.ThinFilmXmax << ' ' << e.StopCorrIn << e.StopFactorIn << ' '
+            << e.StopCorrOut << e.StopFactorOut << ' ' << e.StopTable << '/' << e.StopIon << '/'
+            << e.StopTarget << ' ' << e.MSGiven;
         for (int k = 1; k <= 7; ++k) out << ' ' << e.MSValues(k);
         out << '\n';
     }
@@ -61,9 +61,9 @@ std::string describeGeometry() {
     describeFoil(out, "Beam", BeamFoil);
     for (int i = 1; i <= PIXEfoil.nfoil; ++i) describeFoil(out, "PIXE", PIXEfoil.Foil(i));
     const PileUpRec& p = advgeompileup;
-    out << "pile " << p.model << ' ' << p.syntax << ' ' << p.Tw << ' ' << p.Tpur << ' '
-        << p.gamma << p.gammaOn << ' ' << p.f << p.fOn << ' ' << p.MGfilter << ' ' << p.R << ' '
-        << p.BLR << p.BLRpar << ' ' << p.BMS << ' ' << p.LLD << p.LLDch << '\n';
+    out << "pile " << p.model << ' ' << p.syntax << ' ' << p.Tw << ' ' << p.Tpur << ' ' << p.gamma
+        << p.gammaOn << ' ' << p.f << p.fOn << ' ' << p.MGfilter << ' ' << p.R << ' ' << p.BLR
+        << p.BLRpar << ' ' << p.BMS << ' ' << p.LLD << p.LLDch << '\n';
     const MDepthParamsRec& d = MDepthParams;
     out << "depth " << d.MDepth << d.ParFile << d.AllElements << ' ' << d.Multiplier << ' '
         << d.Offset << ' ' << d.Angular << d.AngularFactor << ' ' << d.Pathlength
@@ -137,14 +137,38 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
     EXPECT_EQ(AdvGeomEnergySpread, 3);
     EXPECT_FLOAT_EQ(advgeompileup.BLRpar, 10.0f / 2.1f);
     const std::vector<std::string> l = lines("a2.geo");
-    const std::vector<std::string> expected = {
-        " 0", " 1  1024 ", "4He 4He", "2000", "15", "IBM", "0  170", "1.5", "2.1  40",
-        "\\ comments between directives", "autol", "ds precise nolow", "\\ straggling",
-        "chu  1.2 .5", "strag gamma", "Si", " 100  1.1  .9", "4He Si  1.05",
-        "\\ thin film of oxygen", "O  .9  10  20", "dperror 2.5 ", "x_as  2 ", "s_as",
-        "foil  1000 50", ERDFoil.Composition.EltName(0), " MSTAR 4He Si", "allres Si Au",
-        "pile mg  2e-6  .5e-6 1 500 10 2", "LLD  50 ", "beamfoil  300", "Al 2 O 3 ",
-        "\\ the end"};
+    const std::vector<std::string> expected = {" 0",
+                                               " 1  1024 ",
+                                               "4He 4He",
+                                               "2000",
+                                               "15",
+                                               "IBM",
+                                               "0  170",
+                                               "1.5",
+                                               "2.1  40",
+                                               "\\ comments between directives",
+                                               "autol",
+                                               "ds precise nolow",
+                                               "\\ straggling",
+                                               "chu  1.2 .5",
+                                               "strag gamma",
+                                               "Si",
+                                               " 100  1.1  .9",
+                                               "4He Si  1.05",
+                                               "\\ thin film of oxygen",
+                                               "O  .9  10  20",
+                                               "dperror 2.5 ",
+                                               "x_as  2 ",
+                                               "s_as",
+                                               "foil  1000 50",
+                                               ERDFoil.Composition.EltName(0),
+                                               " MSTAR 4He Si",
+                                               "allres Si Au",
+                                               "pile mg  2e-6  .5e-6 1 500 10 2",
+                                               "LLD  50 ",
+                                               "beamfoil  300",
+                                               "Al 2 O 3 ",
+                                               "\\ the end"};
     EXPECT_EQ(l, expected);
 }
 
@@ -169,8 +193,9 @@ TEST_F(RoundTripTest, StoppingFitsOnRealAndLogicalElements) {
     setElements({"Si", "O", "Au"}, 1);
     STRfile.TRL.LogElt(1).Name = "Si O2";
     write("sf.dat", "x\n");
-    write("s.geo", "0\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2 40\n"
-                   "ELFIT 4He sio2 sf.dat\nFITSTOP 4He Au sf.dat\n");
+    write("s.geo",
+          "0\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2 40\n"
+          "ELFIT 4He sio2 sf.dat\nFITSTOP 4He Au sf.dat\n");
     const std::string text = roundTrip("s");
     EXPECT_EQ(AdvGeomElements(4).ElFit, -1);  // the record after the three real elements
     EXPECT_EQ(AdvGeomElements(4).StopFitArgs(2), "sf.dat");

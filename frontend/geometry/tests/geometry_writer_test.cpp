@@ -44,7 +44,8 @@ TEST_F(WriterTest, HeadLines) {
         std::vector<std::string> head;
     };
     const std::vector<Case> cases = {
-        {"regions and RBS", 0,
+        {"regions and RBS",
+         0,
          [] {
              Geometry.NRoI = 2;
              Geometry.RoIMin(1) = 1, Geometry.RoIMax(1) = 512;
@@ -52,7 +53,8 @@ TEST_F(WriterTest, HeadLines) {
              Geometry.DetectedIon = "1H";  // RBS writes the incident particle twice
          },
          {" 0", " 1  512  600  700 ", "4He 4He", "1500", "15", "IBM", "0  160", "1", "2  30"}},
-        {"no regions, variations, GENERAL", 0,
+        {"no regions, variations, GENERAL",
+         0,
          [] {
              Geometry.NRoI = 0;
              Geometry.EnergyVar = 0.5f;
@@ -66,7 +68,8 @@ TEST_F(WriterTest, HeadLines) {
          },
          {" 0", "", "4He 4He", "1500  0.5", "15  2  0  0", "g", "10  160  30  1  0  0", "1",
           "0.001  2 30"}},
-        {"NRA", 2,
+        {"NRA",
+         2,
          [] {
              Geometry.StruckIon = "12C";
              Geometry.IncidentIon = "2H";
@@ -77,7 +80,9 @@ TEST_F(WriterTest, HeadLines) {
              Geometry.GeoType = "ibm";
          },
          {" 0", " 0  0 ", "12C 2H 13C 1H  2722 1H", "1500", "15", "ibm", "0  160", "1", "2  30"}},
-        {"SIMS", 6, [] { Geometry.FileFormat = 33; },
+        {"SIMS",
+         6,
+         [] { Geometry.FileFormat = 33; },
          {" 33", " 0  0 ", "1500", "15", "IBM", "0  160", "1", "2  30"}},
     };
     for (const Case& c : cases) {
@@ -115,8 +120,10 @@ TEST_F(WriterTest, PixeWritesItsFiltersAndAtMostTheBeamFoil) {
     composition(BeamFoil, "Al 1 O 1.5");
     ASSERT_TRUE(writeAs("p.geo", 4));
     const std::vector<std::string> expected = {
-        " 26", " 0  0 ", "1H X", "1500", "15", "IBM", "0  160", "1",
-        "PIXE.dcl" + std::string(6, ' ') + " 3 ", "foil  2", " 100  Be 1", " 20.5  C  1 H  2",
+        " 26",          " 0  0 ",     "1H X",
+        "1500",         "15",         "IBM",
+        "0  160",       "1",          "PIXE.dcl" + std::string(6, ' ') + " 3 ",
+        "foil  2",      " 100  Be 1", " 20.5  C  1 H  2",
         "beamfoil  50", "Al 1 O 1.5 "};
     EXPECT_EQ(lines("p.geo"), expected);
 }
@@ -129,12 +136,15 @@ TEST_F(WriterTest, DirectiveLines) {
     };
     const std::vector<Case> cases = {
         {"ds file without a name", [] { DSOn = -1, DSMode = "FILE", DSFile = ""; }, {"ds normal"}},
-        {"ds nolow", [] { DSOn = -1, DSMode = "FILE", DSFile = "", DSNoLow = -1; },
+        {"ds nolow",
+         [] { DSOn = -1, DSMode = "FILE", DSFile = "", DSNoLow = -1; },
          {"ds normal nolow"}},
-        {"ds fast", [] { DSOn = -1, DSMode = "FAST", DSFactor = 2, DSNoLow = 0; },
+        {"ds fast",
+         [] { DSOn = -1, DSMode = "FAST", DSFactor = 2, DSNoLow = 0; },
          {"ds fast" + std::string(7, ' ') + " 2"}},
         {"chu alone", [] { Geometry.StragModel = "chu"; }, {"chu "}},
-        {"chu with two numbers", [] { Geometry.StragModel = "chu", Geometry.StragFactor2 = 0.5f; },
+        {"chu with two numbers",
+         [] { Geometry.StragModel = "chu", Geometry.StragFactor2 = 0.5f; },
          {"chu  1 .5"}},
         {"strag and autol",
          [] { AdvGeomElements(0).Straggle = 2, AdvGeomElements(0).AutoLayer = 1; },
@@ -179,7 +189,11 @@ TEST_F(WriterTest, DirectiveLines) {
              Geometry.Gain = 4;
          },
          {"pile mg  2e-6  .5e-6 1 500 10 2"}},
-        {"one-word PILE", [] { advgeompileup.syntax = -2, advgeompileup.model = 0, advgeompileup.Tw = 2, QVRverSyn = 8; },
+        {"one-word PILE",
+         [] {
+             advgeompileup.syntax = -2, advgeompileup.model = 0, advgeompileup.Tw = 2,
+             QVRverSyn = 8;
+         },
          {"pile  2e-6"}},
         {"element blocks",
          [] {
@@ -225,7 +239,8 @@ TEST_F(WriterTest, AnIllegalLowEnergyValueIsReportedAndWritingGoesOn) {
 TEST_F(WriterTest, ChecksBeforeWriting) {
     // Generation 7 reads 8.3 names only.
     Geometry.Syntax = 0;
-    dialogs.answerBox(vb::vbOK, "Non DOS names not allowed in this version. Please use another name");
+    dialogs.answerBox(vb::vbOK,
+                      "Non DOS names not allowed in this version. Please use another name");
     EXPECT_FALSE(writeAs("a b.geo", 0));
     dialogs.answerBox(vb::vbOK, "Non DOS names");
     EXPECT_FALSE(writeAs("abcde.fghij", 0));
@@ -317,9 +332,9 @@ TEST_F(WriterTest, TheDerivativeShapeLandsInTheDataFolder) {
     Geometry.OvEnergy = -1;
     GeoUnsaved = "(Unsaved)";
     ASSERT_TRUE(writeAs("sub/deriv.geo", 7));
-    const std::vector<std::string> expected = {"READGEO base.geo", " 0", " 0  0 ", "4He 4He",
-                                               "1500", "15", "IBM", "0  160", "1", "2  30",
-                                               "Energy 1500"};
+    const std::vector<std::string> expected = {
+        "READGEO base.geo", " 0", " 0  0 ", "4He 4He",    "1500", "15", "IBM",
+        "0  160",           "1",  "2  30",  "Energy 1500"};
     EXPECT_EQ(lines("deriv.geo"), expected);
     EXPECT_FALSE(fs::exists(root / "deriv.geo"));
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");  // the derivative shape leaves the mark
