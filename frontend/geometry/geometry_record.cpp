@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/spectrum_reader.hpp"
@@ -89,6 +90,8 @@ void InitAdvGeomElt(AdvGeomElement& e) {
 }
 
 void InitGeometry(GeoRec& geo) {
+    // The depth-error line is written only for a value read from this geometry's file.
+    DPerrorGiven = 0;
     // 1. the record, but for the fields that stay
     GeoRec fresh;
     fresh.StruckIon = geo.StruckIon;
