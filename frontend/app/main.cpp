@@ -6,6 +6,8 @@
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/timer.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
 
 namespace {
 
@@ -26,8 +28,13 @@ int main(int argc, char** argv) {
     forms::App().Path = QCoreApplication::applicationDirPath().toStdString();
     auto& frame = forms::the<TalvoMdi>();
     frame.Unloaded = [&app](int&) { app.quit(); };
+    // Talvo.INI places this frame; every warning goes to the warnings page.
+    RunWindows::FormIniFrame iniFrame(frame);
+    Mod::setIniFrame(&iniFrame);
+    RunWindows::InstallWarningsPage();
     frame.Show();
     int rc = app.exec();
+    Mod::setIniFrame(nullptr);
     forms::Forms::reset();
     return rc;
 }

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -732,6 +733,10 @@ float ScreenInfo::Width() const {
 float ScreenInfo::Height() const {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? static_cast<float>(s->geometry().height() * TwipsPerPixel) : 0.0f;
+}
+float ScreenInfo::ScrollBarSize() const {
+    return static_cast<float>(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) *
+                              TwipsPerPixel);
 }
 
 namespace {

@@ -292,6 +292,8 @@ struct ScreenInfo {
     float TwipsPerPixelY() const { return TwipsPerPixel; }
     float Width() const;
     float Height() const;
+    // The breadth of a scroll bar and of its arrow, in twips (the style's scroll-bar extent).
+    float ScrollBarSize() const;
     int MousePointer() const;
     void setMousePointer(int p);
 };

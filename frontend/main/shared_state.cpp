@@ -1,5 +1,6 @@
 #include "frontend/main/shared_state.hpp"
 
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/profile/prf_record.hpp"
@@ -101,6 +102,8 @@ void ResetSharedState() {
     WarningLog.clear();
     WarningListener = nullptr;
     ResetPlotData();
+    // Last: the geometry installs its own syntax and calibration seams.
+    ResetGeometryState();
 }
 
 void SetBatchCaption(bool saved) {

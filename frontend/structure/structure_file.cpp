@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/file_helpers.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -26,9 +27,7 @@
 
 namespace Mod {
 
-std::int16_t NumParticles = 0;
-void (*ResizeAdvGeomElementsSeam)(int upper) = nullptr;
-void (*RereadGeometrySeam)(const std::string& geometryFile) = nullptr;
+void (*ReadGeometrySeam)(const std::string& geometryFile, std::int16_t flag) = nullptr;
 
 namespace {
 
@@ -677,12 +676,13 @@ void ReadStructureFile(std::string& name, std::int16_t& errorFlag) {
     reading.commit(fromFile, name);
     if (SampleRec* s = currentSample()) s->ReadFlags[2] = 0;
 
-    if (ResizeAdvGeomElementsSeam)
-        ResizeAdvGeomElementsSeam(STRfile.TRL.MRL.nMol + ElementList.Nelts);
-    if (RereadGeometrySeam) {
-        QVRcontrolView& view = qvrcontrol();
-        for (int i = 0; i < view.listCount(ListId::List2); ++i)
-            RereadGeometrySeam(view.listItem(ListId::List2, i));
+    // The per-element geometry data follow the new elements.
+    AdvGeomElements.ReDim(0, STRfile.TRL.MRL.nMol + ElementList.Nelts);
+    for (int i = 0; i <= AdvGeomElements.UBound(); ++i) InitAdvGeomElt(AdvGeomElements(i));
+    QVRcontrolView& view = qvrcontrol();
+    for (int i = 0; i < view.listCount(ListId::List2); ++i) {
+        InitGeometry(Geometry);
+        if (ReadGeometrySeam) ReadGeometrySeam(view.listItem(ListId::List2, i), 0);
     }
 }
 

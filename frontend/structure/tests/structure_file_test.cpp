@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -67,7 +68,6 @@ std::string stateText() {
     return o.str();
 }
 
-std::vector<int> resizedTo;
 std::vector<std::string> reread;
 
 class StructureFile : public ParserTest {
@@ -77,12 +77,10 @@ class StructureFile : public ParserTest {
         Mod::FilePath = data;
         Mod::QVRverNum = 9505;
         Mod::CurSample = 1;
-        resizedTo.clear();
         reread.clear();
     }
     void TearDown() override {
-        Mod::ResizeAdvGeomElementsSeam = nullptr;
-        Mod::RereadGeometrySeam = nullptr;
+        Mod::ReadGeometrySeam = nullptr;
         Mod::setStructureEditorLines(nullptr);
         ParserTest::TearDown();
     }
@@ -390,19 +388,29 @@ TEST_F(StructureFile, LongMoleculeLinesAreReportedToOldEngines) {
 }
 
 TEST_F(StructureFile, ASuccessfulReadResizesTheElementGeometryAndRereadsEveryGeometry) {
-    Mod::ResizeAdvGeomElementsSeam = [](int upper) { resizedTo.push_back(upper); };
-    Mod::RereadGeometrySeam = [](const std::string& g) { reread.push_back(g); };
+    // Each geometry is read afresh from its defaults.
+    Mod::ReadGeometrySeam = [](const std::string& g, std::int16_t flag) {
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(Mod::Geometry.Syntax, -1);
+        reread.push_back(g);
+        Mod::Geometry.Syntax = 2;
+    };
     view.listAdd(Mod::ListId::List2, "g");
     view.listAdd(Mod::ListId::List2, "h");
+    Mod::AdvGeomElements.ReDim(0, 1);
+    Mod::AdvGeomElements(1).StopFactorIn = 3;
+    Mod::Geometry.Syntax = 2;
     EXPECT_EQ(readLines({"100", "3", "Si", "0 1", "0 1", "O", "0 1", "0 1", "Si 1 O 2", "0 1",
                          "0 1"}),
               0);
-    EXPECT_EQ(resizedTo, std::vector<int>{3});
+    // Si and O, and one record for the molecule.
+    ASSERT_EQ(Mod::AdvGeomElements.UBound(), 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Mod::AdvGeomElements(i).StopFactorIn, 1.0f);
     EXPECT_EQ(reread, (std::vector<std::string>{"g", "h"}));
     // A failed read leaves the geometry alone.
     dialogs.answerBox(vb::vbOK, "File missing.str does not exist.");
     EXPECT_EQ(readStr("missing"), -1);
-    EXPECT_EQ(resizedTo.size(), 1u);
+    EXPECT_EQ(reread.size(), 2u);
 }
 
 TEST_F(StructureFile, TheEditorsLinesReadWithoutNamingAFile) {

@@ -1,0 +1,23 @@
+#pragma once
+// The user data files a geometry names, checked as soon as the user names them: the
+// non-Rutherford cross-section files of the elements (R33 or two-column form) and the
+// detector efficiency file. The checks only read and report; nothing in the geometry changes.
+
+#include <cstdint>
+#include <string>
+
+namespace Mod {
+
+// Checks one cross-section file; errorFlag is set when an error was reported. A bare name is
+// looked for in EBSFilePath (the data directory when that is empty); a name with "\" or "/"
+// is used as it stands. EBSFilePath is left with one trailing "/" when it is not empty.
+// geoFile names the geometry in the titles.
+void VerifyNonRFile(const std::string& name, bool& errorFlag, const std::string& geoFile);
+// VerifyNonRFile, and while it reports an error the offer to open the file in the user's
+// viewer and check it again. True in every outcome; errorFlag is clear on return.
+bool CheckNonRFile(const std::string& name, bool& errorFlag, const std::string& geoFile);
+// Checks a detector efficiency file line by line; returns the number of errors. quiet: no
+// line warnings and no summary.
+std::int16_t CheckEffiFile(const std::string& path, bool quiet);
+
+}  // namespace Mod

@@ -1,0 +1,20 @@
+#pragma once
+// Letter case of ASCII texts, as the geometry's keyword and file-name comparisons need it.
+
+#include <string>
+
+namespace Mod {
+
+inline std::string upperText(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+inline std::string lowerText(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace Mod

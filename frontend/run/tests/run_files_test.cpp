@@ -1,0 +1,130 @@
+// The seed file, the sample selection and the console and log texts, without windows.
+
+#include <gtest/gtest.h>
+
+#include "frontend/main/shared_state.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/run/console_text.hpp"
+#include "frontend/run/qvr_ord.hpp"
+#include "frontend/run/seed_file.hpp"
+#include "frontend/run/tests/run_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class RunFiles : public run_test::RunTest {};
+
+TEST_F(RunFiles, SeedFileReadsTwoNumbersAndIsWrittenAsOneLine) {
+    struct Case {
+        std::string text;
+        bool ok;
+        Mod::Seeds seeds;
+    };
+    const Case cases[] = {{"0,7\r\n", true, {0, 7}},
+                          {" 12 34", true, {12, 34}},
+                          {"1\n2\n", true, {1, 2}},
+                          {"-5,2.5", true, {-5, 2}},
+                          {"5\n", false, {}},
+                          {"", false, {}}};
+    for (const Case& c : cases) {
+        write("ISEED", c.text);
+        Mod::Seeds s{9, 9};
+        EXPECT_EQ(Mod::ReadSeeds(data + "/ISEED", s), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(s, c.seeds) << c.text;
+        }
+    }
+    Mod::Seeds none{};
+    EXPECT_FALSE(Mod::ReadSeeds(data + "/none", none));
+    fs::remove(fs::path(data) / "ISEED");
+    write("iseed", "1,1\n");
+    EXPECT_EQ(Mod::FindSeedFile(), data + "/iseed");
+    EXPECT_EQ(Mod::WriteSeeds({0, 0}), "");
+    EXPECT_EQ(listing(), (Lines{"iseed"})) << "one file whatever its letter case";
+    EXPECT_EQ(read("iseed"), "0,0\n");
+    EXPECT_EQ(Mod::OptionOfSeeds({0, 7}), Mod::SeedOption::Custom);
+    EXPECT_EQ(Mod::OptionOfSeeds({0, 0}), Mod::SeedOption::Random);
+    EXPECT_EQ(Mod::SeedsOfOption(Mod::SeedOption::Custom), Mod::kDefaultSeeds);
+    EXPECT_EQ(Mod::SeedOfText("12a"), 12);
+    EXPECT_EQ(Mod::SeedOfText("x"), 0);
+    EXPECT_EQ(Mod::SeedOfText("99999999999"), 0);
+}
+
+TEST_F(RunFiles, SelectionFileMarksOnlyOnes) {
+    write("qvr.ord", "1\n2\n-1\n1\n0\n1\n");
+    std::vector<bool> marks(5, true);
+    Mod::ReadQvrOrd(marks);
+    EXPECT_EQ(marks, (std::vector<bool>{true, false, false, true, false}));
+    write("qvr.ord", "0\n1\n");
+    marks.assign(4, true);
+    Mod::ReadQvrOrd(marks);
+    EXPECT_EQ(marks, (std::vector<bool>{false, true, true, true})) << "lines not read stay";
+    EXPECT_EQ(Mod::WriteQvrOrd({false, true, false}), "");
+    EXPECT_EQ(read("qvr.ord"), "0\n1\n0\n");
+    EXPECT_TRUE(Mod::OnlyCurrentMarked({false, true, false}, 2));
+    EXPECT_FALSE(Mod::OnlyCurrentMarked({false, true, true}, 2));
+    EXPECT_FALSE(Mod::OnlyCurrentMarked({false, true}, 0));
+
+    Mod::RunSettings s;
+    const std::pair<std::string, std::string> speeds[] = {
+        {"0", "Sim, pup from data"}, {"5", "Ultra-slow"}, {"p", "Sim, pup from sim"},
+        {"x", "Local min from bs.PRF"}, {"7", "ERROR! Unknown speed!"}};
+    for (const auto& [speed, caption] : speeds) {
+        s.CMDspeed = speed;
+        EXPECT_EQ(Mod::OrdSpeedCaption(s), caption);
+    }
+    s.CMDspeed = "x";
+    s.FromQVRprf = -1;
+    EXPECT_EQ(Mod::OrdSpeedCaption(s), "Local min from QVR.PRF");
+    EXPECT_EQ(Mod::OrdCustomCaption(-1), "Simulation: QVR.PRF");
+    EXPECT_EQ(Mod::OrdCustomCaption(4), "ERROR! Unknown value!");
+}
+
+TEST_F(RunFiles, ConsoleAndLogLineEnds) {
+    EXPECT_EQ(Mod::ConsoleLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
+    EXPECT_EQ(Mod::ConsoleLines("a\r\nb\nc", false), (Lines{"a", "b"}));
+    EXPECT_EQ(Mod::ConsoleLines("a\r\r\nb\rc\n\n", false), (Lines{"a", "b", "c", ""}));
+
+    Mod::BatchName = "mybatch";
+    Mod::CurSample = 105;
+    EXPECT_EQ(Mod::SampleLogName(), "myba5.log");
+    Lines lines{"old"};
+    EXPECT_EQ(Mod::ReadSampleLog("myba5.log", lines), Mod::LogRead::Missing);
+    EXPECT_EQ(lines, (Lines{"old"}));
+    write("myba5.log", "a\r\nb\nc");
+    EXPECT_EQ(Mod::ReadSampleLog("myba5.log", lines), Mod::LogRead::Read);
+    EXPECT_EQ(lines, (Lines{"a", "b"}));
+    write("myba5.log", std::string(32768, 'x'));
+    EXPECT_EQ(Mod::ReadSampleLog("myba5.log", lines), Mod::LogRead::TooLarge);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(RunFiles, ConsoleCopyReloadsOnANewLineCountOrSecond) {
+    Mod::ConsoleCopy copy;
+    EXPECT_FALSE(copy.refresh().present);
+    EXPECT_FALSE(exists("QVRDOS1.out"));
+    const std::string out = write("QVRDOS.out", "one\r\n");
+    // A fixed time: growth within the same second shows by the line count of the copy.
+    const std::int64_t t = 1700000000LL * 1000000000LL;
+    platform::setFileTime(out, t);
+    auto r = copy.refresh();
+    EXPECT_TRUE(r.present);
+    EXPECT_TRUE(r.reload) << "a new time";
+    EXPECT_EQ(r.text, "one");
+    EXPECT_EQ(read("QVRDOS1.out"), "one\r\n");
+    EXPECT_TRUE(copy.refresh().reload) << "the line count of the first copy is new";
+    EXPECT_FALSE(copy.refresh().reload) << "nothing changed";
+    write("QVRDOS.out", "one\r\ntwo\r\n");
+    platform::setFileTime(out, t + 300000000);
+    r = copy.refresh();
+    EXPECT_FALSE(r.reload) << "the copy counted is the previous one";
+    r = copy.refresh();
+    EXPECT_TRUE(r.reload) << "the copy's line count changed";
+    EXPECT_EQ(r.text, "one\ntwo");
+    platform::setFileTime(out, t + 1000000000);
+    EXPECT_TRUE(copy.refresh().reload) << "another second";
+}
+
+}  // namespace
