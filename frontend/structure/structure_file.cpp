@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/file_helpers.hpp"
@@ -36,12 +37,6 @@ StructureLineSource* editorLines = nullptr;
 // Successful writes of QVRcontrol::WriteStructureFile, so that a call that hands the name to
 // the save dialog can tell whether the dialog's own write succeeded.
 int structureWrites = 0;
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -149,7 +144,7 @@ class StructureReading {
             if (!line.empty() && line[0] == '?')
                 throw Refusal{"Structure file error: " + file_ + ", last line read: " + line,
                               "QVRcontrol.ReadStructureFile: '?' element not allowed"};
-            const std::string u = upper(line);
+            const std::string u = upperText(line);
             if (contains(u, "SPHERE") || contains(u, "CYLINDER")) {
                 inclusionLine = line;
                 break;
@@ -312,7 +307,7 @@ class StructureReading {
         if (d != leCount_)
             throw Refusal{"Structure file error: " + file_ + ", last line read: " + line,
                           "QVRcontrol.ReadStructureFile: #elts error"};
-        const bool cylinders = contains(upper(line), "CYLINDER");
+        const bool cylinders = contains(upperText(line), "CYLINDER");
         incl_.InclType = cylinders ? 2 : 1;
         incl_.HostLE = strictInteger(itemOf(next(), 1));
         const std::string sizes = next();
@@ -354,10 +349,10 @@ class StructureReading {
 
     void readSections() {
         const std::string line = next();
-        const std::string u = upper(line);
+        const std::string u = upperText(line);
         if (contains(u, "ROUGH")) {
             rough_.RoughAny = vb::vbTrue;
-            const std::string kind = upper(itemOf(line, 2));
+            const std::string kind = upperText(itemOf(line, 2));
             if (kind.empty()) {
                 rough_.RoughDist = 0;
             } else if (kind == "GAUSS") {
@@ -375,8 +370,8 @@ class StructureReading {
                 readParameter(rough_.dq, rough_.dqFit);
                 readParameter(rough_.dX, rough_.dXFit);
                 readParameter(rough_.L, rough_.LFit);
-                if (more() && contains(upper(next()), "SURFACE")) readSurface();
-            } else if (upper(models) == "SURFACE") {
+                if (more() && contains(upperText(next()), "SURFACE")) readSurface();
+            } else if (upperText(models) == "SURFACE") {
                 readSurface();
             } else {
                 throw SectionError{"Problem with roughness model flags"};
