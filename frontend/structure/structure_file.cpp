@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/geometry/geo_text.hpp"
+#include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/file_helpers.hpp"
@@ -27,8 +28,6 @@
 #include "frontend/structure/structure_record.hpp"
 
 namespace Mod {
-
-void (*ReadGeometrySeam)(const std::string& geometryFile, std::int16_t flag) = nullptr;
 
 namespace {
 
@@ -677,7 +676,8 @@ void ReadStructureFile(std::string& name, std::int16_t& errorFlag) {
     QVRcontrolView& view = qvrcontrol();
     for (int i = 0; i < view.listCount(ListId::List2); ++i) {
         InitGeometry(Geometry);
-        if (ReadGeometrySeam) ReadGeometrySeam(view.listItem(ListId::List2, i), 0);
+        std::int16_t flag = 0;
+        ReadGeometry(view.listItem(ListId::List2, i), flag);
     }
 }
 

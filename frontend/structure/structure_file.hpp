@@ -29,11 +29,6 @@ class StructureLineSource {
 // Installs the editor's lines (nullptr: none, an empty list); returns the previous source.
 StructureLineSource* setStructureEditorLines(StructureLineSource* source);
 
-// Until the geometry file reader is part of the build, a successful read reaches it through
-// this seam, after InitGeometry on Geometry, for every geometry file of the batch: it is
-// ReadGeometry(geometryFile, flag 0). Unset, the geometry is only reset.
-extern void (*ReadGeometrySeam)(const std::string& geometryFile, std::int16_t flag);
-
 // Writes STRfile as the file path of the data directory, through the front end's write rule
 // (an old file stays whole when the write fails). Afterwards RoughPar, InclPar, the thickness
 // and LE-count globals follow STRfile and STRfile.FileName is StructureName (".str" added when

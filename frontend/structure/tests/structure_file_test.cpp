@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -68,7 +70,6 @@ std::string stateText() {
     return o.str();
 }
 
-std::vector<std::string> reread;
 
 class StructureFile : public ParserTest {
   protected:
@@ -77,10 +78,8 @@ class StructureFile : public ParserTest {
         Mod::FilePath = data;
         Mod::QVRverNum = 9505;
         Mod::CurSample = 1;
-        reread.clear();
     }
     void TearDown() override {
-        Mod::ReadGeometrySeam = nullptr;
         Mod::setStructureEditorLines(nullptr);
         ParserTest::TearDown();
     }
@@ -388,29 +387,32 @@ TEST_F(StructureFile, LongMoleculeLinesAreReportedToOldEngines) {
 }
 
 TEST_F(StructureFile, ASuccessfulReadResizesTheElementGeometryAndRereadsEveryGeometry) {
-    // Each geometry is read afresh from its defaults.
-    Mod::ReadGeometrySeam = [](const std::string& g, std::int16_t flag) {
-        EXPECT_EQ(flag, 0);
-        EXPECT_EQ(Mod::Geometry.Syntax, -1);
-        reread.push_back(g);
-        Mod::Geometry.Syntax = 2;
-    };
+    const std::string dir = structure_test::fixtureDir() + "/str/";
+    for (auto [from, to] : {std::pair{"rbs160.geo", "g.geo"}, std::pair{"ausi170.geo", "H.geo"}}) {
+        std::ifstream in(dir + from);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        write(to, ss.str());
+    }
     view.listAdd(Mod::ListId::List2, "g");
     view.listAdd(Mod::ListId::List2, "h");
     Mod::AdvGeomElements.ReDim(0, 1);
     Mod::AdvGeomElements(1).StopFactorIn = 3;
-    Mod::Geometry.Syntax = 2;
     EXPECT_EQ(readLines({"100", "3", "Si", "0 1", "0 1", "O", "0 1", "0 1", "Si 1 O 2", "0 1",
                          "0 1"}),
               0);
     // Si and O, and one record for the molecule.
     ASSERT_EQ(Mod::AdvGeomElements.UBound(), 3);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Mod::AdvGeomElements(i).StopFactorIn, 1.0f);
-    EXPECT_EQ(reread, (std::vector<std::string>{"g", "h"}));
+    // Both geometries were read, the last one stays.
+    EXPECT_EQ(Mod::Geometry.FileName, "h.geo");
+    EXPECT_EQ(Mod::Geometry.ScatAngle, 170);
+
     // A failed read leaves the geometry alone.
+    Mod::Geometry.FileName = "kept";
     dialogs.answerBox(vb::vbOK, "File missing.str does not exist.");
     EXPECT_EQ(readStr("missing"), -1);
-    EXPECT_EQ(reread.size(), 2u);
+    EXPECT_EQ(Mod::Geometry.FileName, "kept");
 }
 
 TEST_F(StructureFile, TheEditorsLinesReadWithoutNamingAFile) {
