@@ -689,6 +689,11 @@ bool WriteStructureFile(std::string& path) {
         dlg_FileName = path;
         std::string whole = path;
         const std::string fileName = SplitPath(whole, false);
+        if (fileName == ".str") {
+            // No name at all: nothing to open.
+            vb::MsgBox("Can't Open " + fileName, vb::vbExclamation, "WriteStructureFile");
+            return false;
+        }
 
         if (callerPath && platform::fileExists(platform::resolveCase(dataPath(fileName)))) {
             const int answer = vb::MsgBox("Over write " + fileName + "?",

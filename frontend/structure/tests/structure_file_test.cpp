@@ -655,6 +655,13 @@ TEST_F(StructureWriter, ReplacingAFileTheCallerNamedIsAsked) {
     EXPECT_TRUE(Mod::QVRcontrol::WriteStructureFile(path));
     EXPECT_EQ(read("t.str"), " 100\n 1 \nSi\n 0  1\n 0  1\n");
 
+    // Without any name nothing is written.
+    Mod::dlg_FileName.clear();
+    path.clear();
+    dialogs.answerBox(vb::vbOK, "Can't Open .str");
+    EXPECT_FALSE(Mod::QVRcontrol::WriteStructureFile(path));
+    EXPECT_FALSE(exists(".str"));
+
     // An empty path is the dialog's name, replaced without a question.
     write("t.str", "old\n");
     Mod::dlg_FileName = "t.str";
