@@ -202,6 +202,10 @@ TEST_F(StructureFile, ShippedAndEngineWrittenFilesRead) {
     EXPECT_EQ(le(2).Formula, "Si");
     EXPECT_EQ(Mod::ElementList.Nelts, 2);
 
+    ASSERT_EQ(readStr("ausi"), 0);
+    EXPECT_EQ(Mod::STRfile.MaxThick, 100000);
+    EXPECT_EQ(le(2).ConcMax, 1);
+
     ASSERT_EQ(readStr("nias.str"), 0);
     EXPECT_EQ(Mod::STRfile.LEcount, 3);
     EXPECT_NE(le(3).Substrate, 0);
