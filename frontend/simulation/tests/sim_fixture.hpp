@@ -4,6 +4,7 @@
 // load values and a current structure built from a few logical elements.
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,24 +22,42 @@ struct LE {
     bool substrate = false;
 };
 
+// $XDG_CONFIG_HOME, where the archive marks are kept, in a folder of the test's own for as
+// long as it lives.
+class ScopedConfigHome {
+  public:
+    explicit ScopedConfigHome(const std::string& folder) {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        had_ = old != nullptr;
+        old_ = old ? old : "";
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~ScopedConfigHome() {
+        if (had_) {
+            ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+  private:
+    std::string old_;
+    bool had_ = false;
+};
+
 class SimTest : public run_test::RunTest {
   protected:
     void SetUp() override {
         RunTest::SetUp();
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        oldConfig = old ? old : "";
-        hadConfig = old != nullptr;
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        config = std::make_unique<ScopedConfigHome>((root / "config").string());
         Simulation::ResetProfileState();
         Simulation::setSimulationLink(nullptr);
     }
     void TearDown() override {
         Simulation::ResetProfileState();
-        if (hadConfig) {
-            ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
+        config.reset();
         RunTest::TearDown();
     }
 
@@ -66,8 +85,7 @@ class SimTest : public run_test::RunTest {
         Simulation::NumLE = static_cast<std::int16_t>(les.size());
     }
 
-    std::string oldConfig;
-    bool hadConfig = false;
+    std::unique_ptr<ScopedConfigHome> config;
 };
 
 }  // namespace sim_test

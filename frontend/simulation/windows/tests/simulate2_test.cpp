@@ -19,6 +19,7 @@
 #include "frontend/run/tests/engine_fixture.hpp"
 #include "frontend/runtime/viewer.hpp"
 #include "frontend/simulation/hand_shake.hpp"
+#include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
 
 namespace {
@@ -30,10 +31,7 @@ class Simulate2Test : public run_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfig = old != nullptr;
-        oldConfig = old ? old : "";
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        config = std::make_unique<sim_test::ScopedConfigHome>((root / "config").string());
         Mod::ResetIniSettings();
         Simulation::setSimulationLink(&link);
         Simulation::plotfit().Show = [this] { ++plotShows; };
@@ -55,11 +53,7 @@ class Simulate2Test : public run_test::EngineTest {
         Simulation::ElapsedClockMs = [] { return platform::monotonicMs(); };
         vb::setViewer(previousViewer);
         Mod::ResetIniSettings();
-        if (hadConfig) {
-            ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
+        config.reset();
         EngineTest::TearDown();
     }
 
@@ -96,8 +90,7 @@ class Simulate2Test : public run_test::EngineTest {
     vb::RecordingViewer viewer;
     vb::Viewer* previousViewer = nullptr;
     int plotShows = 0, refreshes = 0;
-    std::string oldConfig;
-    bool hadConfig = false;
+    std::unique_ptr<sim_test::ScopedConfigHome> config;
 };
 
 TEST_F(Simulate2Test, LoadShowsTheWatchedFilesAndTheStoppedTimer) {
