@@ -14,6 +14,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/process.hpp"
 #include "frontend/run/engine_run.hpp"
+#include "frontend/run/replace_file.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/tests/engine_fixture.hpp"
@@ -373,8 +374,11 @@ class Simulate2RunTest : public Simulate2Test {
         const int before = refreshes;
         std::vector<std::string> elapsed;
         for (int k = 1; k <= 2; ++k) {
-            // A new text with another size, so that the save shows in any stamp.
-            write(w.WatchedFile(), profile + std::string(static_cast<std::size_t>(k), ' ') + "\n");
+            // A new text with another size, so that the save shows in any stamp; saved whole,
+            // as the Simulation window saves it, so that the engine never reads half of it.
+            ASSERT_EQ(Mod::ReplaceFile(data + "/" + w.WatchedFile(),
+                                       profile + std::string(static_cast<std::size_t>(k), ' ') + "\n"),
+                      "");
             ASSERT_TRUE(tickUntil([&] { return refreshes == before + k; }))
                 << k << ": " << steps() << "\n" << read("QVRDOS.out");
             EXPECT_EQ(steps(), "Old profile file " + w.WatchedFile() +
