@@ -188,6 +188,7 @@ TEST_F(Simulate2Test, ThreeTicksWalkTheHandShakeSteps) {
     EXPECT_EQ(w.Label2.Caption(), "400");
     EXPECT_EQ(link.caption, Lbl2Cap(3));
     EXPECT_EQ(rsc("abc01.res", 0), 0);
+    shot(w, "simulate2_steps.png");
 
     user.advance(200);
     EXPECT_EQ(refreshes, 1) << "nothing changed since";
