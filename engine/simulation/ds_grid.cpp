@@ -49,15 +49,6 @@ float psi_of_area(float a) {
     return safe_acos(1.0f - a / kTwoPi);
 }
 
-// Angle of event 1 for the direction (psi, phi) as the grid takes it: exactly pi/2 becomes
-// 0.4995 pi.
-float grid_event1_angle(float psi, float phi) {
-    const float a = exp_par(8, iong);
-    const float t =
-        safe_acos(std::sin(a) * std::sin(psi) * std::sin(phi) - std::cos(a) * std::cos(psi));
-    return t == kHalfPi ? 0.4995f * kPi : t;
-}
-
 // Distance of an event of kind technique(k) at this angle to its cut-off; negative inside.
 float cutoff_distance(std::int32_t k, float angle, float cut) {
     if (technique(k) == "rbs") return std::fabs(angle) - cut;
@@ -65,12 +56,14 @@ float cutoff_distance(std::int32_t k, float angle, float cut) {
 }
 
 // Polar angles of every cell from the ring areas `ring` (the standard or the narrowed ones).
-// The middle ring's offsets are taken from `mid_area`. Sub-positions of rings of 32 cells or
-// more straddle the ring's centre line, A - 4/9 area ... A + 4/9 area, so that every cell stays
-// inside the band over which its cross sections are integrated.
-void place_polar_angles(const FArray<float, 1>& ring, float mid_area, FArray<float, 1>& psi,
-                        bool nudge_half_pi) {
-    const std::int32_t m = mid_ring_ds;
+// Every ring, the middle one too, spreads its cells over its band: a cell stands for its share
+// of the band, so its direction samples the band. Sub-positions of rings of 32 cells or more
+// straddle the ring's centre line, A - 4/9 area ... A + 4/9 area, so that every cell stays
+// inside the band over which its cross sections are integrated. (Cells of the middle ring
+// held within a fiftieth of its band of the surface plane stood for the whole band with
+// nearly endless paths inside the layer, and the yield of long paths fell only as slowly as
+// the band narrowed with more cells.)
+void place_polar_angles(const FArray<float, 1>& ring, FArray<float, 1>& psi, bool nudge_half_pi) {
     for (std::int32_t i = 1; i <= nc_ds; ++i) {
         const float a_i = ring(i);
         const float centre = a_i / 2.0f + kTwoPi * (1.0f - std::cos(psi_c(i)));
@@ -78,9 +71,7 @@ void place_polar_angles(const FArray<float, 1>& ring, float mid_area, FArray<flo
             const float s = ((n + 2) / 2) % 2 == 0 ? 1.0f : -1.0f;
             const bool even = n % 2 == 0;
             float value;
-            if (i == m) {
-                value = centre + s * (mid_area / 2.0f) / (even ? 25.0f : 50.0f);
-            } else if (np_c(i) < 32) {
+            if (np_c(i) < 32) {
                 value = centre + s * a_i / (even ? 4.0f : 8.0f);
             } else {
                 const float pos = static_cast<float>((n - 1) % 8) / 7.0f;
@@ -248,7 +239,7 @@ void ANGLES_DS_INI(FArray<float, 1>& psi, FArray<float, 1>& phi) {
         if (np_c_cum(nc) != n_cells) stop("np.ne.np_c_cum(nc)");
     }
 
-    place_polar_angles(area, area(m), psi, false);
+    place_polar_angles(area, psi, false);
 
     for (std::int32_t i = 1; i <= nc; ++i) {
         const float phi0 =
@@ -276,10 +267,7 @@ void ANGLES_DS_INI_GRAZING(float gamma, FArray<float, 1>& psi) {
         for (std::int32_t n = np_c_cum(i - 1) + 1; n <= np_c_cum(i); ++n) solid_corr_grazing(n) = c;
     }
     place_boundaries(area_g);
-    // The middle ring's offsets keep the standard ring's solid angle, unless the narrowed band
-    // is too thin to hold them: then its own solid angle, so no cell leaves its band.
-    const float mid_area = area(m) / 50.0f < area_g(m) / 2.0f ? area(m) : area_g(m);
-    place_polar_angles(area_g, mid_area, psi, true);
+    place_polar_angles(area_g, psi, true);
 }
 
 void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
@@ -346,7 +334,7 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 do_ds_path(k) = false;
                 continue;
             }
-            INTEGRA_CS_J(ps, pe - ps, phi(k) - dphi / 2.0f, dphi, k);
+            INTEGRA_CS_J(ps, pe - ps, phi(k) - dphi / 2.0f, dphi, k, DsCellCut::centre);
             const float moved = std::clamp(psi(k), ps, pe);
             const float t1 = grid_event1_angle(moved, phi(k));
             const float t2 = SCAT2(moved, phi(k));
@@ -363,10 +351,11 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 }
                 psi(k) = p;
                 ain2_s(k) = kPi - p;
+                // The sub-band's share of the cell's solid angle, once: the integrals are
+                // means over the sub-band, and the first event's carries the solid angle.
                 const float share =
                     (std::cos(ps) - std::cos(pe)) / (std::cos(psi_c(i)) - std::cos(psi_c(i + 1)));
                 for (std::int32_t e = a1; e <= b1; ++e) int_psiphi1(k, e) *= share;
-                for (std::int32_t e = a2; e <= b2; ++e) int_psiphi2(k, e) *= share;
             } else {
                 psi(k) = moved;
                 do_ds_path(k) = false;

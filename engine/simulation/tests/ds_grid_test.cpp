@@ -187,20 +187,37 @@ TEST_F(DsGridTest, CutOffsAndPathCells) {
         ANGLES_DS(psi_ds, phi_ds);
         const double alpha = exp_par(8, 1);
         const double gamma = alpha + kPi - exp_par(7, 1);
-        std::int32_t whole = 0, path = 0;
+        std::int32_t whole = 0, path = 0, across = 0;
         for (std::int32_t i = 1; i <= nc_ds; ++i) {
-            const double centre = 0.5 * (psi_c(i) + psi_c(i + 1));
-            for (std::int32_t k = np_c_cum(i - 1) + 1; k <= np_c_cum(i); ++k) {
-                const double ph = phi_ds(k);
-                const double t1 = std::acos(std::sin(alpha) * std::sin(centre) * std::sin(ph) -
-                                            std::cos(alpha) * std::cos(centre));
-                const double t2 = std::acos(std::cos(gamma) * std::cos(centre) -
-                                            std::sin(gamma) * std::sin(centre) * std::sin(ph));
-                const double cut = rad(30.0);
-                const double margin = std::min(std::fabs(t1 - cut), std::fabs(t2 - cut));
-                if (margin < 1e-4) continue;
-                const bool outside = t1 > cut && t2 > cut;
-                EXPECT_EQ(static_cast<bool>(do_ds(k)), outside) << "cell " << k;
+            const double dpsi = psi_c(i + 1) - psi_c(i);
+            const std::int32_t first = np_c_cum(i - 1) + 1, last = np_c_cum(i);
+            double dphi = phi_ds(last) - phi_ds(last - 1);
+            if (dphi <= 0.0) dphi += 2.0 * kPi;
+            for (std::int32_t k = first; k <= last; ++k) {
+                // The share of the cell outside both cut-offs on a lattice of 17 x 17 points.
+                std::int32_t out = 0, points = 0;
+                for (int a = 0; a <= 16; ++a) {
+                    for (int b = 0; b <= 16; ++b) {
+                        const double ps = psi_c(i) + a * dpsi / 16.0;
+                        const double ph = phi_ds(k) - dphi / 2.0 + b * dphi / 16.0;
+                        const double t1 = std::acos(std::sin(alpha) * std::sin(ps) * std::sin(ph) -
+                                                    std::cos(alpha) * std::cos(ps));
+                        const double t2 = std::acos(std::cos(gamma) * std::cos(ps) -
+                                                    std::sin(gamma) * std::sin(ps) * std::sin(ph));
+                        const double cut = rad(30.0);
+                        out += t1 > cut + 1e-4 && t2 > cut + 1e-4 ? 1 : 0;
+                        points += 1;
+                    }
+                }
+                // A cell takes part whole when any sizeable part of it lies outside both
+                // cut-offs (its cross sections then cover that part only), never when none
+                // does.
+                if (out == 0) {
+                    EXPECT_FALSE(do_ds(k)) << "cell " << k;
+                } else if (out >= points / 8) {
+                    EXPECT_TRUE(do_ds(k)) << "cell " << k;
+                }
+                if (out > 0 && out < points && do_ds(k)) ++across;
                 // A cell used whole is never also a path cell.
                 if (do_ds(k)) {
                     EXPECT_FALSE(do_ds_path(k));
@@ -219,6 +236,7 @@ TEST_F(DsGridTest, CutOffsAndPathCells) {
             }
         }
         EXPECT_GT(whole, 0);
+        EXPECT_GT(across, 0);
         if (ngr) {
             EXPECT_EQ(path, 0);
         } else {
