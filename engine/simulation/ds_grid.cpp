@@ -285,9 +285,11 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
         const float d1 = cutoff_distance(1, ascatt1(k), cut);
         const float d2 = cutoff_distance(2, ascatt2(k), cut);
         cosa_co(k) = d2 <= d1 ? 0.001f / std::fabs(factg2(g)) : 0.001f / std::fabs(factg1(g));
+        // The path ratio is judged over the cell's band when the cell is rescued below, not at
+        // its direction alone: a cell whose direction lies where the ratio is ordinary still
+        // holds the part of its band where it is extreme. (Judged at the direction, only some
+        // of a ring's cells held that part, as many as the ring's sub-positions put there.)
         ain2_s(k) = kPi - psi(k);
-        const float r = std::fabs(std::cos(ain2_s(k))) / cosa_co(k);
-        if (1.0f / pc < r && r < pc) do_ds_path(k) = false;
         do_ds(k) = true;
     }
 

@@ -245,6 +245,62 @@ TEST_F(DsGridTest, CutOffsAndPathCells) {
     }
 }
 
+// Grazing exit (IBM, 100 degrees, exit 80 degrees from the normal): inside the second event's
+// cut-off the paths near the surface plane, and those much steeper than the exit path, are far
+// from single scattering, and path cells stand for them. The cross sections the path cells
+// hold add up to the integral over that region of the sphere, computed here on a fine polar
+// grid, and stay there as the grid is refined. Cells across the cut-off line count only their
+// part outside it, so the path cells cover a little less than the region: 15% leaves room for
+// that at 1000 cells (about a tenth there, half as much at 2000).
+TEST_F(DsGridTest, PathCellsCoverTheirRegionWhateverTheGrid) {
+    angles(100.0, 0.0, 80.0);
+    factg1(1) = 0.001f;
+    factg2(1) = static_cast<float>(0.001 / std::cos(rad(80.0)));
+    const double cut = rad(20.0);
+    a_cutoff(1) = static_cast<float>(cut);
+    p_cutoff(1) = 2.0f;
+    const double r = dstest::kMassHe / dstest::kMassAu;
+    const auto factor = [r](double t) {
+        const double s = std::sin(t), c = std::cos(t), x = std::sqrt(1.0 - r * r * s * s);
+        return 4.0 * 79.0 * 79.0 * 4.0 * (c + x) * (c + x) / (s * s * s * s * x);
+    };
+    // The region: an event inside the cut-off, both above 1 degree, and the path ratio against
+    // the direction of the event nearer its cut-off (exit or beam) at least 2 or at most 1/2.
+    const double gamma = rad(80.0), cos_exit = std::cos(rad(80.0));
+    double expected = 0.0;
+    constexpr int n_psi = 900, n_phi = 1800;
+    for (int a = 0; a < n_psi; ++a) {
+        const double ps = (a + 0.5) * kPi / n_psi;
+        const double w = (std::cos(ps - 0.5 * kPi / n_psi) - std::cos(ps + 0.5 * kPi / n_psi)) *
+                         2.0 * kPi / n_phi;
+        for (int b = 0; b < n_phi; ++b) {
+            const double ph = (b + 0.5) * 2.0 * kPi / n_phi;
+            const double t1 = std::acos(-std::cos(ps));
+            const double t2 = std::acos(std::clamp(
+                std::cos(gamma) * std::cos(ps) - std::sin(gamma) * std::sin(ps) * std::sin(ph),
+                -1.0, 1.0));
+            if (t1 > cut && t2 > cut) continue;
+            if (t1 <= rad(1.0) || t2 <= rad(1.0)) continue;
+            const double ratio = std::fabs(std::cos(ps)) / (t2 - cut <= t1 - cut ? cos_exit : 1.0);
+            if (ratio > 0.5 && ratio < 2.0) continue;
+            expected += w * factor(t1) * factor(t2);
+        }
+    }
+    ASSERT_GT(expected, 0.0);
+    for (const std::int32_t cells : {1000, 2000}) {
+        SCOPED_TRACE(cells);
+        build(cells, false);
+        ANGLES_DS(psi_ds, phi_ds);
+        double held = 0.0;
+        for (std::int32_t k = 1; k <= np(1); ++k) {
+            if (do_ds_path(k) && !do_ds(k))
+                held += int_psiphi1(k, 1) * int_psiphi2(k, 1) * 4.0 * kPi / np(1);
+        }
+        EXPECT_LT(held, expected * 1.02);
+        EXPECT_GT(held, expected * 0.85);
+    }
+}
+
 TEST_F(DsGridTest, SelectionByImportance) {
     struct Case {
         const char* what;
