@@ -133,6 +133,30 @@ float energy_factor(std::int32_t e1, std::int32_t e2, std::int32_t k, float emin
     return std::max(0.0f, (eb - emin) / span);
 }
 
+// Polar angle of the centre of the band [ps, pe] x [phi0, phi0 + dphi] weighted by the
+// product of the angular factors of both events (summed over the elements of each event) and
+// by solid angle, on 16 x 16 sub-cells; the middle of the band when the factors vanish.
+float weighted_band_centre(float ps, float pe, float phi0, float dphi) {
+    constexpr std::int32_t n = 16;
+    double sum = 0.0, moment = 0.0;
+    for (std::int32_t a = 0; a < n; ++a) {
+        const float p = ps + (static_cast<float>(a) + 0.5f) * (pe - ps) / static_cast<float>(n);
+        const double w = std::sin(static_cast<double>(p));
+        for (std::int32_t b = 0; b < n; ++b) {
+            const float f = phi0 + (static_cast<float>(b) + 0.5f) * dphi / static_cast<float>(n);
+            const float t1 = grid_event1_angle(p, f), t2 = SCAT2(p, f);
+            double f1 = 0.0, f2 = 0.0;
+            for (std::int32_t e = nels1(1); e <= nels2(1); ++e)
+                f1 += TRIG_FACTOR(std::sin(t1), std::cos(t1), e, 1);
+            for (std::int32_t e = nels1(2); e <= nels2(2); ++e)
+                f2 += TRIG_FACTOR(std::sin(t2), std::cos(t2), e, 2);
+            sum += w * f1 * f2;
+            moment += w * f1 * f2 * p;
+        }
+    }
+    return sum > 0.0 ? static_cast<float>(moment / sum) : 0.5f * (ps + pe);
+}
+
 }  // namespace
 
 void alloc_ds_grid() {
@@ -337,7 +361,12 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 continue;
             }
             INTEGRA_CS_J(ps, pe - ps, phi(k) - dphi / 2.0f, dphi, k, DsCellCut::centre);
-            const float moved = std::clamp(psi(k), ps, pe);
+            // The path cell's direction: where its cross sections put the trajectories, the
+            // weighted centre of the sub-band, so that its paths are those of the part that
+            // counts (near a cut-off the cross sections change by orders of magnitude across
+            // a sub-band, and a direction at one of its ends stood for all of it).
+            const float moved =
+                std::clamp(weighted_band_centre(ps, pe, phi(k) - dphi / 2.0f, dphi), ps, pe);
             const float t1 = grid_event1_angle(moved, phi(k));
             const float t2 = SCAT2(moved, phi(k));
             const auto outside = [](std::int32_t ev, float angle) {
@@ -353,6 +382,7 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 }
                 psi(k) = p;
                 ain2_s(k) = kPi - p;
+                cell_event_angles(k, psi, phi);
                 // The sub-band's share of the cell's solid angle, once: the integrals are
                 // means over the sub-band, and the first event's carries the solid angle.
                 const float share =

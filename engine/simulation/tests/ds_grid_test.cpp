@@ -249,7 +249,8 @@ TEST_F(DsGridTest, CutOffsAndPathCells) {
 // cut-off the paths near the surface plane, and those much steeper than the exit path, are far
 // from single scattering, and path cells stand for them. The cross sections the path cells
 // hold add up to the integral over that region of the sphere, computed here on a fine polar
-// grid, and stay there as the grid is refined. Cells across the cut-off line count only their
+// grid, and stay there as the grid is refined; the cells' directions are where those cross
+// sections put the trajectories. Cells across the cut-off line count only their
 // part outside it, so the path cells cover a little less than the region: 15% leaves room for
 // that at 1000 cells (about a tenth there, half as much at 2000).
 TEST_F(DsGridTest, PathCellsCoverTheirRegionWhateverTheGrid) {
@@ -267,7 +268,7 @@ TEST_F(DsGridTest, PathCellsCoverTheirRegionWhateverTheGrid) {
     // The region: an event inside the cut-off, both above 1 degree, and the path ratio against
     // the direction of the event nearer its cut-off (exit or beam) at least 2 or at most 1/2.
     const double gamma = rad(80.0), cos_exit = std::cos(rad(80.0));
-    double expected = 0.0;
+    double expected = 0.0, moment = 0.0;
     constexpr int n_psi = 900, n_phi = 1800;
     for (int a = 0; a < n_psi; ++a) {
         const double ps = (a + 0.5) * kPi / n_psi;
@@ -284,20 +285,28 @@ TEST_F(DsGridTest, PathCellsCoverTheirRegionWhateverTheGrid) {
             const double ratio = std::fabs(std::cos(ps)) / (t2 - cut <= t1 - cut ? cos_exit : 1.0);
             if (ratio > 0.5 && ratio < 2.0) continue;
             expected += w * factor(t1) * factor(t2);
+            moment += w * factor(t1) * factor(t2) * ps;
         }
     }
     ASSERT_GT(expected, 0.0);
+    // Where the region's trajectories are: its cross-section weighted mean polar angle.
+    const double centre = moment / expected;
     for (const std::int32_t cells : {1000, 2000}) {
         SCOPED_TRACE(cells);
         build(cells, false);
         ANGLES_DS(psi_ds, phi_ds);
-        double held = 0.0;
+        double held = 0.0, held_moment = 0.0;
         for (std::int32_t k = 1; k <= np(1); ++k) {
-            if (do_ds_path(k) && !do_ds(k))
-                held += int_psiphi1(k, 1) * int_psiphi2(k, 1) * 4.0 * kPi / np(1);
+            if (do_ds_path(k) && !do_ds(k)) {
+                const double part = int_psiphi1(k, 1) * int_psiphi2(k, 1) * 4.0 * kPi / np(1);
+                held += part;
+                held_moment += part * psi_ds(k);
+            }
         }
         EXPECT_LT(held, expected * 1.02);
         EXPECT_GT(held, expected * 0.85);
+        // The path cells' directions lie where their cross sections put the trajectories.
+        EXPECT_NEAR(held_moment / held, centre, rad(0.3));
     }
 }
 
