@@ -106,15 +106,15 @@ void EXPAND_DS(std::int32_t j, std::int32_t e1, std::int32_t e2, std::int32_t k)
             std::int32_t mm = nlays1layer2(sp);
             if (mm < 1) mm = j;
             const std::int32_t mp = std::max(mm, j);
-            const float r = (p_out(mm) + 1e-5f + p_in(j) + p_sample(j, sp)) /
-                            (p_in(mp) + 1e-5f + p_out(mp));
+            const float r =
+                (p_out(mm) + 1e-5f + p_in(j) + p_sample(j, sp)) / (p_in(mp) + 1e-5f + p_out(mp));
             p = ds_path_factor(r, ds_co(g));
         }
         const float fie = e_mean / scross(g) + 0.5f;
         if (fie >= 0.0f && fie < static_cast<float>(icross) + 1.0f) {
             const std::int32_t ie = static_cast<std::int32_t>(fie);
-            float y = w1_ds * beam_inside(e1, cur) * p * SCREEN2(e2, e_mean, k) * sig2(e2, k) *
-                      da / (e_mean * e_mean);
+            float y = w1_ds * beam_inside(e1, cur) * p * SCREEN2(e2, e_mean, k) * sig2(e2, k) * da /
+                      (e_mean * e_mean);
             if (sigmacalc(e2, g, ipart)) {
                 y *= CALC_SIGMACALC(e_mean, ascatt2(k), e2, ipart);
             } else if (ruth_corr) {

@@ -38,14 +38,14 @@ struct Window {
 };
 
 struct Film {
-    double e0 = 2000.0;        // beam energy (keV)
-    double stopping = 100.0;   // eV per 1e15 atoms/cm2, beam and scattered particle alike
-    double thickness = 2000.0; // film (1e15 atoms/cm2)
-    double theta = 165.0;      // scattering angle (degrees), IBM geometry
-    double alpha = 0.0;        // incidence (degrees from the normal)
-    double beta = 15.0;        // exit
-    double cut = 20.0;         // cut-off angle of both events (degrees)
-    double charge = 10.0;      // charge times detector solid angle (uC msr)
+    double e0 = 2000.0;         // beam energy (keV)
+    double stopping = 100.0;    // eV per 1e15 atoms/cm2, beam and scattered particle alike
+    double thickness = 2000.0;  // film (1e15 atoms/cm2)
+    double theta = 165.0;       // scattering angle (degrees), IBM geometry
+    double alpha = 0.0;         // incidence (degrees from the normal)
+    double beta = 15.0;         // exit
+    double cut = 20.0;          // cut-off angle of both events (degrees)
+    double charge = 10.0;       // charge times detector solid angle (uC msr)
 };
 
 constexpr double kZ1 = 2.0, kZ2 = 79.0;
@@ -77,11 +77,11 @@ std::vector<double> reference_yield(const Film& p, const std::vector<Window>& wi
     // Two unit vectors across the beam.
     const std::array<double, 3> e1{std::cos(al), 0.0, -std::sin(al)};
     const std::array<double, 3> e2{0.0, 1.0, 0.0};
-    const double s_path = 0.001 * p.stopping;            // keV per unit along a path
-    const double s_in = s_path / std::cos(al);           // per unit of depth, going in
-    const double s_out = s_path / std::cos(be);          // per unit of depth, going out
+    const double s_path = 0.001 * p.stopping;    // keV per unit along a path
+    const double s_in = s_path / std::cos(al);   // per unit of depth, going in
+    const double s_out = s_path / std::cos(be);  // per unit of depth, going out
     const double particles = p.charge * 1e-6 / 1.602176634e-19 * 1e-3;  // times sr
-    const double per_depth = 1e15 / std::cos(al);        // atoms/cm2 along the beam per unit
+    const double per_depth = 1e15 / std::cos(al);  // atoms/cm2 along the beam per unit
     const double dx = p.thickness / n_depth;
     const double dt = (kPi - cut) / n_theta;
     const double dp = 2.0 * kPi / n_phi;
@@ -98,8 +98,8 @@ std::vector<double> reference_yield(const Film& p, const std::vector<Window>& wi
                 u[i] = std::cos(t1) * b[i] +
                        std::sin(t1) * (std::cos(ph) * e1[i] + std::sin(ph) * e2[i]);
             }
-            const double t2 = std::acos(std::clamp(u[0] * d[0] + u[1] * d[1] + u[2] * d[2],
-                                                   -1.0, 1.0));
+            const double t2 =
+                std::acos(std::clamp(u[0] * d[0] + u[1] * d[1] + u[2] * d[2], -1.0, 1.0));
             if (t2 <= cut) continue;
             const double k2 = kinematic(t2);
             const double c2 = rutherford(1.0, t2);
@@ -117,8 +117,7 @@ std::vector<double> reference_yield(const Film& p, const std::vector<Window>& wi
                 // Detected energy a - slope l after a second event at l.
                 const double a = k2 * e_first - s_out * x;
                 const double slope = k2 * s_path + s_out * uz;
-                const double w = particles * per_depth * dx * domega * c1 / (ein * ein) * c2 *
-                                 1e15;
+                const double w = particles * per_depth * dx * domega * c1 / (ein * ein) * c2 * 1e15;
                 for (std::size_t iw = 0; iw < windows.size(); ++iw) {
                     double la = 0.0, lb = l_max;
                     if (slope > 0.0) {
