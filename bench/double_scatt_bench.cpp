@@ -76,13 +76,14 @@ void make_settings() {
     ds_flag(1) = true;
 }
 
-void BM_DoubleScattNormal(benchmark::State& state) {
-    ds_sample(static_cast<float>(state.range(0)));
+// Times DOUBLE_SCATT in a scratch folder (it writes its cache file there), console quiet;
+// false when no folder could be made.
+bool time_in_scratch_folder(benchmark::State& state) {
     const auto home = std::filesystem::current_path();
     std::string tmpl = (std::filesystem::temp_directory_path() / "qvr-dsbench-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) {
         state.SkipWithError("no scratch folder");
-        return;
+        return false;
     }
     std::filesystem::current_path(tmpl);
     std::ostringstream quiet;
@@ -96,8 +97,46 @@ void BM_DoubleScattNormal(benchmark::State& state) {
     std::filesystem::current_path(home);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
+    return true;
+}
+
+void BM_DoubleScattNormal(benchmark::State& state) {
+    ds_sample(static_cast<float>(state.range(0)));
+    time_in_scratch_folder(state);
 }
 // The argument is the depth step of the slab grid (1e15 at/cm2) before the coarseness factor.
 BENCHMARK(BM_DoubleScattNormal)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same calculation on grids of 500, 1000 and 2000 directions: besides the time, the
+// contribution summed over windows of detected energy (counters w400_800 ... in counts), so
+// that a run shows how far the result still moves when the grid is doubled.
+void BM_DoubleScattGrid(benchmark::State& state) {
+    ds_sample(100.0f);
+    const std::int32_t kept = np(1);
+    np(1) = static_cast<std::int32_t>(state.range(0));
+    if (!time_in_scratch_folder(state)) {
+        np(1) = kept;
+        return;
+    }
+    // Channel n holds the energies from 2 (n - 1) to 2 n keV.
+    const auto window = [](double lo, double hi) {
+        double sum = 0.0;
+        for (std::int32_t ch = static_cast<std::int32_t>(lo / 2.0) + 1;
+             ch <= static_cast<std::int32_t>(hi / 2.0) && ch <= kChannels; ++ch)
+            sum += counts(ch);
+        return sum;
+    };
+    state.counters["w400_800"] = window(400.0, 800.0);
+    state.counters["w800_1200"] = window(800.0, 1200.0);
+    state.counters["w1200_1600"] = window(1200.0, 1600.0);
+    state.counters["w1600_1900"] = window(1600.0, 1900.0);
+    np(1) = kept;
+}
+BENCHMARK(BM_DoubleScattGrid)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -110,7 +110,60 @@ bool neighbours(float x, std::int32_t n, At xs, std::int32_t& i1, std::int32_t& 
     return false;
 }
 
+// Both events of the direction (psi, phi) lie outside the cut-off.
+bool cell_point_outside_cutoff(float psi, float phi, float cut) {
+    return !inside_cutoff(1, grid_event1_angle(psi, phi), cut) &&
+           !inside_cutoff(2, SCAT2(psi, phi), cut);
+}
+
+// Sub-cells per side of the fine rule of a cell across a cut-off line.
+constexpr std::int32_t kFineRule = 32;
+
+// Cross sections of cell j over its part outside both cut-offs, by the midpoint rule on
+// kFineRule x kFineRule sub-cells of exact solid angle: int_psiphi1 is the mean over the whole
+// cell of the factor where it counts (so that it carries the part's share of the cell's solid
+// angle, as the first event's cross section times the cell's solid angle does), int_psiphi2
+// the mean over the part itself (the second event's cross section where the trajectories are).
+// False when no sub-cell lies outside.
+bool integrate_part_outside(float psi0, float dpsi, float phi0, float dphi, std::int32_t j,
+                            float cut) {
+    const std::int32_t a1 = std::max(nels1(1), 1), b1 = std::min(nels2(1), ds_elem_max);
+    const std::int32_t a2 = std::max(nels1(2), 1), b2 = std::min(nels2(2), ds_elem_max);
+    std::array<double, ds_elem_max + 1> acc1{}, acc2{};
+    double w_all = 0.0, w_out = 0.0;
+    const float h_psi = dpsi / static_cast<float>(kFineRule);
+    const float h_phi = dphi / static_cast<float>(kFineRule);
+    for (std::int32_t a = 0; a < kFineRule; ++a) {
+        const float psi = psi0 + (static_cast<float>(a) + 0.5f) * h_psi;
+        const double wa = std::cos(static_cast<double>(psi) - 0.5 * h_psi) -
+                          std::cos(static_cast<double>(psi) + 0.5 * h_psi);
+        for (std::int32_t b = 0; b < kFineRule; ++b) {
+            w_all += wa;
+            const float phi = phi0 + (static_cast<float>(b) + 0.5f) * h_phi;
+            const float t1 = grid_event1_angle(psi, phi);
+            const float t2 = SCAT2(psi, phi);
+            if (inside_cutoff(1, t1, cut) || inside_cutoff(2, t2, cut)) continue;
+            w_out += wa;
+            const float s1 = std::sin(t1), c1 = std::cos(t1);
+            const float s2 = std::sin(t2), c2 = std::cos(t2);
+            for (std::int32_t e = a1; e <= b1; ++e) acc1[e] += wa * TRIG_FACTOR(s1, c1, e, 1);
+            for (std::int32_t e = a2; e <= b2; ++e) acc2[e] += wa * TRIG_FACTOR(s2, c2, e, 2);
+        }
+    }
+    if (!(w_out > 0.0) || !(w_all > 0.0)) return false;
+    const double corr = static_cast<double>(solid_corr_grazing(j)) * nc_corr_grazing(j);
+    for (std::int32_t e = a1; e <= b1; ++e)
+        int_psiphi1(j, e) = static_cast<float>(acc1[e] / w_all * corr);
+    for (std::int32_t e = a2; e <= b2; ++e) int_psiphi2(j, e) = static_cast<float>(acc2[e] / w_out);
+    return true;
+}
+
 }  // namespace
+
+float grid_event1_angle(float psi, float phi) {
+    const float t = event1_angle(psi, phi);
+    return t == kHalfPi ? 0.4995f * kPi : t;
+}
 
 bool ds_event_inside_cutoff(std::int32_t k, float angle, float cut) {
     if (technique(k) == "rbs") return std::fabs(angle) <= cut;
@@ -212,7 +265,8 @@ float TRIG_FACTOR(float s, float c, std::int32_t iel, std::int32_t k) {
     return 0.0f;
 }
 
-void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j) {
+void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j,
+                  DsCellCut cut_mode) {
     for (std::int32_t e = 1; e <= ds_elem_max; ++e) {
         int_psiphi1(j, e) = 0.0f;
         int_psiphi2(j, e) = 0.0f;
@@ -227,17 +281,32 @@ void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j
         wsum += w[k - 1];
     }
     if (w[0] == 0.0f) write_list(console(), j, psi0, dpsi);
-    // The cut-off is judged at the centre of the cell.
-    {
+    const float cut = a_cutoff(iong);
+    std::int32_t outside = 0;
+    if (cut_mode == DsCellCut::centre) {
+        // The cut-off is judged at the centre of the cell.
         const float psi = psi0 + 4.0f * dpsi / 8.0f;
         const float phi = phi0 + 4.0f * dphi / 8.0f;
-        float t1 = event1_angle(psi, phi);
-        if (t1 == kHalfPi) t1 = 0.4995f * kPi;
-        const float cut = a_cutoff(iong);
-        if (inside_cutoff(1, t1, cut) || inside_cutoff(2, SCAT2(psi, phi), cut)) do_ds(j) = false;
+        if (!cell_point_outside_cutoff(psi, phi, cut)) do_ds(j) = false;
+    } else {
+        // The part of the cell outside both cut-offs, probed on the eighths with the edges.
+        for (std::int32_t k = 0; k <= 8; ++k) {
+            const float psi = psi0 + static_cast<float>(k) * dpsi / 8.0f;
+            for (std::int32_t l = 0; l <= 8; ++l) {
+                const float phi = phi0 + static_cast<float>(l) * dphi / 8.0f;
+                if (cell_point_outside_cutoff(psi, phi, cut)) ++outside;
+            }
+        }
+        if (outside == 0) do_ds(j) = false;
     }
     // A cell whose weights sum to nothing has no mean: its integrals stay 0.
     if (wsum == 0.0f) return;
+    if (cut_mode == DsCellCut::part_outside && outside > 0 && outside < 81) {
+        // A cell across a cut-off: its share of the yield is the part outside, whatever side
+        // of the line its centre lies on.
+        if (!integrate_part_outside(psi0, dpsi, phi0, dphi, j, cut)) do_ds(j) = false;
+        return;
+    }
     for (float& v : w) v = v * 7.0f / wsum;
 
     const std::int32_t a1 = std::max(nels1(1), 1), b1 = std::min(nels2(1), ds_elem_max);
@@ -248,8 +317,7 @@ void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j
         std::array<float, ds_elem_max + 1> g1{}, g2{};
         for (std::int32_t l = 1; l <= 7; ++l) {
             const float phi = phi0 + static_cast<float>(l) * dphi / 8.0f;
-            float t1 = event1_angle(psi, phi);
-            if (t1 == kHalfPi) t1 = 0.4995f * kPi;
+            const float t1 = grid_event1_angle(psi, phi);
             const float t2 = SCAT2(psi, phi);
             const float s1 = std::sin(t1), c1 = std::cos(t1);
             const float s2 = std::sin(t2), c2 = std::cos(t2);

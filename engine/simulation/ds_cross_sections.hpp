@@ -14,6 +14,8 @@ float PSI_AREA(float area);
 
 // Angle of event 1 for the intermediate direction (psi, phi); never exactly pi/2.
 float SCAT1(float psi, float phi);
+// The same as the grid and its cell integrals take it: exactly pi/2 becomes 0.4995 pi.
+float grid_event1_angle(float psi, float phi);
 // Angle of event 2 by the geometry type of iong (1 IBM, 2 Cornell, 3 General, else 0); never
 // within 1e-4 of pi/2.
 float SCAT2(float psi, float phi);
@@ -23,10 +25,23 @@ float SCAT2(float psi, float phi);
 // fsigfact_ds(iel, iong, k). Multiplied by cruth0 / E^2 it is the cross section per sr.
 float TRIG_FACTOR(float s, float c, std::int32_t iel, std::int32_t k);
 
+// How a cell integral treats the cut-off.
+enum class DsCellCut {
+    // A grid cell: only its part outside both cut-offs counts, and do_ds(j) is cleared when
+    // no part of it lies outside.
+    part_outside,
+    // A band taken whole (a path cell's sub-band): do_ds(j) is cleared when the band centre's
+    // events lie inside the cut-off.
+    centre,
+};
+
 // Solid-angle weighted mean of TRIG_FACTOR over grid cell j = [psi0, psi0 + dpsi] x
 // [phi0, phi0 + dphi] for the elements of both events, into int_psiphi1(j, .) and
-// int_psiphi2(j, .); clears do_ds(j) when the cell centre's events lie inside the cut-off.
-void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j);
+// int_psiphi2(j, .). A grid cell crossed by a cut-off line keeps only its part outside:
+// int_psiphi1 is then the mean over the cell of the factor where it counts, int_psiphi2 the
+// mean over that part, so that their product carries the part's share of the cell.
+void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j,
+                  DsCellCut cut_mode = DsCellCut::part_outside);
 
 // Event k (kind technique(k)) at this angle lies inside the cut-off `cut` (radians): a
 // scattering with |angle| <= cut, or a recoil with |angle| >= pi/2 - cut (a recoil angle is at

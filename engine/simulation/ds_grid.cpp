@@ -49,15 +49,6 @@ float psi_of_area(float a) {
     return safe_acos(1.0f - a / kTwoPi);
 }
 
-// Angle of event 1 for the direction (psi, phi) as the grid takes it: exactly pi/2 becomes
-// 0.4995 pi.
-float grid_event1_angle(float psi, float phi) {
-    const float a = exp_par(8, iong);
-    const float t =
-        safe_acos(std::sin(a) * std::sin(psi) * std::sin(phi) - std::cos(a) * std::cos(psi));
-    return t == kHalfPi ? 0.4995f * kPi : t;
-}
-
 // Distance of an event of kind technique(k) at this angle to its cut-off; negative inside.
 float cutoff_distance(std::int32_t k, float angle, float cut) {
     if (technique(k) == "rbs") return std::fabs(angle) - cut;
@@ -65,12 +56,14 @@ float cutoff_distance(std::int32_t k, float angle, float cut) {
 }
 
 // Polar angles of every cell from the ring areas `ring` (the standard or the narrowed ones).
-// The middle ring's offsets are taken from `mid_area`. Sub-positions of rings of 32 cells or
-// more straddle the ring's centre line, A - 4/9 area ... A + 4/9 area, so that every cell stays
-// inside the band over which its cross sections are integrated.
-void place_polar_angles(const FArray<float, 1>& ring, float mid_area, FArray<float, 1>& psi,
-                        bool nudge_half_pi) {
-    const std::int32_t m = mid_ring_ds;
+// Every ring, the middle one too, spreads its cells over its band: a cell stands for its share
+// of the band, so its direction samples the band. Sub-positions of rings of 32 cells or more
+// straddle the ring's centre line, A - 4/9 area ... A + 4/9 area, so that every cell stays
+// inside the band over which its cross sections are integrated. (Cells of the middle ring
+// held within a fiftieth of its band of the surface plane stood for the whole band with
+// nearly endless paths inside the layer, and the yield of long paths fell only as slowly as
+// the band narrowed with more cells.)
+void place_polar_angles(const FArray<float, 1>& ring, FArray<float, 1>& psi, bool nudge_half_pi) {
     for (std::int32_t i = 1; i <= nc_ds; ++i) {
         const float a_i = ring(i);
         const float centre = a_i / 2.0f + kTwoPi * (1.0f - std::cos(psi_c(i)));
@@ -78,9 +71,7 @@ void place_polar_angles(const FArray<float, 1>& ring, float mid_area, FArray<flo
             const float s = ((n + 2) / 2) % 2 == 0 ? 1.0f : -1.0f;
             const bool even = n % 2 == 0;
             float value;
-            if (i == m) {
-                value = centre + s * (mid_area / 2.0f) / (even ? 25.0f : 50.0f);
-            } else if (np_c(i) < 32) {
+            if (np_c(i) < 32) {
                 value = centre + s * a_i / (even ? 4.0f : 8.0f);
             } else {
                 const float pos = static_cast<float>((n - 1) % 8) / 7.0f;
@@ -140,6 +131,30 @@ float energy_factor(std::int32_t e1, std::int32_t e2, std::int32_t k, float emin
     const float span = ea - emin;
     if (!(span > 0.0f)) return 0.0f;
     return std::max(0.0f, (eb - emin) / span);
+}
+
+// Polar angle of the centre of the band [ps, pe] x [phi0, phi0 + dphi] weighted by the
+// product of the angular factors of both events (summed over the elements of each event) and
+// by solid angle, on 16 x 16 sub-cells; the middle of the band when the factors vanish.
+float weighted_band_centre(float ps, float pe, float phi0, float dphi) {
+    constexpr std::int32_t n = 16;
+    double sum = 0.0, moment = 0.0;
+    for (std::int32_t a = 0; a < n; ++a) {
+        const float p = ps + (static_cast<float>(a) + 0.5f) * (pe - ps) / static_cast<float>(n);
+        const double w = std::sin(static_cast<double>(p));
+        for (std::int32_t b = 0; b < n; ++b) {
+            const float f = phi0 + (static_cast<float>(b) + 0.5f) * dphi / static_cast<float>(n);
+            const float t1 = grid_event1_angle(p, f), t2 = SCAT2(p, f);
+            double f1 = 0.0, f2 = 0.0;
+            for (std::int32_t e = nels1(1); e <= nels2(1); ++e)
+                f1 += TRIG_FACTOR(std::sin(t1), std::cos(t1), e, 1);
+            for (std::int32_t e = nels1(2); e <= nels2(2); ++e)
+                f2 += TRIG_FACTOR(std::sin(t2), std::cos(t2), e, 2);
+            sum += w * f1 * f2;
+            moment += w * f1 * f2 * p;
+        }
+    }
+    return sum > 0.0 ? static_cast<float>(moment / sum) : 0.5f * (ps + pe);
 }
 
 }  // namespace
@@ -248,7 +263,7 @@ void ANGLES_DS_INI(FArray<float, 1>& psi, FArray<float, 1>& phi) {
         if (np_c_cum(nc) != n_cells) stop("np.ne.np_c_cum(nc)");
     }
 
-    place_polar_angles(area, area(m), psi, false);
+    place_polar_angles(area, psi, false);
 
     for (std::int32_t i = 1; i <= nc; ++i) {
         const float phi0 =
@@ -276,10 +291,7 @@ void ANGLES_DS_INI_GRAZING(float gamma, FArray<float, 1>& psi) {
         for (std::int32_t n = np_c_cum(i - 1) + 1; n <= np_c_cum(i); ++n) solid_corr_grazing(n) = c;
     }
     place_boundaries(area_g);
-    // The middle ring's offsets keep the standard ring's solid angle, unless the narrowed band
-    // is too thin to hold them: then its own solid angle, so no cell leaves its band.
-    const float mid_area = area(m) / 50.0f < area_g(m) / 2.0f ? area(m) : area_g(m);
-    place_polar_angles(area_g, mid_area, psi, true);
+    place_polar_angles(area_g, psi, true);
 }
 
 void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
@@ -297,9 +309,11 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
         const float d1 = cutoff_distance(1, ascatt1(k), cut);
         const float d2 = cutoff_distance(2, ascatt2(k), cut);
         cosa_co(k) = d2 <= d1 ? 0.001f / std::fabs(factg2(g)) : 0.001f / std::fabs(factg1(g));
+        // The path ratio is judged over the cell's band when the cell is rescued below, not at
+        // its direction alone: a cell whose direction lies where the ratio is ordinary still
+        // holds the part of its band where it is extreme. (Judged at the direction, only some
+        // of a ring's cells held that part, as many as the ring's sub-positions put there.)
         ain2_s(k) = kPi - psi(k);
-        const float r = std::fabs(std::cos(ain2_s(k))) / cosa_co(k);
-        if (1.0f / pc < r && r < pc) do_ds_path(k) = false;
         do_ds(k) = true;
     }
 
@@ -346,8 +360,13 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 do_ds_path(k) = false;
                 continue;
             }
-            INTEGRA_CS_J(ps, pe - ps, phi(k) - dphi / 2.0f, dphi, k);
-            const float moved = std::clamp(psi(k), ps, pe);
+            INTEGRA_CS_J(ps, pe - ps, phi(k) - dphi / 2.0f, dphi, k, DsCellCut::centre);
+            // The path cell's direction: where its cross sections put the trajectories, the
+            // weighted centre of the sub-band, so that its paths are those of the part that
+            // counts (near a cut-off the cross sections change by orders of magnitude across
+            // a sub-band, and a direction at one of its ends stood for all of it).
+            const float moved =
+                std::clamp(weighted_band_centre(ps, pe, phi(k) - dphi / 2.0f, dphi), ps, pe);
             const float t1 = grid_event1_angle(moved, phi(k));
             const float t2 = SCAT2(moved, phi(k));
             const auto outside = [](std::int32_t ev, float angle) {
@@ -363,10 +382,12 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 }
                 psi(k) = p;
                 ain2_s(k) = kPi - p;
+                cell_event_angles(k, psi, phi);
+                // The sub-band's share of the cell's solid angle, once: the integrals are
+                // means over the sub-band, and the first event's carries the solid angle.
                 const float share =
                     (std::cos(ps) - std::cos(pe)) / (std::cos(psi_c(i)) - std::cos(psi_c(i + 1)));
                 for (std::int32_t e = a1; e <= b1; ++e) int_psiphi1(k, e) *= share;
-                for (std::int32_t e = a2; e <= b2; ++e) int_psiphi2(k, e) *= share;
             } else {
                 psi(k) = moved;
                 do_ds_path(k) = false;

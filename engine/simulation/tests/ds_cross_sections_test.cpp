@@ -381,6 +381,19 @@ class DsCellIntegral : public DsFixture {
         const double g = rad(20) + kPi - rad(170);
         return std::acos(std::cos(g) * std::cos(psi) - std::sin(g) * std::sin(psi) * std::sin(phi));
     }
+    // The smaller event angle (degrees) of rank r (0 the smallest, 288 the largest) over the
+    // cell psi 1.1 .. 1.26, phi 2.0 .. 2.16 on a lattice of 17 x 17 points: from about 88.7 to
+    // 94.6 degrees.
+    static double smaller_angle(std::size_t rank_of_289) {
+        std::vector<double> v;
+        for (int a = 0; a <= 16; ++a)
+            for (int b = 0; b <= 16; ++b) {
+                const double ps = 1.1 + a * 0.01, ph = 2.0 + b * 0.01;
+                v.push_back(std::min(theta1(ps, ph), theta2(ps, ph)));
+            }
+        std::sort(v.begin(), v.end());
+        return v[rank_of_289] * 180 / kPi;
+    }
     // Gauss-Legendre on [a, b], n = 24, by recursion of the Legendre polynomials.
     static double gauss(const std::function<double(double)>& f, double a, double b) {
         constexpr int n = 24;
@@ -482,30 +495,75 @@ TEST_F(DsCellIntegral, ClearsEveryElementAndAppliesTheCellCorrections) {
     EXPECT_EQ(int_psiphi2(9, 1), plain2);
 }
 
-TEST_F(DsCellIntegral, CellCentreInsideTheCutOff) {
+TEST_F(DsCellIntegral, CellInsideTheCutOff) {
     struct Case {
-        const char* name;
+        const char* what;
         const char* first;
         const char* second;
         double cut_deg;
+        DsCellCut mode;
         bool kept;
     };
-    // Centre of the cell psi 1.18, phi 2.08: event 1 about 112 degrees, event 2 about 99.
-    const double t1 = theta1(1.18, 2.08) * 180 / kPi;
-    const double t2 = theta2(1.18, 2.08) * 180 / kPi;
+    const double centre_angle =
+        std::min(theta1(1.18, 2.08), theta2(1.18, 2.08)) * 180 / kPi;  // about 94.2
+    const auto part = DsCellCut::part_outside;
+    const auto centre = DsCellCut::centre;
     const std::vector<Case> cases = {
-        {"scattering well outside", "rbs", "rbs", 20, true},
-        {"first scattering inside", "rbs", "rbs", t1 + 0.5, false},
-        {"second scattering inside", "rbs", "rbs", t2 + 0.5, false},
-        {"recoil angle beyond the grazing band", "erd", "rbs", 20, false},
+        {"scattering well outside", "rbs", "rbs", 20, part, true},
+        {"cut-off across the cell", "rbs", "rbs", smaller_angle(144), part, true},
+        {"whole cell inside the cut-off", "rbs", "rbs", smaller_angle(288) + 0.5, part, false},
+        {"recoil angle beyond the grazing band", "erd", "rbs", 20, part, false},
+        {"sub-band judged at its centre, inside", "rbs", "rbs", centre_angle + 0.2, centre, false},
+        {"sub-band judged at its centre, outside", "rbs", "rbs", smaller_angle(144), centre, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.what);
         events(c.first, c.second);
         a_cutoff(1) = static_cast<float>(rad(c.cut_deg));
         do_ds(4) = true;
-        INTEGRA_CS_J(1.1f, 0.16f, 2.0f, 0.16f, 4);
+        INTEGRA_CS_J(1.1f, 0.16f, 2.0f, 0.16f, 4, c.mode);
         EXPECT_EQ(do_ds(4), c.kept);
+    }
+}
+
+TEST_F(DsCellIntegral, CellAcrossACutOffKeepsThePartOutside) {
+    // Cut-offs that leave three quarters, half and a quarter of the cell outside: the product
+    // of the two cell integrals is that of the part outside, the first a mean over the whole
+    // cell of the factor where it counts, the second a mean over the part. Reference: the
+    // midpoint rule on 400 x 400 sub-cells.
+    events("rbs", "rbs");
+    const double psi0 = 1.1, phi0 = 2.0, d = 0.16;
+    for (const std::size_t rank : {72u, 144u, 216u}) {
+        const double cut = rad(smaller_angle(rank));
+        SCOPED_TRACE(cut);
+        a_cutoff(1) = static_cast<float>(cut);
+        do_ds(4) = true;
+        INTEGRA_CS_J(static_cast<float>(psi0), static_cast<float>(d), static_cast<float>(phi0),
+                     static_cast<float>(d), 4);
+        EXPECT_TRUE(do_ds(4));
+        const double c0 = (kE2 / 4.0) * (kE2 / 4.0) / 1e6 * 1e27;  // E = 1000 keV
+        for (std::int32_t e = 1; e <= 2; ++e) {
+            const double z2 = e == 1 ? 14 : 79, m2 = e == 1 ? kMassSi : kMassAu;
+            constexpr int n = 400;
+            double all = 0.0, out = 0.0, f1 = 0.0, f2 = 0.0;
+            for (int a = 0; a < n; ++a) {
+                const double ps = psi0 + (a + 0.5) * d / n;
+                const double w = std::cos(ps - 0.5 * d / n) - std::cos(ps + 0.5 * d / n);
+                for (int b = 0; b < n; ++b) {
+                    const double ph = phi0 + (b + 0.5) * d / n;
+                    all += w;
+                    const double a1 = theta1(ps, ph), a2 = theta2(ps, ph);
+                    if (a1 <= cut || a2 <= cut) continue;
+                    out += w;
+                    f1 += w * rutherford_lab(2, z2, kMassHe, m2, 1000, a1);
+                    f2 += w * rutherford_lab(2, z2, kMassHe, m2, 1000, a2);
+                }
+            }
+            ASSERT_GT(out, 0.1 * all);
+            ASSERT_LT(out, 0.9 * all);
+            EXPECT_NEAR(int_psiphi1(4, e) * c0, f1 / all, 0.01 * f1 / all) << e;
+            EXPECT_NEAR(int_psiphi2(4, e) * c0, f2 / out, 0.01 * f2 / out) << e;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/simulation/tests/ds_calc_fixture.hpp"
 
@@ -52,14 +54,11 @@ class DsExpandTest : public dstest::DsCalcFixture {
 };
 
 TEST_F(DsExpandTest, FallingPathFillsTheChannelsItCrosses) {
-    // y = w1 sig2 dA / E^2 with E = 1000 keV: 10 units over the 2 keV from 962 keV to 964 keV
-    // land in channel 964 (963 lies below the detected energy of slab L - 1), then 5 per 1 keV
-    // channel up to 1000 keV.
+    // y = w1 sig2 dA / E^2 with E = 1000 keV: 5 per 1 keV channel from 962 keV (the deepest
+    // slab) up to 1000 keV, the whole 190 units of the path.
     EXPAND_DS(kJ, kE1, kE2, kK);
     for (std::int32_t ch = 1; ch <= nchcompr(1); ++ch) {
-        double expected = 0.0;
-        if (ch == 964) expected = 10.0;
-        if (ch >= 965 && ch <= 1000) expected = 5.0;
+        const double expected = ch >= 963 && ch <= 1000 ? 5.0 : 0.0;
         ASSERT_NEAR(counts(ch), expected, 1e-5 * 10.0) << "channel " << ch;
     }
     EXPECT_NEAR(total(), 190.0, 190.0 * 1e-5);
@@ -74,12 +73,40 @@ TEST_F(DsExpandTest, YieldScalesWithTheInverseSquareOfTheIncomingEnergy) {
 
 TEST_F(DsExpandTest, RisingPathWalksFromTheSurfaceSlab) {
     // Detected energies 962 keV at slab 2 up to 1000 keV at slab 21: the walk starts at
-    // 962 keV and treats the channels up to the energy of slab L - 1 (998 keV).
+    // 962 keV and takes the whole path, up to the energy of slab L (1000 keV).
     path(true, 1000.0f);
     EXPAND_DS(kJ, kE1, kE2, kK);
     for (std::int32_t ch = 1; ch <= nchcompr(1); ++ch) {
-        const double expected = ch >= 963 && ch <= 998 ? 5.0 : 0.0;
+        const double expected = ch >= 963 && ch <= 1000 ? 5.0 : 0.0;
         ASSERT_NEAR(counts(ch), expected, 1e-4) << "channel " << ch;
+    }
+    EXPECT_NEAR(total(), 190.0, 190.0 * 1e-5);
+}
+
+TEST_F(DsExpandTest, PathWithinOneChannelKeepsItsYield) {
+    // Channels of 50 keV: the detected energies of the whole path, 962 to 1000 keV, lie in
+    // channel 20 (950 to 1000 keV), which receives the path's 190 units; likewise when they
+    // straddle one edge, split at it.
+    struct Case {
+        const char* what;
+        float gain;
+        bool rising;
+        std::vector<std::pair<std::int32_t, double>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"falling, one channel", 50.0f, false, {{20, 190.0}}},
+        {"rising, one channel", 50.0f, true, {{20, 190.0}}},
+        {"falling across 980 keV", 20.0f, false, {{49, 90.0}, {50, 100.0}}},
+        {"rising across 980 keV", 20.0f, true, {{49, 90.0}, {50, 100.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exp_par(1, 1) = c.gain;
+        path(c.rising, 1000.0f);
+        clear_counts();
+        EXPAND_DS(kJ, kE1, kE2, kK);
+        for (const auto& [ch, value] : c.expected) EXPECT_NEAR(counts(ch), value, 1e-3) << ch;
+        EXPECT_NEAR(total(), 190.0, 190.0 * 1e-5);
     }
 }
 

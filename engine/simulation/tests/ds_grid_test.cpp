@@ -187,20 +187,37 @@ TEST_F(DsGridTest, CutOffsAndPathCells) {
         ANGLES_DS(psi_ds, phi_ds);
         const double alpha = exp_par(8, 1);
         const double gamma = alpha + kPi - exp_par(7, 1);
-        std::int32_t whole = 0, path = 0;
+        std::int32_t whole = 0, path = 0, across = 0;
         for (std::int32_t i = 1; i <= nc_ds; ++i) {
-            const double centre = 0.5 * (psi_c(i) + psi_c(i + 1));
-            for (std::int32_t k = np_c_cum(i - 1) + 1; k <= np_c_cum(i); ++k) {
-                const double ph = phi_ds(k);
-                const double t1 = std::acos(std::sin(alpha) * std::sin(centre) * std::sin(ph) -
-                                            std::cos(alpha) * std::cos(centre));
-                const double t2 = std::acos(std::cos(gamma) * std::cos(centre) -
-                                            std::sin(gamma) * std::sin(centre) * std::sin(ph));
-                const double cut = rad(30.0);
-                const double margin = std::min(std::fabs(t1 - cut), std::fabs(t2 - cut));
-                if (margin < 1e-4) continue;
-                const bool outside = t1 > cut && t2 > cut;
-                EXPECT_EQ(static_cast<bool>(do_ds(k)), outside) << "cell " << k;
+            const double dpsi = psi_c(i + 1) - psi_c(i);
+            const std::int32_t first = np_c_cum(i - 1) + 1, last = np_c_cum(i);
+            double dphi = phi_ds(last) - phi_ds(last - 1);
+            if (dphi <= 0.0) dphi += 2.0 * kPi;
+            for (std::int32_t k = first; k <= last; ++k) {
+                // The share of the cell outside both cut-offs on a lattice of 17 x 17 points.
+                std::int32_t out = 0, points = 0;
+                for (int a = 0; a <= 16; ++a) {
+                    for (int b = 0; b <= 16; ++b) {
+                        const double ps = psi_c(i) + a * dpsi / 16.0;
+                        const double ph = phi_ds(k) - dphi / 2.0 + b * dphi / 16.0;
+                        const double t1 = std::acos(std::sin(alpha) * std::sin(ps) * std::sin(ph) -
+                                                    std::cos(alpha) * std::cos(ps));
+                        const double t2 = std::acos(std::cos(gamma) * std::cos(ps) -
+                                                    std::sin(gamma) * std::sin(ps) * std::sin(ph));
+                        const double cut = rad(30.0);
+                        out += t1 > cut + 1e-4 && t2 > cut + 1e-4 ? 1 : 0;
+                        points += 1;
+                    }
+                }
+                // A cell takes part whole when any sizeable part of it lies outside both
+                // cut-offs (its cross sections then cover that part only), never when none
+                // does.
+                if (out == 0) {
+                    EXPECT_FALSE(do_ds(k)) << "cell " << k;
+                } else if (out >= points / 8) {
+                    EXPECT_TRUE(do_ds(k)) << "cell " << k;
+                }
+                if (out > 0 && out < points && do_ds(k)) ++across;
                 // A cell used whole is never also a path cell.
                 if (do_ds(k)) {
                     EXPECT_FALSE(do_ds_path(k));
@@ -219,11 +236,77 @@ TEST_F(DsGridTest, CutOffsAndPathCells) {
             }
         }
         EXPECT_GT(whole, 0);
+        EXPECT_GT(across, 0);
         if (ngr) {
             EXPECT_EQ(path, 0);
         } else {
             EXPECT_GT(path, 0);
         }
+    }
+}
+
+// Grazing exit (IBM, 100 degrees, exit 80 degrees from the normal): inside the second event's
+// cut-off the paths near the surface plane, and those much steeper than the exit path, are far
+// from single scattering, and path cells stand for them. The cross sections the path cells
+// hold add up to the integral over that region of the sphere, computed here on a fine polar
+// grid, and stay there as the grid is refined; the cells' directions are where those cross
+// sections put the trajectories. Cells across the cut-off line count only their
+// part outside it, so the path cells cover a little less than the region: 15% leaves room for
+// that at 1000 cells (about a tenth there, half as much at 2000).
+TEST_F(DsGridTest, PathCellsCoverTheirRegionWhateverTheGrid) {
+    angles(100.0, 0.0, 80.0);
+    factg1(1) = 0.001f;
+    factg2(1) = static_cast<float>(0.001 / std::cos(rad(80.0)));
+    const double cut = rad(20.0);
+    a_cutoff(1) = static_cast<float>(cut);
+    p_cutoff(1) = 2.0f;
+    const double r = dstest::kMassHe / dstest::kMassAu;
+    const auto factor = [r](double t) {
+        const double s = std::sin(t), c = std::cos(t), x = std::sqrt(1.0 - r * r * s * s);
+        return 4.0 * 79.0 * 79.0 * 4.0 * (c + x) * (c + x) / (s * s * s * s * x);
+    };
+    // The region: an event inside the cut-off, both above 1 degree, and the path ratio against
+    // the direction of the event nearer its cut-off (exit or beam) at least 2 or at most 1/2.
+    const double gamma = rad(80.0), cos_exit = std::cos(rad(80.0));
+    double expected = 0.0, moment = 0.0;
+    constexpr int n_psi = 900, n_phi = 1800;
+    for (int a = 0; a < n_psi; ++a) {
+        const double ps = (a + 0.5) * kPi / n_psi;
+        const double w = (std::cos(ps - 0.5 * kPi / n_psi) - std::cos(ps + 0.5 * kPi / n_psi)) *
+                         2.0 * kPi / n_phi;
+        for (int b = 0; b < n_phi; ++b) {
+            const double ph = (b + 0.5) * 2.0 * kPi / n_phi;
+            const double t1 = std::acos(-std::cos(ps));
+            const double t2 = std::acos(std::clamp(
+                std::cos(gamma) * std::cos(ps) - std::sin(gamma) * std::sin(ps) * std::sin(ph),
+                -1.0, 1.0));
+            if (t1 > cut && t2 > cut) continue;
+            if (t1 <= rad(1.0) || t2 <= rad(1.0)) continue;
+            const double ratio = std::fabs(std::cos(ps)) / (t2 - cut <= t1 - cut ? cos_exit : 1.0);
+            if (ratio > 0.5 && ratio < 2.0) continue;
+            expected += w * factor(t1) * factor(t2);
+            moment += w * factor(t1) * factor(t2) * ps;
+        }
+    }
+    ASSERT_GT(expected, 0.0);
+    // Where the region's trajectories are: its cross-section weighted mean polar angle.
+    const double centre = moment / expected;
+    for (const std::int32_t cells : {1000, 2000}) {
+        SCOPED_TRACE(cells);
+        build(cells, false);
+        ANGLES_DS(psi_ds, phi_ds);
+        double held = 0.0, held_moment = 0.0;
+        for (std::int32_t k = 1; k <= np(1); ++k) {
+            if (do_ds_path(k) && !do_ds(k)) {
+                const double part = int_psiphi1(k, 1) * int_psiphi2(k, 1) * 4.0 * kPi / np(1);
+                held += part;
+                held_moment += part * psi_ds(k);
+            }
+        }
+        EXPECT_LT(held, expected * 1.02);
+        EXPECT_GT(held, expected * 0.85);
+        // The path cells' directions lie where their cross sections put the trajectories.
+        EXPECT_NEAR(held_moment / held, centre, rad(0.3));
     }
 }
 
