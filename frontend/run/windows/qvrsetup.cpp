@@ -112,11 +112,11 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Move(0, 2600, 5720, 6900);
 
     Frame1.setCaption("Speed");
-    Frame1.Move(60, 0, 2355, 2000);
+    Frame1.Move(60, 0, 2400, 2000);
     Option1.onLoad([this](forms::OptionButton& o) { o.Click = [this, &o] { Option1_Click(o.Index()); }; });
     for (int i = 0; i <= 7; ++i) {
         forms::OptionButton& o = Option1.add(i);
-        o.Move(120, 200 + 210.0f * i, 2180, 210);
+        o.Move(100, 200 + 210.0f * i, 2280, 210);
     }
     Option1(0).setCaption("Sim from QVR.PRF");
     for (int i = 1; i <= 5; ++i) Option1(i).setCaption(Mod::SpeedCaption(i));
@@ -136,10 +136,10 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
         float left, top, width;
     } flags[] = {
         {true, 0, "Search from QVR.PRF", 2520, 30, 3060},
-        {true, 1, "No qvr.bat file", 2520, 225, 1500},
-        {false, 0, "Run Sample(s)", 4080, 225, 1500},
-        {true, 2, "No Poisson noise", 2520, 420, 1500},
-        {false, 1, "Sim PUP from data", 4080, 420, 1500},
+        {true, 1, "No qvr.bat file", 2520, 225, 1400},
+        {false, 0, "Run Sample(s)", 3960, 225, 1640},
+        {true, 2, "No Poisson noise", 2520, 420, 1400},
+        {false, 1, "Sim PUP from data", 3960, 420, 1640},
         {true, 3, "Convolute FWHM (default)", 2520, 615, 3060},
         {true, 4, "Use Isotopes (default)", 2520, 810, 3060},
         {true, 5, "Don't smooth data (default)", 2520, 1005, 3060},
@@ -192,7 +192,8 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Command3.setCaption("Customise");
     Command3.setToolTipText("Custom cooling with the values of the chosen speed");
     Command3.Click = [this] { Command3_Click(); };
-    Command1.setCaption("Write qvr.bat and EXIT");
+    // Two lines, as a button too narrow for its caption wraps it.
+    Command1.setCaption("Write qvr.bat\nand EXIT");
     Command1.setToolTipText(
         "Exit and write qvr.bat file (with 7 parameters):  see QVR9 Manual section 6");
     Command1.Click = [this] { Command1_Click(); };
@@ -217,13 +218,13 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Label4.setCaption("mcmc.bi");
     Label4.setToolTipText(
         "If this file exists then QVR will run BI.  Click to write, right click to view.");
-    Label4.Move(1640, 270, 600, 225);
+    Label4.Move(1560, 270, 700, 225);
     Label4.setForeColor(vb::RGB(0, 0, 160));
     Label4.MouseDown = [this](int b, int, float, float) { Label4_MouseDown(b); };
     Label1.setCaption("Length of Markov Chain");
     Label1.Move(120, 630, 2000, 255);
     Text1.setText("10000");
-    Text1.Move(2160, 600, 1400, 285);
+    Text1.Move(2300, 600, 1300, 285);
     Text1.KeyPress = [this](int& key) {
         lastKeyPermitted_ = (key >= '0' && key <= '9') || key == kBackspace || key == kEnter;
         if (!lastKeyPermitted_) key = 0;
@@ -232,7 +233,7 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Text1.Change = [this] { Text1_Change(); };
 
     Frame7.setCaption("output type");
-    Frame7.Move(120, 960, 3495, 1000);
+    Frame7.Move(120, 900, 3495, 940);
     const char* types[] = {"fixed profile", "depth profile search", "thickness and composition search"};
     const char* typeTips[] = {"MCMC will not vary profile (use for finding gain/offset variation)",
                               "MCMC will give +sigma and -sigma uncertainty on mean profile",
@@ -244,32 +245,35 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
         forms::OptionButton& o = Option19.add(k);
         o.setCaption(types[k]);
         o.setToolTipText(typeTips[k]);
-        o.Move(120, 220 + 250.0f * k, 3240, 240);
+        o.Move(120, 200 + 230.0f * k, k == 2 ? 3240 : 1800, 240);
     }
     Frame8.setCaption("Data treatment");
-    Frame8.Move(120, 2020, 3495, 760);
+    Frame8.Move(120, 1870, 3495, 700);
     Option20.onLoad([](forms::OptionButton& o) { o.Click = [&o] { TCNdummy.BI[2] = o.Index(); }; });
     Option20.add(0).setCaption("raw data (recommended)");
     Option20.add(1).setCaption("fit is correct");
     Frame9.setCaption("Error Treatment");
-    Frame9.Move(120, 2840, 3495, 760);
+    Frame9.Move(120, 2600, 3495, 700);
     Option21.onLoad([](forms::OptionButton& o) { o.Click = [&o] { TCNdummy.BI[3] = o.Index(); }; });
     Option21.add(0).setCaption("error from misfit");
     Option21.add(1).setCaption("Poisson Noise (recommended)");
     for (int k = 0; k < 2; ++k) {
-        Option20(k).Move(120, 220 + 250.0f * k, 3240, 240);
-        Option21(k).Move(120, 220 + 250.0f * k, 3240, 240);
+        Option20(k).Move(120, 200 + 230.0f * k, 2600, 240);
+        Option21(k).Move(120, 200 + 230.0f * k, 2600, 240);
     }
 
     Label5.setWordWrap(true);
-    Label5.Move(3960, 2880, 1640, 420);
-    Label6.Move(3960, 3330, 1640, 210);
+    Label5.Move(3960, 2860, 1640, 800);
+    Label6.Move(3960, 3680, 1640, 210);
     Label7.setWordWrap(true);
-    Label7.Move(3960, 3600, 1640, 900);
+    Label7.Move(120, 3340, 3495, 700);
 
     menu("mnuGlossary", "&Glossary").add("mnuGlossaryShow", "&Glossary", "F1").Click = [] {
         Mod::ShowGlossary();
     };
+
+    // The window's fixed size holds its captions only in the smaller face.
+    for (forms::Control* c : allControls()) c->setFontSize(7.5f);
 
     Load = [this] { Form_Load(); };
     Unloaded = [this](int&) { Form_Unload(); };
@@ -920,10 +924,14 @@ void qvrsetup::SetBIframe() {
     Frame7.setEnabled(yes);
     Frame8.setEnabled(yes);
     Frame9.setEnabled(yes);
+    // The notes on the estimate sit beside its frame and go with it.
+    Label5.setVisible(yes);
+    Label6.setVisible(yes);
+    Label7.setVisible(yes);
     Frame6.Move(60, 2040, yes ? 3735 : 2295, yes ? 4080 : 705);
     setHeight(yes ? 6900 : 3450);
     setWidth(5720);
-    Command1.Move(yes ? 3960 : 2520, yes ? 5040 : 2400, 1640, 375);
+    Command1.Move(yes ? 3960 : 2520, yes ? 5040 : 2400, yes ? 1640 : 1400, 390);
     Command2.Move(3960, yes ? 4560 : 2520, 1200, 330);
     Command3.Move(3960, yes ? 2500 : 2100, 1200, 300);
 }

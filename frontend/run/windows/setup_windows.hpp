@@ -118,7 +118,7 @@ struct qvrsetup : forms::Form {
     forms::ControlArray<forms::OptionButton> Option21{Frame9, "Option21"};
     forms::Label Label5{*this, "Label5"};
     forms::Label Label6{*this, "Label6"};
-    forms::Label Label7{*this, "Label7"};
+    forms::Label Label7{Frame6, "Label7"};
 
     qvrsetup();
 

@@ -143,7 +143,7 @@ Technical::Technical() : Form("Technical", true) {
     Move(5610, 1960, 4760, 4500);
 
     Frame1.setCaption("Technical Setup");
-    Frame1.Move(60, 0, 4560, 3240);
+    Frame1.Move(60, 0, 4560, 3180);
     const char* modes[] = {"SimAnn & Local Search", "SimAnn Only", "LocalSearch Only",
                            "Simulate Only", "SimAnn from Profile!"};
     for (const char* m : modes) Combo1.AddItem(m);
@@ -169,10 +169,10 @@ Technical::Technical() : Form("Technical", true) {
         forms::CheckBox& c = Check1.add(i);
         c.setCaption(kFreedoms[i].caption);
         c.setToolTipText(kFreedoms[i].checkTip);
-        c.Move(120, 580 + 320.0f * i, 3420, 285);
+        c.Move(120, 580 + 300.0f * i, 3660, 270);
         forms::TextBox& t = Text1.add(i);
         t.setToolTipText(kFreedoms[i].boxTip);
-        t.Move(3600, 580 + 320.0f * i, 840, 285);
+        t.Move(3800, 570 + 300.0f * i, 660, 270);
     }
     Check1.add(5).Move(120, 2220, 4300, 285);
     Check1(5).setCaption("Profile varies (uncheck to fix)");
@@ -184,29 +184,31 @@ Technical::Technical() : Form("Technical", true) {
         "Ony one or two of (#layers, thickness, composition) flags are set.  Click to set them all.");
     Check1(6).setVisible(false);
     Label5.setCaption("Local fitting stops at (error2)");
-    Label5.Move(360, 2560, 3180, 285);
-    Text1.add(5).Move(3600, 2540, 840, 285);
+    Label5.Move(360, 2535, 3300, 255);
+    Text1.add(5).Move(3800, 2520, 660, 270);
     Text1(5).setToolTipText("0.00001 is a small change");
 
-    Combo2.Move(120, 2860, 1860, 315);
+    Combo2.Move(120, 2820, 1560, 300);
     Combo2.Click = [this] { Combo2_Click(); };
     Check4.setCaption("(Fix)");
     Check4.setToolTipText(
         "Fix drop-down menu selection when changing samples (see Glossary for QVRPRF.ORD)");
-    Check4.Move(2040, 2875, 720, 285);
+    Check4.Move(1740, 2835, 680, 270);
     Check4.Click = [this] { Mod::PRFfile.fixFL = Check4.Value() == forms::vbChecked ? -1 : 0; };
     Command5.setCaption("Show QVRPRF.ORD matrix");
     Command5.setToolTipText(
         "This reserved file is for fine fitting control (in local search).  See QVR9 Manual 7.5.7 "
         "and Glossary.");
-    Command5.Move(2760, 2860, 1740, 315);
+    Command5.Move(2440, 2820, 2060, 300);
     // The matrix editor is not part of this program yet.
     Command5.setEnabled(false);
     Command5.Click = [this] { Command5_Click(); };
 
     Frame2.setCaption("More Details (hard-coded QVR default values)");
     Frame2.setToolTipText("This window gives access to all of QVR's facilities");
-    Frame2.Move(60, 3720, 4980, 4380);
+    Frame2.Move(60, 3800, 4980, 4330);
+    // Shown by "More": the small window would show only the top of it.
+    Frame2.setVisible(false);
     Text2.onLoad([this](forms::TextBox& t) {
         t.Change = [&t] { t.setBackColor(forms::vbRed); };
         t.KeyPress = [this, &t](int& key) {
@@ -221,56 +223,57 @@ Technical::Technical() : Form("Technical", true) {
         float left, top, labelWidth;
         if (d.box <= 10) {
             left = 120;
-            top = 240 + 285.0f * row++;
-            labelWidth = 3800;
+            top = 210 + 240.0f * row++;
+            labelWidth = 3780;
         } else {
             const int k = static_cast<int>(&d - &kBoxes[11]);
-            left = 120 + 1620.0f * (k % 3);
-            top = 240 + 285.0f * (11 + k / 3) + 60;
-            labelWidth = 900;
+            left = 120 + 1600.0f * (k % 3);
+            top = 2900 + 255.0f * (k / 3);
+            labelWidth = 960;
         }
         forms::Label& l = Label2.add(d.label);
         l.setCaption(d.caption);
         l.setToolTipText(d.labelTip);
-        l.Move(left, top + 30, labelWidth, 255);
+        l.Move(left, top + 15, labelWidth - 40, 225);
         forms::TextBox& t = Text2.add(d.box);
         t.setToolTipText(d.boxTip);
-        t.Move(left + labelWidth, top, d.box <= 10 ? 900 : 660, 270);
+        t.Move(left + labelWidth, top, d.box <= 10 ? 960 : 560, 240);
     }
     for (int b = 21; b <= 23; ++b) Text2(b).setEnabled(false);
     Command7.setCaption("Reset Defaults");
     Command7.setToolTipText("Reset hard-coded defaults for selected speed in QVR");
-    Command7.Move(120, 3900, 1500, 345);
+    Command7.Move(120, 3940, 1400, 330);
     Command7.Click = [this] { resetDefaults(); };
     Label3.setCaption("Refer to QVR9.6d manual section 9 for full details");
     Label3.setWordWrap(true);
-    Label3.Move(1700, 3870, 2300, 420);
+    Label3.Move(1600, 3930, 3300, 390);
     Label4.setCaption("    Help");
     Label4.setToolTipText("Click this button for description of ak, bk, al, bl");
-    Label4.Move(4000, 3960, 900, 285);
+    Label4.Move(3400, 3680, 900, 225);
     Label4.Click = [this] { helpBox(); };
 
     const struct {
         forms::CommandButton* button;
         const char* caption;
         const char* tip;
-        float left, width;
+        float left, top, width;
     } buttons[] = {
-        {&Command1, "Save TCN", "Save qvr.tcn and exit", 60, 900},
-        {&Command2, "Cancel", "Exit without saving qvr.tcn", 1000, 760},
-        {&Command3, "More", "Allows you to adjust values in TCN file (see QVR Manual)", 1800, 700},
+        {&Command1, "Save TCN", "Save qvr.tcn and exit", 60, 3220, 1500},
+        {&Command2, "Cancel", "Exit without saving qvr.tcn", 1620, 3220, 1440},
+        {&Command3, "More", "Allows you to adjust values in TCN file (see QVR Manual)", 3120, 3220,
+         1500},
         {&Command4, "SaveAs",
          "QVR.TCN saved by default.  Use this button only if you want to save to any other name",
-         2540, 760},
+         60, 3510, 1500},
         {&Command6, "COPY file>>QVR.TCN",
          "QVR.TCN loaded by default.  Use this button only if you want to COPY another tcn file to "
          "QVR.TCN (EXITS)",
-         3340, 1280},
+         1620, 3510, 3000},
     };
     for (const auto& b : buttons) {
         b.button->setCaption(b.caption);
         b.button->setToolTipText(b.tip);
-        b.button->Move(b.left, 3300, b.width, 360);
+        b.button->Move(b.left, b.top, b.width, 270);
     }
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Command2_Click(); };
@@ -290,6 +293,9 @@ Technical::Technical() : Form("Technical", true) {
     file.add("mnuSave", "&Save", "Ctrl+S").Click = [this] { mnuSave_Click(); };
     file.add("mnuSaveAs", "Save &As", "Ctrl+T").setEnabled(false);
     menu("mnuWindow", "&Window");
+
+    // The window's many labels need the smaller face to fit its fixed size.
+    for (forms::Control* c : allControls()) c->setFontSize(7.5f);
 
     Load = [this] { Form_Load(); };
     Unloaded = [this](int&) { Form_Unload(); };
@@ -637,7 +643,9 @@ void Technical::Command3_Click() {
         setWidth(5200);
         setHeight(8750);
         Command3.setCaption("Less");
+        Frame2.setVisible(true);
     } else {
+        Frame2.setVisible(false);
         setWidth(4760);
         setHeight(4500);
         Command3.setCaption("More");
