@@ -204,12 +204,6 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Frame6.setCaption("Bayesian Inference Output");
     Frame6.setToolTipText(
         "QVR will run BI iff mcmc.bi exists.  Right click for help. See QVR9 Manual section 14");
-    Frame6.MouseDown = [this](int b, int, float, float) {
-        if (b == kRight)
-            help("QVRsetup (Bayesian inference help)",
-                 "QVR runs Bayesian inference after the fit exactly when mcmc.bi exists in the data "
-                 "directory.  See QVR9 Manual section 14.");
-    };
     Option17.onLoad([this](forms::OptionButton& o) { o.Click = [this, &o] { Option17_Click(o.Index()); }; });
     Option17.add(0).setCaption("Yes");
     Option17(0).Move(120, 240, 700, 255);
@@ -519,40 +513,39 @@ void qvrsetup::UpdateQVRsetupForm(bool batFound) {
 
         Option17(TCNdummy.BayesOn != 0 ? 0 : 1).setValue(true);
 
-        switch (TCNdummy.X2norm) {
-            case -1:
-                if (TCNdummy.LogCutoff > -1) {
-                    TCNdummy.X2norm = 1;
-                    Command4(1).setCaption("N");
-                    Command4(1).setToolTipText(
-                        "QVR9 Manual 6.1.8. Normalised chisquared function (explicit), click to use "
-                        "non-normalised or default normalised");
-                } else {
-                    Command4(1).setCaption("Nd");
-                    Command4(1).setToolTipText(
-                        "QVR9 Manual 6.1.8. Normalised chisquared function (default), click to use "
-                        "explicit normalised or non-normalised");
-                }
-                break;
-            case 1:
-                Command4(1).setCaption("N");
-                Command4(1).setToolTipText(
-                    "QVR9 Manual 6.1.8. Normalised chisquared function (explicit), click to use "
-                    "non-normalised or default normalised");
-                break;
-            case 0:
-                Command4(1).setCaption("nN");
-                Command4(1).setToolTipText(
-                    "QVR9 Manual 6.1.8. Non-normalised chisquared function, click to use default or "
-                    "explicit normalised");
-                break;
-            default:
-                break;
-        }
+        if (TCNdummy.X2norm == -1 && TCNdummy.LogCutoff > -1) TCNdummy.X2norm = 1;
+        showNorm();
         selectCutoff();
         SetBIframe();
     } catch (const std::exception&) {
         // A failing step ends the refresh; the window stays usable.
+    }
+}
+
+// The normalisation button for X2norm: -1 "Nd", 1 "N", 0 "nN"; another value leaves it.
+void qvrsetup::showNorm() {
+    forms::CommandButton& b = Command4(1);
+    switch (TCNdummy.X2norm) {
+        case -1:
+            b.setCaption("Nd");
+            b.setToolTipText(
+                "QVR9 Manual 6.1.8. Normalised chisquared function (default), click to use explicit "
+                "normalised or non-normalised");
+            break;
+        case 1:
+            b.setCaption("N");
+            b.setToolTipText(
+                "QVR9 Manual 6.1.8. Normalised chisquared function (explicit), click to use "
+                "non-normalised or default normalised");
+            break;
+        case 0:
+            b.setCaption("nN");
+            b.setToolTipText(
+                "QVR9 Manual 6.1.8. Non-normalised chisquared function, click to use default or "
+                "explicit normalised");
+            break;
+        default:
+            break;
     }
 }
 
@@ -842,25 +835,8 @@ void qvrsetup::assignBAT() {
 void qvrsetup::Command4_Click(int index) {
     if (index == 1) {
         const std::string now = Command4(1).Caption();
-        if (now == "Nd") {
-            TCNdummy.X2norm = 1;
-            Command4(1).setCaption("N");
-            Command4(1).setToolTipText(
-                "QVR9 Manual 6.1.8. Normalised chisquared function (explicit), click to use "
-                "non-normalised or default normalised");
-        } else if (now == "N") {
-            TCNdummy.X2norm = 0;
-            Command4(1).setCaption("nN");
-            Command4(1).setToolTipText(
-                "QVR9 Manual 6.1.8. Non-normalised chisquared function, click to use default or "
-                "explicit normalised");
-        } else {
-            TCNdummy.X2norm = -1;
-            Command4(1).setCaption("Nd");
-            Command4(1).setToolTipText(
-                "QVR9 Manual 6.1.8. Normalised chisquared function (default), click to use "
-                "explicit normalised or non-normalised");
-        }
+        TCNdummy.X2norm = now == "Nd" ? 1 : now == "N" ? 0 : -1;
+        showNorm();
         return;
     }
     assignBAT();

@@ -88,6 +88,7 @@ struct Technical : forms::Form {
     void afterAccepted();
     void profileConditionsBySum();
     void setFreedomCheck(int i, bool checked);
+    void captionProfileCheck(bool varies);
     bool loading_ = false;
 };
 
@@ -160,6 +161,7 @@ struct qvrsetup : forms::Form {
     void Label4_MouseDown(int button);
     void Text1_Change();
     void selectCutoff();
+    void showNorm();
     void presetMatching();
     void help(const std::string& title, const std::string& text);
     bool batFound_ = false;

@@ -175,9 +175,7 @@ Technical::Technical() : Form("Technical", true) {
         t.Move(3800, 570 + 300.0f * i, 660, 270);
     }
     Check1.add(5).Move(120, 2220, 4300, 285);
-    Check1(5).setCaption("Profile varies (uncheck to fix)");
-    Check1(5).setToolTipText(
-        "During fitting the number of layers and their thickness and composition can change");
+    captionProfileCheck(true);
     Check1.add(6).Move(120, 2220, 4300, 285);
     Check1(6).setCaption("Complex profile conditions (toggle to simplify)");
     Check1(6).setToolTipText(
@@ -441,13 +439,17 @@ void Technical::SimpleProfileConditions(bool set) {
     const bool varies = vb::Val(Text2(21).Text()) == 1;
     Check1(5).setEnabled(false);
     Check1(5).setValue(varies ? forms::vbChecked : forms::vbUnchecked);
+    captionProfileCheck(varies);
+    Check1(5).setEnabled(true);
+}
+
+void Technical::captionProfileCheck(bool varies) {
     Check1(5).setCaption(varies ? "Profile varies (uncheck to fix)"
                                 : "Profile invariant (check to let vary)");
     Check1(5).setToolTipText(
         varies ? "During fitting the number of layers and their thickness and composition can change"
                : "During fitting the number of layers and their thickness and composition CANNOT "
                  "change");
-    Check1(5).setEnabled(true);
 }
 
 void Technical::ComplexProfileConditions() {
@@ -477,13 +479,7 @@ void Technical::Check1_Click(int i) {
             SetFreedomToolTip(labelOfBox(b));
             afterAccepted();
         }
-        c.setCaption(checked ? "Profile varies (uncheck to fix)"
-                             : "Profile invariant (check to let vary)");
-        c.setToolTipText(
-            checked
-                ? "During fitting the number of layers and their thickness and composition can change"
-                : "During fitting the number of layers and their thickness and composition CANNOT "
-                  "change");
+        captionProfileCheck(checked);
         return;
     }
     Mod::FreedomSwitch(TCNdummy, i) = checked ? 1 : 0;

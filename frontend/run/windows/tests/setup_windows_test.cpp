@@ -563,7 +563,6 @@ TEST_F(SetupWindows, BayesianFrameSwitchesTheFileAndEditsItsValues) {
     EXPECT_EQ(Mod::TCNdummy.BI[1], 0);
     user.click(s.Label4);
     EXPECT_EQ(read("mcmc.bi"), " 2099999999  0  1  0 ");
-    user.boxes.answerBox(vb::vbOK, "Click to change.");
     user.rightClick(s.Label4);
     ASSERT_FALSE(viewer.shown.empty());
     EXPECT_EQ(viewer.shown.back(), "mcmc.bi");
