@@ -442,6 +442,13 @@ TEST_F(SetupWindows, SetPBSmodeClicksToTheModeThenWritesAndCloses) {
     EXPECT_TRUE(exists("qvr.bat"));
     EXPECT_FALSE(forms::isLoaded<qvrsetup>());
     EXPECT_EQ(Mod::Techen.NotFromSPX, 0);
+
+    // Opened again, the window reads its settings back from qvr.bat.
+    Mod::Techen = Mod::StartupRunSettings(9);
+    qvrsetup& again = openSetup();
+    EXPECT_EQ(again.Label3(1).Caption(), "qvr.bat exists");
+    EXPECT_EQ(again.GetPBSmode(), 2);
+    EXPECT_EQ(Mod::Techen.NotFromSPX, 0);
 }
 
 TEST_F(SetupWindows, CutoffNormalisationAndCompression) {
