@@ -2,8 +2,8 @@
 
 #include <array>
 #include <string_view>
-#include <vector>
 
+#include "frontend/geometry/geo_text.hpp"
 #include "frontend/main/mod_numeric.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -27,19 +27,15 @@ constexpr std::array<std::string_view, 13> kFunctions4 = {
 constexpr std::array<std::string_view, 7> kFunctions3 = {"sin", "cos", "tan", "log",
                                                          "exp", "abs", "erf"};
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
+template <std::size_t N>
+bool inList(const std::string& item, const std::array<std::string_view, N>& list) {
+    for (std::string_view f : list)
+        if (item == f) return true;
+    return false;
 }
 
 bool isFunction(const std::string& item) {
-    for (auto list : {std::vector<std::string_view>(kFunctions5.begin(), kFunctions5.end()),
-                      std::vector<std::string_view>(kFunctions4.begin(), kFunctions4.end()),
-                      std::vector<std::string_view>(kFunctions3.begin(), kFunctions3.end())})
-        for (std::string_view f : list)
-            if (item == f) return true;
-    return false;
+    return inList(item, kFunctions5) || inList(item, kFunctions4) || inList(item, kFunctions3);
 }
 
 // Every occurrence of search becomes replacement; the scan goes on behind each replacement,
@@ -56,7 +52,7 @@ bool setApart(std::string& text, std::string_view search, const std::string& rep
 }
 
 bool setApart(std::string& text, std::string_view search) {
-    return setApart(text, search, " " + upper(std::string(search)) + " ");
+    return setApart(text, search, " " + upperText(std::string(search)) + " ");
 }
 
 // A box of the check with OK and Cancel; true when the answer was Cancel.

@@ -4,6 +4,9 @@
 #include <exception>
 #include <vector>
 
+#include "frontend/geometry/geo_text.hpp"
+#include "frontend/geometry/geometry_reader.hpp"
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/file_helpers.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -26,10 +29,6 @@
 
 namespace Mod {
 
-std::int16_t NumParticles = 0;
-void (*ResizeAdvGeomElementsSeam)(int upper) = nullptr;
-void (*RereadGeometrySeam)(const std::string& geometryFile) = nullptr;
-
 namespace {
 
 StructureLineSource* editorLines = nullptr;
@@ -37,12 +36,6 @@ StructureLineSource* editorLines = nullptr;
 // Successful writes of QVRcontrol::WriteStructureFile, so that a call that hands the name to
 // the save dialog can tell whether the dialog's own write succeeded.
 int structureWrites = 0;
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -150,7 +143,7 @@ class StructureReading {
             if (!line.empty() && line[0] == '?')
                 throw Refusal{"Structure file error: " + file_ + ", last line read: " + line,
                               "QVRcontrol.ReadStructureFile: '?' element not allowed"};
-            const std::string u = upper(line);
+            const std::string u = upperText(line);
             if (contains(u, "SPHERE") || contains(u, "CYLINDER")) {
                 inclusionLine = line;
                 break;
@@ -313,7 +306,7 @@ class StructureReading {
         if (d != leCount_)
             throw Refusal{"Structure file error: " + file_ + ", last line read: " + line,
                           "QVRcontrol.ReadStructureFile: #elts error"};
-        const bool cylinders = contains(upper(line), "CYLINDER");
+        const bool cylinders = contains(upperText(line), "CYLINDER");
         incl_.InclType = cylinders ? 2 : 1;
         incl_.HostLE = strictInteger(itemOf(next(), 1));
         const std::string sizes = next();
@@ -355,10 +348,10 @@ class StructureReading {
 
     void readSections() {
         const std::string line = next();
-        const std::string u = upper(line);
+        const std::string u = upperText(line);
         if (contains(u, "ROUGH")) {
             rough_.RoughAny = vb::vbTrue;
-            const std::string kind = upper(itemOf(line, 2));
+            const std::string kind = upperText(itemOf(line, 2));
             if (kind.empty()) {
                 rough_.RoughDist = 0;
             } else if (kind == "GAUSS") {
@@ -376,8 +369,8 @@ class StructureReading {
                 readParameter(rough_.dq, rough_.dqFit);
                 readParameter(rough_.dX, rough_.dXFit);
                 readParameter(rough_.L, rough_.LFit);
-                if (more() && contains(upper(next()), "SURFACE")) readSurface();
-            } else if (upper(models) == "SURFACE") {
+                if (more() && contains(upperText(next()), "SURFACE")) readSurface();
+            } else if (upperText(models) == "SURFACE") {
                 readSurface();
             } else {
                 throw SectionError{"Problem with roughness model flags"};
@@ -677,12 +670,14 @@ void ReadStructureFile(std::string& name, std::int16_t& errorFlag) {
     reading.commit(fromFile, name);
     if (SampleRec* s = currentSample()) s->ReadFlags[2] = 0;
 
-    if (ResizeAdvGeomElementsSeam)
-        ResizeAdvGeomElementsSeam(STRfile.TRL.MRL.nMol + ElementList.Nelts);
-    if (RereadGeometrySeam) {
-        QVRcontrolView& view = qvrcontrol();
-        for (int i = 0; i < view.listCount(ListId::List2); ++i)
-            RereadGeometrySeam(view.listItem(ListId::List2, i));
+    // The per-element geometry data follow the new elements.
+    AdvGeomElements.ReDim(0, STRfile.TRL.MRL.nMol + ElementList.Nelts);
+    for (int i = 0; i <= AdvGeomElements.UBound(); ++i) InitAdvGeomElt(AdvGeomElements(i));
+    QVRcontrolView& view = qvrcontrol();
+    for (int i = 0; i < view.listCount(ListId::List2); ++i) {
+        InitGeometry(Geometry);
+        std::int16_t flag = 0;
+        ReadGeometry(view.listItem(ListId::List2, i), flag);
     }
 }
 
@@ -694,6 +689,11 @@ bool WriteStructureFile(std::string& path) {
         dlg_FileName = path;
         std::string whole = path;
         const std::string fileName = SplitPath(whole, false);
+        if (fileName == ".str") {
+            // No name at all: nothing to open.
+            vb::MsgBox("Can't Open " + fileName, vb::vbExclamation, "WriteStructureFile");
+            return false;
+        }
 
         if (callerPath && platform::fileExists(platform::resolveCase(dataPath(fileName)))) {
             const int answer = vb::MsgBox("Over write " + fileName + "?",

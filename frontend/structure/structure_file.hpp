@@ -16,9 +16,6 @@
 
 namespace Mod {
 
-// The number of real elements of the structure last read (ElementList.Nelts).
-extern std::int16_t NumParticles;
-
 // The source name under which the reader takes the structure file editor's lines.
 inline constexpr const char* kEditorLinesName = "Structure4.List1";
 
@@ -31,13 +28,6 @@ class StructureLineSource {
 };
 // Installs the editor's lines (nullptr: none, an empty list); returns the previous source.
 StructureLineSource* setStructureEditorLines(StructureLineSource* source);
-
-// Until the geometry record is part of the build, a successful read reaches it through these
-// two seams; unset, nothing is done. ResizeAdvGeomElementsSeam(upper): AdvGeomElements
-// re-dimensioned 0..upper, every entry set by InitAdvGeomElt. RereadGeometrySeam(file):
-// InitGeometry on Geometry, then ReadGeometry(file, 0).
-extern void (*ResizeAdvGeomElementsSeam)(int upper);
-extern void (*RereadGeometrySeam)(const std::string& geometryFile);
 
 // Writes STRfile as the file path of the data directory, through the front end's write rule
 // (an old file stays whole when the write fails). Afterwards RoughPar, InclPar, the thickness

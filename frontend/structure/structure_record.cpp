@@ -8,7 +8,6 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/structure/element_id.hpp"
 #include "frontend/structure/element_list.hpp"
-#include "frontend/structure/structure_file.hpp"
 
 namespace Mod {
 
@@ -36,7 +35,6 @@ void ResetStructureState() {
     CompoundListLast = -1;
     CurParticle = ParticleRec{};
     ElementList = NameListRec{};
-    NumParticles = 0;
 }
 
 void DimSMol(SMolRec& s, int n) {

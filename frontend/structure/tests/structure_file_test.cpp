@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "frontend/geometry/geometry_reader.hpp"
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -67,8 +70,6 @@ std::string stateText() {
     return o.str();
 }
 
-std::vector<int> resizedTo;
-std::vector<std::string> reread;
 
 class StructureFile : public ParserTest {
   protected:
@@ -77,12 +78,8 @@ class StructureFile : public ParserTest {
         Mod::FilePath = data;
         Mod::QVRverNum = 9505;
         Mod::CurSample = 1;
-        resizedTo.clear();
-        reread.clear();
     }
     void TearDown() override {
-        Mod::ResizeAdvGeomElementsSeam = nullptr;
-        Mod::RereadGeometrySeam = nullptr;
         Mod::setStructureEditorLines(nullptr);
         ParserTest::TearDown();
     }
@@ -204,6 +201,10 @@ TEST_F(StructureFile, ShippedAndEngineWrittenFilesRead) {
     EXPECT_EQ(le(1).Formula, "Au");
     EXPECT_EQ(le(2).Formula, "Si");
     EXPECT_EQ(Mod::ElementList.Nelts, 2);
+
+    ASSERT_EQ(readStr("ausi"), 0);
+    EXPECT_EQ(Mod::STRfile.MaxThick, 100000);
+    EXPECT_EQ(le(2).ConcMax, 1);
 
     ASSERT_EQ(readStr("nias.str"), 0);
     EXPECT_EQ(Mod::STRfile.LEcount, 3);
@@ -390,19 +391,32 @@ TEST_F(StructureFile, LongMoleculeLinesAreReportedToOldEngines) {
 }
 
 TEST_F(StructureFile, ASuccessfulReadResizesTheElementGeometryAndRereadsEveryGeometry) {
-    Mod::ResizeAdvGeomElementsSeam = [](int upper) { resizedTo.push_back(upper); };
-    Mod::RereadGeometrySeam = [](const std::string& g) { reread.push_back(g); };
+    const std::string dir = structure_test::fixtureDir() + "/str/";
+    for (auto [from, to] : {std::pair{"rbs160.geo", "g.geo"}, std::pair{"ausi170.geo", "H.geo"}}) {
+        std::ifstream in(dir + from);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        write(to, ss.str());
+    }
     view.listAdd(Mod::ListId::List2, "g");
     view.listAdd(Mod::ListId::List2, "h");
+    Mod::AdvGeomElements.ReDim(0, 1);
+    Mod::AdvGeomElements(1).StopFactorIn = 3;
     EXPECT_EQ(readLines({"100", "3", "Si", "0 1", "0 1", "O", "0 1", "0 1", "Si 1 O 2", "0 1",
                          "0 1"}),
               0);
-    EXPECT_EQ(resizedTo, std::vector<int>{3});
-    EXPECT_EQ(reread, (std::vector<std::string>{"g", "h"}));
+    // Si and O, and one record for the molecule.
+    ASSERT_EQ(Mod::AdvGeomElements.UBound(), 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Mod::AdvGeomElements(i).StopFactorIn, 1.0f);
+    // Both geometries were read, the last one stays.
+    EXPECT_EQ(Mod::Geometry.FileName, "h.geo");
+    EXPECT_EQ(Mod::Geometry.ScatAngle, 170);
+
     // A failed read leaves the geometry alone.
+    Mod::Geometry.FileName = "kept";
     dialogs.answerBox(vb::vbOK, "File missing.str does not exist.");
     EXPECT_EQ(readStr("missing"), -1);
-    EXPECT_EQ(resizedTo.size(), 1u);
+    EXPECT_EQ(Mod::Geometry.FileName, "kept");
 }
 
 TEST_F(StructureFile, TheEditorsLinesReadWithoutNamingAFile) {
@@ -644,6 +658,13 @@ TEST_F(StructureWriter, ReplacingAFileTheCallerNamedIsAsked) {
     dialogs.answerBox(vb::vbYes, "Over write t.str?");
     EXPECT_TRUE(Mod::QVRcontrol::WriteStructureFile(path));
     EXPECT_EQ(read("t.str"), " 100\n 1 \nSi\n 0  1\n 0  1\n");
+
+    // Without any name nothing is written.
+    Mod::dlg_FileName.clear();
+    path.clear();
+    dialogs.answerBox(vb::vbOK, "Can't Open .str");
+    EXPECT_FALSE(Mod::QVRcontrol::WriteStructureFile(path));
+    EXPECT_FALSE(exists(".str"));
 
     // An empty path is the dialog's name, replaced without a question.
     write("t.str", "old\n");
