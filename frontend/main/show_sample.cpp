@@ -49,15 +49,9 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 std::size_t find(const std::string& text, const std::string& part, bool caseBlind,
                  std::size_t from = 0) {
-    return caseBlind ? upper(text).find(upper(part), from) : text.find(part, from);
+    return caseBlind ? UpperText(text).find(UpperText(part), from) : text.find(part, from);
 }
 
 // A data file's lines; a file that cannot be read raises the run time's open error.
@@ -159,34 +153,28 @@ void detailOfSpectrum(int j, std::string& lastRead) {
     }
 }
 
+// Whether every spectrum of 0..n-1 from the first of the kind on is of the kind.
+bool togetherAtTheEnd(const SampleRec& rec, int n, bool SpectrumRec::*kind) {
+    int j = 0;
+    while (j < n && !(rec.Spectra[j].*kind)) ++j;
+    for (; j < n; ++j)
+        if (!(rec.Spectra[j].*kind)) return false;
+    return true;
+}
+
 // Step 15: particle spectra first, then PIGE, then PIXE. False after the box of a wrong order.
 bool spectrumOrderSound(const SampleRec& rec, int n) {
-    int firstPIXE = -1;
-    for (int j = 0; j < n && firstPIXE < 0; ++j)
-        if (rec.Spectra[j].IsPIXE) firstPIXE = j;
-    if (firstPIXE >= 0) {
-        for (int j = firstPIXE; j < n; ++j) {
-            if (!rec.Spectra[j].IsPIXE) {
-                vb::MsgBox("All PIXE files must be together at the end.  Please rearrange the batch "
-                           "file.  Sorry for this inconvenience.",
-                           vb::vbExclamation, "Show Sample #" + std::to_string(CurSample));
-                return false;
-            }
-        }
+    if (!togetherAtTheEnd(rec, n, &SpectrumRec::IsPIXE)) {
+        vb::MsgBox("All PIXE files must be together at the end.  Please rearrange the batch file.  "
+                   "Sorry for this inconvenience.",
+                   vb::vbExclamation, "Show Sample #" + std::to_string(CurSample));
+        return false;
     }
-    const int particleAndPIGE = n - NumPIXESpectra;
-    int firstPIGE = -1;
-    for (int j = 0; j < particleAndPIGE && firstPIGE < 0; ++j)
-        if (rec.Spectra[j].IsPIGE) firstPIGE = j;
-    if (firstPIGE >= 0) {
-        for (int j = firstPIGE; j < particleAndPIGE; ++j) {
-            if (!rec.Spectra[j].IsPIGE) {
-                vb::MsgBox("All PIGE files must be together after the particle spectra (and before "
-                           "any PIXE spectra).  Please rearrange the batch file.  Sorry for this "
-                           "inconvenience.");
-                return false;
-            }
-        }
+    if (!togetherAtTheEnd(rec, n - NumPIXESpectra, &SpectrumRec::IsPIGE)) {
+        vb::MsgBox("All PIGE files must be together after the particle spectra (and before any "
+                   "PIXE spectra).  Please rearrange the batch file.  Sorry for this "
+                   "inconvenience.");
+        return false;
     }
     return true;
 }
