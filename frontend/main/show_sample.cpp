@@ -365,8 +365,8 @@ bool CheckSampleSyntax(std::int16_t sample) {
     if (StartingUp) return false;
     if (sample < 1 || sample >= static_cast<int>(Samples.size())) return false;
     SampleRec& rec = Samples[sample];
-    const int n = std::min<int>(rec.NumSpectra, static_cast<int>(rec.Spectra.size()));
-    if (n < 1) return false;
+    if (rec.Spectra.empty()) return false;
+    const int n = std::clamp<int>(rec.NumSpectra, 1, static_cast<int>(rec.Spectra.size()));
     rec.SyntaxMixed = 0;
     std::int16_t r = rec.Spectra[0].Syntax;
     bool mixed = false;
