@@ -24,7 +24,6 @@
 #include "frontend/run/run_settings.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
-#include "frontend/runtime/files.hpp"
 #include "frontend/structure/element_list.hpp"
 #include "frontend/structure/structure_file.hpp"
 
@@ -84,10 +83,6 @@ std::string dataPath(const std::string& name) {
 struct CannotOpen {
     std::string path;
 };
-
-void closeAllFiles() {
-    for (int n = 1; n <= 511; ++n) vb::Close(n);
-}
 
 // Grows an array's upper bound, keeping its contents; never shrinks it.
 template <class T>
@@ -220,7 +215,6 @@ void tail(const std::string& unsaved) {
     if (StartingUp) return;
     std::int16_t sample = CurSample;
     CheckOutputFiles(sample);
-    closeAllFiles();
     RefreshResultWindows();
 }
 
@@ -542,7 +536,6 @@ void ShowSample(std::int16_t& sample) {
                 }
             } catch (const CannotOpen& failure) {
                 vb::MsgBox("Can't Open " + failure.path, vb::vbExclamation, kErrorTitle);
-                closeAllFiles();
                 tail(unsaved);
                 return;
             }
@@ -567,7 +560,6 @@ void ShowSample(std::int16_t& sample) {
         loadProfile();
         if (!CheckSampleSyntax(CurSample)) return;
     } catch (const std::exception&) {
-        closeAllFiles();
         if (!detailBegun || StartingUp) {
             vb::MsgBox("Unexpected error: structure file " + structName, vb::vbOKOnly,
                        "ShowSample,  i=" + std::to_string(i));
