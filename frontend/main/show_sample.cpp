@@ -121,7 +121,7 @@ std::int16_t readGeometry(const std::string& name) {
     return failed;
 }
 
-// Steps 12.2 to 12.4 for spectrum j: what the geometry file and the data file tell.
+// The detail of spectrum j: what the geometry file and the data file tell.
 void detailOfSpectrum(int j, std::string& lastRead) {
     SpecViewRec& v = SpecView[j];
     const std::string geoPath = dataPath(v.GeoFile + ".geo");
@@ -157,7 +157,7 @@ bool togetherAtTheEnd(const SampleRec& rec, int n, bool SpectrumRec::*kind) {
     return true;
 }
 
-// Step 15: particle spectra first, then PIGE, then PIXE. False after the box of a wrong order.
+// Particle spectra first, then PIGE, then PIXE. False after the box of a wrong order.
 bool spectrumOrderSound(const SampleRec& rec, int n) {
     if (!togetherAtTheEnd(rec, n, &SpectrumRec::IsPIXE)) {
         vb::MsgBox("All PIXE files must be together at the end.  Please rearrange the batch file.  "
@@ -174,7 +174,7 @@ bool spectrumOrderSound(const SampleRec& rec, int n) {
     return true;
 }
 
-// Step 16: the profile arrays sized for the current structure, the sample's profile loaded.
+// The profile arrays sized for the current structure, the sample's profile loaded.
 void loadProfile() {
     const int c = PRFcolumns(PRFfile, true);
     PRFfile.Values.ReDim(0, c, 0, 2);
@@ -187,7 +187,7 @@ void loadProfile() {
     if (FileExists(name, -1)) ReadPRFrec(name, "prf", true);
 }
 
-// Step 18.3: the variation flags of the sample, else the general ones. Flag files are never
+// The variation flags of the sample, else the general ones. Flag files are never
 // deleted here: they may hold the user's own constraints.
 void loadVariationFlags() {
     std::string kind = "PRF";
@@ -203,7 +203,7 @@ void loadVariationFlags() {
     if (FileExists("QVR.PRF", -1)) ReadPRFord(PRFfile, 0);
 }
 
-// Step 18, from its first step on.
+// The tail of the display: caption, links window, flags, qvr.ord, output check, refreshes.
 void tail(const std::string& unsaved) {
     BatchUnsaved = unsaved;
     SetBatchCaption(!contains(BatchUnsaved, "Unsaved"));
