@@ -22,15 +22,9 @@ std::string EditSequenceState;
 
 namespace {
 
-// The structure's name of column j; columns past its table have none.
-std::string columnName(int j) {
-    if (!LEtable.dimensioned() || j < LEtable.LBound() || j > LEtable.UBound()) return {};
-    return LEtable(j).Name;
-}
-
 std::string columnNames(int columns) {
     std::string s;
-    for (int j = 1; j <= columns; ++j) s += columnName(j) + " ";
+    for (int j = 1; j <= columns; ++j) s += EditColumnName(j) + " ";
     return s;
 }
 
@@ -60,6 +54,11 @@ void ResetEditLayers() {
     EditPRFname.clear();
     EditSampleNo = 0;
     EditSequenceState.clear();
+}
+
+std::string EditColumnName(int j) {
+    if (!LEtable.dimensioned() || j < LEtable.LBound() || j > LEtable.UBound()) return {};
+    return LEtable(j).Name;
 }
 
 int EditColumnCount() {

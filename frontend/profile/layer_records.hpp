@@ -41,6 +41,8 @@ void ResetEditLayers();
 int EditColumnCount();
 // Room for layers 1..layers + 1, every Amount 1..max(16, c); values kept, new entries 0.
 void SizeEditLayers(int layers);
+// The current structure's name of column j; columns past its table have none.
+std::string EditColumnName(int j);
 // The sum of the amounts 1..c of layer L, in column order, in single precision.
 float EditLayerSum(int L);
 

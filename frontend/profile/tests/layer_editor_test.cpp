@@ -11,6 +11,7 @@
 #include "frontend/profile/edit_sequence.hpp"
 #include "frontend/profile/layer_geometry.hpp"
 #include "frontend/profile/layer_records.hpp"
+#include "frontend/profile/tests/layer_fixture.hpp"
 #include "frontend/profile/tests/profile_fixture.hpp"
 #include "frontend/structure/structure_record.hpp"
 
@@ -20,23 +21,10 @@ namespace LE = Mod::LayerEditor;
 
 class LayerEditorTest : public profile_test::ProfileTest {
   protected:
-    // Layers of (thickness, amounts...) with c columns; totals are the amounts' sums.
     static void layers(const std::vector<std::vector<float>>& rows, int columns) {
-        Mod::EditLEcount = static_cast<std::int16_t>(columns);
-        Mod::EditExtraCount = 0;
-        Mod::EditLayers = vb::Array<Mod::LayerRec>();
-        Mod::EditLayerCount = static_cast<std::int16_t>(rows.size());
-        Mod::SizeEditLayers(Mod::EditLayerCount);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            Mod::LayerRec& r = Mod::EditLayers(static_cast<int>(i) + 1);
-            r.Thick = rows[i][0];
-            for (std::size_t j = 1; j < rows[i].size(); ++j) r.Amount(static_cast<int>(j)) = rows[i][j];
-            r.Total = Mod::EditLayerSum(static_cast<int>(i) + 1);
-        }
+        profile_test::SetEditLayers(rows, columns);
     }
-    static void names(const std::vector<std::string>& n) {
-        for (std::size_t j = 0; j < n.size(); ++j) Mod::LEtable(static_cast<int>(j) + 1).Name = n[j];
-    }
+    static void names(const std::vector<std::string>& n) { profile_test::SetColumnNames(n); }
     // Laid out as a fresh window does: nine bars unless told otherwise.
     static LE::Geometry laidOut(LE::View& v, int bars = 9) {
         v.num_display_layers = static_cast<std::int16_t>(bars);

@@ -193,7 +193,8 @@ void Edit_layer::Command3_Click() {
 }
 
 void Edit_layer::Command1_Click() {
-    Mod::SaveEditProfile();
+    // A profile that could not be saved stays open, so that its edits are not lost.
+    if (!Mod::SaveEditProfile()) return;
     if (Mod::EditSequenceState != "Undone") return;
     forms::Unload<Layer_Details>();
     ++Mod::EditSampleNo;

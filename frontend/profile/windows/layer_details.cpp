@@ -7,19 +7,12 @@
 
 #include "frontend/profile/layer_records.hpp"
 #include "frontend/profile/windows/layer_windows.hpp"
-#include "frontend/structure/structure_record.hpp"
 
 namespace LE = Mod::LayerEditor;
 
 namespace {
 
 constexpr int kRows = 16;
-
-std::string columnName(int j) {
-    if (!Mod::LEtable.dimensioned() || j < Mod::LEtable.LBound() || j > Mod::LEtable.UBound())
-        return {};
-    return Mod::LEtable(j).Name;
-}
 
 // The editor, when it is open; the details window never opens it.
 Edit_layer* editor() {
@@ -135,7 +128,7 @@ void Layer_Details::Form_Load() {
         Text5(i).setVisible(row);
         if (row && have) {
             const float amount = Mod::EditLayers(CurLayer).Amount(i + 1);
-            Text1(i).setText(columnName(i + 1));
+            Text1(i).setText(Mod::EditColumnName(i + 1));
             Text3(i).setText(vb::Format(amount, "##.######"));
             sum += amount;
         }

@@ -12,6 +12,7 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/layer_records.hpp"
+#include "frontend/profile/tests/layer_fixture.hpp"
 #include "frontend/profile/tests/profile_fixture.hpp"
 #include "frontend/profile/windows/layer_windows.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -48,9 +49,7 @@ class LayerWindowsTest : public profile_test::ProfileTest {
         ss << in.rdbuf();
         return ss.str();
     }
-    static void names(const std::vector<std::string>& n) {
-        for (std::size_t j = 0; j < n.size(); ++j) Mod::LEtable(static_cast<int>(j) + 1).Name = n[j];
-    }
+    static void names(const std::vector<std::string>& n) { profile_test::SetColumnNames(n); }
     // A batch of samples with the given logical elements each, named as the structure.
     void batch(const std::string& name, int samples, const std::vector<std::string>& les) {
         Mod::BatchName = name;
@@ -65,17 +64,7 @@ class LayerWindowsTest : public profile_test::ProfileTest {
     }
     // The editor opened on a profile of these layers (thickness, amounts).
     Edit_layer& open(const std::vector<std::vector<float>>& rows, int columns) {
-        Mod::EditLEcount = static_cast<std::int16_t>(columns);
-        Mod::EditExtraCount = 0;
-        Mod::EditLayerCount = static_cast<std::int16_t>(rows.size());
-        Mod::EditLayers = vb::Array<Mod::LayerRec>();
-        Mod::SizeEditLayers(Mod::EditLayerCount);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            Mod::LayerRec& r = Mod::EditLayers(static_cast<int>(i) + 1);
-            r.Thick = rows[i][0];
-            for (std::size_t j = 1; j < rows[i].size(); ++j) r.Amount(static_cast<int>(j)) = rows[i][j];
-            r.Total = Mod::EditLayerSum(static_cast<int>(i) + 1);
-        }
+        profile_test::SetEditLayers(rows, columns);
         Mod::EditPRFname = "t01.prf";
         Edit_layer& e = forms::the<Edit_layer>();
         e.Form_Load();
@@ -306,6 +295,13 @@ TEST_F(LayerWindowsTest, SavingAndQuitting) {
     user.boxes.answerBox(vb::vbOK, "Can't write t01.prf");
     user.click(e2.Command3);
     EXPECT_EQ(user.boxes.boxes.back().title, "Edit_layer");
+    // "Done" of a running sequence that cannot save stays on the sample.
+    Mod::EditSequenceState = "Undone";
+    Mod::EditSampleNo = 1;
+    user.boxes.answerBox(vb::vbOK, "Can't write t01.prf");
+    user.click(e2.Command1);
+    EXPECT_EQ(Mod::EditSampleNo, 1);
+    EXPECT_TRUE(forms::isLoaded<Edit_layer>());
 }
 
 TEST_F(LayerWindowsTest, DetailsShowTheLayerAndTakeTypedValues) {
