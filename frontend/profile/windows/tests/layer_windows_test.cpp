@@ -176,8 +176,9 @@ TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
 
 TEST_F(LayerWindowsTest, TheComboAndTheScrollBarChooseTheShownLayers) {
     std::vector<std::vector<float>> rows;
-    for (int i = 1; i <= 20; ++i) rows.push_back({static_cast<float>(i), 1});
-    Edit_layer& e = open(rows, 1);
+    for (int i = 1; i <= 20; ++i)
+        rows.push_back({static_cast<float>(i), 1, static_cast<float>(i % 3), .5f, 2});
+    Edit_layer& e = open(rows, 4);
     EXPECT_EQ(e.Combo1.ListIndex(), 8);
     EXPECT_EQ(e.HScroll1.Max(), 11);
     user.select(e.Combo1, 4);
@@ -188,6 +189,7 @@ TEST_F(LayerWindowsTest, TheComboAndTheScrollBarChooseTheShownLayers) {
     EXPECT_EQ(e.Label1(0).Caption(), " 11");
     EXPECT_EQ(e.Label3.Caption(), "65.") << "layers 11 to 15";
     EXPECT_FALSE(e.Shape1(5).Visible());
+    shot(e, "layer-editor-scrolled.png");
     user.select(e.Combo1, 2);
     EXPECT_EQ(e.HScroll1.Max(), 17);
     EXPECT_EQ(e.HScroll1.Value(), 10);
