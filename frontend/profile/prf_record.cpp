@@ -9,6 +9,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/profile/layer_records.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/run/replace_file.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -60,6 +61,7 @@ void ResetProfileState() {
     PRFfile = PRFrec{};
     ORDwrittenByEngine = false;
     PRFworkName.clear();
+    ResetEditLayers();
 }
 
 bool HasProfileRoughness(const StructureRec& structure) {

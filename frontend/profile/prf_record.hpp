@@ -40,7 +40,8 @@ extern bool ORDwrittenByEngine;
 // file of the column edits.
 extern std::string PRFworkName;
 
-// PRFfile, ORDwrittenByEngine and PRFworkName back to their start values.
+// PRFfile, ORDwrittenByEngine, PRFworkName and the layer editor's records back to their
+// start values.
 void ResetProfileState();
 
 // The structure's layer roughness adds profile columns: roughness on, its numbers given and

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/profile/windows/layer_windows.hpp"
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -64,6 +65,10 @@ QVRordEditor::QVRordEditor() : Form("QVRordEditor", true) {
     Label1(2).Move(1830, 2800, 1700, 700);
     Label1(2).setCaption("QVR.ORD follows Sample Number");
     Label1(2).setVisible(false);
+    Command4.setCaption("Layer editor");
+    Command4.setToolTipText("Edit the samples' starting profiles one after another");
+    Command4.Move(1830, 3560, 1700, 400);
+    Command4.Click = [] { ProfileWindows::StartLayerEditing(); };
 
     Command1.Click = [] {
         vb::MsgBox(

@@ -120,6 +120,10 @@ struct QVRordEditor : forms::Form {
     forms::ControlArray<forms::CommandButton> Command3{*this, "Command3"};
     forms::ListBox List1{*this, "List1", false, 0, 1};
     forms::ControlArray<forms::Label> Label1{*this, "Label1"};
+    forms::CommandButton Command4{*this, "Command4"};  // "Layer editor"
+
+    // The edit-mode value: 6 while the layer editor steps through the samples.
+    std::int16_t EditMode = 0;
 
     QVRordEditor();
     // 0 save, 1 cancel, 2 save and close, 3 read qvr.ord again.
