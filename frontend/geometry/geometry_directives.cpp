@@ -1,0 +1,824 @@
+// The keyword section of a geometry file as the reader takes it: the directives in their
+// fixed order of tests, then element lines. A line no row recognises stays in GeoLines.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frontend/geometry/data_file_checks.hpp"
+#include "frontend/geometry/geo_text.hpp"
+#include "frontend/geometry/geometry_reader.hpp"
+#include "frontend/geometry/geometry_reader_detail.hpp"
+#include "frontend/geometry/outside_programs.hpp"
+#include "frontend/main/file_checks.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/platform/system.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/files.hpp"
+#include "frontend/runtime/vb.hpp"
+#include "frontend/structure/element_list.hpp"
+#include "frontend/structure/element_list_parser.hpp"
+
+namespace Mod::geo_read {
+
+namespace {
+
+constexpr float kMicro = 1.0e6f;
+
+bool isNumber(const std::string& w) {
+    return !w.empty() && vb::IsNumeric(w);
+}
+
+float num(const std::string& w) {
+    return static_cast<float>(Number(w));
+}
+
+void mark(SyntaxMark m, std::int16_t v) {
+    SyntaxMarks[m] = v;
+}
+
+AdvGeomElement& defaults() {
+    return AdvGeomElements(0);
+}
+
+// The real element whose name equals the word, compared in upper case (or lower case, which
+// is the same for these names); 0 when none.
+int elementIndex(const std::string& word) {
+    const std::string wanted = upperText(word);
+    for (int i = 1; i <= ElementList.Nelts; ++i)
+        if (upperText(ElementList.Names(i)) == wanted) return i;
+    return 0;
+}
+
+std::string sampleStructureFile() {
+    if (CurSample >= 1 && CurSample < static_cast<int>(Samples.size()))
+        return Samples[static_cast<std::size_t>(CurSample)].StructFile;
+    return std::string();
+}
+
+// ---- foils ----
+
+// A composition line of the ERD foil, the dead layer or the beam foil; true when it parsed
+// without a message.
+bool readComposition(Context& c, FoilRec& foil) {
+    c.need();
+    std::string text = c.line;
+    std::int16_t P = 0;
+    const std::int32_t code = Parse_SMol(text, foil.Composition, P);
+    const std::string message = Trim(MolErrorText(code));
+    if (!message.empty()) {
+        ShowWarning(message, "ReadGeometry ParseMol error");
+        return false;
+    }
+    return true;
+}
+
+void readPixeFoils(Context& c, const std::vector<std::string>& w) {
+    const std::string count = WordAt(w, 1);
+    const double n = isNumber(count) ? Number(count) : 0;
+    if (!isNumber(count) || vb::CInt(n) <= 0) {
+        ShowWarning(
+            "There must be at least one PIXE detector foil definition must follow "
+            "calibration.  Here it is on line" +
+                std::to_string(c.counter),
+            "PIXE geometry file error");
+        // Ending here as if the file were complete would leave half a geometry that a save
+        // then cuts short.
+        throw ReadError{{}, {}, true};
+    }
+    const int filters = vb::CInt(n);
+    PIXEfoil.nfoil = static_cast<std::int16_t>(filters);
+    for (int k = 1; k <= filters; ++k) {
+        if (k > PIXEfoil.Foil.UBound()) c.undetermined();
+        c.need();
+        const std::vector<std::string> f = Words(c.line);
+        if (!isNumber(WordAt(f, 0))) c.foilThickness();
+        FoilRec& foil = PIXEfoil.Foil(k);
+        foil.Thickness = Number(f[0]);
+        std::string text = f.size() == 3 ? f[1] : RestAfterFirst(c.line);
+        SMolRec scratch;
+        std::int16_t P = 0;
+        const std::int32_t code = Parse_SMol(text, scratch, P);
+        if (code != 0 && code != -1 && code != -4 && code != -5) c.foilComposition();
+        AssignSMol(foil.Composition, scratch);
+    }
+}
+
+// ---- double scattering, straggling, pile-up ----
+
+void readDS(const std::vector<std::string>& w) {
+    DSOn = -1;
+    mark(SMDoubleScat, 7);
+    const std::string mode = WordAt(w, 1);
+    const std::string up = upperText(mode);
+    if (up == "FULL") {
+        DSMode = "FULL", DSModeIndex = 2;
+    } else if (up == "PRECISE") {
+        DSMode = "PRECISE", DSModeIndex = 1;
+    } else if (up == "NORMAL" || mode.empty()) {
+        DSMode = "NORMAL", DSModeIndex = 0;
+    } else if (up == "FAST") {
+        DSMode = "FAST", DSModeIndex = 4;
+        DSFile = "'DSsf.DAT'";
+        mark(SMDoubleScat, 4);
+    } else {
+        DSFile = mode;
+        DSMode = "FILE";
+        DSModeIndex = -1;
+    }
+    DSNoLow = 0;
+    std::size_t k = 2;
+    if (upperText(WordAt(w, k)) == "NOLOW") {
+        DSNoLow = -1;
+        ++k;
+    }
+    const std::string factor = WordAt(w, k);
+    if (isNumber(factor)) DSFactor = num(factor);
+    if (DSFactor < 0 || factor.empty()) DSFactor = 1.0f;
+    if (DSFactor != 1.0f) mark(SMDoubleScat, 4);
+}
+
+void readChuBohr(const std::vector<std::string>& w, const std::string& line,
+                 const std::string& model) {
+    mark(SMChuBohr, 7);
+    Geometry.StragModel = model;
+    Geometry.StragFactor = 1.0f;
+    Geometry.StragFactor2 = 0;
+    if (w.size() == 2) {
+        Geometry.StragFactor = num(w[1]);
+    } else if (w.size() > 2) {
+        Geometry.StragFactor = num(w[1]);
+        Geometry.StragFactor2 = num(RestAfterFirst(RestAfterFirst(line)));
+    }
+    if (Geometry.StragFactor == 0 && Geometry.StragFactor2 == 0) mark(SMChuBohr, 0);
+}
+
+void readPile(Context& c, const std::vector<std::string>& w) {
+    PileUpRec& p = advgeompileup;
+    if (w.size() == 2) {
+        p.syntax = -2;
+        p.model = 0;
+        p.Tw = num(w[1]) * kMicro;
+        mark(SMPileUp, 3);
+        return;
+    }
+    mark(SMPileUp, 4);
+    p.syntax = 2;
+    p.Tpur = 0;
+    p.f = 1.9f;
+    p.mgc = 0;
+    const std::string method = upperText(WordAt(w, 1));
+    const std::size_t after = w.size() > 2 ? w.size() - 2 : 0;  // words after the method
+    if (method == "QH") {
+        p.model = 0;
+        if (after == 4) mark(SMPileUp, 0);
+    } else if (method == "GA") {
+        p.model = after == 1 ? 1 : 2;
+    } else if (method == "WG") {
+        p.model = after == 1 ? 3 : 4;
+        if (after == 4) mark(SMPileUp, 0);
+    } else if (method == "MG") {
+        p.model = 5;
+    }
+    if (after == 0) mark(SMPileUp, 0);
+    std::size_t k = 2;
+    auto nextWord = [&]() { return WordAt(w, k++); };
+    auto parse = [](const std::string& t) {
+        bool notNumeric = false;
+        return static_cast<float>(ParseNumber(t, notNumeric));
+    };
+    p.Tw = parse(nextWord()) * kMicro;
+    if (p.model == 5) {
+        p.Tpur = parse(nextWord()) * kMicro;
+        p.MGfilter = vb::CInt(Number(nextWord()));
+        p.R = num(nextWord());
+        const bool widthLeft = k < w.size();
+        p.BLRpar = num(nextWord());
+        p.BMS = -1;
+        if (k < w.size()) {
+            const std::string lost = nextWord();
+            if (lost == "2") p.BMS = 0;
+        }
+        if (p.MGfilter == 0) p.MGfilter = 2;
+        if (p.R == 0) p.R = 1000;
+        p.BLR = 0;
+        if (p.BLRpar > 0) {
+            p.BLR = -1;
+            if (Geometry.Gain > 0) p.BLRpar = p.BLRpar / Geometry.Gain;
+        }
+        if (!widthLeft && Geometry.Gain > 0) p.BLRpar = Geometry.FWHM / Geometry.Gain;
+    } else {
+        // The word after Tpur is the Amsel gamma or the WG peaking factor.
+        const bool amsel = p.model == 1 || p.model == 2;
+        if (k < w.size()) p.Tpur = parse(nextWord()) * kMicro;
+        if (k < w.size()) {
+            (amsel ? p.gamma : p.f) = num(nextWord());
+            (amsel ? p.gammaOn : p.fOn) = -1;
+        }
+        if (k < w.size()) {
+            p.mgc = num(nextWord());
+            p.mgcGiven = -1;
+        }
+    }
+    if (p.Tpur == 0 && p.model == 2) p.model = 1;
+    if (p.Tpur == 0 && p.model == 4) p.model = 3;
+    if (SyntaxMarks[SMPileUp] == 0)
+        ShowWarning("Error in pileup directive, geometry file " + c.name,
+                    "ReadGeometry warning, file:  " + c.name);
+}
+
+void readPup(const std::vector<std::string>& w, const std::string& line) {
+    PileUpRec& p = advgeompileup;
+    mark(SMPileUp, 2);
+    p.syntax = 1;
+    const std::string rest = upperText(RestAfterFirst(line));
+    if (rest.find("PUR") != std::string::npos) {
+        p.model = 2;
+    } else if (rest.find("WG") != std::string::npos) {
+        p.model = w.size() - 1 < 3 ? 3 : 4;
+    } else {
+        p.model = 1;
+    }
+    std::string tw = WordAt(w, 1);
+    p.Tw = static_cast<float>(ValExp(tw)) * kMicro;
+    if (p.Tw > 0 && p.model == 4) p.Tpur = num(WordAt(w, 3)) * kMicro;
+}
+
+// ---- stopping rows, resonance, DEPTH ----
+
+void readStopRow(Context& c, const std::vector<std::string>& w, const std::string& keyword) {
+    if (w.size() > 1) {
+        if (NumStopExceptions + 1 > AdvGeomElements.UBound()) c.undetermined();
+        ++NumStopExceptions;
+        AdvGeomElement& e = AdvGeomElements(NumStopExceptions);
+        e.StopIon = WordAt(w, 1);
+        e.StopTarget = WordAt(w, 2);
+        e.StopTable = keyword;
+    } else {
+        // The model for every element: the record of all elements, which the writer puts
+        // out as such (the last row would otherwise lose its own model).
+        defaults().StopTable = keyword;
+    }
+    if (keyword == "SR03") {
+        mark(SMSRIM03, 4);
+        if (!SRIMfilesOK) CheckSRIM();
+    }
+}
+
+void readAllres(const std::vector<std::string>& w) {
+    mark(SMResonance, 6);
+    AdvGeomEnergySpread = 2;
+    defaults().Allres = -1;
+    for (std::size_t k = 1; k < w.size(); ++k) {
+        const int i = elementIndex(w[k]);
+        if (i > 0) {
+            AdvGeomElements(i).Allres = -1;
+            // Named elements: the engine then switches only these on.
+            AdvGeomEnergySpread = 3;
+            continue;
+        }
+        if (WarningsShown) {
+            const int answer =
+                vb::MsgBox("Selected element " + w[k] + " for ALLRES option not in structure file " +
+                               sampleStructureFile() + " (Cancel to silence this warning)",
+                           vb::vbOKCancel, "ReadGeometry");
+            if (answer == vb::vbCancel) SetWarningsShown(false);
+        }
+        mark(SMResonance, 0);
+    }
+}
+
+void readDepth(const std::vector<std::string>& w) {
+    mark(SMWDepth, 7);
+    const int i = elementIndex(WordAt(w, 1));
+    if (i == 0) return;
+    AdvGeomElement& e = AdvGeomElements(i);
+    e.Element = ElementList.Names(i);
+    e.DepthOn = -1;
+    e.DepthFile = WordAt(w, 2);
+    e.DepthMultiplier = w.size() > 3 ? num(w[3]) : 1.0f;
+    e.DepthOffset = w.size() > 4 ? num(w[4]) : 0.0f;
+}
+
+void readDepthProgram(Context& c, const std::vector<std::string>& w, bool wdepth) {
+    mark(SMWDepth, 7);
+    MDepthParamsRec& d = MDepthParams;
+    d.MDepth = wdepth ? 1 : 2;
+    if (wdepth) mark(SMWDepth, 4);
+    d.ParFile = WordAt(w, 1);
+    d.Multiplier = 1.0f;
+    d.Offset = 0;
+    d.AllElements = -1;
+    const int last = AdvGeomElements.UBound();
+    if (w.size() <= 2) {
+        for (int i = 0; i <= std::min<int>(ElementList.Nelts, last); ++i)
+            AdvGeomElements(i).DepthUse = -1;
+        return;
+    }
+    for (int i = 0; i <= last; ++i) AdvGeomElements(i).DepthUse = 0;
+    for (std::size_t k = 2; k < w.size(); ++k) {
+        if (isNumber(w[k])) {
+            d.Multiplier = num(w[k]);
+            if (k + 1 < w.size()) {
+                ++k;
+                if (isNumber(w[k])) {
+                    d.Offset = num(w[k]);
+                    return;
+                }
+            }
+            continue;
+        }
+        d.AllElements = 0;
+        const int i = elementIndex(w[k]);
+        if (i > 0) {
+            AdvGeomElements(i).DepthUse = -1;
+        } else {
+            ShowWarning("Error found with a DEPTH element " + w[k] +
+                            ": not on current structure file list",
+                        "Warning for Geometry file " + c.name);
+        }
+    }
+}
+
+// ---- stopping fits and files ----
+
+// The record a stopping-fit target names: a real element, else a logical element that owns
+// a molecule (the record after the real elements that its molecule number gives); 0 none.
+int stopFitRecord(const std::string& target, const std::string& title) {
+    const std::string lower = lowerText(target);
+    for (int i = 1; i <= ElementList.Nelts; ++i)
+        if (lowerText(ElementList.Names(i)) == lower) return i;
+    const TargetRecList& list = STRfile.TRL;
+    std::vector<std::pair<std::string, int>> les;
+    if (list.LogElt.dimensioned()) {
+        const int lastLE = std::min<int>(list.nLE, list.LogElt.UBound());
+        for (int i = std::max(1, list.LogElt.LBound()); i <= lastLE; ++i) {
+            const LogEltRec& le = list.LogElt(i);
+            if (le.MolIndex >= 1) les.emplace_back(SqueezeBlanks(le.Name), le.MolIndex);
+        }
+    }
+    auto record = [](int molecule) { return ElementList.Nelts + molecule; };
+    for (const auto& [name, mol] : les)
+        if (name == target) return record(mol);
+    for (const auto& [name, mol] : les)
+        if (lowerText(name) == lower) return record(mol);
+    for (const auto& [name, mol] : les) {
+        if (lowerText(name).find(lower) == std::string::npos) continue;
+        if (!WarningsShown) break;
+        const int answer = vb::MsgBox("Could not find logical element " + target +
+                                          " but it looks like " + name + "! Is this a good guess?",
+                                      vb::vbYesNoCancel, title);
+        if (answer == vb::vbYes) return record(mol);
+        break;
+    }
+    return 0;
+}
+
+void readStopFit(const std::vector<std::string>& w, const std::string& line,
+                 const std::string& keyword, const std::string& name) {
+    const std::string title = "ReadGeometry " + name + ": option " + keyword;
+    const std::string ion = WordAt(w, 1);
+    bool incident = false;
+    if (ion == Geometry.IncidentIon) {
+        incident = true;
+    } else if (ion != Geometry.DetectedIon) {
+        ShowWarning("Could not find incident or scattered ion " + ion + " (command ignored)",
+                    title);
+        return;
+    }
+    const std::string target = WordAt(w, 2);
+    const int r = stopFitRecord(target, title);
+    if (r == 0 || r > AdvGeomElements.UBound()) {
+        ShowWarning("Could not find logical element " + target + " (command ignored)", title);
+        return;
+    }
+    // Flag and file slot: FitStop, ElFit, MolFit, MolStop, ElStop (files 1..5 in, 6..10 out).
+    static const char* const kKeys[5] = {"FITSTOP", "ELFIT", "MOLFIT", "MOLSTOP", "ELSTOP"};
+    int slot = 0;
+    while (slot < 5 && keyword != kKeys[slot]) ++slot;
+    auto flag = [slot](AdvGeomElement& e) -> std::int16_t& {
+        switch (slot) {
+            case 0:
+                return e.FitStop;
+            case 1:
+                return e.ElFit;
+            case 2:
+                return e.MolFit;
+            case 3:
+                return e.MolStop;
+            default:
+                return e.ElStop;
+        }
+    };
+    AdvGeomElement& e = AdvGeomElements(r);
+    flag(defaults()) = -1;
+    flag(e) = -1;
+    const std::string file = RestAfterFirst(RestAfterFirst(RestAfterFirst(line)));
+    e.StopFitArgs(slot + 1 + (incident ? 0 : 5)) = file;
+    if (slot == 4) e.Element = target;
+    const auto found = platform::listFolder(platform::currentDirectory(), "*");
+    const bool present = std::any_of(found.begin(), found.end(), [&](const std::string& f) {
+        return lowerText(f) == lowerText(file);
+    });
+    if (!present)
+        ShowWarning("Warning:  File " + file + " not found",
+                    "ReadGeometry " + name + ": command " + keyword);
+}
+
+// ---- fit switches, efficiency ----
+
+void readFlagVar(const std::vector<std::string>& w, const std::string& keyword,
+                 const std::string& name) {
+    mark(SMGeoFileVariation, 4);
+    std::int16_t* field = &Geometry.FlagVarCharge;
+    if (keyword == "FLAGVAR_QUAD") field = &Geometry.FlagVarQuad;
+    if (keyword == "FLAGVAR_CONV") field = &Geometry.FlagVarConv;
+    if (keyword == "FLAGVAR_OFFSET") field = &Geometry.FlagVarOffset;
+    const std::string word = upperText(WordAt(w, 1));
+    const std::string must = "The " + keyword + "  directive must have an argument ON/OFF";
+    if (word == "ON") {
+        *field = 1;
+    } else if (word == "OFF") {
+        *field = 0;
+    } else {
+        *field = -1;
+        const bool charge = keyword == "FLAGVAR_CHARGE";
+        auto boxed = [&](const std::string& title) {
+            if (!WarningsShown) return;
+            const int answer =
+                vb::MsgBox(must + " (Cancel to silence this warning)", vb::vbOKCancel, title);
+            if (answer == vb::vbCancel) SetWarningsShown(false);
+            mark(SMGeoFileVariation, 0);
+        };
+        if (word.empty()) {
+            if (charge) {
+                ShowWarning(must + " ", "ReadGeometry Warning (no argument supplied, file: )" + name);
+                mark(SMGeoFileVariation, 0);
+            } else {
+                boxed("ReadGeometry Warning (no argument supplied), file: " + name);
+            }
+        } else if (keyword == "FLAGVAR_OFFSET") {
+            boxed("ReadGeometry Warning (incorrect argument supplied)" + name);
+        } else {
+            ShowWarning(must, "ReadGeometry Warning (incorrect argument supplied), file: " + name);
+            mark(SMGeoFileVariation, 0);
+        }
+    }
+    Geometry.FlagVarAny = -1;
+    if (keyword != "FLAGVAR_CHARGE") Geometry.FlagVarCalib = -1;
+}
+
+void readEffi(const std::vector<std::string>& w, const std::string& line,
+              const std::string& name) {
+    mark(SMPIXEEffi, 4);
+    const std::string title = "ReadGeometry: " + name;
+    if (w.size() > 2) ShowWarning("Warning: more than one parameters of EFFI command ignored!", title);
+    const std::string arg = WordAt(w, 1);
+    Geometry.EffiGiven = -1;
+    if (Geometry.AnalysisType == 4) {
+        Geometry.EffiGiven = 0;
+        ShowWarning("Warning: illegal Detector efficiency command with PIXE", title);
+        mark(SMPIXEEffi, 0);
+        const std::string after = RestAfterFirst(RestAfterFirst(line));
+        if (!isNumber(after)) {
+            Geometry.EffiFile = arg;
+        } else {
+            Geometry.Efficiency = num(arg);
+        }
+        return;
+    }
+    if (Geometry.AnalysisType == 5) {
+        if (!isNumber(arg)) {
+            ShowWarning("Warning: detector efficiency must be a number (%) for PIGE (NRP)", title);
+            mark(SMPIXEEffi, 0);
+        }
+        Geometry.Efficiency = num(arg);
+        return;
+    }
+    const auto found = platform::listFolder(platform::currentDirectory(), "*");
+    for (const std::string& n : found) {
+        if (lowerText(n) == lowerText(arg)) {
+            Geometry.EffiFile = n;
+            return;
+        }
+    }
+    ShowWarning("Warning: detector efficiency file " + arg + " not found", title);
+    Geometry.EffiFile = arg;
+    mark(SMPIXEEffi, 0);
+}
+
+void readCross(const std::vector<std::string>& w) {
+    Geometry.CrossGiven = -1;
+    Geometry.CrossElement = WordAt(w, 1);
+    const std::string lower = lowerText(Geometry.CrossElement);
+    int found = 0;
+    for (int i = 1; i <= ElementList.Nelts; ++i)
+        if (lowerText(ElementList.Names(i)) == lower) found = i;
+    if (found > 0) {
+        Geometry.CrossElement = ElementList.Names(found);
+    } else {
+        ShowWarning("Element specified (" + WordAt(w, 1) + ") not in element list",
+                    "ReadGeometry with GEO file " + Geometry.FileName + ":  CROSS directive");
+    }
+    Geometry.CrossHasValues = w.size() > 2 ? -1 : 0;
+    Geometry.CrossValue1 = num(WordAt(w, 2));
+    Geometry.CrossValue2 = num(WordAt(w, 3));
+}
+
+// ---- element lines ----
+
+void readElementLine(Context& c) {
+    c.keepLine();
+    const std::vector<std::string> w = Words(c.line, true);
+    const std::size_t n = w.size();
+    if (n == 1) {
+        const int i = elementIndex(w[0]);
+        c.need();
+        c.keepLine();
+        const std::vector<std::string> coef = Words(c.line);
+        AdvGeomElement& e = AdvGeomElements(i);
+        e.MSDirtier = 0, e.MSBrelTrickValue = 0, e.MSBrelTrick = 0;
+        int values = 0;
+        switch (coef.size()) {
+            case 3:
+                e.MSDirtier = -1, values = 2;
+                break;
+            case 5:
+                values = 4;
+                break;
+            case 7:
+                e.MSBrelTrick = -1, values = 6;
+                break;
+            case 8:
+                e.MSBrelTrickValue = -1, values = 7;
+                break;
+            default:
+                values = -1;
+        }
+        if (values >= 0) {
+            e.MSCutoff = vb::CInt(Number(coef[0]));
+            for (int k = 1; k <= values; ++k) e.MSValues(k) = num(coef[static_cast<std::size_t>(k)]);
+        }
+        if (i > 0) {
+            e.MSCorr = -1;
+            e.MSGiven = -1;
+            c.takeLine();
+            const int before = c.counter - 2;
+            if (before >= 1) Geometry.GeoLines(before).clear();
+        }
+        defaults().MSCorr = -1;
+        defaults().MSGiven = -1;
+        return;
+    }
+    const std::string title = "ReadGeometry: stopping for incident ions";
+    if (isNumber(w[0])) {
+        if (ElementList.Nelts == 0) {
+            ShowWarning("No elements in structure file,  can't assign stopping power correction ",
+                        title);
+        } else {
+            ShowWarning("Can't find element " + w[0] + " for MS Correction ", title);
+        }
+        return;
+    }
+    const std::size_t m = n - 1;
+    if (m == 1) {
+        if (ElementList.Nelts == 0)
+            ShowWarning("No elements in structure file,  can't assign NonR correction for line " +
+                            c.line,
+                        "ReadGeometry: Non-Rutherford line");
+        const int i = elementIndex(w[0]);
+        if (i == 0) return;
+        std::string file = w[1];
+        if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
+            file = file.substr(1, file.size() - 2);
+        AdvGeomElement& e = AdvGeomElements(i);
+        e.NonRuth = -1;
+        e.NonRuthFile = file;
+        e.Element = ElementList.Names(i);
+        defaults().NonRuth = -1;
+        bool error = false;
+        CheckNonRFile(file, error, Geometry.FileName);
+        c.takeLine();
+        return;
+    }
+    if (m == 2) {
+        const std::string first = upperText(Trim(w[0]));
+        const int i = elementIndex(w[1]);
+        if (first == upperText(Trim(Geometry.IncidentIon))) {
+            if (i == 0) {
+                ShowWarning("Can't find element for Stopping Power or Thin Film Correction ", title);
+                return;
+            }
+            AdvGeomElement& e = AdvGeomElements(i);
+            e.Element = ElementList.Names(i);
+            e.StopCorrIn = -1;
+            e.StopFactorIn = num(w[2]);
+            defaults().StopCorrIn = -1;
+            defaults().StopFactorIn = 1.0f;
+        } else if (first == upperText(Trim(Geometry.DetectedIon))) {
+            if (i == 0) {
+                ShowWarning("Can't find element for Stopping Power Correction ",
+                            "ReadGeometry: stopping for recoils");
+                return;
+            }
+            AdvGeomElement& e = AdvGeomElements(i);
+            e.Element = ElementList.Names(i);
+            e.StopCorrOut = -1;
+            e.StopFactorOut = num(w[2]);
+            defaults().StopCorrOut = -1;
+            defaults().StopFactorOut = 1.0f;
+        } else if (first == "NDPBACK") {
+            Geometry.NDPBackA = num(w[1]);
+            Geometry.NDPBackB = num(w[2]);
+            Geometry.NDPBack = -1;
+        } else {
+            ShowWarning("Can't find moving particle for Stopping Power Correction ",
+                        "ReadGeometry: stopping for recoils");
+            return;
+        }
+        c.takeLine();
+        return;
+    }
+    if (m == 3) {
+        const int i = elementIndex(w[0]);
+        if (i == 0) {
+            ShowWarning("Can't find element for Thin Film Correction ",
+                        "ReadGeometry: stopping for recoils");
+            return;
+        }
+        AdvGeomElement& e = AdvGeomElements(i);
+        e.ThinFilm = -1;
+        e.ThinFilmC = num(w[1]);
+        e.ThinFilmXmin = num(w[2]);
+        e.ThinFilmXmax = num(w[3]);
+        c.takeLine();
+    }
+}
+
+}  // namespace
+
+void ReadKeywordSection(Context& c) {
+    while (c.next()) {
+        const std::string line = c.line;
+        const std::vector<std::string> w = Words(line);
+        const std::string key = upperText(Trim(WordAt(w, 0)));
+        const std::string arg = WordAt(w, 1);
+        const std::string rest = RestAfterFirst(line);
+        if (key == "AUTOL") {
+            mark(SMAutoL, 7);
+            defaults().AutoLayer = 1;
+            defaults().AutoLayerRead = 1;
+            if (upperText(arg) == "OFF") {
+                defaults().AutoLayer = 2;
+                defaults().AutoLayerRead = 2;
+                mark(SMAutoL, 4);
+            }
+        } else if (key == "DS") {
+            readDS(w);
+        } else if (key == "FOIL") {
+            if (Geometry.AnalysisType == 4) {
+                readPixeFoils(c, w);
+            } else {
+                ERDFoil.Thickness = std::abs(Number(arg));
+                ERDFoil.Spread = std::abs(Number(WordAt(w, 2)));
+                readComposition(c, ERDFoil);
+            }
+        } else if (key == "DEAD") {
+            DeadLayerFoil.Thickness = Number(arg);
+            readComposition(c, DeadLayerFoil);
+        } else if (key == "NIL") {
+            // A NIL line with a factor is kept as written: the record holds no factor.
+            if (w.size() == 1) {
+                defaults().NIL = -1;
+            } else {
+                c.keepLine();
+            }
+        } else if (key == "BEAMFOIL") {
+            mark(SMBeamFoil, 0);
+            BeamFoil.Thickness = Number(arg);
+            if (readComposition(c, BeamFoil)) mark(SMBeamFoil, 4);
+        } else if (key == "CHU") {
+            readChuBohr(w, line, "chu");
+        } else if (key == "BOHR") {
+            readChuBohr(w, line, "bohr");
+        } else if (key == "STRAG") {
+            mark(SMStrag, 4);
+            const std::string shape = upperText(arg);
+            if (shape == "GAUSS") {
+                defaults().Straggle = 1;
+            } else if (shape == "GAMMA") {
+                defaults().Straggle = 2;
+            } else {
+                ShowWarning("Gauss/Gamma parameter missing in STRAG codeword", "ReadGeometry Error");
+                mark(SMStrag, 0);
+            }
+            Geometry.StragGiven = 1;
+        } else if (key == "PILE") {
+            readPile(c, w);
+        } else if (key == "PUP") {
+            readPup(w, line);
+        } else if (key == "LLD") {
+            // "LLD OFF" stays as written: the record has no switch for it, and "LLD 0" would
+            // set a threshold in its place.
+            if (isNumber(arg)) {
+                advgeompileup.LLDch = vb::CInt(Number(arg));
+                advgeompileup.LLD = -1;
+            } else {
+                c.keepLine();
+            }
+        } else if (key == "SCREEN") {
+            static const std::string kLetters = "AENUMLB";
+            const std::string letter = upperText(arg);
+            if (letter.size() == 1 && kLetters.find(letter) != std::string::npos)
+                ScreeningModel = static_cast<std::int16_t>(kLetters.find(letter));
+        } else if (key == "MSTAR" || key == "SR03" || key == "ZBL90" || key == "ZBL00") {
+            readStopRow(c, w, key);
+        } else if (key == "NORES") {
+            AdvGeomEnergySpread = 1;
+            mark(SMResonance, 6);
+        } else if (key == "ALLRES") {
+            readAllres(w);
+        } else if (key == "DEPTH") {
+            CheckDEPTH();
+            readDepth(w);
+            CheckDEPTH();
+        } else if (key == "MDEPTH" || key == "WDEPTH") {
+            CheckDEPTH();
+            readDepthProgram(c, w, key == "WDEPTH");
+            CheckDEPTH();
+        } else if (key == "DPERROR") {
+            if (isNumber(arg)) {
+                mark(SMWDepth, 4);
+                const float v = num(arg);
+                MDepthParams.DPerror = v < 0 ? 1.0e10f : v;
+                DPerrorGiven = -1;
+            } else {
+                mark(SMWDepth, 0);
+            }
+        } else if (key == "X_AS") {
+            // The engine takes x_as for the angular spread and s_as for the path length.
+            mark(SMFsxAs, 6);
+            MDepthParams.Angular = -1;
+            MDepthParams.AngularFactor = isNumber(arg) ? num(arg) : 1.0f;
+        } else if (key == "S_AS") {
+            mark(SMFsxAs, 6);
+            MDepthParams.Pathlength = -1;
+            MDepthParams.PathlengthFactor = isNumber(arg) ? num(arg) : 1.0f;
+        } else if (key == "F_AS") {
+            mark(SMFsxAs, 6);
+            MDepthParams.Angular = -1;
+            MDepthParams.Pathlength = -1;
+            MDepthParams.Both = -1;
+            MDepthParams.PathlengthFactor = 1.0f;
+            MDepthParams.AngularFactor = isNumber(arg) ? num(arg) : 1.0f;
+        } else if (key == "LOW_E") {
+            mark(SMLowE, 2);
+            const std::string r = upperText(rest);
+            if (r == "OFF") {
+                AdvGeomLowEnergy = 2;
+            } else if (r == "ALL") {
+                AdvGeomLowEnergy = 3;
+            } else if (r.empty()) {
+                AdvGeomLowEnergy = 1;
+                mark(SMLowE, 4);
+            }
+        } else if (key == "ELFIT" || key == "MOLFIT" || key == "MOLSTOP" || key == "ELSTOP" ||
+                   key == "FITSTOP") {
+            readStopFit(w, line, key, c.name);
+        } else if (key == "XML") {
+            mark(SMXML, 6);
+            const std::string r = lowerText(rest);
+            if (r.empty()) {
+                Geometry.XMLOption = 1;
+            } else if (r == "fit") {
+                Geometry.XMLOption = 2;
+            } else if (r == "onlyfit") {
+                Geometry.XMLOption = 3;
+            } else {
+                ShowWarning("unrecognised options " + rest + " following XML directive ",
+                            "ReadGeometry warning, file:  " + c.name);
+            }
+        } else if (key == "FLAGVAR_CHARGE" || key == "FLAGVAR_QUAD" || key == "FLAGVAR_CONV" ||
+                   key == "FLAGVAR_OFFSET") {
+            readFlagVar(w, key, c.name);
+        } else if (key == "EFFI") {
+            readEffi(w, line, c.name);
+        } else if (key == "ACTIVE") {
+            // A distribution file or a range of thicknesses stays as written: the record
+            // holds one thickness only.
+            const bool one = w.size() == 2 && isNumber(arg);
+            Geometry.ActiveThickness = one ? num(arg) : 0.0f;
+            Geometry.ActiveGiven = one ? -1 : 0;
+            if (!one) c.keepLine();
+        } else if (key == "CROS" || key == "CROSS") {
+            readCross(w);
+        } else {
+            readElementLine(c);
+        }
+    }
+}
+
+}  // namespace Mod::geo_read

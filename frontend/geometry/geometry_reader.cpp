@@ -1,0 +1,598 @@
+#include "frontend/geometry/geometry_reader.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "frontend/geometry/geo_text.hpp"
+#include "frontend/geometry/geometry_reader_detail.hpp"
+#include "frontend/geometry/geometry_syntax.hpp"
+#include "frontend/main/element_data.hpp"
+#include "frontend/main/file_checks.hpp"
+#include "frontend/main/file_helpers.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/files.hpp"
+#include "frontend/runtime/vb.hpp"
+#include "frontend/structure/element_id.hpp"
+#include "frontend/structure/element_list.hpp"
+
+namespace Mod {
+
+std::int16_t DPerrorGiven = 0;
+std::function<void()> GeoAssignSigmaCalc;
+
+namespace geo_read {
+
+std::vector<std::string> Words(const std::string& text, bool quotes) {
+    std::vector<std::string> out;
+    std::string rest = Trim(text);
+    while (!rest.empty()) {
+        std::string separator;
+        std::string item = NextItem(rest, separator, quotes);
+        if (item.empty() && rest.empty()) break;
+        out.push_back(item);
+    }
+    return out;
+}
+
+std::string RestAfterFirst(const std::string& text) {
+    std::string rest = Trim(text);
+    std::string separator;
+    NextItem(rest, separator);
+    return Trim(rest);
+}
+
+double Number(const std::string& text) {
+    return vb::Val(text);
+}
+
+bool Context::next() {
+    return NextGeoLine(counter, file, line, Geometry.GeoLines);
+}
+
+void Context::need() {
+    if (!next()) premature();
+}
+
+void Context::keepLine() {
+    const int at = counter - 1;
+    if (Geometry.GeoLines.dimensioned() && at >= 1) {
+        if (at > Geometry.GeoLines.UBound()) Geometry.GeoLines.ReDimPreserve(at);
+        Geometry.GeoLines(at) = line;
+    }
+}
+
+void Context::takeLine() {
+    const int at = counter - 1;
+    if (Geometry.GeoLines.dimensioned() && at >= 1 && at <= Geometry.GeoLines.UBound())
+        Geometry.GeoLines(at).clear();
+}
+
+namespace {
+std::string at() {
+    return " at line number: ";
+}
+}  // namespace
+
+void Context::undetermined() const {
+    throw ReadError{"(ReadGeom1) Error in Geometry " + name + at() + std::to_string(counter) +
+                        " ('" + line + "')",
+                    "Undetermined Geometry file error: Please Check"};
+}
+
+void Context::parseError() const {
+    throw ReadError{"(ReadGeom2) Error in Geometry " + name + at() + std::to_string(counter) +
+                        " ('" + line + "')  ",
+                    "Geometry parse error: Please Check"};
+}
+
+void Context::anglesError() const {
+    throw ReadError{"Unrecognised string " + line + " in angles line of geo file " + name +
+                        " :  bad assignments made!",
+                    "Angles error:  Please Check"};
+}
+
+void Context::premature() const {
+    throw ReadError{"(ReadGeom5) Error in Geometry  " + name + at() + std::to_string(counter) +
+                        ": file terminates too soon! ",
+                    "Incomplete geo file:  Please Check"};
+}
+
+void Context::foilThickness() const {
+    throw ReadError{"(ReadGeom3) Error in Geometry  " + name + at() + std::to_string(counter) +
+                        " ('" + line + "')  ",
+                    "Foil thickness error:  Please Check"};
+}
+
+void Context::foilComposition() const {
+    throw ReadError{"(ReadGeom4) Error in Geometry  " + name + at() + std::to_string(counter) +
+                        " ('" + line + "') ",
+                    "Error in parsing molecule:  Please Check"};
+}
+
+}  // namespace geo_read
+
+namespace {
+
+using namespace geo_read;
+
+// READGEO chains deeper than this are taken for a cycle.
+constexpr std::size_t kMaxReadgeoDepth = 8;
+
+// The files being read, outermost first: a derivative that names one of them again would
+// never end.
+std::vector<std::string>& readChain() {
+    static std::vector<std::string> chain;
+    return chain;
+}
+
+struct ChainEntry {
+    explicit ChainEntry(std::string path) { readChain().push_back(std::move(path)); }
+    ~ChainEntry() { readChain().pop_back(); }
+    ChainEntry(const ChainEntry&) = delete;
+    ChainEntry& operator=(const ChainEntry&) = delete;
+};
+
+bool hasSeparator(const std::string& name) {
+    return name.find('/') != std::string::npos || name.find('\\') != std::string::npos;
+}
+
+// Where a geometry name lies: a full path as it stands, any other name in the data folder.
+std::string geoPath(const std::string& name) {
+    const std::string n = platform::normalizeSeparators(name);
+    if (!n.empty() && n[0] == '/') return n;
+    return platform::joinPath(FilePath, n);
+}
+
+// One spelling per file, for the chain of READGEO reads.
+std::string chainKey(const std::string& path) {
+    std::error_code ec;
+    const auto p = std::filesystem::weakly_canonical(platform::resolveCase(path), ec);
+    return ec ? path : p.string();
+}
+
+std::string withGeo(const std::string& name) {
+    return name.find('.') == std::string::npos ? name + ".geo" : name;
+}
+
+void notFound(const std::string& path, const std::string& name) {
+    ShowWarning("Geometry file " + path + " not found", "ReadGeometry read error for file " + name);
+}
+
+bool isNumberWord(const std::string& w) {
+    return !w.empty() && vb::IsNumeric(w);
+}
+
+std::int16_t toInt(double v) {
+    return vb::CInt(v);
+}
+
+void isotopeCheck(const std::string& message, std::int16_t Z, const std::string& name) {
+    if (CurParticle.IsoIndex > 0 || Z < 1 || Z > kElementCount) return;
+    if (ElementData[static_cast<std::size_t>(Z) - 1].nIso > 1)
+        ShowWarning(message, "ReadGeometry warning, file:  " + name);
+}
+
+// One particle into slot k of geo; false when it is not identified.
+bool lookUp(std::string& item, GeoRec& geo, int k) {
+    std::int16_t notFound = 0;
+    assignZA(item, geo.IonZ(k), geo.IonMass(k), geo.IonA(k), notFound, CurParticle,
+             geo.AnalysisType);
+    item = Trim(item);  // one-letter symbols come back padded to two characters
+    return notFound == 0;
+}
+
+void readParticles(Context& c, GeoRec& geo) {
+    const std::vector<std::string> w = Words(c.line);
+    const std::string title = c.name;
+    if (w.size() == 2) {
+        geo.AnalysisType = 1;
+        std::string incident = w[0];
+        if (!lookUp(incident, geo, 1)) c.undetermined();
+        const std::int16_t t = geo.AnalysisType;
+        if ((t < 3 || t > 5) && incident != "MB")
+            isotopeCheck("The incident ion " + incident + " should surely be an isotope?",
+                         geo.IonZ(1), title);
+        geo.IncidentIon = incident;
+        std::string detected = RestAfterFirst(c.line);
+        if (!lookUp(detected, geo, 2) || geo.AnalysisType == 3) c.undetermined();
+        if (incident != "MB" && geo.AnalysisType != 4)
+            isotopeCheck("The detected ion " + detected +
+                             " should surely be an isotope? (Press Cancel to silence this message)",
+                         geo.IonZ(2), title);
+        geo.DetectedIon = detected;
+        if (Trim(geo.DetectedIon) == Trim(geo.IncidentIon)) {
+            geo.AnalysisType = 0;
+            geo.IsRBS = -1;
+        }
+        if (geo.AnalysisType == 4) {
+            if (geo.FileFormat != 26 && geo.FileFormat != 28) {
+                vb::MsgBox("Setting filetype " + std::to_string(geo.FileFormat) +
+                               " to type 26: AXIL PIXE!",
+                           vb::vbOKOnly, "Read Geometry warning");
+                geo.FileFormat = 26;
+            }
+            geo.IsPIXE = -1;
+            SyntaxMarks[SMPixeOrPige] = 4;
+        }
+        if (geo.FileFormat == 32) {
+            geo.AnalysisType = 5;
+            geo.IsPIGE = -1;
+            geo.StruckIon = geo.DetectedIon;
+            geo.IonZ(3) = geo.IonZ(2);
+            geo.IonMass(3) = geo.IonMass(2);
+            geo.IonA(3) = geo.IonA(2);
+            geo.DetectedIon = "G";
+            geo.IonZ(2) = 0;
+            geo.IonMass(2) = 0;
+            geo.IonA(2) = 0;
+            SyntaxMarks[SMPixeOrPige] = 4;
+        }
+        if (geo.FileFormat == 33 || geo.FileFormat == 34) {
+            geo.AnalysisType = 6;
+            geo.IsSIMS = -1;
+        }
+        return;
+    }
+    if (w.size() == 6) {
+        geo.AnalysisType = 2;
+        std::string struck = w[0], incident = w[1], r1 = w[2], r2 = w[3], detected = w[5];
+        if (!lookUp(struck, geo, 3)) c.undetermined();
+        if (geo.AnalysisType < 3)
+            isotopeCheck("The struck ion " + struck +
+                             " should surely be an isotope? (Press Cancel to silence this message)",
+                         geo.IonZ(3), title);
+        if (!lookUp(incident, geo, 1)) c.undetermined();
+        if (incident != "NN")
+            isotopeCheck("The incident ion " + incident +
+                             " should surely be an isotope? (Press Cancel to silence this message)",
+                         geo.IonZ(1), title);
+        if (!lookUp(r1, geo, 4)) c.undetermined();
+        if (geo.AnalysisType < 3)
+            isotopeCheck("The resultant ion " + r1 +
+                             " should surely be an isotope? (Press Cancel to silence this message)",
+                         geo.IonZ(4), title);
+        if (!lookUp(r2, geo, 5)) c.undetermined();
+        if (geo.AnalysisType < 3)
+            isotopeCheck("The resultant ion " + r2 +
+                             " should surely be an isotope? (Press Cancel to silence this message)",
+                         geo.IonZ(5), title);
+        if (!isNumberWord(w[4])) c.undetermined();
+        geo.QValue = static_cast<float>(Number(w[4]));
+        if (!lookUp(detected, geo, 2)) c.undetermined();
+        isotopeCheck("The resultant ion " + detected + " should surely be an isotope? ",
+                     geo.IonZ(2), title);
+        geo.StruckIon = struck;
+        geo.IncidentIon = incident;
+        geo.Resultant1 = r1;
+        geo.Resultant2 = r2;
+        geo.DetectedIon = detected;
+        return;
+    }
+    c.undetermined();
+}
+
+// Head lines 1 to 9; the current line is line 1.
+void readHead(Context& c, GeoRec& geo) {
+    {
+        const std::vector<std::string> w = Words(c.line);
+        geo.FileFormat = toInt(Number(WordAt(w, 0)));
+        if (geo.FileFormat < 0 || geo.FileFormat > MaxFormatCode)
+            ShowWarning("Filetype " + std::to_string(geo.FileFormat) + " not recognised",
+                        "ReadGeometry warning, file:  " + c.name);
+    }
+    c.need();
+    if (ReadRoILine(c.line, geo) == -1) c.parseError();
+    c.need();
+    readParticles(c, geo);
+    c.need();
+    {
+        const std::vector<std::string> w = Words(c.line);
+        geo.Energy = static_cast<float>(Number(WordAt(w, 0)));
+        geo.EnergyVar = static_cast<float>(Number(WordAt(w, 1)));
+        if (geo.EnergyVar != 0) c.variation = true;
+    }
+    c.need();
+    if (ReadFWHMLine(c.line, geo) == -1) c.parseError();
+    if (geo.FWHMVarA != 0 && geo.FWHMVarB != 0) c.variation = true;
+    c.need();
+    {
+        std::string type = upperText(WordAt(Words(c.line), 0));
+        if (!type.empty() && type[0] == 'G') type = "GENERAL";
+        if (type != "CORNELL" && type != "IBM" && type != "GENERAL") {
+            ShowWarning("Geometry type not recognised, using IBM",
+                        "ReadGeometry error: " + c.name + " line " + std::to_string(c.counter));
+            type = "IBM";
+        }
+        geo.GeoType = type;
+    }
+    c.need();
+    if (ReadAnglesLine(c.line, geo) == 0) c.anglesError();
+    if (c.variation || geo.AngleVar != 0) SyntaxMarks[SMGeoFileVariation] = 4;
+    c.need();
+    geo.SolidAngle = static_cast<float>(Number(WordAt(Words(c.line), 0)));
+    c.need();
+    if (ReadCalibLine(c.line, geo) == 0) c.undetermined();
+}
+
+void readMSpoly(Context& c, const std::string& element) {
+    const std::string wanted = upperText(element);
+    int found = 0;
+    for (int i = 1; i <= ElementList.Nelts; ++i)
+        if (upperText(ElementList.Names(i)) == wanted) {
+            found = i;
+            break;
+        }
+    if (found == 0) {
+        ShowWarning("MSpoly for element " + element + " not in Structure file",
+                    "ReadGeometry, GEO file " + c.name);
+        return;
+    }
+    c.need();
+    const std::vector<std::string> w = Words(c.line);
+    for (int k : {0, found}) {
+        AdvGeomElements(k).MSCorr = -1;
+        AdvGeomElements(k).MSGiven = -1;
+    }
+    AdvGeomElement& e = AdvGeomElements(found);
+    int values = 0;
+    switch (w.size()) {
+        case 3:
+            e.MSDirtier = -1, e.MSBrelTrickValue = 0, e.MSBrelTrick = 0, values = 2;
+            break;
+        case 5:
+            e.MSDirtier = 0, e.MSBrelTrickValue = 0, e.MSBrelTrick = 0, values = 4;
+            break;
+        case 7:
+            e.MSDirtier = 0, e.MSBrelTrickValue = 0, e.MSBrelTrick = -1, values = 6;
+            break;
+        case 8:
+            e.MSDirtier = 0, e.MSBrelTrickValue = -1, e.MSBrelTrick = 0, values = 7;
+            break;
+        default:
+            return;
+    }
+    e.MSCutoff = toInt(Number(w[0]));
+    for (int k = 1; k <= values; ++k) e.MSValues(k) = static_cast<float>(Number(w[k]));
+}
+
+void readDerivative(Context& c, std::int16_t& failed) {
+    const std::string indirected = Trim(c.line.substr(7));
+    const std::string target = geoPath(withGeo(indirected));
+    const auto& chain = readChain();
+    const bool cycle = std::find(chain.begin(), chain.end(), chainKey(target)) != chain.end() ||
+                       chain.size() >= kMaxReadgeoDepth;
+    if (cycle || !FileExists(geoPath(indirected), 0))
+        throw ReadError{"Indirected GEO file, " + indirected +
+                            " apparently does not exist. Many undesired defaults will be used.",
+                        "READGEO error"};
+    ReadgeoNested = -1;
+    std::int16_t nestedFailed = 0;
+    ReadGeometry(indirected, nestedFailed);
+    ReadgeoNested = 0;
+    Geometry.ReadgeoFile = indirected;
+    GeoName = c.name;
+    Geometry.FileName = c.name;
+    SetGeoIndirection(0, "");
+    const int count = CountLines(c.path);
+    Geometry.GeoLines.ReDim(0, std::max(count, 0));
+    Geometry.GeoLines(0) = std::to_string(count);
+
+    // The derivative's own head is checked on a copy: its values are the default file's.
+    {
+        GeoRec scratch = Geometry;
+        c.need();
+        try {
+            readHead(c, scratch);
+        } catch (const vb::RuntimeError&) {
+            c.parseError();
+        }
+    }
+    const std::string name = c.name;
+    while (c.next()) {
+        const std::vector<std::string> w = Words(c.line);
+        const std::string key = upperText(WordAt(w, 0));
+        const std::string rest = RestAfterFirst(c.line);
+        if (key == "ROI") {
+            if (ReadRoILine(rest, Geometry) == -1) c.parseError();
+            Geometry.OvRoI = -1;
+        } else if (key == "ENERGY") {
+            Geometry.Energy = static_cast<float>(Number(WordAt(w, 1)));
+            Geometry.EnergyVar = static_cast<float>(Number(WordAt(w, 2)));
+            if (Geometry.EnergyVar != 0) c.variation = true;
+            Geometry.OvEnergy = -1;
+        } else if (key == "ANGLES") {
+            if (ReadAnglesLine(rest, Geometry) == 0) c.anglesError();
+            if (c.variation || Geometry.AngleVar != 0) SyntaxMarks[SMGeoFileVariation] = 4;
+            Geometry.OvAngles = -1;
+        } else if (key == "FWHM") {
+            if (ReadFWHMLine(rest, Geometry) == -1) c.parseError();
+            if (Geometry.FWHMVarA != 0 && Geometry.FWHMVarB != 0) c.variation = true;
+            Geometry.OvFWHM = -1;
+        } else if (key == "SOLID") {
+            Geometry.SolidAngle = static_cast<float>(Number(WordAt(w, 1)));
+            Geometry.OvSolid = -1;
+        } else if (key == "CALIB") {
+            if (ReadCalibLine(rest, Geometry) == 0) c.undetermined();
+            Geometry.OvCalib = -1;
+        } else if (key == "MSPOLY") {
+            readMSpoly(c, WordAt(w, 1));
+        }
+    }
+    Geometry.Indirection = -1;
+    Geometry.FileName = name;
+    GeoName = name;
+    vb::Close(c.file);
+    (void)failed;  // a derivative read to its end keeps the caller's value
+}
+
+void readPileSpeed() {
+    if (!FileExists("PILESPEED", -1)) return;
+    advgeompileup.PileSpeed = 0;
+    const auto text = platform::readText(platform::joinPath(FilePath, "PILESPEED"));
+    if (!text) return;
+    const std::vector<std::string> w = Words(platform::splitLines(*text).empty()
+                                                 ? std::string()
+                                                 : platform::splitLines(*text).front());
+    if (!w.empty() && Number(w[0]) == 1) advgeompileup.PileSpeed = -1;
+}
+
+}  // namespace
+
+std::int16_t ReadRoILine(const std::string& line, GeoRec& geo) {
+    const std::vector<std::string> w = Words(line);
+    int pairs = vb::CInt(static_cast<double>(w.size()) / 2.0);
+    pairs = std::min(pairs, 5);
+    geo.NRoI = static_cast<std::int16_t>(pairs);
+    for (int i = 1; i <= pairs; ++i) {
+        geo.RoIMin(i) = toInt(Number(WordAt(w, 2 * i - 2)));
+        geo.RoIMax(i) = toInt(Number(WordAt(w, 2 * i - 1)));
+    }
+    return pairs == 0 ? -1 : 0;
+}
+
+std::int16_t ReadFWHMLine(const std::string& line, GeoRec& geo) {
+    const bool numbers = AllNumeric(line);
+    const std::vector<std::string> w = numbers ? Words(line) : std::vector<std::string>{};
+    geo.FWHM = static_cast<float>(Number(WordAt(w, 0)));
+    geo.FWHMb = static_cast<float>(Number(WordAt(w, 1)));
+    geo.FWHMVarA = static_cast<float>(Number(WordAt(w, 2)));
+    geo.FWHMVarB = static_cast<float>(Number(WordAt(w, 3)));
+    if (!numbers) {
+        ShowWarning("FWHM not recognised,  using 20keV", "ReadGeometry error");
+        geo.FWHM = 20;
+        return -1;
+    }
+    return 0;
+}
+
+std::int16_t ReadAnglesLine(const std::string& line, GeoRec& geo) {
+    if (!AllNumeric(line)) return 0;
+    const std::vector<std::string> w = Words(line);
+    auto item = [&](std::size_t k) { return static_cast<float>(Number(WordAt(w, k))); };
+    geo.IncAngle = item(0);
+    geo.ScatAngle = item(1);
+    geo.ExitAngle = 0;
+    switch (w.size()) {
+        case 2:
+            break;
+        case 3:
+            geo.ExitAngle = item(2);
+            geo.GeoType = "GENERAL";
+            SyntaxMarks[SMGeneralGeom] = 4;
+            break;
+        case 4:
+            geo.AngleVar = -1;
+            geo.IncAngleVar = item(2);
+            geo.ScatAngleVar = item(3);
+            break;
+        case 6:
+            geo.ExitAngle = item(2);
+            geo.GeoType = "GENERAL";
+            SyntaxMarks[SMGeneralGeom] = 4;
+            geo.AngleVar = -1;
+            geo.IncAngleVar = item(3);
+            geo.ScatAngleVar = item(4);
+            geo.ExitAngleVar = item(5);
+            break;
+        default:
+            return 0;
+    }
+    if (geo.IncAngleVar == 0 && geo.ScatAngleVar == 0) geo.AngleVar = 0;
+    if (geo.GeoType != "GENERAL")
+        geo.ExitAngle = ExitAngle(geo.GeoType, geo.ScatAngle, geo.IncAngle, geo.ExitAngle);
+    return -1;
+}
+
+std::int16_t ReadCalibLine(const std::string& line, GeoRec& geo) {
+    const std::vector<std::string> w = Words(line);
+    if (geo.AnalysisType == 4) {
+        geo.PIXECalFile = WordAt(w, 0);
+        if (!FileExists(platform::joinPath(FilePath, geo.PIXECalFile), 0))
+            SyntaxMarks[SMPixeOrPige] = 0;
+        const std::string rest = RestAfterFirst(line);
+        if (!rest.empty()) {
+            if (!vb::IsNumeric(rest)) return 0;
+            geo.PIXECalError = static_cast<float>(Number(rest));
+        } else {
+            geo.PIXECalError = 0;
+        }
+        return -1;
+    }
+    if (w.size() < 2) {
+        geo.CalQuad = 0;
+        geo.Gain = static_cast<float>(Number(line));
+        geo.Offset = 0;
+    } else if (w.size() == 2) {
+        geo.CalQuad = 0;
+        geo.Gain = static_cast<float>(Number(w[0]));
+        geo.Offset = static_cast<float>(Number(RestAfterFirst(line)));
+    } else {
+        geo.CalQuad = static_cast<float>(Number(w[0]));
+        geo.Gain = static_cast<float>(Number(w[1]));
+        geo.Offset = static_cast<float>(Number(RestAfterFirst(RestAfterFirst(line))));
+    }
+    return AllNumeric(line) ? -1 : 0;
+}
+
+void ReadGeometry(const std::string& given, std::int16_t& failed) {
+    std::int16_t kind = 0;
+    GeoRelPath = PathKind(given, kind) ? -1 : 0;
+    Context c;
+    c.name = withGeo(given);
+    c.path = geoPath(c.name);
+    if (!FileExists(c.path, 0)) {
+        notFound(c.path, c.name);
+        return;
+    }
+    if (ReadgeoNested == 0) DPerrorGiven = 0;
+    ChainEntry entry(chainKey(c.path));
+    try {
+        c.file = vb::FreeFile();
+        vb::Open(c.path, vb::OpenMode::Input, c.file);
+        const int count = CountLines(c.path);
+        Geometry.GeoLines.ReDim(0, std::max(count, 0));
+        Geometry.GeoLines(0) = std::to_string(count);
+        c.counter = 1;
+        c.need();
+        GeoName = c.name;
+        Geometry.FileName = c.name;
+        if (upperText(c.line.substr(0, 7)) == "READGEO") {
+            readDerivative(c, failed);
+            return;
+        }
+        if (Geometry.Indirection == 0 && hasSeparator(c.name) && GeoRelPath == 0 &&
+            ReadgeoNested == 0) {
+            vb::MsgBox("Geometry file is pathname,  not filename", vb::vbOKOnly,
+                       "Read Error in Geometry file " + c.name);
+            vb::Close(c.file);
+            return;
+        }
+        Geometry.Indirection = 0;
+        readHead(c, Geometry);
+        ReadKeywordSection(c);
+        vb::Close(c.file);
+        readPileSpeed();
+        CheckGeometrySyntax();
+        if (GeoAssignSigmaCalc) GeoAssignSigmaCalc();
+        failed = 0;
+    } catch (const ReadError& e) {
+        if (!e.shown) ShowWarning(e.message, "ReadGeometry warning: " + e.title);
+        Geometry.Syntax = -1;
+        if (c.file != 0) vb::Close(c.file);
+        failed = -1;
+    } catch (const vb::RuntimeError&) {
+        ShowWarning("(ReadGeom1) Error in Geometry " + c.name + " at line number: " +
+                        std::to_string(c.counter) + " ('" + c.line + "')",
+                    "ReadGeometry warning: Undetermined Geometry file error: Please Check");
+        Geometry.Syntax = -1;
+        if (c.file != 0) vb::Close(c.file);
+        failed = -1;
+    }
+}
+
+}  // namespace Mod

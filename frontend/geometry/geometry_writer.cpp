@@ -1,0 +1,368 @@
+#include "frontend/geometry/geometry_writer.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "frontend/geometry/geo_text.hpp"
+#include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/geometry_syntax.hpp"
+#include "frontend/geometry/geometry_writer_detail.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/sample_names.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/run/replace_file.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/files.hpp"
+#include "frontend/structure/element_list.hpp"
+
+namespace Mod {
+
+std::int16_t GeoStayInEditor = 0;
+
+bool GeoWriterHost::confirmOverwrite(const std::string& name) {
+    return vb::MsgBox("Over write " + name + "?", vb::vbOKCancel + vb::vbExclamation,
+                      "Please Check") == vb::vbOK;
+}
+
+void GeoWriterHost::setSampleGeometry(const std::string& geoName) {
+    if (CurSample < 1 || CurSample >= static_cast<int>(Samples.size())) return;
+    SampleRec& s = Samples[static_cast<std::size_t>(CurSample)];
+    const int k = s.NumGeoFiles;
+    if (k >= 0 && k < static_cast<int>(s.Spectra.size()))
+        s.Spectra[static_cast<std::size_t>(k)].GeoFile = geoName;
+    s.AllGeoAssociated = false;
+}
+
+namespace geo_write {
+
+void Output::line(const std::string& text) const {
+    vb::Print(file, text);
+}
+
+void Output::kept() {
+    WriteGeoComments(position, file);
+}
+
+void Output::restOfKept() {
+    const auto& map = Geometry.GeoLines;
+    while (map.dimensioned() && position < map.UBound()) kept();
+}
+
+std::string zone(const std::string& text) {
+    return vb::PrintText({text, vb::Zone});
+}
+
+}  // namespace geo_write
+
+namespace {
+
+using namespace geo_write;
+
+// A failure that ends the save with "geometry file write error".
+struct WriteFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string join(std::initializer_list<std::string> parts, const std::string& separator) {
+    std::string out;
+    bool first = true;
+    for (const std::string& p : parts) {
+        if (!first) out += separator;
+        out += p;
+        first = false;
+    }
+    return out;
+}
+
+bool isGeneral() {
+    return lowerText(Geometry.GeoType) == "general";
+}
+
+std::string calibLine() {
+    const GeoRec& g = Geometry;
+    if (g.CalQuad != 0) return plain(g.CalQuad) + "  " + plain(g.Gain) + " " + plain(g.Offset);
+    return plain(g.Gain) + "  " + plain(g.Offset);
+}
+
+// Head lines 1 to 9 (and for PIXE the calibration file, the filter count and the filters);
+// the kept-line position ends on the last head line.
+void writeHead(Output& out, int analysis) {
+    const GeoRec& g = Geometry;
+    out.line(sgn(g.FileFormat));
+    std::string roi;
+    for (int i = 1; i <= g.NRoI; ++i) roi += sgn(g.RoIMin(i)) + " " + sgn(g.RoIMax(i)) + " ";
+    out.line(roi);
+    switch (analysis) {
+        case 0:
+            out.line(g.IncidentIon + " " + g.IncidentIon);
+            break;
+        case 1:
+        case 4:
+            out.line(g.IncidentIon + " " + g.DetectedIon);
+            break;
+        case 2:
+        case 3:
+            out.line(join({g.StruckIon, g.IncidentIon, g.Resultant1, g.Resultant2, sgn(g.QValue),
+                           g.DetectedIon},
+                          " "));
+            if (g.DetectedIon != g.Resultant1 && g.DetectedIon != g.Resultant2)
+                vb::MsgBox("Error in NRA geometry. Detected Particle MUST be one of the resultants",
+                           vb::vbOKOnly, "Error");
+            break;
+        case 5:
+            out.line(g.IncidentIon + " " + g.StruckIon);
+            break;
+        default:
+            break;  // SIMS, indirection or nothing chosen: no particle line
+    }
+    out.line(g.EnergyVar != 0 ? plain(g.Energy) + "  " + plain(g.EnergyVar) : plain(g.Energy));
+    if (g.FWHMVarA == 0 && g.FWHMb == 0 && g.FWHMVarB == 0) {
+        out.line(plain(g.FWHM));
+    } else {
+        out.line(join({plain(g.FWHM), plain(g.FWHMb), plain(g.FWHMVarA), plain(g.FWHMVarB)}, "  "));
+    }
+    out.line(isGeneral() ? std::string("g") : g.GeoType);
+    if (isGeneral()) {
+        std::string a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, "  ");
+        if (g.AngleVar != 0)
+            a += "  " + join({plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
+                             "  ");
+        out.line(a);
+    } else {
+        std::string a = plain(g.IncAngle) + "  " + plain(g.ScatAngle);
+        if (g.AngleVar != 0) a += "  " + plain(g.IncAngleVar) + "  " + plain(g.ScatAngleVar);
+        out.line(a);
+    }
+    out.line(plain(g.SolidAngle));
+    out.position = 9;
+    if (analysis != 4) {
+        out.line(calibLine());
+        return;
+    }
+    out.line(zone(g.PIXECalFile) + print(g.PIXECalError));
+    out.line("foil " + sgn(PIXEfoil.nfoil));
+    for (int i = 1; i <= PIXEfoil.nfoil; ++i) {
+        const FoilRec& f = PIXEfoil.Foil(i);
+        const SMolRec& c = f.Composition;
+        out.line(sgn(f.Thickness) + "  " + c.EltName(0) + (c.nElt == 1 ? " 1" : ""));
+    }
+    out.position = 10 + PIXEfoil.nfoil;
+}
+
+void writeOverrides(Output& out) {
+    const GeoRec& g = Geometry;
+    if (g.OvAngles != 0) {
+        std::string a;
+        if (isGeneral() && g.AngleVar != 0) {
+            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle), plain(g.IncAngleVar),
+                      plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
+                     "  ");
+        } else if (isGeneral()) {
+            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, " ");
+        } else if (g.AngleVar != 0) {
+            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.IncAngleVar),
+                      plain(g.ScatAngleVar)},
+                     " ");
+        } else {
+            a = plain(g.IncAngle) + " " + plain(g.ScatAngle);
+        }
+        out.line("Angles " + a);
+    }
+    if (g.OvCalib != 0) {
+        out.line("Calib " + (g.CalQuad != 0
+                                 ? join({plain(g.CalQuad), plain(g.Gain), plain(g.Offset)}, " ")
+                                 : plain(g.Gain) + " " + plain(g.Offset)));
+    }
+    if (g.OvEnergy != 0)
+        out.line("Energy " + plain(g.Energy) + (g.EnergyVar != 0 ? "  " + plain(g.EnergyVar) : ""));
+    if (g.OvFWHM != 0) {
+        std::string f = "FWHM " + plain(g.FWHM);
+        if (g.FWHMVarA != 0 || g.FWHMb != 0 || g.FWHMVarB != 0)
+            f += "  " + join({plain(g.FWHMb), plain(g.FWHMVarA), plain(g.FWHMVarB)}, "  ");
+        out.line(f);
+    }
+    if (AdvGeomElements(0).MSGiven != 0) {
+        for (int i = 1; i <= ElementList.Nelts && i <= AdvGeomElements.UBound(); ++i) {
+            const AdvGeomElement& e = AdvGeomElements(i);
+            if (e.MSGiven == 0 || e.MSCorr == 0) continue;
+            const std::string name = e.Element.empty() ? ElementList.Names(i) : e.Element;
+            out.line("MSpoly " + name);
+            std::string coef = sgn(e.MSCutoff);
+            const int n = e.MSDirtier != 0 ? 2 : 4;
+            for (int k = 1; k <= n; ++k) coef += " " + sgn(e.MSValues(k));
+            out.line(coef);
+        }
+    }
+    if (g.OvRoI != 0) {
+        std::string roi = "ROI ";
+        for (int i = 1; i <= g.NRoI; ++i) roi += sgn(g.RoIMin(i)) + " " + sgn(g.RoIMax(i)) + " ";
+        out.line(roi);
+    }
+    if (g.OvSolid != 0) out.line("Solid " + plain(g.SolidAngle));
+}
+
+// The file is written beside nothing: a scratch file in the temporary folder, then its text
+// replaces the target in one step.
+class ScratchFile {
+  public:
+    ScratchFile() {
+        static int serial = 0;
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("talvo_geo_" + std::to_string(getpid()) + "_" + std::to_string(++serial)))
+                    .string();
+        file_ = vb::FreeFile();
+        vb::Open(path_, vb::OpenMode::Output, file_);
+    }
+    ~ScratchFile() {
+        vb::Close(file_);
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    int number() const { return file_; }
+    // The text written so far, the file closed.
+    std::string text() {
+        vb::Close(file_);
+        const auto t = platform::readText(path_);
+        if (!t) throw WriteFailed("scratch file lost");
+        return *t;
+    }
+
+  private:
+    std::string path_;
+    int file_ = 0;
+};
+
+void replaceOrFail(const std::string& target, const std::string& text) {
+    const std::string reason = ReplaceFile(target, text);
+    if (!reason.empty()) throw WriteFailed(reason);
+}
+
+std::string inDataFolder(const std::string& name) {
+    const std::string n = platform::normalizeSeparators(name);
+    if (!n.empty() && n[0] == '/') return n;
+    return platform::joinPath(FilePath, n);
+}
+
+bool derivativeShape(int analysis) {
+    std::string name = dlg_FileName;
+    dlg_FileName = SplitPath(name, false);
+    try {
+        ScratchFile scratch;
+        Output out{scratch.number(), 1};
+        out.line("READGEO " + Geometry.ReadgeoFile);
+        writeHead(out, analysis);
+        writeOverrides(out);
+        replaceOrFail(platform::joinPath(FilePath, dlg_FileName), scratch.text());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The overwrite question asks about a bare name only.
+bool overwriteDeclined(GeoWriterHost& host) {
+    if (!host.checkFile()) return false;
+    const std::string name = dlg_FileName;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    const auto entries = platform::listFolder(FilePath, "*");
+    const bool present = std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+        return lowerText(e) == lowerText(name);
+    });
+    return present && !host.confirmOverwrite(name);
+}
+
+// Generations before 9 read 8.3 names only: no blank, at most 12 characters, at most four
+// after the first ".".
+bool shortNameRefused() {
+    const std::int16_t s = Geometry.Syntax;
+    if (s >= 2 || s == -1) return false;
+    std::string path = dlg_FileName;
+    const std::string name = SplitPath(path, false);
+    const std::size_t dot = name.find('.');
+    const bool ok = name.find(' ') == std::string::npos && name.size() <= 12 &&
+                    (dot == std::string::npos || name.size() - dot - 1 <= 4);
+    if (ok) return false;
+    vb::MsgBox("Non DOS names not allowed in this version. Please use another name",
+               vb::vbExclamation);
+    return true;
+}
+
+}  // namespace
+
+}  // namespace Mod
+
+namespace Geometry1 {
+
+bool Check2_Click(int analysis, Mod::GeoWriterHost& host) {
+    using namespace Mod;
+    if (overwriteDeclined(host)) return false;
+    if (shortNameRefused()) return false;
+    if (Geometry.Indirection != 0) return derivativeShape(analysis);
+
+    std::string extension;
+    dlg_FileName = SplitExt(dlg_FileName, extension);
+    const std::string target = inDataFolder(dlg_FileName) + ".geo";
+    if (GeoName.size() >= 4 && upperText(GeoName.substr(GeoName.size() - 4)) == ".GEO")
+        GeoName.resize(GeoName.size() - 4);
+
+    try {
+        GeoStayInEditor = 0;
+        ClassifyGeometrySyntax();
+        std::string conflicts;
+        if (ListSyntaxConflicts(conflicts)) {
+            std::int32_t buttons = vb::vbYesNoCancel + vb::vbExclamation;
+            std::string suffix = " (Cancel to turn off warnings)";
+            ShowWarning(
+                "Syntax conflict: do you want to see the problems? (both Yes returns to the Geo "
+                "Editor, No exits and saves)",
+                "Geometry File " + FilePath + "/" + GeoName + ".geo" + " write routine", buttons,
+                suffix);
+            if (buttons == vb::vbYes) {
+                ShowSyntaxHelp();
+                GeoStayInEditor = -1;
+                return false;
+            }
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+
+    try {
+        geo_write::Output out;
+        std::string text;
+        {
+            ScratchFile scratch;
+            out.file = scratch.number();
+            writeHead(out, analysis);
+            geo_write::WriteDirectives(out, analysis == 4);
+            text = scratch.text();
+        }
+        replaceOrFail(target, text);
+    } catch (const std::exception&) {
+        vb::MsgBox("geometry file write error", vb::vbExclamation);
+        return false;
+    }
+    GeoUnsaved.clear();
+
+    host.setEditorCaption("Geometry " + GeoName + ".geo");
+    QVRcontrolView& main = qvrcontrol();
+    bool listed = false;
+    for (int i = 0; i < main.listCount(ListId::List2); ++i)
+        if (main.listItem(ListId::List2, i) == GeoName) listed = true;
+    if (!listed && host.list2AddFile()) {
+        main.listAdd(ListId::List2, GeoName);
+        host.setSampleGeometry(GeoName);
+        SetBatchCaption(false);
+    }
+    host.showEditor(host.keepAdvGeomOpen());
+    return true;
+}
+
+}  // namespace Geometry1
