@@ -24,6 +24,18 @@
 
 namespace Mod::geo_read {
 
+std::vector<std::pair<std::string, int>> MoleculeElementNames() {
+    std::vector<std::pair<std::string, int>> out;
+    const TargetRecList& list = STRfile.TRL;
+    if (!list.LogElt.dimensioned()) return out;
+    const int last = std::min<int>(list.nLE, list.LogElt.UBound());
+    for (int i = std::max(1, list.LogElt.LBound()); i <= last; ++i) {
+        const LogEltRec& le = list.LogElt(i);
+        if (le.MolIndex >= 1) out.emplace_back(SqueezeBlanks(le.Name), le.MolIndex);
+    }
+    return out;
+}
+
 namespace {
 
 constexpr float kMicro = 1.0e6f;
@@ -281,10 +293,10 @@ void readAllres(const std::vector<std::string>& w) {
             continue;
         }
         if (WarningsShown) {
-            const int answer =
-                vb::MsgBox("Selected element " + w[k] + " for ALLRES option not in structure file " +
-                               sampleStructureFile() + " (Cancel to silence this warning)",
-                           vb::vbOKCancel, "ReadGeometry");
+            const int answer = vb::MsgBox(
+                "Selected element " + w[k] + " for ALLRES option not in structure file " +
+                    sampleStructureFile() + " (Cancel to silence this warning)",
+                vb::vbOKCancel, "ReadGeometry");
             if (answer == vb::vbCancel) SetWarningsShown(false);
         }
         mark(SMResonance, 0);
@@ -336,9 +348,9 @@ void readDepthProgram(Context& c, const std::vector<std::string>& w, bool wdepth
         if (i > 0) {
             AdvGeomElements(i).DepthUse = -1;
         } else {
-            ShowWarning("Error found with a DEPTH element " + w[k] +
-                            ": not on current structure file list",
-                        "Warning for Geometry file " + c.name);
+            ShowWarning(
+                "Error found with a DEPTH element " + w[k] + ": not on current structure file list",
+                "Warning for Geometry file " + c.name);
         }
     }
 }
@@ -351,15 +363,7 @@ int stopFitRecord(const std::string& target, const std::string& title) {
     const std::string lower = lowerText(target);
     for (int i = 1; i <= ElementList.Nelts; ++i)
         if (lowerText(ElementList.Names(i)) == lower) return i;
-    const TargetRecList& list = STRfile.TRL;
-    std::vector<std::pair<std::string, int>> les;
-    if (list.LogElt.dimensioned()) {
-        const int lastLE = std::min<int>(list.nLE, list.LogElt.UBound());
-        for (int i = std::max(1, list.LogElt.LBound()); i <= lastLE; ++i) {
-            const LogEltRec& le = list.LogElt(i);
-            if (le.MolIndex >= 1) les.emplace_back(SqueezeBlanks(le.Name), le.MolIndex);
-        }
-    }
+    const auto les = MoleculeElementNames();
     auto record = [](int molecule) { return ElementList.Nelts + molecule; };
     for (const auto& [name, mol] : les)
         if (name == target) return record(mol);
@@ -455,7 +459,8 @@ void readFlagVar(const std::vector<std::string>& w, const std::string& keyword,
         };
         if (word.empty()) {
             if (charge) {
-                ShowWarning(must + " ", "ReadGeometry Warning (no argument supplied, file: )" + name);
+                ShowWarning(must + " ",
+                            "ReadGeometry Warning (no argument supplied, file: )" + name);
                 mark(SMGeoFileVariation, 0);
             } else {
                 boxed("ReadGeometry Warning (no argument supplied), file: " + name);
@@ -471,11 +476,11 @@ void readFlagVar(const std::vector<std::string>& w, const std::string& keyword,
     if (keyword != "FLAGVAR_CHARGE") Geometry.FlagVarCalib = -1;
 }
 
-void readEffi(const std::vector<std::string>& w, const std::string& line,
-              const std::string& name) {
+void readEffi(const std::vector<std::string>& w, const std::string& line, const std::string& name) {
     mark(SMPIXEEffi, 4);
     const std::string title = "ReadGeometry: " + name;
-    if (w.size() > 2) ShowWarning("Warning: more than one parameters of EFFI command ignored!", title);
+    if (w.size() > 2)
+        ShowWarning("Warning: more than one parameters of EFFI command ignored!", title);
     const std::string arg = WordAt(w, 1);
     Geometry.EffiGiven = -1;
     if (Geometry.AnalysisType == 4) {
@@ -560,7 +565,8 @@ void readElementLine(Context& c) {
         }
         if (values >= 0) {
             e.MSCutoff = vb::CInt(Number(coef[0]));
-            for (int k = 1; k <= values; ++k) e.MSValues(k) = num(coef[static_cast<std::size_t>(k)]);
+            for (int k = 1; k <= values; ++k)
+                e.MSValues(k) = num(coef[static_cast<std::size_t>(k)]);
         }
         if (i > 0) {
             e.MSCorr = -1;
@@ -586,9 +592,9 @@ void readElementLine(Context& c) {
     const std::size_t m = n - 1;
     if (m == 1) {
         if (ElementList.Nelts == 0)
-            ShowWarning("No elements in structure file,  can't assign NonR correction for line " +
-                            c.line,
-                        "ReadGeometry: Non-Rutherford line");
+            ShowWarning(
+                "No elements in structure file,  can't assign NonR correction for line " + c.line,
+                "ReadGeometry: Non-Rutherford line");
         const int i = elementIndex(w[0]);
         if (i == 0) return;
         std::string file = w[1];
@@ -607,29 +613,28 @@ void readElementLine(Context& c) {
     if (m == 2) {
         const std::string first = upperText(Trim(w[0]));
         const int i = elementIndex(w[1]);
+        // A stopping-power factor for the incident ion (in) or the detected particle.
+        auto factor = [&](bool in, const std::string& missing, const std::string& where) {
+            if (i == 0) {
+                ShowWarning(missing, where);
+                return false;
+            }
+            AdvGeomElement& e = AdvGeomElements(i);
+            e.Element = ElementList.Names(i);
+            (in ? e.StopCorrIn : e.StopCorrOut) = -1;
+            (in ? e.StopFactorIn : e.StopFactorOut) = num(w[2]);
+            (in ? defaults().StopCorrIn : defaults().StopCorrOut) = -1;
+            (in ? defaults().StopFactorIn : defaults().StopFactorOut) = 1.0f;
+            return true;
+        };
         if (first == upperText(Trim(Geometry.IncidentIon))) {
-            if (i == 0) {
-                ShowWarning("Can't find element for Stopping Power or Thin Film Correction ", title);
+            if (!factor(true, "Can't find element for Stopping Power or Thin Film Correction ",
+                        title))
                 return;
-            }
-            AdvGeomElement& e = AdvGeomElements(i);
-            e.Element = ElementList.Names(i);
-            e.StopCorrIn = -1;
-            e.StopFactorIn = num(w[2]);
-            defaults().StopCorrIn = -1;
-            defaults().StopFactorIn = 1.0f;
         } else if (first == upperText(Trim(Geometry.DetectedIon))) {
-            if (i == 0) {
-                ShowWarning("Can't find element for Stopping Power Correction ",
-                            "ReadGeometry: stopping for recoils");
+            if (!factor(false, "Can't find element for Stopping Power Correction ",
+                        "ReadGeometry: stopping for recoils"))
                 return;
-            }
-            AdvGeomElement& e = AdvGeomElements(i);
-            e.Element = ElementList.Names(i);
-            e.StopCorrOut = -1;
-            e.StopFactorOut = num(w[2]);
-            defaults().StopCorrOut = -1;
-            defaults().StopFactorOut = 1.0f;
         } else if (first == "NDPBACK") {
             Geometry.NDPBackA = num(w[1]);
             Geometry.NDPBackB = num(w[2]);
@@ -712,7 +717,8 @@ void ReadKeywordSection(Context& c) {
             } else if (shape == "GAMMA") {
                 defaults().Straggle = 2;
             } else {
-                ShowWarning("Gauss/Gamma parameter missing in STRAG codeword", "ReadGeometry Error");
+                ShowWarning("Gauss/Gamma parameter missing in STRAG codeword",
+                            "ReadGeometry Error");
                 mark(SMStrag, 0);
             }
             Geometry.StragGiven = 1;

@@ -28,22 +28,35 @@ std::function<void()> GeoAssignSigmaCalc;
 namespace geo_read {
 
 std::vector<std::string> Words(const std::string& text, bool quotes) {
+    // Blanks and tabs separate the items, as Mod.NumItems counts them: a file name such as
+    // "si-o.r33" stays one item.
     std::vector<std::string> out;
-    std::string rest = Trim(text);
-    while (!rest.empty()) {
-        std::string separator;
-        std::string item = NextItem(rest, separator, quotes);
-        if (item.empty() && rest.empty()) break;
-        out.push_back(item);
+    std::size_t i = 0;
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    while (i < text.size()) {
+        while (i < text.size() && blank(text[i])) ++i;
+        if (i >= text.size()) break;
+        std::size_t end = i;
+        if (quotes && text[i] == '"') {
+            end = text.find('"', i + 1);
+            end = end == std::string::npos ? text.size() : end + 1;
+        } else {
+            while (end < text.size() && !blank(text[end])) ++end;
+        }
+        out.push_back(text.substr(i, end - i));
+        i = end;
     }
     return out;
 }
 
 std::string RestAfterFirst(const std::string& text) {
-    std::string rest = Trim(text);
-    std::string separator;
-    NextItem(rest, separator);
-    return Trim(rest);
+    const std::vector<std::string> w = Words(text);
+    if (w.empty()) return std::string();
+    const std::size_t at = text.find(w[0]) + w[0].size();
+    std::string rest = text.substr(at);
+    const std::size_t first = rest.find_first_not_of(" \t");
+    const std::size_t last = rest.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
 }
 
 double Number(const std::string& text) {
@@ -366,7 +379,7 @@ void readDerivative(Context& c, std::int16_t& failed) {
     const auto& chain = readChain();
     const bool cycle = std::find(chain.begin(), chain.end(), chainKey(target)) != chain.end() ||
                        chain.size() >= kMaxReadgeoDepth;
-    if (cycle || !FileExists(geoPath(indirected), 0))
+    if (cycle || !FileExists(target, 0))
         throw ReadError{"Indirected GEO file, " + indirected +
                             " apparently does not exist. Many undesired defaults will be used.",
                         "READGEO error"};
@@ -435,9 +448,8 @@ void readPileSpeed() {
     advgeompileup.PileSpeed = 0;
     const auto text = platform::readText(platform::joinPath(FilePath, "PILESPEED"));
     if (!text) return;
-    const std::vector<std::string> w = Words(platform::splitLines(*text).empty()
-                                                 ? std::string()
-                                                 : platform::splitLines(*text).front());
+    const std::vector<std::string> w = Words(
+        platform::splitLines(*text).empty() ? std::string() : platform::splitLines(*text).front());
     if (!w.empty() && Number(w[0]) == 1) advgeompileup.PileSpeed = -1;
 }
 
@@ -586,8 +598,8 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         if (c.file != 0) vb::Close(c.file);
         failed = -1;
     } catch (const vb::RuntimeError&) {
-        ShowWarning("(ReadGeom1) Error in Geometry " + c.name + " at line number: " +
-                        std::to_string(c.counter) + " ('" + c.line + "')",
+        ShowWarning("(ReadGeom1) Error in Geometry " + c.name +
+                        " at line number: " + std::to_string(c.counter) + " ('" + c.line + "')",
                     "ReadGeometry warning: Undetermined Geometry file error: Please Check");
         Geometry.Syntax = -1;
         if (c.file != 0) vb::Close(c.file);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Mod::geo_read {
@@ -41,8 +42,8 @@ struct Context {
     [[noreturn]] void foilComposition() const;
 };
 
-// The items of a text as Mod.NextItem gives them (blank, tab or LF separated); with quotes,
-// an item that starts with a double quote runs to the closing one.
+// The items of a text, separated by blanks and tabs; with quotes, an item that starts with a
+// double quote runs to the closing one.
 std::vector<std::string> Words(const std::string& text, bool quotes = false);
 // The text after the first item, trimmed.
 std::string RestAfterFirst(const std::string& text);
@@ -52,6 +53,10 @@ double Number(const std::string& text);
 inline std::string WordAt(const std::vector<std::string>& w, std::size_t k) {
     return k < w.size() ? w[k] : std::string();
 }
+
+// The logical elements of the current structure that own a molecule: their names without
+// blanks and their molecule numbers.
+std::vector<std::pair<std::string, int>> MoleculeElementNames();
 
 // The keyword section: directives and element lines until the end of the file.
 void ReadKeywordSection(Context& c);

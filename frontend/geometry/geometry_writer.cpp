@@ -130,8 +130,8 @@ void writeHead(Output& out, int analysis) {
     if (isGeneral()) {
         std::string a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, "  ");
         if (g.AngleVar != 0)
-            a += "  " + join({plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
-                             "  ");
+            a += "  " +
+                 join({plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)}, "  ");
         out.line(a);
     } else {
         std::string a = plain(g.IncAngle) + "  " + plain(g.ScatAngle);
@@ -159,8 +159,8 @@ void writeOverrides(Output& out) {
     if (g.OvAngles != 0) {
         std::string a;
         if (isGeneral() && g.AngleVar != 0) {
-            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle), plain(g.IncAngleVar),
-                      plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
+            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle),
+                      plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
                      "  ");
         } else if (isGeneral()) {
             a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, " ");
@@ -251,6 +251,9 @@ std::string inDataFolder(const std::string& name) {
 }
 
 bool derivativeShape(int analysis) {
+    // The editor shows "Indirection" for a derivative, but its head must keep a particle
+    // line, which the reader checks: the default file's analysis decides it.
+    if (analysis < 0 || analysis > 6) analysis = Geometry.AnalysisType;
     std::string name = dlg_FileName;
     dlg_FileName = SplitPath(name, false);
     try {

@@ -8,6 +8,7 @@
 
 #include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
+#include "frontend/geometry/geometry_reader_detail.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_writer_detail.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -32,11 +33,8 @@ std::string recordName(int i) {
     if (!e.Element.empty()) return e.Element;
     if (i <= ElementList.Nelts) return ElementList.Names(i);
     const int molecule = i - ElementList.Nelts;
-    const TargetRecList& list = STRfile.TRL;
-    if (list.LogElt.dimensioned())
-        for (int k = std::max(1, list.LogElt.LBound());
-             k <= std::min<int>(list.nLE, list.LogElt.UBound()); ++k)
-            if (list.LogElt(k).MolIndex == molecule) return SqueezeBlanks(list.LogElt(k).Name);
+    for (const auto& [name, mol] : geo_read::MoleculeElementNames())
+        if (mol == molecule) return name;
     return std::string();
 }
 
@@ -118,7 +116,10 @@ void elementBlock(Output& out, int i) {
     if (e.MSCorr != 0) {
         out.kept();
         out.line(name);
-        const int n = e.MSDirtier != 0 ? 2 : e.MSBrelTrickValue != 0 ? 7 : e.MSBrelTrick != 0 ? 6 : 4;
+        const int n = e.MSDirtier != 0          ? 2
+                      : e.MSBrelTrickValue != 0 ? 7
+                      : e.MSBrelTrick != 0      ? 6
+                                                : 4;
         std::string coef = sgn(e.MSCutoff);
         for (int k = 1; k <= n; ++k) coef += " " + sgn(e.MSValues(k));
         out.kept();
@@ -209,9 +210,9 @@ void lowEnergy(Output& out) {
             out.line("low_e all");
             return;
         default:
-            vb::MsgBox("Code Error:  Illegal option found for AdvGeomLowEnergy:" +
-                           sgn(AdvGeomLowEnergy),
-                       vb::vbExclamation, "Geometry1.Check2");
+            vb::MsgBox(
+                "Code Error:  Illegal option found for AdvGeomLowEnergy:" + sgn(AdvGeomLowEnergy),
+                vb::vbExclamation, "Geometry1.Check2");
     }
 }
 
@@ -344,8 +345,7 @@ void lldAndFlags(Output& out) {
 void lastOptions(Output& out) {
     const GeoRec& g = Geometry;
     if (g.XMLOption > 0) {
-        if (g.XMLOption > 3)
-            vb::MsgBox("Unknown value:  XML=" + sgn(g.XMLOption), vb::vbOKOnly);
+        if (g.XMLOption > 3) vb::MsgBox("Unknown value:  XML=" + sgn(g.XMLOption), vb::vbOKOnly);
         out.kept();
         out.line(g.XMLOption == 2 ? "xml fit" : g.XMLOption == 3 ? "xml onlyfit" : "xml ");
     }
@@ -376,7 +376,7 @@ void beamFoil(Output& out) {
     out.kept();
     out.line("beamfoil " + sgn(BeamFoil.Thickness));
     std::string text;
-    for (int i = 1; i <= c.nElt; ++i) text += c.EltName(i) + " " + plain(c.conc(i)) + " ";
+    for (int i = 1; i <= c.nElt; ++i) text += Trim(c.EltName(i)) + " " + plain(c.conc(i)) + " ";
     out.kept();
     out.line(text);
 }
@@ -398,14 +398,16 @@ void WriteDirectives(Output& out, bool pixe) {
         doubleScattering(out);
         straggling(out);
         guarded([&] {
-            const int last = std::min(ElementList.Nelts + LogicalElementRecords(),
-                                      AdvGeomElements.UBound());
+            const int last =
+                std::min(ElementList.Nelts + LogicalElementRecords(), AdvGeomElements.UBound());
             for (int i = 1; i <= last; ++i) elementBlock(out, i);
         });
         guarded([&] { depthProgram(out); });
         guarded([&] { straggleFactors(out); });
         guarded([&] { lowEnergy(out); });
-        guarded([&] { foil(out, "foil " + sgn(ERDFoil.Thickness) + sgn(ERDFoil.Spread), ERDFoil, "  1"); });
+        guarded([&] {
+            foil(out, "foil " + sgn(ERDFoil.Thickness) + sgn(ERDFoil.Spread), ERDFoil, "  1");
+        });
         guarded([&] { foil(out, "dead " + sgn(DeadLayerFoil.Thickness), DeadLayerFoil, " 1"); });
         guarded([&] {
             if (defaults().NIL == 0) return;

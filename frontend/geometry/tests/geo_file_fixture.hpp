@@ -46,9 +46,8 @@ class GeoFileTest : public GeometryTest {
     bool writeGeo(const std::string& name) {
         Mod::dlg_FileName = name;
         Mod::GeoWriterHost host;
-        return Geometry1::Check2_Click(Mod::Geometry.Indirection != 0 ? 7
-                                                                      : Mod::Geometry.AnalysisType,
-                                       host);
+        return Geometry1::Check2_Click(
+            Mod::Geometry.Indirection != 0 ? 7 : Mod::Geometry.AnalysisType, host);
     }
     // The lines of a file of the data directory.
     std::vector<std::string> lines(const std::string& name) const {

@@ -64,14 +64,20 @@ TEST_F(ReaderTest, HeadVariants) {
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"PIXE", {{3, "4He X"}, {9, "PIXE.dcl"}}, {"Setting filetype 0 to type 26: AXIL PIXE!"}, 0,
+        {"PIXE",
+         {{3, "4He X"}, {9, "PIXE.dcl"}},
+         {"Setting filetype 0 to type 26: AXIL PIXE!"},
+         0,
          [] {
              EXPECT_EQ(Geometry.AnalysisType, 4);
              EXPECT_EQ(Geometry.IsPIXE, -1);
              EXPECT_EQ(Geometry.FileFormat, 26);
              EXPECT_EQ(Geometry.PIXECalFile, "PIXE.dcl");
          }},
-        {"PIGE", {{1, "32"}, {3, "1H 28Si"}}, {}, 0,
+        {"PIGE",
+         {{1, "32"}, {3, "1H 28Si"}},
+         {},
+         0,
          [] {
              EXPECT_EQ(Geometry.AnalysisType, 5);
              EXPECT_EQ(Geometry.IsPIGE, -1);
@@ -79,41 +85,70 @@ TEST_F(ReaderTest, HeadVariants) {
              EXPECT_EQ(Geometry.StruckIon, "28Si");
              EXPECT_EQ(Geometry.IonZ(3), 14);
          }},
-        {"RoI of 3", {{2, "1 2 3"}}, {}, 0,
+        {"RoI of 3",
+         {{2, "1 2 3"}},
+         {},
+         0,
          [] {
              EXPECT_EQ(Geometry.NRoI, 2);
              EXPECT_EQ(Geometry.RoIMin(2), 3);
              EXPECT_EQ(Geometry.RoIMax(2), 0);
          }},
-        {"RoI of 11", {{2, "1 2 3 4 5 6 7 8 9 10 11"}}, {}, 0,
+        {"RoI of 11",
+         {{2, "1 2 3 4 5 6 7 8 9 10 11"}},
+         {},
+         0,
          [] {
              EXPECT_EQ(Geometry.NRoI, 5);
              EXPECT_EQ(Geometry.RoIMax(5), 10);
          }},
-        {"angles of 5", {{7, "0 160 1 2 3"}},
+        {"angles of 5",
+         {{7, "0 160 1 2 3"}},
          {"Unrecognised string 0 160 1 2 3 in angles line of geo file t.geo :  bad assignments"},
-         -1, [] {}},
-        {"angles of 3", {{7, "5 160 30"}}, {}, 0,
+         -1,
+         [] {}},
+        {"angles of 3",
+         {{7, "5 160 30"}},
+         {},
+         0,
          [] {
              EXPECT_EQ(Geometry.GeoType, "GENERAL");
              EXPECT_FLOAT_EQ(Geometry.ExitAngle, 30);
          }},
-        {"type general", {{6, "general"}, {7, "0 160 20"}}, {}, 0,
+        {"type general",
+         {{6, "general"}, {7, "0 160 20"}},
+         {},
+         0,
          [] { EXPECT_EQ(Geometry.GeoType, "GENERAL"); }},
-        {"type G", {{6, "G"}, {7, "0 160 20"}}, {}, 0,
+        {"type G",
+         {{6, "G"}, {7, "0 160 20"}},
+         {},
+         0,
          [] { EXPECT_EQ(Geometry.GeoType, "GENERAL"); }},
         {"type ibm", {{6, "ibm"}}, {}, 0, [] { EXPECT_EQ(Geometry.GeoType, "IBM"); }},
-        {"type xyz", {{6, "xyz"}}, {"Geometry type not recognised, using IBM"}, 0,
+        {"type xyz",
+         {{6, "xyz"}},
+         {"Geometry type not recognised, using IBM"},
+         0,
          [] { EXPECT_EQ(Geometry.GeoType, "IBM"); }},
-        {"one calibration number", {{9, "2.5"}}, {}, 0,
+        {"one calibration number",
+         {{9, "2.5"}},
+         {},
+         0,
          [] {
              EXPECT_FLOAT_EQ(Geometry.Gain, 2.5f);
              EXPECT_FLOAT_EQ(Geometry.Offset, 0);
              EXPECT_FLOAT_EQ(Geometry.CalQuad, 0);
          }},
-        {"format 40", {{1, "40"}}, {"Filetype 40 not recognised"}, 0,
+        {"format 40",
+         {{1, "40"}},
+         {"Filetype 40 not recognised"},
+         0,
          [] { EXPECT_EQ(Geometry.FileFormat, 40); }},
-        {"NRA", {{3, "12C 2H 13C 1H 2722 1H"}}, {}, 0,
+        {"NRA",
+         {{3, "12C 2H 13C 1H 2722 1H"}},
+         {},
+         0,
          [] {
              EXPECT_EQ(Geometry.AnalysisType, 2);
              EXPECT_EQ(Geometry.StruckIon, "12C");
@@ -121,7 +156,10 @@ TEST_F(ReaderTest, HeadVariants) {
              EXPECT_FLOAT_EQ(Geometry.QValue, 2722);
              EXPECT_EQ(Geometry.DetectedIon, "1H");
          }},
-        {"particles of 4", {{3, "4He 4He 1H 1H"}}, {"(ReadGeom1) Error in Geometry t.geo"}, -1,
+        {"particles of 4",
+         {{3, "4He 4He 1H 1H"}},
+         {"(ReadGeom1) Error in Geometry t.geo"},
+         -1,
          [] {}},
     };
     for (const Case& c : cases) {
@@ -180,9 +218,9 @@ TEST_F(ReaderTest, PrematureEndWarnsOnlyOnce) {
 
 TEST_F(ReaderTest, DerivativesReadTheirDefaultThenOverride) {
     write("base.geo", geoText({}, {"chu 1.5"}));
-    write("d.geo",
-          "READGEO base.geo\n" + geoText() + "Energy 2000  3\nCalib 3 40\nROI 1 100 200 300\nSolid 4\n"
-                                             "Angles 10 150\nFWHM 20\nunknown line\n");
+    write("d.geo", "READGEO base.geo\n" + geoText() +
+                       "Energy 2000  3\nCalib 3 40\nROI 1 100 200 300\nSolid 4\n"
+                       "Angles 10 150\nFWHM 20\nunknown line\n");
     EXPECT_EQ(readGeo("d"), 0);
     const GeoRec& g = Geometry;
     EXPECT_EQ(g.Indirection, -1);
@@ -232,8 +270,9 @@ TEST_F(ReaderTest, PixeFilterCountOfZeroFailsTheRead) {
     EXPECT_EQ(dialogs.boxes.back().title, "PIXE geometry file error");
     EXPECT_FLOAT_EQ(Geometry.PIXECalError, 3);
 
-    write("t.geo", geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl"}},
-                           {"FOIL 2", "100 Be", "\\ between", "20.5 C 1 H 2", "beamfoil 50", "Al"}));
+    write("t.geo",
+          geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl"}},
+                  {"FOIL 2", "100 Be", "\\ between", "20.5 C 1 H 2", "beamfoil 50", "Al"}));
     EXPECT_EQ(readGeo("t"), 0);
     EXPECT_EQ(PIXEfoil.nfoil, 2);
     EXPECT_DOUBLE_EQ(PIXEfoil.Foil(2).Thickness, 20.5);
@@ -345,8 +384,8 @@ TEST_F(DirectiveTest, DepthProgramsAndStraggleFactors) {
 }
 
 TEST_F(DirectiveTest, ElementLinesAndUnknownWords) {
-    readLines({"frobnicate", "1 2 3", "Si", "100 1.1 0.9", "Au xs.r33", "4He O 1.1", "O 0.9 10 20",
-               "1 2", "a b c d e f"});
+    readLines({"frobnicate", "1 2 3", "Si", "100 1.1 0.9", "Au xs-1.r33", "4He O 1.1",
+               "O 0.9 10 20", "1 2", "a b c d e f"});
     const auto& L = Geometry.GeoLines;
     EXPECT_EQ(L(10), "frobnicate");
     EXPECT_EQ(L(11), "1 2 3");
@@ -358,7 +397,7 @@ TEST_F(DirectiveTest, ElementLinesAndUnknownWords) {
     EXPECT_EQ(AdvGeomElements(1).MSCorr, -1);
     EXPECT_EQ(AdvGeomElements(1).MSCutoff, 100);
     EXPECT_EQ(AdvGeomElements(3).NonRuth, -1);
-    EXPECT_EQ(AdvGeomElements(3).NonRuthFile, "xs.r33");
+    EXPECT_EQ(AdvGeomElements(3).NonRuthFile, "xs-1.r33");
     EXPECT_EQ(AdvGeomElements(2).StopCorrIn, -1);
     EXPECT_FLOAT_EQ(AdvGeomElements(2).StopFactorIn, 1.1f);
     EXPECT_EQ(AdvGeomElements(2).ThinFilm, -1);
