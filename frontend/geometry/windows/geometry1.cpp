@@ -203,14 +203,14 @@ void Geometry1Form::buildLayout() {
     Label17.Move(120, 300, 1100, 255);
     Combo1.Move(1250, 260, 3420, 315);
     Label24.setCaption("Scattering Geometry");
-    Label24.Move(120, 660, 1620, 255);
-    Combo4.Move(1800, 620, 1500, 315);
+    Label24.Move(120, 660, 1900, 255);
+    Combo4.Move(2050, 620, 1500, 315);
     Label8.setCaption("Ion Energy (keV):");
     Label8.setToolTipText(
         "Note that accurate beam energy is critical for many EBS and NRA spectra. Click for "
         "var=10");
-    Label8.Move(120, 1020, 1620, 255);
-    Text3.Move(1800, 980, 1200, 315);
+    Label8.Move(120, 1020, 1900, 255);
+    Text3.Move(2050, 980, 1200, 315);
     Label19.setCaption("Italics mean variation in geometry file");
     Label19.Move(120, 1300, 4560, 220);
     Label19.setVisible(false);
@@ -235,7 +235,7 @@ void Geometry1Form::buildLayout() {
     const float buttonPos[][4] = {{1650, 660, 900, 330},  {1650, 1040, 900, 330},
                                   {1650, 1420, 900, 330}, {3650, 660, 900, 330},
                                   {3650, 1040, 900, 330}, {1650, 1880, 1400, 330},
-                                  {3750, 1200, 750, 315}, {3150, 1880, 1400, 330},
+                                  {3650, 880, 750, 315},  {3150, 1880, 1400, 330},
                                   {3750, 660, 900, 330}};
     const char* buttonCaptions[] = {"incid", "detect", "struck", "res1", "res2",
                                     "Add Foil Layer", "Browse", "Edit Foil Layer", "Browse"};
@@ -272,6 +272,7 @@ void Geometry1Form::buildLayout() {
     Frame7.setVisible(false);
 
     // Right column: angles, detector, calibration, regions of interest.
+    Frame3.setCaption("");
     Frame3.Move(5040, 60, 4500, 1260);
     Label16.setCaption("Angles (deg)");
     Label16.setToolTipText(
@@ -301,22 +302,24 @@ void Geometry1Form::buildLayout() {
         "Manual section 5.8)");
     Text13.Move(3000, 800, 1250, 315);
 
+    Frame2.setCaption("");
     Frame2.Move(5040, 1380, 4500, 960);
     Label7.setCaption("Detector");
     Label7.Move(120, 200, 1400, 255);
     Label9.setCaption("Resolution FWHM (keV)");
     Label9.setWordWrap(true);
     Label9.setToolTipText(std::string(kFWHMTip) + ". Click for var=2");
-    Label9.Move(1680, 120, 975, 375);
+    Label9.Move(1400, 120, 1500, 375);
     Text4.setToolTipText(kFWHMTip);
-    Text4.Move(1680, 540, 1100, 315);
+    Text4.Move(1400, 540, 1100, 315);
     Label12.setCaption("Solid Angle (msr)");
     Label12.setWordWrap(true);
     Label12.setToolTipText("Detector solid angle (see calculator in More+)");
-    Label12.Move(3000, 120, 1350, 375);
+    Label12.Move(3300, 120, 1100, 375);
     Text7.setToolTipText("Detector solid angle (see calculator in More+)");
-    Text7.Move(3000, 540, 1250, 315);
+    Text7.Move(3300, 540, 1050, 315);
 
+    Frame1.setCaption("");
     Frame1.Move(5040, 2400, 4500, 1320);
     Label13.setCaption("Energy Calibration: ");
     Label13.setToolTipText(kCalibTip);
@@ -339,7 +342,7 @@ void Geometry1Form::buildLayout() {
     Text16.setToolTipText("% error of PIXE:  defaults to 10%");
     Text16.Move(1400, 880, 900, 315);
     Text16.setVisible(false);
-    Text12.Move(2400, 880, 1300, 315);
+    Text12.Move(2400, 880, 1200, 315);
     Text12.setVisible(false);
 
     Frame5.setCaption("Set regions of interest");
@@ -509,9 +512,16 @@ bool Geometry1Form::Form_Load() {
             Command6(i).setCaption(*particles[i]);
             Command6(i).setVisible(false);
         }
+        // Each button with its label: Label5(1) to (3) name buttons 0 to 2, Label5(5) and
+        // (4) the two reaction products.
         auto showButtons = [this](int n) {
-            for (int i = 0; i < n; ++i) Command6(i).setVisible(true);
+            const int labelOf[] = {1, 2, 3, 5, 4};
+            for (int i = 0; i < 5; ++i) {
+                Command6(i).setVisible(i < n);
+                Label5(labelOf[i]).setVisible(i < n);
+            }
         };
+        showButtons(0);
         switch (g.AnalysisType) {
             case 0: showButtons(1); break;
             case 2: case 3: showButtons(5); break;
@@ -935,7 +945,13 @@ bool Geometry1Form::mnuSaveFile_Click() {
     if (!GeoName.empty()) {
         dlg_FileName = GeoName;
         if (dlg_FileName.find(".geo") == std::string::npos) dlg_FileName += ".geo";
-        return write();
+        const bool written = write();
+        // The derivative shape of the writer leaves the marker to its caller.
+        if (written && Geometry.Indirection != 0 && !GeoUnsaved.empty()) {
+            GeoUnsaved.clear();
+            SetGeoFileCaption(GeoName);
+        }
+        return written;
     }
     if (c.showSaveGeom) c.showSaveGeom();
     return false;
@@ -986,7 +1002,8 @@ void Geometry1Form::setPIXEControls(bool pixe) {
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &List1, &Label5(3), &Command6(5), &Command6(6), &Command6(7), &Text12, &Text16})
         c->setVisible(pixe);
-    Label5(3).setVisible(true);  // its caption names the filters or the struck nucleus
+    // Its caption names the filters, or the struck nucleus while that button shows.
+    Label5(3).setVisible(pixe || Command6(2).Visible());
     for (forms::Control* c : std::initializer_list<forms::Control*>{&Text11, &Label14, &Label15,
                                                                     &Text9, &Text4})
         c->setVisible(!pixe);
@@ -1001,7 +1018,7 @@ void Geometry1Form::setPIXEControls(bool pixe) {
             "include high energy tailoff from detector thickness.");
         Label9.setCaption("Funny Filter Help");
         Label9.setBorderStyle(1);
-        Label9.Move(1680, 240, 1575, 255);
+        Label9.Move(1400, 240, 1575, 255);
         Label9.setToolTipText("Click for example of how to implement a funny filter");
         Label5(2).setCaption("Detected photon: ");
         Label23.setCaption("PIXerr");
@@ -1017,7 +1034,7 @@ void Geometry1Form::setPIXEControls(bool pixe) {
         Label23.setCaption("Quad:");
         Label9.setCaption("Resolution FWHM (keV)");
         Label9.setBorderStyle(0);
-        Label9.Move(1680, 120, 975, 375);
+        Label9.Move(1400, 120, 1500, 375);
         Label9.setToolTipText(kFWHMTip);
     }
 }
