@@ -451,3 +451,11 @@ void StoreRoIRows(const std::array<RoIRow, 5>& rows, std::int16_t nRoI) {
 }
 
 }  // namespace Mod
+
+namespace Geometry1 {
+
+void OpenDerivative(const std::string& derivative) {
+    Mod::OpenReadgeoEditor(Mod::Geometry.ReadgeoFile, derivative);
+}
+
+}  // namespace Geometry1

@@ -139,3 +139,8 @@ void CheckRoIRows(std::array<RoIRow, 5>& rows, std::int16_t& nRoI);
 void StoreRoIRows(const std::array<RoIRow, 5>& rows, std::int16_t nRoI);
 
 }  // namespace Mod
+
+namespace Geometry1 {
+// A new derivative named derivative of the default file the record names (ReadgeoFile).
+void OpenDerivative(const std::string& derivative);
+}  // namespace Geometry1
