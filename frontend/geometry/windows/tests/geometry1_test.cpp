@@ -113,6 +113,11 @@ TEST_F(Geometry1Test, TheNullGeometrySavesWithoutAName) {
     EXPECT_FLOAT_EQ(Geometry.Energy, 1500);
     EXPECT_EQ(Geometry.RoIMin(1), 50);
     EXPECT_EQ(Geometry.RoIMax(1), 400);
+    // The save dialog's way: the name in dlg_FileName, then the hidden check box toggled.
+    dlg_FileName = "copy.geo";
+    g.Check2.setValue(1);
+    EXPECT_TRUE(exists("copy.geo"));
+    EXPECT_EQ(view.listItem(ListId::List2, 0), "null") << "the saved file joins the list";
 }
 
 TEST_F(Geometry1Test, ADerivativeShowsItsReadgeoFrameAndLocksTheDefaults) {
