@@ -42,9 +42,7 @@ ChngeDir::ChngeDir() : Form("ChngeDir", true) {
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Unload(); };
     Load = [this] { Form_Load(); };
-    Unloaded = [this](int&) {
-        RunWindows::storePlace(*this, Mod::ChngeDirRect, false);
-    };
+    Unloaded = [this](int&) { RunWindows::storePlace(*this, Mod::ChngeDirRect, false); };
 }
 
 void ChngeDir::Form_Load() {

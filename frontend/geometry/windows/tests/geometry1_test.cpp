@@ -432,8 +432,8 @@ TEST_F(Geometry1Test, ANewDerivativeStartsUnsavedWithEveryOverrideOff) {
     EXPECT_FALSE(g.Frame4.Visible());
     EXPECT_EQ(g.Text14.Text(), "ausi170.geo");
     for (forms::Control* l : std::initializer_list<forms::Control*>{
-             &g.Label2(0), &g.Label3(0), &g.Label8, &g.Label9, &g.Label10, &g.Label11,
-             &g.Label12, &g.Label14, &g.Label15, &g.Label23})
+             &g.Label2(0), &g.Label3(0), &g.Label8, &g.Label9, &g.Label10, &g.Label11, &g.Label12,
+             &g.Label14, &g.Label15, &g.Label23})
         EXPECT_FALSE(l->Enabled()) << l->Name();
     EXPECT_TRUE(g.Label2(1).Enabled()) << "of the region labels only region 1's";
 

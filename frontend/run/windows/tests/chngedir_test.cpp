@@ -1,6 +1,8 @@
 // The directory chooser driven as a user would: the lists follow each other, a file click in
 // mode "2", OK and Cancel in modes "0" and "1", and the place it keeps.
 
+#include "frontend/run/windows/chngedir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +19,6 @@
 #include "frontend/platform/system.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/talvo_ini.hpp"
-#include "frontend/run/windows/chngedir.hpp"
 
 namespace {
 
@@ -123,7 +124,8 @@ TEST_F(ChngeDirTest, ModeTwoTakesTheClickedDefaultGeometry) {
 }
 
 TEST_F(ChngeDirTest, ModeZeroStartsANewBatchInTheChosenDirectory) {
-    user.boxes.answerBox(vb::vbNo, "Changing the Directory Will Reset the File and Geometry lists.");
+    user.boxes.answerBox(vb::vbNo,
+                         "Changing the Directory Will Reset the File and Geometry lists.");
     RunWindows::ChangeDataDirectory();
     EXPECT_FALSE(forms::isLoaded<ChngeDir>());
     EXPECT_EQ(user.boxes.boxes.back().title, "WARNING");
