@@ -120,7 +120,7 @@ void OpenGeometryEditor(const std::string& name) {
         editor.setKeepAdvGeomOpen(false);
         editor.showReadgeoFrame(Geometry.Indirection != 0);
     } catch (const std::exception&) {
-        // The Part's run-time error ends the procedure without a message.
+        // A run-time error ends the opening without a message.
     }
 }
 
