@@ -6,6 +6,7 @@
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/timer.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     RunWindows::FormIniFrame iniFrame(frame);
     Mod::setIniFrame(&iniFrame);
     RunWindows::InstallWarningsPage();
+    // The geometry procedures act on the editor window.
+    GeometryWindows::Install();
     frame.Show();
     // The main window opens in the frame at start.
     MainWindows::ShowQVRcontrol();
