@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,17 @@ namespace Mod {
 // The list boxes and selectors of the main window.
 enum class ListId { List1, List2, List3, List4, List5, List6, Combo1, Combo3 };
 // The controls whose caption, tool tip or font the procedures set.
-enum class LabelId { Command7, Label19, Label15, Label9, Picture1 };
+enum class LabelId { Command7, Label19, Label15, Label9, Picture1, Label12, Label13, Label14 };
 // The windows the procedures unload.
 enum class FormId { QVRordEditor, Plotspectra, Structure1, Structure2, Structure3, Structure4 };
+// The menu items whose Enabled the procedures set: "&Add Geometry", "&Edit Geometry",
+// "&Add Spectra", "&Remove spectrum", "&Delete Geometry".
+enum class MenuId { mnuAddGeom, mnuCreateGeom, mnuAddFiles, mnuRemoveFile, mnuRemoveGeometry };
 
 inline constexpr int kListCount = 8;
-inline constexpr int kLabelCount = 5;
+inline constexpr int kLabelCount = 8;
 inline constexpr int kFormCount = 6;
+inline constexpr int kMenuCount = 5;
 
 class QVRcontrolView {
   public:
@@ -61,6 +66,12 @@ class QVRcontrolView {
     virtual void unloadForm(FormId id) = 0;
     // Shows the save dialog DLG_Save_batch, which later sets dlg_FileName and runs the writer.
     virtual void showSaveBatchDialog() = 0;
+    // Shows the structure save dialog DLG_Save_Struc and returns once it is closed (handling
+    // window events meanwhile); its OK sets dlg_FileName and runs the structure writer.
+    virtual void showSaveStructureDialog() = 0;
+
+    virtual bool menuEnabled(MenuId id) const = 0;
+    virtual void setMenuEnabled(MenuId id, bool on) = 0;
 };
 
 // Keeps every value in memory and records the hooks: the view when no window is installed,
@@ -140,6 +151,12 @@ class RecordingQVRcontrolView : public QVRcontrolView {
     }
     void unloadForm(FormId id) override { unloaded.push_back(id); }
     void showSaveBatchDialog() override { ++saveDialogShown; }
+    void showSaveStructureDialog() override {
+        ++saveStructureDialogShown;
+        if (onSaveStructureDialog) onSaveStructureDialog();
+    }
+    bool menuEnabled(MenuId id) const override { return menus_[static_cast<int>(id)]; }
+    void setMenuEnabled(MenuId id, bool on) override { menus_[static_cast<int>(id)] = on; }
 
     ListState& list(ListId id) { return lists_[static_cast<int>(id)]; }
     const ListState& list(ListId id) const { return lists_[static_cast<int>(id)]; }
@@ -156,11 +173,15 @@ class RecordingQVRcontrolView : public QVRcontrolView {
     bool stopEngineAnswer = false;
     std::vector<FormId> unloaded;
     int saveDialogShown = 0;
+    int saveStructureDialogShown = 0;
+    // What the structure save dialog does while it is shown (a test's stand-in for the user).
+    std::function<void()> onSaveStructureDialog;
 
   private:
     std::string caption_;
     std::array<ListState, kListCount> lists_{};
     std::array<LabelState, kLabelCount> labels_{};
+    std::array<bool, kMenuCount> menus_{};
 };
 
 // The main window in use; without an installed one, a process-wide recording view.
