@@ -1,9 +1,8 @@
 #include "frontend/plots/spectra_plot.hpp"
 
-#include <utility>
+#include <optional>
 
-#include "frontend/main/mod_text.hpp"
-#include "frontend/platform/files.hpp"
+#include "frontend/main/show_sample.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 
@@ -14,35 +13,14 @@ bool PlotFormsReady = true;
 
 namespace {
 
-// The records the links hold until their owners install their own.
-std::vector<SpecViewRec> heldOpened;
-vb::Array<std::int16_t> heldShown{0, 0};
-
-SpectraPlotLinks defaultLinks() {
-    SpectraPlotLinks l;
-    l.Opened = []() -> std::vector<SpecViewRec>& { return heldOpened; };
-    l.Shown = []() -> vb::Array<std::int16_t>& { return heldShown; };
-    l.HeaderNumber = nullptr;
-    l.SetCalibrationStart = nullptr;
-    return l;
-}
-
-SpectraPlotLinks links = defaultLinks();
+SpectraPlotLinks links;
 
 constexpr int kFileMathSlot = 21;
 constexpr int kPolyFitSlot = 22;
 
-// The first item of line n (from 1) of lines, as a number; 0 when the line is missing.
-float firstItem(const std::vector<std::string>& lines, std::size_t n) {
-    if (n == 0 || n > lines.size()) return 0;
-    std::string text = lines[n - 1], separator;
-    return static_cast<float>(vb::Val(NextItem(text, separator)));
-}
-
 std::optional<double> headerNumber(const std::string& path, const std::string& keyword,
                                    const std::string& unit) {
-    if (!links.HeaderNumber) return std::nullopt;
-    return links.HeaderNumber(path, keyword, unit, false);
+    return HeaderNumber(path, keyword, unit, false);
 }
 
 }  // namespace
@@ -70,34 +48,9 @@ CurveStyle& SpectraCurveStyle(int curve) {
 
 void ReadHeaderValues(const std::string& path, SpectrumRec& rec) {
     const std::int16_t code = rec.Format;
-    auto both = [&rec](float t) { rec.LiveTime = rec.RealTime = t; };
-    auto lines = [&path] { return platform::readLines(path).value_or(std::vector<std::string>{}); };
     switch (code) {
-        case 0: case 4: case 5: case 6: case 7: case 10: case 11: case 12: case 19: case 25:
-        case 29:
-            both(firstItem(lines(), 1));
-            return;
-        case 3: case 8: case 9: case 13:
-            both(firstItem(lines(), 15));
-            return;
-        case 18:
-            both(firstItem(lines(), 514));
-            return;
-        case 20: case 24: {
-            const std::vector<std::string> l = lines();
-            // Line 1 holds the count of lines to skip; the value is the second item after them.
-            const long long skip = static_cast<long long>(vb::Int(firstItem(l, 1)));
-            const long long n = 2 + (skip > 0 ? skip : 0);
-            float value = 0;
-            if (n <= static_cast<long long>(l.size())) {
-                std::string text = l[static_cast<std::size_t>(n - 1)], separator;
-                NextItem(text, separator);
-                value = static_cast<float>(vb::Val(NextItem(text, separator)));
-            }
-            both(value);
-            return;
-        }
-        case 1: case 2: {
+        case 1:
+        case 2: {
             // The number after the keyword up to its unit; a time without its unit is taken
             // as 100 s and a charge that is missing or 0 as 10 uC.
             rec.LiveTime = static_cast<float>(headerNumber(path, "Ltime", "secs").value_or(100));
@@ -106,13 +59,20 @@ void ReadHeaderValues(const std::string& path, SpectrumRec& rec) {
             rec.Charge = charge == 0 ? 10.0f : charge;
             return;
         }
-        case 16:
-            both(100);
-            vb::MsgBox("PNL Ascii data,  livetime in first line, chars 37-42,  (?) but what are "
-                       "the units?");
+        case 0: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+        case 12: case 13: case 16: case 18: case 19: case 20: case 24: case 25: case 29: {
+            // The sample display's rules by format; the charge stays the batch's.
+            float charge = rec.Charge;
+            try {
+                ReadLiveTimes(path, code, charge, rec.LiveTime, rec.RealTime);
+            } catch (const vb::RuntimeError&) {
+                // A file that cannot be read fails its count read as well and is dropped.
+                rec.LiveTime = rec.RealTime = 0;
+            }
             return;
+        }
         default:
-            both(100);
+            rec.LiveTime = rec.RealTime = 100;
             if (WarningsShown &&
                 vb::MsgBox("Default livetime =" + vb::Str(rec.LiveTime) + ";  file format# =" +
                                vb::Str(code) + " (press Cancel to avoid this message)",
@@ -125,9 +85,7 @@ void ReadHeaderValues(const std::string& path, SpectrumRec& rec) {
 void ResetSpectraPlot() {
     LastOpened = -1;
     PlotFormsReady = true;
-    heldOpened.clear();
-    heldShown.ReDim(0, 0);
-    links = defaultLinks();
+    links = SpectraPlotLinks{};
 }
 
 }  // namespace Mod

@@ -1,14 +1,12 @@
 #pragma once
 // What the spectra plot keeps beside the main window's records: the count of spectra opened
 // in it, whether the plot windows may read at their load, the style slot of each curve, the
-// header values of a data file opened without association, and the few links to windows
-// that build the records it reads (the main window's opened spectra and shown flags, its
-// header keyword scan, and the calibration tool's start rows).
+// header values of a data file opened without association, and the link to the calibration
+// tool's start rows.
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,21 +23,10 @@ extern std::int16_t LastOpened;
 // then only places them.
 extern bool PlotFormsReady;
 
-// How the spectra plot reaches records other windows own. Each member has a working default
-// that holds the record here until its owner installs its own.
+// The calibration tool's element names of its first four rows and its current row (also
+// CalibElements, CalibRow, CalibSlot), which the spectra plot's load sets; nothing is done
+// while no tool is installed.
 struct SpectraPlotLinks {
-    // The spectra opened in the plot, from index 0 (also SpecViewAux, OpenedSpectra).
-    std::function<std::vector<SpecViewRec>&()> Opened;
-    // The shown flag of every curve, -1 shown, 0 not (also SpectraShown, ShownFlags).
-    std::function<vb::Array<std::int16_t>&()> Shown;
-    // The main window's header keyword scan: the number between keyword and unit in the
-    // file's first field holding keyword; nothing when there is none. Without it a code 1 or
-    // 2 file reads as having no such field.
-    std::function<std::optional<double>(const std::string& path, const std::string& keyword,
-                                        const std::string& unit, bool caseBlind)>
-        HeaderNumber;
-    // The calibration tool's element names of its first four rows and its current row (also
-    // CalibElements, CalibRow, CalibSlot); nothing is done while no tool is installed.
     std::function<void(const std::array<std::string, 4>& elements, std::int16_t row)>
         SetCalibrationStart;
 };

@@ -46,11 +46,12 @@ WindowRectRec& place() { return WindowRect(Win::Plotspectra); }
 
 // Curve k's shown flag, -1 shown; the flags grow to k, new ones from the curve's style.
 vb::Array<std::int16_t>& shownFlags(int last) {
-    vb::Array<std::int16_t>& shown = spectraPlotLinks().Shown();
+    vb::Array<std::int16_t>& shown = SpectraShown;
     const int first = shown.dimensioned() ? shown.UBound() + 1 : 0;
     if (first <= last) {
         shown.ReDimPreserve(last);
         for (int k = first; k <= last; ++k) shown(k) = SpectraCurveStyle(k).Shown ? -1 : 0;
+        if (ShowFlagsSize < last) ShowFlagsSize = static_cast<std::int16_t>(last);
     }
     return shown;
 }
@@ -249,7 +250,7 @@ void Plotspectra::Form_Load() {
         }
 
         // 5. The sample's data files without association, as opened spectra from 0.
-        std::vector<SpecViewRec>& opened = spectraPlotLinks().Opened();
+        std::vector<SpecViewRec>& opened = SpecViewAux;
         LastOpened = -1;
         const int first = sample.NumSpectra;
         for (int k = 0; k < sample.PendingDataFiles; ++k) {
@@ -293,8 +294,8 @@ void Plotspectra::Form_Load() {
         }
 
         // 10. The cursor line at the frame's left edge.
-        placeInPicture(Line1, static_cast<float>(Plot.Left), static_cast<float>(Plot.Top), 0,
-                       static_cast<float>(Plot.Height));
+        CursorX = static_cast<float>(Plot.Left);
+        placeCursor();
 
         // 11. The spectra for the calibration tool; choosing the first opens nothing.
         Combo2.Clear();
@@ -340,6 +341,10 @@ void Plotspectra::placeInPicture(forms::Control& c, float left, float top, float
     c.Move(l, t, width * sx, height * sy);
 }
 
+void Plotspectra::placeCursor() {
+    placeInPicture(Line1, CursorX, static_cast<float>(Plot.Top), 0, static_cast<float>(Plot.Height));
+}
+
 void Plotspectra::Form_Resize() {
     if (!Enabled()) return;
     WindowRectRec& rect = place();
@@ -350,6 +355,7 @@ void Plotspectra::Form_Resize() {
     try {
         Picture1.Move(0, 0, W - 15, H - 1860);
         Picture1.Scale(0, 0, 6700, 5000);
+        placeCursor();
         Frame1.Move(0, H - 1850, 3050, 800);
         const float rowB = H - 1740, rowC = H - 1380, rowD = H - 1020;
         Command1.Move(3150, rowB, 450, 300);
@@ -357,17 +363,17 @@ void Plotspectra::Form_Resize() {
         Command3.Move(4110, rowB, 450, 300);
         Command4.Move(4590, rowB, 450, 300);
         Label11(0).Move(5150, rowB + 30, 700, 240);
-        Label11(1).Move(5900, rowB + 30, 900, 240);
-        Label11(2).Move(6850, rowB + 30, 450, 240);
-        Label1.Move(7400, rowB + 30, 650, 240);
-        Label3.Move(8080, rowB + 30, 700, 240);
+        Label11(1).Move(5900, rowB + 30, 960, 240);
+        Label11(2).Move(6900, rowB + 30, 420, 240);
+        Label1.Move(7350, rowB + 30, 720, 240);
+        Label3.Move(8100, rowB + 30, 680, 240);
         Label11(3).Move(5150, rowC + 30, 700, 240);
         Command5.Move(3150, rowC, 450, 300);
         Command6.Move(3630, rowC, 450, 300);
         Command11.Move(4110, rowC, 930, 300);
         Command13.Move(5900, rowC, 1000, 300);
-        Label2.Move(7400, rowC + 30, 650, 240);
-        Label4.Move(8080, rowC + 30, 700, 240);
+        Label2.Move(7350, rowC + 30, 720, 240);
+        Label4.Move(8100, rowC + 30, 680, 240);
         Command12(0).Move(0, rowD, 1350, 300);
         Command12(1).Move(1380, rowD, 450, 300);
         Combo1.Move(1860, rowD, 800, 300);
@@ -416,7 +422,7 @@ void Plotspectra::GraphUpdate() {
         }
         SampleRec& sample = currentSample();
         const int n = std::min<int>(sample.NumSpectra, static_cast<int>(SpecView.size()));
-        std::vector<SpecViewRec>& opened = spectraPlotLinks().Opened();
+        std::vector<SpecViewRec>& opened = SpecViewAux;
         const int lastOpened = std::min<int>(LastOpened, static_cast<int>(opened.size()) - 1);
         vb::Array<std::int16_t>& shown = shownFlags(std::max(nAssoc, n) + lastOpened + 1);
 
@@ -521,14 +527,15 @@ void Plotspectra::axes(forms::Canvas& object, const std::string& xxlabel, float 
                        float xxmax, const std::string& yylabel, float yymin, float yymax) {
     std::vector<plotcanvas::LegendRow> rows;
     if (SpectraAxes.Legend) {
-        const vb::Array<std::int16_t>& shown = spectraPlotLinks().Shown();
+        const vb::Array<std::int16_t>& shown = SpectraShown;
         auto isShown = [&shown](int k) {
             return shown.dimensioned() && k <= shown.UBound() && shown(k) != 0;
         };
         const int nAssoc = std::min<int>(associations(), static_cast<int>(SpecView.size()));
+        // A linked spectrum is never drawn and gets no row.
         for (int h = 0; h < nAssoc; ++h)
-            if (isShown(h)) rows.push_back({SpectraCurveStyle(h), SpecView[static_cast<std::size_t>(h)].Label});
-        const std::vector<SpecViewRec>& opened = spectraPlotLinks().Opened();
+            if (isShown(h) && SpecView[static_cast<std::size_t>(h)].LinkNum < 1) rows.push_back({SpectraCurveStyle(h), SpecView[static_cast<std::size_t>(h)].Label});
+        const std::vector<SpecViewRec>& opened = SpecViewAux;
         for (int i = 0; i <= LastOpened && i < static_cast<int>(opened.size()); ++i)
             if (isShown(nAssoc + i))
                 rows.push_back({SpectraCurveStyle(nAssoc + i), opened[static_cast<std::size_t>(i)].Label});

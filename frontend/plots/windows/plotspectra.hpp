@@ -60,6 +60,7 @@ struct Plotspectra : forms::Form {
     plotcanvas::Frame Plot;  // PlotLeft, PlotTop, PlotWidth, PlotHeight
     int ChanSpan = 512;
     int ChanWidth = 8;  // picture units per channel, set by every curve drawn
+    float CursorX = 885;  // the cursor line's place, picture units
 
     // Where each RoI rectangle stands in picture units (Shape1(k) shows it).
     struct RoIRect {
@@ -95,6 +96,7 @@ struct Plotspectra : forms::Form {
   private:
     int associations() const;
     float displayScale(int h) const;
+    void placeCursor();
     void placeInPicture(forms::Control& c, float left, float top, float width, float height);
     void reportLoadError(int counter);
 };
