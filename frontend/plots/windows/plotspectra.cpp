@@ -149,14 +149,7 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
     Resize = [this] { Form_Resize(); };
     Check1.Click = [this] { Check1_Click(); };
     Check4.Click = [this] { Check4_Click(); };
-    Unloaded = [this](int&) {
-        place().Open = false;
-        SpecPlotKeep.LogY = LogY;
-        SpecPlotKeep.Normflag = Normflag;
-        SpecPlotKeep.NormCharge = NormCharge;
-        SpecPlotKeep.NormToRoI = NormToRoI;
-        SpecPlotKeep.AutoRange = AutoRange;
-    };
+    Unloaded = [](int&) { place().Open = false; };
 }
 
 int Plotspectra::associations() const { return qvrcontrol().listCount(ListId::List3); }
@@ -170,7 +163,7 @@ void Plotspectra::reportLoadError(int counter) {
 }
 
 void Plotspectra::Form_Load() {
-    // 1. The place: defaults, then every stored value that is not 0.
+    // The place: defaults, then every stored value that is not 0.
     WindowRectRec& rect = place();
     setEnabled(false);
     setLeft(rect.Left ? static_cast<float>(rect.Left) : 6000.0f);
@@ -179,12 +172,12 @@ void Plotspectra::Form_Load() {
     setEnabled(true);
     setWidth(rect.Width ? static_cast<float>(rect.Width) : 9000.0f);
     rect.Open = true;
-    // 2. The start-up's font pass reads nothing.
+    // The start-up's font pass reads nothing.
     if (!PlotFormsReady) return;
 
     int counter = 0;
     try {
-        // 3. The display state and the frame at the first load.
+        // The display state and the frame at the first load.
         if (!Visible()) {
             LogY = SpecPlotKeep.LogY;
             Plot = plotcanvas::Frame{};
@@ -205,7 +198,7 @@ void Plotspectra::Form_Load() {
             }
         }
 
-        // 4. One record per association, with its geometry values and its counts.
+        // One record per association, with its geometry values and its counts.
         SampleRec& sample = currentSample();
         NSpec = static_cast<std::int16_t>(associations());
         if (SpecView.size() < static_cast<std::size_t>(NSpec)) SpecView.resize(static_cast<std::size_t>(NSpec));
@@ -249,7 +242,7 @@ void Plotspectra::Form_Load() {
             if (Xmin < vb::Val(Text2.Text())) Text2.setText(vb::Str(Xmin));
         }
 
-        // 5. The sample's data files without association, as opened spectra from 0.
+        // The sample's data files without association, as opened spectra from 0.
         std::vector<SpecViewRec>& opened = SpecViewAux;
         LastOpened = -1;
         const int first = sample.NumSpectra;
@@ -276,10 +269,10 @@ void Plotspectra::Form_Load() {
             }
         }
 
-        // 7. The redraw.
+        // The redraw.
         Check4_Click();
 
-        // 8, 9. The picture's font, and the printer's (a printer that refuses it is passed over).
+        // The picture's font, and the printer's (a printer that refuses it is passed over).
         if (!SpectraFont.Name.empty()) Picture1.setFontName(SpectraFont.Name);
         Picture1.setFontBold(SpectraFont.Bold);
         if (SpectraFont.Size > 6) Picture1.setFontSize(SpectraFont.Size);
@@ -293,11 +286,11 @@ void Plotspectra::Form_Load() {
         } catch (...) {
         }
 
-        // 10. The cursor line at the frame's left edge.
+        // The cursor line at the frame's left edge.
         CursorX = static_cast<float>(Plot.Left);
         placeCursor();
 
-        // 11. The spectra for the calibration tool; choosing the first opens nothing.
+        // The spectra for the calibration tool; choosing the first opens nothing.
         Combo2.Clear();
         for (int h = 0; h < sample.NumSpectra && static_cast<std::size_t>(h) < sample.Spectra.size(); ++h) {
             counter = h;
@@ -309,11 +302,11 @@ void Plotspectra::Form_Load() {
             Combo2.setEnabled(true);
         }
 
-        // 12. The calibration tool's start rows.
+        // The calibration tool's start rows.
         if (spectraPlotLinks().SetCalibrationStart)
             spectraPlotLinks().SetCalibrationStart({"Au", "Ni", "Si", "O"}, 0);
 
-        // 13. The shown flags of every curve and of the particle spectra from the styles.
+        // The shown flags of every curve and of the particle spectra from the styles.
         const int last = std::max<int>(NumFitSpectra, NSpec + LastOpened + 1);
         vb::Array<std::int16_t>& shown = shownFlags(last);
         for (int i = 0; i <= last; ++i) {

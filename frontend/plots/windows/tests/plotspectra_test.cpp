@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -210,6 +209,19 @@ TEST(PlotCanvasSymbols, ShapesAndSizes) {
 
 // ---------------------------------------------------------------- images
 
+// The image canvas's pixels as 0xAARRGGBB.
+vb::Picture pixels(forms::Canvas& c) {
+    return forms::toPicture(static_cast<forms::ImageBackend&>(c.backend()).image());
+}
+std::uint32_t pixel(const vb::Picture& p, int x, int y) {
+    return p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                    static_cast<std::size_t>(x)];
+}
+bool dark(std::uint32_t argb) {
+    const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return r + g + b < 3 * 128;
+}
+
 TEST(PlotCanvasImage, FlatSpectrumInRed) {
     forms::testkit::ensureApplication();
     forms::Canvas c(std::make_unique<forms::ImageBackend>(670, 500));
@@ -217,8 +229,8 @@ TEST(PlotCanvasImage, FlatSpectrumInRed) {
     vb::Array<float> data = flat(512, 500);
     float ratio = 1, dmin = 0, dmax = 1000;
     plotcanvas::drawit(c, ratio, data, dmin, dmax, 512, style(0, 1, 6), {}, {0, 512, false, 1});
-    const QImage& img = static_cast<forms::ImageBackend&>(c.backend()).image();
-    auto red = [&img](int x, int y) { return img.pixel(x, y) == qRgb(255, 0, 0); };
+    const vb::Picture img = pixels(c);
+    auto red = [&img](int x, int y) { return pixel(img, x, y) == 0xFFFF0000u; };
     for (int x = 89; x <= 498; ++x) EXPECT_TRUE(red(x, 264)) << x;
     // A line leaves out its end pixel, as the screen's lines do: the riser ends above the
     // frame's bottom edge at row 454.
@@ -226,7 +238,7 @@ TEST(PlotCanvasImage, FlatSpectrumInRed) {
     int elsewhere = 0;
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 670; ++x)
-            if (img.pixel(x, y) != qRgb(255, 255, 255) && !(y == 264 && x >= 88 && x <= 499) &&
+            if (pixel(img, x, y) != 0xFFFFFFFFu && !(y == 264 && x >= 88 && x <= 499) &&
                 !(x == 498 && y >= 264 && y <= 454))
                 ++elsewhere;
     EXPECT_EQ(elsewhere, 0);
@@ -239,20 +251,22 @@ TEST(RotatedText, ReadsUpward) {
     c.setFontSize(14);
     Rtextbas::PrintRotatedText(90, c, "ignored", 99, 1500, 4500, "Counts");
     EXPECT_EQ(c.FontRotation(), 0);  // the turned font is not left selected
-    const QImage& img = static_cast<forms::ImageBackend&>(c.backend()).image();
+    const vb::Picture img = pixels(c);
     int x0 = 400, x1 = -1, y0 = 400, y1 = -1;
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 400; ++x)
-            if (qGray(img.pixel(x, y)) < 128) {
+            if (dark(pixel(img, x, y))) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x);
                 y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
     ASSERT_GE(x1, x0);
     EXPECT_GE(y1 - y0 + 1, 3 * (x1 - x0 + 1));
-    // Upward: the text starts at the bottom, the capital C, the tallest letter, at the
-    // bottom end of the ink column, and it lies right of... above its start point.
+    // Turned counter-clockwise about its start (100, 300) in pixels, the text runs up from
+    // there with its tops to the left: the ink lies above row 300 and right of column 100
+    // (turned the other way it would lie below and to the left).
     EXPECT_LE(y1, 300);
     EXPECT_GE(x0, 100 - 2);
+    EXPECT_LT(y0, 300 - 30);
 }
 
 // ---------------------------------------------------------------- axes
@@ -573,6 +587,38 @@ TEST_F(PlotspectraWindow, TwoAssociationsFillTheCalibrationChoice) {
     EXPECT_EQ(row, 0);
 }
 
+TEST_F(PlotspectraWindow, AFailureEndsTheLoadWithItsCounter) {
+    flatAssociation("one.dat", 100);
+    writeCounts("two.dat", std::vector<float>(512, 200));
+    associate("two.dat", "flat");
+    spectraPlotLinks().SetCalibrationStart = [](const std::array<std::string, 4>&, std::int16_t) {
+        throw vb::RuntimeError(9, "Subscript out of range");
+    };
+    driver.boxes.answerBox(vb::vbOK, "(PlotSpec) Unexpected Error");
+    forms::the<Plotspectra>();
+    ASSERT_EQ(driver.boxes.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes.boxes[0].prompt,
+              "(PlotSpec) Unexpected Error: current number of associations = 2 and number of "
+              "unassociated files = 0");
+    EXPECT_EQ(driver.boxes.boxes[0].title, "PlotSpectra error:  i=1");  // the last list item
+    EXPECT_EQ(driver.boxes.boxes[0].style & 0x30, vb::vbExclamation);
+}
+
+TEST_F(PlotspectraWindow, AnErrorInTheRedrawStopsIt) {
+    flatAssociation("a.dat");
+    Plotspectra& w = open();
+    // RoI normalisation with empty RoIs has nothing to divide by.
+    w.Normflag = true;
+    w.NormToRoI = true;
+    driver.boxes.answerBox(vb::vbCancel, "Unknown error.");
+    w.setCaption("before");
+    redraw(w);
+    ASSERT_EQ(driver.boxes.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes.boxes[0].title, "PlotSpectra.GraphUpdate");
+    EXPECT_FALSE(WarningsShown);
+    EXPECT_EQ(w.Caption(), "before");
+}
+
 TEST_F(PlotspectraWindow, FitRecordsAreLeftAlone) {
     flatAssociation();
     FitSpectra.ReDim(0, 1);
@@ -735,6 +781,17 @@ TEST_F(PlotspectraWindow, HiddenRedrawTrigger) {
     EXPECT_TRUE(redraw(w).empty());
     w.Check4.setEnabled(true);
     EXPECT_FALSE(redraw(w).empty());
+}
+
+TEST_F(PlotspectraWindow, WithoutAPlotFontOnlyCurvesAreDrawn) {
+    flatAssociation();
+    SpectraStyles(0) = style(0, 1, 6, kRed);
+    SpectraFont.Name.clear();
+    Plotspectra& w = open();
+    const auto p = redraw(w);
+    EXPECT_TRUE(printed(p).empty());
+    EXPECT_EQ(linesIn(p, kRed), 2u * 512u);
+    EXPECT_EQ(linesIn(p, forms::vbBlack), 0u);
 }
 
 TEST_F(PlotspectraWindow, PolyFitFromChannelOne) {
