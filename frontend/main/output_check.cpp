@@ -21,12 +21,6 @@ namespace {
 const char* const kCheckTitle = "Check QVR file dates (ShowSample)";
 const char* const kFrontEndMarker = "The IBA Morvessa";
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // The stamp text of a header line: the trimmed text between "run" and "Filename".
 std::string stampText(const std::string& line, bool& notFound) {
     return FilterString(line, "run", "Filename", notFound);
@@ -45,7 +39,7 @@ std::string stampOf(const std::string& text) {
 }  // namespace
 
 std::string HeaderVersion(const std::string& line) {
-    const std::size_t run = upper(line).find("RUN");
+    const std::size_t run = UpperText(line).find("RUN");
     if (run == std::string::npos) return {};
     std::string t = Trim(line.substr(0, run));
     const std::size_t marker = t.find(kFrontEndMarker);
@@ -77,9 +71,9 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
         auto lines = platform::readLines(platform::joinPath(FilePath, f));
         if (!lines) return true;
         std::string header;
-        if (upper(extension) == ".PRF") {
+        if (UpperText(extension) == ".PRF") {
             for (const std::string& l : *lines) {
-                const std::string u = upper(l);
+                const std::string u = UpperText(l);
                 if (u.find("QVR") != std::string::npos || u.find("TALVO") != std::string::npos ||
                     u.find("IBA") != std::string::npos) {
                     header = l;

@@ -24,7 +24,6 @@
 #include "frontend/run/run_settings.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
-#include "frontend/runtime/files.hpp"
 #include "frontend/structure/element_list.hpp"
 #include "frontend/structure/structure_file.hpp"
 
@@ -49,15 +48,9 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 std::size_t find(const std::string& text, const std::string& part, bool caseBlind,
                  std::size_t from = 0) {
-    return caseBlind ? upper(text).find(upper(part), from) : text.find(part, from);
+    return caseBlind ? UpperText(text).find(UpperText(part), from) : text.find(part, from);
 }
 
 // A data file's lines; a file that cannot be read raises the run time's open error.
@@ -90,10 +83,6 @@ std::string dataPath(const std::string& name) {
 struct CannotOpen {
     std::string path;
 };
-
-void closeAllFiles() {
-    for (int n = 1; n <= 511; ++n) vb::Close(n);
-}
 
 // Grows an array's upper bound, keeping its contents; never shrinks it.
 template <class T>
@@ -132,7 +121,7 @@ std::int16_t readGeometry(const std::string& name) {
     return failed;
 }
 
-// Steps 12.2 to 12.4 for spectrum j: what the geometry file and the data file tell.
+// The detail of spectrum j: what the geometry file and the data file tell.
 void detailOfSpectrum(int j, std::string& lastRead) {
     SpecViewRec& v = SpecView[j];
     const std::string geoPath = dataPath(v.GeoFile + ".geo");
@@ -159,39 +148,33 @@ void detailOfSpectrum(int j, std::string& lastRead) {
     }
 }
 
-// Step 15: particle spectra first, then PIGE, then PIXE. False after the box of a wrong order.
+// Whether every spectrum of 0..n-1 from the first of the kind on is of the kind.
+bool togetherAtTheEnd(const SampleRec& rec, int n, bool SpectrumRec::*kind) {
+    int j = 0;
+    while (j < n && !(rec.Spectra[j].*kind)) ++j;
+    for (; j < n; ++j)
+        if (!(rec.Spectra[j].*kind)) return false;
+    return true;
+}
+
+// Particle spectra first, then PIGE, then PIXE. False after the box of a wrong order.
 bool spectrumOrderSound(const SampleRec& rec, int n) {
-    int firstPIXE = -1;
-    for (int j = 0; j < n && firstPIXE < 0; ++j)
-        if (rec.Spectra[j].IsPIXE) firstPIXE = j;
-    if (firstPIXE >= 0) {
-        for (int j = firstPIXE; j < n; ++j) {
-            if (!rec.Spectra[j].IsPIXE) {
-                vb::MsgBox("All PIXE files must be together at the end.  Please rearrange the batch "
-                           "file.  Sorry for this inconvenience.",
-                           vb::vbExclamation, "Show Sample #" + std::to_string(CurSample));
-                return false;
-            }
-        }
+    if (!togetherAtTheEnd(rec, n, &SpectrumRec::IsPIXE)) {
+        vb::MsgBox("All PIXE files must be together at the end.  Please rearrange the batch file.  "
+                   "Sorry for this inconvenience.",
+                   vb::vbExclamation, "Show Sample #" + std::to_string(CurSample));
+        return false;
     }
-    const int particleAndPIGE = n - NumPIXESpectra;
-    int firstPIGE = -1;
-    for (int j = 0; j < particleAndPIGE && firstPIGE < 0; ++j)
-        if (rec.Spectra[j].IsPIGE) firstPIGE = j;
-    if (firstPIGE >= 0) {
-        for (int j = firstPIGE; j < particleAndPIGE; ++j) {
-            if (!rec.Spectra[j].IsPIGE) {
-                vb::MsgBox("All PIGE files must be together after the particle spectra (and before "
-                           "any PIXE spectra).  Please rearrange the batch file.  Sorry for this "
-                           "inconvenience.");
-                return false;
-            }
-        }
+    if (!togetherAtTheEnd(rec, n - NumPIXESpectra, &SpectrumRec::IsPIGE)) {
+        vb::MsgBox("All PIGE files must be together after the particle spectra (and before any "
+                   "PIXE spectra).  Please rearrange the batch file.  Sorry for this "
+                   "inconvenience.");
+        return false;
     }
     return true;
 }
 
-// Step 16: the profile arrays sized for the current structure, the sample's profile loaded.
+// The profile arrays sized for the current structure, the sample's profile loaded.
 void loadProfile() {
     const int c = PRFcolumns(PRFfile, true);
     PRFfile.Values.ReDim(0, c, 0, 2);
@@ -204,7 +187,7 @@ void loadProfile() {
     if (FileExists(name, -1)) ReadPRFrec(name, "prf", true);
 }
 
-// Step 18.3: the variation flags of the sample, else the general ones. Flag files are never
+// The variation flags of the sample, else the general ones. Flag files are never
 // deleted here: they may hold the user's own constraints.
 void loadVariationFlags() {
     std::string kind = "PRF";
@@ -220,7 +203,7 @@ void loadVariationFlags() {
     if (FileExists("QVR.PRF", -1)) ReadPRFord(PRFfile, 0);
 }
 
-// Step 18, from its first step on.
+// The tail of the display: caption, links window, flags, qvr.ord, output check, refreshes.
 void tail(const std::string& unsaved) {
     BatchUnsaved = unsaved;
     SetBatchCaption(!contains(BatchUnsaved, "Unsaved"));
@@ -232,7 +215,6 @@ void tail(const std::string& unsaved) {
     if (StartingUp) return;
     std::int16_t sample = CurSample;
     CheckOutputFiles(sample);
-    closeAllFiles();
     RefreshResultWindows();
 }
 
@@ -377,8 +359,8 @@ bool CheckSampleSyntax(std::int16_t sample) {
     if (StartingUp) return false;
     if (sample < 1 || sample >= static_cast<int>(Samples.size())) return false;
     SampleRec& rec = Samples[sample];
-    const int n = std::min<int>(rec.NumSpectra, static_cast<int>(rec.Spectra.size()));
-    if (n < 1) return false;
+    if (rec.Spectra.empty()) return false;
+    const int n = std::clamp<int>(rec.NumSpectra, 1, static_cast<int>(rec.Spectra.size()));
     rec.SyntaxMixed = 0;
     std::int16_t r = rec.Spectra[0].Syntax;
     bool mixed = false;
@@ -554,7 +536,6 @@ void ShowSample(std::int16_t& sample) {
                 }
             } catch (const CannotOpen& failure) {
                 vb::MsgBox("Can't Open " + failure.path, vb::vbExclamation, kErrorTitle);
-                closeAllFiles();
                 tail(unsaved);
                 return;
             }
@@ -579,7 +560,6 @@ void ShowSample(std::int16_t& sample) {
         loadProfile();
         if (!CheckSampleSyntax(CurSample)) return;
     } catch (const std::exception&) {
-        closeAllFiles();
         if (!detailBegun || StartingUp) {
             vb::MsgBox("Unexpected error: structure file " + structName, vb::vbOKOnly,
                        "ShowSample,  i=" + std::to_string(i));

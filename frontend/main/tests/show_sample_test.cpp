@@ -299,6 +299,8 @@ TEST_F(ShowSample, CheckSampleSyntax) {
     Mod::StartingUp = false;
     sample(1, {});
     EXPECT_FALSE(Mod::CheckSampleSyntax(1)) << "no spectrum list";
+    Mod::Samples[1].Spectra.resize(2);  // a new sample: its list, no spectrum in it yet
+    EXPECT_TRUE(Mod::CheckSampleSyntax(1));
 }
 
 TEST_F(ShowSample, SigmaCalcMatricesOfTheEngineDirectory) {
@@ -428,6 +430,26 @@ TEST_F(ShowSample, FlagFilesAreKeptWithoutAProfile) {
     write("qvr.prf", " 2\n 10 100 0\n 10000 0 100\n");
     Mod::ShowSample(1);
     EXPECT_EQ(Mod::PRFfile.numLayers, 2);
+}
+
+}  // namespace
+}  // namespace show_sample_test
+
+namespace show_sample_test {
+namespace {
+
+TEST_F(ShowSampleTest, EmptyBatchShowsItsNewSample) {
+    // The state of a new batch: one sample record with an empty spectrum list.
+    Mod::Samples[1].StructFile.clear();
+    view.setCaption("Talvo");
+    Mod::ControlCaptionLength = 5;
+    Mod::BatchUnsaved = " - Unsaved";
+    Mod::ShowSample(0);
+    EXPECT_EQ(Mod::CurSample, 1);
+    EXPECT_EQ(Mod::NSpec, 0);
+    EXPECT_EQ(view.listCount(Mod::ListId::List3), 0);
+    EXPECT_EQ(view.caption(), "Talvo - .SPC - Unsaved");
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 }  // namespace

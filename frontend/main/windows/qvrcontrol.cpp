@@ -87,8 +87,6 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     Command6(0).setToolTipText("Previous Sample (^P).  Puts visible PlotWindows on clipboard");
     Command6(1).setCaption(">");
     Command6(1).setToolTipText("Next Sample (^N).  Puts visible PlotWindows on clipboard");
-    VScroll1.setMin(0);
-    VScroll1.setMax(0);
     Check1.setVisible(false);
 
     // The handlers of this window's own Parts; the others hook in where they are built.
@@ -122,8 +120,9 @@ QVRcontrol::~QVRcontrol() {
 }
 
 // Our own layout, in twips, within the 6950 x 5210 window: the title row with the status
-// labels, the data directory, the selector row, the batch and sample captions, the file
-// lists with the association buttons, and the associations with their charges.
+// labels, the data directory, the selector row, the batch and sample captions beside the
+// two command labels, the file lists with the association buttons, and the associations
+// with their charges. The room left at the bottom is the menu bar's.
 void QVRcontrol::layout() {
     Picture1.Move(60, 60, 600, 600);
     Label9.Move(720, 60, 3960, 600);
@@ -132,15 +131,15 @@ void QVRcontrol::layout() {
     Label15.Move(4740, 600, 2040, 240);
     List6.Move(60, 900, 6720, 270);
     Command6.add(0).Move(60, 1230, 300, 315);
-    Combo1.Move(390, 1230, 1260, 315);
-    Command6.add(1).Move(1680, 1230, 300, 315);
-    VScroll1.Move(2010, 1230, 240, 315);
-    Combo3.Move(2310, 1230, 1440, 315);
-    Command7.Move(3810, 1230, 1140, 315);
-    Label17.Move(5010, 1260, 780, 255);
-    Label18.Move(5850, 1260, 930, 255);
-    Label13.Move(60, 1600, 6720, 240);
-    Label12.Move(60, 1860, 6720, 240);
+    Combo1.Move(390, 1230, 1500, 315);
+    Command6.add(1).Move(1920, 1230, 300, 315);
+    VScroll1.Move(2250, 1230, 240, 315);
+    Combo3.Move(2550, 1230, 1800, 315);
+    Command7.Move(4410, 1230, 1400, 315);
+    Label13.Move(60, 1600, 4860, 240);
+    Label12.Move(60, 1860, 4860, 240);
+    Label17.Move(5010, 1600, 1770, 240);
+    Label18.Move(5010, 1860, 1770, 240);
     List1.Move(60, 2160, 2220, 1170);
     List2.Move(2340, 2160, 1980, 1170);
     List4.Move(4380, 2160, 1500, 270);
