@@ -63,8 +63,17 @@ struct SampleRec {
 // A spectrum-viewer record: the spectrum's fields, then what the viewer keeps.
 struct SpecViewRec : SpectrumRec {
     std::string Label;
-    std::vector<float> Data;
+    vb::Array<float> Data;     // counts from channel 0
     std::int16_t NumChan = 0;  // 0: not loaded
+    std::int16_t FormatChans = 0;  // the format's nominal channel count
+    float MaxCount = 0;            // the largest count as the reader reports it
+    float Gain = 0;                // keV per channel, from the geometry file
+    float Offset = 0;              // keV
+    float Angle = 0;               // scattering angle, degrees
+    float Energy = 0;              // beam energy, keV
+    float FWHM = 0;                // detector resolution, keV
+    float Scale = 1;               // display scale, set by every redraw
+    double RoISum = 0;             // counts in the normalisation RoI
 };
 
 // ---- where things are, versions, switches ----

@@ -4,6 +4,7 @@
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectrum_reader.hpp"
 
 namespace Mod {
@@ -95,6 +96,7 @@ void ResetPlotData() {
     ResetPIXEResult();
     ResetPIXEChart();
     ResetGeometryCalibration();
+    ResetSpectraPlot();
 }
 
 }  // namespace Mod

@@ -2,8 +2,8 @@
 // The records the plot windows and their tool windows share for the whole run: the two
 // stores of six regions of interest, the File Math and Poly Fit curves of the spectra plot
 // and of the fit plots, the print layout, and the spectra plot's range and kept display
-// state. ResetPlotData puts these, the style records and the fit records back to their
-// start values.
+// state. ResetPlotData puts these, the style records, the fit records and the spectra plot's
+// own values back to their start values.
 
 #include <cstdint>
 #include <string>

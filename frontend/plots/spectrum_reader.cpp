@@ -29,7 +29,7 @@ void ResetGeometryCalibration() {
 
 }  // namespace Mod
 
-namespace Plotspectra {
+namespace SpectrumFile {
 
 namespace {
 
@@ -473,4 +473,4 @@ void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>
     }
 }
 
-}  // namespace Plotspectra
+}  // namespace SpectrumFile

@@ -24,7 +24,8 @@ void ResetGeometryCalibration();
 
 }  // namespace Mod
 
-namespace Plotspectra {
+// The spectra plot window offers it as Plotspectra::Read01.
+namespace SpectrumFile {
 
 // Reads the spectrum file FileName of format FileType into data from channel 0.
 // ddim: in, the nominal channel count (0: nothing is done, nothing is touched); out, the new
@@ -36,4 +37,4 @@ namespace Plotspectra {
 void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data, float& dmax,
             std::int16_t& ddim, std::int16_t& errflag);
 
-}  // namespace Plotspectra
+}  // namespace SpectrumFile

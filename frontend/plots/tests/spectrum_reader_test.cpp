@@ -31,7 +31,7 @@ class SpectrumReader : public StateTest {
         Result r;
         r.data = nominal(channels);
         r.ddim = static_cast<std::int16_t>(channels);
-        Plotspectra::Read01(path, code, r.data, r.dmax, r.ddim, r.errflag);
+        SpectrumFile::Read01(path, code, r.data, r.dmax, r.ddim, r.errflag);
         return r;
     }
     static std::string lines(int first, int count, const std::function<std::string(int)>& line,
@@ -326,7 +326,7 @@ TEST_F(SpectrumReader, ReadProblemsAndTheirBoxes) {
     vb::Array<float> counts = nominal(4);
     float dmax = -5;
     std::int16_t ddim = 0, errflag = 3;
-    Plotspectra::Read01(missing, 3, counts, dmax, ddim, errflag);
+    SpectrumFile::Read01(missing, 3, counts, dmax, ddim, errflag);
     EXPECT_FLOAT_EQ(dmax, -5);
     EXPECT_EQ(errflag, 3);
 

@@ -1,0 +1,189 @@
+#include "frontend/plots/windows/plot_canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/plots/windows/rotated_text.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace plotcanvas {
+
+namespace {
+
+constexpr int kIntervals = 4;        // five ticks on each axis
+constexpr int kTick = 100;           // tick length, gap to the numbers, legend offsets
+constexpr int kLegendLine = 200;     // length of a legend line sample
+constexpr int kTitleGap = 600;       // vertical title left of the frame
+constexpr float kScientific = 1000000;
+
+// A surface position as a whole number (to the even neighbour on a tie).
+long whole(double v) { return static_cast<long>(std::nearbyint(v)); }
+
+float clampY(double y, const Frame& f) {
+    return static_cast<float>(std::clamp<double>(y, f.Top, f.bottom()));
+}
+
+int spacingOf(std::int16_t symbolSpacing) {
+    if (symbolSpacing <= 0) return 1;
+    if (symbolSpacing == 3) return 5;
+    if (symbolSpacing == 4) return 10;
+    return symbolSpacing;
+}
+
+}  // namespace
+
+std::string AxisNumber(float v) { return vb::Str(v); }
+
+int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, float& dmin,
+           float& dmax, int ddim, const Mod::CurveStyle& style, const Frame& frame,
+           const Window& window, const Rules& rules) {
+    int upper = std::max(0, std::min<int>(vb::CInt(window.Xmax), ddim));
+    const int lower = std::max(0, std::min<int>(vb::CInt(window.Xmin), ddim));
+    if (lower >= upper) upper = lower + 1;
+    // The logarithm of the display scale is taken in both modes.
+    if (!(Ratio > 0)) throw vb::RuntimeError(5, "Invalid procedure call or argument");
+    const double lnRatio = std::log(static_cast<double>(Ratio));
+    if (dmax == dmin) dmax = dmin + 1;
+
+    const int bottom = frame.bottom();
+    std::vector<double> y(static_cast<std::size_t>(ddim) + 1, 0.0);
+    for (int c = lower; c <= upper - 1; ++c) {
+        const double v = window.LogY ? data(c) + lnRatio : static_cast<double>(data(c)) * Ratio;
+        y[static_cast<std::size_t>(c)] = bottom - (v - dmin) * frame.Height / (dmax - dmin);
+    }
+    const int chanWidth = vb::CInt(static_cast<double>(frame.Width) / (upper - lower));
+    auto x = [&](double c) { return (c - window.Xmin) * chanWidth + frame.Left; };
+
+    const forms::Color colour = static_cast<forms::Color>(style.Colour);
+    if (style.LineStyle < rules.StepStylesBelow) {
+        object.setDrawStyle(style.LineStyle);
+        object.setDrawWidth(style.LineWidth);
+        for (int c = lower; c <= upper - 1; ++c) {
+            const float y1 = static_cast<float>(whole(clampY(y[static_cast<std::size_t>(c)], frame)));
+            const long xEnd = whole(x(c + 1) + 2);
+            object.Line(static_cast<float>(whole(x(c))), y1, static_cast<float>(xEnd), y1, colour);
+            const long xr = xEnd - 1;
+            const float y2 = c == upper - 1
+                                 ? static_cast<float>(bottom)
+                                 : clampY(y[static_cast<std::size_t>(c) + 1], frame);
+            object.Line(static_cast<float>(xr), y1, static_cast<float>(xr), y2, colour);
+        }
+        object.setDrawStyle(0);
+        object.setDrawWidth(1);
+    }
+    if (style.Symbol < 6) {
+        object.setDrawStyle(0);
+        const int spacing = spacingOf(window.SymbolSpacing);
+        int counter = 0;
+        for (int c = lower; c <= upper - 1; ++c) {
+            if (++counter < spacing) continue;
+            const long ys = std::max<long>(whole(y[static_cast<std::size_t>(c)]), frame.Top);
+            drawsymbol(object, whole(x(c + 0.5)) + 1, ys, colour, style.LineWidth, style.Symbol);
+            counter = 0;
+        }
+    }
+    object.setDrawStyle(0);
+    return chanWidth;
+}
+
+void drawsymbol(forms::Canvas& object, long X, long Y, forms::Color Icol, int Width, int symbol) {
+    object.setDrawWidth(Width);
+    const float s = 10.0f * static_cast<float>(Width) + 10.0f;
+    const float x = static_cast<float>(X), y = static_cast<float>(Y);
+    switch (symbol) {
+        case 1:
+            object.Circle(x, y, s, Icol);
+            break;
+        case 2:
+            object.Line(x - s, y - s, x + s, y + s, Icol, forms::LineKind::B);
+            break;
+        case 3:
+            object.Line(x - s, y - s, x + s, y - s, Icol);
+            object.Line(x + s, y - s, x, y + s, Icol);
+            object.Line(x, y + s, x - s, y - s, Icol);
+            break;
+        case 4:
+            object.Line(x - s, y + s, x + s, y + s, Icol);
+            object.Line(x + s, y + s, x, y - s, Icol);
+            object.Line(x, y - s, x - s, y + s, Icol);
+            break;
+        case 5:
+            object.Line(x - s, y - s, x + s, y - s, Icol);
+            object.Line(x - s, y + s, x + s, y + s, Icol);
+            object.Line(x - s, y - s, x + s, y + s, Icol);
+            object.Line(x - s, y + s, x + s, y - s, Icol);
+            break;
+        default:
+            break;
+    }
+    object.setDrawWidth(1);
+}
+
+void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
+          const std::string& xxlabel, float xxmin, float xxmax, const std::string& yylabel,
+          float yymin, float yymax, const std::vector<LegendRow>* legend, const Rules& rules) {
+    if (font.FontName.empty()) return;
+    object.setFontName(font.FontName);
+    object.setFontSize(font.FontSize);
+
+    const float left = static_cast<float>(frame.Left), top = static_cast<float>(frame.Top);
+    const float bottom = static_cast<float>(frame.bottom()), right = static_cast<float>(frame.right());
+    object.Line(left, bottom, right, bottom, forms::vbBlack);
+    object.Line(left, bottom, left, top, forms::vbBlack);
+    const int dy = vb::CInt(frame.Height / static_cast<double>(kIntervals));
+    for (int i = 0; i <= kIntervals; ++i) {
+        const float yt = top + static_cast<float>(i * dy);
+        object.Line(left, yt, left - kTick, yt, forms::vbBlack);
+    }
+    const int dx = vb::CInt(frame.Width / static_cast<double>(kIntervals));
+    for (int i = 0; i <= kIntervals; ++i) {
+        const float xt = left + static_cast<float>(i * dx);
+        object.Line(xt, bottom, xt, bottom + kTick, forms::vbBlack);
+    }
+    object.setForeColor(forms::vbBlack);
+
+    auto printAt = [&object](float x, float y, const std::string& text) {
+        object.setCurrentX(x);
+        object.setCurrentY(y);
+        object.Print(text);
+    };
+    const std::string xHigh = AxisNumber(xxmax), xLow = AxisNumber(xxmin);
+    printAt(right - object.TextWidth(xHigh) / 2, bottom + kTick, xHigh);
+    printAt(left - object.TextWidth(xLow) / 2, bottom + kTick, xLow);
+    printAt(left + static_cast<float>(frame.Width) / 2 - object.TextWidth(xxlabel) / 2,
+            bottom + kTick, xxlabel);
+
+    const std::string yLow = AxisNumber(yymin);
+    printAt(left - kTick - object.TextWidth(yLow), bottom - object.TextHeight(yLow) / 2, yLow);
+    const std::string yHigh = yymax >= kScientific ? vb::Format(yymax, "scientific") : AxisNumber(yymax);
+    const float yHighX = std::max(0.0f, left - kTick - object.TextWidth(yHigh));
+    printAt(yHighX, top - object.TextHeight(yHigh), yHigh);
+
+    const int titleY = static_cast<int>(
+        std::floor(top + static_cast<float>(frame.Height) / 2 + object.TextWidth(yylabel) / 2));
+    Rtextbas::PrintRotatedText(90, object, font.FontName, font.FontSize, frame.Left - kTitleGap,
+                               titleY, yylabel);
+
+    if (!legend) return;
+    const float h = static_cast<float>(vb::CInt(object.TextHeight("Lg")));
+    int n = 0;
+    for (const LegendRow& row : *legend) {
+        const forms::Color colour = static_cast<forms::Color>(row.Style.Colour);
+        object.setForeColor(colour);
+        const float y = top + kTick + (static_cast<float>(n) + 0.5f) * h;
+        if (row.Style.LineStyle <= rules.LegendLineStylesUpTo) {
+            object.setDrawStyle(row.Style.LineStyle);
+            object.setDrawWidth(row.Style.LineWidth);
+            object.Line(right - kLegendLine, y, right, y, colour);
+            object.setDrawStyle(0);
+            object.setDrawWidth(1);
+        }
+        drawsymbol(object, whole(right - kTick), whole(y), colour, row.Style.LineWidth,
+                   row.Style.Symbol);
+        if (!(row.Style.Symbol == 6 && row.Style.LineStyle == 5))
+            printAt(right + kTick, top + kTick + static_cast<float>(n) * h, row.Label);
+        ++n;
+    }
+}
+
+}  // namespace plotcanvas

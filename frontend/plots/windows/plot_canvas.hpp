@@ -1,0 +1,79 @@
+#pragma once
+// The drawing every plot window shares, on any surface (the picture box, the printer, an
+// image or a recording): the curve as a histogram of flat steps joined by risers with its
+// symbols, the symbols themselves, and the axes with their end numbers, titles and legend.
+// Each window passes its frame, its channel window and the few rules in which it differs.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/forms/canvas.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/runtime/array.hpp"
+
+namespace plotcanvas {
+
+// The plot frame in the surface's units (y grows downward).
+struct Frame {
+    int Left = 885;
+    int Top = 740;
+    int Width = 4096;
+    int Height = 3800;
+    int bottom() const { return Top + Height; }
+    int right() const { return Left + Width; }
+};
+
+// The channel window and the drawing mode of a curve.
+struct Window {
+    float Xmin = 0;
+    float Xmax = 0;
+    bool LogY = false;            // data hold natural logarithms
+    std::int16_t SymbolSpacing = 1;  // 1 all, 2 every other, 3 every 5th, 4 every 10th
+};
+
+// Where the plot windows differ.
+struct Rules {
+    // The curve's steps are drawn for line styles below this.
+    std::int16_t StepStylesBelow = 5;
+    // The legend's line sample is drawn for line styles up to this.
+    std::int16_t LegendLineStylesUpTo = 5;
+};
+
+// One curve of data from channel 0 to ddim, drawn as Ratio times the counts (with LogY: the
+// logarithms plus ln Ratio) between dmin on the frame's bottom edge and dmax on its top;
+// dmax equal to dmin becomes dmin + 1. Returns the whole units per channel (ChanWidth).
+// A Ratio of 0 or less is the run-time error "Invalid procedure call or argument" and
+// draws nothing.
+int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, float& dmin,
+           float& dmax, int ddim, const Mod::CurveStyle& style, const Frame& frame,
+           const Window& window, const Rules& rules = {});
+
+// One symbol (1 circle, 2 square, 3 triangle down, 4 triangle up, 5 hourglass; others
+// nothing) of half-size 10 x Width + 10 centred at (X, Y).
+void drawsymbol(forms::Canvas& object, long X, long Y, forms::Color Icol, int Width, int symbol);
+
+// One row of the legend: the curve's style and its label.
+struct LegendRow {
+    Mod::CurveStyle Style;
+    std::string Label;
+};
+
+// What the axes are written with.
+struct AxesText {
+    std::string FontName;  // empty: nothing of the axes is drawn
+    float FontSize = 8.25f;
+};
+
+// The frame's left and bottom edges, five ticks on each, the numbers at the axis ends, the
+// two titles (the vertical one turned to read upward) and, when legend is given, one row
+// per entry right of the frame. Lines take the surface's current line width.
+void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
+          const std::string& xxlabel, float xxmin, float xxmax, const std::string& yylabel,
+          float yymin, float yymax, const std::vector<LegendRow>* legend,
+          const Rules& rules = {});
+
+// The text of a number on the axes: its shortest form, a blank before a value not negative.
+std::string AxisNumber(float v);
+
+}  // namespace plotcanvas
