@@ -160,12 +160,14 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
             Command3_MouseDown(b.Index(), button, shift, x, y);
         };
     });
+    // Simulate, Help and Exit above; the run switch, Undo and the long Reload below.
+    const float command3Place[][3] = {{60, 5610, 1320}, {1420, 5610, 1320}, {2780, 5610, 1340},
+                                      {60, 6015, 960},  {2100, 6015, 2020}, {1080, 6015, 960}};
     for (int i = 0; i < 6; ++i) {
         forms::CommandButton& b = Command3.add(i);
         b.setCaption(command3[i].caption);
         b.setToolTipText(command3[i].tip);
-        b.Move(60 + 1360.0f * static_cast<float>(i % 3), 5610 + 405.0f * static_cast<float>(i / 3),
-               1320, 375);
+        b.Move(command3Place[i][0], command3Place[i][1], command3Place[i][2], 375);
     }
 
     const Design command6[] = {{"Prev Lay", "Previous Layer (Ctrl+P)"},
@@ -291,8 +293,7 @@ void SimulationForm::Form_Load() {
             Mod::CopyFiles(S::DataPath(simulatedFile_), S::DataPath(otherFile_), ask, code);
         } else {
             S::DefaultProfile();
-            std::string path = simulatedFile_;
-            S::writePRFs(path);
+            S::writePRFs(simulatedFile_);
         }
     }
     S::ReadPRF(simulatedFile_);
@@ -398,6 +399,9 @@ int SimulationForm::FieldDecimals(int field, std::int16_t decimals) {
 
 void SimulationForm::showField(int field) {
     const int s = S::SelLayer, m = S::NumLE;
+    // A layer selected in a longer profile than the one just read is shown again only when a
+    // layer of this one is selected.
+    if (s > S::NumLayers) return;
     const int d = S::Decimals;
     switch (field) {
         case 0:
