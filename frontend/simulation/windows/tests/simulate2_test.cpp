@@ -22,6 +22,7 @@
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
+#include "frontend/simulation/windows/tests/sim_ticks.hpp"
 
 namespace {
 
@@ -74,13 +75,7 @@ class Simulate2Test : public run_test::EngineTest {
     // Ticks the timer (and lets the engine run) until the condition holds, within a bound.
     template <class F>
     bool tickUntil(F condition, int ms = 20000) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            user.advance(200);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return true;
+        return sim_test::tickUntil(user, condition, ms);
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;

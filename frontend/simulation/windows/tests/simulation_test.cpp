@@ -23,6 +23,7 @@
 #include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/simulation/windows/tests/sim_ticks.hpp"
 #include "frontend/structure/structure_file.hpp"
 
 namespace {
@@ -100,13 +101,7 @@ class SimulationWindowTest : public run_test::EngineTest {
     }
     template <class F>
     bool tickUntil(F condition, int ms = 20000) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            user.advance(200);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return true;
+        return sim_test::tickUntil(user, condition, ms);
     }
 
     forms::testkit::Driver user;
@@ -679,10 +674,8 @@ TEST_F(SimulationRunTest, TwoSimulatesAgainstTheStandInEngine) {
     ASSERT_TRUE(tickUntil([&] { return fitRefreshes >= 1; })) << read("QVRDOS.out");
     EXPECT_EQ(w.Label2.Caption(), Lbl2Cap(3));
     // Let the first simulation settle, then change the profile and simulate again.
-    for (int i = 0; i < 10; ++i) {
-        user.advance(200);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    int ticks = 0;
+    tickUntil([&] { return ++ticks > 10; });
     const int first = fitRefreshes;
     Simulation::PRFarr(1, 0) = 1200;
     user.click(w.Command3(0));
