@@ -72,10 +72,16 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     Frame1.Move(60, 60, 4060, 1500);
     List1.Move(120, 240, 3820, 1140);
     List1.setToolTipText("Layers of the profile: click to select, tick to check");
+    // A tick raises Click; moving to another line of a list of tick boxes raises nothing, so
+    // the release of the mouse selects that line too.
     List1.Click = [this] {
         if (!List1.Enabled()) return;
         int p = List1.ListIndex();
         SelList1(p);
+    };
+    List1.MouseUp = [this](int, int, float, float) {
+        if (List1.Enabled() && List1.ListIndex() >= 0 && List1.ListIndex() + 1 != S::SelLayer)
+            List1.Click();
     };
 
     Frame3.setCaption("Current Layer Selection");
@@ -88,6 +94,10 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
         if (!List2.Enabled()) return;
         int p = List2.ListIndex();
         SelList2(p);
+    };
+    List2.MouseUp = [this](int, int, float, float) {
+        if (List2.Enabled() && List2.ListIndex() >= 0 && List2.ListIndex() + 1 != S::SelLE)
+            List2.Click();
     };
 
     // The unit labels and fields of the selected layer, over the frames they belong to.

@@ -606,6 +606,12 @@ TEST_F(SimulationWindowTest, NavigationWrapsAroundBothLists) {
     EXPECT_EQ(w.List2.ListIndex(), 2);
     ASSERT_TRUE(w.findMenu("mnuLogElt")->find("mnuPrevLE")->choose());
     EXPECT_EQ(w.List2.ListIndex(), 1);
+    // A click on a line selects it as well.
+    user.select(w.List1, 2);
+    EXPECT_EQ(Simulation::SelLayer, 3);
+    EXPECT_EQ(w.Frame1.Caption(), "Layer structure (layer 3 selected)");
+    user.select(w.List2, 0);
+    EXPECT_EQ(Simulation::SelLE, 1);
     struct Item {
         const char* menu;
         const char* name;
