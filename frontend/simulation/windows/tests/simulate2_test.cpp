@@ -22,7 +22,7 @@
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
-#include "frontend/simulation/windows/tests/sim_ticks.hpp"
+#include "frontend/simulation/windows/tests/sim_run.hpp"
 
 namespace {
 
@@ -403,13 +403,7 @@ TEST_F(Simulate2RunTest, RepeatModeAgainstTheStandInEngine) {
 }
 
 TEST_F(Simulate2RunTest, RepeatModeAgainstTheEngine) {
-    // The engine of the build with the reference data of the build's engine directory.
-    const std::string home = TALVO_QVR_HOME;
-    for (const auto& e : fs::directory_iterator(home)) {
-        if (e.path().filename() == "qvr") continue;
-        fs::create_symlink(e.path(), fs::path(eng) / e.path().filename());
-    }
-    fs::create_symlink(TALVO_QVR, fs::path(eng) / "qvr");
+    sim_test::linkBuiltEngine(eng);
     for (const auto& e : fs::directory_iterator(std::string(TALVO_TEST_DATA_DIR) + "/ausi"))
         fs::copy_file(e.path(), fs::path(data) / e.path().filename());
     // One layer: silicon with a trace of gold.

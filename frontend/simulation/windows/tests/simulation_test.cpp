@@ -23,7 +23,7 @@
 #include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
-#include "frontend/simulation/windows/tests/sim_ticks.hpp"
+#include "frontend/simulation/windows/tests/sim_run.hpp"
 #include "frontend/structure/structure_file.hpp"
 
 namespace {
@@ -699,12 +699,7 @@ TEST_F(SimulationRunTest, TwoSimulatesAgainstTheStandInEngine) {
 }
 
 TEST_F(SimulationRunTest, EngineWrittenSampleProfileSimulatedByTheEngine) {
-    const std::string home = TALVO_QVR_HOME;
-    for (const auto& e : fs::directory_iterator(home)) {
-        if (e.path().filename() == "qvr") continue;
-        fs::create_symlink(e.path(), fs::path(eng) / e.path().filename());
-    }
-    fs::create_symlink(TALVO_QVR, fs::path(eng) / "qvr");
+    sim_test::linkBuiltEngine(eng);
     for (const char* folder : {"ausi", "ausi-run"})
         for (const auto& e :
              fs::directory_iterator(std::string(TALVO_TEST_DATA_DIR) + "/" + folder))
