@@ -81,11 +81,30 @@ std::vector<FilterEntry> parseFilter(const std::string& filter) {
 
 // ---------------------------------------------------------------- QtDialogs
 
+namespace {
+
+// Prompts join their lines with CR, CR LF or LF; the box breaks the line at each.
+std::string lineBreaks(const std::string& prompt) {
+    std::string out;
+    out.reserve(prompt.size());
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+        if (prompt[i] == '\r') {
+            out += '\n';
+            if (i + 1 < prompt.size() && prompt[i + 1] == '\n') ++i;
+        } else {
+            out += prompt[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 int QtDialogs::msgBox(const std::string& prompt, int style, const std::string& title) {
     KeepCurrentDir keep;
     QMessageBox box;
     box.setWindowTitle(toQt(title.empty() ? std::string(vb::AppTitle) : title));
-    box.setText(toQt(prompt));
+    box.setText(toQt(lineBreaks(prompt)));
     switch (vb::iconOf(style)) {
         case vb::vbCritical:
             box.setIcon(QMessageBox::Critical);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "frontend/forms/lists.hpp"
@@ -66,6 +67,25 @@ TEST_F(Dialogs, QtBoxReturnsTheSameCodes) {
         pressWhenShown(c.press);
         EXPECT_EQ(MsgBox("Question", c.style), c.answer);
     }
+    vb::setDialogs(old);
+}
+
+TEST_F(Dialogs, QtBoxBreaksLinesAtCarriageReturns) {
+    QtDialogs qt;
+    vb::Dialogs* old = vb::setDialogs(&qt);
+    QString shown;
+    std::function<void()> read = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(0, read);
+            return;
+        }
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(0, read);
+    EXPECT_EQ(MsgBox("one\rtwo\r\nthree\nfour\r\r", vbOKOnly, "Help"), vbOK);
+    EXPECT_EQ(shown, QString("one\ntwo\nthree\nfour\n\n"));
     vb::setDialogs(old);
 }
 

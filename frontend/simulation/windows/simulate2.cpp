@@ -88,7 +88,8 @@ Simulate2::Simulate2() : Form("Simulate2", true) {
         l.Move(120, 1440 + 300.0f * i, 4800, 255);
     }
 
-    Check1.onLoad([this](forms::CheckBox& c) { c.Click = [this, &c] { Check1_Click(c.Index()); }; });
+    Check1.onLoad(
+        [this](forms::CheckBox& c) { c.Click = [this, &c] { Check1_Click(c.Index()); }; });
     for (int i = 0; i < 4; ++i) {
         forms::CheckBox& c = Check1.add(i);
         c.setCaption("Check1");
@@ -100,7 +101,8 @@ Simulate2::Simulate2() : Form("Simulate2", true) {
         {"Timer running",
          "Need timer for continuous simulations.  Click the help window at top to start or stop "
          "the timer."},
-        {"Watched file saved", "Echoes when watched file is saved and a new simulation is required"},
+        {"Watched file saved",
+         "Echoes when watched file is saved and a new simulation is required"},
         {"Simulation started", "Echoes when a new simulation is demanded"},
         {"New simulation displayed", "Echoes when new result file is demanded"}};
     for (int i = 0; i < 4; ++i) {
@@ -122,9 +124,8 @@ Simulate2::Simulate2() : Form("Simulate2", true) {
         {"t", "Write talk.w with \"t\" in (terminates QVR)"},
         {"D", "Delete talk.w "},
         {"F", "Click to create a dummy profile file"}};
-    Command2.onLoad([this](forms::CommandButton& b) {
-        b.Click = [this, &b] { Command2_Click(b.Index()); };
-    });
+    Command2.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command2_Click(b.Index()); }; });
     for (int i = 0; i < 5; ++i) {
         forms::CommandButton& b = Command2.add(i);
         b.setCaption(command2[i].caption);
@@ -132,9 +133,8 @@ Simulate2::Simulate2() : Form("Simulate2", true) {
         b.Move(120 + 480.0f * i, 3780, 420, 375);
     }
 
-    Command1.onLoad([this](forms::CommandButton& b) {
-        b.Click = [this, &b] { Command1_Click(b.Index()); };
-    });
+    Command1.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command1_Click(b.Index()); }; });
     Command1.add(1).setCaption(kStartCaption);
     Command1(1).Move(2700, 3780, 1980, 375);
     Command1.add(0).setCaption("Exit");
@@ -197,8 +197,9 @@ void Simulate2::Command2_Click(int index) {
                 throw std::out_of_range("no current sample");
             const Mod::SampleRec& rec = Mod::Samples[static_cast<std::size_t>(sample)];
             forms::DoEvents();
-            why = Mod::ReplaceFile(Simulation::DataPath(watchedFile_),
-                                   Simulation::StartProfileText(rec.MatrixCount + rec.MoleculeCount));
+            why =
+                Mod::ReplaceFile(Simulation::DataPath(watchedFile_),
+                                 Simulation::StartProfileText(rec.MatrixCount + rec.MoleculeCount));
         }
         if (!why.empty()) throw std::runtime_error(why);
     } catch (const std::exception&) {
@@ -230,7 +231,8 @@ void Simulate2::CheckFiles4Sim() {
             bool failed = false;
             // A missing file, or one whose mark cannot be read, is shown unchecked.
             const int mark = Simulation::ArchiveMark(files[i], 0, failed);
-            checkShown_[static_cast<std::size_t>(i)] = mark == 1 ? forms::vbChecked : forms::vbUnchecked;
+            checkShown_[static_cast<std::size_t>(i)] =
+                mark == 1 ? forms::vbChecked : forms::vbUnchecked;
             Check1(i).setEnabled(false);
             Check1(i).setValue(checkShown_[static_cast<std::size_t>(i)]);
             Check1(i).setEnabled(true);
@@ -250,9 +252,9 @@ int Simulate2::RSCArchiveBit1(const std::string& name, int mode) {
     const int result = Simulation::ArchiveMark(name, mode, failed);
     if (!failed) return result;
     if (Mod::WarningsShown) {
-        const int answer = vb::MsgBox("Some file error has occurred:  filename = " + name +
-                                          ", Cancel stops timer).",
-                                      vb::vbOKCancel, "Simulate2.RSCArchiveBit error");
+        const int answer = vb::MsgBox(
+            "Some file error has occurred:  filename = " + name + ", Cancel stops timer).",
+            vb::vbOKCancel, "Simulate2.RSCArchiveBit error");
         if (answer == vb::vbCancel) {
             Timer1.setEnabled(false);
             Label1.setToolTipText(kStartTip);

@@ -22,6 +22,7 @@
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
+#include "frontend/simulation/windows/tests/sim_run.hpp"
 
 namespace {
 
@@ -74,13 +75,7 @@ class Simulate2Test : public run_test::EngineTest {
     // Ticks the timer (and lets the engine run) until the condition holds, within a bound.
     template <class F>
     bool tickUntil(F condition, int ms = 20000) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            user.advance(200);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return true;
+        return sim_test::tickUntil(user, condition, ms);
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
@@ -408,13 +403,7 @@ TEST_F(Simulate2RunTest, RepeatModeAgainstTheStandInEngine) {
 }
 
 TEST_F(Simulate2RunTest, RepeatModeAgainstTheEngine) {
-    // The engine of the build with the reference data of the build's engine directory.
-    const std::string home = TALVO_QVR_HOME;
-    for (const auto& e : fs::directory_iterator(home)) {
-        if (e.path().filename() == "qvr") continue;
-        fs::create_symlink(e.path(), fs::path(eng) / e.path().filename());
-    }
-    fs::create_symlink(TALVO_QVR, fs::path(eng) / "qvr");
+    sim_test::linkBuiltEngine(eng);
     for (const auto& e : fs::directory_iterator(std::string(TALVO_TEST_DATA_DIR) + "/ausi"))
         fs::copy_file(e.path(), fs::path(data) / e.path().filename());
     // One layer: silicon with a trace of gold.
