@@ -86,66 +86,66 @@ Geometry2Form::Geometry2Form()
 
 void Geometry2Form::buildLayout() {
     Move(0, 0, 9840, 8920);
-    const float L = 60, W = 4800;
+    const float L = 60, W = 6000;
 
     // ---- "Real Element Corrections" ----
     Frame12.setCaption("Real Element Corrections");
     Frame12.setToolTipText("Fitting is in terms of the logical elements of the structure file,  "
                            "but QVR's simulator is of course in terms of the real elements");
-    Frame12.Move(L, 60, W, 2520);
+    Frame12.Move(L, 60, W, 2700);
     Label1.setCaption("Target Atom:");
     Label1.setToolTipText("List of elements in the order they appear in the structure file");
-    Label1.Move(120, 330, 1000, 255);
+    Label1.Move(120, 330, 1250, 255);
     Combo1.setToolTipText("List of elements in the order they appear in the structure file; ^N & "
                           "^P to increment & decrement");
-    Combo1.Move(1140, 290, 1800, 315);
+    Combo1.Move(1400, 290, 2200, 315);
     Label17.setCaption("Help");
     Label17.setToolTipText("Click for help on this frame");
     Label17.setFontUnderline(true);
-    Label17.Move(4200, 330, 480, 255);
+    Label17.Move(5300, 330, 500, 255);
     Check1.setCaption("Non Rutherford Correction");
-    Check1.Move(120, 700, 2600, 255);
+    Check1.Move(120, 720, 3200, 255);
     Check23.setCaption("MCMCcross");
     Check23.setToolTipText("This flag is for Bayesian Inference fitting of EBS cross-sections (see "
                            "QVRmanual 16.1)");
-    Check23.Move(2900, 700, 1400, 255);
+    Check23.Move(3500, 720, 1600, 255);
     Label3.setCaption("File:");
-    Label3.Move(120, 1080, 420, 255);
+    Label3.Move(120, 1110, 500, 255);
     Text5.setToolTipText("Use the BROWSE button to treewalk. Press return to enter.  File is "
                          "checked when entered.");
-    Text5.Move(560, 1040, 2900, 315);
+    Text5.Move(640, 1070, 3700, 315);
     Command8.setCaption("Browse");
-    Command8.Move(3560, 1020, 1100, 360);
-    Combo10.Move(120, 1440, 2100, 315);
+    Command8.Move(4500, 1050, 1200, 360);
+    Combo10.Move(120, 1480, 2400, 315);
     for (const char* item : {"Default AUTOL", "AUTOL ON", "AUTOL OFF"}) Combo10.AddItem(item);
     Check8.setCaption("EBS: sharp resonance defaults on");
-    Check8.Move(2320, 1470, 2400, 255);
+    Check8.Move(2700, 1510, 3200, 255);
     Check2.setCaption("Stopping Power Correction, incident ion");
-    Check2.Move(120, 1840, 3500, 255);
+    Check2.Move(120, 1900, 4400, 255);
     Text2.setToolTipText("factor for incident ion correction");
-    Text2.Move(3700, 1800, 900, 315);
+    Text2.Move(4600, 1860, 900, 315);
     Check5.setCaption("Stopping Power Correction, exit ion");
-    Check5.Move(120, 2180, 3500, 255);
+    Check5.Move(120, 2260, 4400, 255);
     Text4.setToolTipText("factor for exit ion correction");
-    Text4.Move(3700, 2140, 900, 315);
+    Text4.Move(4600, 2220, 900, 315);
 
     // ---- "Yield Corrections" ----
     Frame10.setCaption("Yield Corrections");
     Frame10.setToolTipText("Ad hoc corrections for  channelling  or \"multiple scattering\" "
                            "(could be low energy tail of thin film signal)");
-    Frame10.Move(L, 2640, W, 1500);
+    Frame10.Move(L, 2820, W, 1560);
     Check3.add(0).setCaption("MS and channelling correction");
-    Check3(0).Move(120, 300, 2700, 255);
+    Check3(0).Move(120, 300, 3200, 255);
     Check3.add(1).setCaption("Thin Film ");
-    Check3(1).Move(2900, 300, 1300, 255);
+    Check3(1).Move(3400, 300, 1500, 255);
     Command10.setCaption("W");
     Command10.setToolTipText("Help for \"Brel's trick\" (QVR Manual sect.11.7.6).  This is "
                              "supported by Talvo but you have to enter values yourself.");
-    Command10.Move(4260, 260, 420, 330);
-    Frame11.Move(120, 600, 4560, 440);
+    Command10.Move(5300, 260, 500, 330);
+    Frame11.Move(120, 620, 5760, 460);
     const char* options[] = {"Cutoff + cubic coeffs", "Dirtier trick", "Thin Film"};
-    const float optLeft[] = {60, 2100, 3420};
-    const float optWidth[] = {1950, 1250, 1100};
+    const float optLeft[] = {60, 2500, 4100};
+    const float optWidth[] = {2400, 1500, 1500};
     for (int i = 0; i < 3; ++i) {
         Option1.add(i).setCaption(options[i]);
         Option1(i).Move(optLeft[i], 150, optWidth[i], 255);
@@ -157,250 +157,261 @@ void Geometry2Form::buildLayout() {
                           "x^3 coefficient"};
     for (int i = 0; i < 5; ++i) {
         Text1.add(i).setToolTipText(tips[i]);
-        Text1(i).Move(120 + i * 920.0f, 1100, 860, 315);
+        Text1(i).Move(120 + i * 1150.0f, 1150, 1050, 315);
     }
     Label5.setCaption("Both MS and thin film corrections are in use: please right click on "
                       "checkbox to show coefs");
     Label5.setVisible(false);
-    Label5.Move(120, 1100, 4560, 255);
+    Label5.Move(120, 1150, 5760, 255);
 
     // ---- "Stopping Powers" ----
     Frame4.setCaption("Stopping Powers");
-    Frame4.Move(L, 4200, W, 2280);
-    SSTab1.Move(120, 280, 4560, 1440);
+    Frame4.Move(L, 4440, W, 2400);
+    SSTab1.Move(120, 300, 5760, 1500);
     SSTab1.setTabCaption(0, "Default");
     SSTab1.setTabCaption(1, "Xcept'n1");
     for (int k = 2; k <= 4; ++k) SSTab1.setTabCaption(k, "xcept'n" + std::to_string(k));
     for (int k = 0; k <= 4; ++k) {
         nextParent_ = &SSTab1.page(k);
         Label18.add(k).setCaption("Use");
-        Label18(k).Move(120, 540, 360, 255);
+        Label18(k).Move(120, 540, 400, 255);
         Combo2.add(k).setToolTipText("SRIM2003 is correct to 0.6% for 1.5MeV He in Si:  see "
                                      "Ziegler, Nucl. Instr. Meth. B 219 (2004) 1027");
-        Combo2(k).Move(500, 500, 1080, 315);
+        Combo2(k).Move(560, 500, 1300, 315);
         Label19.add(k).setCaption("for                   in");
-        Label19(k).Move(1700, 220, 2000, 255);
-        Combo4.add(k).Move(1700, 500, 900, 315);
-        Combo5.add(k).Move(2680, 500, 900, 315);
+        Label19(k).Move(2320, 260, 2400, 240);
+        Combo4.add(k).Move(2320, 500, 1000, 315);
+        Combo5.add(k).Move(3660, 500, 1000, 315);
         Command6.add(k).setCaption(k == 0 ? "Exception" : "X");
         if (k == 0)
-            Command6(k).Move(3000, 480, 1100, 375);
+            Command6(k).Move(4200, 480, 1300, 375);
         else
-            Command6(k).Move(3700, 480, 495, 375);
+            Command6(k).Move(4900, 480, 495, 375);
         Command6(k).setToolTipText(k == 0 ? "If any elements have special stopping add them here. "
                                             "Double click to delete"
                                           : "Double click to delete");
     }
     nextParent_ = nullptr;
     Command5.setCaption("Show user defined elemental and molecular stopping powers ");
-    Command5.Move(120, 1800, 4560, 360);
+    Command5.Move(120, 1900, 5760, 380);
 
     Command1.setCaption("Done");
-    Command1.Move(L + W - 1200, 6600, 1200, 420);
+    Command1.Move(L + W - 1300, 7000, 1300, 420);
 
     // ---- the topic pages ----
-    Topics.Move(L + W + 60, 60, 4800, 7600);
+    Topics.Move(L + W + 60, 60, 3660, 8100);
     Topics.setTabCaption(0, "Straggling");
     Topics.setTabCaption(1, "Pile-up");
-    Topics.setTabCaption(2, "Double scattering");
+    Topics.setTabCaption(2, "DS");
     Topics.setTabCaption(3, "Foils");
-    const float PW = 4620;
+    const float PW = 3420, CW = 3180;
 
     Frame1.setCaption("Straggling and corrections");
     Frame1.setToolTipText("Straggling is critical for accurate IBA.  Therefore many tools are "
                           "provided.");
-    Frame1.Move(60, 60, PW, 2160);
+    Frame1.Move(60, 60, PW, 2840);
     Label6.add(0).setCaption("Energy spreading.");
-    Label6(0).Move(120, 330, 1500, 255);
-    Combo8.add(0).Move(1640, 290, 1400, 315);
+    Label6(0).Move(120, 300, 1700, 255);
+    Combo8.add(0).Move(1850, 260, 1450, 315);
     for (const char* item : {"default", "nores", "allres all", "allres sel"})
         Combo8(0).AddItem(item);
-    List4.Move(3160, 290, 1360, 1100);
+    List4.Move(120, 640, CW, 700);
     Label6.add(1).setCaption("Low energy yield correction");
-    Label6(1).Move(120, 700, 2900, 255);
-    Combo8.add(1).Move(120, 980, 2900, 315);
+    Label6(1).Move(120, 1420, CW, 255);
+    Combo8.add(1).Move(120, 1700, 2600, 315);
     for (const char* item : {"default low_e off", "low_e off", "low_e all"})
         Combo8(1).AddItem(item);
     Label14.setCaption("Type");
-    Label14.Move(120, 1440, 500, 255);
-    Combo3.Move(640, 1400, 1700, 315);
+    Label14.Move(120, 2140, 450, 255);
+    Combo3.Move(580, 2100, 1600, 315);
     for (const char* item : {"Default Chu off", "Bohr", "Chu", "None (Bohr)", "None (Chu)"})
         Combo3.AddItem(item);
     Label15.setCaption("Factor");
-    Label15.Move(2460, 1440, 600, 255);
+    Label15.Move(2250, 2140, 550, 255);
     Text7.setText("1");
-    Text7.Move(3080, 1400, 700, 315);
+    Text7.Move(2800, 2100, 500, 315);
     Check11.setCaption("Default straggle");
-    Check11.Move(120, 1800, 2600, 255);
+    Check11.Move(120, 2480, CW, 255);
 
     Frame6.setCaption("Straggling - WDEPTH, MDEPTH, DEPTH");
     Frame6.setToolTipText("WDEPTH is recommended for QVR9 (MDEPTH for QVR8). DEPTH is obsolete");
-    Frame6.Move(60, 2300, PW, 3180);
-    Combo9.Move(120, 290, 1400, 315);
+    Frame6.Move(60, 2980, PW, 4620);
+    Combo9.Move(120, 290, 1300, 315);
     Command7.setCaption("Edit/Create");
     Command7.setToolTipText("Edit or create the Mdepth or Wdepth Parameter file");
-    Command7.Move(1640, 270, 1200, 360);
+    Command7.Move(1550, 270, 1300, 360);
     Label20.setCaption("Parameter File:");
     Label20.setToolTipText("Click to browse for file");
     Label20.Move(120, 720, 1300, 255);
     Text11.setToolTipText("Double click or return to edit or create a parameter file");
-    Text11.Move(1440, 680, 3060, 315);
+    Text11.Move(1450, 680, 1850, 315);
     Label9.setCaption("multiplier");
-    Label9.Move(120, 1100, 900, 255);
+    Label9.Move(120, 1100, 850, 255);
     Text8.setText("1");
-    Text8.Move(1040, 1060, 700, 315);
+    Text8.Move(980, 1060, 550, 315);
     Label21.setCaption("offset, keV");
-    Label21.Move(1900, 1100, 1000, 255);
+    Label21.Move(1650, 1100, 1000, 255);
     Text9.setText("0");
-    Text9.Move(2920, 1060, 700, 315);
+    Text9.Move(2700, 1060, 600, 315);
     Check7.setCaption("DEPTH error  \"DPerror\" %");
-    Check7.Move(120, 1480, 2400, 255);
+    Check7.Move(120, 1480, CW, 255);
     Label10.setCaption("DPerror value");
-    Label10.Move(2600, 1480, 1100, 255);
+    Label10.Move(120, 1820, 1300, 255);
     Text22.setText("3");
-    Text22.Move(3720, 1440, 700, 315);
+    Text22.Move(1450, 1780, 600, 315);
     Label7.setCaption("Corrections important for EBS and multiple scattering.          " +
                       kManual + "11.10");
     Label7.setWordWrap(true);
-    Label7.Move(120, 1820, 4380, 420);
+    Label7.Move(120, 2160, CW, 720);
     Check14.setCaption("angular straggle");
-    Check14.Move(120, 2300, 1700, 255);
+    Check14.Move(120, 2940, 1900, 255);
     Label23.setCaption("factor");
-    Label23.Move(1860, 2300, 500, 255);
+    Label23.Move(2050, 2940, 550, 255);
     Text17.setText("1");
-    Text17.Move(2380, 2260, 600, 315);
-    Check16.setCaption("both of above");
-    Check16.Move(3100, 2300, 1400, 255);
+    Text17.Move(2650, 2900, 600, 315);
     Check15.setCaption("pathlength straggle");
-    Check15.Move(120, 2660, 1700, 255);
+    Check15.Move(120, 3300, 1900, 255);
     Label24.setCaption("factor");
-    Label24.Move(1860, 2660, 500, 255);
+    Label24.Move(2050, 3300, 550, 255);
     Text18.setText("1");
-    Text18.Move(2380, 2620, 600, 315);
+    Text18.Move(2650, 3260, 600, 315);
+    Check16.setCaption("both of above");
+    Check16.Move(120, 3660, CW, 255);
     Check12.setCaption("Use with all elements");
-    Check12.Move(120, 2900, 2100, 255);
+    Check12.Move(120, 3960, CW, 255);
     Check13.setCaption("Use with this element");
-    Check13.Move(2300, 2900, 2100, 255);
-    Check12.setTop(2960);
-    Check13.setTop(2960);
-    Frame6.setHeight(3340);
+    Check13.Move(120, 4260, CW, 255);
 
     Frame3.setCaption("Pile-up:  QVR9 and above");
-    Frame3.Move(60, 60, PW, 3800);
+    Frame3.Move(60, 60, PW, 6500);
     const char* pile[] = {"QH Pile-up + PUR", "Amsel Pile-up without PUR", "Amsel Pile-up with PUR",
                           "WG,  no PUR", "WG,  with PUR", "MG,  with/without PUR", "LLD", "Gamma",
                           "f", "MG filter:  CR-2RC", "Switch version syntax", "BMS",
                           "PileSpeed (sect.11.5.8)"};
     for (int i = 0; i <= 12; ++i) Check6.add(i).setCaption(pile[i]);
-    for (int i = 0; i <= 5; ++i)
-        Check6(i).Move(i % 2 == 0 ? 120.0f : 2360.0f, 300 + (i / 2) * 340.0f, 2200, 255);
+    for (int i = 0; i <= 5; ++i) Check6(i).Move(120, 300 + i * 330.0f, CW, 255);
+    Text6.Move(120, 2340, 600, 315);
     Label4.setCaption("PUR time resolution Tpur (usecs)");
-    Label4.Move(120, 1380, 3000, 255);
-    Text6.Move(3300, 1340, 800, 315);
+    Label4.setWordWrap(true);
+    Label4.Move(800, 2320, 2500, 480);
+    Text13.Move(120, 2880, 600, 315);
     Label13.setCaption("Shaping time constant Tw (usecs)");
-    Label13.Move(120, 1740, 3000, 255);
-    Text13.Move(3300, 1700, 800, 315);
-    Check6(6).Move(120, 2120, 700, 255);
-    Text14.Move(820, 2080, 640, 315);
-    Check6(7).Move(1600, 2120, 860, 255);
-    Text10.Move(2460, 2080, 640, 315);
-    Check6(8).Move(3240, 2120, 500, 255);
-    Text15.Move(3740, 2080, 640, 315);
-    Check6(9).Move(120, 2480, 2200, 255);
+    Label13.setWordWrap(true);
+    Label13.Move(800, 2860, 2500, 480);
+    Check6(6).Move(120, 3440, 700, 255);
+    Text14.Move(820, 3400, 500, 315);
+    Check6(7).Move(1420, 3440, 900, 255);
+    Text10.Move(2320, 3400, 500, 315);
+    Check6(8).Move(120, 3800, 500, 255);
+    Text15.Move(620, 3760, 500, 315);
+    Check6(9).Move(120, 4160, CW, 255);
     Label22.setCaption("MG: R value");
-    Label22.Move(2360, 2480, 1100, 255);
-    Text23.Move(3500, 2440, 800, 315);
-    Check6(10).Move(120, 2840, 2200, 255);
-    Check6(11).Move(2360, 2840, 2415, 255);
-    Check6(12).Move(120, 3200, 2200, 255);
+    Label22.Move(120, 4520, 1150, 255);
+    Text23.Move(1300, 4480, 700, 315);
     Command9.setCaption("MG help");
-    Command9.Move(3300, 3160, 1000, 360);
+    Command9.Move(2100, 4470, 1100, 360);
+    Check6(10).Move(120, 4900, CW, 255);
+    Check6(12).Move(120, 5240, CW, 255);
     Label12.setCaption("First value in spectrum must be livetime (secs)");
-    Label12.Move(120, 3500, 4400, 255);
+    Label12.setWordWrap(true);
+    Label12.Move(120, 5580, CW, 480);
+    Check6(11).Move(120, 6100, 2415, 255);
 
     Frame9.setCaption("Double Scattering");
-    Frame9.Move(60, 60, PW, 1080);
+    Frame9.Move(60, 60, PW, 1800);
     Check21.setCaption("Include  DS");
-    Check21.Move(120, 330, 1300, 255);
-    Combo7.Move(1500, 290, 1300, 315);
+    Check21.Move(120, 300, 1500, 255);
+    Combo7.Move(1700, 260, 1500, 315);
     for (const char* item : {"normal", "precise", "full", "filename", "fast"}) Combo7.AddItem(item);
     Check20.setCaption("Ignore Low Energies");
-    Check20.Move(2900, 330, 1700, 255);
+    Check20.Move(120, 660, CW, 255);
     Label30.add(0).setCaption("File");
-    Label30(0).Move(120, 700, 400, 255);
-    Text21.Move(560, 660, 2400, 315);
+    Label30(0).Move(120, 1040, 400, 255);
+    Text21.Move(560, 1000, 2740, 315);
     Label30.add(1).setCaption("X");
     Label30(1).setToolTipText("DS read from file can be modified by a scaling factor");
-    Label30(1).Move(3100, 700, 200, 255);
-    Text16.Move(3340, 660, 700, 315);
-    Frame5.setCaption("Double Scattering");
-    Frame5.Move(60, 1200, PW, 900);
-    Frame5.setVisible(false);
-    Check9.setCaption("Include  DS");
-    Combo6.Move(1500, 290, 1300, 315);
-    for (const char* item : {"normal", "precise", "full", "file"}) Combo6.AddItem(item);
-    Check10.setCaption("Ignore Low Energies");
-    Label2.setCaption("File:");
+    Label30(1).Move(120, 1400, 200, 255);
+    Text16.Move(360, 1360, 700, 315);
     Frame7.setCaption("Screening");
     Frame7.setToolTipText("For \"RBS\" the electron screening reduces the effective cross-section "
                           "from Rutherford.   Always calculated by default!");
-    Frame7.Move(60, 1220, PW, 760);
-    Combo11.Move(120, 310, 2000, 315);
+    Frame7.Move(60, 1920, PW, 1100);
+    Combo11.Move(120, 300, 2400, 315);
     for (const char* item : {"Andersen (default)", "L'Ecuyer", "No Screening", "Universal",
                              "Moliere", "Lenz-Jensen", "Bohr"})
         Combo11.AddItem(item);
     Label25.setCaption("RBS assumes bare point charges!");
     Label25.setToolTipText(Frame7.ToolTipText());
-    Label25.Move(2220, 350, 2300, 255);
+    Label25.Move(120, 700, CW, 255);
+    Frame5.setCaption("Double Scattering");
+    Frame5.Move(60, 3100, PW, 1400);
+    Frame5.setVisible(false);
+    Check9.setCaption("Include  DS");
+    Check9.Move(120, 300, 1500, 255);
+    Combo6.Move(1700, 260, 1500, 315);
+    for (const char* item : {"normal", "precise", "full", "file"}) Combo6.AddItem(item);
+    Check10.setCaption("Ignore Low Energies");
+    Check10.Move(120, 660, CW, 255);
+    Label2.setCaption("File:");
+    Label2.Move(120, 1040, 400, 255);
+    Text12.Move(560, 1000, 2740, 315);
 
     Frame8.setCaption("Detector pulse height defect (PHD) and beamfoil");
     Frame8.setToolTipText("Beware: the apparent energy calibration (keV/ch) of the detector "
                           "changes with beam energy due to the energy lost to displacements and "
                           "to the dead layer.");
-    Frame8.Move(60, 60, PW, 2700);
+    Frame8.Move(60, 60, PW, 4400);
     Check17.setCaption("PHD");
-    Check17.Move(120, 330, 800, 255);
-    List2.Move(960, 290, 2000, 315);
+    Check17.Move(120, 300, 800, 255);
+    List2.Move(960, 280, 2340, 360);
     Command3.setCaption("Set composition");
-    Command3.Move(3060, 280, 1440, 340);
+    Command3.Move(120, 700, 1600, 340);
     Label27.setCaption("Dead layer thickness (TFU):");
-    Label27.Move(120, 720, 2200, 255);
-    Text19.Move(2400, 680, 900, 315);
+    Label27.Move(120, 1120, 2300, 255);
+    Text19.Move(2450, 1080, 850, 315);
     Check18.setCaption("Non ionising energy loss");
-    Check18.Move(120, 1080, 2300, 255);
-    Text24.Move(2500, 1040, 700, 315);
+    Check18.Move(120, 1480, 2400, 255);
+    Text24.Move(2550, 1440, 750, 315);
     Check22.setCaption("Independent NIL");
-    Check22.Move(3300, 1080, 1300, 255);
+    Check22.Move(120, 1820, 2400, 255);
     Check19.setCaption("beamfoil");
-    Check19.Move(120, 1480, 1000, 255);
-    List3.Move(1160, 1440, 1800, 315);
+    Check19.Move(120, 2180, 1100, 255);
+    List3.Move(1260, 2160, 2040, 360);
     Command4.setCaption("Set composition");
-    Command4.Move(3060, 1430, 1440, 340);
+    Command4.Move(120, 2580, 1600, 340);
     Label29.setCaption("Foil thickness (TFU):");
-    Label29.Move(120, 1860, 2200, 255);
-    Text20.Move(2400, 1820, 900, 315);
+    Label29.Move(120, 3000, 2300, 255);
+    Text20.Move(2450, 2960, 850, 315);
     Label28.setCaption("Note:  see " + kManual + "section 5.13 for PHD and 5.14 for foil between "
                        "beam and sample.  TFU=10^15 at/cm2");
     Label28.setWordWrap(true);
-    Label28.Move(120, 2200, 4380, 420);
+    Label28.Move(120, 3340, CW, 960);
     Frame2.setCaption("ERD Range Foil");
-    Frame2.Move(60, 2820, PW, 1160);
+    Frame2.Move(60, 4540, PW, 1560);
     Check4.setCaption("Foil");
     Check4.setToolTipText("Add adsorber foil");
-    Check4.Move(120, 330, 700, 255);
-    List1.Move(860, 290, 2000, 315);
+    Check4.Move(120, 300, 700, 255);
+    List1.Move(860, 280, 2440, 360);
     Command2.setCaption("Set composition");
-    Command2.Move(3060, 280, 1440, 340);
+    Command2.Move(120, 700, 1600, 340);
     Label8.setCaption("Thickness (TFU):");
     Label8.setToolTipText("Foil thickness in TFU (thin film units:  10^15 atoms/cm^2)");
-    Label8.Move(120, 760, 1400, 255);
-    Text3.add(0).Move(1540, 720, 900, 315);
+    Label8.Move(120, 1140, 1400, 255);
+    Text3.add(0).Move(1550, 1100, 800, 315);
     Label16.setCaption("SD");
-    Label16.Move(2560, 760, 300, 255);
+    Label16.Move(2400, 1140, 300, 255);
     Text3.add(1).setText("0");
-    Text3(1).Move(2900, 720, 900, 315);
+    Text3(1).Move(2700, 1100, 600, 315);
     Label11.setCaption("SD");
     Label11.setVisible(false);
+
+    // Text boxes start empty unless designed with a text.
+    for (forms::TextBox* t : {&Text2, &Text4, &Text5, &Text6, &Text10, &Text11, &Text12, &Text13,
+                              &Text14, &Text15, &Text16, &Text19, &Text20, &Text21, &Text23, &Text24,
+                              &Text3(0)})
+        t->setText("");
+    for (int i = 0; i < 5; ++i) Text1(i).setText("");
+    Frame11.setCaption("");
 }
 
 void Geometry2Form::wire() {
@@ -628,7 +639,9 @@ void Geometry2Form::Form_Load() {
     // Step 29: shown with the choice stored.
     Check23.setVisible(Check1.Value() != 0 || Geometry.CrossGiven != 0);
 
-    SetGeometryCaption(unsaved);  // step 30
+    // Step 30: the marker as found, and the editor's caption as it read before the load.
+    SetGeometryCaption(unsaved);
+    if (editorOpen) forms::the<Geometry1Form>().setCaption(editorCaption);
     Mod::RegisterGeoLock("Geometry2", [](bool enabled) {
         if (forms::isLoaded<Geometry2Form>()) forms::the<Geometry2Form>().lock(enabled);
     });

@@ -75,7 +75,8 @@ void Geometry2Form::Combo1_Click() {
     } else {
         Label3.setVisible(false);
         Text5.setVisible(false);
-        Combo10.setVisible(false);
+        // The window-wide AUTOL choice stays in view on the blank row where the load showed it.
+        Combo10.setVisible(k == 0 && (AdvGeomElements(0).NonRuth != 0 || HasLightElement()));
     }
 
     quietCheck(Check2, r.StopCorrIn != 0);
@@ -232,8 +233,9 @@ void Geometry2Form::StopFactor_Click(bool in) {
     } else {
         factor.setVisible(false);
         (in ? r.StopCorrIn : r.StopCorrOut) = 0;
-        if (k == 0) UpdateStopSummary(in);
     }
+    // Record 0 keeps summarising the elements, whichever way the flag changed.
+    if (k != 0) UpdateStopSummary(in);
     markUnsaved();
 }
 
@@ -365,12 +367,8 @@ void Geometry2Form::Command6_Click(int index) {
         Combo2(index).setEnabled(true);
         target = index;
     }
-    if (target < 0) return;
-    if (SSTab1.Tab() != target) {
-        SSTab1.setTab(target);
-    } else {
-        SSTab1_Click(target);
-    }
+    // The tab handler runs when the selected tab changes.
+    if (target >= 0) SSTab1.setTab(target);
 }
 
 // ---- connections ----
