@@ -23,11 +23,11 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool hasRecord(int k) {
+}  // namespace
+
+bool HasAdvGeomRecord(int k) {
     return k >= AdvGeomElements.LBound() && k <= AdvGeomElements.UBound();
 }
-
-}  // namespace
 
 // ---- number boxes ----
 
@@ -241,7 +241,7 @@ void RemoveStopException(int k) {
         to.StopIon = from.StopIon;
         to.StopTarget = from.StopTarget;
     }
-    if (hasRecord(last)) {
+    if (HasAdvGeomRecord(last)) {
         AdvGeomElement& gone = AdvGeomElements(last);
         gone.StopTable.clear();
         gone.StopIon.clear();
@@ -267,7 +267,7 @@ void RemoveMarkedStopExceptions(std::array<bool, 5>& marked) {
 // ---- per-element corrections ----
 
 void FirstSelection(int k, const std::string& name) {
-    if (k < 1 || !hasRecord(k)) return;
+    if (k < 1 || !HasAdvGeomRecord(k)) return;
     AdvGeomElement& e = AdvGeomElements(k);
     if (!e.Element.empty()) return;
     e.Element = name;
@@ -291,9 +291,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 void UpdateStopSummary(bool in) {
-    if (!hasRecord(0)) return;
+    if (!HasAdvGeomRecord(0)) return;
     bool any = false;
-    for (int k = 1; k <= ElementList.Nelts && hasRecord(k); ++k)
+    for (int k = 1; k <= ElementList.Nelts && HasAdvGeomRecord(k); ++k)
         any = any || (in ? AdvGeomElements(k).StopCorrIn : AdvGeomElements(k).StopCorrOut) != 0;
     AdvGeomElement& all = AdvGeomElements(0);
     (in ? all.StopCorrIn : all.StopCorrOut) = any ? -1 : 0;
@@ -301,7 +301,7 @@ void UpdateStopSummary(bool in) {
 }
 
 std::string StopFactorOn(int k, bool in) {
-    if (!hasRecord(k)) return {};
+    if (!HasAdvGeomRecord(k)) return {};
     AdvGeomElement& e = AdvGeomElements(k);
     float& factor = in ? e.StopFactorIn : e.StopFactorOut;
     if (factor == 0) factor = in ? 1.0f : 1.1f;
@@ -310,7 +310,7 @@ std::string StopFactorOn(int k, bool in) {
 }
 
 void StoreTypedFactor(int k, const std::string& text, bool in) {
-    if (!hasRecord(k)) return;
+    if (!HasAdvGeomRecord(k)) return;
     AdvGeomElement& e = AdvGeomElements(k);
     const float factor = static_cast<float>(vb::Val(text));
     (in ? e.StopFactorIn : e.StopFactorOut) = factor;

@@ -13,6 +13,9 @@
 
 namespace Mod {
 
+// Whether AdvGeomElements holds record k.
+bool HasAdvGeomRecord(int k);
+
 // ---- number boxes ----
 
 // The filter of the window's number boxes: keyOK is set and keyChar takes the key for a digit,

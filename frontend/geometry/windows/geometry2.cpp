@@ -31,10 +31,6 @@ using namespace Mod;
 
 const std::string kManual = "QVR9 Manual ";
 
-bool hasRecord(int k) {
-    return k >= AdvGeomElements.LBound() && k <= AdvGeomElements.UBound();
-}
-
 std::string trimmedNumber(float v) {
     return Trim(vb::ShortText(v));
 }
@@ -48,30 +44,14 @@ void disableFrame(forms::Frame& f) {
 
 Geometry2Form::Geometry2Form()
     : Form("Geometry2", true),
-      Label18(SSTab1.page(0), "Label18",
-              [this](forms::Container& c, const std::string& n) {
-                  return std::make_unique<forms::Label>(nextParent_ ? *nextParent_ : c, n);
-              }),
-      Combo2(SSTab1.page(0), "Combo2",
-             [this](forms::Container& c, const std::string& n) {
-                 // A dropdown combo: the text "Exit" marks a row for removal.
-                 return std::make_unique<forms::ComboBox>(nextParent_ ? *nextParent_ : c, n, 0);
-             }),
-      Label19(SSTab1.page(0), "Label19",
-              [this](forms::Container& c, const std::string& n) {
-                  return std::make_unique<forms::Label>(nextParent_ ? *nextParent_ : c, n);
-              }),
-      Combo4(SSTab1.page(0), "Combo4",
-             [this](forms::Container& c, const std::string& n) {
-                 return std::make_unique<forms::ComboBox>(nextParent_ ? *nextParent_ : c, n, 2);
-             }),
-      Combo5(SSTab1.page(0), "Combo5",
-             [this](forms::Container& c, const std::string& n) {
-                 return std::make_unique<forms::ComboBox>(nextParent_ ? *nextParent_ : c, n, 2);
-             }),
-      Command6(SSTab1.page(0), "Command6", [this](forms::Container& c, const std::string& n) {
-          return std::make_unique<forms::CommandButton>(nextParent_ ? *nextParent_ : c, n);
-      }) {
+      // The rows of the stopping tabs: each element goes on the page that nextParent_ names.
+      Label18(SSTab1.page(0), "Label18", onPage<forms::Label>()),
+      // A dropdown combo: the text "Exit" marks a row for removal.
+      Combo2(SSTab1.page(0), "Combo2", onPage<forms::ComboBox>(0)),
+      Label19(SSTab1.page(0), "Label19", onPage<forms::Label>()),
+      Combo4(SSTab1.page(0), "Combo4", onPage<forms::ComboBox>(2)),
+      Combo5(SSTab1.page(0), "Combo5", onPage<forms::ComboBox>(2)),
+      Command6(SSTab1.page(0), "Command6", onPage<forms::CommandButton>()) {
     setCaption("Geometry - Further Parameters");
     buildLayout();
     wire();
@@ -284,6 +264,7 @@ void Geometry2Form::buildLayout() {
 
     Frame3.setCaption("Pile-up:  QVR9 and above");
     Frame3.Move(60, 60, PW, 6500);
+    Frame3.setFontSize(6.75f);  // the error caption is long
     const char* pile[] = {"QH Pile-up + PUR", "Amsel Pile-up without PUR", "Amsel Pile-up with PUR",
                           "WG,  no PUR", "WG,  with PUR", "MG,  with/without PUR", "LLD", "Gamma",
                           "f", "MG filter:  CR-2RC", "Switch version syntax", "BMS",
@@ -361,6 +342,7 @@ void Geometry2Form::buildLayout() {
                           "changes with beam energy due to the energy lost to displacements and "
                           "to the dead layer.");
     Frame8.Move(60, 60, PW, 4400);
+    Frame8.setFontSize(6.75f);  // its long caption in the narrow page
     Check17.setCaption("PHD");
     Check17.Move(120, 300, 800, 255);
     List2.Move(960, 280, 2340, 360);
@@ -433,7 +415,7 @@ void Geometry2Form::wire() {
         RunWindows::ShowChngeDir("1", "Change Directory: EBS cross-section files");
     };
     Combo10.Click = [this] {
-        if (!Combo10.Enabled() || !hasRecord(0)) return;
+        if (!Combo10.Enabled() || !HasAdvGeomRecord(0)) return;
         AdvGeomElements(0).AutoLayer = static_cast<std::int16_t>(std::max(0, Combo10.ListIndex()));
     };
     Check23.Click = [this] { Check23_Click(); };
@@ -464,6 +446,13 @@ void Geometry2Form::wire() {
 }
 
 // ---- small helpers ----
+
+void Geometry2Form::setTextQuiet(forms::TextBox& box, const std::string& text) {
+    const bool was = box.Enabled();
+    box.setEnabled(false);
+    box.setText(text);
+    box.setEnabled(was);
+}
 
 void Geometry2Form::setQuiet(forms::CheckBox& box, bool on) {
     const bool was = box.Enabled();
@@ -570,9 +559,9 @@ void Geometry2Form::Form_Load() {
     for (int k = 1; k <= NumParticles && k <= ElementList.Names.UBound(); ++k) {
         const std::string& name = ElementList.Names(k);
         Combo1.AddItem(name);
-        if (hasRecord(k)) AdvGeomElements(k).Element = name;
+        if (HasAdvGeomRecord(k)) AdvGeomElements(k).Element = name;
         List4.AddItem(name);
-        if (hasRecord(k) && AdvGeomElements(k).Allres != 0) {
+        if (HasAdvGeomRecord(k) && AdvGeomElements(k).Allres != 0) {
             List4.setSelected(k, true);
             List4.setSelected(0, false);
             List4.setListIndex(k);
@@ -591,10 +580,10 @@ void Geometry2Form::Form_Load() {
     loadRealElements();  // step 13
 
     // Step 15: the energy spreading (its handler comes with the straggling frame).
-    if (hasRecord(0)) {
+    if (HasAdvGeomRecord(0)) {
         AdvGeomElements(0).Allres = 0;
         bool any = false;
-        for (int k = 1; k <= ElementList.Nelts && hasRecord(k); ++k)
+        for (int k = 1; k <= ElementList.Nelts && HasAdvGeomRecord(k); ++k)
             any = any || AdvGeomElements(k).Allres != 0;
         if (!any) {
             AdvGeomElements(0).Allres = -1;
@@ -651,7 +640,7 @@ void Geometry2Form::Form_Load() {
 }
 
 void Geometry2Form::loadYield() {
-    if (!hasRecord(0)) return;
+    if (!HasAdvGeomRecord(0)) return;
     const AdvGeomElement& e = AdvGeomElements(0);
     const bool brel = e.MSBrelTrickValue != 0 || e.MSBrelTrick != 0;
     setQuiet(Check3(0), e.MSCorr != 0);
@@ -671,7 +660,7 @@ void Geometry2Form::loadYield() {
 }
 
 void Geometry2Form::loadRealElements() {
-    if (!hasRecord(0)) return;
+    if (!HasAdvGeomRecord(0)) return;
     const AdvGeomElement& all = AdvGeomElements(0);
     const bool nonR = all.NonRuth != 0;
     setQuiet(Check1, nonR);
@@ -718,7 +707,7 @@ void Geometry2Form::loadStopping() {
         for (const char* item : StopTableItems) c.AddItem(item);
     }
     Combo2(0).setList(0, "Default");
-    Combo2(0).setListIndex(hasRecord(0) ? StopTableIndex(AdvGeomElements(0).StopTable) : 0);
+    Combo2(0).setListIndex(HasAdvGeomRecord(0) ? StopTableIndex(AdvGeomElements(0).StopTable) : 0);
     Combo2(0).setEnabled(true);
     Combo4(0).setEnabled(false);
     Combo4(0).Clear();
@@ -740,7 +729,7 @@ void Geometry2Form::loadStopping() {
 // Row k shows exception k as the records hold it (quietly); a new row's ion and element are
 // the first of their lists.
 void Geometry2Form::showStopRow(int k) {
-    const bool stored = k <= NumStopExceptions && hasRecord(k);
+    const bool stored = k <= NumStopExceptions && HasAdvGeomRecord(k);
     forms::ComboBox& table = Combo2(k);
     table.setEnabled(false);
     table.setText(stored ? AdvGeomElements(k).StopTable : std::string());
@@ -752,7 +741,7 @@ void Geometry2Form::showStopRow(int k) {
     forms::ComboBox& elt = Combo5(k);
     elt.setEnabled(false);
     elt.Clear();
-    for (int e = 1; e <= NumParticles && hasRecord(e); ++e) elt.AddItem(AdvGeomElements(e).Element);
+    for (int e = 1; e <= NumParticles && HasAdvGeomRecord(e); ++e) elt.AddItem(AdvGeomElements(e).Element);
     auto pick = [](forms::ComboBox& c, const std::string& value) {
         if (c.ListCount() == 0 && value.empty()) return;
         int at = 0;
@@ -795,7 +784,7 @@ void Geometry2Form::loadStraggling() {
     // Step 18.
     Combo3.setListIndex(StragEntry(Geometry.StragModel, Geometry.StragFactor, Combo3.ListIndex()));
     Combo3.setEnabled(true);
-    const int shape = hasRecord(0) ? AdvGeomElements(0).Straggle : 0;
+    const int shape = HasAdvGeomRecord(0) ? AdvGeomElements(0).Straggle : 0;
     const std::string shapeTip = "Gamma function or Gaussian straggle, see " + kManual +
                                  "section 12.5.  ";
     if (shape == 0) {
@@ -850,7 +839,7 @@ void Geometry2Form::loadPileUp() {
     const PileUpRec& p = advgeompileup;
     for (int i = 0; i <= 8; ++i) {
         setQuiet(Check6(i), false);
-        Check6(i).setVisible(i < 6 || true);
+        Check6(i).setVisible(i < 6);
     }
     if (p.model >= 0 && p.model <= 5) setQuiet(Check6(p.model), true);
     setQuiet(Check6(6), p.LLD != 0);
@@ -863,7 +852,11 @@ void Geometry2Form::loadPileUp() {
     Text14.setText(std::to_string(p.LLDch));
     Text15.setText(trimmedNumber(p.f));
     Text23.setText(trimmedNumber(p.R));
-    if (p.MGfilter == 1) Check6(9).setCaption("MG filter:  CR-RC");
+    // The pile-up handlers show the boxes their model uses.
+    for (forms::TextBox* t : {&Text6, &Text10, &Text13, &Text14, &Text23}) t->setVisible(false);
+    Label12.setVisible(false);
+    Label13.setVisible(false);
+    Label4.setVisible(false);
     const PileUpLayout l = PileUpLayoutFor(p.syntax);
     Frame3.setCaption(l.caption);
     if (!l.valid) return;
@@ -904,7 +897,8 @@ void Geometry2Form::loadFoils() {
     Text19.setVisible(dead);
     Label27.setVisible(dead);
     Check18.setVisible(dead);
-    setQuiet(Check18, hasRecord(0) && AdvGeomElements(0).NIL != 0);
+    Text24.setVisible(dead);  // the NIL constant goes with its box
+    setQuiet(Check18, HasAdvGeomRecord(0) && AdvGeomElements(0).NIL != 0);
     const bool beam = present(BeamFoil);
     if (beam) {
         List3.Clear();

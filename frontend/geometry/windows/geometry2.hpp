@@ -200,6 +200,11 @@ struct Geometry2Form : forms::Form {
     // The lock list of EnableGeoOptions.
     void lock(bool enabled);
 
+    // A value set without its handler doing anything (the control disabled meanwhile).
+    void setQuiet(forms::CheckBox& box, bool on);
+    void selectQuiet(forms::ComboBox& box, int index);
+    void setTextQuiet(forms::TextBox& box, const std::string& text);
+
   private:
     void buildLayout();
     void wire();
@@ -211,9 +216,14 @@ struct Geometry2Form : forms::Form {
     void loadPileUp();
     void loadFoils();
     void showStopRow(int row);
-    void setQuiet(forms::CheckBox& box, bool on);
-    void selectQuiet(forms::ComboBox& box, int index);
     void markUnsaved();
+    // A control-array element made on the page nextParent_ names (else the array's parent).
+    template <class T, class... Extra>
+    typename forms::ControlArray<T>::Factory onPage(Extra... extra) {
+        return [this, extra...](forms::Container& c, const std::string& n) {
+            return std::make_unique<T>(nextParent_ ? *nextParent_ : c, n, extra...);
+        };
+    }
     void Form_Unload();
 
     forms::Container* nextParent_ = nullptr;

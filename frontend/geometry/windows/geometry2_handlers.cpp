@@ -24,24 +24,6 @@ namespace {
 
 using namespace Mod;
 
-bool hasRecord(int k) {
-    return k >= AdvGeomElements.LBound() && k <= AdvGeomElements.UBound();
-}
-
-void quietCheck(forms::CheckBox& box, bool on) {
-    const bool was = box.Enabled();
-    box.setEnabled(false);
-    box.setValue(on ? 1 : 0);
-    box.setEnabled(was);
-}
-
-void quietText(forms::TextBox& box, const std::string& text) {
-    const bool was = box.Enabled();
-    box.setEnabled(false);
-    box.setText(text);
-    box.setEnabled(was);
-}
-
 }  // namespace
 
 // ---- the element selector ----
@@ -49,20 +31,20 @@ void quietText(forms::TextBox& box, const std::string& text) {
 void Geometry2Form::Combo1_Click() {
     if (!Combo1.Enabled() || Combo1.ListIndex() < 0) return;
     const int k = Combo1.ListIndex();
-    if (!hasRecord(k)) return;
+    if (!HasAdvGeomRecord(k)) return;
     const std::string unsaved = GeoUnsaved;
-    if (hasRecord(0) && AdvGeomElements(0).AutoLayer < Combo10.ListCount())
+    if (HasAdvGeomRecord(0) && AdvGeomElements(0).AutoLayer < Combo10.ListCount())
         Combo10.setListIndex(std::max<int>(0, AdvGeomElements(0).AutoLayer));
     FirstSelection(k, Combo1.List(k));
     AdvGeomElement& r = AdvGeomElements(k);
 
-    quietCheck(Check1, r.NonRuth != 0);
+    setQuiet(Check1, r.NonRuth != 0);
     Check1.setEnabled(Geometry.Indirection == 0);
     if (k >= 1 && r.NonRuth != 0) {
         Label3.setVisible(true);
         Text5.setVisible(true);
         Combo10.setVisible(true);
-        quietText(Text5, FileTitleOf(r.NonRuthFile));
+        setTextQuiet(Text5, FileTitleOf(r.NonRuthFile));
         const std::string folder = FolderOf(r.NonRuthFile);
         std::int16_t silent = -1;
         if (!folder.empty() && FileExists(r.NonRuthFile, silent))
@@ -79,11 +61,11 @@ void Geometry2Form::Combo1_Click() {
         Combo10.setVisible(k == 0 && (AdvGeomElements(0).NonRuth != 0 || HasLightElement()));
     }
 
-    quietCheck(Check2, r.StopCorrIn != 0);
-    if (r.StopCorrIn != 0) quietText(Text2, vb::ShortText(r.StopFactorIn));
+    setQuiet(Check2, r.StopCorrIn != 0);
+    if (r.StopCorrIn != 0) setTextQuiet(Text2, vb::ShortText(r.StopFactorIn));
     Text2.setVisible(r.StopCorrIn != 0 && k != 0);
-    quietCheck(Check5, r.StopCorrOut != 0);
-    if (r.StopCorrOut != 0) quietText(Text4, vb::ShortText(r.StopFactorOut));
+    setQuiet(Check5, r.StopCorrOut != 0);
+    if (r.StopCorrOut != 0) setTextQuiet(Text4, vb::ShortText(r.StopFactorOut));
     Text4.setVisible(r.StopCorrOut != 0 && k != 0);
 
     // The per-element parts of the straggling frame show the element's choices.
@@ -93,12 +75,12 @@ void Geometry2Form::Combo1_Click() {
         Combo8(1).setListIndex(r.DepthOn != 0 ? 1 : 0);
         Combo8(1).setEnabled(was);
     }
-    if (Combo9.ListIndex() > 1 && Check12.Value() == 0) quietCheck(Check13, r.DepthUse != 0);
+    if (Combo9.ListIndex() > 1 && Check12.Value() == 0) setQuiet(Check13, r.DepthUse != 0);
 
     if (Geometry.CrossGiven != 0) {
         const bool mine = k <= ElementList.Names.UBound() && k >= 1 &&
                           ElementList.Names(k) == Geometry.CrossElement;
-        quietCheck(Check23, mine);
+        setQuiet(Check23, mine);
     }
     SetGeometryCaption(unsaved);
 }
@@ -123,10 +105,10 @@ void Geometry2Form::Check1_Click() {
     if (k < 0 || Combo1.ListCount() <= 1) {
         vb::MsgBox("No elements defined yet - please create structure first", vb::vbOKOnly,
                    "Error!");
-        quietCheck(Check1, false);
+        setQuiet(Check1, false);
         return;
     }
-    if (!hasRecord(k)) return;
+    if (!HasAdvGeomRecord(k)) return;
     AdvGeomElement& r = AdvGeomElements(k);
     if (Check1.Value() != 0) {
         if (!Text5.Visible()) {
@@ -145,15 +127,15 @@ void Geometry2Form::Check1_Click() {
             try {
                 CommonDialog1.ShowOpen();
             } catch (const std::exception&) {
-                quietCheck(Check1, false);
+                setQuiet(Check1, false);
                 return;
             }
             if (CommonDialog1.FileTitle.empty()) {
-                quietCheck(Check1, false);
+                setQuiet(Check1, false);
                 return;
             }
             r.NonRuthFile = Trim(CommonDialog1.FileName);
-            quietText(Text5, Trim(CommonDialog1.FileTitle));
+            setTextQuiet(Text5, Trim(CommonDialog1.FileTitle));
             r.NonRuth = -1;
             Label3.setVisible(true);
             Text5.setVisible(true);
@@ -169,7 +151,7 @@ void Geometry2Form::Check1_Click() {
         Combo10.setVisible(false);
         r.NonRuthFile.clear();
         r.NonRuth = 0;
-        quietText(Text5, "");
+        setTextQuiet(Text5, "");
         Check23.setVisible(false);
     }
     markUnsaved();
@@ -180,7 +162,7 @@ void Geometry2Form::Text5_KeyPress(int& KeyAscii) {
     bool error = false;
     if (!CheckNonRFile(Text5.Text(), error, Geometry.FileName)) return;
     const int k = Combo1.ListIndex();
-    if (k >= 0 && hasRecord(k)) {
+    if (k >= 0 && HasAdvGeomRecord(k)) {
         AdvGeomElements(k).NonRuthFile = Text5.Text();
         AdvGeomElements(k).NonRuth = -1;
         markUnsaved();
@@ -217,18 +199,18 @@ void Geometry2Form::StopFactor_Click(bool in) {
                     in ? "Geometry2.Check2" : "Geometry2.Check5");
         return;
     }
-    if (k < 0 || !hasRecord(k)) {
+    if (k < 0 || !HasAdvGeomRecord(k)) {
         if (!in)
             ShowWarning("No elements defined yet - please create structure first",
                         "GEO2.Check5 Error!");
-        quietCheck(box, false);
+        setQuiet(box, false);
         return;
     }
     AdvGeomElement& r = AdvGeomElements(k);
     if (box.Value() != 0) {
         if (!factor.Visible()) {
             factor.setVisible(true);
-            quietText(factor, StopFactorOn(k, in));
+            setTextQuiet(factor, StopFactorOn(k, in));
         }
     } else {
         factor.setVisible(false);
@@ -243,7 +225,7 @@ void Geometry2Form::StopFactor_Change(bool in) {
     forms::TextBox& factor = in ? Text2 : Text4;
     if (!factor.Enabled() || KeyOK == 0) return;
     const int k = Combo1.ListIndex();
-    if (k < 0 || !hasRecord(k)) return;
+    if (k < 0 || !HasAdvGeomRecord(k)) return;
     StoreTypedFactor(k, factor.Text(), in);
     markUnsaved();
     KeyOK = 0;
@@ -286,7 +268,7 @@ void Geometry2Form::Combo2_Click(int index) {
     if (!c.Enabled() || c.ListIndex() < 0) return;
     if (index > 0 && c.ListIndex() == 0) {
         // "Cancel" leaves the exception's table as it was.
-        const std::string table = hasRecord(index) ? AdvGeomElements(index).StopTable : "";
+        const std::string table = HasAdvGeomRecord(index) ? AdvGeomElements(index).StopTable : "";
         c.setEnabled(false);
         c.setText(table);
         c.setEnabled(true);
@@ -358,7 +340,7 @@ void Geometry2Form::Command6_Click(int index) {
         AdvGeomElement& e = AdvGeomElements(NumStopExceptions);
         e.StopTable.clear();
         e.StopIon = Geometry.IncidentIon;
-        e.StopTarget = NumParticles > 0 && hasRecord(1) ? AdvGeomElements(1).Element : "";
+        e.StopTarget = NumParticles > 0 && HasAdvGeomRecord(1) ? AdvGeomElements(1).Element : "";
         ExceptionJustAdded = -1;
         target = index + 1;
     } else if (caption == "D") {
@@ -387,10 +369,10 @@ class BrowseHost : public Mod::AdvGeomBrowseHost {
         if (form()) form()->Command8.setToolTipText(tip);
     }
     void setFileText(const std::string& file) override {
-        if (form()) quietText(form()->Text5, file);
+        if (form()) form()->setTextQuiet(form()->Text5, file);
     }
     void setNonRChecked(bool on) override {
-        if (form()) quietCheck(form()->Check1, on);
+        if (form()) form()->setQuiet(form()->Check1, on);
     }
     void showFileControls() override {
         if (!form()) return;
