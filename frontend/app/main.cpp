@@ -6,6 +6,7 @@
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/timer.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     RunWindows::FormIniFrame iniFrame(frame);
     Mod::setIniFrame(&iniFrame);
     RunWindows::InstallWarningsPage();
+    // The geometry procedures act on the editor window.
+    GeometryWindows::Install();
     frame.Show();
     int rc = app.exec();
     Mod::setIniFrame(nullptr);

@@ -107,9 +107,8 @@ void UnregisterGeoLock(const std::string& name) {
 }
 
 void OpenGeometryEditor(const std::string& name) {
-    if (!GeoUnsaved.empty() &&
-        vb::MsgBox("Geometry unsaved. Continuing will lose changes", vb::vbOKCancel,
-                   "Are you Sure?") != vb::vbOK)
+    if (!GeoUnsaved.empty() && vb::MsgBox("Geometry unsaved. Continuing will lose changes",
+                                          vb::vbOKCancel, "Are you Sure?") != vb::vbOK)
         return;
     try {
         InitGeometry(Geometry);
@@ -121,7 +120,7 @@ void OpenGeometryEditor(const std::string& name) {
         editor.setKeepAdvGeomOpen(false);
         editor.showReadgeoFrame(Geometry.Indirection != 0);
     } catch (const std::exception&) {
-        // The Part's run-time error ends the procedure without a message.
+        // A run-time error ends the opening without a message.
     }
 }
 
@@ -183,8 +182,9 @@ void SetPIXEControls(bool pixe) {
     if (pixe && Geometry.FileFormat == DataFormatCode[0] && DataFormatCode[0] < MaxFormatCode) {
         Geometry.FileFormat = DataFormatCode[1];
         const std::string code = std::to_string(DataFormatCode[1]);
-        ShowWarning("Changing fileformat to defaultPIXE (=" + code + ").  Doubleclick to set default.",
-                    "Geometry1.Combo5");
+        ShowWarning(
+            "Changing fileformat to defaultPIXE (=" + code + ").  Doubleclick to set default.",
+            "Geometry1.Combo5");
         editor.selectFormat(DataFormatCode[1]);
     }
 }
@@ -201,10 +201,19 @@ void EnableGeoOptions(bool enabled, const std::string& version) {
 
 bool BoxEntryKind(int boxnum, EntryKind& kind) {
     switch (boxnum) {
-        case 3: case 4: case 5: case 7: case 8: case 16:
+        case 3:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 16:
             kind = EntryKind::Unsigned;
             return true;
-        case 6: case 9: case 10: case 11: case 13:
+        case 6:
+        case 9:
+        case 10:
+        case 11:
+        case 13:
             kind = EntryKind::Signed;
             return true;
         default:
@@ -234,8 +243,8 @@ KeyResult FilterKey(EntryKind kind, int key, const std::string& text, bool caret
                          key == 8 || (key == '.' && !hasChar(t, '.'));
             break;
         case EntryKind::Unsigned:
-            r.accepted = (isDigitKey(key) || key == 8 || (key == '.' && !hasChar(t, '.'))) &&
-                         !leadingMinus;
+            r.accepted =
+                (isDigitKey(key) || key == 8 || (key == '.' && !hasChar(t, '.'))) && !leadingMinus;
             break;
         case EntryKind::Integer:
             r.accepted = (isDigitKey(key) || key == 8) && !leadingMinus;
@@ -267,18 +276,41 @@ void GetBoxValue(int& boxnum, bool& invalid, double& value) {
     invalid = false;
     const GeoRec& g = Geometry;
     switch (boxnum) {
-        case 3: value = g.Energy; return;
-        case 4: value = g.FWHM; return;
-        case 5: value = g.ScatAngle; return;
-        case 6: value = g.IncAngle; return;
-        case 7: value = g.SolidAngle; return;
-        case 8: value = g.Gain; return;
-        case 9: value = g.Offset; return;
-        case 10: value = g.QValue; return;
-        case 11: value = g.CalQuad; return;
-        case 13: value = g.ExitAngle; return;
-        case 16: value = g.PIXECalError; return;
-        default: break;
+        case 3:
+            value = g.Energy;
+            return;
+        case 4:
+            value = g.FWHM;
+            return;
+        case 5:
+            value = g.ScatAngle;
+            return;
+        case 6:
+            value = g.IncAngle;
+            return;
+        case 7:
+            value = g.SolidAngle;
+            return;
+        case 8:
+            value = g.Gain;
+            return;
+        case 9:
+            value = g.Offset;
+            return;
+        case 10:
+            value = g.QValue;
+            return;
+        case 11:
+            value = g.CalQuad;
+            return;
+        case 13:
+            value = g.ExitAngle;
+            return;
+        case 16:
+            value = g.PIXECalError;
+            return;
+        default:
+            break;
     }
     if (boxnum >= 101 && boxnum <= 105) {
         value = g.RoIMin(boxnum - 100);
@@ -293,16 +325,35 @@ void GetBoxValue(int& boxnum, bool& invalid, double& value) {
 
 bool BoxLabel(int boxnum, OvLabel& label) {
     switch (boxnum) {
-        case 3: label = OvLabel::Energy; return true;
-        case 4: label = OvLabel::FWHM; return true;
-        case 5: label = OvLabel::Scat; return true;
-        case 6: label = OvLabel::Inc; return true;
-        case 7: label = OvLabel::Solid; return true;
-        case 8: label = OvLabel::Gain; return true;
-        case 9: label = OvLabel::Offset; return true;
-        case 11: label = OvLabel::Quad; return true;
-        case 13: label = OvLabel::Exit; return true;
-        default: break;
+        case 3:
+            label = OvLabel::Energy;
+            return true;
+        case 4:
+            label = OvLabel::FWHM;
+            return true;
+        case 5:
+            label = OvLabel::Scat;
+            return true;
+        case 6:
+            label = OvLabel::Inc;
+            return true;
+        case 7:
+            label = OvLabel::Solid;
+            return true;
+        case 8:
+            label = OvLabel::Gain;
+            return true;
+        case 9:
+            label = OvLabel::Offset;
+            return true;
+        case 11:
+            label = OvLabel::Quad;
+            return true;
+        case 13:
+            label = OvLabel::Exit;
+            return true;
+        default:
+            break;
     }
     if (boxnum >= 101 && boxnum <= 105) {
         label = static_cast<OvLabel>(static_cast<int>(OvLabel::Min0) + boxnum - 101);
@@ -328,17 +379,39 @@ void StoreBoxValue(int& boxnum, double value, bool& invalid, OvLabels* labels) {
     const float v = static_cast<float>(value);
     if (static_cast<float>(old) != v) {
         switch (boxnum) {
-            case 3: g.Energy = v; break;
-            case 4: g.FWHM = v; break;
-            case 5: g.ScatAngle = v; break;
-            case 6: g.IncAngle = v; break;
-            case 7: g.SolidAngle = v; break;
-            case 8: g.Gain = v; break;
-            case 9: g.Offset = v; break;
-            case 10: g.QValue = v; break;
-            case 11: g.CalQuad = v; break;
-            case 13: g.ExitAngle = v; break;
-            case 16: g.PIXECalError = v; break;
+            case 3:
+                g.Energy = v;
+                break;
+            case 4:
+                g.FWHM = v;
+                break;
+            case 5:
+                g.ScatAngle = v;
+                break;
+            case 6:
+                g.IncAngle = v;
+                break;
+            case 7:
+                g.SolidAngle = v;
+                break;
+            case 8:
+                g.Gain = v;
+                break;
+            case 9:
+                g.Offset = v;
+                break;
+            case 10:
+                g.QValue = v;
+                break;
+            case 11:
+                g.CalQuad = v;
+                break;
+            case 13:
+                g.ExitAngle = v;
+                break;
+            case 16:
+                g.PIXECalError = v;
+                break;
             default:
                 if (boxnum <= 105)
                     g.RoIMin(boxnum - 100) = channelOf(value);
@@ -349,13 +422,31 @@ void StoreBoxValue(int& boxnum, double value, bool& invalid, OvLabels* labels) {
     }
     if (g.Indirection != 0) {
         switch (boxnum) {
-            case 3: g.OvEnergy = -1; break;
-            case 4: g.OvFWHM = -1; break;
-            case 5: case 6: case 13: g.OvAngles = -1; break;
-            case 7: g.OvSolid = -1; break;
-            case 8: case 9: case 11: g.OvCalib = -1; break;
-            case 10: case 16: break;
-            default: g.OvRoI = -1; break;
+            case 3:
+                g.OvEnergy = -1;
+                break;
+            case 4:
+                g.OvFWHM = -1;
+                break;
+            case 5:
+            case 6:
+            case 13:
+                g.OvAngles = -1;
+                break;
+            case 7:
+                g.OvSolid = -1;
+                break;
+            case 8:
+            case 9:
+            case 11:
+                g.OvCalib = -1;
+                break;
+            case 10:
+            case 16:
+                break;
+            default:
+                g.OvRoI = -1;
+                break;
         }
         OvLabel label;
         if (labels && BoxLabel(boxnum, label)) (*labels)[static_cast<int>(label)] = true;
@@ -377,17 +468,31 @@ void ClearOverride(int& boxnum, OvLabels& labels) {
             if (g.FWHMb == 0 && g.FWHMVarA == 0 && g.FWHMVarB == 0) g.OvFWHM = 0;
             grey(OvLabel::FWHM);
             break;
-        case 5: grey(OvLabel::Scat); break;
-        case 6: grey(OvLabel::Inc); break;
-        case 13: grey(OvLabel::Exit); break;
+        case 5:
+            grey(OvLabel::Scat);
+            break;
+        case 6:
+            grey(OvLabel::Inc);
+            break;
+        case 13:
+            grey(OvLabel::Exit);
+            break;
         case 7:
             g.OvSolid = 0;
             grey(OvLabel::Solid);
             break;
-        case 8: grey(OvLabel::Gain); break;
-        case 9: grey(OvLabel::Offset); break;
-        case 11: grey(OvLabel::Quad); break;
-        case 10: case 16: break;
+        case 8:
+            grey(OvLabel::Gain);
+            break;
+        case 9:
+            grey(OvLabel::Offset);
+            break;
+        case 11:
+            grey(OvLabel::Quad);
+            break;
+        case 10:
+        case 16:
+            break;
         default:
             if (boxnum >= 101 && boxnum <= 105) {
                 g.OvRoI = 0;
@@ -451,3 +556,11 @@ void StoreRoIRows(const std::array<RoIRow, 5>& rows, std::int16_t nRoI) {
 }
 
 }  // namespace Mod
+
+namespace Geometry1 {
+
+void OpenDerivative(const std::string& derivative) {
+    Mod::OpenReadgeoEditor(Mod::Geometry.ReadgeoFile, derivative);
+}
+
+}  // namespace Geometry1

@@ -19,17 +19,25 @@ namespace Mod {
 
 // The labels whose enabled state shows the overrides of a derivative.
 enum class OvLabel : int {
-    Min0, Min1, Min2, Min3, Min4,  // Label2(0..4) "Min:"
-    Max0, Max1, Max2, Max3, Max4,  // Label3(0..4) "Max:"
-    Energy,                        // Label8
-    FWHM,                          // Label9
-    Scat,                          // Label10
-    Inc,                           // Label11
-    Exit,                          // Label6
-    Solid,                         // Label12
-    Gain,                          // Label14
-    Offset,                        // Label15
-    Quad,                          // Label23
+    Min0,
+    Min1,
+    Min2,
+    Min3,
+    Min4,  // Label2(0..4) "Min:"
+    Max0,
+    Max1,
+    Max2,
+    Max3,
+    Max4,    // Label3(0..4) "Max:"
+    Energy,  // Label8
+    FWHM,    // Label9
+    Scat,    // Label10
+    Inc,     // Label11
+    Exit,    // Label6
+    Solid,   // Label12
+    Gain,    // Label14
+    Offset,  // Label15
+    Quad,    // Label23
     Count
 };
 using OvLabels = std::array<bool, static_cast<int>(OvLabel::Count)>;
@@ -104,12 +112,12 @@ bool BoxEntryKind(int boxnum, EntryKind& kind);
 
 // One key press in a number box.
 struct KeyResult {
-    bool accepted = false;   // numkey afterwards
-    std::string lastGood;    // the text a refused key restores
+    bool accepted = false;       // numkey afterwards
+    std::string lastGood;        // the text a refused key restores
     bool clearOverride = false;  // the box was empty: ClearOverride first
-    bool rewrite = false;    // the box text becomes newText (disabled), caret at the end
+    bool rewrite = false;        // the box text becomes newText (disabled), caret at the end
     std::string newText;
-    bool swallow = false;    // the key does not reach the box
+    bool swallow = false;  // the key does not reach the box
 };
 KeyResult FilterKey(EntryKind kind, int key, const std::string& text, bool caretAtStart);
 
@@ -139,3 +147,8 @@ void CheckRoIRows(std::array<RoIRow, 5>& rows, std::int16_t& nRoI);
 void StoreRoIRows(const std::array<RoIRow, 5>& rows, std::int16_t nRoI);
 
 }  // namespace Mod
+
+namespace Geometry1 {
+// A new derivative named derivative of the default file the record names (ReadgeoFile).
+void OpenDerivative(const std::string& derivative);
+}  // namespace Geometry1

@@ -2,10 +2,10 @@
 
 #include "frontend/run/change_dir.hpp"
 
+#include "frontend/geometry/data_file_checks.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_record.hpp"
-#include "frontend/geometry/data_file_checks.hpp"
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"

@@ -94,9 +94,12 @@ std::int16_t ArchiveBit(const std::string& name, std::int16_t mode) {
         switch (mode) {
             case 0:
                 switch (stamps.query(path)) {
-                    case platform::ArchiveState::Changed: return 1;
-                    case platform::ArchiveState::Unchanged: return 0;
-                    default: return -1;
+                    case platform::ArchiveState::Changed:
+                        return 1;
+                    case platform::ArchiveState::Unchanged:
+                        return 0;
+                    default:
+                        return -1;
                 }
             case 1:
                 stamps.set(path);

@@ -1,9 +1,10 @@
 // The procedures around the geometry editor: key filters, region tidying, box values and
 // overrides, captions, the result-file test, blank stripping and the locking of derivatives.
 
+#include "frontend/geometry/geometry_editor.hpp"
+
 #include <gtest/gtest.h>
 
-#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -65,18 +66,18 @@ TEST_F(EditorTest, KeyFiltersAcceptWhatEachKindOfBoxTakes) {
     };
     const Case cases[] = {
         {EntryKind::Unsigned, "15", '.', false, true, "15"},
-        {EntryKind::Unsigned, "15.5", '.', false, false, "15.5"},    // a second "."
-        {EntryKind::Unsigned, "15", 'a', false, false, "15"},        // a letter
-        {EntryKind::Unsigned, "15", '-', true, false, "15"},         // no sign at all
-        {EntryKind::Unsigned, "--5", '1', false, false, "-5"},       // "--": nothing
-        {EntryKind::Unsigned, "15", 8, false, true, "15"},           // Backspace
-        {EntryKind::Signed, "15", '-', true, true, "15"},            // "-" at the start
-        {EntryKind::Signed, "15", '-', false, false, "15"},          // "-" elsewhere
-        {EntryKind::Signed, "-15", '-', true, false, "-15"},         // a second "-"
+        {EntryKind::Unsigned, "15.5", '.', false, false, "15.5"},  // a second "."
+        {EntryKind::Unsigned, "15", 'a', false, false, "15"},      // a letter
+        {EntryKind::Unsigned, "15", '-', true, false, "15"},       // no sign at all
+        {EntryKind::Unsigned, "--5", '1', false, false, "-5"},     // "--": nothing
+        {EntryKind::Unsigned, "15", 8, false, true, "15"},         // Backspace
+        {EntryKind::Signed, "15", '-', true, true, "15"},          // "-" at the start
+        {EntryKind::Signed, "15", '-', false, false, "15"},        // "-" elsewhere
+        {EntryKind::Signed, "-15", '-', true, false, "-15"},       // a second "-"
         {EntryKind::Signed, "-1.5", '7', false, true, "-1.5"},
-        {EntryKind::Integer, "12", '.', false, false, "12"},         // "." in a region box
+        {EntryKind::Integer, "12", '.', false, false, "12"},  // "." in a region box
         {EntryKind::Integer, "12", '-', true, false, "12"},
-        {EntryKind::Integer, "12.7", '3', false, true, "12"},        // cut at the "."
+        {EntryKind::Integer, "12.7", '3', false, true, "12"},  // cut at the "."
         {EntryKind::Integer, "12", '3', false, true, "12"},
     };
     for (const Case& c : cases) {
@@ -301,7 +302,8 @@ TEST_F(EditorTest, PIXEControlsSetTheDetectedParticleAndTheDefaultFormat) {
     DataFormatCode = {1, 28};
     MaxFormatCode = 35;
     Geometry.FileFormat = 1;
-    dialogs.answerBox(vb::vbOK, "Changing fileformat to defaultPIXE (=28).  Doubleclick to set default.");
+    dialogs.answerBox(vb::vbOK,
+                      "Changing fileformat to defaultPIXE (=28).  Doubleclick to set default.");
     SetPIXEControls(true);
     EXPECT_EQ(Geometry.DetectedIon, "X");
     EXPECT_EQ(Geometry.FileFormat, 28);

@@ -60,8 +60,8 @@ const char* const kFormats[] = {
     "35: 1 col,  any number of channels (powers of 2)",
 };
 
-const char* const kAnalysisTypes[] = {"RBS", "ERDA", "NRA", "NDP", "PIXE", "PIGE", "SIMS",
-                                      "Indirection"};
+const char* const kAnalysisTypes[] = {"RBS",  "ERDA", "NRA",  "NDP",
+                                      "PIXE", "PIGE", "SIMS", "Indirection"};
 
 const char* const kCalibTip =
     "Quadratic energy callibration parameters: E(keV) = quad*channel^2+gain*channel+offset";
@@ -115,11 +115,9 @@ class EditorWriterHost : public Mod::GeoWriterHost {
 
 Geometry1Form::Geometry1Form()
     : Form("Geometry1", true),
-      Command6(Frame4, "Command6",
-               [this](forms::Container& c, const std::string& n) {
-                   return std::make_unique<forms::CommandButton>(nextParent_ ? *nextParent_ : c,
-                                                                 n);
-               }) {
+      Command6(Frame4, "Command6", [this](forms::Container& c, const std::string& n) {
+          return std::make_unique<forms::CommandButton>(nextParent_ ? *nextParent_ : c, n);
+      }) {
     setCaption("Geometry");
     buildLayout();
 
@@ -138,9 +136,8 @@ Geometry1Form::Geometry1Form()
         wireBox(Text1(i), 101 + i);
         wireBox(Text2(i), 111 + i);
     }
-    Command5.onLoad([this](forms::CommandButton& b) {
-        b.Click = [this, &b] { Command5_Click(b.Index()); };
-    });
+    Command5.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command5_Click(b.Index()); }; });
     Combo4.Click = [this] { Combo4_Click(); };
     Label19.Click = [this] { Label19_Click(); };
     Label8.Click = [this] { Label8_Click(); };
@@ -203,23 +200,28 @@ void Geometry1Form::buildLayout() {
     Label17.Move(120, 300, 1100, 255);
     Combo1.Move(1250, 260, 3420, 315);
     Label24.setCaption("Scattering Geometry");
-    Label24.Move(120, 660, 1620, 255);
-    Combo4.Move(1800, 620, 1500, 315);
+    Label24.Move(120, 660, 1900, 255);
+    Combo4.Move(2050, 620, 1500, 315);
     Label8.setCaption("Ion Energy (keV):");
     Label8.setToolTipText(
         "Note that accurate beam energy is critical for many EBS and NRA spectra. Click for "
         "var=10");
-    Label8.Move(120, 1020, 1620, 255);
-    Text3.Move(1800, 980, 1200, 315);
+    Label8.Move(120, 1020, 1900, 255);
+    Text3.Move(2050, 980, 1200, 315);
     Label19.setCaption("Italics mean variation in geometry file");
     Label19.Move(120, 1300, 4560, 220);
     Label19.setVisible(false);
 
     Frame4.setCaption("Set RBS/ERD/NRA/PIXE etc");
     Frame4.Move(120, 1680, 4800, 2340);
-    const char* labels5[] = {"Analysis Type:",   "Incident nucleus: ", "Detected nucleus: ",
-                             "Struck nucleus: ", "Resultant2: ",       "Resultant1: ",
-                             "Q (keV)", "For neutron depth profiling (NDP) use the child window"};
+    const char* labels5[] = {"Analysis Type:",
+                             "Incident nucleus: ",
+                             "Detected nucleus: ",
+                             "Struck nucleus: ",
+                             "Resultant2: ",
+                             "Resultant1: ",
+                             "Q (keV)",
+                             "For neutron depth profiling (NDP) use the child window"};
     const float label5Pos[][4] = {{120, 300, 1200, 255},  {120, 700, 1500, 255},
                                   {120, 1080, 1500, 255}, {120, 1460, 1500, 255},
                                   {2700, 1080, 900, 255}, {2700, 700, 900, 255},
@@ -232,15 +234,14 @@ void Geometry1Form::buildLayout() {
     Label5(7).setVisible(false);
     Combo5.Move(1350, 260, 1600, 315);
     Text10.Move(3750, 260, 900, 315);
-    const float buttonPos[][4] = {{1650, 660, 900, 330},  {1650, 1040, 900, 330},
-                                  {1650, 1420, 900, 330}, {3650, 660, 900, 330},
-                                  {3650, 1040, 900, 330}, {1650, 1880, 1400, 330},
-                                  {3750, 1200, 750, 315}, {3150, 1880, 1400, 330},
-                                  {3750, 660, 900, 330}};
-    const char* buttonCaptions[] = {"incid", "detect", "struck", "res1", "res2",
+    const float buttonPos[][4] = {
+        {1650, 660, 900, 330}, {1650, 1040, 900, 330},  {1650, 1420, 900, 330},
+        {3650, 660, 900, 330}, {3650, 1040, 900, 330},  {1650, 1880, 1400, 330},
+        {3650, 880, 750, 315}, {3150, 1880, 1400, 330}, {3750, 660, 900, 330}};
+    const char* buttonCaptions[] = {"incid",          "detect", "struck",          "res1",  "res2",
                                     "Add Foil Layer", "Browse", "Edit Foil Layer", "Browse"};
     for (int i = 0; i <= 8; ++i) {
-        nextParent_ = i == 6 ? static_cast<forms::Container*>(&Frame1)
+        nextParent_ = i == 6   ? static_cast<forms::Container*>(&Frame1)
                       : i == 8 ? static_cast<forms::Container*>(&Frame7)
                                : nullptr;
         forms::CommandButton& b = Command6.add(i);
@@ -272,6 +273,7 @@ void Geometry1Form::buildLayout() {
     Frame7.setVisible(false);
 
     // Right column: angles, detector, calibration, regions of interest.
+    Frame3.setCaption("");
     Frame3.Move(5040, 60, 4500, 1260);
     Label16.setCaption("Angles (deg)");
     Label16.setToolTipText(
@@ -301,22 +303,24 @@ void Geometry1Form::buildLayout() {
         "Manual section 5.8)");
     Text13.Move(3000, 800, 1250, 315);
 
+    Frame2.setCaption("");
     Frame2.Move(5040, 1380, 4500, 960);
     Label7.setCaption("Detector");
     Label7.Move(120, 200, 1400, 255);
     Label9.setCaption("Resolution FWHM (keV)");
     Label9.setWordWrap(true);
     Label9.setToolTipText(std::string(kFWHMTip) + ". Click for var=2");
-    Label9.Move(1680, 120, 975, 375);
+    Label9.Move(1400, 120, 1500, 375);
     Text4.setToolTipText(kFWHMTip);
-    Text4.Move(1680, 540, 1100, 315);
+    Text4.Move(1400, 540, 1100, 315);
     Label12.setCaption("Solid Angle (msr)");
     Label12.setWordWrap(true);
     Label12.setToolTipText("Detector solid angle (see calculator in More+)");
-    Label12.Move(3000, 120, 1350, 375);
+    Label12.Move(3300, 120, 1100, 375);
     Text7.setToolTipText("Detector solid angle (see calculator in More+)");
-    Text7.Move(3000, 540, 1250, 315);
+    Text7.Move(3300, 540, 1050, 315);
 
+    Frame1.setCaption("");
     Frame1.Move(5040, 2400, 4500, 1320);
     Label13.setCaption("Energy Calibration: ");
     Label13.setToolTipText(kCalibTip);
@@ -339,7 +343,7 @@ void Geometry1Form::buildLayout() {
     Text16.setToolTipText("% error of PIXE:  defaults to 10%");
     Text16.Move(1400, 880, 900, 315);
     Text16.setVisible(false);
-    Text12.Move(2400, 880, 1300, 315);
+    Text12.Move(2400, 880, 1200, 315);
     Text12.setVisible(false);
 
     Frame5.setCaption("Set regions of interest");
@@ -490,9 +494,12 @@ bool Geometry1Form::Form_Load() {
             }
         }
         Combo4.setEnabled(true);
-        if (g.GeoType == "IBM") Combo4.setListIndex(0);
-        else if (g.GeoType == "CORNELL") Combo4.setListIndex(1);
-        else if (g.GeoType == "GENERAL") Combo4.setListIndex(2);
+        if (g.GeoType == "IBM")
+            Combo4.setListIndex(0);
+        else if (g.GeoType == "CORNELL")
+            Combo4.setListIndex(1);
+        else if (g.GeoType == "GENERAL")
+            Combo4.setListIndex(2);
 
         for (int i = 0; i < 5; ++i) {
             fill(Text1(i), intText(g.RoIMin(i + 1)));
@@ -509,12 +516,24 @@ bool Geometry1Form::Form_Load() {
             Command6(i).setCaption(*particles[i]);
             Command6(i).setVisible(false);
         }
+        // Each button with its label: Label5(1) to (3) name buttons 0 to 2, Label5(5) and
+        // (4) the two reaction products.
         auto showButtons = [this](int n) {
-            for (int i = 0; i < n; ++i) Command6(i).setVisible(true);
+            const int labelOf[] = {1, 2, 3, 5, 4};
+            for (int i = 0; i < 5; ++i) {
+                Command6(i).setVisible(i < n);
+                Label5(labelOf[i]).setVisible(i < n);
+            }
         };
+        showButtons(0);
         switch (g.AnalysisType) {
-            case 0: showButtons(1); break;
-            case 2: case 3: showButtons(5); break;
+            case 0:
+                showButtons(1);
+                break;
+            case 2:
+            case 3:
+                showButtons(5);
+                break;
             case 5: {
                 showButtons(3);
                 fillCombo2(true);
@@ -528,14 +547,19 @@ bool Geometry1Form::Form_Load() {
                 if (found == 0) {
                     const std::string structure =
                         CurrentStructFileName ? CurrentStructFileName() : std::string();
-                    ShowWarning("Struck particle " + struck + " not found in structure file " +
-                                    structure,
-                                "Geometry1.Load " + GeoName);
+                    ShowWarning(
+                        "Struck particle " + struck + " not found in structure file " + structure,
+                        "Geometry1.Load " + GeoName);
                 }
                 break;
             }
-            case 1: case 4: case 6: showButtons(2); break;
-            default: break;
+            case 1:
+            case 4:
+            case 6:
+                showButtons(2);
+                break;
+            default:
+                break;
         }
         setWindowState(0);
         Combo2.setVisible(false);
@@ -888,7 +912,8 @@ void Geometry1Form::Label9_Click() {
         "In Talvo use the LINK button,  and put the charges (950nC and 50nC) in by hand",
     };
     std::string text;
-    for (std::size_t i = 0; i < std::size(lines); ++i) text += (i ? "\r" : "") + std::string(lines[i]);
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        text += (i ? "\r" : "") + std::string(lines[i]);
     vb::MsgBox(text, vb::vbOKOnly, "Geometry1.Label9:  Funny Filter Help");
 }
 
@@ -901,7 +926,7 @@ void Geometry1Form::Label1_MouseMove() {
                                   : "Pileup syntax unknown";
     const std::int16_t strag = Mod::Geometry.StragGiven;
     tip += ".  ";
-    tip += strag < 0 ? "Straggle syntax not set"
+    tip += strag < 0    ? "Straggle syntax not set"
            : strag == 0 ? "Straggle syntax pre-QVR9"
                         : "Straggle syntax QVR9";
     tip += ".";
@@ -914,8 +939,9 @@ void Geometry1Form::SetLabel18Cap() {
     if (Geometry.AnalysisType == 4)
         Label18.setCaption("Default PIXE fileformat = " + std::to_string(DataFormatCode[1]));
     else
-        Label18.setCaption("Default file format = " +
-                           std::to_string(DataFormatCode[0] < MaxFormatCode ? DataFormatCode[0] : 0));
+        Label18.setCaption(
+            "Default file format = " +
+            std::to_string(DataFormatCode[0] < MaxFormatCode ? DataFormatCode[0] : 0));
 }
 
 // ---- saving and closing ----
@@ -935,7 +961,13 @@ bool Geometry1Form::mnuSaveFile_Click() {
     if (!GeoName.empty()) {
         dlg_FileName = GeoName;
         if (dlg_FileName.find(".geo") == std::string::npos) dlg_FileName += ".geo";
-        return write();
+        const bool written = write();
+        // The derivative shape of the writer leaves the marker to its caller.
+        if (written && Geometry.Indirection != 0 && !GeoUnsaved.empty()) {
+            GeoUnsaved.clear();
+            SetGeoFileCaption(GeoName);
+        }
+        return written;
     }
     if (c.showSaveGeom) c.showSaveGeom();
     return false;
@@ -971,9 +1003,8 @@ void Geometry1Form::Command8_Click() {
 }
 
 void Geometry1Form::mnuOpenFile_Click() {
-    if (!Mod::GeoUnsaved.empty() &&
-        vb::MsgBox("Geometry unsaved. Continuing will lose changes", vb::vbOKCancel,
-                   "Are you Sure?") != vb::vbOK)
+    if (!Mod::GeoUnsaved.empty() && vb::MsgBox("Geometry unsaved. Continuing will lose changes",
+                                               vb::vbOKCancel, "Are you Sure?") != vb::vbOK)
         return;
     auto& c = GeometryWindows::companions();
     if (c.showGeomFiles) c.showGeomFiles();
@@ -986,9 +1017,10 @@ void Geometry1Form::setPIXEControls(bool pixe) {
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &List1, &Label5(3), &Command6(5), &Command6(6), &Command6(7), &Text12, &Text16})
         c->setVisible(pixe);
-    Label5(3).setVisible(true);  // its caption names the filters or the struck nucleus
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&Text11, &Label14, &Label15,
-                                                                    &Text9, &Text4})
+    // Its caption names the filters, or the struck nucleus while that button shows.
+    Label5(3).setVisible(pixe || Command6(2).Visible());
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Text11, &Label14, &Label15, &Text9, &Text4})
         c->setVisible(!pixe);
     if (pixe) {
         Command6(1).setCaption("X");
@@ -1001,7 +1033,7 @@ void Geometry1Form::setPIXEControls(bool pixe) {
             "include high energy tailoff from detector thickness.");
         Label9.setCaption("Funny Filter Help");
         Label9.setBorderStyle(1);
-        Label9.Move(1680, 240, 1575, 255);
+        Label9.Move(1400, 240, 1575, 255);
         Label9.setToolTipText("Click for example of how to implement a funny filter");
         Label5(2).setCaption("Detected photon: ");
         Label23.setCaption("PIXerr");
@@ -1017,7 +1049,7 @@ void Geometry1Form::setPIXEControls(bool pixe) {
         Label23.setCaption("Quad:");
         Label9.setCaption("Resolution FWHM (keV)");
         Label9.setBorderStyle(0);
-        Label9.Move(1680, 120, 975, 375);
+        Label9.Move(1400, 120, 1500, 375);
         Label9.setToolTipText(kFWHMTip);
     }
 }
@@ -1037,15 +1069,24 @@ forms::Label& Geometry1Form::ovLabel(Mod::OvLabel l) const {
     if (k <= static_cast<int>(OvLabel::Min4)) return Label2(k);
     if (k <= static_cast<int>(OvLabel::Max4)) return Label3(k - static_cast<int>(OvLabel::Max0));
     switch (l) {
-        case OvLabel::Energy: return const_cast<forms::Label&>(Label8);
-        case OvLabel::FWHM: return const_cast<forms::Label&>(Label9);
-        case OvLabel::Scat: return const_cast<forms::Label&>(Label10);
-        case OvLabel::Inc: return const_cast<forms::Label&>(Label11);
-        case OvLabel::Exit: return const_cast<forms::Label&>(Label6);
-        case OvLabel::Solid: return const_cast<forms::Label&>(Label12);
-        case OvLabel::Gain: return const_cast<forms::Label&>(Label14);
-        case OvLabel::Offset: return const_cast<forms::Label&>(Label15);
-        default: return const_cast<forms::Label&>(Label23);
+        case OvLabel::Energy:
+            return const_cast<forms::Label&>(Label8);
+        case OvLabel::FWHM:
+            return const_cast<forms::Label&>(Label9);
+        case OvLabel::Scat:
+            return const_cast<forms::Label&>(Label10);
+        case OvLabel::Inc:
+            return const_cast<forms::Label&>(Label11);
+        case OvLabel::Exit:
+            return const_cast<forms::Label&>(Label6);
+        case OvLabel::Solid:
+            return const_cast<forms::Label&>(Label12);
+        case OvLabel::Gain:
+            return const_cast<forms::Label&>(Label14);
+        case OvLabel::Offset:
+            return const_cast<forms::Label&>(Label15);
+        default:
+            return const_cast<forms::Label&>(Label23);
     }
 }
 
@@ -1064,9 +1105,9 @@ void Geometry1Form::setOvLabels(const Mod::OvLabels& labels) {
 void Geometry1Form::lockControls(bool enabled) {
     // Combo1 belongs to the data-format controls and stays disabled until they come.
     Combo4.setEnabled(enabled);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Label2(0), &Label3(0), &Label8, &Label9, &Label10, &Label11, &Label12, &Label14,
-             &Label15, &Label23})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Label2(0), &Label3(0), &Label8, &Label9, &Label10,
+                                                &Label11, &Label12, &Label14, &Label15, &Label23})
         c->setEnabled(enabled);
     Label6.setEnabled(enabled && Text13.Enabled());
 }

@@ -33,12 +33,12 @@ void ShowEditor();
 // The windows around the editor that later parts of the front end provide. Each button or
 // menu entry that opens one is disabled while its entry here is empty.
 struct Companions {
-    std::function<void()> showGeometry2;     // "More": unload, then show afresh
-    std::function<void()> showGeometry3;     // "More+"
-    std::function<bool()> geometry2Open;     // its WindowRect open flag
-    std::function<void()> geometry2Done;     // its "Done": commits and closes
-    std::function<void()> showSaveGeom;      // DLG_Save_Geom
-    std::function<void()> showGeomFiles;     // DLG_GeomFiles
+    std::function<void()> showGeometry2;  // "More": unload, then show afresh
+    std::function<void()> showGeometry3;  // "More+"
+    std::function<bool()> geometry2Open;  // its WindowRect open flag
+    std::function<void()> geometry2Done;  // its "Done": commits and closes
+    std::function<void()> showSaveGeom;   // DLG_Save_Geom
+    std::function<void()> showGeomFiles;  // DLG_GeomFiles
     // Unloads Geometry2, Geometry3, PeriodicTableForm, AddFoil, DepthParFile and DLG_Save_Geom
     // (exitOnly: only Geometry2, PeriodicTableForm and AddFoil, as "Save + Exit" does).
     std::function<void(bool exitOnly)> unloadCompanions;

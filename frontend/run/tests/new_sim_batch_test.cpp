@@ -1,6 +1,8 @@
 // The new simulation batch pieces, the archive mark, and what the directory chooser's three
 // modes do with the chosen directory and file.
 
+#include "frontend/run/new_sim_batch.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/change_dir.hpp"
-#include "frontend/run/new_sim_batch.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "run_fixture.hpp"
 
@@ -68,8 +69,8 @@ TEST_F(NewSimTest, NullStructureHasFiveLinesAndCompletesItsArguments) {
     struct Case {
         std::string in, out;
     };
-    for (const Case& c : {Case{"a.b", "a.b.str"}, Case{"x.STR", "x.STR"}, Case{"mystr", "mystr.str"},
-                          Case{"q.str", "q.str"}}) {
+    for (const Case& c : {Case{"a.b", "a.b.str"}, Case{"x.STR", "x.STR"},
+                          Case{"mystr", "mystr.str"}, Case{"q.str", "q.str"}}) {
         std::string n = c.in, e = "Au";
         ASSERT_TRUE(WriteNullStructure(n, e));
         EXPECT_EQ(n, c.out);

@@ -18,6 +18,7 @@ ChngeDir::ChngeDir() : Form("ChngeDir", true) {
     Label1.Move(120, 3120, 800, 255);
     Text1.setToolTipText("Pattern defaults to *.geo but can be anything for indirected geo files");
     Text1.Move(960, 3080, 1560, 315);
+    Text2.setText("");
     Text2.setToolTipText("Selected file");
     Text2.Move(2640, 3080, 2520, 315);
     Command1.setCaption("OK");
@@ -41,9 +42,7 @@ ChngeDir::ChngeDir() : Form("ChngeDir", true) {
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Unload(); };
     Load = [this] { Form_Load(); };
-    Unloaded = [this](int&) {
-        RunWindows::storePlace(*this, Mod::ChngeDirRect, false);
-    };
+    Unloaded = [this](int&) { RunWindows::storePlace(*this, Mod::ChngeDirRect, false); };
 }
 
 void ChngeDir::Form_Load() {

@@ -1,0 +1,482 @@
+// The main geometry editor driven as a user would: loading files our engine wrote, the null
+// geometry and derivatives; typing into the number boxes; the region buttons; the variation
+// labels; saving, cancelling and closing. Screenshots go to build/test-artifacts/.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/geometry_editor.hpp"
+#include "frontend/geometry/tests/geo_file_fixture.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/run/new_sim_batch.hpp"
+#include "frontend/run/talvo_ini.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Mod;
+
+class Geometry1Test : public geometry_test::GeoFileTest {
+  protected:
+    void SetUp() override {
+        GeoFileTest::SetUp();
+        forms::testkit::ensureApplication();
+        ResetIniSettings();
+        GeometryWindows::companions() = {};
+        GeometryWindows::Install();
+        // The example's structure: gold on silicon.
+        setElements({"Au", "Si"});
+        NumParticles = 2;
+        for (const char* f : {"ausi170.geo", "ausg0101.geo"})
+            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, fs::path(data) / f);
+    }
+    void TearDown() override {
+        forms::Forms::reset();
+        setGeoEditor(nullptr);
+        GeometryWindows::companions() = {};
+        ResetIniSettings();
+        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
+        GeoFileTest::TearDown();
+    }
+    Geometry1Form& open(const std::string& name) {
+        GeometryWindows::OpenEditor(name);
+        EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
+        return forms::the<Geometry1Form>();
+    }
+    // The whole text replaced by typed keys.
+    void retype(forms::TextBox& box, const std::string& text) {
+        box.setSelStart(0);
+        box.setSelLength(static_cast<int>(box.Text().size()));
+        user.type(box, "\b" + text);
+    }
+    void shot(forms::Form& f, const std::string& name) {
+        EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
+    }
+    // The nine head lines of the example's geometry.
+    std::string head() const { return read("ausi170.geo"); }
+
+    forms::testkit::Driver user;
+};
+
+TEST_F(Geometry1Test, LoadsTheGeometriesOurEngineReadAndWrote) {
+    for (const char* name : {"ausi170", "ausg0101"}) {
+        SCOPED_TRACE(name);
+        Geometry1Form& g = open(name);
+        EXPECT_EQ(g.Caption(), std::string("Geometry ") + name + ".geo");
+        EXPECT_EQ(GeoUnsaved, "") << "although the load's own clicks marked it";
+        EXPECT_EQ(g.Combo1.ListIndex(), 8);
+        EXPECT_EQ(g.Combo4.ListIndex(), 0);
+        EXPECT_EQ(g.Combo5.ListIndex(), 0);
+        EXPECT_EQ(g.Text1(0).Text(), "1");
+        EXPECT_EQ(g.Text2(0).Text(), "1024");
+        EXPECT_FALSE(g.Text1(1).Visible());
+        EXPECT_EQ(g.Text3.Text(), "2000");
+        EXPECT_EQ(g.Text4.Text(), "15");
+        EXPECT_EQ(g.Text5.Text(), "170.00");
+        EXPECT_EQ(g.Text6.Text(), "0.00");
+        // IBM: exit = 180 - 170 + 0.
+        EXPECT_EQ(g.Text13.Text(), "10.00");
+        EXPECT_FALSE(g.Text13.Enabled());
+        EXPECT_EQ(g.Text7.Text(), "1.000");
+        EXPECT_EQ(g.Text8.Text(), "2");
+        EXPECT_EQ(g.Text9.Text(), "0");
+        EXPECT_EQ(g.Command6(0).Caption(), "4He");
+        EXPECT_TRUE(g.Command6(0).Visible());
+        EXPECT_FALSE(g.Command6(1).Visible());
+        EXPECT_TRUE(g.Frame4.Visible());
+        EXPECT_FALSE(g.Frame7.Visible());
+        EXPECT_FALSE(g.Label19.Visible());
+        EXPECT_EQ(g.Label18.Caption(), "Default fileformat = 1");
+        EXPECT_TRUE(WindowRect(Win::Geometry1).Open);
+        if (std::string(name) == "ausg0101") shot(g, "geometry1_rbs.png");
+        g.Command2_Click();
+        EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
+    }
+}
+
+TEST_F(Geometry1Test, TheNullGeometrySavesWithoutAName) {
+    GeoName = "";
+    GeometryWindows::ShowEditor();
+    Geometry1Form& g = forms::the<Geometry1Form>();
+    EXPECT_EQ(GeoName, "null");
+    EXPECT_EQ(g.Caption(), "Geometry null.geo");
+    EXPECT_EQ(g.Combo4.ListIndex(), -1) << "the default type \"ibm\" matches no item";
+    EXPECT_EQ(g.Text3.Text(), "1500");
+    user.click(g.Command3);
+    ASSERT_TRUE(exists("null.geo"));
+    EXPECT_EQ(readGeo("null"), 0);
+    EXPECT_FLOAT_EQ(Geometry.Energy, 1500);
+    EXPECT_EQ(Geometry.RoIMin(1), 50);
+    EXPECT_EQ(Geometry.RoIMax(1), 400);
+    // The save dialog's way: the name in dlg_FileName, then the hidden check box toggled.
+    dlg_FileName = "copy.geo";
+    g.Check2.setValue(1);
+    EXPECT_TRUE(exists("copy.geo"));
+    EXPECT_EQ(view.listItem(ListId::List2, 0), "null") << "the saved file joins the list";
+}
+
+TEST_F(Geometry1Test, ADerivativeShowsItsReadgeoFrameAndLocksTheDefaults) {
+    write("d.geo", "READGEO ausi170.geo\n" + head() + "Energy 2100\n");
+    Geometry1Form& g = open("d");
+    EXPECT_EQ(g.Caption(), "Geometry d.geo");
+    EXPECT_EQ(g.Combo5.ListIndex(), 7);
+    EXPECT_TRUE(g.Frame7.Visible());
+    EXPECT_FALSE(g.Frame4.Visible());
+    EXPECT_EQ(g.Combo3.ListIndex(), 7);
+    EXPECT_EQ(g.Text14.Text(), "ausi170.geo");
+    EXPECT_EQ(g.Text3.Text(), "2100");
+    EXPECT_TRUE(g.Label8.Enabled()) << "the energy is overridden";
+    EXPECT_FALSE(g.Label12.Enabled()) << "the solid angle comes from the default";
+    EXPECT_FALSE(g.Label14.Enabled());
+    EXPECT_FALSE(g.Label6.Enabled());
+    EXPECT_FALSE(g.Combo4.Enabled());
+    shot(g, "geometry1_derivative.png");
+}
+
+TEST_F(Geometry1Test, AFailedReadUnloadsTheEditorAndAnOddFormatIsListed) {
+    write("bad.geo", "8\n1 1024\n4He 4He 1H 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    user.boxes.answerBox(vb::vbOK, "(ReadGeom1) Error in Geometry bad.geo");
+    GeometryWindows::OpenEditor("bad");
+    EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
+    EXPECT_FALSE(WindowRect(Win::Geometry1).Open);
+
+    write("f40.geo", "40\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    user.boxes.answerBox(vb::vbOK, "Filetype 40 not recognised");
+    Geometry1Form& g = open("f40");
+    EXPECT_EQ(g.Combo1.ListCount(), 37);
+    EXPECT_EQ(g.Combo1.ListIndex(), 36);
+    EXPECT_EQ(g.Combo1.List(36), "Unrecognised format 40");
+}
+
+TEST_F(Geometry1Test, TypedValuesReachTheRecordThroughTheFilters) {
+    Geometry1Form& g = open("ausi170");
+    // IBM: the exit angle follows each change.
+    retype(g.Text5, "170");
+    retype(g.Text6, "10");
+    EXPECT_FLOAT_EQ(Geometry.ScatAngle, 170);
+    EXPECT_FLOAT_EQ(Geometry.IncAngle, 10);
+    EXPECT_FLOAT_EQ(Geometry.ExitAngle, 20);
+    EXPECT_EQ(Mod::Trim(g.Text13.Text()), "20");
+    retype(g.Text6, "-5");
+    EXPECT_FLOAT_EQ(Geometry.ExitAngle, 5);
+    EXPECT_EQ(g.Caption(), "Geometry ausi170.geo (Unsaved)");
+    // GENERAL: the exit angle stays as typed.
+    user.select(g.Combo4, 2);
+    EXPECT_EQ(Geometry.GeoType, "general");
+    EXPECT_TRUE(g.Text13.Enabled());
+    retype(g.Text13, "33");
+    retype(g.Text5, "150");
+    retype(g.Text6, "7");
+    EXPECT_FLOAT_EQ(Geometry.ExitAngle, 33);
+    EXPECT_EQ(g.Text13.Text(), "33");
+
+    // Deleting the whole text stores 0.
+    retype(g.Text3, "");
+    EXPECT_FLOAT_EQ(Geometry.Energy, 0);
+    // "15" then ".": the same number, nothing stored, the marker as it was.
+    retype(g.Text3, "15");
+    GeoUnsaved.clear();
+    user.type(g.Text3, ".");
+    EXPECT_EQ(g.Text3.Text(), "15.");
+    EXPECT_FLOAT_EQ(Geometry.Energy, 15);
+    EXPECT_EQ(GeoUnsaved, "");
+    // Refused keys leave the text as it was.
+    user.type(g.Text3, "5.");
+    EXPECT_EQ(g.Text3.Text(), "15.5");
+    user.type(g.Text3, "a");
+    EXPECT_EQ(g.Text3.Text(), "15.5");
+    user.type(g.Text6, "-");
+    EXPECT_EQ(g.Text6.Text(), "7");
+    EXPECT_FLOAT_EQ(Geometry.Energy, 15.5f);
+    g.Text6.setSelStart(0);
+    user.type(g.Text6, "-");
+    EXPECT_EQ(g.Text6.Text(), "-7");
+    EXPECT_FLOAT_EQ(Geometry.IncAngle, -7);
+    user.type(g.Text1(0), ".");
+    EXPECT_EQ(g.Text1(0).Text(), "1");
+    retype(g.Text2(0), "12");
+    user.type(g.Text2(0), ".");
+    EXPECT_EQ(g.Text2(0).Text(), "12");
+    EXPECT_EQ(Geometry.RoIMax(1), 12);
+    // The eleventh character: cut back to nine, the stored value unchanged.
+    retype(g.Text8, "1.23456789");
+    EXPECT_FLOAT_EQ(Geometry.Gain, 1.23456789f);
+    user.type(g.Text8, "1");
+    EXPECT_EQ(g.Text8.Text(), "1.234568");
+    EXPECT_FLOAT_EQ(Geometry.Gain, 1.23456789f);
+    // Return writes the number the text holds.
+    retype(g.Text9, "-.5");
+    user.type(g.Text9, "\r");
+    EXPECT_EQ(g.Text9.Text(), "-0.5");
+    EXPECT_FLOAT_EQ(Geometry.Offset, -0.5f);
+    // valbox with a number that is no box.
+    user.boxes.answerBox(vb::vbOK, "valbox called with invalid boxnum,  please exit program");
+    g.valbox(g.Text3, 12);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Fatal Code Error");
+}
+
+TEST_F(Geometry1Test, RegionButtonsAddDropAndCheck) {
+    write("r.geo", "0\n100 200 300 400\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    Geometry1Form& g = open("r");
+    ASSERT_EQ(Geometry.NRoI, 2);
+    EXPECT_TRUE(g.Command5(1).Visible());
+    user.click(g.Command5(0));
+    ASSERT_EQ(Geometry.NRoI, 3);
+    EXPECT_EQ(g.Text1(2).Text(), "300");
+    EXPECT_EQ(g.Text2(2).Text(), "400");
+    EXPECT_TRUE(g.Text1(2).Visible());
+    EXPECT_EQ(Geometry.RoIMin(3), 300);
+    retype(g.Text1(2), "0");
+    retype(g.Text2(2), "0");
+    user.click(g.Command5(2));
+    EXPECT_EQ(Geometry.NRoI, 2);
+    EXPECT_FALSE(g.Text1(2).Visible());
+    // A swapped pair is put right by "C".
+    retype(g.Text1(1), "500");
+    user.click(g.Command5(2));
+    EXPECT_EQ(Geometry.RoIMin(2), 400);
+    EXPECT_EQ(Geometry.RoIMax(2), 500);
+    for (int i = 0; i < 3; ++i) user.click(g.Command5(0));
+    EXPECT_EQ(Geometry.NRoI, 5);
+    EXPECT_FALSE(g.Command5(0).Visible());
+    for (int i = 0; i < 4; ++i) user.click(g.Command5(1));
+    EXPECT_EQ(Geometry.NRoI, 1);
+    EXPECT_FALSE(g.Command5(1).Visible());
+    EXPECT_TRUE(g.Command5(0).Visible());
+    EXPECT_EQ(g.Caption(), "Geometry r.geo (Unsaved)");
+}
+
+TEST_F(Geometry1Test, VariationLabelsSwitchAndRestore) {
+    write("v.geo", "0\n1 1024\n4He 4He\n2000 10\n15 0.01 2 0.003\nIBM\n0 170\n1\n2.0 0\n");
+    Geometry1Form& g = open("v");
+    EXPECT_FLOAT_EQ(Geometry.EnergyVar, 10);
+    EXPECT_TRUE(g.Label19.Visible());
+    EXPECT_TRUE(g.Label19.Font().Italic);
+    EXPECT_TRUE(g.Label8.Font().Italic);
+    EXPECT_TRUE(g.Label9.Font().Italic);
+    const float linear = Geometry.FWHMb;
+    user.click(g.Label19);
+    EXPECT_FLOAT_EQ(Geometry.EnergyVar, 0);
+    EXPECT_FLOAT_EQ(Geometry.FWHMVarA, 0);
+    EXPECT_FLOAT_EQ(Geometry.FWHMVarB, 0);
+    EXPECT_FLOAT_EQ(Geometry.FWHMb, linear);
+    EXPECT_FALSE(g.Label19.Font().Italic);
+    EXPECT_FALSE(g.Label8.Font().Italic);
+    user.click(g.Label19);
+    EXPECT_FLOAT_EQ(Geometry.EnergyVar, 10);
+    EXPECT_FLOAT_EQ(Geometry.FWHMVarA, 2);
+    EXPECT_FLOAT_EQ(Geometry.FWHMVarB, 0.003f);
+    EXPECT_FLOAT_EQ(Geometry.FWHMb, linear);
+    EXPECT_TRUE(g.Label19.Font().Italic);
+    EXPECT_EQ(GeoUnsaved, "") << "the switch does not mark the file";
+
+    open("ausi170");
+    Geometry1Form& h = forms::the<Geometry1Form>();
+    EXPECT_FALSE(h.Label8.Font().Italic);
+    user.click(h.Label8);
+    EXPECT_FLOAT_EQ(Geometry.EnergyVar, 10);
+    EXPECT_TRUE(h.Label8.Font().Italic);
+    EXPECT_TRUE(h.Label19.Font().Italic);
+    user.click(h.Label9);
+    EXPECT_FLOAT_EQ(Geometry.FWHMVarA, 2);
+    advgeompileup.syntax = 2;
+    Geometry.StragGiven = 0;
+    h.Label1_MouseMove();
+    EXPECT_EQ(h.Label1.ToolTipText(), "Pileup syntax QVR9.  Straggle syntax pre-QVR9.");
+}
+
+TEST_F(Geometry1Test, PIXEGeometriesShowTheFilterControlsAndTheFunnyFilterHelp) {
+    write("PIXE.dcl", "calibration\n");
+    write("p.geo", "26\n1 1024\n1H X\n2000\n15\nIBM\n0 170\n1\nPIXE.dcl\n");
+    Geometry1Form& g = open("p");
+    EXPECT_EQ(Geometry.DetectedIon, "X");
+    EXPECT_EQ(g.Command6(1).Caption(), "X");
+    EXPECT_TRUE(g.Command6(1).Visible());
+    EXPECT_EQ(g.Label5(3).Caption(), "Detector foil: ");
+    EXPECT_TRUE(g.List1.Visible());
+    EXPECT_TRUE(g.Text16.Visible());
+    EXPECT_FALSE(g.Text4.Visible());
+    EXPECT_EQ(g.Text12.Text(), "PIXE.dcl");
+    EXPECT_EQ(g.Label9.Caption(), "Funny Filter Help");
+    EXPECT_EQ(g.Label18.Caption(), "Default PIXE fileformat = 28");
+    shot(g, "geometry1_pixe.png");
+    user.boxes.answerBox(vb::vbOK, "A funny filter is a filter with a hole.");
+    user.click(g.Label9);
+    const auto& box = user.boxes.boxes.back();
+    EXPECT_EQ(box.title, "Geometry1.Label9:  Funny Filter Help");
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : box.prompt + "\r") {
+        if (c == '\r') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[11], "       foil  1");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_FLOAT_EQ(Geometry.FWHMVarA, 0) << "the help link sets no variation";
+}
+
+TEST_F(Geometry1Test, CancelOpenAndSaveAskWhenUnsaved) {
+    int pickers = 0;
+    GeometryWindows::companions().showGeomFiles = [&pickers] { ++pickers; };
+    Geometry1Form& g = open("ausi170");
+    ASSERT_TRUE(g.findMenu("mnuFile")->find("mnuOpenFile")->Enabled());
+    EXPECT_FALSE(g.Command1.Enabled()) << "the advanced window has not come yet";
+    EXPECT_FALSE(g.Command4.Enabled());
+    retype(g.Text3, "2100");
+    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    g.findMenu("mnuFile")->find("mnuOpenFile")->choose();
+    EXPECT_EQ(user.boxes.boxes.back().title, "Are you Sure?");
+    EXPECT_EQ(pickers, 0);
+    user.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
+    g.findMenu("mnuFile")->find("mnuOpenFile")->choose();
+    EXPECT_EQ(pickers, 1);
+    EXPECT_FLOAT_EQ(Geometry.Energy, 2100) << "the picker leaves the record alone";
+
+    user.boxes.answerBox(vb::vbNo, "Discard Changes?");
+    user.click(g.Command2);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Are You Sure?");
+    EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
+    g.setLeft(300.4f);
+    g.setTop(450.6f);
+    user.boxes.answerBox(vb::vbYes, "Discard Changes?");
+    user.click(g.Command2);
+    EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
+    EXPECT_EQ(GeoUnsaved, "");
+    EXPECT_FLOAT_EQ(Geometry.Energy, 2100) << "the record keeps the edits";
+    EXPECT_EQ(WindowRect(Win::Geometry1).Left, 300);
+    EXPECT_EQ(WindowRect(Win::Geometry1).Top, 451);
+    EXPECT_FALSE(WindowRect(Win::Geometry1).Open);
+
+    // Opening another file while one is unsaved asks first.
+    Geometry1Form& h = open("ausi170");
+    EXPECT_EQ(h.Left(), 300);
+    retype(h.Text3, "2200");
+    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    GeometryWindows::OpenEditor("ausg0101");
+    EXPECT_EQ(h.Caption(), "Geometry ausi170.geo (Unsaved)");
+    // Save writes the file and clears the marker.
+    user.click(h.Command3);
+    EXPECT_EQ(GeoUnsaved, "");
+    EXPECT_EQ(h.Caption(), "Geometry ausi170.geo");
+    EXPECT_EQ(readGeo("ausi170"), 0);
+    EXPECT_FLOAT_EQ(Geometry.Energy, 2200);
+}
+
+TEST_F(Geometry1Test, SaveAndExitKeepsTheEditorWhenTheFileWasNotWritten) {
+    int shown2 = 0, shown3 = 0;
+    std::vector<bool> unloads;
+    auto& c = GeometryWindows::companions();
+    c.showGeometry2 = [&shown2] { ++shown2; };
+    c.showGeometry3 = [&shown3] { ++shown3; };
+    c.unloadCompanions = [&unloads](bool exitOnly) { unloads.push_back(exitOnly); };
+    Geometry1Form& g = open("ausi170");
+    EXPECT_TRUE(g.Command1.Enabled());
+    // A syntax conflict answered Yes: the editor and its companions stay.
+    user.select(g.Combo4, 2);
+    advgeompileup.syntax = 1, advgeompileup.model = 1, advgeompileup.Tw = 2;
+    const std::string before = read("ausi170.geo");
+    user.boxes.answerBox(vb::vbYes, "Syntax conflict: do you want to see the problems?");
+    user.boxes.answerBox(vb::vbOK, "PileUp has complex syntax changes");
+    user.click(g.Command8);
+    EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
+    EXPECT_EQ(shown2, 1);
+    EXPECT_EQ(shown3, 1);
+    EXPECT_EQ(read("ausi170.geo"), before);
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    advgeompileup.syntax = -1, advgeompileup.model = -1, advgeompileup.Tw = 0;
+
+    // A write that fails midway: the old file and the marker stay, and so does the editor.
+    g.Combo5.setListIndex(4);
+    Geometry.IncidentIon = "1H", Geometry.DetectedIon = "X";
+    PIXEfoil.nfoil = 21;  // one filter more than the list holds
+    user.boxes.answerBox(vb::vbOK, "geometry file write error");
+    user.click(g.Command8);
+    EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
+    EXPECT_EQ(read("ausi170.geo"), before);
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    EXPECT_TRUE(unloads.empty());
+
+    // A good save closes the editor and the companions of "Save + Exit".
+    PIXEfoil.nfoil = 0;
+    g.Combo5.setListIndex(0);
+    Geometry.IncidentIon = "4He", Geometry.DetectedIon = "4He";
+    user.click(g.Command8);
+    EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
+    EXPECT_EQ(unloads, (std::vector<bool>{true, false}));
+    EXPECT_EQ(GeoUnsaved, "");
+    EXPECT_EQ(readGeo("ausi170"), 0);
+    EXPECT_EQ(Geometry.GeoType, "GENERAL");
+}
+
+TEST_F(Geometry1Test, ANewDerivativeStartsUnsavedWithEveryOverrideOff) {
+    OpenReadgeoEditor("ausi170.geo", "deriv");
+    Geometry1Form& g = forms::the<Geometry1Form>();
+    EXPECT_EQ(g.Caption(), "Geometry deriv.geo Unsaved");
+    EXPECT_EQ(GeoUnsaved, "Unsaved");
+    EXPECT_EQ(GeoName, "deriv");
+    EXPECT_EQ(Geometry.Indirection, -1);
+    for (std::int16_t f : {Geometry.OvRoI, Geometry.OvEnergy, Geometry.OvAngles, Geometry.OvFWHM,
+                           Geometry.OvSolid, Geometry.OvCalib})
+        EXPECT_EQ(f, 0);
+    EXPECT_TRUE(g.Frame7.Visible());
+    EXPECT_FALSE(g.Frame4.Visible());
+    EXPECT_EQ(g.Text14.Text(), "ausi170.geo");
+    for (forms::Control* l : std::initializer_list<forms::Control*>{
+             &g.Label2(0), &g.Label3(0), &g.Label8, &g.Label9, &g.Label10, &g.Label11, &g.Label12,
+             &g.Label14, &g.Label15, &g.Label23})
+        EXPECT_FALSE(l->Enabled()) << l->Name();
+    EXPECT_TRUE(g.Label2(1).Enabled()) << "of the region labels only region 1's";
+
+    // Typing an energy overrides it; emptying the box again drops the override.
+    retype(g.Text3, "2100");
+    EXPECT_TRUE(g.Label8.Enabled());
+    EXPECT_EQ(Geometry.OvEnergy, -1);
+    retype(g.Text3, "");
+    user.type(g.Text3, "\r");
+    EXPECT_FALSE(g.Label8.Enabled());
+    EXPECT_EQ(Geometry.OvEnergy, 0);
+    // With a variation the override stays.
+    Geometry.EnergyVar = 10;
+    user.type(g.Text3, "3");
+    EXPECT_EQ(Geometry.OvEnergy, -1);
+    retype(g.Text3, "");
+    user.type(g.Text3, "\r");
+    EXPECT_FALSE(g.Label8.Enabled());
+    EXPECT_EQ(Geometry.OvEnergy, -1);
+
+    // Saved as a derivative, it reads back as one.
+    user.click(g.Command3);
+    EXPECT_EQ(GeoUnsaved, "");
+    EXPECT_EQ(g.Caption(), "Geometry deriv.geo");
+    EXPECT_EQ(read("deriv.geo").rfind("READGEO ausi170.geo", 0), 0u);
+    EXPECT_EQ(readGeo("deriv"), 0);
+    EXPECT_EQ(Geometry.Indirection, -1);
+    EXPECT_EQ(Geometry.OvEnergy, -1);
+}
+
+TEST_F(Geometry1Test, CreateGeometryWritesAFormatZeroFileAndLeavesItOpen) {
+    view.listAdd(ListId::List2, "old");
+    CreateGeometry("null", 0);
+    ASSERT_TRUE(exists("null.geo"));
+    EXPECT_EQ(Mod::Trim(lines("null.geo").at(0)), "0");
+    EXPECT_EQ(view.listCount(ListId::List2), 0);
+    EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
+    EXPECT_TRUE(forms::the<Geometry1Form>().Visible());
+    EXPECT_EQ(Geometry.FileFormat, 0);
+    EXPECT_EQ(Geometry.Indirection, 0);
+    EXPECT_EQ(GeoName, "null.geo");
+    EXPECT_EQ(readGeo("null"), 0);
+    EXPECT_EQ(Geometry.FileFormat, 0);
+}
+
+}  // namespace
