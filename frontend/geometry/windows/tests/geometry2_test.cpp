@@ -14,6 +14,7 @@
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/run/change_dir.hpp"
+#include "frontend/run/windows/chngedir.hpp"
 #include "frontend/run/talvo_ini.hpp"
 
 namespace {
@@ -439,6 +440,56 @@ TEST_F(Geometry2Test, SavingFromTheEditorRunsDoneAndOpensTheWindowAgain) {
     EXPECT_EQ(forms::the<Geometry2Form>().Combo2(0).Text(), "MSTAR");
     const auto d = directives("ausi170.geo");
     EXPECT_NE(std::find(d.begin(), d.end(), " MSTAR"), d.end()) << read("ausi170.geo");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Geometry2Test, TheFileDialogAndTheDirectoryChooserSetTheElementsFile) {
+    Geometry2Form& w = more("ausi170");
+    user.select(w.Combo1, 2);
+    // Cancel: the box is unticked again and nothing changes.
+    user.boxes.answerFile(std::nullopt);
+    check(w.Check1);
+    EXPECT_EQ(w.Check1.Value(), 0);
+    EXPECT_EQ(AdvGeomElements(2).NonRuth, 0);
+    EXPECT_EQ(GeoUnsaved, "");
+    ASSERT_EQ(user.boxes.fileDialogs.size(), 1u);
+    EXPECT_EQ(user.boxes.fileDialogs[0].dialogTitle, "Non Rutherford Cross Section File");
+    EXPECT_EQ(user.boxes.fileDialogs[0].initDir, data) << "an empty folder is the data directory";
+
+    // A chosen file: stored with its full name, its folder becomes the cross-section folder.
+    WarningsShown = false;
+    const std::string file = write("ebs/Si.txt", "100 1.2\n200 1.1\n3000 1.5\n");
+    user.boxes.answerFile(vb::FileDialogAnswer{file});
+    check(w.Check1);
+    EXPECT_EQ(w.Check1.Value(), 1);
+    EXPECT_EQ(AdvGeomElements(2).NonRuth, -1);
+    EXPECT_EQ(AdvGeomElements(2).NonRuthFile, file);
+    EXPECT_EQ(w.Text5.Text(), "Si.txt");
+    EXPECT_TRUE(w.Text5.Visible());
+    EXPECT_TRUE(w.Check23.Visible());
+    EXPECT_EQ(EBSFilePath, data + "/ebs/");
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+
+    // MCMCcross follows the selected element.
+    check(w.Check23);
+    EXPECT_EQ(Geometry.CrossGiven, -1);
+    EXPECT_EQ(Geometry.CrossElement, "Si");
+
+    // Unticked: the file is dropped.
+    check(w.Check1);
+    EXPECT_EQ(AdvGeomElements(2).NonRuthFile, "");
+    EXPECT_FALSE(w.Text5.Visible());
+    EXPECT_FALSE(w.Check23.Visible());
+
+    // "Browse" opens the directory chooser for the cross-section files.
+    user.click(w.Command8);
+    ASSERT_TRUE(forms::isLoaded<::ChngeDir>());
+    EXPECT_EQ(forms::the<::ChngeDir>().Caption(), "Change Directory: EBS cross-section files");
+    EXPECT_EQ(forms::the<::ChngeDir>().Tag(), "1");
+    EXPECT_EQ(advGeomBrowse().elementIndex(), 2);
 }
 
 }  // namespace
