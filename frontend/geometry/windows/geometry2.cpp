@@ -568,6 +568,7 @@ void Geometry2Form::Form_Load() {
         }
     }
     Combo1.setEnabled(true);
+    List4.setEnabled(true);
 
     // Step 11.
     Combo9.setEnabled(false);
