@@ -4,6 +4,7 @@
 #include "frontend/geometry/windows/geometry_windows.hpp"
 
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/main/shared_state.hpp"
 
 namespace GeometryWindows {
@@ -92,6 +93,7 @@ Companions& companions() {
 void Install() {
     static EditorHost host;
     Mod::setGeoEditor(&host);
+    InstallGeometry2();
 }
 
 void OpenEditor(const std::string& name) {

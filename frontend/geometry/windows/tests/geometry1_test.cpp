@@ -330,7 +330,7 @@ TEST_F(Geometry1Test, CancelOpenAndSaveAskWhenUnsaved) {
     GeometryWindows::companions().showGeomFiles = [&pickers] { ++pickers; };
     Geometry1Form& g = open("ausi170");
     ASSERT_TRUE(g.findMenu("mnuFile")->find("mnuOpenFile")->Enabled());
-    EXPECT_FALSE(g.Command1.Enabled()) << "the advanced window has not come yet";
+    EXPECT_TRUE(g.Command1.Enabled()) << "\"More\" opens the advanced window";
     EXPECT_FALSE(g.Command4.Enabled());
     retype(g.Text3, "2100");
     user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");

@@ -1,0 +1,1013 @@
+// The advanced geometry window: its layout, its load from the geometry records, the syntax
+// layout, "Done", and the handlers of the per-element and stopping frames.
+
+#include "frontend/geometry/windows/geometry2.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/geometry/advanced_geometry.hpp"
+#include "frontend/geometry/data_file_checks.hpp"
+#include "frontend/geometry/geometry_editor.hpp"
+#include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/geometry_syntax.hpp"
+#include "frontend/geometry/outside_programs.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/file_checks.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/run/change_dir.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/chngedir.hpp"
+#include "frontend/run/windows/window_place.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/vb.hpp"
+#include "frontend/structure/element_list.hpp"
+
+namespace {
+
+using namespace Mod;
+
+const std::string kManual = "QVR9 Manual ";
+
+std::string trimmedNumber(float v) {
+    return Trim(vb::ShortText(v));
+}
+
+// The controls of a frame that stays disabled until its handlers are part of the window.
+void disableFrame(forms::Frame& f) {
+    f.setEnabled(false);
+}
+
+}  // namespace
+
+Geometry2Form::Geometry2Form()
+    : Form("Geometry2", true),
+      // The rows of the stopping tabs: each element goes on the page that nextParent_ names.
+      Label18(SSTab1.page(0), "Label18", onPage<forms::Label>()),
+      // A dropdown combo: the text "Exit" marks a row for removal.
+      Combo2(SSTab1.page(0), "Combo2", onPage<forms::ComboBox>(0)),
+      Label19(SSTab1.page(0), "Label19", onPage<forms::Label>()),
+      Combo4(SSTab1.page(0), "Combo4", onPage<forms::ComboBox>(2)),
+      Combo5(SSTab1.page(0), "Combo5", onPage<forms::ComboBox>(2)),
+      Command6(SSTab1.page(0), "Command6", onPage<forms::CommandButton>()) {
+    setCaption("Geometry - Further Parameters");
+    buildLayout();
+    wire();
+    forms::Menu& atom = menu("mnuTargetAtom", "Target&Atom");
+    atom.add("mnuNextAtom", "&NextAtom", "Ctrl+N").Click = [this] { mnuNextAtom_Click(); };
+    atom.add("mnuPreviousAtom", "&PreviousAtom", "Ctrl+P").Click = [this] {
+        mnuPreviousAtom_Click();
+    };
+    Load = [this] { Form_Load(); };
+    Unloaded = [this](int&) { Form_Unload(); };
+}
+
+void Geometry2Form::buildLayout() {
+    Move(0, 0, 9840, 8920);
+    const float L = 60, W = 6000;
+
+    // ---- "Real Element Corrections" ----
+    Frame12.setCaption("Real Element Corrections");
+    Frame12.setToolTipText("Fitting is in terms of the logical elements of the structure file,  "
+                           "but QVR's simulator is of course in terms of the real elements");
+    Frame12.Move(L, 60, W, 2700);
+    Label1.setCaption("Target Atom:");
+    Label1.setToolTipText("List of elements in the order they appear in the structure file");
+    Label1.Move(120, 330, 1250, 255);
+    Combo1.setToolTipText("List of elements in the order they appear in the structure file; ^N & "
+                          "^P to increment & decrement");
+    Combo1.Move(1400, 290, 2200, 315);
+    Label17.setCaption("Help");
+    Label17.setToolTipText("Click for help on this frame");
+    Label17.setFontUnderline(true);
+    Label17.Move(5300, 330, 500, 255);
+    Check1.setCaption("Non Rutherford Correction");
+    Check1.Move(120, 720, 3200, 255);
+    Check23.setCaption("MCMCcross");
+    Check23.setToolTipText("This flag is for Bayesian Inference fitting of EBS cross-sections (see "
+                           "QVRmanual 16.1)");
+    Check23.Move(3500, 720, 1600, 255);
+    Label3.setCaption("File:");
+    Label3.Move(120, 1110, 500, 255);
+    Text5.setToolTipText("Use the BROWSE button to treewalk. Press return to enter.  File is "
+                         "checked when entered.");
+    Text5.Move(640, 1070, 3700, 315);
+    Command8.setCaption("Browse");
+    Command8.Move(4500, 1050, 1200, 360);
+    Combo10.Move(120, 1480, 2400, 315);
+    for (const char* item : {"Default AUTOL", "AUTOL ON", "AUTOL OFF"}) Combo10.AddItem(item);
+    Check8.setCaption("EBS: sharp resonance defaults on");
+    Check8.Move(2700, 1510, 3200, 255);
+    Check2.setCaption("Stopping Power Correction, incident ion");
+    Check2.Move(120, 1900, 4400, 255);
+    Text2.setToolTipText("factor for incident ion correction");
+    Text2.Move(4600, 1860, 900, 315);
+    Check5.setCaption("Stopping Power Correction, exit ion");
+    Check5.Move(120, 2260, 4400, 255);
+    Text4.setToolTipText("factor for exit ion correction");
+    Text4.Move(4600, 2220, 900, 315);
+
+    // ---- "Yield Corrections" ----
+    Frame10.setCaption("Yield Corrections");
+    Frame10.setToolTipText("Ad hoc corrections for  channelling  or \"multiple scattering\" "
+                           "(could be low energy tail of thin film signal)");
+    Frame10.Move(L, 2820, W, 1560);
+    Check3.add(0).setCaption("MS and channelling correction");
+    Check3(0).Move(120, 300, 3200, 255);
+    Check3.add(1).setCaption("Thin Film ");
+    Check3(1).Move(3400, 300, 1500, 255);
+    Command10.setCaption("W");
+    Command10.setToolTipText("Help for \"Brel's trick\" (QVR Manual sect.11.7.6).  This is "
+                             "supported by Talvo but you have to enter values yourself.");
+    Command10.Move(5300, 260, 500, 330);
+    Frame11.Move(120, 620, 5760, 460);
+    const char* options[] = {"Cutoff + cubic coeffs", "Dirtier trick", "Thin Film"};
+    const float optLeft[] = {60, 2500, 4100};
+    const float optWidth[] = {2400, 1500, 1500};
+    for (int i = 0; i < 3; ++i) {
+        Option1.add(i).setCaption(options[i]);
+        Option1(i).Move(optLeft[i], 150, optWidth[i], 255);
+    }
+    Option1(0).setToolTipText("Enter polynomial coefficients in boxes below, cutoff channel in "
+                              "left most box.");
+    const char* tips[] = {"The correction is applied below this channel number",
+                          "constant coefficient", "x^1 coefficient", "x^2 coefficient",
+                          "x^3 coefficient"};
+    for (int i = 0; i < 5; ++i) {
+        Text1.add(i).setToolTipText(tips[i]);
+        Text1(i).Move(120 + i * 1150.0f, 1150, 1050, 315);
+    }
+    Label5.setCaption("Both MS and thin film corrections are in use: please right click on "
+                      "checkbox to show coefs");
+    Label5.setVisible(false);
+    Label5.Move(120, 1150, 5760, 255);
+
+    // ---- "Stopping Powers" ----
+    Frame4.setCaption("Stopping Powers");
+    Frame4.Move(L, 4440, W, 2400);
+    SSTab1.Move(120, 300, 5760, 1500);
+    SSTab1.setTabCaption(0, "Default");
+    SSTab1.setTabCaption(1, "Xcept'n1");
+    for (int k = 2; k <= 4; ++k) SSTab1.setTabCaption(k, "xcept'n" + std::to_string(k));
+    for (int k = 0; k <= 4; ++k) {
+        nextParent_ = &SSTab1.page(k);
+        Label18.add(k).setCaption("Use");
+        Label18(k).Move(120, 540, 400, 255);
+        Combo2.add(k).setToolTipText("SRIM2003 is correct to 0.6% for 1.5MeV He in Si:  see "
+                                     "Ziegler, Nucl. Instr. Meth. B 219 (2004) 1027");
+        Combo2(k).Move(560, 500, 1300, 315);
+        Label19.add(k).setCaption("for                   in");
+        Label19(k).Move(2320, 260, 2400, 240);
+        Combo4.add(k).Move(2320, 500, 1000, 315);
+        Combo5.add(k).Move(3660, 500, 1000, 315);
+        Command6.add(k).setCaption(k == 0 ? "Exception" : "X");
+        if (k == 0)
+            Command6(k).Move(4200, 480, 1300, 375);
+        else
+            Command6(k).Move(4900, 480, 495, 375);
+        Command6(k).setToolTipText(k == 0 ? "If any elements have special stopping add them here. "
+                                            "Double click to delete"
+                                          : "Double click to delete");
+    }
+    nextParent_ = nullptr;
+    Command5.setCaption("Show user defined elemental and molecular stopping powers ");
+    Command5.Move(120, 1900, 5760, 380);
+
+    Command1.setCaption("Done");
+    Command1.Move(L + W - 1300, 7000, 1300, 420);
+
+    // ---- the topic pages ----
+    Topics.Move(L + W + 60, 60, 3660, 8100);
+    Topics.setTabCaption(0, "Straggling");
+    Topics.setTabCaption(1, "Pile-up");
+    Topics.setTabCaption(2, "DS");
+    Topics.setTabCaption(3, "Foils");
+    const float PW = 3420, CW = 3180;
+
+    Frame1.setCaption("Straggling and corrections");
+    Frame1.setToolTipText("Straggling is critical for accurate IBA.  Therefore many tools are "
+                          "provided.");
+    Frame1.Move(60, 60, PW, 2840);
+    Label6.add(0).setCaption("Energy spreading.");
+    Label6(0).Move(120, 300, 1700, 255);
+    Combo8.add(0).Move(1850, 260, 1450, 315);
+    for (const char* item : {"default", "nores", "allres all", "allres sel"})
+        Combo8(0).AddItem(item);
+    List4.Move(120, 640, CW, 700);
+    Label6.add(1).setCaption("Low energy yield correction");
+    Label6(1).Move(120, 1420, CW, 255);
+    Combo8.add(1).Move(120, 1700, 2600, 315);
+    for (const char* item : {"default low_e off", "low_e off", "low_e all"})
+        Combo8(1).AddItem(item);
+    Label14.setCaption("Type");
+    Label14.Move(120, 2140, 450, 255);
+    Combo3.Move(580, 2100, 1600, 315);
+    for (const char* item : {"Default Chu off", "Bohr", "Chu", "None (Bohr)", "None (Chu)"})
+        Combo3.AddItem(item);
+    Label15.setCaption("Factor");
+    Label15.Move(2250, 2140, 550, 255);
+    Text7.setText("1");
+    Text7.Move(2800, 2100, 500, 315);
+    Check11.setCaption("Default straggle");
+    Check11.Move(120, 2480, CW, 255);
+
+    Frame6.setCaption("Straggling - WDEPTH, MDEPTH, DEPTH");
+    Frame6.setToolTipText("WDEPTH is recommended for QVR9 (MDEPTH for QVR8). DEPTH is obsolete");
+    Frame6.Move(60, 2980, PW, 4620);
+    Combo9.Move(120, 290, 1300, 315);
+    Command7.setCaption("Edit/Create");
+    Command7.setToolTipText("Edit or create the Mdepth or Wdepth Parameter file");
+    Command7.Move(1550, 270, 1300, 360);
+    Label20.setCaption("Parameter File:");
+    Label20.setToolTipText("Click to browse for file");
+    Label20.Move(120, 720, 1300, 255);
+    Text11.setToolTipText("Double click or return to edit or create a parameter file");
+    Text11.Move(1450, 680, 1850, 315);
+    Label9.setCaption("multiplier");
+    Label9.Move(120, 1100, 850, 255);
+    Text8.setText("1");
+    Text8.Move(980, 1060, 550, 315);
+    Label21.setCaption("offset, keV");
+    Label21.Move(1650, 1100, 1000, 255);
+    Text9.setText("0");
+    Text9.Move(2700, 1060, 600, 315);
+    Check7.setCaption("DEPTH error  \"DPerror\" %");
+    Check7.Move(120, 1480, CW, 255);
+    Label10.setCaption("DPerror value");
+    Label10.Move(120, 1820, 1300, 255);
+    Text22.setText("3");
+    Text22.Move(1450, 1780, 600, 315);
+    Label7.setCaption("Corrections important for EBS and multiple scattering.          " +
+                      kManual + "11.10");
+    Label7.setWordWrap(true);
+    Label7.Move(120, 2160, CW, 720);
+    Check14.setCaption("angular straggle");
+    Check14.Move(120, 2940, 1900, 255);
+    Label23.setCaption("factor");
+    Label23.Move(2050, 2940, 550, 255);
+    Text17.setText("1");
+    Text17.Move(2650, 2900, 600, 315);
+    Check15.setCaption("pathlength straggle");
+    Check15.Move(120, 3300, 1900, 255);
+    Label24.setCaption("factor");
+    Label24.Move(2050, 3300, 550, 255);
+    Text18.setText("1");
+    Text18.Move(2650, 3260, 600, 315);
+    Check16.setCaption("both of above");
+    Check16.Move(120, 3660, CW, 255);
+    Check12.setCaption("Use with all elements");
+    Check12.Move(120, 3960, CW, 255);
+    Check13.setCaption("Use with this element");
+    Check13.Move(120, 4260, CW, 255);
+
+    Frame3.setCaption("Pile-up:  QVR9 and above");
+    Frame3.Move(60, 60, PW, 6500);
+    Frame3.setFontSize(6.75f);  // the error caption is long
+    const char* pile[] = {"QH Pile-up + PUR", "Amsel Pile-up without PUR", "Amsel Pile-up with PUR",
+                          "WG,  no PUR", "WG,  with PUR", "MG,  with/without PUR", "LLD", "Gamma",
+                          "f", "MG filter:  CR-2RC", "Switch version syntax", "BMS",
+                          "PileSpeed (sect.11.5.8)"};
+    for (int i = 0; i <= 12; ++i) Check6.add(i).setCaption(pile[i]);
+    for (int i = 0; i <= 5; ++i) Check6(i).Move(120, 300 + i * 330.0f, CW, 255);
+    Text6.Move(120, 2340, 600, 315);
+    Label4.setCaption("PUR time resolution Tpur (usecs)");
+    Label4.setWordWrap(true);
+    Label4.Move(800, 2320, 2500, 480);
+    Text13.Move(120, 2880, 600, 315);
+    Label13.setCaption("Shaping time constant Tw (usecs)");
+    Label13.setWordWrap(true);
+    Label13.Move(800, 2860, 2500, 480);
+    Check6(6).Move(120, 3440, 700, 255);
+    Text14.Move(820, 3400, 500, 315);
+    Check6(7).Move(1420, 3440, 900, 255);
+    Text10.Move(2320, 3400, 500, 315);
+    Check6(8).Move(120, 3800, 500, 255);
+    Text15.Move(620, 3760, 500, 315);
+    Check6(9).Move(120, 4160, CW, 255);
+    Label22.setCaption("MG: R value");
+    Label22.Move(120, 4520, 1150, 255);
+    Text23.Move(1300, 4480, 700, 315);
+    Command9.setCaption("MG help");
+    Command9.Move(2100, 4470, 1100, 360);
+    Check6(10).Move(120, 4900, CW, 255);
+    Check6(12).Move(120, 5240, CW, 255);
+    Label12.setCaption("First value in spectrum must be livetime (secs)");
+    Label12.setWordWrap(true);
+    Label12.Move(120, 5580, CW, 480);
+    Check6(11).Move(120, 6100, 2415, 255);
+
+    Frame9.setCaption("Double Scattering");
+    Frame9.Move(60, 60, PW, 1800);
+    Check21.setCaption("Include  DS");
+    Check21.Move(120, 300, 1500, 255);
+    Combo7.Move(1700, 260, 1500, 315);
+    for (const char* item : {"normal", "precise", "full", "filename", "fast"}) Combo7.AddItem(item);
+    Check20.setCaption("Ignore Low Energies");
+    Check20.Move(120, 660, CW, 255);
+    Label30.add(0).setCaption("File");
+    Label30(0).Move(120, 1040, 400, 255);
+    Text21.Move(560, 1000, 2740, 315);
+    Label30.add(1).setCaption("X");
+    Label30(1).setToolTipText("DS read from file can be modified by a scaling factor");
+    Label30(1).Move(120, 1400, 200, 255);
+    Text16.Move(360, 1360, 700, 315);
+    Frame7.setCaption("Screening");
+    Frame7.setToolTipText("For \"RBS\" the electron screening reduces the effective cross-section "
+                          "from Rutherford.   Always calculated by default!");
+    Frame7.Move(60, 1920, PW, 1100);
+    Combo11.Move(120, 300, 2400, 315);
+    for (const char* item : {"Andersen (default)", "L'Ecuyer", "No Screening", "Universal",
+                             "Moliere", "Lenz-Jensen", "Bohr"})
+        Combo11.AddItem(item);
+    Label25.setCaption("RBS assumes bare point charges!");
+    Label25.setToolTipText(Frame7.ToolTipText());
+    Label25.Move(120, 700, CW, 255);
+    Frame5.setCaption("Double Scattering");
+    Frame5.Move(60, 3100, PW, 1400);
+    Frame5.setVisible(false);
+    Check9.setCaption("Include  DS");
+    Check9.Move(120, 300, 1500, 255);
+    Combo6.Move(1700, 260, 1500, 315);
+    for (const char* item : {"normal", "precise", "full", "file"}) Combo6.AddItem(item);
+    Check10.setCaption("Ignore Low Energies");
+    Check10.Move(120, 660, CW, 255);
+    Label2.setCaption("File:");
+    Label2.Move(120, 1040, 400, 255);
+    Text12.Move(560, 1000, 2740, 315);
+
+    Frame8.setCaption("Detector pulse height defect (PHD) and beamfoil");
+    Frame8.setToolTipText("Beware: the apparent energy calibration (keV/ch) of the detector "
+                          "changes with beam energy due to the energy lost to displacements and "
+                          "to the dead layer.");
+    Frame8.Move(60, 60, PW, 4400);
+    Frame8.setFontSize(6.75f);  // its long caption in the narrow page
+    Check17.setCaption("PHD");
+    Check17.Move(120, 300, 800, 255);
+    List2.Move(960, 280, 2340, 360);
+    Command3.setCaption("Set composition");
+    Command3.Move(120, 700, 1600, 340);
+    Label27.setCaption("Dead layer thickness (TFU):");
+    Label27.Move(120, 1120, 2300, 255);
+    Text19.Move(2450, 1080, 850, 315);
+    Check18.setCaption("Non ionising energy loss");
+    Check18.Move(120, 1480, 2400, 255);
+    Text24.Move(2550, 1440, 750, 315);
+    Check22.setCaption("Independent NIL");
+    Check22.Move(120, 1820, 2400, 255);
+    Check19.setCaption("beamfoil");
+    Check19.Move(120, 2180, 1100, 255);
+    List3.Move(1260, 2160, 2040, 360);
+    Command4.setCaption("Set composition");
+    Command4.Move(120, 2580, 1600, 340);
+    Label29.setCaption("Foil thickness (TFU):");
+    Label29.Move(120, 3000, 2300, 255);
+    Text20.Move(2450, 2960, 850, 315);
+    Label28.setCaption("Note:  see " + kManual + "section 5.13 for PHD and 5.14 for foil between "
+                       "beam and sample.  TFU=10^15 at/cm2");
+    Label28.setWordWrap(true);
+    Label28.Move(120, 3340, CW, 960);
+    Frame2.setCaption("ERD Range Foil");
+    Frame2.Move(60, 4540, PW, 1560);
+    Check4.setCaption("Foil");
+    Check4.setToolTipText("Add adsorber foil");
+    Check4.Move(120, 300, 700, 255);
+    List1.Move(860, 280, 2440, 360);
+    Command2.setCaption("Set composition");
+    Command2.Move(120, 700, 1600, 340);
+    Label8.setCaption("Thickness (TFU):");
+    Label8.setToolTipText("Foil thickness in TFU (thin film units:  10^15 atoms/cm^2)");
+    Label8.Move(120, 1140, 1400, 255);
+    Text3.add(0).Move(1550, 1100, 800, 315);
+    Label16.setCaption("SD");
+    Label16.Move(2400, 1140, 300, 255);
+    Text3.add(1).setText("0");
+    Text3(1).Move(2700, 1100, 600, 315);
+    Label11.setCaption("SD");
+    Label11.setVisible(false);
+
+    // Text boxes start empty unless designed with a text.
+    for (forms::TextBox* t : {&Text2, &Text4, &Text5, &Text6, &Text10, &Text11, &Text12, &Text13,
+                              &Text14, &Text15, &Text16, &Text19, &Text20, &Text21, &Text23, &Text24,
+                              &Text3(0)})
+        t->setText("");
+    for (int i = 0; i < 5; ++i) Text1(i).setText("");
+    Frame11.setCaption("");
+}
+
+void Geometry2Form::wire() {
+    Combo1.Click = [this] { Combo1_Click(); };
+    Combo1.KeyPress = [this](int& key) {
+        if (key == 14) {
+            if (Combo1.ListIndex() < Combo1.ListCount() - 1)
+                Combo1.setListIndex(Combo1.ListIndex() + 1);
+            key = 0;
+        } else if (key == 16) {
+            if (Combo1.ListIndex() > 0) Combo1.setListIndex(Combo1.ListIndex() - 1);
+            key = 0;
+        }
+    };
+    Check1.Click = [this] { Check1_Click(); };
+    Text5.KeyPress = [this](int& key) { Text5_KeyPress(key); };
+    Text5.DblClick = [this] { Text5_DblClick(); };
+    Command8.Click = [] {
+        RunWindows::ShowChngeDir("1", "Change Directory: EBS cross-section files");
+    };
+    Combo10.Click = [this] {
+        if (!Combo10.Enabled() || !HasAdvGeomRecord(0)) return;
+        AdvGeomElements(0).AutoLayer = static_cast<std::int16_t>(std::max(0, Combo10.ListIndex()));
+    };
+    Check23.Click = [this] { Check23_Click(); };
+    Check2.Click = [this] { StopFactor_Click(true); };
+    Check5.Click = [this] { StopFactor_Click(false); };
+    Text2.Change = [this] { StopFactor_Change(true); };
+    Text4.Change = [this] { StopFactor_Change(false); };
+    Text2.KeyPress = [this](int& key) { Keycheck(key); };
+    Text4.KeyPress = [this](int& key) { Keycheck(key); };
+    Label17.Click = [this] { Label17_Click(); };
+
+    SSTab1.Click = [this](int previous) { SSTab1_Click(previous); };
+    Combo2.onLoad([this](forms::ComboBox& c) { c.Click = [this, &c] { Combo2_Click(c.Index()); }; });
+    Combo4.onLoad([this](forms::ComboBox& c) { c.Click = [this, &c] { Combo4_Click(c.Index()); }; });
+    Combo5.onLoad([this](forms::ComboBox& c) { c.Click = [this, &c] { Combo5_Click(c.Index()); }; });
+    Command6.onLoad([this](forms::CommandButton& b) {
+        b.Click = [this, &b] { Command6_Click(b.Index()); };
+        b.MouseDown = [this, &b](int, int, float, float) { Command6_MouseDown(b.Index()); };
+        b.MouseUp = [this, &b](int, int, float, float) { Command6_MouseUp(b.Index()); };
+    });
+    Command5.MouseDown = [this](int, int, float, float) {
+        Command5Caption = Command5.Caption();
+        Command5.setCaption("Show user defined elemental and molecular stopping powers (NOT "
+                            "IMPLEMENTED in Talvo,  please use Notepad instead)");
+    };
+    Command5.MouseUp = [this](int, int, float, float) { Command5.setCaption(Command5Caption); };
+    Command1.Click = [this] { Command1_Click(); };
+}
+
+// ---- small helpers ----
+
+void Geometry2Form::setTextQuiet(forms::TextBox& box, const std::string& text) {
+    const bool was = box.Enabled();
+    box.setEnabled(false);
+    box.setText(text);
+    box.setEnabled(was);
+}
+
+void Geometry2Form::setQuiet(forms::CheckBox& box, bool on) {
+    const bool was = box.Enabled();
+    box.setEnabled(false);
+    box.setValue(on ? 1 : 0);
+    box.setEnabled(was);
+}
+
+void Geometry2Form::selectQuiet(forms::ComboBox& box, int index) {
+    const bool was = box.Enabled();
+    box.setEnabled(false);
+    if (index < box.ListCount()) box.setListIndex(index);
+    box.setEnabled(was);
+}
+
+void Geometry2Form::markUnsaved() {
+    SetGeometryCaption("(Unsaved)");
+}
+
+void Geometry2Form::Keycheck(int& KeyAscii) {
+    Mod::Keycheck(KeyAscii, KeyOK, KeyChar);
+}
+
+// ---- the load ----
+
+void Geometry2Form::Form_Load() {
+    WindowRectRec& place = WindowRect(Win::Geometry2);
+    RunWindows::applyPlace(*this, place, false);
+    const std::string unsaved = GeoUnsaved;
+    const bool editorOpen = forms::isLoaded<Geometry1Form>();
+    const std::string editorCaption = editorOpen ? forms::the<Geometry1Form>().Caption() : "";
+    place.Open = true;
+    setWidth(9840);
+    setHeight(8920);
+    KeyOK = 0;
+
+    // Step 3: the captions and tool tips the load builds.
+    Frame4.setToolTipText("Stopping Powers,  see " + kManual + "section " + "10");
+    SSTab1.setToolTipText("Different default stopping powers can be selected, see " + kManual +
+                          "section " + "10" + ", exceptions can be added, see " + "section " +
+                          "10.2");
+    Command5.setToolTipText("Explicit molecular stopping powers (avoiding Bragg's Rule) may be "
+                            "specified. See " + kManual + "section " + "10.6");
+    const std::string nonRTip = "QVR needs EBS cross-sections in a file: see "
+                                "www-nds.iaea.org/sigmacalc or www-nds.iaea.org/ibandl. " +
+                                kManual + "6.5";
+    Check1.setToolTipText(nonRTip);
+    Label3.setToolTipText(nonRTip);
+    Combo10.setToolTipText(kManual + "11.1.3" + "Accurate, but VERY SLOW: use only for sharp "
+                           "resonances. AutoLayer is ON BY DEFAULT only for QVR9.  ");
+    const std::string in = "Use a stopping power correction factor for this element and incident "
+                           "ion" + kManual + "section 12.1";
+    const std::string out = "Use a stopping power correction factor for this element and exit ion" +
+                            kManual + "section 12.1";
+    Check2.setToolTipText(in);
+    Text2.setToolTipText(in);
+    Check5.setToolTipText(out);
+    Text4.setToolTipText(out);
+    Check8.setToolTipText("This is the Allres/Nores option: qvr runs very slow with this option: " +
+                          kManual + "11.2");
+    Frame3.setToolTipText("Very accurate pileup correction is available,  except at pronounced "
+                          "edges.  See the Handbook of Modern Ion Beam Materials Analysis "
+                          "(pitfalls chapter) and " + kManual + "section 11.5.4 and note 11.5.6");
+    Frame2.setCaption("ERD Range Foil, see " + kManual + "5.12");
+    Frame7.setCaption("Electron Screening, see " + kManual + "section 11.3");
+    Frame9.setCaption("Double scattering: QVR9 Man.6.8");
+    Frame6.setToolTipText(kManual + "section 12" + "Dornbek's excellent program to correctly "
+                          "calculate straggling.  Essential for accurate interface analysis.");
+    Check11.setToolTipText(kManual + "12.5. Gamma is more correct,  but slower");
+
+    // Step 4: the cross-section folder (empty: the data directory; no longer rewritten).
+    const std::string ebs = EBSFilePath.empty() ? std::string() : EBSFilePath;
+    std::string folder = FilePath + "/";
+    if (!ebs.empty()) {
+        std::int16_t silent = -1;
+        std::string e = ebs;
+        if (!IsSeparator(e.back())) e += "/";
+        if (FileExists(e, silent)) folder = e;
+    }
+    Command8.setToolTipText("Directory for EBS cross-section files is " + folder +
+                            " (click to change)");
+
+    // Step 5.
+    Check2.setCaption("Stopping Power Correction for incident " + Geometry.IncidentIon);
+    if (Geometry.DetectedIon != Geometry.IncidentIon) {
+        Check5.setCaption("Stopping Power Correction for recoil " + Geometry.DetectedIon);
+        Check5.setVisible(true);
+    } else {
+        Check5.setVisible(false);
+    }
+
+    // Steps 6 to 8, 10.
+    Combo1.setEnabled(false);
+    Combo1.Clear();
+    List4.setEnabled(false);
+    List4.Clear();
+    if (NumParticles != ElementList.Nelts)
+        vb::MsgBox("Code error, NumParticles<>ElementList.Nelts ", vb::vbOKOnly, "Geometry2 Error");
+    if (NumParticles < 1) vb::MsgBox("It seems no structure file is defined for this geometry");
+    Combo1.AddItem("");
+    loadYield();
+    List4.AddItem("");
+    List4.setSelected(0, true);
+    for (int k = 1; k <= NumParticles && k <= ElementList.Names.UBound(); ++k) {
+        const std::string& name = ElementList.Names(k);
+        Combo1.AddItem(name);
+        if (HasAdvGeomRecord(k)) AdvGeomElements(k).Element = name;
+        List4.AddItem(name);
+        if (HasAdvGeomRecord(k) && AdvGeomElements(k).Allres != 0) {
+            List4.setSelected(k, true);
+            List4.setSelected(0, false);
+            List4.setListIndex(k);
+        }
+    }
+    Combo1.setEnabled(true);
+    List4.setEnabled(true);
+
+    // Step 11.
+    Combo9.setEnabled(false);
+    Combo9.Clear();
+    for (const std::string& item : DepthProgramItems(true)) Combo9.AddItem(item);
+    Combo9.setListIndex(0);
+    selectQuiet(Combo8(0), 0);
+
+    loadStopping();  // step 12
+    loadRealElements();  // step 13
+
+    // Step 15: the energy spreading (its handler comes with the straggling frame).
+    if (HasAdvGeomRecord(0)) {
+        AdvGeomElements(0).Allres = 0;
+        bool any = false;
+        for (int k = 1; k <= ElementList.Nelts && HasAdvGeomRecord(k); ++k)
+            any = any || AdvGeomElements(k).Allres != 0;
+        if (!any) {
+            AdvGeomElements(0).Allres = -1;
+            if (AdvGeomEnergySpread == 3) AdvGeomEnergySpread = 2;
+        }
+    }
+    selectQuiet(Combo8(0), std::clamp<int>(AdvGeomEnergySpread, 0, 3));
+    selectQuiet(Combo8(1), std::clamp<int>(AdvGeomLowEnergy, 0, 2));
+
+    loadFoils();        // step 16 (19: the foil boxes)
+    loadStraggling();   // steps 17, 18
+    if (editorOpen) forms::the<Geometry1Form>().setCaption(editorCaption);  // step 20
+    loadDepth();        // step 21
+    setQuiet(Check21, DSOn != 0);  // step 22
+    selectQuiet(Combo11, std::clamp<int>(ScreeningModel, 0, 6));
+    loadPileUp();       // step 23
+
+    // Step 24: the element selector shows record 0.
+    if (Combo1.ListCount() > 0) Combo1.setListIndex(0);
+    Combo1_Click();
+
+    // Step 25.
+    ExceptionJustAdded = 0;
+    SSTab1_Click(4);
+    SSTab1.setTab(0);
+
+    Check6(11).setWidth(2415);  // step 26
+    Check6(11).setVisible(false);
+
+    // Step 28: the straggling factor.
+    Text7.setEnabled(false);
+    Text7.setText(trimmedNumber(Geometry.StragFactor));
+    Text7.setEnabled(true);
+    Text7.setVisible(true);
+    Label15.setVisible(true);
+    if (Text7.Text() == "1") {
+        Text7.setVisible(false);
+        Label15.setVisible(false);
+        selectQuiet(Combo3, 0);
+    }
+
+    // Step 29: shown with the choice stored.
+    Check23.setVisible(Check1.Value() != 0 || Geometry.CrossGiven != 0);
+
+    // Step 30: the marker as found, and the editor's caption as it read before the load.
+    SetGeometryCaption(unsaved);
+    if (editorOpen) forms::the<Geometry1Form>().setCaption(editorCaption);
+    Mod::RegisterGeoLock("Geometry2", [](bool enabled) {
+        if (forms::isLoaded<Geometry2Form>()) forms::the<Geometry2Form>().lock(enabled);
+    });
+    EnableGeoOptions(Geometry.Indirection == 0, "");  // step 31
+    Show();
+    setWindowState(0);
+}
+
+void Geometry2Form::loadYield() {
+    if (!HasAdvGeomRecord(0)) return;
+    const AdvGeomElement& e = AdvGeomElements(0);
+    const bool brel = e.MSBrelTrickValue != 0 || e.MSBrelTrick != 0;
+    setQuiet(Check3(0), e.MSCorr != 0);
+    Check3(0).setFontBold(e.MSCorr != 0);
+    Check3(0).setToolTipText(brel ? "Brel Trick: ad hoc cubic polynomial to modify cross-section "
+                                    "for this element - see " + kManual + "section 11.7.6"
+                                  : "ad hoc cubic polynomial to modify cross-section for this "
+                                    "element - see " + kManual + "section 11.7");
+    Check3(1).setToolTipText("ad hoc correction of 'double' scattering etc due to strong thin film "
+                             "signal. " + kManual + "11.8");
+    Option1(2).setToolTipText(Check3(1).ToolTipText());
+    Option1(1).setToolTipText("Use three left most boxes for cutoff, a(0), a(cutoff). " + kManual +
+                              "11.7.5");
+    setQuiet(Check3(1), e.ThinFilm != 0);
+    Check3(1).setFontBold(e.ThinFilm != 0);
+    for (int i = 0; i < 5; ++i) Text1(i).setVisible(!brel);
+}
+
+void Geometry2Form::loadRealElements() {
+    if (!HasAdvGeomRecord(0)) return;
+    const AdvGeomElement& all = AdvGeomElements(0);
+    const bool nonR = all.NonRuth != 0;
+    setQuiet(Check1, nonR);
+    Label3.setVisible(nonR);
+    Text5.setVisible(nonR);
+    if (nonR) {
+        Text5.setEnabled(false);
+        Text5.setText(all.NonRuthFile);
+        Text5.setEnabled(true);
+    }
+    Combo10.setVisible(nonR);
+    if (nonR) selectQuiet(Combo10, std::clamp<int>(all.AutoLayer, 0, 2));
+    if (nonR || HasLightElement()) {
+        Combo10.setVisible(true);
+        Combo10.setEnabled(true);
+        if (nonR) {
+            selectQuiet(Combo10, std::clamp<int>(all.AutoLayer, 0, 2));
+        } else {
+            Combo10.setListIndex(2);  // its handler stores AUTOL OFF
+        }
+        Label6(0).setVisible(true);
+        Combo8(0).setVisible(true);
+    } else {
+        Label6(0).setVisible(false);
+        Combo8(0).setVisible(false);
+    }
+    setQuiet(Check2, all.StopCorrIn != 0);
+    Text2.setEnabled(false);
+    Text2.setText(vb::ShortText(all.StopFactorIn));
+    Text2.setEnabled(true);
+    Text2.setVisible(Check2.Value() != 0);
+    setQuiet(Check5, all.StopCorrOut != 0);
+    Text4.setEnabled(false);
+    Text4.setText(vb::ShortText(all.StopFactorOut));
+    Text4.setEnabled(true);
+    Text4.setVisible(all.StopCorrOut != 0);
+}
+
+void Geometry2Form::loadStopping() {
+    for (int k = 0; k <= 4; ++k) {
+        forms::ComboBox& c = Combo2(k);
+        c.setEnabled(false);
+        c.Clear();
+        for (const char* item : StopTableItems) c.AddItem(item);
+    }
+    Combo2(0).setList(0, "Default");
+    Combo2(0).setListIndex(HasAdvGeomRecord(0) ? StopTableIndex(AdvGeomElements(0).StopTable) : 0);
+    Combo2(0).setEnabled(true);
+    Combo4(0).setEnabled(false);
+    Combo4(0).Clear();
+    Combo4(0).AddItem("Exit");
+    Combo4(0).setListIndex(0);
+    Combo4(0).setVisible(false);
+    Combo5(0).setEnabled(false);
+    Combo5(0).Clear();
+    Combo5(0).AddItem("Exit");
+    Combo5(0).setListIndex(0);
+    Combo5(0).setVisible(false);
+    Label18(0).setVisible(false);
+    Label19(0).setVisible(false);
+    marked_.fill(false);
+    for (int k = 1; k <= 4; ++k) showStopRow(k);
+    AddExceptionOK = 0;
+}
+
+// Row k shows exception k as the records hold it (quietly); a new row's ion and element are
+// the first of their lists.
+void Geometry2Form::showStopRow(int k) {
+    const bool stored = k <= NumStopExceptions && HasAdvGeomRecord(k);
+    forms::ComboBox& table = Combo2(k);
+    table.setEnabled(false);
+    table.setText(stored ? AdvGeomElements(k).StopTable : std::string());
+    forms::ComboBox& ion = Combo4(k);
+    ion.setEnabled(false);
+    ion.Clear();
+    ion.AddItem(Geometry.IncidentIon);
+    if (Geometry.DetectedIon != Geometry.IncidentIon) ion.AddItem(Geometry.DetectedIon);
+    forms::ComboBox& elt = Combo5(k);
+    elt.setEnabled(false);
+    elt.Clear();
+    for (int e = 1; e <= NumParticles && HasAdvGeomRecord(e); ++e) elt.AddItem(AdvGeomElements(e).Element);
+    auto pick = [](forms::ComboBox& c, const std::string& value) {
+        if (c.ListCount() == 0 && value.empty()) return;
+        int at = 0;
+        if (!value.empty()) {
+            at = -1;
+            for (int i = 0; i < c.ListCount(); ++i)
+                if (c.List(i) == value) at = i;
+            if (at < 0) {
+                // A stored value the lists do not offer is still shown, as it is kept.
+                c.AddItem(value);
+                at = c.ListCount() - 1;
+            }
+        }
+        c.setListIndex(at);
+    };
+    pick(ion, stored ? AdvGeomElements(k).StopIon : std::string());
+    pick(elt, stored ? AdvGeomElements(k).StopTarget : std::string());
+    table.setEnabled(true);
+    ion.setEnabled(true);
+    elt.setEnabled(elt.ListCount() > 0);
+}
+
+void Geometry2Form::loadStraggling() {
+    Combo3.setEnabled(false);
+    const StragLayout l = StragLayoutFor(Geometry, MDepthParams);
+    if (!l.valid) {
+        vb::MsgBox(IllegalSyntaxMessage(Geometry.Syntax));
+    } else {
+        if (!l.caption.empty()) setCaption(l.caption);
+        if (l.shapeBox >= 0) Check11.setVisible(l.shapeBox == 1);
+        if (l.spreadList >= 0) {
+            Label6(0).setVisible(l.spreadList == 1);
+            Combo8(0).setVisible(l.spreadList == 1);
+        }
+        if (l.lowELabel >= 0) Label6(1).setVisible(l.lowELabel == 1);
+        if (l.lowEList >= 0) Combo8(1).setVisible(l.lowEList == 1);
+        Combo3.setList(0, l.firstItem);
+        Combo3.setListIndex(0);
+    }
+    // Step 18.
+    Combo3.setListIndex(StragEntry(Geometry.StragModel, Geometry.StragFactor, Combo3.ListIndex()));
+    Combo3.setEnabled(true);
+    const int shape = HasAdvGeomRecord(0) ? AdvGeomElements(0).Straggle : 0;
+    const std::string shapeTip = "Gamma function or Gaussian straggle, see " + kManual +
+                                 "section 12.5.  ";
+    if (shape == 0) {
+        Check11.setCaption("Default straggle");
+        Check11.setToolTipText(shapeTip + "QVR will default to a good option.");
+        setQuiet(Check11, false);
+    } else if (shape == 1 || shape == 2) {
+        Check11.setCaption(shape == 1 ? "Gauss straggle" : "Gamma function");
+        Check11.setToolTipText(shapeTip + "Gamma is more correct,  but slower.  " +
+                               (shape == 1 ? "Gauss" : "Gamma") + " is selected");
+        setQuiet(Check11, true);
+    }
+}
+
+void Geometry2Form::loadDepth() {
+    const MDepthParamsRec& d = MDepthParams;
+    const bool withW = Combo9.ListCount() == 4;
+    selectQuiet(Combo9, std::max(0, DepthProgramIndex(d.MDepth, withW)));
+    Text11.setText(d.ParFile);
+    Text8.setText(trimmedNumber(d.Multiplier));
+    Text9.setText(trimmedNumber(d.Offset));
+    Text17.setText(trimmedNumber(d.AngularFactor));
+    Text18.setText(trimmedNumber(d.PathlengthFactor));
+    Text22.setText(trimmedNumber(d.DPerror));
+    setQuiet(Check7, d.DPerror > 0);
+    setQuiet(Check14, d.Angular != 0);
+    Text17.setEnabled(d.Angular != 0);
+    setQuiet(Check15, d.Pathlength != 0);
+    Text18.setEnabled(d.Pathlength != 0);
+    setQuiet(Check16, d.Both != 0);
+    setQuiet(Check12, d.AllElements != 0);
+    setQuiet(Check13, d.AllElements != 0);
+    const bool none = d.MDepth < 1;
+    forms::Control* depthControls[] = {&Check12, &Check13, &Check14, &Check15, &Check16, &Check7,
+                                       &Label7,  &Label9,  &Label20, &Label21, &Label23, &Label24,
+                                       &Text8,   &Text9,   &Text11,  &Text17,  &Text18};
+    for (forms::Control* c : depthControls) c->setVisible(!none);
+    Text22.setVisible(!none && d.DPerror > 0);
+    Label10.setVisible(Text22.Visible());
+    if (none && Combo3.ListIndex() == 0 && Geometry.Syntax != 2) {
+        Combo8(0).setVisible(false);
+        Combo8(1).setVisible(false);
+        Label6(0).setVisible(false);
+        Label6(1).setVisible(false);
+    } else if (!none) {
+        Combo8(0).setVisible(true);
+        Combo8(1).setVisible(true);
+    }
+}
+
+void Geometry2Form::loadPileUp() {
+    const PileUpRec& p = advgeompileup;
+    for (int i = 0; i <= 8; ++i) {
+        setQuiet(Check6(i), false);
+        Check6(i).setVisible(i < 6);
+    }
+    if (p.model >= 0 && p.model <= 5) setQuiet(Check6(p.model), true);
+    setQuiet(Check6(6), p.LLD != 0);
+    setQuiet(Check6(7), p.gammaOn != 0);
+    setQuiet(Check6(8), p.fOn != 0);
+    setQuiet(Check6(12), p.PileSpeed != 0);
+    Text6.setText(trimmedNumber(p.Tpur));
+    Text10.setText(trimmedNumber(p.gamma));
+    Text13.setText(trimmedNumber(p.Tw));
+    Text14.setText(std::to_string(p.LLDch));
+    Text15.setText(trimmedNumber(p.f));
+    Text23.setText(trimmedNumber(p.R));
+    // The pile-up handlers show the boxes their model uses.
+    for (forms::TextBox* t : {&Text6, &Text10, &Text13, &Text14, &Text23}) t->setVisible(false);
+    Label12.setVisible(false);
+    Label13.setVisible(false);
+    Label4.setVisible(false);
+    const PileUpLayout l = PileUpLayoutFor(p.syntax);
+    Frame3.setCaption(l.caption);
+    if (!l.valid) return;
+    for (int i = 0; i <= 10; ++i)
+        if (l.check[static_cast<std::size_t>(i)] >= 0)
+            Check6(i).setEnabled(l.check[static_cast<std::size_t>(i)] == 1);
+    forms::TextBox* boxes[] = {&Text6, &Text10, &Text13, &Text14, &Text15};
+    for (int i = 0; i < 5; ++i) boxes[i]->setEnabled(l.text[static_cast<std::size_t>(i)] == 1);
+    Label4.setEnabled(l.label4);
+    Label13.setEnabled(l.label13);
+    Label12.setVisible(true);
+}
+
+void Geometry2Form::loadFoils() {
+    auto present = [](const FoilRec& f) {
+        const SMolRec& c = f.Composition;
+        return c.nElt > 0 && c.EltName.UBound() >= 0 && c.EltName.LBound() <= 0 &&
+               !c.EltName(0).empty();
+    };
+    auto first = [](const FoilRec& f) { return f.Composition.EltName(0); };
+    const bool erd = present(ERDFoil);
+    if (erd) {
+        List1.Clear();
+        List1.AddItem(first(ERDFoil));
+        Text3(0).setText(Trim(vb::StrDouble(ERDFoil.Thickness)));
+        if (ERDFoil.Spread > 0) Text3(1).setText(Trim(vb::StrDouble(ERDFoil.Spread)));
+    }
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&List1, &Text3(0), &Label8,
+                                                                    &Label16, &Text3(1)})
+        c->setVisible(erd);
+    const bool dead = present(DeadLayerFoil);
+    if (dead) {
+        List2.Clear();
+        List2.AddItem(first(DeadLayerFoil));
+        Text19.setText(Trim(vb::StrDouble(DeadLayerFoil.Thickness)));
+    }
+    List2.setVisible(dead);
+    Text19.setVisible(dead);
+    Label27.setVisible(dead);
+    Check18.setVisible(dead);
+    Text24.setVisible(dead);  // the NIL constant goes with its box
+    setQuiet(Check18, HasAdvGeomRecord(0) && AdvGeomElements(0).NIL != 0);
+    const bool beam = present(BeamFoil);
+    if (beam) {
+        List3.Clear();
+        List3.AddItem(first(BeamFoil));
+        Text20.setText(Trim(vb::StrDouble(BeamFoil.Thickness)));
+    }
+    List3.setVisible(beam);
+    Text20.setVisible(beam);
+    Label29.setVisible(beam);
+    setQuiet(Check4, erd);
+    setQuiet(Check17, dead);
+    setQuiet(Check19, beam);
+}
+
+// ---- syntax layout ----
+
+void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
+    const int s = SyntaxValue;
+    if (s < 0 || s > 2) return;
+    Geometry.Syntax = SyntaxValue;
+    advgeompileup.syntax = SyntaxValue;
+    setCaption(AdvGeomCaption(s, false));
+    Frame3.setCaption(PileUpSyntaxCaption(s));
+
+    forms::ComboBox& spread = Combo8(0);
+    spread.setEnabled(false);
+    if (s == 1) {
+        spread.Clear();
+        for (const char* item : {"default", "nores", "allres"}) spread.AddItem(item);
+        if (AdvGeomEnergySpread == 3) AdvGeomEnergySpread = 2;
+        spread.setListIndex(std::clamp<int>(AdvGeomEnergySpread, 0, 2));
+    } else if (s == 2) {
+        spread.Clear();
+        for (const char* item : {"default", "nores", "allres all", "allres sel"})
+            spread.AddItem(item);
+        spread.setListIndex(std::clamp<int>(AdvGeomEnergySpread, 0, 3));
+    }
+
+    Combo10.setList(0, s == 2 ? "Default AutoL On" : "Default AutoL Off");
+    const int strag = Combo3.ListIndex();
+    Combo3.setEnabled(false);
+    Combo3.setList(0, s == 2 ? "Default Chu On" : "Default Off");
+    if (strag >= 0) Combo3.setListIndex(strag);
+    Combo3.setEnabled(true);
+
+    // The DEPTH list: the program stored stays the program named.
+    Combo9.setEnabled(false);
+    if (s < 2 && Combo9.ListCount() == 4) {
+        Combo9.RemoveItem(1);
+        Frame6.setCaption("Straggling - MDEPTH, DEPTH");
+    } else if (s == 2 && Combo9.ListCount() == 3) {
+        Combo9.AddItem("wdepth", 1);
+        Frame6.setCaption("Straggling - WDEPTH, MDEPTH, DEPTH");
+    }
+    Combo9.setListIndex(DepthProgramIndex(MDepthParams.MDepth, Combo9.ListCount() == 4));
+    Combo9.setEnabled(true);
+
+    if (s < 2) {
+        if (Combo7.ListCount() == 5) Combo7.RemoveItem(4);
+        Text16.setVisible(false);
+        Label30(1).setVisible(false);
+    } else {
+        if (Combo7.ListCount() == 4) Combo7.AddItem("fast");
+        const bool factor = Combo7.ListIndex() >= 3;
+        Text16.setVisible(factor);
+        Label30(1).setVisible(factor);
+    }
+    Frame8.setVisible(s != 0);
+}
+
+// ---- "Done" and closing ----
+
+void Geometry2Form::Command1_Click() {
+    // Step 1: allres for selected elements with none or all of them selected is allres for all.
+    if (AdvGeomEnergySpread == 3) {
+        int selected = 0;
+        const int n = std::min<int>(ElementList.Nelts, List4.ListCount() - 1);
+        for (int i = 1; i <= n; ++i) selected += List4.Selected(i) ? 1 : 0;
+        if (selected == 0 || selected == n) {
+            AdvGeomEnergySpread = 2;
+            selectQuiet(Combo8(0), 2);
+        }
+    }
+    // Step 2: the Enter-committed boxes of double scattering and DEPTH belong to frames that
+    // are not editable here yet, so they hold nothing typed to commit.
+    Geometry1::CheckGeomSyntaxLbl();
+    Unload();
+}
+
+void Geometry2Form::Form_Unload() {
+    WindowRectRec& place = WindowRect(Win::Geometry2);
+    place.Left = static_cast<std::int32_t>(std::lround(Left()));
+    place.Top = static_cast<std::int32_t>(std::lround(Top()));
+    place.Open = false;
+    Mod::UnregisterGeoLock("Geometry2");
+}
+
+void Geometry2Form::lock(bool enabled) {
+    // The frames edited here follow the lock; the topic frames stay disabled.
+    Frame12.setEnabled(enabled);
+    Frame4.setEnabled(enabled);
+    SSTab1.setEnabled(enabled);
+    Combo2(0).setEnabled(enabled);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &Check1, &Check2, &Check5, &Check8, &Check23, &Combo10, &Text2, &Text4, &Text5})
+        c->setEnabled(enabled);
+    Option1(0).setFontItalic(!enabled);
+    Option1(1).setFontItalic(!enabled);
+    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6, &Frame3, &Frame9, &Frame7, &Frame8, &Frame2})
+        disableFrame(*f);
+}

@@ -1,0 +1,495 @@
+// The advanced geometry window driven as a user would, opened from the editor's "More" on
+// geometries our engine read and wrote: its load, the syntax layout, the stopping tables and
+// their exceptions, the per-element corrections and the file check. Screenshot in
+// build/test-artifacts/.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/geometry_editor.hpp"
+#include "frontend/geometry/tests/geo_file_fixture.hpp"
+#include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/run/change_dir.hpp"
+#include "frontend/run/windows/chngedir.hpp"
+#include "frontend/run/talvo_ini.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Mod;
+
+const std::string kHead = "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n";
+
+class Geometry2Test : public geometry_test::GeoFileTest {
+  protected:
+    void SetUp() override {
+        GeoFileTest::SetUp();
+        forms::testkit::ensureApplication();
+        ResetIniSettings();
+        GeometryWindows::companions() = {};
+        GeometryWindows::Install();
+        elements({"Au", "Si"});
+        EBSFilePath.clear();
+        // The geometry tests' files (our engine read ausi170 and wrote ausg0101).
+        const std::string dir = TALVO_TEST_DATA_DIR;
+        const fs::path geo = dir.substr(0, dir.rfind("/windows/")) + "/tests/data";
+        for (const char* f : {"ausi170.geo", "ausg0101.geo"})
+            fs::copy_file(geo / f, fs::path(data) / f);
+    }
+    void TearDown() override {
+        forms::Forms::reset();
+        setGeoEditor(nullptr);
+        setAdvGeomBrowse(nullptr);
+        GeometryWindows::companions() = {};
+        ResetIniSettings();
+        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
+        GeoFileTest::TearDown();
+    }
+    static void elements(const std::vector<std::string>& names) {
+        setElements(names);
+        NumParticles = static_cast<std::int16_t>(names.size());
+    }
+    Geometry1Form& editor(const std::string& name) {
+        GeometryWindows::OpenEditor(name);
+        EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
+        return forms::the<Geometry1Form>();
+    }
+    // The editor on a file, then "More".
+    Geometry2Form& more(const std::string& name) {
+        Geometry1Form& g = editor(name);
+        EXPECT_TRUE(g.Command1.Enabled()) << "\"More\" is enabled once the window exists";
+        user.click(g.Command1);
+        EXPECT_TRUE(forms::isLoaded<Geometry2Form>());
+        return forms::the<Geometry2Form>();
+    }
+    std::vector<std::string> items(forms::ComboBox& c) {
+        std::vector<std::string> out;
+        for (int i = 0; i < c.ListCount(); ++i) out.push_back(c.List(i));
+        return out;
+    }
+    void retype(forms::TextBox& box, const std::string& text) {
+        box.setSelStart(0);
+        box.setSelLength(static_cast<int>(box.Text().size()));
+        user.type(box, "\b" + text);
+    }
+    void check(forms::CheckBox& box) { user.click(box); }
+
+    forms::testkit::Driver user;
+};
+
+TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
+    for (const char* name : {"ausi170", "ausg0101"}) {
+        SCOPED_TRACE(name);
+        Geometry1Form& g = editor(name);
+        ASSERT_TRUE(writeGeo("before.geo"));
+        const std::string caption = g.Caption();
+        const std::string unsaved = GeoUnsaved;
+        user.click(g.Command1);
+        ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
+        Geometry2Form& w = forms::the<Geometry2Form>();
+        EXPECT_TRUE(WindowRect(Win::Geometry2).Open);
+        EXPECT_EQ(w.Width(), 9840);
+        EXPECT_EQ(w.Height(), 8920);
+        EXPECT_EQ(items(w.Combo1), (std::vector<std::string>{"", "Au", "Si"}));
+        EXPECT_EQ(w.Combo1.ListIndex(), 0);
+        EXPECT_EQ(w.List4.ListCount(), 3);
+        EXPECT_EQ(AdvGeomElements(2).Element, "Si");
+        EXPECT_EQ(w.Check2.Caption(), "Stopping Power Correction for incident 4He");
+        EXPECT_FALSE(w.Check5.Visible()) << "incident ion and detected particle are one";
+        EXPECT_EQ(w.Combo4(1).ListCount(), 1);
+        EXPECT_EQ(w.Combo2(0).Text(), "Default");
+        EXPECT_TRUE(w.Command6(0).Visible());
+        EXPECT_EQ(w.Command6(0).Caption(), "Exception");
+        EXPECT_FALSE(w.Command6(1).Visible());
+        EXPECT_EQ(w.SSTab1.Tab(), 0);
+        EXPECT_FALSE(w.Frame3.Enabled()) << "the pile-up frame waits for its handlers";
+        EXPECT_TRUE(w.Frame12.Enabled());
+        EXPECT_FALSE(w.Text7.Visible()) << "a straggling factor of 1";
+        EXPECT_EQ(w.Combo3.ListIndex(), 0);
+        EXPECT_EQ(g.Caption(), caption);
+        EXPECT_EQ(GeoUnsaved, unsaved);
+        if (std::string(name) == "ausg0101") {
+            EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2_ausg0101.png").empty());
+        }
+
+        user.click(w.Command1);
+        EXPECT_FALSE(forms::isLoaded<Geometry2Form>());
+        EXPECT_FALSE(WindowRect(Win::Geometry2).Open);
+        EXPECT_EQ(g.Caption(), caption);
+        EXPECT_EQ(GeoUnsaved, unsaved);
+        EXPECT_EQ(EBSFilePath, "") << "an empty cross-section folder stays empty";
+        ASSERT_TRUE(writeGeo("after.geo"));
+        EXPECT_EQ(read("after.geo"), read("before.geo"));
+        g.Command2_Click();
+    }
+}
+
+TEST_F(Geometry2Test, LoadsWithoutAStructureAndTellsWhy) {
+    NumParticles = 0;  // the structure's list still names two elements
+    Geometry1Form& g = editor("ausi170");
+    user.boxes.answerBox(vb::vbOK, "Code error, NumParticles<>ElementList.Nelts ")
+        .answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+    user.click(g.Command1);
+    Geometry2Form& w = forms::the<Geometry2Form>();
+    EXPECT_EQ(items(w.Combo1), std::vector<std::string>{""});
+    EXPECT_EQ(w.List4.ListCount(), 1);
+    EXPECT_EQ(w.Combo5(1).ListCount(), 0);
+    EXPECT_FALSE(w.Combo5(1).Enabled());
+    // Check1 with no elements.
+    user.boxes.answerBox(vb::vbOK, "No elements defined yet - please create structure first");
+    check(w.Check1);
+    EXPECT_EQ(w.Check1.Value(), 0);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Error!");
+}
+
+TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
+    // A recoil, a light element, an illegal syntax and a foreign pile-up syntax.
+    write("erd.geo", "8\n1 1024\n4He 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    elements({"H", "Si"});
+    editor("erd");
+    AdvGeomElements(0).StopTable = "zbl90";
+    Geometry.Syntax = 3;
+    advgeompileup.syntax = 5;
+    Geometry.StragFactor = 1.5f;
+    Geometry.StragModel = "BOHR";
+    user.boxes.answerBox(vb::vbOK, "Code Error! Illegal value,   Geometry.Syntax = 3");
+    user.click(forms::the<Geometry1Form>().Command1);
+    Geometry2Form& w = forms::the<Geometry2Form>();
+    EXPECT_TRUE(w.Check5.Visible());
+    EXPECT_EQ(w.Check5.Caption(), "Stopping Power Correction for recoil 1H");
+    EXPECT_EQ(w.Combo4(1).ListCount(), 2);
+    EXPECT_EQ(w.Combo2(0).Text(), "Default") << "the table is compared exactly";
+    EXPECT_TRUE(w.Combo10.Visible());
+    EXPECT_EQ(w.Combo10.Text(), "AUTOL OFF");
+    EXPECT_EQ(AdvGeomElements(0).AutoLayer, 2);
+    EXPECT_EQ(w.Frame3.Caption(), "Pile-up: ERROR, advgeompileup.syntax= 5");
+    EXPECT_EQ(w.Caption(), "Geometry - Further Parameters") << "the frame as designed";
+    EXPECT_EQ(w.Combo3.Text(), "Bohr");
+    EXPECT_TRUE(w.Text7.Visible());
+    EXPECT_EQ(w.Text7.Text(), "1.5");
+    w.Topics.setTab(1);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2_pileup.png").empty());
+    w.Topics.setTab(3);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2_foils.png").empty());
+    w.Topics.setTab(0);
+
+    // The syntax layouts.
+    std::int16_t s = 0;
+    MDepthParams.MDepth = 2;
+    w.ApplySyntax(s);
+    EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR7");
+    EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR7 and below");
+    EXPECT_EQ(items(w.Combo9), (std::vector<std::string>{"none", "mdepth", "depth"}));
+    EXPECT_EQ(w.Combo9.Text(), "mdepth");
+    EXPECT_EQ(w.Combo7.ListCount(), 4);
+    EXPECT_EQ(w.Combo10.List(0), "Default AutoL Off");
+    EXPECT_FALSE(w.Frame8.Visible());
+    EXPECT_EQ(Geometry.Syntax, 0);
+    EXPECT_EQ(advgeompileup.syntax, 0);
+    s = 1;
+    w.ApplySyntax(s);
+    EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR8");
+    EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR8a,b");
+    s = 2;
+    w.ApplySyntax(s);
+    EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR9");
+    EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR9");
+    EXPECT_EQ(w.Combo9.List(1), "wdepth");
+    EXPECT_EQ(w.Combo9.Text(), "mdepth");
+    EXPECT_EQ(MDepthParams.MDepth, 2) << "the program stays the one stored";
+    EXPECT_EQ(w.Combo7.List(4), "fast");
+    EXPECT_EQ(w.Combo10.List(0), "Default AutoL On");
+    EXPECT_EQ(w.Combo3.Text(), "Bohr");
+    s = 5;
+    w.ApplySyntax(s);
+    EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR9");
+    EXPECT_EQ(Geometry.Syntax, 2);
+}
+
+TEST_F(Geometry2Test, ExceptionRowsShowTheFileAndRemoveWhatTheyMark) {
+    elements({"Si", "O", "Au"});
+    write("st.geo", kHead + "SR03 4He Si\nMSTAR 4He O\nZBL00 4He Au\n");
+    Geometry2Form& w = more("st");
+    ASSERT_EQ(NumStopExceptions, 3);
+    EXPECT_EQ(w.Combo2(1).Text(), "SR03");
+    EXPECT_EQ(w.Combo5(1).Text(), "Si");
+    EXPECT_EQ(w.Combo2(2).Text(), "MSTAR");
+    EXPECT_EQ(w.Combo5(2).Text(), "O");
+    EXPECT_EQ(w.Command6(1).Caption(), "D");
+    EXPECT_EQ(w.Command6(3).Caption(), "X");
+    EXPECT_EQ(w.SSTab1.TabCaption(3), "Xcept'n3");
+    EXPECT_FALSE(w.Command6(4).Visible());
+
+    // "D" on row 2 marks it; moving to another tab removes it.
+    w.SSTab1.setTab(2);
+    user.click(w.Command6(2));
+    EXPECT_EQ(w.Combo2(2).Text(), "Exit");
+    w.SSTab1.setTab(0);
+    EXPECT_EQ(NumStopExceptions, 2);
+    EXPECT_EQ(w.Combo2(2).Text(), "ZBL00");
+    EXPECT_EQ(w.Combo5(2).Text(), "Au");
+    EXPECT_EQ(AdvGeomElements(2).Element, "O") << "the element fields stay";
+    EXPECT_EQ(AdvGeomElements(3).Element, "Au");
+    EXPECT_FALSE(w.Combo2(3).Visible());
+    EXPECT_EQ(GeoUnsaved, "");
+    ASSERT_TRUE(writeGeo("out.geo"));
+    const auto d = directives("out.geo");
+    EXPECT_NE(std::find(d.begin(), d.end(), " SR03 4He Si"), d.end());
+    EXPECT_NE(std::find(d.begin(), d.end(), " ZBL00 4He Au"), d.end());
+    EXPECT_EQ(std::find(d.begin(), d.end(), " MSTAR 4He O"), d.end());
+
+    // "Cancel" leaves a row's table; a real pick is stored.
+    w.SSTab1.setTab(1);
+    user.select(w.Combo2(1), 0);
+    EXPECT_EQ(w.Combo2(1).Text(), "SR03");
+    EXPECT_EQ(AdvGeomElements(1).StopTable, "SR03");
+    user.select(w.Combo2(1), 3);
+    EXPECT_EQ(AdvGeomElements(1).StopTable, "MSTAR");
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    EXPECT_EQ(forms::the<Geometry1Form>().Caption(), "Geometry st.geo (Unsaved)");
+}
+
+TEST_F(Geometry2Test, AddingExceptionsAndTheDefaultTable) {
+    Geometry2Form& w = more("ausi170");
+    ASSERT_EQ(NumStopExceptions, 0);
+    user.click(w.Command6(0));
+    EXPECT_EQ(NumStopExceptions, 1);
+    EXPECT_EQ(w.SSTab1.Tab(), 1);
+    EXPECT_TRUE(w.Combo2(1).Visible());
+    EXPECT_EQ(w.Command6(1).Caption(), "XD");
+    EXPECT_FALSE(w.Command6(0).Visible());
+    user.click(w.Command6(1));
+    EXPECT_EQ(NumStopExceptions, 2);
+    EXPECT_EQ(w.Command6(1).Caption(), "D");
+    EXPECT_EQ(w.Command6(2).Caption(), "X");
+    EXPECT_EQ(w.SSTab1.Tab(), 2);
+
+    // A table picked for the new row is written with the ion and element it shows.
+    user.select(w.Combo2(2), 2);
+    w.Combo5(2).setListIndex(1);
+    ASSERT_TRUE(writeGeo("out.geo"));
+    const auto d = directives("out.geo");
+    EXPECT_NE(std::find(d.begin(), d.end(), " ZBL00 4He Si"), d.end()) << read("out.geo");
+
+    // Pressing an add button whose row reads "Exit" tells why while it is held.
+    w.Combo2(2).setText("Exit");
+    w.Command6(2).MouseDown(1, 0, 0, 0);
+    EXPECT_EQ(w.Command6(2).Caption(), "You cannot add an exception until there is a valid entry here");
+    w.Command6(2).MouseUp(1, 0, 0, 0);
+    EXPECT_EQ(w.Command6(2).Caption(), "X");
+    EXPECT_EQ(w.AddExceptionOK, 0);
+
+    // The default table: "Default" and "ZBL90" are stored and written as no line; "SR03" runs
+    // the stopping module check, which fails in an empty engine directory.
+    w.SSTab1.setTab(0);
+    user.select(w.Combo2(0), 1);
+    EXPECT_EQ(AdvGeomElements(0).StopTable, "ZBL90");
+    user.select(w.Combo2(0), 0);
+    EXPECT_EQ(AdvGeomElements(0).StopTable, "Default");
+    ASSERT_TRUE(writeGeo("out.geo"));
+    for (const std::string& line : directives("out.geo")) {
+        EXPECT_EQ(line.find("ZBL90"), std::string::npos);
+        EXPECT_EQ(line.find("Default"), std::string::npos);
+    }
+    SRIMfilesOK = 0;
+    user.select(w.Combo2(0), 4);
+    EXPECT_EQ(AdvGeomElements(0).StopTable, "SR03");
+    EXPECT_EQ(SRIMfilesOK, -1) << "the check found the engine directory's stopping module";
+}
+
+TEST_F(Geometry2Test, FiveExceptionsKeepTheFifth) {
+    elements({"Si", "O", "Au", "C", "N"});
+    write("five.geo", kHead + "SR03 4He Si\nMSTAR 4He O\nZBL00 4He Au\nSR03 4He C\nMSTAR 4He N\n");
+    Geometry2Form& w = more("five");
+    ASSERT_EQ(NumStopExceptions, 5);
+    EXPECT_TRUE(w.Combo2(4).Visible());
+    EXPECT_EQ(w.Command6(4).Caption(), "M");
+    EXPECT_EQ(w.Command6(3).Caption(), "D");
+    EXPECT_EQ(w.Combo5(4).Text(), "C");
+    user.click(w.Command1);
+    ASSERT_TRUE(writeGeo("out.geo"));
+    const auto d = directives("out.geo");
+    EXPECT_NE(std::find(d.begin(), d.end(), " MSTAR 4He N"), d.end());
+    EXPECT_EQ(std::count_if(d.begin(), d.end(),
+                            [](const std::string& l) { return l.find(" 4He ") != std::string::npos; }),
+              5);
+}
+
+TEST_F(Geometry2Test, PerElementCorrections) {
+    write("erd.geo", "8\n1 1024\n4He 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    elements({"Au", "Si"});
+    Geometry2Form& w = more("erd");
+    // A first selection stores the name and clears the flags.
+    AdvGeomElements(1).Element.clear();
+    AdvGeomElements(1).NonRuth = -1;
+    AdvGeomElements(1).StopCorrIn = -1;
+    AdvGeomElements(1).StopFactorIn = 0;
+    AdvGeomElements(1).StopFactorOut = 0;
+    user.select(w.Combo1, 1);
+    EXPECT_EQ(AdvGeomElements(1).Element, "Au");
+    EXPECT_EQ(AdvGeomElements(1).NonRuth, 0);
+    EXPECT_EQ(w.Check2.Value(), 0);
+    EXPECT_FALSE(w.Text5.Visible());
+    EXPECT_EQ(GeoUnsaved, "") << "a selection changes nothing the file holds";
+
+    check(w.Check2);
+    EXPECT_TRUE(w.Text2.Visible());
+    EXPECT_EQ(w.Text2.Text(), "1");
+    check(w.Check5);
+    EXPECT_EQ(w.Text4.Text(), " 1.1");
+    EXPECT_EQ(AdvGeomElements(1).StopCorrOut, -1);
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+
+    // Refused keys change the text and commit nothing until the next accepted key.
+    retype(w.Text2, "1.2");
+    EXPECT_FLOAT_EQ(AdvGeomElements(1).StopFactorIn, 1.2f);
+    user.type(w.Text2, "e");
+    EXPECT_EQ(w.Text2.Text(), "1.2e");
+    EXPECT_FLOAT_EQ(AdvGeomElements(1).StopFactorIn, 1.2f);
+    user.type(w.Text2, "-");
+    EXPECT_FLOAT_EQ(AdvGeomElements(1).StopFactorIn, 1.2f);
+    retype(w.Text2, "1");
+    EXPECT_EQ(w.Check2.Value(), 1);
+    EXPECT_EQ(AdvGeomElements(1).StopCorrIn, 0) << "a factor of 1 is no correction";
+    EXPECT_EQ(AdvGeomElements(0).StopCorrIn, 0);
+
+    // The blank row shows record 0's summary with the boxes hidden.
+    user.select(w.Combo1, 0);
+    EXPECT_EQ(w.Check5.Value(), 1);
+    EXPECT_FALSE(w.Text4.Visible());
+    EXPECT_FALSE(w.Text5.Visible());
+    user.boxes.answerBox(vb::vbOK,
+                         "Please select a target element to enter a stopping power correction for.");
+    check(w.Check2);
+    EXPECT_EQ(w.Check2.Value(), 0);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry2.Check2");
+
+    // The atom menu wraps round.
+    forms::Menu* next = w.findMenu("mnuTargetAtom")->find("mnuNextAtom");
+    forms::Menu* previous = w.findMenu("mnuTargetAtom")->find("mnuPreviousAtom");
+    previous->choose();
+    EXPECT_EQ(w.Combo1.ListIndex(), 2);
+    next->choose();
+    EXPECT_EQ(w.Combo1.ListIndex(), 0);
+    next->choose();
+    EXPECT_EQ(w.Combo1.ListIndex(), 1);
+
+    // A typed file name is stored on Return only, as typed.
+    write("x.r33", "100 1.2\n200 1.1\n300 1.5\n");
+    WarningsShown = false;
+    AdvGeomElements(1).NonRuth = -1;
+    AdvGeomElements(1).NonRuthFile = "x.r33";
+    user.select(w.Combo1, 2);
+    user.select(w.Combo1, 1);
+    EXPECT_TRUE(w.Text5.Visible());
+    retype(w.Text5, "y.r33");
+    EXPECT_EQ(AdvGeomElements(1).NonRuthFile, "x.r33");
+    write("y.r33", "100 1.2\n200 1.1\n300 1.5\n");
+    user.type(w.Text5, "\r");
+    EXPECT_EQ(AdvGeomElements(1).NonRuthFile, "y.r33");
+    EXPECT_EQ(AdvGeomElements(1).NonRuth, -1);
+
+    // The double click checks the file.
+    user.boxes.answerBox(vb::vbOK, "y.r33 checks OK. There are  3 lines");
+    user.doubleClick(w.Text5);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Non-Rutherford file checking");
+
+    // A full path in an existing folder moves the cross-section folder there.
+    fs::create_directories(fs::path(data) / "ebs");
+    const std::string full = write("ebs/Si.txt", "100 1\n");
+    AdvGeomElements(2).NonRuth = -1;
+    AdvGeomElements(2).NonRuthFile = full;
+    user.select(w.Combo1, 2);
+    EXPECT_EQ(w.Text5.Text(), "Si.txt");
+    EXPECT_EQ(EBSFilePath, data + "/ebs/");
+
+    // The help text.
+    user.boxes.answerBox(vb::vbOK, "Non-Rutherford cross-sections must be given per real element");
+    user.click(w.Label17);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Help for Real Element Corrections frame");
+}
+
+TEST_F(Geometry2Test, ADerivativeNeverEnablesTheNonRutherfordBox) {
+    Geometry2Form& w = more("ausi170");
+    Geometry.Indirection = -1;
+    user.select(w.Combo1, 1);
+    EXPECT_FALSE(w.Check1.Enabled());
+    EnableGeoOptions(false, "");
+    EXPECT_FALSE(w.Frame12.Enabled());
+    EXPECT_FALSE(w.Combo2(0).Enabled());
+    EnableGeoOptions(true, "");
+    EXPECT_TRUE(w.Frame4.Enabled());
+    EXPECT_FALSE(w.Frame6.Enabled()) << "the DEPTH frame waits for its handlers";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Geometry2Test, SavingFromTheEditorRunsDoneAndOpensTheWindowAgain) {
+    Geometry2Form& w = more("ausi170");
+    user.select(w.Combo2(0), 3);
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    user.click(forms::the<Geometry1Form>().Command3);
+    EXPECT_TRUE(forms::isLoaded<Geometry2Form>()) << "it was open before the save";
+    EXPECT_TRUE(WindowRect(Win::Geometry2).Open);
+    EXPECT_EQ(forms::the<Geometry2Form>().Combo2(0).Text(), "MSTAR");
+    const auto d = directives("ausi170.geo");
+    EXPECT_NE(std::find(d.begin(), d.end(), " MSTAR"), d.end()) << read("ausi170.geo");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Geometry2Test, TheFileDialogAndTheDirectoryChooserSetTheElementsFile) {
+    Geometry2Form& w = more("ausi170");
+    user.select(w.Combo1, 2);
+    // Cancel: the box is unticked again and nothing changes.
+    user.boxes.answerFile(std::nullopt);
+    check(w.Check1);
+    EXPECT_EQ(w.Check1.Value(), 0);
+    EXPECT_EQ(AdvGeomElements(2).NonRuth, 0);
+    EXPECT_EQ(GeoUnsaved, "");
+    ASSERT_EQ(user.boxes.fileDialogs.size(), 1u);
+    EXPECT_EQ(user.boxes.fileDialogs[0].dialogTitle, "Non Rutherford Cross Section File");
+    EXPECT_EQ(user.boxes.fileDialogs[0].initDir, data) << "an empty folder is the data directory";
+
+    // A chosen file: stored with its full name, its folder becomes the cross-section folder.
+    WarningsShown = false;
+    const std::string file = write("ebs/Si.txt", "100 1.2\n200 1.1\n3000 1.5\n");
+    user.boxes.answerFile(vb::FileDialogAnswer{file});
+    check(w.Check1);
+    EXPECT_EQ(w.Check1.Value(), 1);
+    EXPECT_EQ(AdvGeomElements(2).NonRuth, -1);
+    EXPECT_EQ(AdvGeomElements(2).NonRuthFile, file);
+    EXPECT_EQ(w.Text5.Text(), "Si.txt");
+    EXPECT_TRUE(w.Text5.Visible());
+    EXPECT_TRUE(w.Check23.Visible());
+    EXPECT_EQ(EBSFilePath, data + "/ebs/");
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+
+    // MCMCcross follows the selected element.
+    check(w.Check23);
+    EXPECT_EQ(Geometry.CrossGiven, -1);
+    EXPECT_EQ(Geometry.CrossElement, "Si");
+
+    // Unticked: the file is dropped.
+    check(w.Check1);
+    EXPECT_EQ(AdvGeomElements(2).NonRuthFile, "");
+    EXPECT_FALSE(w.Text5.Visible());
+    EXPECT_FALSE(w.Check23.Visible());
+
+    // "Browse" opens the directory chooser for the cross-section files.
+    user.click(w.Command8);
+    ASSERT_TRUE(forms::isLoaded<::ChngeDir>());
+    EXPECT_EQ(forms::the<::ChngeDir>().Caption(), "Change Directory: EBS cross-section files");
+    EXPECT_EQ(forms::the<::ChngeDir>().Tag(), "1");
+    EXPECT_EQ(advGeomBrowse().elementIndex(), 2);
+}
+
+}  // namespace
