@@ -40,13 +40,15 @@ int firstSelected(const forms::ControlArray<forms::OptionButton>& options, int l
     return 0;
 }
 
-// A caption with the box over its gap: "Charge:" + blanks + unit.
-void labelled(forms::Label& label, forms::TextBox& box, const std::string& caption, float left,
-              float top, float width) {
-    label.Move(left, top + 30, width, 240);
+// A value's name, its box and its unit in one row.
+void labelled(forms::Label& label, forms::TextBox& box, forms::Label& unit, const std::string& caption,
+              const std::string& unitText, float left, float top) {
+    label.Move(left, top + 30, 1020, 240);
     label.setCaption(caption);
     box.Move(left + 1080, top, 900, 285);
     box.setText("10.0");
+    unit.Move(left + 2040, top + 30, 480, 240);
+    unit.setCaption(unitText);
 }
 
 }  // namespace
@@ -129,13 +131,11 @@ FileMath::FileMath() : Form("FileMath", /*mdiChild=*/true) {
     // ---- the operands' charges and live times ----
     Frame9.Move(60, 3390, 6810, 960);
     Frame9.setCaption("Parameters from selected Spectra");
-    const char* charge = "Charge:                                    uC";
-    const char* ltime = "LTime:                                      secs";
-    for (int k = 0; k < 4; ++k) Label1.add(k);
-    labelled(Label1(0), Text4, charge, 360, 240, 2400);
-    labelled(Label1(1), Text5, charge, 3420, 240, 2400);
-    labelled(Label1(2), Text8, ltime, 360, 570, 2400);
-    labelled(Label1(3), Text9, ltime, 3420, 570, 2400);
+    for (int k = 0; k < 8; ++k) Label1.add(k);
+    labelled(Label1(0), Text4, Label1(4), "Charge:", "uC", 360, 240);
+    labelled(Label1(1), Text5, Label1(5), "Charge:", "uC", 3420, 240);
+    labelled(Label1(2), Text8, Label1(6), "LTime:", "secs", 360, 570);
+    labelled(Label1(3), Text9, Label1(7), "LTime:", "secs", 3420, 570);
     Check2.Move(90, 240, 240, 285);
     Check3.Move(3150, 240, 240, 285);
     Check5.Move(90, 570, 240, 285);
@@ -159,11 +159,11 @@ FileMath::FileMath() : Form("FileMath", /*mdiChild=*/true) {
     Command2.setToolTipText("Close and exit window");
     Label3.Move(120, 660, 3240, 240);
     Label3.setCaption("Combined Charge:                     uC");
-    Text6.Move(1560, 630, 1080, 285);
+    Text6.Move(1800, 630, 900, 285);
     Text6.setText("10.0");
     Label7.Move(120, 960, 3240, 240);
     Label7.setCaption("Combined LTime:                      secs");
-    Text7.Move(1560, 930, 1080, 285);
+    Text7.Move(1800, 930, 900, 285);
     Text7.setText("10.0");
     for (forms::Control* c : {static_cast<forms::Control*>(&Text6), static_cast<forms::Control*>(&Label3)})
         c->setToolTipText("Live Charge in FileMath file resulting from FileMath operation");

@@ -21,12 +21,12 @@ ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
     setBackColor(kROIsColour);
     Move(0, 0, 6735, 2500);
 
-    // "R" and the four titles share the top row, so "R" keeps to the tick column's left.
-    Command1.Move(15, 0, 255, 225);
+    // "R" stands under the tick column, beside the scroll bar, so that the title "On" shows.
+    Command1.Move(45, 1890, 270, 255);
     Command1.setCaption("R");
     Command1.setToolTipText("Refresh all values with this button");
     const char* heads[4] = {"On", "ROI", "First", "Last"};
-    const float headLeft[4] = {285, 480, 735, 1245}, headWidth[4] = {195, 255, 510, 510};
+    const float headLeft[4] = {30, 360, 735, 1245}, headWidth[4] = {330, 375, 510, 510};
     for (int i = 0; i < 4; ++i) {
         forms::Label& l = Label4.add(i);
         l.Move(headLeft[i], 0, headWidth[i], 225);
