@@ -5,14 +5,13 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/platform/files.hpp"
 #include "frontend/plots/file_math.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectra_plot.hpp"
+#include "frontend/plots/windows/buffer_file.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/rois.hpp"
-#include "frontend/run/replace_file.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
@@ -400,25 +399,9 @@ void FileMath::Command1_Click() {
 
 void FileMath::Command3_Click() {
     const std::string name = Mod::Trim(Text1.Text());
-    // The file goes into the data directory only.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
-        vb::MsgBox("Please give a filename to save result", vb::vbExclamation, "Oops");
-        return;
-    }
-    const int pointer = MousePointer();
-    setMousePointer(forms::vbHourglass);
-    const std::string path = platform::joinPath(Mod::FilePath, name);
-    if (platform::fileExists(platform::resolveCase(path)) &&
-        vb::MsgBox("Over write " + name + "?", vb::vbOKCancel + vb::vbExclamation, "Please Check") != vb::vbOK) {
-        setMousePointer(pointer);
-        return;
-    }
-    const std::string failure = Mod::ReplaceFile(path, Mod::MathFileLines());
-    if (!failure.empty()) {
-        setMousePointer(pointer);
-        vb::MsgBox("Could not save " + name + ": " + failure, vb::vbExclamation, "Oops");
-        return;
-    }
+    std::string text;
+    for (const std::string& line : Mod::MathFileLines()) text += line + "\n";
+    if (!SaveFileMathBuffer(*this, name, text)) return;
     if (Check4.Value()) {
         try {
             Mod::MathAddToSample(name, [](const std::string& warning) {
@@ -430,7 +413,6 @@ void FileMath::Command3_Click() {
         }
     }
     Command3.setCaption("Saved As:");
-    setMousePointer(pointer);
     refreshViewer();
 }
 
@@ -482,4 +464,8 @@ void ShowFileMath() {
         return;
     }
     w.Show();
+}
+
+void FileMathUpdateAll() {
+    if (forms::isLoaded<FileMath>()) forms::the<FileMath>().Update_All();
 }

@@ -75,3 +75,5 @@ struct FileMath : forms::Form {
 // The spectra plot's Tools > "file&math" and its label "FileMath": shows the window (a load
 // with nothing to offer closes it again).
 void ShowFileMath();
+// The spectra plot's normalisation toggle: Update_All while the window is loaded.
+void FileMathUpdateAll();

@@ -240,7 +240,15 @@ TEST_F(SpectrumTools, CopyLoadReplayAndReopen) {
     EXPECT_EQ(RoIOn(4), -1);
     EXPECT_EQ(RoINextBound, 5);
     ShowROIs();
-    EXPECT_EQ(forms::the<ROIs>().Text4(9).Text(), "600");
+    ROIs& again = forms::the<ROIs>();
+    EXPECT_EQ(again.Text4(9).Text(), "600");
+
+    // A column whose spectrum the plot has not read: the box, and the cells before it stay.
+    SpecView.resize(1);
+    user.boxes.answerBox(vb::vbOK, "Unexpected error").answerBox(vb::vbOK, "Unexpected error");
+    user.click(again.Command1);  // both ticked RoIs
+    EXPECT_EQ(user.boxes.boxes.back().title, "ROIs.Text4Change");
+    EXPECT_EQ(again.Label5(6).Caption(), cell(sum(a, 400, 450)));
 }
 
 // ---------------------------------------------------------------- FileMath
@@ -327,6 +335,17 @@ TEST_F(SpectrumTools, OperandsOperatorsAndRegions) {
     EXPECT_TRUE(w.Option1(6).Value());
     EXPECT_EQ(w.Check2.Value(), 0);
     EXPECT_EQ(w.Check1(6).Value(), 1);
+
+    // A data file of the sample without association: Apply fails and the buffer stays.
+    SpectrumRec loose;
+    loose.DataFile = "loose.dat";
+    Samples[1].Spectra.push_back(loose);
+    ++Samples[1].NumSpectra;
+    view.list(ListId::List1).items = {"ausi.dat", "loose.dat"};
+    FileMathData.Counts(400) = 7;
+    user.boxes.answerBox(vb::vbOK, "Unexpected error in FileMath.Command1_Click (Apply button).  i,j = (1, -1)");
+    user.click(w.Command1);
+    EXPECT_DOUBLE_EQ(FileMathData.Counts(400), 7);
 
     // Nothing to offer: the window closes at once.
     forms::Unload<FileMath>();
