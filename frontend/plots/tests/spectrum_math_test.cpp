@@ -269,6 +269,25 @@ TEST_F(SpectrumMath, ChoicesAndTheCombinedCharge) {
         EXPECT_EQ(MathCombine(c.op, 10, c.QB, 100, c.LB, true, c.tB, "10.0", "100.0").Charge, c.charge)
             << c.op;
 
+    // An opened spectrum follows the associations; six positions at most.
+    SpecViewRec opened;
+    opened.DataFile = "opened.dat";
+    opened.Charge = 8;
+    opened.Scale = 1;
+    SpecViewAux.assign(1, opened);
+    LastOpened = 0;
+    EXPECT_EQ(MathSpectrumCount(), 3);
+    ASSERT_NE(MathSpectrum(2), nullptr);
+    EXPECT_EQ(MathSpectrum(2)->DataFile, "opened.dat");
+    EXPECT_EQ(MathChoiceCharge(2, ""), "8");
+    for (int k = 0; k < 5; ++k) view.listAdd(ListId::List3, "more ==> g");
+    SpecView.resize(7);
+    EXPECT_EQ(MathSpectrumCount(), 6);
+    EXPECT_EQ(MathSpectrum(6), nullptr);
+    view.list(ListId::List3).items.resize(2);
+    SpecView.resize(2);
+    LastOpened = -1;
+
     float q = 0, l = 0;
     MathSumTotals(false, q, l);
     EXPECT_FLOAT_EQ(q, 15);

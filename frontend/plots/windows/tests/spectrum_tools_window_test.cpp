@@ -29,12 +29,12 @@
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
-#include <QtCore/Qt>
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Mod;
+
+constexpr int kReturn = 0x01000004;  // the Enter key's Qt code
 
 class SpectrumTools : public ::testing::Test {
   protected:
@@ -132,7 +132,7 @@ class SpectrumTools : public ::testing::Test {
     void enter(forms::TextBox& box, const std::string& text) {
         box.setText("");
         user.type(box, text);
-        user.key(box, Qt::Key_Return);
+        user.key(box, kReturn);
     }
     void choose(forms::OptionButton& o) { user.clickAt(o, 6, static_cast<int>(o.Height() / 30)); }
 
@@ -177,7 +177,7 @@ TEST_F(SpectrumTools, TypedBoundsTickAndSums) {
     enter(w.Text4(3), "3000");
     EXPECT_EQ(w.Text4(3).Text(), "2047");
     EXPECT_EQ(RoIChannels(4), 0);
-    user.key(w.Text4(3), Qt::Key_Return);
+    user.key(w.Text4(3), kReturn);
     EXPECT_EQ(RoIChannels(4), 2047);
 
     // A double click makes box 0 the next one.
@@ -266,7 +266,8 @@ TEST_F(SpectrumTools, ApplyPlusInARoIRedrawsAndFeedsTheRoIs) {
     enter(r.Text4(1), "300");
     user.click(r.Check3(0));
 
-    ShowFileMath();
+    user.click(p.Label11(0));  // "FileMath"
+    ASSERT_TRUE(forms::isLoaded<FileMath>());
     FileMath& w = forms::the<FileMath>();
     EXPECT_EQ(w.Option1(0).Caption(), "ausi.dat");
     EXPECT_EQ(w.Option3(1).Caption(), "aussim.dat");
