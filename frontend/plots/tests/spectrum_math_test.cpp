@@ -231,6 +231,17 @@ TEST_F(SpectrumMath, SumAllTakesRawCountsAndFailsOnAFileWithoutAssociation) {
     EXPECT_DOUBLE_EQ(FileMathData.Counts(15), 15);
     EXPECT_DOUBLE_EQ(FileMathData.Counts(16), 18);
 
+    // "Include FileMath": the sum and the buffer as drawn, over the first spectrum's channels.
+    for (int ch = 0; ch <= 1024; ++ch) FileMathData.Counts(ch) = 1;
+    FileMathData.Scale = 3;
+    in.B = 0;
+    in.IncludeBuffer = true;
+    MathApply(in);
+    EXPECT_DOUBLE_EQ(FileMathData.Counts(15), 15 + 3);
+    EXPECT_DOUBLE_EQ(FileMathData.Counts(16), 18 + 3);
+    in.B = kMathSumAll;
+    in.IncludeBuffer = false;
+
     // A data file of the sample that no association names.
     SpectrumRec loose;
     loose.DataFile = "c.dat";

@@ -303,6 +303,12 @@ TEST_F(SpectrumTools, OperandsOperatorsAndRegions) {
     EXPECT_TRUE(w.Option3(0).Enabled());
     for (int i = 1; i <= 7; ++i) EXPECT_FALSE(w.Option1(i).Enabled()) << i;
 
+    // A new display scale reaches the boxes through Update_All.
+    SpecView[0].Scale = 0.5f;
+    FileMathUpdateAll();
+    EXPECT_EQ(w.Text4.Text(), "5");
+    SpecView[0].Scale = 1;
+
     choose(w.Option2(4));  // "P"
     EXPECT_FALSE(w.Frame3.Visible());
     EXPECT_EQ(w.Text6.Text(), w.Text4.Text());
