@@ -29,8 +29,8 @@ enum class RoIsOutcome {
 std::string RoIsCurveName(int e);
 
 // Takes the number in bound box `box` (0 to 11) into RoIChannels and recomputes RoI box / 2
-// for the six columns from RoIFirstFile. A run-time error (vb::RuntimeError) is thrown with
-// the cells written so far kept in the table.
+// for the six columns from RoIFirstFile. A run-time error (a column whose spectrum record is
+// missing) is thrown with the cells written so far kept in the table.
 RoIsOutcome RoIsText4Change(RoIsTable& t, int box);
 
 // The clipboard table: "ROI", "First", "Last" and the six headers, then one row per ticked
