@@ -6,14 +6,13 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/platform/files.hpp"
 #include "frontend/plots/filemath_fit.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/buffer_file.hpp"
 #include "frontend/plots/windows/roifit.hpp"
-#include "frontend/run/replace_file.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 
@@ -223,25 +222,7 @@ void FileMath_Fit::Command1_Click() {
 }
 
 void FileMath_Fit::Command3_Click() {
-    const std::string name = Mod::Trim(Text1.Text());
-    // The file goes into the data directory only.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
-        name.find("..") != std::string::npos) {
-        vb::MsgBox("Please give a filename to save result", vb::vbExclamation, "Oops");
-        return;
-    }
-    const std::string path = platform::joinPath(Mod::FilePath, name);
-    if (platform::fileExists(platform::resolveCase(path)) &&
-        vb::MsgBox("Over write " + name + "?", vb::vbOKCancel + vb::vbExclamation, "Please Check") !=
-            vb::vbOK)
-        return;
-    setMousePointer(forms::vbHourglass);
-    const std::string failure = Mod::ReplaceFile(path, Mod::FitFileMathText());
-    setMousePointer(forms::vbDefault);
-    if (!failure.empty()) {
-        vb::MsgBox("Could not save " + name + ": " + failure, vb::vbExclamation, "Oops");
-        return;
-    }
+    if (!SaveFileMathBuffer(*this, Mod::Trim(Text1.Text()), Mod::FitFileMathText())) return;
     Command3.setCaption("Saved As:");
 }
 

@@ -14,6 +14,7 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectrum_reader.hpp"
+#include "frontend/plots/windows/filemath.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
@@ -148,6 +149,7 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     Check1.Click = [this] { Check1_Click(); };
+    Label11(0).Click = [] { ShowFileMath(); };
     Check4.Click = [this] { Check4_Click(); };
     Unloaded = [](int&) { place().Open = false; };
 }

@@ -1,0 +1,188 @@
+#include "frontend/plots/windows/rois.hpp"
+
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/clipboard.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace {
+
+constexpr forms::Color kROIsColour = forms::RGB(255, 192, 192);
+constexpr float kTickTops[6] = {240, 510, 780, 1035, 1305, 1560};
+
+Mod::WindowRectRec& place() { return Mod::WindowRect(Mod::Win::ROIs); }
+
+}  // namespace
+
+ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
+    setCaption("Regions of Interest (Spectra)");
+    setBackColor(kROIsColour);
+    Move(0, 0, 6735, 2500);
+
+    // "R" stands under the tick column, beside the scroll bar, so that the title "On" shows.
+    Command1.Move(45, 1890, 270, 255);
+    Command1.setCaption("R");
+    Command1.setToolTipText("Refresh all values with this button");
+    const char* heads[4] = {"On", "ROI", "First", "Last"};
+    const float headLeft[4] = {30, 360, 735, 1245}, headWidth[4] = {330, 375, 510, 510};
+    for (int i = 0; i < 4; ++i) {
+        forms::Label& l = Label4.add(i);
+        l.Move(headLeft[i], 0, headWidth[i], 225);
+        l.setCaption(heads[i]);
+    }
+    for (int k = 0; k < 6; ++k) {
+        forms::Label& l = Label4.add(4 + k);
+        l.Move(1770 + 810 * k, 0, 825, 225);
+        l.setCaption("File" + std::to_string(k + 1));
+    }
+    for (int r = 0; r < 6; ++r) {
+        forms::CheckBox& tick = Check3.add(r);
+        tick.Move(75, kTickTops[r], 240, 315);
+        tick.setBackColor(kROIsColour);
+        forms::Label& number = Label4.add(10 + r);
+        number.Move(360, 210 + 270 * r, 330, 285);
+        number.setCaption("  " + std::to_string(r));
+        for (int side = 0; side < 2; ++side) {
+            forms::TextBox& box = Text4.add(2 * r + side);
+            box.Move(side ? 1245 : 735, 210 + 270 * r, 540, 285);
+            box.setText("0");
+        }
+        for (int k = 0; k < 6; ++k) {
+            forms::Label& cell = Label5.add(6 * r + k);
+            cell.Move(1770 + 810 * k, 210 + 270 * r, 825, 285);
+            cell.setBackColor(forms::vbWindowBackground);
+            cell.setBorderStyle(1);
+        }
+        Check1.add(r).setVisible(false);
+    }
+    HScroll1.Move(1820, 1845, 4815, 150);
+    HScroll1.setMin(0);
+    HScroll1.setMax(15);
+
+    menu("mnuEdit", "&Edit").add("mnuCopy", "&Copy", "Ctrl+C").Click = [this] { mnuCopy_Click(); };
+    menu("mnuWindow", "&Window").setWindowList(true);
+
+    Command1.Click = [this] { RoIrefresh(); };
+    Check3.onLoad([this](forms::CheckBox& b) {
+        b.Click = [this, &b] {
+            Mod::RoIOn(b.Index()) = b.Value() ? -1 : 0;
+            Text4Change(2 * b.Index());
+        };
+    });
+    Check1.onLoad([this](forms::CheckBox& b) { b.Click = [this, &b] { Text4Change(2 * b.Index()); }; });
+    Text4.onLoad([this](forms::TextBox& t) {
+        t.KeyDown = [this, &t](int& key, int) {
+            if (key == 13) Text4Change(t.Index());
+        };
+        t.DblClick = [this, &t] { Text4_DblClick(t.Index()); };
+    });
+    HScroll1.Change = [this] {
+        Mod::RoIFirstFile = static_cast<std::int16_t>(HScroll1.Value());
+        for (int box = 0; box < 12; box += 2) Text4Change(box);
+    };
+    Load = [this] { Form_Load(); };
+    Unloaded = [this](int&) {
+        Mod::WindowRectRec& rect = place();
+        rect.Left = static_cast<std::int32_t>(Left());
+        rect.Top = static_cast<std::int32_t>(Top());
+        rect.Open = false;
+    };
+}
+
+void ROIs::Form_Load() {
+    setWidth(6735);
+    setHeight(2500);
+    Mod::WindowRectRec& rect = place();
+    if (rect.Left) setLeft(static_cast<float>(rect.Left));
+    if (rect.Top) setTop(static_cast<float>(rect.Top));
+    rect.Open = true;
+    paintNextBound(Mod::RoINextBound % 12);
+    for (int i = 0; i < 12; ++i) Text4(i).setText(std::to_string(Mod::RoIChannels(i + 1)));
+    if (HScroll1.Value() != Mod::RoIFirstFile) HScroll1.setValue(Mod::RoIFirstFile);
+    for (int r = 0; r < 6; ++r) {
+        if (Mod::RoIOn(r) != 0) {
+            // 1, 0, 1: the Click handler runs even when the box was ticked already.
+            Check3(r).setValue(1);
+            Check3(r).setValue(0);
+            Check3(r).setValue(1);
+        } else {
+            Check3(r).setValue(0);
+        }
+    }
+}
+
+void ROIs::paintNextBound(int box) {
+    for (int k = 0; k < 12; ++k) Text4(k).setBackColor(k == box ? forms::vbYellow : forms::vbWhite);
+}
+
+void ROIs::Text4_DblClick(int index) {
+    Mod::RoINextBound = static_cast<std::int16_t>(index == 0 ? 12 : index);
+    paintNextBound(index);
+}
+
+void ROIs::Text4Change(int box) {
+    pull();
+    Mod::RoIsOutcome outcome = Mod::RoIsOutcome::NothingLoaded;
+    Plotspectra* plot = forms::isLoaded<Plotspectra>() ? &forms::the<Plotspectra>() : nullptr;
+    try {
+        setMousePointer(forms::vbHourglass);
+        if (plot) plot->Picture1.setMousePointer(forms::vbHourglass);
+        outcome = Mod::RoIsText4Change(table_, box);
+    } catch (const std::exception&) {
+        push();
+        vb::MsgBox("Unexpected error", vb::vbCritical, "ROIs.Text4Change");
+        return;
+    }
+    push();
+    if (outcome == Mod::RoIsOutcome::Recomputed && plot)
+        plot->Check1.setValue(plot->Check1.Value() ? 0 : 1);
+    if (plot) plot->Picture1.setMousePointer(forms::vbCrosshair);
+    setMousePointer(forms::vbDefault);
+}
+
+void ROIs::RoIrefresh() {
+    for (int r = 0; r < 6; ++r) {
+        if (!Check3(r).Value()) continue;
+        Mod::RoIOn(r) = -1;
+        Text4Change(2 * r);
+    }
+}
+
+void ROIs::pull() {
+    for (int k = 0; k < 12; ++k) table_.BoundText[k] = Text4(k).Text();
+}
+
+void ROIs::push() {
+    for (int k = 0; k < 6; ++k) Label4(4 + k).setCaption(table_.Headers[k]);
+    for (int c = 0; c < 36; ++c) Label5(c).setCaption(table_.Cells[c]);
+    for (int k = 0; k < 12; ++k)
+        if (Text4(k).Text() != table_.BoundText[k]) Text4(k).setText(table_.BoundText[k]);
+}
+
+void ROIs::mnuCopy_Click() {
+    // The cells as they stand, whatever the last recompute left.
+    for (int k = 0; k < 6; ++k) table_.Headers[k] = Label4(4 + k).Caption();
+    for (int c = 0; c < 36; ++c) table_.Cells[c] = Label5(c).Caption();
+    pull();
+    vb::clipboard().clear();
+    vb::clipboard().setText(Mod::RoIsCopyText(table_));
+}
+
+void ShowROIs() {
+    ROIs& w = forms::the<ROIs>();
+    w.setWindowState(forms::vbNormal);
+    w.Show();
+}
+
+void ShowROIsAgain() {
+    if (Mod::WindowRect(Mod::Win::ROIs).Open) forms::the<ROIs>().Show();
+}
+
+void RecomputeTickedROIs() {
+    if (!forms::isLoaded<ROIs>()) return;
+    ROIs& w = forms::the<ROIs>();
+    for (int r = 0; r < 6; ++r)
+        if (Mod::RoIOn(r) != 0) w.Text4Change(2 * r);
+}
