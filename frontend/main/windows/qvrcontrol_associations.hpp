@@ -6,6 +6,9 @@
 
 #include <functional>
 
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/clipboard.hpp"
+
 struct QVRcontrol;
 
 namespace QVRcontrolAssoc {
@@ -44,6 +47,9 @@ void Form_GotFocus();
 extern std::function<void()> ShowBatchCreationTool;
 extern std::function<void()> ShowSimulation;
 extern std::function<void()> ShowPlotspectra;
+// A result window's picture for the clipboard (the sample selector puts it there while
+// Combo1Clipboard is set), installed by the window.
+std::function<vb::Picture()>& ResultWindowPicture(Mod::Win window);
 // Whether "&Plot Spectra" can open its window (the menus use it for the entry's Enabled).
 bool PlotSpectraAvailable();
 
