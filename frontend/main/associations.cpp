@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/batch_model.hpp"
@@ -27,10 +28,8 @@ namespace {
 constexpr const char* kArrow = " ==> ";
 constexpr const char* kFileErrorTitle = "QVRcontrol.Command3_click";
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
+std::string lower(const std::string& s) {
+    return lowerText(s);
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
