@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/qnamespace.h>
-
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/associations.hpp"
@@ -128,7 +126,7 @@ TEST_F(AssociationWindow, SelectorKeepsEachSamplesFiles) {
     user.select(w.List2, 0);
     user.click(w.Command1);
     // Up arrow: the next sample, one key one sample.
-    user.key(w.Combo1, Qt::Key_Up);
+    user.key(w.Combo1, 0x01000013 /* Qt::Key_Up */);
     EXPECT_EQ(w.Combo1.ListIndex(), 1);
     EXPECT_EQ(Mod::CurSample, 2);
     EXPECT_TRUE(w.List3.ListCount() == 0);
