@@ -73,8 +73,13 @@ void Install(QVRcontrol& window) {
     window.Command5.setEnabled(static_cast<bool>(ShowSimulation));
 
     Mod::AssociationWindows& w = Mod::associationWindows();
-    w.focusMain = [&window] { window.SetFocus(); };
-    w.setVerbosityTip = [&window](const std::string& tip) { window.Combo3.setToolTipText(tip); };
+    // The window is looked up when asked for: these outlive the window they were installed by.
+    w.focusMain = [] {
+        if (forms::isLoaded<QVRcontrol>()) forms::the<QVRcontrol>().SetFocus();
+    };
+    w.setVerbosityTip = [](const std::string& tip) {
+        if (forms::isLoaded<QVRcontrol>()) forms::the<QVRcontrol>().Combo3.setToolTipText(tip);
+    };
     w.showPlotspectra = [] {
         if (ShowPlotspectra) ShowPlotspectra();
     };
