@@ -7,6 +7,7 @@
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/syntax_detection.hpp"
+#include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -112,6 +113,7 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     Mod::InstallSampleDisplayServices();
     Mod::OrdFollowSample = ordFollowSample;
     installResultRefreshes();
+    QVRcontrolAssoc::Install(*this);
 }
 
 QVRcontrol::~QVRcontrol() {
