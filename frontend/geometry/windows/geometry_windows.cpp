@@ -2,6 +2,7 @@
 // window.
 
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/geometry/windows/geometry3.hpp"
 
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -92,6 +93,7 @@ Companions& companions() {
 void Install() {
     static EditorHost host;
     Mod::setGeoEditor(&host);
+    InstallGeometry3();
 }
 
 void OpenEditor(const std::string& name) {
