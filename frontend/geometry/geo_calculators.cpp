@@ -312,6 +312,11 @@ void SolidAngleCalculator::Edit(int i) {
     }
 }
 
+std::array<std::string, 7> CalibElements{"Au", "Ni", "Si", "O", "", "", ""};
+std::array<float, 6> CalibChannels{};
+int CalibRow = 0;
+int CalibSpectrum = 0;
+
 double TiltExitAngle(double phiDeg, double thDeg, double thetaDeg) {
     const double phi = DegToRad(phiDeg);
     const double t = DegToRad(thDeg);

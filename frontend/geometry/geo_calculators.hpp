@@ -93,4 +93,13 @@ struct LineFit {
 };
 std::optional<LineFit> FitLine(const std::vector<std::pair<double, double>>& points);
 
+// Kept between openings of the calibration tool: the element names of its six rows (entry 6
+// the beam ion), the measured channel of each row (0 none), the row whose channel box the
+// spectrum viewer's right click fills next (also CalibSlot), and the position of the
+// spectrum it was opened on.
+extern std::array<std::string, 7> CalibElements;
+extern std::array<float, 6> CalibChannels;
+extern int CalibRow;
+extern int CalibSpectrum;
+
 }  // namespace Mod
