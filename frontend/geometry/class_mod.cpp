@@ -12,6 +12,8 @@
 
 namespace Mod {
 
+std::string ClassModPattern = "*.geo";
+
 namespace {
 
 std::string lower(std::string s) {

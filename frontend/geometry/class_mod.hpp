@@ -9,6 +9,9 @@
 
 namespace Mod {
 
+// The file pattern of the class modification's file list ("*.geo" at start-up).
+extern std::string ClassModPattern;
+
 // The normal form of a number text (no blanks, no leading zeros, no trailing zeros after a
 // point, no final point; an exponent part kept as written); mantissa and exponent are the
 // normal forms of the parts before and after an "e" (without one: the whole form and "").

@@ -479,6 +479,8 @@ void CalibrationForm::Save_Click() {
     if (!forms::isLoaded<Geometry1Form>() || Mod::UpperText(Mod::GeoName) != Mod::UpperText(name))
         return;
     Geometry1Form& ed = forms::the<Geometry1Form>();
+    ed.numkey = true;
     ed.Text8.setText(num(g));
+    ed.numkey = true;
     ed.Text9.setText(num(o));
 }

@@ -680,12 +680,15 @@ void Geometry3Form::exitAngleChange() {
     if (loading_ || !forms::isLoaded<Geometry1Form>()) return;
     Geometry1Form& g = forms::the<Geometry1Form>();
     if (phi != 0) g.Combo4.setListIndex(2);
+    g.numkey = true;
     g.Text6.setText(num(static_cast<float>(th)));
 }
 
 void Geometry3Form::Label16_Click() {
     if (!forms::isLoaded<Geometry1Form>()) return;
-    forms::the<Geometry1Form>().Text13.setText(Text5(4).Text());
+    Geometry1Form& g = forms::the<Geometry1Form>();
+    g.numkey = true;
+    g.Text13.setText(Text5(4).Text());
 }
 
 bool Geometry3Form::checkEfficiency() {
