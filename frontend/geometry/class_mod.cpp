@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frontend/geometry/geo_text.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/replace_file.hpp"
@@ -15,12 +16,6 @@ namespace Mod {
 std::string ClassModPattern = "*.geo";
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 bool hasExponentLetter(const std::string& s) {
     return s.find_first_of("eE") != std::string::npos;
@@ -113,18 +108,19 @@ bool WriteTextLines(const std::string& path, const TextLines& text) {
 }
 
 int DeleteLines(std::vector<std::string>& lines, const std::string& from, bool caseBlind) {
-    const std::string key = caseBlind ? lower(from) : from;
+    const std::string key = caseBlind ? lowerText(from) : from;
     const std::size_t before = lines.size();
-    std::erase_if(lines, [&](const std::string& l) { return (caseBlind ? lower(l) : l) == key; });
+    std::erase_if(lines,
+                  [&](const std::string& l) { return (caseBlind ? lowerText(l) : l) == key; });
     return static_cast<int>(before - lines.size());
 }
 
 int ReplaceLines(std::vector<std::string>& lines, const std::string& from, const std::string& to,
                  bool caseBlind) {
-    const std::string key = caseBlind ? lower(from) : from;
+    const std::string key = caseBlind ? lowerText(from) : from;
     int n = 0;
     for (std::string& l : lines)
-        if ((caseBlind ? lower(l) : l) == key) {
+        if ((caseBlind ? lowerText(l) : l) == key) {
             l = Trim(to);
             ++n;
         }
@@ -133,10 +129,10 @@ int ReplaceLines(std::vector<std::string>& lines, const std::string& from, const
 
 int AppendLine(std::vector<std::string>& lines, const std::string& from, bool allowDuplicate) {
     const std::string key = Trim(from);
-    const std::string lkey = lower(key);
+    const std::string lkey = lowerText(key);
     int found = -1;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lower(Trim(lines[i])) == lkey) {
+        if (lowerText(Trim(lines[i])) == lkey) {
             found = static_cast<int>(i);
             break;
         }

@@ -15,8 +15,7 @@ extern std::string ClassModPattern;
 // The normal form of a number text (no blanks, no leading zeros, no trailing zeros after a
 // point, no final point; an exponent part kept as written); mantissa and exponent are the
 // normal forms of the parts before and after an "e" (without one: the whole form and "").
-std::string NormaliseNumText(const std::string& text, std::string& mantissa,
-                             std::string& exponent);
+std::string NormaliseNumText(const std::string& text, std::string& mantissa, std::string& exponent);
 
 // Whether value (a From or To text) matches current under the flags of the last Enter in the
 // From box; current becomes its normal form.

@@ -155,8 +155,7 @@ void SolidAngleCalculator::FixClick(int i) {
             if (fixed[kBoxArea] != e) SyncAreaFix();
             break;
         default:
-            fixed[kBoxArea] =
-                circular ? fixed[kBoxSize] : (fixed[kBoxSize] && fixed[kBoxHeight]);
+            fixed[kBoxArea] = circular ? fixed[kBoxSize] : (fixed[kBoxSize] && fixed[kBoxHeight]);
             fixed[kBoxSolid] = fixed[kBoxArea] && fixed[kBoxDistance];
             break;
     }

@@ -27,7 +27,7 @@ class SolidAngleCalculator {
     int depth = 0;             // nesting of the box edits
     int origin = 0;
     bool originSet = false;
-    std::array<bool, 5> fixed{};    // caption i in italics
+    std::array<bool, 5> fixed{};      // caption i in italics
     std::array<std::string, 5> text;  // what the boxes hold
     std::array<bool, 5> enabled{};
     bool visibleHeight = false;  // box 1 shows (rectangular)

@@ -27,11 +27,30 @@ struct GeometryData {
     std::string unsaved, name;
 
     static GeometryData take() {
-        return {Geometry,  AdvGeomElements,  ERDFoil,      DeadLayerFoil, BeamFoil,
-                PIXEfoil,  FoilNumber,       NumStopExceptions, MDepthParams, DSOn,
-                DSModeIndex, DSNoLow,        DSFile,       DSMode,        DSFactor,
-                ScreeningModel, AdvGeomEnergySpread, AdvGeomLowEnergy, advgeompileup,
-                SyntaxMarks, SyntaxConflicts, GeoRelPath, GeoUnsaved,  GeoName};
+        return {Geometry,
+                AdvGeomElements,
+                ERDFoil,
+                DeadLayerFoil,
+                BeamFoil,
+                PIXEfoil,
+                FoilNumber,
+                NumStopExceptions,
+                MDepthParams,
+                DSOn,
+                DSModeIndex,
+                DSNoLow,
+                DSFile,
+                DSMode,
+                DSFactor,
+                ScreeningModel,
+                AdvGeomEnergySpread,
+                AdvGeomLowEnergy,
+                advgeompileup,
+                SyntaxMarks,
+                SyntaxConflicts,
+                GeoRelPath,
+                GeoUnsaved,
+                GeoName};
     }
     void restore() const {
         Geometry = geometry;

@@ -1,12 +1,12 @@
 // The number matching and the line edits of the class modification, and the rewrite of a
 // file that must keep every line it does not edit.
 
+#include "frontend/geometry/class_mod.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "frontend/geometry/class_mod.hpp"
 
 namespace {
 
@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 TEST(ClassMod, NormaliseNumText) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0012.500", "12.5"}, {"0.50", ".5"},    {"10.0", "10"},        {"100", "100"},
-        {"0", ""},            {"-0.50", "-.5"},  {"2.50e03", "2.5e03"}, {" +1.0 ", "+1"},
+        {"0012.500", "12.5"}, {"0.50", ".5"},        {"10.0", "10"},   {"100", "100"}, {"0", ""},
+        {"-0.50", "-.5"},     {"2.50e03", "2.5e03"}, {" +1.0 ", "+1"},
     };
     for (const auto& [in, out] : cases) {
         std::string m, e;
@@ -40,12 +40,13 @@ TEST(ClassMod, MatchesValue) {
         std::string cur = current;
         return MatchesValue(from, cur, hash, exp);
     };
-    const Case cases[] = {{"0012.50", "12.5", true}, {"1.5#", "1.55", true},
-                          {"1.5#", "1.5", true},     {"1.5#", "15", false},
-                          {"1.5e3", "1500", true},   {"1.5e3", "1501", false},
-                          {"2000", "2000.0", true},  {"2000", "1600", false},
+    const Case cases[] = {{"0012.50", "12.5", true},  {"1.5#", "1.55", true},
+                          {"1.5#", "1.5", true},      {"1.5#", "15", false},
+                          {"1.5e3", "1500", true},    {"1.5e3", "1501", false},
+                          {"2000", "2000.0", true},   {"2000", "1600", false},
                           {"1.5e3#", "1.55e3", true}, {"1.5e3#", "1.5e4", false}};
-    for (const Case& c : cases) EXPECT_EQ(run(c.from, c.current), c.match) << c.from << " " << c.current;
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.from, c.current), c.match) << c.from << " " << c.current;
     std::string cur = "0012.50";
     MatchesValue("12.5", cur, false, false);
     EXPECT_EQ(cur, "12.5") << "current takes its normal form";

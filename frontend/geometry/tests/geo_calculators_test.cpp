@@ -2,11 +2,12 @@
 // against the IBM relation and spherical geometry, and the calibration arithmetic against the
 // elastic kinematics and the straight line through two points.
 
+#include "frontend/geometry/geo_calculators.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(SolidAngleCalculator, LoadsACircularApertureOfTheGeometrysSolidAngle) {
     EXPECT_EQ(c.Caption0(), "Radius");
     EXPECT_EQ(c.figures, 1);
     EXPECT_NEAR(c.r, 3.9894, 1e-12);
-    EXPECT_NEAR(c.A, 50.0, 0.01);  // pi r^2
+    EXPECT_NEAR(c.A, 50.0, 0.01);   // pi r^2
     EXPECT_NEAR(c.d, 100.0, 0.01);  // sqrt(A / 0.005 sr)
     EXPECT_NEAR(num(c, kBoxSolid), 5.0, 1e-9);
     EXPECT_NEAR(num(c, kBoxArea), 50.0, 0.05);

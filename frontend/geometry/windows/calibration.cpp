@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "frontend/geometry/geo_calculators.hpp"
+#include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_snapshot.hpp"
+#include "frontend/geometry/windows/box_text.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -21,20 +23,14 @@
 
 namespace {
 
+using GeometryWindows::numText;
+using GeometryWindows::setQuietly;
+
 constexpr forms::Color kYellow = vb::RGB(255, 255, 0);
 constexpr forms::Color kWhite = vb::RGB(255, 255, 255);
 
-std::string num(float v) {
-    return Mod::Trim(vb::ShortText(v));
-}
 std::string fixed(double v, std::int16_t figures) {
     return Mod::Trim(Mod::WriteLabel5(v, figures));
-}
-void quietly(forms::TextBox& box, const std::string& text) {
-    const bool on = box.Enabled();
-    box.setEnabled(false);
-    box.setText(text);
-    box.setEnabled(on);
 }
 // assignZA on a copy of the name; notFound -1 when no element or isotope.
 bool identify(std::string& name, std::int16_t& z, float& mass) {
@@ -95,7 +91,8 @@ void CalibrationForm::buildLayout() {
     Move(0, 0, 7300, 4500);
     Label9.add(0).Move(120, 60, 7000, 240);
     Label9(0).setCaption("");
-    Label9(0).setToolTipText("This spectrum uses the geometry file that is referred to by the form");
+    Label9(0).setToolTipText(
+        "This spectrum uses the geometry file that is referred to by the form");
     Label9.add(1).Move(120, 320, 7000, 240);
     Label9(1).setCaption("");
     Label9(1).setToolTipText(
@@ -109,7 +106,8 @@ void CalibrationForm::buildLayout() {
     const Cap caps[] = {
         {"Ion", "", 120, 640, 700},
         {"  Z", "", 880, 640, 500},
-        {" Mass", "Integral atomic weight (amu) of incident ion (real value is used)", 1440, 640, 900},
+        {" Mass", "Integral atomic weight (amu) of incident ion (real value is used)", 1440, 640,
+         900},
         {"Beam keV", "Energy of incident ion", 2400, 640, 1000},
         {"Scattering", "Scattering angle (degrees)", 3460, 640, 1000},
         {"Gain", "Electronic gain g, kev/channel: E=o+g*C+q*C^2", 4520, 640, 1000},
@@ -186,7 +184,8 @@ void CalibrationForm::buildLayout() {
     }
     Text3(0).setToolTipText("");
     Text4(0).setToolTipText("Atomic number of element (enter this to select element)");
-    Text5(0).setToolTipText("Mass of element in amu. Enter this directly to set kinematical factor");
+    Text5(0).setToolTipText(
+        "Mass of element in amu. Enter this directly to set kinematical factor");
     Text6(0).setToolTipText(
         "Yellow box is next to get value from right click on spectrum,  double click to set "
         "yellow");
@@ -220,9 +219,14 @@ double CalibrationForm::KinematicalFactor(int i) const {
 void CalibrationForm::WriteChannel(int i) {
     double channel = 0;
     switch (Mod::CalcChannel(E[i], g, o, q, channel)) {
-        case Mod::ChannelKind::Clear: Label7(i).setCaption(""); break;
-        case Mod::ChannelKind::Unchanged: break;
-        case Mod::ChannelKind::Value: Label7(i).setCaption(fixed(channel, 4)); break;
+        case Mod::ChannelKind::Clear:
+            Label7(i).setCaption("");
+            break;
+        case Mod::ChannelKind::Unchanged:
+            break;
+        case Mod::ChannelKind::Value:
+            Label7(i).setCaption(fixed(channel, 4));
+            break;
         case Mod::ChannelKind::Failed:
             vb::MsgBox("Unexpected error", vb::vbOKOnly, "Calibration.WriteChannel");
             break;
@@ -230,7 +234,7 @@ void CalibrationForm::WriteChannel(int i) {
 }
 
 void CalibrationForm::clearRow(int m) {
-    for (forms::TextBox* t : {&Text3(m), &Text4(m), &Text5(m), &Text6(m)}) quietly(*t, "");
+    for (forms::TextBox* t : {&Text3(m), &Text4(m), &Text5(m), &Text6(m)}) setQuietly(*t, "");
     for (forms::Label* l : {&Label5(m), &Label6(m), &Label7(m)}) l->setCaption("");
     Z[m] = 0;
     M[m] = 0;
@@ -269,17 +273,17 @@ void CalibrationForm::Form_Load() {
     E0 = geo.Energy;
     E[6] = E0;
     theta = geo.ScatAngle;
-    quietly(Text2(0), num(g));
-    quietly(Text2(1), num(o));
-    quietly(Text2(2), num(q));
-    quietly(Text1(2), num(E0));
-    quietly(Text1(3), num(theta));
+    setQuietly(Text2(0), numText(g));
+    setQuietly(Text2(1), numText(o));
+    setQuietly(Text2(2), numText(q));
+    setQuietly(Text1(2), numText(E0));
+    setQuietly(Text1(3), numText(theta));
     std::string ion = geo.IncidentIon;
     Label0.setCaption(ion);
     identify(ion, Z[6], M[6]);
     CalibElements[6] = ion;
-    quietly(Text1(0), std::to_string(Z[6]));
-    quietly(Text1(1), num(M[6]));
+    setQuietly(Text1(0), std::to_string(Z[6]));
+    setQuietly(Text1(1), numText(M[6]));
 
     for (int m = 1; m < 6; ++m) {
         Text3(m).setToolTipText(Text3(0).ToolTipText());
@@ -337,17 +341,18 @@ void CalibrationForm::AssignElement(int i) {
     std::int16_t z = 0;
     float mass = 0;
     if (!identify(name, z, mass)) {
-        vb::MsgBox(name + " is not a valid element name! Please give standard symbol with isotope "
-                          "if required (as 28Si).",
+        vb::MsgBox(name +
+                       " is not a valid element name! Please give standard symbol with isotope "
+                       "if required (as 28Si).",
                    vb::vbOKOnly);
         return;
     }
     Z[i] = z;
     M[i] = mass;
     Mod::CalibElements[i] = name;
-    quietly(Text3(i), name);
-    quietly(Text4(i), std::to_string(z));
-    quietly(Text5(i), num(mass));
+    setQuietly(Text3(i), name);
+    setQuietly(Text4(i), std::to_string(z));
+    setQuietly(Text5(i), numText(mass));
 }
 
 void CalibrationForm::Text4_Change(int i) {
@@ -360,20 +365,20 @@ void CalibrationForm::Text4_Change(int i) {
         return;
     }
     Z[i] = static_cast<std::int16_t>(z);
-    if (Text4(i).Text() != std::to_string(z)) quietly(Text4(i), std::to_string(z));
+    if (Text4(i).Text() != std::to_string(z)) setQuietly(Text4(i), std::to_string(z));
     const Mod::ElementRec& e = Mod::ElementData[z - 1];
     Mod::CalibElements[i] = e.Symbol;
     M[i] = e.AMass;
-    quietly(Text3(i), e.Symbol);
-    quietly(Text5(i), num(M[i]));
+    setQuietly(Text3(i), e.Symbol);
+    setQuietly(Text5(i), numText(M[i]));
 }
 
 void CalibrationForm::Text5_Return(int i) {
     M[i] = static_cast<float>(vb::Val(Text5(i).Text()));
-    quietly(Text5(i), num(M[i]));
+    setQuietly(Text5(i), numText(M[i]));
     Text5(i).setSelStart(static_cast<int>(Text5(i).Text().size()));
-    quietly(Text3(i), "");
-    quietly(Text4(i), "");
+    setQuietly(Text3(i), "");
+    setQuietly(Text4(i), "");
     ReCalcGain();
 }
 
@@ -385,29 +390,29 @@ void CalibrationForm::Text1_Return(int k) {
             const long z = std::lround(v);
             // No element has this number: the box keeps the beam it had.
             if (z < 1 || z > Mod::kElementCount) {
-                quietly(b, std::to_string(Z[6]));
+                setQuietly(b, std::to_string(Z[6]));
                 break;
             }
             Z[6] = static_cast<std::int16_t>(z);
-            quietly(b, std::to_string(z));
+            setQuietly(b, std::to_string(z));
             Mod::CalibElements[6] = Mod::ElementData[z - 1].Symbol;
             Label0.setCaption(Mod::CalibElements[6]);
             break;
         }
         case 1:
             M[6] = static_cast<float>(v);
-            quietly(b, num(M[6]));
-            quietly(Text1(0), "");
+            setQuietly(b, numText(M[6]));
+            setQuietly(Text1(0), "");
             Label0.setCaption("");
             break;
         case 2:
             E0 = static_cast<float>(v);
             E[6] = E0;
-            quietly(b, num(E0));
+            setQuietly(b, numText(E0));
             break;
         default:
             theta = static_cast<float>(v);
-            quietly(b, num(theta));
+            setQuietly(b, numText(theta));
             break;
     }
     b.setSelStart(static_cast<int>(b.Text().size()));
@@ -418,7 +423,7 @@ void CalibrationForm::Text2_Return(int k) {
     forms::TextBox& b = Text2(k);
     const float v = static_cast<float>(vb::Val(b.Text()));
     (k == 0 ? g : k == 1 ? o : q) = v;
-    quietly(b, num(v));
+    setQuietly(b, numText(v));
     b.setSelStart(static_cast<int>(b.Text().size()));
     for (int i = 0; i < 6; ++i) WriteChannel(i);
 }
@@ -432,12 +437,12 @@ void CalibrationForm::Text6_DblClick(int i) {
 void CalibrationForm::Refresh_Click() {
     for (int i = 0; i < 6; ++i) {
         Mod::CalibChannels[i] = static_cast<float>(vb::Val(Text6(i).Text()));
-        quietly(Text6(i), num(Mod::CalibChannels[i]));
+        setQuietly(Text6(i), numText(Mod::CalibChannels[i]));
     }
     for (int i = 0; i < 6; ++i) AssignElement(i);
     for (int i = 0; i < 6; ++i) {
         M[i] = static_cast<float>(vb::Val(Text5(i).Text()));
-        quietly(Text5(i), fixed(M[i], 1));
+        setQuietly(Text5(i), fixed(M[i], 1));
         const double k = KinematicalFactor(i);
         Label5(i).setCaption(fixed(k, 5));
         E[i] = static_cast<float>(E0 * k);
@@ -447,15 +452,15 @@ void CalibrationForm::Refresh_Click() {
     for (int i = 0; i < 6; ++i) {
         if (Check3(i).Value() != 1) continue;
         Mod::CalibChannels[i] = static_cast<float>(vb::Val(Text6(i).Text()));
-        quietly(Text6(i), fixed(Mod::CalibChannels[i], 1));
+        setQuietly(Text6(i), fixed(Mod::CalibChannels[i], 1));
         if (Mod::CalibChannels[i] != 0) points.emplace_back(Mod::CalibChannels[i], E[i]);
     }
     if (auto fit = Mod::FitLine(points)) {
         g = fit->gain;
         o = fit->offset;
     }
-    quietly(Text2(0), fixed(g, 5));
-    quietly(Text2(1), fixed(o, 2));
+    setQuietly(Text2(0), fixed(g, 5));
+    setQuietly(Text2(1), fixed(o, 2));
     for (int i = 0; i < 6; ++i) WriteChannel(i);
 }
 
@@ -464,12 +469,11 @@ void CalibrationForm::Save_Click() {
     const int count = view.listCount(Mod::ListId::List2);
     // The entry of this geometry by its name; the spectrum's position only when it is not
     // listed (earlier spectra sharing a geometry shift the list against the spectra).
-    std::string wanted = Label9(1).Caption();
-    if (wanted.size() > 4 && Mod::UpperText(wanted.substr(wanted.size() - 4)) == ".GEO")
-        wanted.resize(wanted.size() - 4);
+    const std::string wanted = Mod::withoutGeoExtension(Label9(1).Caption());
     int index = -1;
     for (int i = 0; i < count; ++i)
-        if (Mod::UpperText(view.listItem(Mod::ListId::List2, i)) == Mod::UpperText(wanted)) index = i;
+        if (Mod::UpperText(view.listItem(Mod::ListId::List2, i)) == Mod::UpperText(wanted))
+            index = i;
     if (index < 0) index = spectrum >= 0 && spectrum < count ? spectrum : 0;
     if (count == 0) return;
     view.setListIndex(Mod::ListId::List2, index);
@@ -480,7 +484,7 @@ void CalibrationForm::Save_Click() {
         return;
     Geometry1Form& ed = forms::the<Geometry1Form>();
     ed.numkey = true;
-    ed.Text8.setText(num(g));
+    ed.Text8.setText(numText(g));
     ed.numkey = true;
-    ed.Text9.setText(num(o));
+    ed.Text9.setText(numText(o));
 }

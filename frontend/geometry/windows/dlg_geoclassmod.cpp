@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frontend/geometry/class_mod.hpp"
+#include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -28,9 +29,6 @@ const char* const kCodeError = "Code error in DLG_GeoClassMod.Timer1:  Combo2.Li
 
 bool contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
-}
-bool isGeoName(const std::string& name) {
-    return name.size() > 4 && Mod::UpperText(name.substr(name.size() - 4)) == ".GEO";
 }
 
 }  // namespace
@@ -93,7 +91,8 @@ void DLG_GeoClassModForm::buildLayout() {
     Label1.setCaption("Selected Files:");
     Label1.Move(3140, 680, 2900, 240);
     List1.Move(3140, 940, 2900, 1500);
-    List1.setToolTipText("This list will be modified one by one according to the criterion specified");
+    List1.setToolTipText(
+        "This list will be modified one by one according to the criterion specified");
 
     Label7.add(0).setCaption("Modify");
     Label7(0).setBorderStyle(1);
@@ -103,9 +102,9 @@ void DLG_GeoClassModForm::buildLayout() {
     Combo2.Move(1080, 2530, 1900, 315);
     Combo2.setToolTipText(
         "Select parameter to modify in the whole class:  this list can easily be extended");
-    for (const char* item : {"Lower RoI1", "Upper RoI1", "Beam Energy", "Resolution",
-                             "Scattering Angle", "Incidence Angle", "Solid Angle", "Gain",
-                             "Offset"})
+    for (const char* item :
+         {"Lower RoI1", "Upper RoI1", "Beam Energy", "Resolution", "Scattering Angle",
+          "Incidence Angle", "Solid Angle", "Gain", "Offset"})
         Combo2.AddItem(item);
     const char* fromTip =
         "If this text is specified then the geometry file will be presented for modification "
@@ -198,9 +197,9 @@ void DLG_GeoClassModForm::setMainList(bool on) {
 void DLG_GeoClassModForm::SetRunCaption(const std::string& word) {
     const bool query = Label10.Caption() == "Q";
     Command1.setCaption(word + (query ? "" : "NQ"));
-    Command1.setToolTipText("Click to " + word + " the class modification sequence,  " +
-                            (query ? "you have to store modified files"
-                                   : "modified files are stored automatically"));
+    Command1.setToolTipText(
+        "Click to " + word + " the class modification sequence,  " +
+        (query ? "you have to store modified files" : "modified files are stored automatically"));
 }
 
 bool DLG_GeoClassModForm::MatchesValue(const std::string& value, std::string& current) {
@@ -324,16 +323,26 @@ forms::TextBox* DLG_GeoClassModForm::fieldBox() {
     if (!forms::isLoaded<Geometry1Form>()) return nullptr;
     Geometry1Form& g = forms::the<Geometry1Form>();
     switch (Combo2.ListIndex()) {
-        case 0: return &g.Text1(0);
-        case 1: return &g.Text2(0);
-        case 2: return &g.Text3;
-        case 3: return &g.Text4;
-        case 4: return &g.Text5;
-        case 5: return &g.Text6;
-        case 6: return &g.Text7;
-        case 7: return &g.Text8;
-        case 8: return &g.Text9;
-        default: return nullptr;
+        case 0:
+            return &g.Text1(0);
+        case 1:
+            return &g.Text2(0);
+        case 2:
+            return &g.Text3;
+        case 3:
+            return &g.Text4;
+        case 4:
+            return &g.Text5;
+        case 5:
+            return &g.Text6;
+        case 6:
+            return &g.Text7;
+        case 7:
+            return &g.Text8;
+        case 8:
+            return &g.Text9;
+        default:
+            return nullptr;
     }
 }
 
@@ -422,7 +431,7 @@ void DLG_GeoClassModForm::Timer1_Timer() {
     List1.setListIndex(next);
     const std::string name = List1.List(next);
     // The chosen file itself is read and saved; anything but a geometry file is passed over.
-    if (!isGeoName(name)) {
+    if (!Mod::hasGeoExtension(name)) {
         Label8.setCaption("Skipping " + name + ": not a geometry file");
         return;
     }
@@ -518,7 +527,8 @@ void DLG_GeoClassModForm::lineSequence() {
         const std::string question = "Would you like to store geometry file " + path + "?";
         int answer = vb::vbYes;
         if (query && found < 0)
-            answer = vb::MsgBox(question, vb::vbYesNoCancel, "DLG_GeoClassMod.Command1: modify geo files?");
+            answer = vb::MsgBox(question, vb::vbYesNoCancel,
+                                "DLG_GeoClassMod.Command1: modify geo files?");
         else if (!query && found >= 0 && allowDuplicate)
             answer = vb::MsgBox(question + " (duplicate line found)",
                                 vb::vbYesNoCancel + vb::vbDefaultButton2,

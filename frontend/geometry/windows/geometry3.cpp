@@ -9,9 +9,11 @@
 
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/geometry/data_file_checks.hpp"
+#include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/geometry_writer.hpp"
+#include "frontend/geometry/windows/box_text.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -21,6 +23,9 @@
 #include "frontend/runtime/vb.hpp"
 
 namespace {
+
+using GeometryWindows::numText;
+using GeometryWindows::setQuietly;
 
 constexpr forms::Color kPending = vb::RGB(255, 192, 128);
 constexpr forms::Color kWindow = vb::RGB(255, 255, 255);
@@ -37,18 +42,6 @@ const char* const kTipLinear =
 const char* const kTipEffiFile =
     "File with efficiency as function of energy;  2cols: Energy (keV), efficiency (%)";
 const char* const kTitleSave = "Geometry3.Command1 (Save)";
-
-std::string num(float v) {
-    return Mod::Trim(vb::ShortText(v));
-}
-
-// A box written by code, its change handler kept quiet.
-void quietly(forms::TextBox& box, const std::string& text) {
-    const bool on = box.Enabled();
-    box.setEnabled(false);
-    box.setText(text);
-    box.setEnabled(on);
-}
 
 }  // namespace
 
@@ -165,7 +158,7 @@ Geometry3Form::Geometry3Form()
     Text4.KeyPress = [this](int& key) {
         if (key != 13) return;
         key = 0;
-        Text4.setText(num(work.ActiveThickness));
+        Text4.setText(numText(work.ActiveThickness));
     };
     Text3.KeyPress = [this](int& key) { Text3_KeyPress(key); };
     Command2.Click = [this] { Command2_Click(); };
@@ -197,10 +190,14 @@ Geometry3Form::Geometry3Form()
 
 std::string Geometry3Form::FlagVarCap(int flag) {
     switch (flag) {
-        case 0: return "OFF";
-        case 1: return "ON";
-        case -1: return "N/A";
-        default: return "";
+        case 0:
+            return "OFF";
+        case 1:
+            return "ON";
+        case -1:
+            return "N/A";
+        default:
+            return "";
     }
 }
 
@@ -217,9 +214,9 @@ void Geometry3Form::buildLayout() {
     place(LabelValue, 1500, 220, 800, 220);
     LabelVariation.setCaption("Variation");
     place(LabelVariation, 2350, 220, 780, 220);
-    const char* rows[] = {"Beam energy", "Scattering angle", "Incidence angle",
-                          "Exit angle",  "FWHM",             "Charge",
-                          "Quad",        "Conversion gain",  "Offset"};
+    const char* rows[] = {
+        "Beam energy", "Scattering angle", "Incidence angle", "Exit angle", "FWHM", "Charge",
+        "Quad",        "Conversion gain",  "Offset"};
     nextParent_ = &FrameVar;
     for (int i = 0; i < 9; ++i) {
         const float top = 470 + 280.0f * i;
@@ -409,7 +406,7 @@ void Geometry3Form::shapeLayout() {
 void Geometry3Form::syncCalculator() {
     for (int k = 0; k < 5; ++k) {
         forms::TextBox& b = Text1(k);
-        if (b.Text() != calc.text[k]) quietly(b, calc.text[k]);
+        if (b.Text() != calc.text[k]) setQuietly(b, calc.text[k]);
         b.setEnabled(calc.enabled[k] && optionsEnabled_);
         Label8(k).setFontItalic(calc.fixed[k]);
         b.setFontItalic(calc.fixed[k]);
@@ -435,7 +432,8 @@ void Geometry3Form::Form_Load() {
         "XML output file will include the data OR data + simulation + fit parameters OR "
         "simulation + fit parameters";
     xmlTips_[1] = "QVR includes only the data in the output file";
-    xmlTips_[2] = "QVR includes the data, the simulated spectrum, and fit parameters in the output file";
+    xmlTips_[2] =
+        "QVR includes the data, the simulated spectrum, and fit parameters in the output file";
     xmlTips_[3] = "QVR includes only the simulated spectrum and fit parameters in the output file";
     Label3(0).setCaption("(QVR9 Manual 5.8.2)");
     Label3(0).setToolTipText("For general geometry,  see QVR9 Manual section 5.8.2");
@@ -472,15 +470,14 @@ void Geometry3Form::Form_Load() {
                 break;
             }
     }
-    const float values[9] = {work.Energy, work.ScatAngle, work.IncAngle, work.ExitAngle,
-                             work.FWHM,   charge,         work.CalQuad,  work.Gain,
-                             work.Offset};
-    for (int i = 0; i < 9; ++i) Label12(i).setCaption(num(values[i]));
+    const float values[9] = {work.Energy, work.ScatAngle, work.IncAngle, work.ExitAngle, work.FWHM,
+                             charge,      work.CalQuad,   work.Gain,     work.Offset};
+    for (int i = 0; i < 9; ++i) Label12(i).setCaption(numText(values[i]));
     const float vars[7] = {work.EnergyVar, work.ScatAngleVar, work.IncAngleVar, work.ExitAngleVar,
                            work.FWHMVarA,  work.FWHMVarB,     work.FWHMb};
-    for (int i = 0; i < 7; ++i) quietly(Text2(i), num(vars[i]));
+    for (int i = 0; i < 7; ++i) setQuietly(Text2(i), numText(vars[i]));
 
-    quietly(Text4, num(work.ActiveThickness));
+    setQuietly(Text4, numText(work.ActiveThickness));
     Text4.setVisible(false);
     if (work.ActiveGiven != 0) Check3.setValue(1);
     const std::int16_t flags[4] = {work.FlagVarCharge, work.FlagVarQuad, work.FlagVarConv,
@@ -493,7 +490,7 @@ void Geometry3Form::Form_Load() {
     if (effi) Check4.setValue(1);
     if (work.AnalysisType == 5) {
         Text3.setToolTipText("Detector efficiency as %");
-        Text3.setText(num(work.Efficiency));
+        Text3.setText(numText(work.Efficiency));
     } else if (work.AnalysisType == 4) {
         Check4.setValue(0);
         FrameDet.setVisible(false);
@@ -508,12 +505,12 @@ void Geometry3Form::Form_Load() {
     if (UpperText(work.GeoType) != "GENERAL") Text2(3).setEnabled(false);
 
     // The exit calculator starts from the geometry's angles.
-    Text5(3).setText(num(work.IncAngle));
-    quietly(Text5(4), num(work.ExitAngle));
+    Text5(3).setText(numText(work.IncAngle));
+    setQuietly(Text5(4), numText(work.ExitAngle));
 
     ShowNDPback();
-    quietly(Text5(0), num(work.NDPBackA));
-    quietly(Text5(1), num(work.NDPBackB));
+    setQuietly(Text5(0), numText(work.NDPBackA));
+    setQuietly(Text5(1), numText(work.NDPBackB));
 
     SetGeometryCaption(marker);
     RegisterGeoLock("Geometry3", [](bool enabled) {
@@ -533,13 +530,13 @@ void Geometry3Form::Form_Unload() {
 
 void Geometry3Form::lockOptions(bool enabled) {
     optionsEnabled_ = enabled;
-    for (forms::Frame* f : {&FrameXML, &FrameExit, &FrameSolid, &FrameThin, &FrameLin, &FrameDet,
-                            &FrameNDP})
+    for (forms::Frame* f :
+         {&FrameXML, &FrameExit, &FrameSolid, &FrameThin, &FrameLin, &FrameDet, &FrameNDP})
         f->setEnabled(enabled);
     for (int k = 0; k < 5; ++k) Text1(k).setEnabled(enabled && calc.enabled[k]);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Text2(5), &Text2(6), &Text3, &Text5(0), &Text5(1), &Check1, &Check3, &Check4,
-             &Combo1})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Text2(5), &Text2(6), &Text3, &Text5(0), &Text5(1),
+                                                &Check1, &Check3, &Check4, &Combo1})
         c->setEnabled(enabled);
     for (int i = 0; i < 9; ++i) Label12(i).setEnabled(enabled);
 }
@@ -570,7 +567,7 @@ void Geometry3Form::Text2_KeyPress(int index, int& key) {
     key = 0;
     forms::TextBox& b = Text2(index);
     const float v = static_cast<float>(vb::Val(b.Text()));
-    quietly(b, num(v));
+    setQuietly(b, numText(v));
     b.setSelStart(static_cast<int>(b.Text().size()));
     b.setBackColor(kWindow);
     float* fields[] = {&work.EnergyVar, &work.ScatAngleVar, &work.IncAngleVar, &work.ExitAngleVar,
@@ -599,7 +596,7 @@ void Geometry3Form::Text3_KeyPress(int& key) {
     work.EffiGiven = vb::vbTrue;
     if (work.AnalysisType == 5) {
         work.Efficiency = std::min(static_cast<float>(vb::Val(Text3.Text())), 100.0f);
-        Text3.setText(num(work.Efficiency));
+        Text3.setText(numText(work.Efficiency));
         return;
     }
     work.EffiFile = Mod::Trim(Text3.Text());
@@ -675,13 +672,13 @@ void Geometry3Form::exitAngleChange() {
     const double phi = vb::Val(Text5(2).Text());
     const double th = vb::Val(Text5(3).Text());
     const double beta = Mod::TiltExitAngle(phi, th, work.ScatAngle);
-    quietly(Text5(4), num(static_cast<float>(beta)));
+    setQuietly(Text5(4), numText(static_cast<float>(beta)));
     // The load only shows the geometry's own angles; the editor hears of user edits.
     if (loading_ || !forms::isLoaded<Geometry1Form>()) return;
     Geometry1Form& g = forms::the<Geometry1Form>();
     if (phi != 0) g.Combo4.setListIndex(2);
     g.numkey = true;
-    g.Text6.setText(num(static_cast<float>(th)));
+    g.Text6.setText(numText(static_cast<float>(th)));
 }
 
 void Geometry3Form::Label16_Click() {
@@ -697,12 +694,12 @@ bool Geometry3Form::checkEfficiency() {
         const float v = std::min(static_cast<float>(vb::Val(Text3.Text())), 100.0f);
         work.Efficiency = v;
         int answer = vb::vbOK;
-        if (Mod::Trim(Text3.Text()) != num(v))
+        if (Mod::Trim(Text3.Text()) != numText(v))
             answer = vb::MsgBox(
                 "Illegal value of detector efficiency for PIGE (NRP): must be % (press Cancel to "
                 "go back to window and Return in the textbox to validate the value)",
                 vb::vbOKCancel, kTitleSave);
-        Text3.setText(num(v));
+        Text3.setText(numText(v));
         return answer != vb::vbCancel;
     }
     work.EffiFile = Mod::Trim(Text3.Text());
@@ -767,8 +764,6 @@ void Geometry3Form::Command1_Click(int index) {
     Mod::geoEditor().unload();
     vb::DoEvents();
     // The editor opens GeoName as a bare name.
-    if (Mod::GeoName.size() > 4 &&
-        Mod::UpperText(Mod::GeoName.substr(Mod::GeoName.size() - 4)) == ".GEO")
-        Mod::GeoName.resize(Mod::GeoName.size() - 4);
+    Mod::GeoName = Mod::withoutGeoExtension(Mod::GeoName);
     GeometryWindows::ShowEditor();
 }

@@ -34,14 +34,14 @@ Geometry3Seams& geometry3Seams();
 }  // namespace GeometryWindows
 
 struct Geometry3Form : forms::Form {
-    forms::Frame FrameVar{*this, "Frame1"};     // "Geometry File Variation"
-    forms::Frame FrameLin{*this, "Frame2"};     // "FWHM linear term"
-    forms::Frame FrameDet{*this, "Frame3"};     // "Detector; QVR9:5.11"
-    forms::Frame FrameNDP{*this, "Frame4"};     // "NDP background"
-    forms::Frame FrameXML{*this, "Frame5"};     // "XML output "
-    forms::Frame FrameSolid{*this, "Frame6"};   // "Solid Angle Calculator"
-    forms::Frame FrameExit{*this, "Frame7"};    // "Exit Angle Calculator"
-    forms::Frame FrameThin{*this, "Frame8"};    // "Thin Film Thickness Calculator"
+    forms::Frame FrameVar{*this, "Frame1"};    // "Geometry File Variation"
+    forms::Frame FrameLin{*this, "Frame2"};    // "FWHM linear term"
+    forms::Frame FrameDet{*this, "Frame3"};    // "Detector; QVR9:5.11"
+    forms::Frame FrameNDP{*this, "Frame4"};    // "NDP background"
+    forms::Frame FrameXML{*this, "Frame5"};    // "XML output "
+    forms::Frame FrameSolid{*this, "Frame6"};  // "Solid Angle Calculator"
+    forms::Frame FrameExit{*this, "Frame7"};   // "Exit Angle Calculator"
+    forms::Frame FrameThin{*this, "Frame8"};   // "Thin Film Thickness Calculator"
 
     forms::Label LabelValue{FrameVar, "Label4"};
     forms::Label LabelVariation{FrameVar, "Label6"};

@@ -3,6 +3,8 @@
 // channels kept between openings, and the hand-over to the editor, which keeps its own
 // geometry.
 
+#include "frontend/geometry/windows/calibration.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,8 +15,8 @@
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/tests/geo_file_fixture.hpp"
-#include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/geometry/windows/tests/companion_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/talvo_ini.hpp"
 
@@ -23,16 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class CalibrationTest : public geometry_test::GeoFileTest {
+class CalibrationTest : public geometry_test::CompanionTest {
   protected:
     void SetUp() override {
-        GeoFileTest::SetUp();
-        forms::testkit::ensureApplication();
-        ResetIniSettings();
-        GeometryWindows::companions() = {};
-        GeometryWindows::Install();
-        setElements({"Au", "Si"});
-        NumParticles = 2;
+        CompanionTest::SetUp();
         for (const char* f : {"g1.geo", "g2.geo"})
             fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausg0101.geo", fs::path(data) / f);
         // A sample whose spectra 1 and 3 share g1.
@@ -53,19 +49,13 @@ class CalibrationTest : public geometry_test::GeoFileTest {
         WindowRect(Win::Plotspectra).Open = true;
     }
     void TearDown() override {
-        forms::Forms::reset();
-        setGeoEditor(nullptr);
-        GeometryWindows::companions() = {};
         WindowRect(Win::Plotspectra).Open = false;
-        ResetIniSettings();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        GeoFileTest::TearDown();
+        CompanionTest::TearDown();
     }
     CalibrationForm& open(int spectrum) {
         GeometryWindows::ShowCalibration(spectrum);
         return forms::the<CalibrationForm>();
     }
-    forms::testkit::Driver user;
 };
 
 TEST_F(CalibrationTest, LoadShowsKinematicsOfTheSpectrumsGeometry) {
@@ -76,10 +66,12 @@ TEST_F(CalibrationTest, LoadShowsKinematicsOfTheSpectrumsGeometry) {
     EXPECT_EQ(c.Text1(2).Text(), "2000");
     EXPECT_EQ(c.Command1(2).Caption(), "Quadratic");
     EXPECT_FALSE(c.Text2(2).Visible());
-    // The fixture element table's Au: K = ((sqrt(b^2 - sin^2) + cos) / (b + 1))^2 with b = M / 4.0026.
+    // The fixture element table's Au: K = ((sqrt(b^2 - sin^2) + cos) / (b + 1))^2 with b = M
+    // / 4.0026.
     const double b = c.M[0] / c.M[6];
     const double th = 170 * M_PI / 180;
-    const double k = std::pow((std::sqrt(b * b - std::sin(th) * std::sin(th)) + std::cos(th)) / (b + 1), 2);
+    const double k =
+        std::pow((std::sqrt(b * b - std::sin(th) * std::sin(th)) + std::cos(th)) / (b + 1), 2);
     EXPECT_NEAR(vb::Val(c.Label5(0).Caption()), k, 1e-6);
     EXPECT_NEAR(vb::Val(c.Label6(0).Caption()), 2000 * k, 1e-3);
     // Gain 2, offset 0: the edge at E / 2.

@@ -3,6 +3,8 @@
 // on the test clock through the editor and the writer, its pause and resumption, the refusals
 // and the questions that keep unsaved edits.
 
+#include "frontend/geometry/windows/dlg_geoclassmod.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +14,8 @@
 #include "frontend/geometry/class_mod.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/tests/geo_file_fixture.hpp"
-#include "frontend/geometry/windows/dlg_geoclassmod.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/geometry/windows/tests/companion_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/talvo_ini.hpp"
 
@@ -22,30 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class ClassModTest : public geometry_test::GeoFileTest {
+class ClassModTest : public geometry_test::CompanionTest {
   protected:
     void SetUp() override {
-        GeoFileTest::SetUp();
-        forms::testkit::ensureApplication();
-        ResetIniSettings();
-        GeometryWindows::companions() = {};
-        GeometryWindows::Install();
-        setElements({"Au", "Si"});
-        NumParticles = 2;
+        CompanionTest::SetUp();
         ClassModPattern = "*.geo";
         const std::pair<const char*, const char*> files[] = {
             {"ausg0101.geo", "a.geo"}, {"rbs160.geo", "b.geo"}, {"ausi170.geo", "c.geo"}};
         for (const auto& [from, to] : files)
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "../../../tests/data" / from, fs::path(data) / to);
+            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "../../../tests/data" / from,
+                          fs::path(data) / to);
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        setGeoEditor(nullptr);
-        GeometryWindows::companions() = {};
-        ResetIniSettings();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        GeoFileTest::TearDown();
-    }
+    void TearDown() override { CompanionTest::TearDown(); }
     DLG_GeoClassModForm& open() {
         GeometryWindows::ShowClassMod();
         return forms::the<DLG_GeoClassModForm>();
@@ -56,7 +46,6 @@ class ClassModTest : public geometry_test::GeoFileTest {
     void kind(DLG_GeoClassModForm& d, const std::string& want) {
         while (d.Label7(0).Caption() != want) user.click(d.Label7(0));
     }
-    forms::testkit::Driver user;
 };
 
 TEST_F(ClassModTest, LineKindsEditEveryChosenFileAndNothingElse) {

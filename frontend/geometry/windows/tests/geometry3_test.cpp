@@ -2,6 +2,8 @@
 // its load shows and leaves alone, the flags, the XML choice, the efficiency checks of "Save
 // and Exit", the calculators, and a save that keeps the editor's own edits.
 
+#include "frontend/geometry/windows/geometry3.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +12,8 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/tests/geo_file_fixture.hpp"
-#include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/geometry/windows/tests/companion_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/talvo_ini.hpp"
 
@@ -20,28 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class Geometry3Test : public geometry_test::GeoFileTest {
+class Geometry3Test : public geometry_test::CompanionTest {
   protected:
     void SetUp() override {
-        GeoFileTest::SetUp();
-        forms::testkit::ensureApplication();
-        ResetIniSettings();
-        GeometryWindows::companions() = {};
+        CompanionTest::SetUp();
         GeometryWindows::geometry3Seams() = {};
-        GeometryWindows::Install();
-        setElements({"Au", "Si"});
-        NumParticles = 2;
         fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausg0101.geo",
                       fs::path(data) / "ausg0101.geo");
     }
     void TearDown() override {
-        forms::Forms::reset();
-        setGeoEditor(nullptr);
-        GeometryWindows::companions() = {};
         GeometryWindows::geometry3Seams() = {};
-        ResetIniSettings();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        GeoFileTest::TearDown();
+        CompanionTest::TearDown();
     }
     Geometry3Form& open() {
         GeometryWindows::OpenEditor("ausg0101");
@@ -56,7 +47,6 @@ class Geometry3Test : public geometry_test::GeoFileTest {
         int key = 13;
         box.KeyPress(key);
     }
-    forms::testkit::Driver user;
 };
 
 TEST_F(Geometry3Test, LoadShowsTheGeometryAndChangesNothing) {
