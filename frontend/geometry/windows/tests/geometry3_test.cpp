@@ -179,3 +179,24 @@ TEST_F(Geometry3Test, PixeHidesTheDetectorFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Geometry3Test, ChargeOfTheFirstSpectrumUsingTheGeometry) {
+    Samples.assign(2, {});
+    CurSample = 1;
+    Samples[1].NumSpectra = 3;
+    GeometryWindows::geometry3Seams().spectrumTable = [] {
+        return std::vector<std::pair<std::string, float>>{{"other", 3}, {"ausg0101", 7.5f}};
+    };
+    Geometry3Form& w = open();
+    EXPECT_EQ(w.Label12(5).Caption(), "7.5");
+    // A table shorter than the sample's spectra: only its own rows count.
+    GeometryWindows::geometry3Seams().spectrumTable = [] {
+        return std::vector<std::pair<std::string, float>>{{"other", 3}};
+    };
+    GeometryWindows::ShowGeometry3();
+    EXPECT_EQ(forms::the<Geometry3Form>().Label12(5).Caption(), "10");
+}
+
+}  // namespace
