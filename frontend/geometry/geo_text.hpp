@@ -18,3 +18,15 @@ inline std::string lowerText(std::string s) {
 }
 
 }  // namespace Mod
+
+namespace Mod {
+
+// Whether a file name ends in ".geo" (any case), and the name without that ending.
+inline bool hasGeoExtension(const std::string& name) {
+    return name.size() > 4 && upperText(name.substr(name.size() - 4)) == ".GEO";
+}
+inline std::string withoutGeoExtension(const std::string& name) {
+    return hasGeoExtension(name) ? name.substr(0, name.size() - 4) : name;
+}
+
+}  // namespace Mod

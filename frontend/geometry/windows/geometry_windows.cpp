@@ -5,6 +5,7 @@
 
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/main/shared_state.hpp"
 
 namespace GeometryWindows {
@@ -94,6 +95,7 @@ void Install() {
     static EditorHost host;
     Mod::setGeoEditor(&host);
     InstallGeometry2();
+    InstallGeometry3();
 }
 
 void OpenEditor(const std::string& name) {
