@@ -7,6 +7,7 @@
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/timer.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 
 namespace {
@@ -16,6 +17,10 @@ class TalvoMdi : public forms::MDIForm {
     TalvoMdi() : MDIForm("Talvo_MDI") {
         setCaption(forms::App().Title);
         Move(0, 0, 12000, 9000);
+        addButton("ctrl", "Talvo Control Box", "Display Talvo control window");
+        ButtonClick = [](const std::string& key) {
+            if (key == "ctrl") MainWindows::ShowQVRcontrol();
+        };
     }
 };
 
@@ -33,6 +38,8 @@ int main(int argc, char** argv) {
     Mod::setIniFrame(&iniFrame);
     RunWindows::InstallWarningsPage();
     frame.Show();
+    // The main window opens in the frame at start.
+    MainWindows::ShowQVRcontrol();
     int rc = app.exec();
     Mod::setIniFrame(nullptr);
     forms::Forms::reset();

@@ -60,6 +60,12 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+std::string UpperText(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 std::string NextItem(std::string& text, std::string& separator, bool quotes) {
     text = Trim(text);
     std::string item;

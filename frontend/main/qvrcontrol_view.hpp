@@ -15,7 +15,7 @@ namespace Mod {
 // The list boxes and selectors of the main window.
 enum class ListId { List1, List2, List3, List4, List5, List6, Combo1, Combo3 };
 // The controls whose caption, tool tip or font the procedures set.
-enum class LabelId { Command7, Label19, Label15, Label9, Picture1 };
+enum class LabelId { Command7, Label19, Label15, Label9, Picture1, Label12, Label13, Label14 };
 // The windows the procedures unload.
 enum class FormId { QVRordEditor, Plotspectra, Structure1, Structure2, Structure3, Structure4 };
 // The menu items whose Enabled the procedures set: "&Add Geometry", "&Edit Geometry",
@@ -23,7 +23,7 @@ enum class FormId { QVRordEditor, Plotspectra, Structure1, Structure2, Structure
 enum class MenuId { mnuAddGeom, mnuCreateGeom, mnuAddFiles, mnuRemoveFile, mnuRemoveGeometry };
 
 inline constexpr int kListCount = 8;
-inline constexpr int kLabelCount = 5;
+inline constexpr int kLabelCount = 8;
 inline constexpr int kFormCount = 6;
 inline constexpr int kMenuCount = 5;
 

@@ -30,6 +30,9 @@ std::string BatchPreamble;
 bool VerbosityAllSame = false;
 bool ResetSamplesOnClear = true;
 std::vector<SpecViewRec> SpecView;
+std::vector<SpecViewRec> SpecViewAux;
+std::int16_t ShowFlagsSize = 0;
+vb::Array<std::int16_t> SpectraShown{0, 0};
 
 std::string GeoName;
 std::string StructureUnsavedMark;
@@ -84,6 +87,9 @@ void ResetSharedState() {
     VerbosityAllSame = false;
     ResetSamplesOnClear = true;
     SpecView.assign(1, SpecViewRec{});
+    SpecViewAux.clear();
+    ShowFlagsSize = 0;
+    SpectraShown.ReDim(0, 0);
 
     GeoName.clear();
     StructureUnsavedMark.clear();

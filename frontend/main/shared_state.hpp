@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/runtime/array.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace Mod {
@@ -90,6 +91,15 @@ extern std::string BatchPreamble;
 extern bool VerbosityAllSame;
 extern bool ResetSamplesOnClear;
 extern std::vector<SpecViewRec> SpecView;
+// The spectrum viewer's extra curves beside the associations (also OpenedSpectra,
+// StandAloneSpectra and ViewExtraSpectra); created anew with SpecView by the sample display.
+extern std::vector<SpecViewRec> SpecViewAux;
+// The largest spectrum count a sample shown so far had (also MaxSampleSpectra): the display
+// flags of the spectrum and fit plots are sized for it and never shrink.
+extern std::int16_t ShowFlagsSize;
+// The spectrum plot's display flag of each association, 0 to ShowFlagsSize (-1 shown, 0
+// not; also ShownFlags).
+extern vb::Array<std::int16_t> SpectraShown;
 
 // ---- values of other windows that the batch procedures clear ----
 extern std::string GeoName;  // the geometry being edited
