@@ -23,6 +23,7 @@ namespace Mod {
 std::int16_t FitNchan = 0;
 vb::Array<std::int16_t> RoIChanSaved(0, 12);
 vb::Array<std::int16_t> RoifssuOrder(0, 5);
+bool FitAutoMaxKept = true;
 
 namespace PlotFit {
 

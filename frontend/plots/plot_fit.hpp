@@ -18,6 +18,8 @@ extern std::int16_t FitNchan;
 // order of the RoIs in that mode (0 to 5).
 extern vb::Array<std::int16_t> RoIChanSaved;
 extern vb::Array<std::int16_t> RoifssuOrder;
+// The plot's automatic vertical range switch, kept while the window is closed.
+extern bool FitAutoMaxKept;
 
 namespace PlotFit {
 
