@@ -203,6 +203,11 @@ TEST_F(PlotFitFiles, EngineFilesOfTheAuOnSiExample) {
     const fs::path src = fs::path(TALVO_TEST_DATA_DIR);
     for (const char* n : {"ausf0101.dat", "ausx0101.dat"}) fs::copy_file(src / n, fs::path(data) / n);
     BatchName = "ausi";
+    for (const char* n : {"ausf0101.dat", "ausx0101.dat"}) {
+        std::ifstream raw(src / n, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find('\r'), std::string::npos) << n << " has LF line ends";
+    }
     std::ifstream in(src / "ausf0101.dat");
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);

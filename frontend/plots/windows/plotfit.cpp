@@ -121,13 +121,9 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
         Label5(i).setBorderStyle(1);
         Label5(i).setAlignment(2);
     }
-    Label5(1).setToolTipText("Which names the chooser of one spectrum lists");
     Label13.setCaption("PIXE spectra and fits");
-    Label13.setToolTipText("Click to show the PIXE fit; Shift+click next, Shift+right click previous");
     Command7.setCaption("Refresh");
     Command9.setCaption("Exit");
-    Combo1.setToolTipText("The particle spectra of this sample");
-    Combo3.setToolTipText("The PIXE spectra of this sample.  ^P & ^N to run up and down");
     Frame1.setCaption("");
     XLabel.add(0).setCaption("Xmax");
     XLabel.add(1).setCaption("Xmin");

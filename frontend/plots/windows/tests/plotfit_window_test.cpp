@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/show_sample.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
@@ -378,6 +380,26 @@ TEST_F(PlotfitWindow, MinimisedWidthIsNotKept) {
     EXPECT_EQ(WindowRect(Win::plotfit).Width, 11000);
     EXPECT_FLOAT_EQ(w.Combo1.Top(), 5000 - 1020);
     EXPECT_GT(drawings, before);
+}
+
+TEST_F(PlotfitWindow, EngineFilesAndTheSampleDisplaysRefresh) {
+    sample({P});
+    BatchName = "ausi";
+    CurSample = 1;
+    Samples.assign(2, Samples[3]);
+    for (const char* n : {"ausf0101.dat", "ausx0101.dat"})
+        std::filesystem::copy_file(std::string(TALVO_TEST_DATA_DIR) + "/../../../tests/data/" + n,
+                                   data + "/" + n);
+    plotfit& w = open();
+    EXPECT_EQ(FitSpectra(0).nchan, 1023);  // 1024 engine channels
+    EXPECT_FLOAT_EQ(FitSpectra(0).Data(0), 1000);
+    plotfit::toggle(w.Check3);
+    EXPECT_EQ(SepSpecFile, "ausX0101.dat");
+    EXPECT_EQ(SepSpecCols, 4);  // channel, Au, Si, background
+    // Showing a sample refreshes the open window.
+    FitSpectra(0).nchan = 0;
+    RefreshResultWindows();
+    EXPECT_EQ(FitSpectra(0).nchan, 1023);
 }
 
 }  // namespace
