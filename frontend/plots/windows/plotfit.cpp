@@ -70,6 +70,17 @@ void stepEntry(forms::ComboBox& box, int step) {
     box.setListIndex(((box.ListIndex() + step) % n + n) % n);
 }
 
+// Ctrl+N and Ctrl+P arrive as key codes; they go to the key handler as the characters 14
+// and 16 and no further.
+void ctrlStepKeys(forms::ComboBox& box, std::function<void(int&)> keyPress) {
+    box.KeyDown = [keyPress](int& code, int shift) {
+        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
+        int ascii = code == 'N' ? 14 : 16;
+        keyPress(ascii);
+        code = 0;
+    };
+}
+
 }  // namespace
 
 // What the other windows reach of the plot while it is loaded.
@@ -142,24 +153,13 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     Combo2.onLoad([this](forms::ComboBox& b) {
         b.Click = [this, &b] { Combo2_Click(b.Index()); };
         b.KeyPress = [this, &b](int& k) { Combo2_KeyPress(b.Index(), k); };
-        // Ctrl+N and Ctrl+P arrive as key codes; they are taken as the characters 14 and 16.
-        b.KeyDown = [this, &b](int& code, int shift) {
-            if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
-            int ascii = code == 'N' ? 14 : 16;
-            Combo2_KeyPress(b.Index(), ascii);
-            code = 0;
-        };
+        ctrlStepKeys(b, [this, &b](int& k) { Combo2_KeyPress(b.Index(), k); });
     });
     Label5.onLoad([this](forms::Label& l) { l.Click = [this, &l] { Label5_Click(l.Index()); }; });
     Combo1.KeyPress = [this](int& k) { Combo1_KeyPress(k); };
     Combo1.KeyDown = [](int& code, int) { code = 0; };
     Combo3.KeyPress = [this](int& k) { Combo3_KeyPress(k); };
-    Combo3.KeyDown = [this](int& code, int shift) {
-        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
-        int ascii = code == 'N' ? 14 : 16;
-        Combo3_KeyPress(ascii);
-        code = 0;
-    };
+    ctrlStepKeys(Combo3, [this](int& k) { Combo3_KeyPress(k); });
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };

@@ -234,6 +234,8 @@ TEST_F(PlotfitWindow, KeysStepTheChoosers) {
     w.Combo2_KeyPress(1, key);
     EXPECT_EQ(c2.ListIndex(), 2);
     EXPECT_EQ(key, 0);
+    user.key(c2, 0x4e /* Qt::Key_N */, 0x04000000 /* Qt::ControlModifier */);
+    EXPECT_EQ(c2.ListIndex(), 0);  // after the last the first
     w.Combo3.setEnabled(false);  // no PIXE read on the steps
     w.Combo3.setListIndex(1);
     key = 14;
