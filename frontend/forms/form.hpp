@@ -246,11 +246,13 @@ class Forms {
     template <class F>
     static F& get() {
         auto& slot = instances()[std::type_index(typeid(F))];
-        if (!slot) {
-            slot = std::make_unique<F>();
-            slot->load();
-        }
-        return static_cast<F&>(*slot);
+        if (slot) return static_cast<F&>(*slot);
+        slot = std::make_unique<F>();
+        // A form may unload itself in its Load, which drops slot; it lives on until the
+        // running handlers have returned.
+        F& form = static_cast<F&>(*slot);
+        form.load();
+        return form;
     }
     template <class F>
     static bool loaded() {

@@ -236,6 +236,18 @@ TEST_F(Lifecycle, UnloadFromItsOwnHandlerIsSafe) {
     DoEvents();
 }
 
+TEST_F(Lifecycle, UnloadInItsOwnLoadIsSafe) {
+    struct Refusing : Form {
+        Refusing() : Form("Refusing") {
+            Load = [this] { Unload(); };
+        }
+    };
+    the<Refusing>().Show();
+    EXPECT_FALSE(isLoaded<Refusing>());
+    EXPECT_FALSE(the<Refusing>().Visible()) << "each reference loads it anew, and it unloads again";
+    DoEvents();
+}
+
 TEST_F(Lifecycle, TwipsAreKeptAsSetAndMapToPixels) {
     LazyForm& f = the<LazyForm>();
     f.Text1.setLeft(1234.5f);

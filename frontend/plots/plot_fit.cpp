@@ -1,0 +1,317 @@
+#include "frontend/plots/plot_fit.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/sample_names.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/plots/pixe_result.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/vb.hpp"
+#include "frontend/structure/structure_record.hpp"
+
+namespace Mod {
+
+std::int16_t FitNchan = 0;
+vb::Array<std::int16_t> RoIChanSaved(0, 12);
+vb::Array<std::int16_t> RoifssuOrder(0, 5);
+bool FitAutoMaxKept = true;
+
+namespace PlotFit {
+
+std::function<void(FitSpectrumRec&)> ReadPIGE;
+
+namespace {
+
+// The highest slot the overlays own; spectrum slots from here on move up by two.
+constexpr int kFirstOverlaySlot = 41;
+constexpr int kLastOverlaySlot = 42;
+
+bool holdsEngineMark(const std::string& line) {
+    return line.find("QVR") != std::string::npos ||
+           line.find("IBA Morvessa") != std::string::npos;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The items of a line as a comma-delimited sequential read gives them: leading blanks
+// skipped, each item ending at a comma or at the line end.
+void appendItems(const std::string& line, std::vector<std::string>& items) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        std::string item = line.substr(start, comma == std::string::npos ? std::string::npos
+                                                                         : comma - start);
+        const std::size_t first = item.find_first_not_of(" \t");
+        items.push_back(first == std::string::npos ? std::string() : item.substr(first));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
+
+// The closing line of sums of a separated-spectra file.
+bool isSumLine(const std::string& item) {
+    std::string rest = item;
+    std::string sep;
+    return lower(NextItem(rest, sep)) == "sum";
+}
+
+std::string stemOf(const std::string& name) {
+    std::string ext;
+    return SplitExt(name, ext);
+}
+
+void read01Failed(const std::string& fileName) {
+    if (!WarningsShown) return;
+    const int answer =
+        vb::MsgBox("Can't Open " + fileName + " (press Cancel to not show this warning)",
+                   vb::vbOKCancel + vb::vbExclamation, kRead01Title);
+    if (answer == vb::vbCancel) SetWarningsShown(false);
+}
+
+int particleCount() {
+    return std::max<int>(0, NumFitSpectra);
+}
+
+std::int16_t shownFlag(bool on) {
+    return on ? -1 : 0;
+}
+
+}  // namespace
+
+std::string FitFileName(std::int16_t sample, int spectrum) {
+    std::int16_t length = 3;
+    return SampleFileName(length, sample, "f") + SampleCode(static_cast<std::int16_t>(spectrum)) +
+           ".dat";
+}
+
+std::string SepSpecFileName(std::int16_t sample, int spectrum) {
+    std::int16_t length = 3;
+    return SampleFileName(length, sample, "X") + SampleCode(static_cast<std::int16_t>(spectrum)) +
+           ".dat";
+}
+
+std::string DataPath(const std::string& name) {
+    return platform::resolveCase(FilePath.empty() ? name : FilePath + "/" + name);
+}
+
+void OpeningLabels(FitSpectrumRec& rec) {
+    rec.DataLabel = rec.FileName + ".Expt";
+    rec.FitLabel = rec.FileName + ".Fit";
+}
+
+void ReloadLabels(FitSpectrumRec& rec, std::int16_t sample, int spectrum) {
+    const std::string stem = stemOf(FitFileName(sample, spectrum));
+    rec.DataLabel = stem + ".data";
+    rec.FitLabel = stem + ".fit";
+}
+
+bool Read01(const std::string& fileName, vb::Array<float>& Data1, vb::Array<float>& Data2,
+            std::int16_t& nchan) {
+    const std::string path = DataPath(fileName);
+    if (!platform::fileExists(path)) return false;
+    const std::optional<std::vector<std::string>> lines = platform::readLines(path);
+    std::size_t first = 0;
+    if (lines && !lines->empty() && holdsEngineMark(lines->front())) first = 6;
+    // A channel count must fit the 16-bit channel index.
+    if (!lines || lines->size() < first || lines->size() - first > 32767) {
+        read01Failed(fileName);
+        return false;
+    }
+    const int n = static_cast<int>(lines->size() - first);
+    if (n > 0) {
+        Data1.ReDim(0, n);
+        Data2.ReDim(0, n);
+        for (int k = 0; k < n; ++k) {
+            std::string text = (*lines)[first + static_cast<std::size_t>(k)];
+            std::string sep;
+            NextItem(text, sep);
+            Data1(k) = static_cast<float>(vb::Val(NextItem(text, sep)));
+            Data2(k) = static_cast<float>(vb::Val(NextItem(text, sep)));
+        }
+        FitFileMathCurve.ReDimPreserve(n);
+        FileMathData.Counts.ReDimPreserve(n);
+        FileMathChannels = static_cast<std::int16_t>(n);
+    }
+    nchan = static_cast<std::int16_t>(n - 1);
+    FitNchan = nchan;
+    return true;
+}
+
+void Read02(const std::string& fileName, std::string& buffer, std::int16_t& ncols) {
+    ncols = 0;
+    const std::string path = DataPath(fileName);
+    const std::optional<std::vector<std::string>> lines =
+        platform::fileExists(path) ? platform::readLines(path) : std::nullopt;
+    auto failed = [&] { ShowWarning("Can 't Open " + fileName, kRead02Title, 0); };
+    if (!lines || lines->empty()) return failed();
+    std::vector<std::string> items;
+    for (const std::string& line : *lines) appendItems(line, items);
+    if (!holdsEngineMark(items.front())) {
+        vb::MsgBox("filetype for file " + fileName + " not recognised as Separated Spectra type",
+                   vb::vbOKOnly);
+        return;
+    }
+    buffer.clear();
+    std::size_t k = 1;
+    while (k < items.size() && lower(items[k]).find("channel") == std::string::npos) ++k;
+    if (k + 1 >= items.size()) return failed();
+    ++k;
+    for (bool firstKept = true; k < items.size() && !isSumLine(items[k]); ++k) {
+        buffer += items[k] + '\n';
+        if (firstKept) {
+            std::string blank = " ";
+            ncols = NumItems(items[k], blank);
+            firstKept = false;
+        }
+    }
+}
+
+int FitSlot(int spectrum, bool fit) {
+    const int slot = 2 * spectrum + (fit ? 1 : 0);
+    return slot >= kFirstOverlaySlot ? slot + 2 : slot;
+}
+
+void GrowFitSlots(int count) {
+    const int highest = std::max(kLastOverlaySlot, count > 0 ? FitSlot(count - 1, true) : 0);
+    const int old = FitStyles.dimensioned() ? FitStyles.UBound() : -1;
+    if (old < highest) {
+        FitStyles.ReDimPreserve(highest);
+        for (int s = std::max(old + 1, kLastOverlaySlot + 1); s <= highest; ++s)
+            FitStyles(s) = FitStyles((s - kLastOverlaySlot - 1) % 40);
+    }
+    for (vb::Array<std::int16_t>* a : {&FitCurveOn, &FitCurveOnSaved})
+        if (!a->dimensioned() || a->UBound() < highest) a->ReDimPreserve(highest);
+}
+
+namespace {
+void showSpectra(bool all, int only) {
+    const int n = particleCount();
+    GrowFitSlots(n);
+    for (int i = 0; i < n; ++i) {
+        const std::int16_t on = shownFlag(all || i == only);
+        FitCurveOn(FitSlot(i, false)) = on;
+        FitCurveOn(FitSlot(i, true)) = on;
+    }
+}
+
+// The slots the stored flags cover: 0 to last, and both of every particle spectrum.
+template <class Step>
+void forStoredSlots(int last, Step step) {
+    const int n = particleCount();
+    GrowFitSlots(n);
+    last = std::min({last, kLastOverlaySlot, FitStyles.UBound(), FitCurveOn.UBound()});
+    for (int w = 0; w <= last; ++w) step(w);
+    for (int i = 0; i < n; ++i) {
+        const int data = FitSlot(i, false);
+        if (data > last) step(data);
+        step(FitSlot(i, true));
+    }
+}
+}  // namespace
+
+void ShowOnlySpectrum(int c) {
+    showSpectra(false, c);
+}
+
+void ShowAllSpectra() {
+    showSpectra(true, -1);
+}
+
+void ShownFromStyles() {
+    forStoredSlots(2 * ShowFlagsSize + 2,
+                   [](int w) { FitCurveOn(w) = shownFlag(FitStyles(w).Shown); });
+    FitCurveOnSaved = FitCurveOn;
+}
+
+void ShownToStyles() {
+    forStoredSlots(2 * ShowFlagsSize + 1, [](int w) { FitStyles(w).Shown = FitCurveOn(w) != 0; });
+}
+
+void PrepareRecords(bool reload) {
+    if (NSpec < 0) return;
+    if (!FitSpectra.dimensioned() || FitSpectra.UBound() < NSpec) FitSpectra.ReDimPreserve(NSpec);
+    const SampleRec* sample = CurSample >= 1 && static_cast<std::size_t>(CurSample) < Samples.size()
+                                  ? &Samples[static_cast<std::size_t>(CurSample)]
+                                  : nullptr;
+    for (int i = 0; i < NSpec; ++i) {
+        FitSpectrumRec& rec = FitSpectra(i);
+        rec.Charge = static_cast<float>(vb::Val(qvrcontrol().listItem(ListId::List5, i)));
+        rec.FileName = FitFileName(CurSample, i + 1);
+        if (reload)
+            ReloadLabels(rec, CurSample, i + 1);
+        else
+            OpeningLabels(rec);
+        const bool known = sample && static_cast<std::size_t>(i) < sample->Spectra.size();
+        rec.IsPIGE = vb::CBoolInt(known && sample->Spectra[static_cast<std::size_t>(i)].IsPIGE);
+        rec.IsPIXE = vb::CBoolInt(known && sample->Spectra[static_cast<std::size_t>(i)].IsPIXE);
+    }
+}
+
+namespace {
+// A result that could not be read: not drawn, no stale values.
+void markUnread(FitSpectrumRec& rec) {
+    rec.Data.Erase();
+    rec.Fit.Erase();
+    rec.Extra.Erase();
+    rec.LineNames.Erase();
+    rec.nchan = -1;
+}
+}  // namespace
+
+bool ReadSpectra() {
+    NumPIXESpectra = 0;
+    NumPIGESpectra = 0;
+    int others = 0;  // PIXE and PIGE spectra, read or not
+    bool fitted = false;
+    for (int j = 0; j < NSpec; ++j) {
+        FitSpectrumRec& rec = FitSpectra(j);
+        if (rec.IsPIXE || rec.IsPIGE) ++others;
+        if (rec.IsPIXE) {
+            AssignAssociation(rec, CurPIXESpectrum);
+            Mod::readPIXE();
+            if (CurPIXESpectrum.nchan < 0 || PIXEReadFailed) {
+                markUnread(rec);
+                continue;
+            }
+            ++NumPIXESpectra;
+            AssignAssociation(CurPIXESpectrum, rec);
+        } else if (rec.IsPIGE) {
+            if (ReadPIGE) ReadPIGE(rec);
+            if (!ReadPIGE || rec.nchan < 1) {
+                markUnread(rec);
+                continue;
+            }
+            ++NumPIGESpectra;
+        } else {
+            fitted = Read01(rec.FileName, rec.Data, rec.Fit, rec.nchan) || fitted;
+        }
+    }
+    NumFitSpectra = static_cast<std::int16_t>(NSpec - others);
+    return fitted;
+}
+
+void DimensionWarnings() {
+    if (!FitSpectra.dimensioned()) return;
+    const int n = std::min<int>(NumFitSpectra, FitSpectra.UBound() + 1);
+    for (int i = 1; i < n; ++i)
+        if (FitSpectra(i).nchan != FitSpectra(0).nchan)
+            ShowWarning("Warning: spectrum #" + std::to_string(i) + " has different dimension (" +
+                            std::to_string(FitSpectra(i).nchan) + ")from spectrum 0 (" +
+                            std::to_string(FitSpectra(0).nchan) + ")",
+                        "PlotFit.Form_Load", 0);
+}
+
+}  // namespace PlotFit
+}  // namespace Mod

@@ -1,0 +1,701 @@
+#include "frontend/plots/windows/plotfit.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "frontend/forms/vb.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/show_sample.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/plots/auto_range.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/pixe_chart.hpp"
+#include "frontend/plots/pixe_result.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/filemath_fit.hpp"
+#include "frontend/plots/windows/plot_pixe.hpp"
+#include "frontend/plots/windows/roifit.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
+#include "frontend/runtime/vb.hpp"
+#include "frontend/simulation/hand_shake.hpp"
+
+namespace {
+
+const char* const kAllCaption = "Plot all spectra plus fits";
+const char* const kOneCaption = "Plot  only  one spectrum plus fit";
+const char* const kQVRNames = "QVR names";
+const char* const kFileNames = "File names";
+const char* const kLoadTitle = "PlotFit.Form_Load";
+
+// The sizes of a minimised child, which are not kept.
+constexpr float kMinimisedWidth = 11400;
+constexpr float kMinimisedHeight = 1740;
+
+std::string numberText(float v) {
+    return Mod::Trim(vb::Str(v));
+}
+
+std::string lowerText(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Mod::WindowRectRec& place() {
+    return Mod::WindowRect(Mod::Win::plotfit);
+}
+
+const Mod::SampleRec* currentSample() {
+    if (Mod::CurSample < 1 || static_cast<std::size_t>(Mod::CurSample) >= Mod::Samples.size())
+        return nullptr;
+    return &Mod::Samples[static_cast<std::size_t>(Mod::CurSample)];
+}
+
+bool resultFileExists() {
+    const auto& exists = Mod::pixeReaderServices().ResultFileExists;
+    return exists && exists(Mod::CurSample);
+}
+
+// The next (step 1) or previous (step -1) entry of a chooser, wrapping round.
+void stepEntry(forms::ComboBox& box, int step) {
+    const int n = box.ListCount();
+    if (n <= 0) return;
+    box.setListIndex(((box.ListIndex() + step) % n + n) % n);
+}
+
+// Ctrl+N and Ctrl+P arrive as key codes; they go to the key handler as the characters 14
+// and 16 and no further.
+void ctrlStepKeys(forms::ComboBox& box, std::function<void(int&)> keyPress) {
+    box.KeyDown = [keyPress](int& code, int shift) {
+        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
+        int ascii = code == 'N' ? 14 : 16;
+        keyPress(ascii);
+        code = 0;
+    };
+}
+
+}  // namespace
+
+// What the other windows reach of the plot while it is loaded.
+struct plotfit::Links : Mod::DataFitPlotView, Mod::PIXEChooserView {
+    explicit Links(plotfit& w) : w(w) {}
+    void toggleRoIRedraw() override { toggle(w.Check1); }
+    void setPicturePointer(int pointer) override { w.Picture1.setMousePointer(pointer); }
+    int sepSpecChoice() const override { return w.Combo1.ListIndex(); }
+    void sepSpectra() override {
+        w.SepSpecOn = true;
+        toggle(w.Check3);
+        toggle(w.Check4);
+    }
+    void redraw() override { w.GraphUpdate(); }
+    int ListIndex() const override { return w.Combo3.ListIndex(); }
+    bool Enabled() const override { return w.Combo3.Enabled(); }
+    void setEnabled(bool on) override { w.Combo3.setEnabled(on); }
+    void setListIndex(int index) override { w.Combo3.setListIndex(index); }
+    plotfit& w;
+};
+
+void InstallPlotfitLinks() {
+    Mod::ResultWindowRefresh(Mod::Win::plotfit).refresh = [] {
+        forms::the<plotfit>().Command7_Click();
+    };
+    Simulation::plotfit().Show = [] { forms::the<plotfit>().Show(); };
+    Simulation::plotfit().Command7_Click = [] { forms::the<plotfit>().Command7_Click(); };
+}
+
+void OpenPlotfit() {
+    InstallPlotfitLinks();
+    plotfit& w = forms::the<plotfit>();
+    // The opening may have closed the window again (a sample it cannot show).
+    if (!forms::isLoaded<plotfit>()) return;
+    w.Show();
+    w.Command7_Click();
+}
+
+plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot", "&Plot")) {
+    InstallPlotfitLinks();
+    setCaption("QVR plot - Data Fit");
+    Picture1.setBackColor(forms::vbWindowBackground);
+    Picture1.setAutoRedraw(true);
+    Combo2.add(0);
+    Combo2.add(1);
+    Label5.add(0).setCaption(kAllCaption);
+    Label5.add(1).setCaption(kQVRNames);
+    for (int i : {0, 1}) {
+        Label5(i).setBorderStyle(1);
+        Label5(i).setAlignment(2);
+    }
+    Label13.setCaption("PIXE spectra and fits");
+    Command7.setCaption("Refresh");
+    Command9.setCaption("Exit");
+    Frame1.setCaption("");
+    XLabel.add(0).setCaption("Xmax");
+    XLabel.add(1).setCaption("Xmin");
+    for (forms::CheckBox* b : {&Check1, &Check2, &Check3, &Check4, &Check5}) b->setVisible(false);
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    Unloaded = [this](int&) { Form_Unload(); };
+    Command7.Click = [this] { Command7_Click(); };
+    Command9.Click = [this] { Command9_Click(); };
+    Check2.Click = [this] { Check2_Click(); };
+    Check3.Click = [this] { Check3_Click(); };
+    Combo1.Click = [this] { Combo1_Click(); };
+    Combo3.Click = [this] { Combo3_Click(); };
+    Combo3.Change = [this] { Combo3_Click(); };
+    Combo2.onLoad([this](forms::ComboBox& b) {
+        b.Click = [this, &b] { Combo2_Click(b.Index()); };
+        b.KeyPress = [this, &b](int& k) { Combo2_KeyPress(b.Index(), k); };
+        ctrlStepKeys(b, [this, &b](int& k) { Combo2_KeyPress(b.Index(), k); });
+    });
+    Label5.onLoad([this](forms::Label& l) { l.Click = [this, &l] { Label5_Click(l.Index()); }; });
+    Combo1.KeyPress = [this](int& k) { Combo1_KeyPress(k); };
+    Combo1.KeyDown = [](int& code, int) { code = 0; };
+    Combo3.KeyPress = [this](int& k) { Combo3_KeyPress(k); };
+    ctrlStepKeys(Combo3, [this](int& k) { Combo3_KeyPress(k); });
+    Label13.MouseDown = [this](int button, int shift, float, float) {
+        Label13_MouseDown(button, shift);
+    };
+}
+
+void plotfit::toggle(forms::CheckBox& box) {
+    box.setValue(box.Value() ? 0 : 1);
+}
+
+bool plotfit::Read01(const std::string& name, vb::Array<float>& Data1, vb::Array<float>& Data2,
+                     std::int16_t& nchan) {
+    vb::DoEvents();
+    const bool read = Mod::PlotFit::Read01(name, Data1, Data2, nchan);
+    if (read) mnuplot.setEnabled(true);
+    return read;
+}
+
+void plotfit::Read02(const std::string& name, std::string& buffer, std::int16_t& ncols) {
+    Mod::PlotFit::Read02(name, buffer, ncols);
+}
+
+void plotfit::GraphUpdate() {
+    Picture1.Cls();
+    if (Drawing) Drawing(*this);
+}
+
+void plotfit::installLinks() {
+    if (!links_) links_ = new Links(*this);
+    Mod::setDataFitPlot(links_);
+    Links* links = links_;
+    Mod::pixeChartServices().PlotfitCombo3 = [links] {
+        return static_cast<Mod::PIXEChooserView*>(links);
+    };
+}
+
+void plotfit::removeLinks() {
+    if (Mod::dataFitPlot() == links_) Mod::setDataFitPlot(nullptr);
+    Mod::pixeChartServices().PlotfitCombo3 = [] { return static_cast<Mod::PIXEChooserView*>(nullptr); };
+    delete links_;
+    links_ = nullptr;
+}
+
+void plotfit::fillChoosers() {
+    Combo1.Clear();
+    Combo3.Clear();
+    const Mod::SampleRec* sample = currentSample();
+    if (!sample) return;
+    const int n = std::min<int>(sample->NumSpectra, static_cast<int>(sample->Spectra.size()));
+    for (int j = 0; j < n; ++j) {
+        const Mod::SpectrumRec& s = sample->Spectra[static_cast<std::size_t>(j)];
+        if (s.IsPIGE) continue;
+        (s.IsPIXE ? Combo3 : Combo1).AddItem(s.DataFile);
+    }
+}
+
+void plotfit::Form_Load() {
+    if (!Enabled()) {
+        Unload();
+        return;
+    }
+    int iz = 0;
+    int j = 0;
+    try {
+        vb::DoEvents();
+        setEnabled(false);
+        Move(0, 2600, 12000, 6900);
+        Mod::WindowRectRec& rect = place();
+        if (rect.Left != 0) setLeft(static_cast<float>(rect.Left));
+        if (rect.Top != 0) setTop(static_cast<float>(rect.Top));
+        if (rect.Height != 0) setHeight(static_cast<float>(rect.Height));
+        setEnabled(true);
+        if (rect.Width != 0) setWidth(static_cast<float>(rect.Width));
+        rect.Open = true;
+        installLinks();
+        ++iz;
+        if (Mod::StartingUp) return;
+
+        setCaption(Caption() + ":  Sample " + std::to_string(Mod::CurSample));
+        if (!Mod::FitRoISSU) {
+            Mod::RoIChanSaved.ReDim(0, 12);
+            for (j = 0; j <= 12 && j <= Mod::FitRoIChannels.UBound(); ++j)
+                Mod::RoIChanSaved(j) = Mod::FitRoIChannels(j);
+            for (j = 0; j <= 5; ++j) Mod::RoifssuOrder(j) = static_cast<std::int16_t>(j);
+        }
+        ++iz;
+        Normalised = false;
+        LogY = false;
+        Mod::FitRoIPileupCorrected = false;
+        PlotLeft = 885;
+        PlotTop = 620;
+        PlotHeight = 3900;
+        PlotWidth = 4096;
+        ChanStep = 8;
+        AutoMax = Mod::FitAutoMaxKept;
+        mnuplot.setEnabled(false);
+        SepSpecOn = false;
+        if (!(Mod::FitXmax[0] >= 0)) {
+            Mod::FitXmin[0] = 0;
+            Mod::FitXmax[0] = 512;
+            Mod::FitYmin = 0;
+        }
+        NormCharge = 10;
+        Text1.setText(numberText(Mod::FitXmax[0]));
+        Text2.setText(numberText(Mod::FitXmin[0]));
+        ++iz;
+        try {
+            const Mod::PlotFont& font = Mod::FitFont;
+            if (!font.Name.empty()) Picture1.setFontName(font.Name);
+            Picture1.setFontBold(font.Bold);
+            if (font.Size > 6) Picture1.setFontSize(font.Size);
+            Picture1.setFontItalic(font.Italic);
+            forms::FontSpec f = Picture1.Font();
+            f.Strikethru = font.Strikethru;
+            f.Underline = font.Underline;
+            Picture1.setFont(f);
+            forms::Printer().setFont(Picture1.Font());
+        } catch (const std::exception&) {
+        }
+        ++iz;
+        Mod::SepSpecCols = 0;
+        Mod::SepSpecText.clear();
+
+        fillChoosers();
+        Combo3.setEnabled(false);
+        if (Combo1.ListCount() > 0) Combo1.setListIndex(0);
+        if (Combo3.ListCount() > 0) Combo3.setListIndex(0);
+        const Mod::SampleRec* sample = currentSample();
+        const bool pixe = sample && sample->HasPIXE;
+        Combo3.setEnabled(pixe);
+        Label13.setEnabled(pixe);
+        ++iz;
+        Label5_Click(1);
+        Label5_Click(0);
+        ++iz;
+
+        if (!Mod::BatchName.empty()) {
+            Mod::PlotFit::PrepareRecords(false);
+            // A child window shows as it loads, so its files are read here.
+            const bool shown = Visible() || isMdiChild();
+            for (j = 0; j < Mod::NSpec; ++j) {
+                Mod::FitSpectrumRec& rec = Mod::FitSpectra(j);
+                if (j >= Mod::NumFitSpectra || !shown) continue;
+                if (rec.IsPIGE || rec.IsPIXE) {
+                    Mod::ShowWarning("Code error:  #particle spectra (" +
+                                         std::to_string(Mod::NumFitSpectra) +
+                                         ") incorrect, spectrum " + std::to_string(j + 1) +
+                                         " is either PIGE or PIXE",
+                                     kLoadTitle, 0);
+                    Unload();
+                    return;
+                }
+                Read01(rec.FileName, rec.Data, rec.Fit, rec.nchan);
+            }
+            // The range once every spectrum is read: a record not yet read would warn.
+            if (shown && Mod::NumFitSpectra > 0) {
+                Mod::SetAutoFit(0, false, false, false);
+                Ycpc = std::max(Ycpc, Mod::FitYmax);
+            }
+            ++iz;
+            Mod::PlotFit::DimensionWarnings();
+            Mod::PlotFit::ShownFromStyles();
+        }
+        ++iz;
+        Mod::CurveStyle& poly = Mod::FitStyles(42);
+        poly.Shown = false;
+        poly.LineStyle = 0;
+        poly.LineWidth = 1;
+        poly.Symbol = 6;
+        vb::DoEvents();
+    } catch (const std::exception&) {
+        vb::MsgBox("Unexpected error (PlotFit.Form_Load): iz= " + std::to_string(iz) +
+                       "; j= " + std::to_string(j),
+                   vb::vbOKOnly);
+        Unload();
+    }
+}
+
+void plotfit::Check2_Click() {
+    Mod::SepSpecCols = 0;
+    Mod::SepSpecText.clear();
+    const bool dialogNames = DialogFitNames;
+    DialogFitNames = false;
+    if (Mod::BatchName.empty()) return;
+    try {
+        fillChoosers();
+        const Mod::SampleRec* sample = currentSample();
+        const int spectra = sample ? sample->NumSpectra : 0;
+        if (spectra > 0 && Combo1.ListCount() > 0)
+            Combo1.setListIndex(LastSpectrum % Combo1.ListCount());
+        const bool pixe = sample && sample->HasPIXE;
+        Label13.setEnabled(pixe);
+        Combo3.setEnabled(pixe);
+        if (pixe) Label13.setVisible(true);
+
+        Mod::NSpec = static_cast<std::int16_t>(spectra);
+        if (Mod::NSpec < 1) throw vb::RuntimeError(9, "no spectra");
+        std::vector<std::string> kept;
+        if (dialogNames)
+            for (int i = 0; i < Mod::NSpec && i <= Mod::FitSpectra.UBound(); ++i)
+                kept.push_back(Mod::FitSpectra(i).FileName);
+        Mod::PlotFit::PrepareRecords(true);
+        const bool oneSpectrum = Label5(1).Visible();
+        if (oneSpectrum) {
+            Label5_Click(1);
+            Label5_Click(1);
+        }
+        // The names the fit-file dialog chose are the files read.
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            Mod::FitSpectra(static_cast<int>(i)).FileName = kept[i];
+        vb::DoEvents();
+        if (Mod::PlotFit::ReadSpectra()) mnuplot.setEnabled(true);
+        Mod::PlotFit::GrowFitSlots(Mod::NumFitSpectra);
+        GraphUpdate();
+        if (oneSpectrum) {
+            Label5_Click(0);
+            Label5_Click(0);
+        }
+    } catch (const std::exception&) {
+        if (Mod::WarningsShown)
+            vb::MsgBox("Unexpected error, NSpec<0", vb::vbOKOnly, "PlotFit.Check2 code error");
+    }
+}
+
+void plotfit::Command7_Click() {
+    const std::string cap = Caption();
+    const std::size_t colon = cap.find(':');
+    setCaption((colon == std::string::npos ? std::string() : cap.substr(0, colon + 1)) +
+               "  Sample " + std::to_string(Mod::CurSample));
+
+    const bool roiOpen = Mod::ROIfitOpen() && forms::isLoaded<ROIfit>();
+    int roiState = forms::vbNormal;
+    std::array<int, 12> edges{};
+    if (roiOpen) {
+        ROIfit& r = forms::the<ROIfit>();
+        roiState = r.WindowState();
+        for (int i = 0; i < 12; ++i)
+            edges[static_cast<std::size_t>(i)] =
+                static_cast<int>(std::lround(vb::Val(r.Text4(i).Text())));
+    }
+    if (!Check5.Value()) SepSpecOn = false;
+    int c = 0;
+    const bool pixeKept = Mod::PIXEShown && resultFileExists();
+    if (pixeKept) c = Combo3.ListIndex();
+
+    Check2_Click();
+
+    if (roiOpen) {
+        ROIfit& r = forms::the<ROIfit>();
+        r.Show();
+        r.setWindowState(roiState);
+        const bool input = r.BoxInputActive;
+        r.BoxInputActive = true;
+        for (int i = 0; i < 12; ++i) {
+            r.Text4(i).setText(vb::Str(edges[static_cast<std::size_t>(i)]));
+            r.Text4Change(i);
+        }
+        r.BoxInputActive = input;
+    }
+    if (pixeKept && Combo3.ListCount() > 0) {
+        if (c < Combo3.ListCount() && c >= 0)
+            Combo3.setListIndex(c);
+        else if (c >= 0)
+            Combo3.setListIndex(0);
+    }
+}
+
+void plotfit::Combo1_Click() {
+    if (!Combo1.Enabled() || Combo1.ListCount() == 0) return;
+    auto quietly = [](auto step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    LastSpectrum = std::max(0, Combo1.ListIndex());
+    if (SepSpecOn) {
+        quietly([this] { toggle(Check3); });
+        quietly([this] { toggle(Check4); });
+    }
+    if (Label5(0).Caption().find("spectrum") != std::string::npos) return;
+    Combo1.setEnabled(false);
+    for (int k : {0, 1}) {
+        forms::ComboBox& b = Combo2(k);
+        b.setEnabled(false);
+        quietly([&] {
+            if (b.ListIndex() >= 0) b.setListIndex(Combo1.ListIndex());
+        });
+        b.setEnabled(true);
+    }
+    Combo1.setEnabled(true);
+}
+
+int plotfit::chooserInUse() const {
+    return Label5(1).Caption() == kFileNames ? 1 : 0;
+}
+
+void plotfit::Combo2_Click(int index) {
+    forms::ComboBox& box = Combo2(index);
+    if (!box.Enabled()) return;
+    try {
+        box.setEnabled(false);
+        if (Combo1.ListIndex() >= 0) Combo1.setListIndex(box.ListIndex());
+        box.setEnabled(true);
+        Mod::PlotFit::ShowOnlySpectrum(Combo2(chooserInUse()).ListIndex());
+        toggle(Check4);
+    } catch (const std::exception&) {
+        box.setEnabled(true);
+        vb::MsgBox("Unexpected Combo2 error");
+    }
+}
+
+void plotfit::labelCaption0(const std::string& caption) {
+    Label5(0).setCaption(caption);
+    Label5(0).setToolTipText("Press this button to " + lowerText(caption));
+}
+
+void plotfit::Label5_Click(int index) {
+    auto quietly = [](auto step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    if (index == 0) {
+        const std::string cap = Label5(0).Caption();
+        if (cap == kOneCaption) {
+            Mod::FitCurveOnSaved = Mod::FitCurveOn;
+            labelCaption0(kAllCaption);
+            const int k = Combo2(1).Enabled() ? 1 : 0;
+            forms::ComboBox& box = Combo2(k);
+            box.setVisible(true);
+            box.setEnabled(true);
+            if (Check5.Value()) {
+                Label5_Click(1);
+                Label5_Click(1);
+            }
+            quietly([&] {
+                if (box.ListCount() > 0) box.setListIndex(Combo1.ListIndex());
+            });
+            Combo2(1 - k).setVisible(false);
+            Combo2(1 - k).setEnabled(false);
+            Label5(1).setVisible(true);
+            quietly([&] { Mod::PlotFit::ShowOnlySpectrum(box.ListIndex()); });
+        } else if (cap == kAllCaption) {
+            quietly([] { Mod::FitCurveOn = Mod::FitCurveOnSaved; });
+            labelCaption0(kOneCaption);
+            Combo2(0).setVisible(false);
+            Combo2(1).setVisible(false);
+            Label5(1).setVisible(false);
+            quietly([] { Mod::PlotFit::ShowAllSpectra(); });
+        }
+        quietly([this] { toggle(Check4); });
+        return;
+    }
+    const int c = Combo1.ListIndex();
+    const bool toFileNames = Label5(1).Caption() == kQVRNames;
+    if (toFileNames || Label5(1).Caption() == kFileNames) {
+        const int in = toFileNames ? 1 : 0;
+        Label5(1).setCaption(toFileNames ? kFileNames : kQVRNames);
+        Combo2(in).setVisible(true);
+        Combo2(in).setEnabled(true);
+        quietly([&] {
+            if (Combo2(in).ListCount() > 0) Combo2(in).setListIndex(c);
+        });
+        Combo2(1 - in).setVisible(false);
+        Combo2(1 - in).setEnabled(false);
+    }
+    const int k = Combo2(1).Enabled() ? 1 : 0;
+    forms::ComboBox& box = Combo2(k);
+    box.Clear();
+    box.setVisible(true);
+    box.setEnabled(true);
+    for (int i = 0; i < Mod::NumFitSpectra; ++i) {
+        if (k == 0) {
+            const std::string name = Mod::PlotFit::FitFileName(Mod::CurSample, i + 1);
+            quietly([&] { Mod::FitSpectra(i).FileName = name; });
+            box.AddItem(name);
+        } else {
+            box.AddItem(Mod::qvrcontrol().listItem(Mod::ListId::List1, i));
+        }
+    }
+    quietly([&] {
+        if (box.ListCount() > 0) box.setListIndex(LastSpectrum % box.ListCount());
+    });
+    quietly([&] { Mod::PlotFit::ShowOnlySpectrum(box.ListIndex()); });
+    quietly([this] { toggle(Check4); });
+}
+
+void plotfit::Combo3_Click() {
+    if (!Combo3.Enabled() || !resultFileExists()) return;
+    const bool pending = Mod::PIXEReadFailed;
+    const bool shown = Mod::PIXEShown;
+    const bool chartUp = Mod::PlotPIXEOpen() && forms::isLoaded<Plot_PIXE>();
+    if (chartUp) {
+        Plot_PIXE& chart = forms::the<Plot_PIXE>();
+        if (chart.Visible() && chart.WindowState() == forms::vbNormal && Combo3.ListCount() > 0 &&
+            chart.Combo1.ListCount() > 0) {
+            chart.Combo1.setListIndex(Combo3.ListIndex());
+            return;
+        }
+    }
+    if (const Mod::SampleRec* sample = currentSample()) {
+        const std::string chosen = Combo3.Text();
+        for (std::size_t s = 0; s < sample->Spectra.size(); ++s)
+            if (sample->Spectra[s].DataFile == chosen) {
+                Mod::CurPIXESpectrum.FileName =
+                    Mod::PlotFit::FitFileName(Mod::CurSample, static_cast<int>(s) + 1);
+                break;
+            }
+    }
+    // The chart's reader; the chart itself is touched only while it is loaded.
+    Mod::readPIXE();
+    if (!Mod::PIXEReadFailed) {
+        if (Mod::initPIXEarray()) {
+            Mod::ShowWarning("Unexpected error initialising PIXE():  PIXEi = " +
+                                 std::to_string(Mod::PIXEi),
+                             "PlotFit.Combo3 error", 0);
+        } else if (forms::isLoaded<Plot_PIXE>()) {
+            Plot_PIXE& chart = forms::the<Plot_PIXE>();
+            int found = chart.Combo1.ListCount() > 0 ? 0 : -1;
+            for (int i = 0; i < chart.Combo1.ListCount(); ++i)
+                if (chart.Combo1.List(i) == Mod::CurPIXESpectrum.FileName) found = i;
+            if (found >= 0) chart.Combo1.setListIndex(found);
+            Mod::PIXEShown = shown;
+            if (shown) chart.Show();
+        }
+    }
+    Mod::PIXEReadFailed = pending;
+}
+
+void plotfit::Label13_MouseDown(int button, int shift) {
+    try {
+        if (button == forms::vbLeftButton && shift == 0) {
+            if (Mod::PlotPIXEOpen() && forms::isLoaded<Plot_PIXE>()) {
+                forms::the<Plot_PIXE>().Combo1.setListIndex(Combo3.ListIndex());
+            } else if (resultFileExists()) {
+                Mod::dlg_FileName = Combo3.Text();
+                OpenPlotPIXE();
+            }
+        } else if (button == forms::vbLeftButton && shift == forms::vbShiftMask) {
+            stepEntry(Combo3, 1);
+        } else if (button == forms::vbRightButton && shift == forms::vbShiftMask) {
+            stepEntry(Combo3, -1);
+        }
+    } catch (const std::exception&) {
+        vb::MsgBox("Unknown error", vb::vbOKOnly, "PlotFit.Label13_MouseDown");
+    }
+}
+
+void plotfit::Combo1_KeyPress(int& KeyAscii) {
+    KeyAscii = 0;
+}
+
+void plotfit::stepChooser(forms::ComboBox& box, int& KeyAscii) {
+    if (KeyAscii == 14)
+        stepEntry(box, 1);
+    else if (KeyAscii == 16)
+        stepEntry(box, -1);
+    KeyAscii = 0;
+}
+
+void plotfit::Combo2_KeyPress(int index, int& KeyAscii) {
+    stepChooser(Combo2(index), KeyAscii);
+    Combo2(index).SetFocus();
+}
+
+void plotfit::Combo3_KeyPress(int& KeyAscii) {
+    stepChooser(Combo3, KeyAscii);
+}
+
+void plotfit::Check3_Click() {
+    const bool dialogName = DialogSepSpecName;
+    DialogSepSpecName = false;
+    if (Combo1.ListCount() == 0 || Combo1.ListIndex() < 0) return;
+    const int k = Combo1.ListIndex() + 1;
+    if (!dialogName) {
+        Mod::SepSpecFile = Mod::PlotFit::SepSpecFileName(Mod::CurSample, k);
+        const Mod::SampleRec* sample = currentSample();
+        if (sample && static_cast<std::size_t>(k) <= sample->Spectra.size())
+            Mod::SepSpecCharge = sample->Spectra[static_cast<std::size_t>(k - 1)].Charge;
+    }
+    Read02(Mod::SepSpecFile, Mod::SepSpecText, Mod::SepSpecCols);
+    // A read without columns keeps the separated spectra's styles.
+    if (Mod::SepSpecCols > 0) Mod::SepSpecStyles.ReDimPreserve(Mod::SepSpecCols);
+}
+
+void plotfit::Form_Resize() {
+    if (!Enabled()) return;
+    try {
+        Mod::WindowRectRec& rect = place();
+        const float w = Width();
+        const float h = Height();
+        if (w != kMinimisedWidth) rect.Width = static_cast<std::int32_t>(std::lround(w));
+        if (h != kMinimisedHeight) rect.Height = static_cast<std::int32_t>(std::lround(h));
+        if (w == kMinimisedWidth || h == kMinimisedHeight) return;
+        const float H = static_cast<float>(rect.Height);
+        // The client area is narrower than the window by its borders.
+        Picture1.Move(0, 0, std::min(w - 15, ScaleWidth()), std::max(H - 1860, 300.0f));
+        Picture1.Scale(0, 0, 6700, 5000);
+        const float row1 = H - 1740, row3 = H - 1020;
+        Label5(0).Move(120, row1, 2900, 285);
+        Label5(1).Move(3140, row1, 1300, 285);
+        Label13.Move(6960, row1, 2000, 285);
+        Command7.Move(120, row3, 1000, 375);
+        Command9.Move(1200, row3, 1000, 375);
+        Combo1.Move(2340, row3, 2200, 315);
+        Combo2(0).Move(4620, row3, 2200, 315);
+        Combo2(1).Move(4620, row3, 2200, 315);
+        Combo3.Move(6960, row3, 2200, 315);
+        Frame1.Move(9360, H - 1850, 2280, 1200);
+        XLabel(0).Move(120, 300, 600, 255);
+        Text1.Move(780, 270, 1320, 315);
+        XLabel(1).Move(120, 720, 600, 255);
+        Text2.Move(780, 690, 1320, 315);
+        GraphUpdate();
+    } catch (const std::exception&) {
+    }
+}
+
+void plotfit::Command9_Click() {
+    Mod::PlotFit::ShownToStyles();
+    if (Mod::ROIfitOpen()) forms::Unload<ROIfit>();
+    forms::Unload<FileMath_Fit>();
+    forms::Unload<Plot_PIXE>();
+    Mod::ROIfitRect().Open = false;
+    Unload();
+}
+
+void plotfit::Form_Unload() {
+    Mod::WindowRectRec& rect = place();
+    rect.Left = static_cast<std::int32_t>(std::lround(Left()));
+    rect.Top = static_cast<std::int32_t>(std::lround(Top()));
+    rect.Height = static_cast<std::int32_t>(std::lround(Height()));
+    rect.Width = static_cast<std::int32_t>(std::lround(Width()));
+    rect.Open = false;
+    Mod::FitAutoMaxKept = AutoMax;
+    forms::Unload<ROIfit>();
+    removeLinks();
+}

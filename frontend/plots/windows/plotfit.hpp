@@ -1,0 +1,103 @@
+#pragma once
+// plotfit, "QVR plot - Data Fit": the measured and fitted counts of every particle spectrum
+// of the current sample, read from the engine's fitted-spectrum files; choosers of one
+// spectrum, of its name kind and of the sample's PIXE results, the separated spectra of the
+// chosen spectrum, Refresh and Exit. The drawing itself is installed through Drawing.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "frontend/forms/control_array.hpp"
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/lists.hpp"
+#include "frontend/forms/picture.hpp"
+#include "frontend/runtime/array.hpp"
+
+struct plotfit : forms::Form {
+    forms::PictureBox Picture1{*this, "Picture1"};
+    forms::ComboBox Combo1{*this, "Combo1", 2};
+    forms::ControlArray<forms::ComboBox> Combo2{*this, "Combo2"};
+    forms::ComboBox Combo3{*this, "Combo3", 2};
+    forms::ControlArray<forms::Label> Label5{*this, "Label5"};
+    forms::Label Label13{*this, "Label13"};
+    forms::CommandButton Command7{*this, "Command7"};
+    forms::CommandButton Command9{*this, "Command9"};
+    forms::Frame Frame1{*this, "Frame1"};
+    forms::TextBox Text1{Frame1, "Text1"};  // FitXmax
+    forms::TextBox Text2{Frame1, "Text2"};  // FitXmin
+    forms::ControlArray<forms::Label> XLabel{Frame1, "XLabel"};  // "Xmax", "Xmin"
+    // Hidden boxes run as procedures: Check1 RoI rectangles, Check2 full reload, Check3 the
+    // separated spectra, Check4 full redraw, Check5 separated spectra kept on Refresh.
+    forms::CheckBox Check1{*this, "Check1"};
+    forms::CheckBox Check2{*this, "Check2"};
+    forms::CheckBox Check3{*this, "Check3"};
+    forms::CheckBox Check4{*this, "Check4"};
+    forms::CheckBox Check5{*this, "Check5"};
+    forms::Menu& mnuplot;
+
+    // Public values of the drawing.
+    float Ycpc = 0;
+    float logYcpc = 0;
+
+    // Form state the opening sets (the drawing reads it).
+    bool Normalised = false;
+    bool LogY = false;
+    bool AutoMax = true;
+    bool SepSpecOn = false;
+    float NormCharge = 10;
+    std::int16_t ChanStep = 8;
+    float PlotLeft = 885, PlotTop = 620, PlotHeight = 3900, PlotWidth = 4096;
+    // The particle spectrum last chosen in Combo1.
+    int LastSpectrum = 0;
+    // A file name a dialog has set for the next reload (Check2) or separated-spectra read
+    // (Check3); each handler takes it once.
+    bool DialogFitNames = false;
+    bool DialogSepSpecName = false;
+
+    // The drawing of the plot (axes, curves, overlays); called by GraphUpdate.
+    static inline std::function<void(plotfit&)> Drawing;
+
+    plotfit();
+
+    void Command7_Click();  // Refresh
+    void Command9_Click();  // Exit
+    void Check2_Click();    // full reload
+    void Check3_Click();    // separated spectra of Combo1's spectrum
+    void Combo1_Click();
+    void Combo2_Click(int index);
+    void Label5_Click(int index);
+    void Combo3_Click();
+    void Label13_MouseDown(int button, int shift);
+    void Combo1_KeyPress(int& KeyAscii);
+    void Combo2_KeyPress(int index, int& KeyAscii);
+    void Combo3_KeyPress(int& KeyAscii);
+    // Clears the picture and draws it again.
+    void GraphUpdate();
+    // Inverts a hidden box, which runs its handler.
+    static void toggle(forms::CheckBox& box);
+
+    bool Read01(const std::string& name, vb::Array<float>& Data1, vb::Array<float>& Data2,
+                std::int16_t& nchan);
+    void Read02(const std::string& name, std::string& buffer, std::int16_t& ncols);
+
+  private:
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload();
+    void fillChoosers();
+    void labelCaption0(const std::string& caption);
+    void stepChooser(forms::ComboBox& box, int& KeyAscii);
+    int chooserInUse() const;
+    void installLinks();
+    void removeLinks();
+    struct Links;
+    Links* links_ = nullptr;
+};
+
+// View QVR > "&Data Fit" and the toolbar key "Fit": shows the window and runs its Refresh.
+void OpenPlotfit();
+// The sample display's refresh of the open plot and the simulation windows' hand-shake;
+// the window installs them when it is created, and the start-up may call it earlier.
+void InstallPlotfitLinks();
