@@ -408,9 +408,9 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 continue;
             }
             // The path cell follows its trajectories along several directions: its sub-band
-            // is cut into slices that hold equal shares of them, counted by their cross
-            // sections, and each slice is followed along its own middle direction with its own
-            // cross sections. (Near the surface plane the path length changes steeply with the
+            // is cut into slices of equal polar width, and each slice is followed along the
+            // middle of its trajectories (counted by their cross sections) with its own cross
+            // sections. (Near the surface plane the path length changes steeply with the
             // direction, and near a cut-off the cross sections change by orders of magnitude
             // across a sub-band: one direction for the whole sub-band stood for paths that
             // were not there, and the yield of path cells moved by several percent with every
@@ -450,9 +450,9 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
             const float moved = std::clamp(weights.at(0.5f), ps, pe);
             INTEGRA_CS_J(ps, pe - ps, phi0, dphi, k, DsCellCut::centre);
             if (kept_parts > 0) {
-                // The cell itself (its importance and the cross sections the calculation reads
-                // when it does not take the slices) is the whole sub-band along its first slice
-                // kept or its middle direction.
+                // The cell itself (its importance, and what the grid's other readers see) is
+                // the whole sub-band along the middle of its trajectories, or along its first
+                // slice kept when that middle lies within the limits.
                 const float p = ds_beyond_path_limits(grid_event1_angle(moved, phi(k)),
                                                       SCAT2(moved, phi(k)))
                                     ? nudged(moved)
