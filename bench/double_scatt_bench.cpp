@@ -100,6 +100,15 @@ bool time_in_scratch_folder(benchmark::State& state) {
     return true;
 }
 
+// Counts between lo and hi keV: channel n holds the energies from 2 (n - 1) to 2 n keV.
+double window_sum(double lo, double hi) {
+    double sum = 0.0;
+    for (std::int32_t ch = static_cast<std::int32_t>(lo / 2.0) + 1;
+         ch <= static_cast<std::int32_t>(hi / 2.0) && ch <= kChannels; ++ch)
+        sum += counts(ch);
+    return sum;
+}
+
 void BM_DoubleScattNormal(benchmark::State& state) {
     ds_sample(static_cast<float>(state.range(0)));
     time_in_scratch_folder(state);
@@ -118,21 +127,50 @@ void BM_DoubleScattGrid(benchmark::State& state) {
         np(1) = kept;
         return;
     }
-    // Channel n holds the energies from 2 (n - 1) to 2 n keV.
-    const auto window = [](double lo, double hi) {
-        double sum = 0.0;
-        for (std::int32_t ch = static_cast<std::int32_t>(lo / 2.0) + 1;
-             ch <= static_cast<std::int32_t>(hi / 2.0) && ch <= kChannels; ++ch)
-            sum += counts(ch);
-        return sum;
-    };
-    state.counters["w400_800"] = window(400.0, 800.0);
-    state.counters["w800_1200"] = window(800.0, 1200.0);
-    state.counters["w1200_1600"] = window(1200.0, 1600.0);
-    state.counters["w1600_1900"] = window(1600.0, 1900.0);
+    state.counters["w400_800"] = window_sum(400.0, 800.0);
+    state.counters["w800_1200"] = window_sum(800.0, 1200.0);
+    state.counters["w1200_1600"] = window_sum(1200.0, 1600.0);
+    state.counters["w1600_1900"] = window_sum(1600.0, 1900.0);
     np(1) = kept;
 }
 BENCHMARK(BM_DoubleScattGrid)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The same grids for a grazing exit: scattering angle 100 degrees, the detector 80 degrees from
+// the normal (10 degrees above the surface plane), where most of the contribution below the
+// surface edge comes from trajectories whose second event lies inside the cut-off.
+void BM_DoubleScattGridGrazing(benchmark::State& state) {
+    ds_sample(100.0f);
+    const std::int32_t kept = np(1);
+    const float theta = exp_par(7, 1), beta = exp_par(9, 1), g2 = factg2(1);
+    const bool grazing = ds_grazing(1);
+    const auto restore = [&] {
+        np(1) = kept;
+        exp_par(7, 1) = theta;
+        exp_par(9, 1) = beta;
+        factg2(1) = g2;
+        ds_grazing(1) = grazing;
+    };
+    np(1) = static_cast<std::int32_t>(state.range(0));
+    exp_par(7, 1) = 100.0f * kPi / 180.0f;
+    exp_par(9, 1) = 80.0f * kPi / 180.0f;
+    factg2(1) = 0.001f / std::cos(exp_par(9, 1));
+    ds_grazing(1) = true;
+    if (!time_in_scratch_folder(state)) {
+        restore();
+        return;
+    }
+    state.counters["w600_1000"] = window_sum(600.0, 1000.0);
+    state.counters["w1000_1400"] = window_sum(1000.0, 1400.0);
+    state.counters["w1400_1780"] = window_sum(1400.0, 1780.0);
+    state.counters["w1780_1880"] = window_sum(1780.0, 1880.0);
+    restore();
+}
+BENCHMARK(BM_DoubleScattGridGrazing)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)

@@ -133,33 +133,42 @@ void DOUBLE_SCATT_CALC() {
         const float e_in = ein1(j);
         for (std::int32_t k = 1; k <= cells; ++k) {
             if (!do_cross_sec(k) || !(do_ds(k) || do_ds_path(k))) continue;
-            const bool inwards = inwards_sample(k);
-            LAYERM_SAMPLE(j, inwards, k);
-            ELOSS_SAMPLE(j, k);
-            if (ultrathin) ep.MS(j, k, filled);
-            for (std::int32_t e1 = nels1(1); e1 <= nels2(1); ++e1) {
-                if (!first_scatterer(e1) || !(cp1(j, e1) > 0.0f)) continue;
-                const float v = SCREEN1(e1, e_in, k);
-                ELOSS_OUT(e1, k);
-                float w1 = sig1(e1, k) * v * cp1(j, e1) * ntot1(j) * f_remaining(j) / (e_in * e_in);
-                if (!sigmacalc(e1, g, 1) && ruth_corr1) {
-                    const std::int32_t ie = std::clamp(
-                        static_cast<std::int32_t>(std::max(0.0f, e_in / scross(g) + 0.5f)), 0,
-                        icross);
-                    w1 *= nonrutcs_ds(e1, ie, g);
-                }
-                const std::int32_t n = std::min(nlays2_el(e1), ds_work_max - 1);
-                for (std::int32_t e2 = nels1(2); e2 <= nels2(2); ++e2) {
-                    if (!(inwards ? forward(e1, e2) : backward(e1, e2))) continue;
-                    w1_ds = w1;
-                    for (std::int32_t i = 1; i <= n; ++i) {
-                        scater_ds(i) = cp2(i, e2) * ntot2(i);
-                        evals_ds(i) = eout2(i, e2);
+            // A path cell is followed slice by slice of its sub-band, each along its own
+            // direction; a cell across a cut-off line along its direction and then slice by
+            // slice of its path part; any other cell along its one direction.
+            const std::int32_t parts = ds_path_parts(k);
+            for (std::int32_t q = parts > 0 && !do_ds(k) ? 1 : 0; q <= parts; ++q) {
+                if (parts > 0) ds_use_path_part(k, q, domega_ds, norm_ds);
+                const bool inwards = inwards_sample(k);
+                LAYERM_SAMPLE(j, inwards, k);
+                ELOSS_SAMPLE(j, k);
+                if (ultrathin) ep.MS(j, k, filled);
+                for (std::int32_t e1 = nels1(1); e1 <= nels2(1); ++e1) {
+                    if (!first_scatterer(e1) || !(cp1(j, e1) > 0.0f)) continue;
+                    const float v = SCREEN1(e1, e_in, k);
+                    ELOSS_OUT(e1, k);
+                    float w1 = sig1(e1, k) * v * cp1(j, e1) * ntot1(j) * f_remaining(j) /
+                               (e_in * e_in);
+                    if (!sigmacalc(e1, g, 1) && ruth_corr1) {
+                        const std::int32_t ie = std::clamp(
+                            static_cast<std::int32_t>(std::max(0.0f, e_in / scross(g) + 0.5f)), 0,
+                            icross);
+                        w1 *= nonrutcs_ds(e1, ie, g);
                     }
-                    if (n >= 1) evals_ds(n + 1) = evals_ds(n);
-                    EXPAND_DS(j, e1, e2, k);
+                    const std::int32_t n = std::min(nlays2_el(e1), ds_work_max - 1);
+                    for (std::int32_t e2 = nels1(2); e2 <= nels2(2); ++e2) {
+                        if (!(inwards ? forward(e1, e2) : backward(e1, e2))) continue;
+                        w1_ds = w1;
+                        for (std::int32_t i = 1; i <= n; ++i) {
+                            scater_ds(i) = cp2(i, e2) * ntot2(i);
+                            evals_ds(i) = eout2(i, e2);
+                        }
+                        if (n >= 1) evals_ds(n + 1) = evals_ds(n);
+                        EXPAND_DS(j, e1, e2, k);
+                    }
                 }
             }
+            if (parts > 0) ds_use_path_part(k, 0, domega_ds, norm_ds);
         }
         const std::int32_t sum = trend_sum();
         if (sum == sum_prev && sum != 0 && reallayer1(j) == nlay) break;

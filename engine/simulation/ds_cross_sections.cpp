@@ -119,20 +119,28 @@ bool cell_point_outside_cutoff(float psi, float phi, float cut) {
 // Sub-cells per side of the fine rule of a cell across a cut-off line.
 constexpr std::int32_t kFineRule = 32;
 
+std::vector<DsPathSlice> path_slices;
+
 // Cross sections of cell j over its part outside both cut-offs, by the midpoint rule on
 // kFineRule x kFineRule sub-cells of exact solid angle: int_psiphi1 is the mean over the whole
 // cell of the factor where it counts (so that it carries the part's share of the cell's solid
 // angle, as the first event's cross section times the cell's solid angle does), int_psiphi2
 // the mean over the part itself (the second event's cross section where the trajectories are).
-// False when no sub-cell lies outside.
+// With `with_path` the part inside the cut-offs where the path ratio is extreme goes the same
+// way, slice by slice of polar angle, into path_slices. False when no sub-cell lies outside.
 bool integrate_part_outside(float psi0, float dpsi, float phi0, float dphi, std::int32_t j,
-                            float cut) {
+                            float cut, bool with_path) {
+    static_assert(kFineRule % ds_path_slices == 0);
+    constexpr std::int32_t rows = kFineRule / ds_path_slices;
     const std::int32_t a1 = std::max(nels1(1), 1), b1 = std::min(nels2(1), ds_elem_max);
     const std::int32_t a2 = std::max(nels1(2), 1), b2 = std::min(nels2(2), ds_elem_max);
-    std::array<double, ds_elem_max + 1> acc1{}, acc2{};
-    double w_all = 0.0, w_out = 0.0;
+    std::array<double, ds_elem_max + 1> acc1{}, acc2{}, path1{}, path2{};
+    double w_all = 0.0, w_out = 0.0, w_path = 0.0, moment = 0.0, moment_phi = 0.0, weight = 0.0;
     const float h_psi = dpsi / static_cast<float>(kFineRule);
     const float h_phi = dphi / static_cast<float>(kFineRule);
+    const float pc = with_path ? p_cutoff(iong) : 0.0f;
+    const double corr = static_cast<double>(solid_corr_grazing(j)) * nc_corr_grazing(j);
+    std::vector<DsPathSlice> slices;
     for (std::int32_t a = 0; a < kFineRule; ++a) {
         const float psi = psi0 + (static_cast<float>(a) + 0.5f) * h_psi;
         const double wa = std::cos(static_cast<double>(psi) - 0.5 * h_psi) -
@@ -142,19 +150,64 @@ bool integrate_part_outside(float psi0, float dpsi, float phi0, float dphi, std:
             const float phi = phi0 + (static_cast<float>(b) + 0.5f) * h_phi;
             const float t1 = grid_event1_angle(psi, phi);
             const float t2 = SCAT2(psi, phi);
-            if (inside_cutoff(1, t1, cut) || inside_cutoff(2, t2, cut)) continue;
-            w_out += wa;
+            const bool inside = inside_cutoff(1, t1, cut) || inside_cutoff(2, t2, cut);
+            if (inside && !(with_path && ds_beyond_path_limits(t1, t2) &&
+                            ds_path_ratio_extreme(psi, ds_reference_cosine(t1, t2, cut), pc))) {
+                continue;
+            }
+            auto& to1 = inside ? path1 : acc1;
+            auto& to2 = inside ? path2 : acc2;
+            (inside ? w_path : w_out) += wa;
             const float s1 = std::sin(t1), c1 = std::cos(t1);
             const float s2 = std::sin(t2), c2 = std::cos(t2);
-            for (std::int32_t e = a1; e <= b1; ++e) acc1[e] += wa * TRIG_FACTOR(s1, c1, e, 1);
-            for (std::int32_t e = a2; e <= b2; ++e) acc2[e] += wa * TRIG_FACTOR(s2, c2, e, 2);
+            double f1 = 0.0, f2 = 0.0;
+            for (std::int32_t e = a1; e <= b1; ++e) {
+                const float f = TRIG_FACTOR(s1, c1, e, 1);
+                to1[e] += wa * f;
+                f1 += f;
+            }
+            for (std::int32_t e = a2; e <= b2; ++e) {
+                const float f = TRIG_FACTOR(s2, c2, e, 2);
+                to2[e] += wa * f;
+                f2 += f;
+            }
+            if (inside) {
+                moment += wa * f1 * f2 * psi;
+                moment_phi += wa * f1 * f2 * phi;
+                weight += wa * f1 * f2;
+            }
+        }
+        // The end of a slice of the path part.
+        if ((a + 1) % rows == 0) {
+            if (w_path > 0.0) {
+                DsPathSlice slice;
+                const float lo = psi0 + static_cast<float>(a + 1 - rows) * h_psi;
+                const float hi = psi0 + static_cast<float>(a + 1) * h_psi;
+                slice.psi = weight > 0.0 ? std::clamp(static_cast<float>(moment / weight), lo, hi)
+                                         : 0.5f * (lo + hi);
+                slice.phi = weight > 0.0 ? std::clamp(static_cast<float>(moment_phi / weight),
+                                                      phi0, phi0 + dphi)
+                                         : phi0 + 0.5f * dphi;
+                // Raw sums here; the share of the whole cell once the cell is summed.
+                for (std::int32_t e = a1; e <= b1; ++e) slice.int1[e] = static_cast<float>(path1[e]);
+                for (std::int32_t e = a2; e <= b2; ++e)
+                    slice.int2[e] = static_cast<float>(path2[e] / w_path);
+                slices.push_back(slice);
+            }
+            path1 = {};
+            path2 = {};
+            w_path = moment = moment_phi = weight = 0.0;
         }
     }
     if (!(w_out > 0.0) || !(w_all > 0.0)) return false;
-    const double corr = static_cast<double>(solid_corr_grazing(j)) * nc_corr_grazing(j);
     for (std::int32_t e = a1; e <= b1; ++e)
         int_psiphi1(j, e) = static_cast<float>(acc1[e] / w_all * corr);
+    for (DsPathSlice& slice : slices) {
+        for (std::int32_t e = a1; e <= b1; ++e)
+            slice.int1[e] = static_cast<float>(slice.int1[e] / w_all * corr);
+    }
     for (std::int32_t e = a2; e <= b2; ++e) int_psiphi2(j, e) = static_cast<float>(acc2[e] / w_out);
+    path_slices = std::move(slices);
     return true;
 }
 
@@ -169,6 +222,36 @@ bool ds_event_inside_cutoff(std::int32_t k, float angle, float cut) {
     if (technique(k) == "rbs") return std::fabs(angle) <= cut;
     if (technique(k) == "erd") return std::fabs(angle) >= kHalfPi - cut;
     return false;
+}
+
+float ds_cutoff_distance(std::int32_t k, float angle, float cut) {
+    if (technique(k) == "rbs") return std::fabs(angle) - cut;
+    return (kHalfPi - cut) - std::fabs(angle);
+}
+
+float ds_reference_cosine(float angle1, float angle2, float cut) {
+    const std::int32_t g = iong;
+    return ds_cutoff_distance(2, angle2, cut) <= ds_cutoff_distance(1, angle1, cut)
+               ? 0.001f / std::fabs(factg2(g))
+               : 0.001f / std::fabs(factg1(g));
+}
+
+bool ds_beyond_path_limits(float angle1, float angle2) {
+    const auto beyond = [](std::int32_t ev, float angle) {
+        if (technique(ev) == "rbs") return std::fabs(angle) > kPi / 180.0f;
+        if (technique(ev) == "erd") return std::fabs(angle) < 89.0f * kPi / 180.0f;
+        return false;
+    };
+    return beyond(1, angle1) && beyond(2, angle2);
+}
+
+bool ds_path_ratio_extreme(float psi, float cosa, float pc) {
+    const float r = std::fabs(std::cos(kPi - psi)) / cosa;
+    return r <= 1.0f / pc || r >= pc;
+}
+
+const std::vector<DsPathSlice>& ds_last_path_slices() {
+    return path_slices;
 }
 
 float AREA_PSI(float psi) {
@@ -271,6 +354,7 @@ void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j
         int_psiphi1(j, e) = 0.0f;
         int_psiphi2(j, e) = 0.0f;
     }
+    path_slices.clear();
     // Weights of the seven sub-points of the open rule.
     constexpr std::array<float, 7> rule{1.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.5f};
     std::array<float, 7> w{};
@@ -301,10 +385,14 @@ void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j
     }
     // A cell whose weights sum to nothing has no mean: its integrals stay 0.
     if (wsum == 0.0f) return;
-    if (cut_mode == DsCellCut::part_outside && outside > 0 && outside < 81) {
+    if (cut_mode != DsCellCut::centre && outside > 0 && outside < 81) {
         // A cell across a cut-off: its share of the yield is the part outside, whatever side
-        // of the line its centre lies on.
-        if (!integrate_part_outside(psi0, dpsi, phi0, dphi, j, cut)) do_ds(j) = false;
+        // of the line its centre lies on, and, when asked, its path part inside.
+        if (!integrate_part_outside(psi0, dpsi, phi0, dphi, j, cut,
+                                    cut_mode == DsCellCut::part_outside_and_path)) {
+            do_ds(j) = false;
+            path_slices.clear();
+        }
         return;
     }
     for (float& v : w) v = v * 7.0f / wsum;

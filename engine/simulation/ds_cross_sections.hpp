@@ -4,13 +4,28 @@
 // intermediate direction is given by its polar angle psi (from the inward normal) and azimuth
 // phi; angles in radians.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace qvr {
 
 // Solid angle of the cone of half-angle psi, 2 pi (1 - cos psi), and its inverse.
 float AREA_PSI(float psi);
 float PSI_AREA(float area);
+
+// Path part of a grid cell across a cut-off line: the cell counts its part outside the
+// cut-offs whole, and its part inside, where the path ratio is extreme, as a path cell does
+// (with the path factor of the channel yield). That part is cut into slices of polar angle;
+// each slice holds its integrals (as int_psiphi1 and int_psiphi2: the first event's carries
+// the slice's share of the cell) and its direction, the centre of its trajectories.
+inline constexpr std::int32_t ds_path_slices = 8;
+struct DsPathSlice {
+    float psi = 0.0f, phi = 0.0f;
+    std::array<float, 93> int1{}, int2{};  // element 1..92
+};
+// The slices of the last cell integral of kind part_outside_and_path (none for any other).
+const std::vector<DsPathSlice>& ds_last_path_slices();
 
 // Angle of event 1 for the intermediate direction (psi, phi); never exactly pi/2.
 float SCAT1(float psi, float phi);
@@ -33,6 +48,10 @@ enum class DsCellCut {
     // A band taken whole (a path cell's sub-band): do_ds(j) is cleared when the band centre's
     // events lie inside the cut-off.
     centre,
+    // A grid cell as with part_outside; when the cut-off line crosses it, its part inside the
+    // cut-offs where the path ratio is extreme (and both events are beyond the 1 and 89
+    // degree limits of a path cell) becomes the cell's path part (ds_last_path_slices).
+    part_outside_and_path,
 };
 
 // Solid-angle weighted mean of TRIG_FACTOR over grid cell j = [psi0, psi0 + dpsi] x
@@ -47,6 +66,20 @@ void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j
 // scattering with |angle| <= cut, or a recoil with |angle| >= pi/2 - cut (a recoil angle is at
 // most pi/2, so the grazing band is measured from there).
 bool ds_event_inside_cutoff(std::int32_t k, float angle, float cut);
+
+// Distance of event k at this angle to its cut-off `cut`; negative inside.
+float ds_cutoff_distance(std::int32_t k, float angle, float cut);
+
+// Reference cosine of the path-ratio test for a direction with these event angles: that of the
+// exit direction when the second event lies nearer its cut-off, else that of the incoming one.
+float ds_reference_cosine(float angle1, float angle2, float cut);
+
+// Both events beyond the limits of a path cell: a scattering above 1 degree, a recoil below 89.
+bool ds_beyond_path_limits(float angle1, float angle2);
+
+// The path ratio |cos psi| / cosa of an intermediate direction is extreme for the path-ratio
+// cut-off pc: at most 1 / pc or at least pc.
+bool ds_path_ratio_extreme(float psi, float cosa, float pc);
 
 // Cell cross sections sig1, sig2 (scaled by f1, f2), kinematic factors recoi1, recoi2 and
 // cinc2, do_ds_pathj of grid cell j.

@@ -1,7 +1,9 @@
 #include "engine/simulation/ds_grid.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/interp.hpp"
 #include "engine/runtime/stop.hpp"
@@ -47,12 +49,6 @@ float safe_acos(float x) {
 // Polar angle that bounds, from the pole, the cone of solid angle a.
 float psi_of_area(float a) {
     return safe_acos(1.0f - a / kTwoPi);
-}
-
-// Distance of an event of kind technique(k) at this angle to its cut-off; negative inside.
-float cutoff_distance(std::int32_t k, float angle, float cut) {
-    if (technique(k) == "rbs") return std::fabs(angle) - cut;
-    return (kHalfPi - cut) - std::fabs(angle);
 }
 
 // Polar angles of every cell from the ring areas `ring` (the standard or the narrowed ones).
@@ -101,15 +97,6 @@ void cell_event_angles(std::int32_t k, const FArray<float, 1>& psi, const FArray
     ascatt2(k) = SCAT2(psi(k), phi(k));
 }
 
-// Path-length ratio of the intermediate direction psi against the reference cosine.
-float path_ratio(float psi, float cosa) {
-    return std::fabs(std::cos(kPi - psi)) / cosa;
-}
-
-bool ratio_extreme(float r, float pc) {
-    return r <= 1.0f / pc || r >= pc;
-}
-
 // Energy factor of the importance: how far above the lowest energy the detected particle of
 // the pair (e1, e2) ends, relative to the most a pair could keep.
 float energy_factor(std::int32_t e1, std::int32_t e2, std::int32_t k, float emin) {
@@ -133,34 +120,78 @@ float energy_factor(std::int32_t e1, std::int32_t e2, std::int32_t k, float emin
     return std::max(0.0f, (eb - emin) / span);
 }
 
-// Polar angle of the centre of the band [ps, pe] x [phi0, phi0 + dphi] weighted by the
-// product of the angular factors of both events (summed over the elements of each event) and
-// by solid angle, on 16 x 16 sub-cells; the middle of the band when the factors vanish.
-float weighted_band_centre(float ps, float pe, float phi0, float dphi) {
-    constexpr std::int32_t n = 16;
-    double sum = 0.0, moment = 0.0;
-    for (std::int32_t a = 0; a < n; ++a) {
-        const float p = ps + (static_cast<float>(a) + 0.5f) * (pe - ps) / static_cast<float>(n);
-        const double w = std::sin(static_cast<double>(p));
-        for (std::int32_t b = 0; b < n; ++b) {
-            const float f = phi0 + (static_cast<float>(b) + 0.5f) * dphi / static_cast<float>(n);
-            const float t1 = grid_event1_angle(p, f), t2 = SCAT2(p, f);
-            double f1 = 0.0, f2 = 0.0;
-            for (std::int32_t e = nels1(1); e <= nels2(1); ++e)
-                f1 += TRIG_FACTOR(std::sin(t1), std::cos(t1), e, 1);
-            for (std::int32_t e = nels1(2); e <= nels2(2); ++e)
-                f2 += TRIG_FACTOR(std::sin(t2), std::cos(t2), e, 2);
-            sum += w * f1 * f2;
-            moment += w * f1 * f2 * p;
+// The trajectories of the band [ps, pe] x [phi0, phi0 + dphi] counted by the product of the
+// angular factors of both events (summed over the elements of each event) and by solid angle,
+// on 64 x 16 sub-cells, cumulated in polar angle; by solid angle alone when the factors vanish.
+class BandWeights {
+  public:
+    BandWeights(float ps, float pe, float phi0, float dphi) : ps_(ps), h_((pe - ps) / kSteps) {
+        std::array<double, kSteps + 1> solid{};
+        for (std::int32_t a = 0; a < kSteps; ++a) {
+            const float p = ps + (static_cast<float>(a) + 0.5f) * h_;
+            const double w = std::cos(static_cast<double>(p) - 0.5 * h_) -
+                             std::cos(static_cast<double>(p) + 0.5 * h_);
+            double f = 0.0;
+            for (std::int32_t b = 0; b < kAcross; ++b) {
+                const float ph =
+                    phi0 + (static_cast<float>(b) + 0.5f) * dphi / static_cast<float>(kAcross);
+                const float t1 = grid_event1_angle(p, ph), t2 = SCAT2(p, ph);
+                double f1 = 0.0, f2 = 0.0;
+                for (std::int32_t e = nels1(1); e <= nels2(1); ++e)
+                    f1 += TRIG_FACTOR(std::sin(t1), std::cos(t1), e, 1);
+                for (std::int32_t e = nels1(2); e <= nels2(2); ++e)
+                    f2 += TRIG_FACTOR(std::sin(t2), std::cos(t2), e, 2);
+                f += f1 * f2;
+            }
+            cum_[a + 1] = cum_[a] + w * f;
+            solid[a + 1] = solid[a] + w;
         }
+        if (!(cum_[kSteps] > 0.0)) cum_ = solid;
     }
-    return sum > 0.0 ? static_cast<float>(moment / sum) : 0.5f * (ps + pe);
+
+    // Polar angle below which the fraction u (0..1) of the band's trajectories lies, linear
+    // within a sub-band.
+    float at(float u) const {
+        const double target = std::clamp(static_cast<double>(u), 0.0, 1.0) * cum_[kSteps];
+        for (std::int32_t a = 0; a < kSteps; ++a) {
+            if (cum_[a + 1] >= target && cum_[a + 1] > cum_[a]) {
+                const double t = (target - cum_[a]) / (cum_[a + 1] - cum_[a]);
+                return ps_ + (static_cast<float>(a) + static_cast<float>(t)) * h_;
+            }
+        }
+        return ps_ + 0.5f * h_ * kSteps;
+    }
+
+  private:
+    static constexpr std::int32_t kSteps = 64, kAcross = 16;
+    float ps_, h_;
+    std::array<double, kSteps + 1> cum_{};
+};
+
+// Parts of a path cell: its sub-band cut into slices of polar angle, each followed along its
+// own direction; of a cell across a cut-off line, the slices of its path part. Entry 0 of a
+// cell is the cell itself.
+constexpr std::int32_t kPathParts = ds_path_slices;
+using PathPart = DsPathSlice;
+std::vector<PathPart> path_parts;
+FArray<std::int32_t, 1> path_part_first;  // index of the cell's entry 0, -1 for none
+FArray<std::int32_t, 1> path_part_count;  // slices kept (0: the cell is followed whole)
+
+void keep_cell_integrals(std::int32_t k, PathPart& to) {
+    for (std::int32_t e = 1; e <= ds_elem_max; ++e) {
+        to.int1[e] = int_psiphi1(k, e);
+        to.int2[e] = int_psiphi2(k, e);
+    }
 }
 
 }  // namespace
 
 void alloc_ds_grid() {
     if (psi_ds.allocated()) return;
+    path_part_first.allocate(ds_cell_max);
+    path_part_count.allocate(ds_cell_max);
+    path_part_first = -1;
+    path_part_count = 0;
     psi_ds.allocate(ds_cell_max);
     phi_ds.allocate(ds_cell_max);
     cosa_co.allocate(ds_cell_max);
@@ -304,11 +335,12 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
     const float pc = p_cutoff(g);
 
     for (std::int32_t k = 1; k <= n_cells; ++k) do_ds_path(k) = !ds_ngr(g);
+    path_parts.clear();
+    path_part_first = -1;
+    path_part_count = 0;
     for (std::int32_t k = 1; k <= n_cells; ++k) {
         cell_event_angles(k, psi, phi);
-        const float d1 = cutoff_distance(1, ascatt1(k), cut);
-        const float d2 = cutoff_distance(2, ascatt2(k), cut);
-        cosa_co(k) = d2 <= d1 ? 0.001f / std::fabs(factg2(g)) : 0.001f / std::fabs(factg1(g));
+        cosa_co(k) = ds_reference_cosine(ascatt1(k), ascatt2(k), cut);
         // The path ratio is judged over the cell's band when the cell is rescued below, not at
         // its direction alone: a cell whose direction lies where the ratio is ordinary still
         // holds the part of its band where it is extreme. (Judged at the direction, only some
@@ -330,9 +362,24 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
             dphi = phi(last) - phi(last - 1);
             if (!(dphi > 0.0f)) dphi += kTwoPi;
         }
+        // A cell across a cut-off line keeps, besides its part outside, its part inside where
+        // the path ratio is extreme, as a path cell would. (Left out, the grid lost a strip
+        // along the line a cell wide, which narrowed only as the square root of the cells.)
+        const DsCellCut mode = ds_ngr(g) ? DsCellCut::part_outside : DsCellCut::part_outside_and_path;
         for (std::int32_t k = first; k <= last; ++k) {
-            INTEGRA_CS_J(psi_c(i), dpsi, phi(k) - dphi / 2.0f, dphi, k);
-            if (do_ds(k)) do_ds_path(k) = false;
+            INTEGRA_CS_J(psi_c(i), dpsi, phi(k) - dphi / 2.0f, dphi, k, mode);
+            if (!do_ds(k)) continue;
+            do_ds_path(k) = false;
+            const std::vector<DsPathSlice>& slices = ds_last_path_slices();
+            if (slices.empty()) continue;
+            path_part_first(k) = static_cast<std::int32_t>(path_parts.size());
+            path_part_count(k) = static_cast<std::int32_t>(slices.size());
+            PathPart own;
+            own.psi = psi(k);
+            own.phi = phi(k);
+            keep_cell_integrals(k, own);
+            path_parts.push_back(own);
+            path_parts.insert(path_parts.end(), slices.begin(), slices.end());
         }
         // Rescue of path cells: the part of the band where the path ratio is extreme.
         for (std::int32_t k = first; k <= last; ++k) {
@@ -342,7 +389,7 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
             bool found_s = false, found_e = false;
             for (std::int32_t t = 0; t <= 100; ++t) {
                 const float p = psi_c(i) + static_cast<float>(t) * step;
-                if (ratio_extreme(path_ratio(p, cosa_co(k)), pc)) {
+                if (ds_path_ratio_extreme(p, cosa_co(k), pc)) {
                     ps = p;
                     found_s = true;
                     break;
@@ -350,7 +397,7 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
             }
             for (std::int32_t t = 0; t <= 100; ++t) {
                 const float p = psi_c(i + 1) - static_cast<float>(t) * step;
-                if (ratio_extreme(path_ratio(p, cosa_co(k)), pc)) {
+                if (ds_path_ratio_extreme(p, cosa_co(k), pc)) {
                     pe = p;
                     found_e = true;
                     break;
@@ -360,35 +407,71 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
                 do_ds_path(k) = false;
                 continue;
             }
-            INTEGRA_CS_J(ps, pe - ps, phi(k) - dphi / 2.0f, dphi, k, DsCellCut::centre);
-            // The path cell's direction: where its cross sections put the trajectories, the
-            // weighted centre of the sub-band, so that its paths are those of the part that
-            // counts (near a cut-off the cross sections change by orders of magnitude across
-            // a sub-band, and a direction at one of its ends stood for all of it).
-            const float moved =
-                std::clamp(weighted_band_centre(ps, pe, phi(k) - dphi / 2.0f, dphi), ps, pe);
-            const float t1 = grid_event1_angle(moved, phi(k));
-            const float t2 = SCAT2(moved, phi(k));
-            const auto outside = [](std::int32_t ev, float angle) {
-                if (technique(ev) == "rbs") return std::fabs(angle) > kPi / 180.0f;
-                if (technique(ev) == "erd") return std::fabs(angle) < 89.0f * kPi / 180.0f;
-                return false;
-            };
-            if (outside(1, t1) && outside(2, t2)) {
-                float p = moved;
+            // The path cell follows its trajectories along several directions: its sub-band
+            // is cut into slices of equal polar width, and each slice is followed along the
+            // middle of its trajectories (counted by their cross sections) with its own cross
+            // sections. (Near the surface plane the path length changes steeply with the
+            // direction, and near a cut-off the cross sections change by orders of magnitude
+            // across a sub-band: one direction for the whole sub-band stood for paths that
+            // were not there, and the yield of path cells moved by several percent with every
+            // refinement of the grid.)
+            const float phi0 = phi(k) - dphi / 2.0f;
+            const BandWeights weights(ps, pe, phi0, dphi);
+            const float band = std::cos(psi_c(i)) - std::cos(psi_c(i + 1));
+            const auto nudged = [&](float p) {
                 if (p == kHalfPi) {
                     p += nudge_up ? 0.0001f : -0.0001f;
                     nudge_up = !nudge_up;
                 }
+                return p;
+            };
+            const std::int32_t first_part = static_cast<std::int32_t>(path_parts.size());
+            path_parts.emplace_back();
+            std::int32_t kept_parts = 0;
+            for (std::int32_t q = 0; q < kPathParts; ++q) {
+                const float from = ps + static_cast<float>(q) * (pe - ps) / kPathParts;
+                const float hi =
+                    q == kPathParts - 1 ? pe : ps + static_cast<float>(q + 1) * (pe - ps) / kPathParts;
+                if (!(hi > from)) continue;
+                // The slice's direction: the middle of its trajectories.
+                const float mid = BandWeights(from, hi, phi0, dphi).at(0.5f);
+                if (!ds_beyond_path_limits(grid_event1_angle(mid, phi(k)), SCAT2(mid, phi(k))))
+                    continue;
+                INTEGRA_CS_J(from, hi - from, phi0, dphi, k, DsCellCut::centre);
+                PathPart part;
+                part.psi = nudged(mid);
+                part.phi = phi(k);
+                keep_cell_integrals(k, part);
+                const float share = (std::cos(from) - std::cos(hi)) / band;
+                for (std::int32_t e = a1; e <= b1; ++e) part.int1[e] *= share;
+                path_parts.push_back(part);
+                ++kept_parts;
+            }
+            const float moved = std::clamp(weights.at(0.5f), ps, pe);
+            INTEGRA_CS_J(ps, pe - ps, phi0, dphi, k, DsCellCut::centre);
+            if (kept_parts > 0) {
+                // The cell itself (its importance, and what the grid's other readers see) is
+                // the whole sub-band along the middle of its trajectories, or along its first
+                // slice kept when that middle lies within the limits.
+                const float p = ds_beyond_path_limits(grid_event1_angle(moved, phi(k)),
+                                                      SCAT2(moved, phi(k)))
+                                    ? nudged(moved)
+                                    : path_parts[static_cast<std::size_t>(first_part + 1)].psi;
                 psi(k) = p;
                 ain2_s(k) = kPi - p;
                 cell_event_angles(k, psi, phi);
                 // The sub-band's share of the cell's solid angle, once: the integrals are
                 // means over the sub-band, and the first event's carries the solid angle.
-                const float share =
-                    (std::cos(ps) - std::cos(pe)) / (std::cos(psi_c(i)) - std::cos(psi_c(i + 1)));
+                const float share = (std::cos(ps) - std::cos(pe)) / band;
                 for (std::int32_t e = a1; e <= b1; ++e) int_psiphi1(k, e) *= share;
+                PathPart& own = path_parts[static_cast<std::size_t>(first_part)];
+                own.psi = p;
+                own.phi = phi(k);
+                keep_cell_integrals(k, own);
+                path_part_first(k) = first_part;
+                path_part_count(k) = kept_parts;
             } else {
+                path_parts.resize(static_cast<std::size_t>(first_part));
                 psi(k) = moved;
                 do_ds_path(k) = false;
             }
@@ -401,12 +484,20 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
         float w = 0.0f;
         if (do_ds(k) || do_ds_path(k)) {
             const float corr = solid_corr_grazing(k) * nc_corr_grazing(k);
+            // A cell across a cut-off line adds the slices of its path part.
+            const std::int32_t slices = do_ds(k) ? ds_path_parts(k) : 0;
             for (std::int32_t e1 = a1; e1 <= b1; ++e1) {
-                const float f1 = int_psiphi1(k, e1) / corr * SCREEN1(e1, half_beam, k);
-                if (f1 == 0.0f) continue;
+                const float s1 = SCREEN1(e1, half_beam, k) / corr;
+                const float f1 = int_psiphi1(k, e1) * s1;
                 for (std::int32_t e2 = a2; e2 <= b2; ++e2) {
-                    w += f1 * int_psiphi2(k, e2) * SCREEN2(e2, half_beam, k) *
-                         energy_factor(e1, e2, k, emin);
+                    float pair = f1 * int_psiphi2(k, e2);
+                    for (std::int32_t q = 1; q <= slices; ++q) {
+                        const PathPart& part =
+                            path_parts[static_cast<std::size_t>(path_part_first(k) + q)];
+                        pair += part.int1[e1] * s1 * part.int2[e2];
+                    }
+                    if (pair == 0.0f) continue;
+                    w += pair * SCREEN2(e2, half_beam, k) * energy_factor(e1, e2, k, emin);
                 }
             }
         }
@@ -484,6 +575,35 @@ void GEOM_DS(std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi, float
         ANGLES_DS(psi, phi);
     }
     for (std::int32_t k = 1; k <= np(g); ++k) RECOI_SIG(k, domega, norm);
+}
+
+std::int32_t ds_path_parts(std::int32_t k) {
+    if (!path_part_count.allocated() || k < 1 || k > ds_cell_max) return 0;
+    return path_part_count(k);
+}
+
+void ds_use_path_part(std::int32_t k, std::int32_t q, float domega, float norm) {
+    if (ds_path_parts(k) < q || q < 0) return;
+    const PathPart& part =
+        path_parts[static_cast<std::size_t>(path_part_first(k) + q)];
+    const PathPart& own = path_parts[static_cast<std::size_t>(path_part_first(k))];
+    psi_ds(k) = part.psi;
+    phi_ds(k) = part.phi;
+    ain2_s(k) = kPi - part.psi;
+    cell_event_angles(k, psi_ds, phi_ds);
+    inwards_sample(k) = ain2_s(k) <= kHalfPi;
+    for (std::int32_t e = 1; e <= ds_elem_max; ++e) {
+        int_psiphi1(k, e) = part.int1[e];
+        int_psiphi2(k, e) = part.int2[e];
+    }
+    RECOI_SIG(k, domega, norm);
+    // A slice counts as a path cell does, with the path factor of the channel yield.
+    if (q > 0) do_ds_pathj(k) = true;
+    // The cell's own integrals stay what the grid made of it.
+    for (std::int32_t e = 1; e <= ds_elem_max; ++e) {
+        int_psiphi1(k, e) = own.int1[e];
+        int_psiphi2(k, e) = own.int2[e];
+    }
 }
 
 }  // namespace qvr

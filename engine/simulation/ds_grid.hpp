@@ -59,4 +59,14 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi);
 void GEOM_DS(std::int32_t j, FArray<float, 1>& psi, FArray<float, 1>& phi, float domega,
              float norm);
 
+// Slices that the calculation follows one by one, each along its own direction and with the
+// path factor: of the sub-band of path cell k, or of the path part of a cell k across a
+// cut-off line (which is followed itself as well); 0 when the cell is followed whole.
+std::int32_t ds_path_parts(std::int32_t k);
+
+// Cell k made slice q (1..ds_path_parts(k)), or the cell itself again (q = 0): its direction,
+// event angles, inwards_sample, cross sections (sig1 times domega, sig2 times norm, RECOI_SIG)
+// and, for a slice, do_ds_pathj; its integrals int_psiphi1 and int_psiphi2 stay the cell's own.
+void ds_use_path_part(std::int32_t k, std::int32_t q, float domega, float norm);
+
 }  // namespace qvr

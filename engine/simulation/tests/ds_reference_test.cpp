@@ -240,6 +240,33 @@ TEST_F(DsReferenceTest, YieldSettlesAsTheGridIsRefined) {
     }
 }
 
+// A grazing exit (100 degrees, the detector 10 degrees above the surface plane) on a thick gold
+// layer: the trajectories whose second event lies inside the cut-off count only where their
+// intermediate path runs close to the surface plane or steeply, with the path factor, and they
+// hold most of the yield below the surface edge. Doubling the grid moves that yield by little:
+// the cells that the cut-off line crosses keep their inside part, and every such part is
+// followed along several directions, since its path lengths change steeply across it.
+TEST_F(DsReferenceTest, GrazingExitYieldSettlesAsTheGridIsRefined) {
+    Film p;
+    p.thickness = 3000.0;
+    p.theta = 100.0;
+    p.beta = 80.0;
+    const std::vector<Window> windows = {{1500, 1800}, {1800, 1880}};
+    const auto yield = [&](std::int32_t cells) {
+        engine_film(p, cells, 100.0f);
+        ds_grazing(1) = true;
+        ds_co(1) = 1.318f;
+        return engine_yield(windows);
+    };
+    const std::vector<double> coarse = yield(500);
+    const std::vector<double> fine = yield(1000);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_GT(fine[i], 0.0);
+        EXPECT_NEAR(coarse[i] / fine[i], 1.0, 0.01)
+            << "window " << windows[i].lo << "-" << windows[i].hi << " keV";
+    }
+}
+
 // The yield of a window is the yield of the trajectories that end in it, whatever the width of
 // the channels: a quarter of the channel width changes it only by rounding.
 TEST_F(DsReferenceTest, WindowYieldDoesNotDependOnTheChannelWidth) {
