@@ -38,8 +38,10 @@ std::string formulaOf(const FoilRec& f) {
     return c.EltName(0);
 }
 
+// A composition without entries: nothing of the old formula is left to be written.
 void clearComposition(FoilRec& f) {
     DimSMol(f.Composition, 0);
+    f.Composition.nElt = 0;
 }
 
 // The formula text becomes the foil's composition (a text that does not parse leaves none).
@@ -47,7 +49,9 @@ void parseComposition(FoilRec& f, const std::string& formula) {
     std::string text = formula;
     std::int16_t p = 0;
     SMolRec r;
-    if (Parse_SMol(text, r, p) == 0) {
+    // The codes that still leave a composition (a lone element's amount taken as 1).
+    const std::int32_t code = Parse_SMol(text, r, p);
+    if (code == 0 || code == -1 || code == -4 || code == -5) {
         f.Composition = r;
     } else {
         clearComposition(f);
@@ -117,7 +121,7 @@ void Geometry2Form::wireFoils() {
 // ---- foils ----
 
 void Geometry2Form::Check4_Click() {
-    if (ERDFoil.Composition.nElt < 1) clearComposition(ERDFoil);
+    if (ERDFoil.Composition.nElt < 1) DimSMol(ERDFoil.Composition, 0);
     if (Check4.Value() != 0) {
         if (!Text3(0).Visible()) {
             ERDFoil.Thickness = DefaultFoilThickness(false, ERDFoil.Thickness);
