@@ -58,6 +58,20 @@ void parseComposition(FoilRec& f, const std::string& formula) {
     }
 }
 
+// A foil switched on without a formula gets the default one; its list is shown.
+void defaultComposition(FoilRec& f, forms::ListBox& list, const char* formula) {
+    if (formulaOf(f).empty()) {
+        list.Clear();
+        list.AddItem(formula);
+        parseComposition(f, formula);
+    }
+    list.setVisible(true);
+}
+
+void showAll(std::initializer_list<forms::Control*> controls, bool on) {
+    for (forms::Control* c : controls) c->setVisible(on);
+}
+
 }  // namespace
 
 void Geometry2Form::wireFoils() {
@@ -113,9 +127,7 @@ void Geometry2Form::wireFoils() {
     Text16.KeyPress = [this](int& key) { Text16_KeyPress(key); };
     Text21.KeyPress = [this](int& key) { Text21_KeyPress(key); };
     Check9.Click = [] {};
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Combo7, &Check20, &Label30(0), &Label30(1), &Text21, &Text16})
-        c->setVisible(false);
+    showAll({&Combo7, &Check20, &Label30(0), &Label30(1), &Text21, &Text16}, false);
 }
 
 // ---- foils ----
@@ -126,20 +138,11 @@ void Geometry2Form::Check4_Click() {
         if (!Text3(0).Visible()) {
             ERDFoil.Thickness = DefaultFoilThickness(false, ERDFoil.Thickness);
             setTextQuiet(Text3(0), Trim(vb::StrDouble(ERDFoil.Thickness)));
-            for (forms::Control* c : std::initializer_list<forms::Control*>{
-                     &Text3(0), &Label8, &Command2, &Label16})
-                c->setVisible(true);
-            if (formulaOf(ERDFoil).empty()) {
-                List1.Clear();
-                List1.AddItem("Au");
-                parseComposition(ERDFoil, "Au");
-            }
-            List1.setVisible(true);
+            showAll({&Text3(0), &Label8, &Command2, &Label16}, true);
+            defaultComposition(ERDFoil, List1, "Au");
         }
     } else {
-        for (forms::Control* c : std::initializer_list<forms::Control*>{
-                 &Text3(0), &Text3(1), &Label8, &Label16, &Command2, &List1})
-            c->setVisible(false);
+        showAll({&Text3(0), &Text3(1), &Label8, &Label16, &Command2, &List1}, false);
         clearComposition(ERDFoil);
     }
     markUnsavedCaption(false);
@@ -150,9 +153,7 @@ void Geometry2Form::Check17_Click() {
         if (!Text19.Visible()) {
             DeadLayerFoil.Thickness = DefaultFoilThickness(true, DeadLayerFoil.Thickness);
             setTextQuiet(Text19, vb::StrDouble(DeadLayerFoil.Thickness));
-            for (forms::Control* c :
-                 std::initializer_list<forms::Control*>{&Text19, &Label27, &Command3})
-                c->setVisible(true);
+            showAll({&Text19, &Label27, &Command3}, true);
             Check18.setVisible(true);
             Check18.setEnabled(true);
             Check22.setEnabled(true);
@@ -170,17 +171,10 @@ void Geometry2Form::Check17_Click() {
                            vb::vbOKOnly, "");
                 clearComposition(DeadLayerFoil);
             }
-            if (formulaOf(DeadLayerFoil).empty()) {
-                List2.Clear();
-                List2.AddItem("Au 1");
-                parseComposition(DeadLayerFoil, "Au 1");
-            }
-            List2.setVisible(true);
+            defaultComposition(DeadLayerFoil, List2, "Au 1");
         }
     } else {
-        for (forms::Control* c :
-             std::initializer_list<forms::Control*>{&Text19, &Label27, &Command3, &List2})
-            c->setVisible(false);
+        showAll({&Text19, &Label27, &Command3, &List2}, false);
         if (Check22.Value() == 0) {
             Check18.setEnabled(false);
             Check22.setEnabled(false);
@@ -211,20 +205,11 @@ void Geometry2Form::Check19_Click() {
         if (!Text20.Visible()) {
             BeamFoil.Thickness = DefaultFoilThickness(false, BeamFoil.Thickness);
             setTextQuiet(Text20, vb::StrDouble(BeamFoil.Thickness));
-            for (forms::Control* c :
-                 std::initializer_list<forms::Control*>{&Text20, &Label29, &Command4})
-                c->setVisible(true);
-            if (formulaOf(BeamFoil).empty()) {
-                List3.Clear();
-                List3.AddItem("Au");
-                parseComposition(BeamFoil, "Au");
-            }
-            List3.setVisible(true);
+            showAll({&Text20, &Label29, &Command4}, true);
+            defaultComposition(BeamFoil, List3, "Au");
         }
     } else {
-        for (forms::Control* c :
-             std::initializer_list<forms::Control*>{&Text20, &Label29, &Command4, &List3})
-            c->setVisible(false);
+        showAll({&Text20, &Label29, &Command4, &List3}, false);
         clearComposition(BeamFoil);
     }
     markUnsavedCaption(true);

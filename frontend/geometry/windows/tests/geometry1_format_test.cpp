@@ -5,47 +5,19 @@
 
 #include <filesystem>
 
-#include "frontend/forms/testing/driver.hpp"
 #include "frontend/geometry/data_formats.hpp"
-#include "frontend/geometry/geometry_editor.hpp"
-#include "frontend/geometry/tests/geo_file_fixture.hpp"
-#include "frontend/geometry/windows/geometry_windows.hpp"
-#include "frontend/run/talvo_ini.hpp"
+#include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Mod;
 
-class Geometry1FormatTest : public geometry_test::GeoFileTest {
+class Geometry1FormatTest : public geometry_test::EditorWindowTest {
   protected:
     void SetUp() override {
-        GeoFileTest::SetUp();
-        forms::testkit::ensureApplication();
-        ResetIniSettings();
-        GeometryWindows::companions() = {};
-        GeometryWindows::Install();
-        setElements({"Au", "Si"});
-        NumParticles = 2;
-        for (const char* f : {"ausi170.geo", "ausg0101.geo"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, fs::path(data) / f);
+        EditorWindowTest::SetUp();
         DataFormatCode = {1, 28};
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        setGeoEditor(nullptr);
-        GeometryWindows::companions() = {};
-        ResetIniSettings();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        GeoFileTest::TearDown();
-    }
-    Geometry1Form& open(const std::string& name) {
-        GeometryWindows::OpenEditor(name);
-        EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
-        return forms::the<Geometry1Form>();
-    }
-
-    forms::testkit::Driver user;
 };
 
 TEST_F(Geometry1FormatTest, TheListShowsTheEnginesFormatsAndItsChoiceIsSaved) {

@@ -6,53 +6,22 @@
 
 #include <filesystem>
 
-#include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/advanced_foils.hpp"
-#include "frontend/geometry/geometry_editor.hpp"
-#include "frontend/geometry/tests/geo_file_fixture.hpp"
-#include "frontend/geometry/windows/geometry2.hpp"
-#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/run/talvo_ini.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class Geometry2FoilsTest : public geometry_test::GeoFileTest {
+class Geometry2FoilsTest : public geometry_test::EditorWindowTest {
   protected:
     void SetUp() override {
-        GeoFileTest::SetUp();
-        forms::testkit::ensureApplication();
-        ResetIniSettings();
-        GeometryWindows::companions() = {};
-        GeometryWindows::Install();
-        setElements({"Au", "Si"});
-        NumParticles = 2;
+        EditorWindowTest::SetUp();
         QVRverNum = 9500;
-        const std::string dir = TALVO_TEST_DATA_DIR;
-        const fs::path geo = dir.substr(0, dir.rfind("/windows/")) + "/tests/data";
-        for (const char* f : {"ausi170.geo", "ausg0101.geo"})
-            fs::copy_file(geo / f, fs::path(data) / f);
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        setGeoEditor(nullptr);
-        GeometryWindows::companions() = {};
-        ResetIniSettings();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        GeoFileTest::TearDown();
-    }
-    // The editor on a file, then "More".
-    Geometry2Form& more(const std::string& name) {
-        GeometryWindows::OpenEditor(name);
-        Geometry1Form& g = forms::the<Geometry1Form>();
-        user.click(g.Command1);
-        EXPECT_TRUE(forms::isLoaded<Geometry2Form>());
-        return forms::the<Geometry2Form>();
     }
     // A geometry of our engine's head lines with the given directive lines.
     void geometry(const std::string& name, const std::string& directives) {
@@ -61,25 +30,12 @@ class Geometry2FoilsTest : public geometry_test::GeoFileTest {
         for (int i = 0; i < 9; ++i) at = head.find('\n', at) + 1;
         write(name + ".geo", head.substr(0, at) + directives);
     }
-    void retype(forms::TextBox& box, const std::string& text) {
-        box.setSelStart(0);
-        box.setSelLength(static_cast<int>(box.Text().size()));
-        user.type(box, "\b" + text);
-    }
-    // The whole text selected, then typed over.
-    void overtype(forms::TextBox& box, const std::string& text) {
-        box.setSelStart(0);
-        box.setSelLength(static_cast<int>(box.Text().size()));
-        user.type(box, text);
-    }
     // Done, then the geometry written and read back into a fresh record.
     void saveAndReread(Geometry2Form& w) {
         user.click(w.Command1);
         ASSERT_TRUE(writeGeo("saved.geo"));
         ASSERT_EQ(readGeo("saved"), 0);
     }
-
-    forms::testkit::Driver user;
 };
 
 TEST_F(Geometry2FoilsTest, FoilsSwitchOnWithDefaultsAndAreWrittenAsShown) {
