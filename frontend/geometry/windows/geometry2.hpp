@@ -235,6 +235,7 @@ struct Geometry2Form : forms::Form {
     void wireFoils();
     void FoilBox_Change(Mod::FoilRec& foil, forms::TextBox& box);
     void showDSFileBoxes(bool on);
+    void showFileAndFactor();
     void showStopRow(int row);
     void markUnsaved();
     // A control-array element made on the page nextParent_ names (else the array's parent).

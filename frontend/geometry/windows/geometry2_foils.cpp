@@ -244,6 +244,11 @@ void Geometry2Form::showDSFileBoxes(bool on) {
         c->setVisible(on);
 }
 
+void Geometry2Form::showFileAndFactor() {
+    showDSFileBoxes(true);
+    setTextQuiet(Text16, Trim(vb::ShortText(DSFactor)));
+}
+
 void Geometry2Form::Check21_Click() {
     if (!Check21.Enabled()) return;
     if (Check21.Value() == 0) {
@@ -267,8 +272,7 @@ void Geometry2Form::Check21_Click() {
         showDSFileBoxes(false);
         return;
     }
-    showDSFileBoxes(true);
-    setTextQuiet(Text16, Trim(vb::ShortText(DSFactor)));
+    showFileAndFactor();
     Text21.setText(DSFile);
     int key = kReturn;
     Text21_KeyPress(key);
@@ -285,14 +289,10 @@ void Geometry2Form::Combo7_Click() {
         Check20.setEnabled(true);
     } else if (p == 3) {
         DSMode = "FILE";
-        Label30(0).setVisible(true);
-        Label30(1).setVisible(true);
-        Text21.setVisible(true);
+        showFileAndFactor();
         Text21.setText(DSFile);
         Text21.setToolTipText("Select a DSsf.DAT file (result of previous DS calculation)");
         Text21.setEnabled(true);
-        Text16.setVisible(true);
-        setTextQuiet(Text16, Trim(vb::ShortText(DSFactor)));
         Check20.setValue(0);
         DSNoLow = 0;
         Check20.setVisible(false);
@@ -319,9 +319,7 @@ void Geometry2Form::Combo7_Click() {
         }
     } else if (p == 4) {
         DSMode = "FAST";
-        Label30(0).setVisible(true);
-        Label30(1).setVisible(true);
-        Text21.setVisible(true);
+        showFileAndFactor();
         Text21.setEnabled(false);
         Text21.setText(" 'DSsf.DAT' ");
         int key = kReturn;
@@ -329,8 +327,6 @@ void Geometry2Form::Combo7_Click() {
         Text21.setToolTipText(
             "If there has been a previous DS calculation then the DSsf.DAT file is used,  "
             "otherwise Normal calculation is done");
-        Text16.setVisible(true);
-        setTextQuiet(Text16, Trim(vb::ShortText(DSFactor)));
         Check20.setVisible(false);
         Check20.setEnabled(false);
     }

@@ -43,7 +43,6 @@ TEST_F(Geometry2FoilsTest, FoilsSwitchOnWithDefaultsAndAreWrittenAsShown) {
     w.Topics.setTab(3);
     ASSERT_TRUE(w.Frame2.Enabled());
     ASSERT_FALSE(w.Text3(0).Visible());
-    const std::string marker = GeoUnsaved;
 
     // ERD range foil: 10000 TFU of gold, again after unticking and ticking.
     for (int round = 0; round < 2; ++round) {
@@ -105,7 +104,6 @@ TEST_F(Geometry2FoilsTest, FoilsSwitchOnWithDefaultsAndAreWrittenAsShown) {
     retype(w.Text20, "300");
     EXPECT_DOUBLE_EQ(BeamFoil.Thickness, 300);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2_foils_edited.png").empty());
-    (void)marker;
 
     saveAndReread(w);
     EXPECT_DOUBLE_EQ(ERDFoil.Thickness, 2.5);
@@ -192,6 +190,20 @@ TEST_F(Geometry2FoilsTest, DoubleScatteringFromAResultFileOrComputed) {
     EXPECT_FALSE(w.Text21.Visible());
     user.click(w.Check20);
     EXPECT_NE(DSNoLow, 0);
+    // "filename": the file dialog; Cancel keeps the file, OK takes the name without folder.
+    user.boxes.answerFile(std::nullopt);
+    user.select(w.Combo7, 3);
+    EXPECT_EQ(DSMode, "FILE");
+    EXPECT_EQ(DSNoLow, 0) << "low energies are not ignored for a file";
+    EXPECT_EQ(DSFile, "MYDS.DAT");
+    EXPECT_TRUE(w.Text21.Visible());
+    user.boxes.answerFile(vb::FileDialogAnswer{(fs::path(data) / "myds.dat").string()});
+    user.select(w.Combo7, 2);
+    user.select(w.Combo7, 3);
+    EXPECT_EQ(DSFile, "myds.dat");
+    EXPECT_EQ(w.Text21.Text(), "myds.dat");
+    user.select(w.Combo7, 1);
+    user.click(w.Check20);
     saveAndReread(w);
     EXPECT_NE(DSOn, 0);
     EXPECT_EQ(DSMode, "PRECISE");
