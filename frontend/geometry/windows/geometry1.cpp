@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontend/forms/dialogs.hpp"
+#include "frontend/geometry/data_formats.hpp"
 #include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
@@ -20,45 +21,6 @@
 #include "frontend/structure/element_list.hpp"
 
 namespace {
-
-const char* const kFormats[] = {
-    "0: 512ch x 1col",
-    "1: Raw Halvard data",
-    "2: Norm. Halvard data",
-    "3: 14ln head, 512ch x 1col",
-    "4: 1024ch x 8col",
-    "5: 512ch: 512ln x 2col: col2 read",
-    "6: 1024ch x 1col",
-    "7: 1024ch x 4col",
-    "8: 13ln head, 1024ch x 1col",
-    "9: 13ln hd, 256ch: 256ln x 2cl: cl2 read",
-    "10: 256ch x 4col",
-    "11: 2048 ch, 2col: col2 read",
-    "12: <512ch, 2col: col2 read",
-    "13: 13ln hd, 256ch: 256ln x 2cl: cl2 read",
-    "14: 32b hd, 4096b vals, 512 chans read",
-    "15: 32b hd, 4096b vals, 1024 chans read",
-    "16: 5ln hd, 1024ch: 1024ln x 3cl: cl2 read",
-    "17: Unused",
-    "18: 512ln hd 512ch: 512ln x 2cl: cl2 read",
-    "19: 1024ch, 2col: col2 read",
-    "20: ln1=hd, 128ch, 3cl: cl3 read into 512ch",
-    "21: 10ln hd, 1022ch, 10ch per line",
-    "22: 32b hd, 4096b vals, 2048 chans read compressed to 512ch",
-    "23: 32b hd, 4096b vals, 2048 chans read uncompressed, 512ch defined by RoI",
-    "24: (not implemented in Talvo) x-line hd, x in line 1. 512 channels in 3 columns: 3rd is read",
-    "25: 2048 lines, single column",
-    "26: AXIL PIXE input",
-    "27: Halvard raw, 2Kch, 512 read from RoI",
-    "28: GUPIX PIXE input",
-    "29: 1024 channels: 64 lines with 16 channels each",
-    "30: MEIS, >2500 chans, 1 col compressed to ~512 (5chans for 1)",
-    "31: Dan32 output 10ch/line with energy as first column",
-    "32: NRP data format (PIGE),  2 cols,  energy (keV) & yield",
-    "33: SIMS/uPIXE,  2 cols,  depth (nm) & log-conc",
-    "34: SIMS/uPIXE,  2 cols,  depth (nm) & conc",
-    "35: 1 col,  any number of channels (powers of 2)",
-};
 
 const char* const kAnalysisTypes[] = {"RBS",  "ERDA", "NRA",  "NDP",
                                       "PIXE", "PIGE", "SIMS", "Indirection"};
@@ -139,6 +101,8 @@ Geometry1Form::Geometry1Form()
     Command5.onLoad(
         [this](forms::CommandButton& b) { b.Click = [this, &b] { Command5_Click(b.Index()); }; });
     Combo4.Click = [this] { Combo4_Click(); };
+    Combo1.Click = [this] { Combo1_Click(); };
+    Label18.Click = [this] { Label18_Click(); };
     Label19.Click = [this] { Label19_Click(); };
     Label8.Click = [this] { Label8_Click(); };
     Label9.Click = [this] { Label9_Click(); };
@@ -424,7 +388,7 @@ bool Geometry1Form::Form_Load() {
         Label6.setEnabled(false);
         Combo1.setEnabled(false);
         Combo1.Clear();
-        for (const char* t : kFormats) Combo1.AddItem(t);
+        for (const char* t : DataFormatCaptions) Combo1.AddItem(t);
         Combo1.setListIndex(1);
         fillCombo2(false);
 
@@ -933,6 +897,34 @@ void Geometry1Form::Label1_MouseMove() {
     Label1.setToolTipText(tip);
 }
 
+void Geometry1Form::Combo1_Click() {
+    if (!Combo1.Enabled()) return;
+    const int i = Combo1.ListIndex();
+    // The item of a code the list does not know keeps that code.
+    if (i >= 0 && i < static_cast<int>(std::size(Mod::DataFormatCaptions)))
+        Mod::Geometry.FileFormat = static_cast<std::int16_t>(i);
+    markUnsaved();
+}
+
+void Geometry1Form::Label18_Click() {
+    using namespace Mod;
+    if (!Combo1.Enabled()) return;
+    if (DataFormatCode[0] > MaxFormatCode &&
+        vb::MsgBox("Current default filetype is a (Durham or Israel) special.  Do you want to "
+                   "change this? ",
+                   vb::vbOKCancel, "") == vb::vbCancel)
+        return;
+    const std::int16_t code = Geometry.AnalysisType == 4 ? DataFormatCode[1] : DataFormatCode[0];
+    if (code >= 0 && code < Combo1.ListCount()) {
+        selectFormat(code);
+    } else if (code >= 0) {
+        // A special format of another laboratory's machine: no item of the list shows it.
+        Geometry.FileFormat = code;
+        markUnsaved();
+    }
+    SetLabel18Cap();
+}
+
 void Geometry1Form::SetLabel18Cap() {
     using namespace Mod;
     if (!Combo1.Enabled()) return;
@@ -1057,8 +1049,7 @@ void Geometry1Form::setPIXEControls(bool pixe) {
 void Geometry1Form::selectFormat(std::int16_t code) {
     if (code < 0 || code >= Combo1.ListCount()) return;
     Combo1.setListIndex(code);
-    // Combo1's click: the format code and the unsaved marker (the list itself comes with the
-    // data-format controls and stays disabled until then).
+    // Combo1's click, also while the list is locked (a derivative) or the index is unchanged.
     Mod::Geometry.FileFormat = code;
     markUnsaved();
 }
@@ -1103,7 +1094,7 @@ void Geometry1Form::setOvLabels(const Mod::OvLabels& labels) {
 }
 
 void Geometry1Form::lockControls(bool enabled) {
-    // Combo1 belongs to the data-format controls and stays disabled until they come.
+    Combo1.setEnabled(enabled);
     Combo4.setEnabled(enabled);
     for (forms::Control* c :
          std::initializer_list<forms::Control*>{&Label2(0), &Label3(0), &Label8, &Label9, &Label10,

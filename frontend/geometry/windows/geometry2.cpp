@@ -443,6 +443,7 @@ void Geometry2Form::wire() {
     };
     Command5.MouseUp = [this](int, int, float, float) { Command5.setCaption(Command5Caption); };
     Command1.Click = [this] { Command1_Click(); };
+    wireFoils();
 }
 
 // ---- small helpers ----
@@ -598,8 +599,13 @@ void Geometry2Form::Form_Load() {
     loadStraggling();   // steps 17, 18
     if (editorOpen) forms::the<Geometry1Form>().setCaption(editorCaption);  // step 20
     loadDepth();        // step 21
-    setQuiet(Check21, DSOn != 0);  // step 22
-    selectQuiet(Combo11, std::clamp<int>(ScreeningModel, 0, 6));
+    // Step 22, with the handlers running.
+    Check21.setValue(0);
+    Check21.setValue(DSOn != 0 ? 1 : 0);
+    if (Combo11.ListIndex() == ScreeningModel)
+        Combo11_Click();
+    else
+        Combo11.setListIndex(ScreeningModel);
     loadPileUp();       // step 23
 
     // Step 24: the element selector shows record 0.
@@ -909,9 +915,10 @@ void Geometry2Form::loadFoils() {
     List3.setVisible(beam);
     Text20.setVisible(beam);
     Label29.setVisible(beam);
-    setQuiet(Check4, erd);
-    setQuiet(Check17, dead);
-    setQuiet(Check19, beam);
+    // Step 19: with their handlers running (a foil already shown keeps what it has).
+    Check4.setValue(erd ? 1 : 0);
+    Check17.setValue(dead ? 1 : 0);
+    Check19.setValue(beam ? 1 : 0);
 }
 
 // ---- syntax layout ----
@@ -983,8 +990,15 @@ void Geometry2Form::Command1_Click() {
             selectQuiet(Combo8(0), 2);
         }
     }
-    // Step 2: the Enter-committed boxes of double scattering and DEPTH belong to frames that
-    // are not editable here yet, so they hold nothing typed to commit.
+    // Step 2: a factor or file name typed without Return is still taken (the DEPTH frame
+    // holds no such box yet).
+    if (DSOn != 0) {
+        if (Text16.Visible()) commitDSFactor();
+        if (Text21.Visible()) {
+            int key = 13;
+            Text21_KeyPress(key);
+        }
+    }
     Geometry1::CheckGeomSyntaxLbl();
     Unload();
 }
@@ -998,7 +1012,7 @@ void Geometry2Form::Form_Unload() {
 }
 
 void Geometry2Form::lock(bool enabled) {
-    // The frames edited here follow the lock; the topic frames stay disabled.
+    // The frames edited here follow the lock; the other topic frames stay disabled.
     Frame12.setEnabled(enabled);
     Frame4.setEnabled(enabled);
     SSTab1.setEnabled(enabled);
@@ -1008,6 +1022,6 @@ void Geometry2Form::lock(bool enabled) {
         c->setEnabled(enabled);
     Option1(0).setFontItalic(!enabled);
     Option1(1).setFontItalic(!enabled);
-    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6, &Frame3, &Frame9, &Frame7, &Frame8, &Frame2})
-        disableFrame(*f);
+    for (forms::Frame* f : {&Frame9, &Frame7, &Frame8, &Frame2}) f->setEnabled(enabled);
+    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6, &Frame3}) disableFrame(*f);
 }

@@ -14,6 +14,7 @@
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/lists.hpp"
+#include "frontend/geometry/geometry_record.hpp"
 
 namespace GeometryWindows {
 // Connects Geometry2 to the editor ("More", the save's "Done", the open flag), to the
@@ -197,6 +198,22 @@ struct Geometry2Form : forms::Form {
     void Command6_MouseDown(int index);
     void Command6_MouseUp(int index);
 
+    // The foils.
+    void Check4_Click();
+    void Check17_Click();
+    void Check18_Click();
+    void Check19_Click();
+    void Text3_Change(int index);
+
+    // Double scattering and screening.
+    void Check21_Click();
+    void Combo7_Click();
+    void Text16_KeyPress(int& KeyAscii);
+    void Text21_KeyPress(int& KeyAscii);
+    void Combo11_Click();
+    // Return in the factor box: DSFactor from its text (a negative value is 1).
+    void commitDSFactor();
+
     // The lock list of EnableGeoOptions.
     void lock(bool enabled);
 
@@ -215,6 +232,10 @@ struct Geometry2Form : forms::Form {
     void loadDepth();
     void loadPileUp();
     void loadFoils();
+    void wireFoils();
+    void FoilBox_Change(Mod::FoilRec& foil, forms::TextBox& box);
+    void showDSFileBoxes(bool on);
+    void showFileAndFactor();
     void showStopRow(int row);
     void markUnsaved();
     // A control-array element made on the page nextParent_ names (else the array's parent).

@@ -152,6 +152,8 @@ struct Geometry1Form : forms::Form {
     void Label9_Click();
     void Label1_MouseMove();
     void SetLabel18Cap();
+    void Combo1_Click();
+    void Label18_Click();
 
     // Number entry.
     void valbox(forms::TextBox& box, int boxnum);

@@ -1,0 +1,74 @@
+// The editor's data-format list and its default-format label, driven on the geometries our
+// engine read and wrote; the chosen format is written and read back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frontend/geometry/data_formats.hpp"
+#include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
+
+namespace {
+
+using namespace Mod;
+
+class Geometry1FormatTest : public geometry_test::EditorWindowTest {
+  protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        DataFormatCode = {1, 28};
+    }
+};
+
+TEST_F(Geometry1FormatTest, TheListShowsTheEnginesFormatsAndItsChoiceIsSaved) {
+    Geometry1Form& g = open("ausi170");
+    ASSERT_EQ(g.Combo1.ListCount(), 36);
+    for (int k = 0; k < 36; ++k) EXPECT_EQ(g.Combo1.List(k), DataFormatCaptions[k]) << k;
+    EXPECT_EQ(g.Combo1.List(28), "28: GUPIX PIXE input");
+    EXPECT_EQ(g.Combo1.List(35), "35: 1 col,  any number of channels (powers of 2)");
+    EXPECT_TRUE(g.Combo1.Enabled());
+    EXPECT_EQ(GeoUnsaved, "");
+    user.select(g.Combo1, 6);
+    EXPECT_EQ(Geometry.FileFormat, 6);
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    ASSERT_TRUE(g.mnuSaveFile_Click());
+    EXPECT_EQ(readGeo("ausi170"), 0);
+    EXPECT_EQ(Geometry.FileFormat, 6);
+}
+
+TEST_F(Geometry1FormatTest, TheDefaultLabelSetsTheDefaultOfTheKind) {
+    Geometry1Form& g = open("ausg0101");
+    user.select(g.Combo1, 6);
+    user.click(g.Label18);
+    EXPECT_EQ(Geometry.FileFormat, 1);
+    EXPECT_EQ(g.Combo1.ListIndex(), 1);
+    EXPECT_EQ(g.Label18.Caption(), "Default file format = 1");
+
+    // The highest ordinary code is not below itself: the caption names 0.
+    DataFormatCode[0] = MaxFormatCode;
+    user.click(g.Label18);
+    EXPECT_EQ(g.Label18.Caption(), "Default file format = 0");
+    EXPECT_EQ(Geometry.FileFormat, MaxFormatCode);
+
+    // A special default asks first; Cancel changes nothing.
+    DataFormatCode[0] = static_cast<std::int16_t>(MaxFormatCode + 5);
+    user.select(g.Combo1, 6);
+    user.boxes.answerBox(vb::vbCancel, "Current default filetype is a (Durham or Israel) special.");
+    user.click(g.Label18);
+    EXPECT_EQ(Geometry.FileFormat, 6);
+    user.boxes.answerBox(vb::vbOK, "Current default filetype is a (Durham or Israel) special.");
+    user.click(g.Label18);
+    EXPECT_EQ(Geometry.FileFormat, MaxFormatCode + 5) << "not in the list, still the default";
+    EXPECT_EQ(g.Label18.Caption(), "Default file format = 0");
+}
+
+TEST_F(Geometry1FormatTest, ADerivativeTakesItsFormatFromTheDefaultFile) {
+    write("d.geo", "READGEO ausi170.geo\n" + read("ausi170.geo"));
+    Geometry1Form& g = open("d");
+    EXPECT_FALSE(g.Combo1.Enabled());
+    const std::string caption = g.Label18.Caption();
+    user.click(g.Label18);
+    EXPECT_EQ(g.Label18.Caption(), caption) << "the label does nothing while the list is locked";
+}
+
+}  // namespace
