@@ -4,6 +4,8 @@
 
 #include "frontend/main/windows/qvrcontrol.hpp"
 
+#include "frontend/main/windows/talvo_mdi.hpp"
+
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/syntax_detection.hpp"
@@ -112,6 +114,12 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     Mod::InstallSampleDisplayServices();
     Mod::OrdFollowSample = ordFollowSample;
     installResultRefreshes();
+    // The menu bar, the label and list handlers, and the start-up on load.
+    MainWindows::InstallMenus(*this);
+    Load = [] {
+        if (MainWindows::StartUpOnLoad) MainWindows::Form_Load();
+    };
+    Unloaded = [](int&) { MainWindows::Form_Terminate(); };
 }
 
 QVRcontrol::~QVRcontrol() {
