@@ -330,6 +330,11 @@ namespace MainWindows {
 
 void ShowQVRcontrol() {
     QVRcontrol& w = forms::the<QVRcontrol>();
+    if (MainWindows::ExitPending) {
+        MainWindows::ExitPending = false;
+        if (forms::isLoaded<Talvo_MDI>()) forms::the<Talvo_MDI>().ExitProgram();
+        return;
+    }
     w.Show();
     if (w.WindowState() == 1) w.setWindowState(0);
 }

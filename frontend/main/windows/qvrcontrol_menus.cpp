@@ -652,8 +652,13 @@ void InstallMenus(QVRcontrol& w) {
     w.List4.MouseDown = [&w](int button, int, float, float) {
         if (button == 2 && w.List4.ListCount() > 0) Mod::OpenInNotepad(w.List4.List(0) + ".str");
     };
-    w.List6.Click = [] { RunWindows::ChangeDataDirectory(); };
+    // The directory line's click is taken from the left button's press: the toolkit also
+    // raises Click when the list first takes the focus and selects its line.
     w.List6.MouseDown = [&w](int button, int, float, float) {
+        if (button == 1) {
+            RunWindows::ChangeDataDirectory();
+            return;
+        }
         if (button != 2 || Mod::BatchName.empty()) return;
         const bool spx = w.Command7.Caption().find("SPX") != std::string::npos;
         Mod::OpenInNotepad(Mod::BatchName + (spx ? ".spx" : ".spc"));

@@ -34,6 +34,7 @@ namespace {
 
 using EllReg::HKEY_CURRENT_USER;
 using EllReg::TalvoKey;
+using MainWindows::ExitPending;
 
 // The splash's wait is bounded by real time too, so that a clock that stands still (a test's)
 // cannot hold the start-up.
@@ -105,13 +106,13 @@ void startError(const std::string& datafile) {
     Mod::StartingUp = false;
     if (vb::MsgBox(text, vb::vbOKCancel | vb::vbExclamation,
                    "Unexpected Talvo start error (Cancel to exit Talvo)") == vb::vbCancel)
-        forms::the<Talvo_MDI>().ExitProgram();
+        ExitPending = true;
 }
 
 // A reference file that failed: its box gave the answer; Cancel ends the program.
 bool referenceFailed(int answer) {
     if (answer == 0) return false;
-    if (answer == vb::vbCancel) forms::the<Talvo_MDI>().ExitProgram();
+    if (answer == vb::vbCancel) ExitPending = true;
     Mod::StartingUp = false;
     Mod::ShowSample(0);
     return true;
@@ -122,8 +123,10 @@ bool referenceFailed(int answer) {
 namespace MainWindows {
 
 bool StartUpOnLoad = false;
+bool ExitPending = false;
 
 void Form_Load() {
+    ExitPending = false;
     QVRcontrol& w = forms::the<QVRcontrol>();
     Talvo_MDI& frame = forms::the<Talvo_MDI>();
     std::string datafile;
@@ -219,7 +222,9 @@ void Form_Load() {
         if (Mod::NumSamples > 0) Mod::CurSample = 1;
         clearOpenFlags();
         Mod::StartingUp = false;
-        Mod::ShowSample(0);
+        // Without a batch there is no sample to show (its empty record would only give boxes
+        // about files that no one named).
+        if (Mod::NumSamples > 0) Mod::ShowSample(0);
     } catch (const std::exception&) {
         startError(datafile);
     }

@@ -91,11 +91,22 @@ void runHook(const std::function<void()>& hook) {
 Talvo_MDI::Talvo_MDI() : MDIForm("Talvo_MDI") {
     setCaption(Mod::kFrameDesignCaption);
     Move(0, 0, 12000, 9000);
-    for (const ButtonSpec& b : kButtons) addButton(b.key, b.caption, b.toolTip, b.key);
+    // The bar wraps into three rows, as a wrappable bar does on a narrow frame, so that
+    // every caption stays readable.
+    for (const ButtonSpec& b : kButtons) {
+        const std::string key = b.key;
+        if (key == "Struc-Mol" || key == "Samp") addButtonRowBreak();
+        addButton(b.key, b.caption, b.toolTip, b.key);
+    }
     ButtonClick = [this](const std::string& key) { Toolbar1_ButtonClick(key); };
     Load = [this] { MDIForm_Load(); };
     QueryUnload = [this](int& cancel, int mode) { MDIForm_QueryUnload(cancel, mode); };
-    MainWindows::RefreshEntries();
+    refreshButtons();
+}
+
+void Talvo_MDI::refreshButtons() {
+    for (const ButtonSpec& b : kButtons)
+        if (const auto* hook = buttonHook(b.key)) setButtonEnabled(b.key, bool(*hook));
 }
 
 void Talvo_MDI::Toolbar1_ButtonClick(const std::string& key) {
@@ -299,11 +310,7 @@ Hooks& hooks() {
 }
 
 void RefreshEntries() {
-    if (forms::isLoaded<Talvo_MDI>()) {
-        Talvo_MDI& frame = forms::the<Talvo_MDI>();
-        for (const ButtonSpec& b : kButtons)
-            if (const auto* hook = buttonHook(b.key)) frame.setButtonEnabled(b.key, bool(*hook));
-    }
+    if (forms::isLoaded<Talvo_MDI>()) forms::the<Talvo_MDI>().refreshButtons();
     if (forms::isLoaded<QVRcontrol>()) RefreshMenus(forms::the<QVRcontrol>());
 }
 

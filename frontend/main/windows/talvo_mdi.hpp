@@ -21,6 +21,8 @@ struct Talvo_MDI : forms::MDIForm {
     void ExitProgram();
     void MDIForm_Load() {}
     void MDIForm_QueryUnload(int& cancel, int unloadMode);
+    // Each key whose window has not landed is disabled.
+    void refreshButtons();
 
   private:
     void structureEditor();
@@ -88,5 +90,8 @@ void mnuSimulate_click();
 std::string GlossaryVersion();
 // Set by the program: loading the main window runs the start-up.
 extern bool StartUpOnLoad;
+// Set when the start-up was answered with Cancel: the program ends once the main window's
+// load has returned (a window cannot be unloaded while it loads).
+extern bool ExitPending;
 
 }  // namespace MainWindows
