@@ -50,6 +50,9 @@ struct SampleRec {
     std::vector<std::string> MoleculeTexts;
     std::int16_t PendingDataFiles = 0;
     std::int16_t NumGeoFiles = 0;
+    // Data files and geometries listed for the sample and not yet associated.
+    std::vector<std::string> WaitingDataFiles;
+    std::vector<std::string> WaitingGeoFiles;
     bool AllDataAssociated = false;
     bool AllGeoAssociated = false;
     bool HasPIXE = false;

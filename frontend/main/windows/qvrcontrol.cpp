@@ -4,11 +4,11 @@
 
 #include "frontend/main/windows/qvrcontrol.hpp"
 
-#include "frontend/main/windows/talvo_mdi.hpp"
-
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/syntax_detection.hpp"
+#include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -114,6 +114,7 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     Mod::InstallSampleDisplayServices();
     Mod::OrdFollowSample = ordFollowSample;
     installResultRefreshes();
+    QVRcontrolAssoc::Install(*this);
     // The menu bar, the label and list handlers, and the start-up on load.
     MainWindows::InstallMenus(*this);
     Load = [] {

@@ -16,6 +16,7 @@
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
@@ -39,13 +40,12 @@ using Handler = std::function<void()>;
 const std::map<std::string, Handler MainWindows::Hooks::*>& hookedEntries() {
     using H = MainWindows::Hooks;
     static const std::map<std::string, Handler H::*> m = {
-        {"mnu_bsPRFcopy", &H::copyBsPRFdialog}, {"mnuPlotRBS", &H::plotRBS},
+        {"mnu_bsPRFcopy", &H::copyBsPRFdialog},
         {"mnuAddFiles", &H::rbsFiles},          {"mnuSwallow", &H::rbsFiles},
-        {"mnuAddNullSpectrum", &H::addNullSpec}, {"mnuRemoveFile", &H::removeFile},
-        {"mnuRemoveAssociation", &H::removeAssociation}, {"mnuChangeCharge", &H::charge},
+        {"mnuAddNullSpectrum", &H::addNullSpec}, {"mnuChangeCharge", &H::charge},
         {"mnuNewStruc", &H::structure4},        {"mnuReplStruc", &H::structure1Open},
         {"mnuEditStructure", &H::structure4},   {"mnuAddGeom", &H::geomFiles},
-        {"mnuRemoveGeometry", &H::removeGeometry}, {"mnuQVRPRF_ORD", &H::setupPrfOrd},
+        {"mnuQVRPRF_ORD", &H::setupPrfOrd},
         {"mnuSimulate", &H::simpleSim},         {"mnuDataNFit", &H::plotFit},
         {"mnuBestStruct", &H::plotStructure},   {"mnuEleProfs", &H::plotElements},
         {"mnuPRFeditor", &H::prfRoughness},     {"mnuviewresults", &H::textResults},
@@ -447,6 +447,7 @@ namespace MainWindows {
 bool SaveSettingsOnExit = false;
 
 bool MenuWired(const std::string& name) {
+    if (name == "mnuPlotRBS") return QVRcontrolAssoc::PlotSpectraAvailable();
     auto it = hookedEntries().find(name);
     if (it == hookedEntries().end()) return true;
     return bool(hooks().*(it->second));
@@ -516,7 +517,7 @@ void InstallMenus(QVRcontrol& w) {
     forms::Menu& spectra = w.menu("mnuSpectra", "&Spectra");
     addEntries(spectra, {
         {"mnuPlotPixe", "Plot Pi&xe Spectra", "Ctrl+X", [] { OpenPlotPIXE(); }},
-        {"mnuPlotRBS", "&Plot Spectra", "Ctrl+G", nullptr},
+        {"mnuPlotRBS", "&Plot Spectra", "Ctrl+G", [] { QVRcontrolAssoc::mnuPlotRBS_Click(); }},
         {"mnuAddFiles", "&Add Spectra", "Ctrl+A",
          [] {
              try {
@@ -529,8 +530,9 @@ void InstallMenus(QVRcontrol& w) {
          }},
         {"mnuSwallow", "Add NEC &Swallow spectrum", "Ctrl+I", nullptr},
         {"mnuAddNullSpectrum", "Add &Null Spectrum", "", nullptr},
-        {"mnuRemoveFile", "&Remove spectrum", "", nullptr},
-        {"mnuRemoveAssociation", "&Break Association", "", nullptr},
+        {"mnuRemoveFile", "&Remove spectrum", "", [] { QVRcontrolAssoc::mnuRemoveFile_Click(); }},
+        {"mnuRemoveAssociation", "&Break Association", "",
+         [] { QVRcontrolAssoc::mnuRemoveAssociation_Click(); }},
         {"mnuChangeCharge", "&Change Charge", "Ctrl+C", nullptr},
     });
     forms::Menu& setup = w.menu("mnuSetup", "Se&tup");
@@ -546,7 +548,8 @@ void InstallMenus(QVRcontrol& w) {
         {"mnuNewGeom", "&New", "", [] { GeometryWindows::NewGeometry(); }},
         {"mnuAddGeom", "&Add Geometry", "F7", [] { markUnsavedAfter(hooks().geomFiles); }},
         {"mnuReplaceGeometry", "&Replace Geometry", "F9", [] { vb::MsgBox("Not implemented yet"); }},
-        {"mnuRemoveGeometry", "&Delete Geometry", "", nullptr},
+        {"mnuRemoveGeometry", "&Delete Geometry", "",
+         [] { QVRcontrolAssoc::mnuRemoveGeometry_Click(); }},
         {"mnuCreateGeom", "&Edit Geometry", "", [] { GeometryWindows::EditGeometry(); }},
     });
     addEntries(setup, {
@@ -618,20 +621,22 @@ void InstallMenus(QVRcontrol& w) {
     w.Label13.Click = [] { if (hooks().aboutBatch) hooks().aboutBatch(); };
     w.Label15.Click = Label15_Click;
     w.Label17.Click = [&w] {
-        if (!hooks().removeAssociation) return;
         for (int i = w.List3.ListCount() - 1; i >= 0; --i) {
+            if (i >= w.List3.ListCount()) continue;
             w.List3.setListIndex(i);
-            hooks().removeAssociation();
+            QVRcontrolAssoc::mnuRemoveAssociation_Click();
         }
     };
     w.Label18.Click = [] { if (hooks().geoClassMod) hooks().geoClassMod(); };
     w.Label19.Click = [] { Mod::SetWarningsShown(!Mod::WarningsShown); };
-    w.List1.KeyDown = [](int& key, int) { if (key == 46 && hooks().removeFile) hooks().removeFile(); };
+    w.List1.KeyDown = [](int& key, int) {
+        if (key == 46) QVRcontrolAssoc::mnuRemoveFile_Click();
+    };
     w.List2.KeyDown = [](int& key, int) {
-        if (key == 46 && hooks().removeGeometry) hooks().removeGeometry();
+        if (key == 46) QVRcontrolAssoc::mnuRemoveGeometry_Click();
     };
     w.List3.KeyDown = [](int& key, int) {
-        if (key == 46 && hooks().removeAssociation) hooks().removeAssociation();
+        if (key == 46) QVRcontrolAssoc::mnuRemoveAssociation_Click();
     };
     w.List1.MouseDown = [&w](int button, int shift, float, float) { List1_MouseDown(w, button, shift); };
     w.List2.DblClick = [&w] {

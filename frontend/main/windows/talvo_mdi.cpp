@@ -10,6 +10,7 @@
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/startup.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/prf_record.hpp"
@@ -61,7 +62,7 @@ const ButtonSpec kButtons[] = {
 // The keys whose window has not landed yet: the hook that opens it.
 const std::function<void()>* buttonHook(const std::string& key) {
     auto& h = MainWindows::hooks();
-    if (key == "spec") return &h.plotSpectra;
+    if (key == "spec") return &QVRcontrolAssoc::ShowPlotspectra;
     if (key == "Fit") return &h.plotFit;
     if (key == "Struc-Mol") return &h.plotStructure;
     if (key == "Struc-Elt") return &h.plotStructRealElts;
@@ -139,7 +140,7 @@ void Talvo_MDI::Toolbar1_ButtonClick(const std::string& key) {
         } else if (key == "ctrl") {
             MainWindows::ShowQVRcontrol();
         } else if (key == "spec") {
-            runHook(h.plotSpectra);
+            runHook(QVRcontrolAssoc::ShowPlotspectra);
         } else if (key == "Fit") {
             runHook(h.plotFit);
         } else if (key == "Struc-Mol") {

@@ -33,11 +33,10 @@ struct Talvo_MDI : forms::MDIForm {
 namespace MainWindows {
 
 // The windows that menu entries, keys and list actions open and that land with their own
-// work. While one is empty, whatever opens it is disabled; a window's code sets its entry
+// work (the spectrum viewer's is QVRcontrolAssoc::ShowPlotspectra, for the key "spec" and
+// "&Plot Spectra"). While one is empty, whatever opens it is disabled; a window's code sets its entry
 // and calls RefreshEntries.
 struct Hooks {
-    std::function<void()> plotSpectra;         // Plotspectra: key "spec"
-    std::function<void()> plotRBS;             // "&Plot Spectra" (mnuPlotRBS)
     std::function<void()> plotFit;             // key "Fit", "&Data Fit"
     std::function<void()> plotStructure;       // key "Struc-Mol", "&Best Structure"
     std::function<void()> plotStructRealElts;  // key "Struc-Elt"
@@ -59,9 +58,6 @@ struct Hooks {
     std::function<void()> aboutSample;         // "About this &Sample", Label12
     std::function<void()> aboutBatch;          // "About this &Batch file", Label13
     std::function<void()> geoClassMod;         // Label18
-    std::function<void()> removeFile;          // "&Remove spectrum" (mnuRemoveFile)
-    std::function<void()> removeAssociation;   // "&Break Association", Label17
-    std::function<void()> removeGeometry;      // "&Delete Geometry"
 };
 Hooks& hooks();
 // Applies the hooks to the menu entries and toolbar buttons of the loaded windows.

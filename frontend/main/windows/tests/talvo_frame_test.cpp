@@ -293,7 +293,9 @@ TEST_F(TalvoFrame, MenuBarCaptionsShortcutsAndWiring) {
         {"mnuPlotPixe", "Plot Pi&xe Spectra", "Ctrl+X", true},
         {"mnuPlotRBS", "&Plot Spectra", "Ctrl+G", false},
         {"mnuAddFiles", "&Add Spectra", "Ctrl+A", false},
-        {"mnuRemoveFile", "&Remove spectrum", "", false},
+        {"mnuRemoveFile", "&Remove spectrum", "", true},
+        {"mnuRemoveAssociation", "&Break Association", "", true},
+        {"mnuRemoveGeometry", "&Delete Geometry", "", true},
         {"mnuReplStruc", "Add/&Replace Structure", "F6", false},
         {"mnuAddGeom", "&Add Geometry", "F7", false},
         {"mnuReplaceGeometry", "&Replace Geometry", "F9", true},
@@ -326,8 +328,8 @@ TEST_F(TalvoFrame, MenuBarCaptionsShortcutsAndWiring) {
     EXPECT_FALSE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
     w.setMenuEnabled(Mod::MenuId::mnuCreateGeom, true);
     EXPECT_TRUE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
-    w.setMenuEnabled(Mod::MenuId::mnuRemoveFile, true);
-    EXPECT_FALSE(w.findMenu("mnuSpectra")->find("mnuRemoveFile")->Enabled());
+    w.setMenuEnabled(Mod::MenuId::mnuAddFiles, true);
+    EXPECT_FALSE(w.findMenu("mnuSpectra")->find("mnuAddFiles")->Enabled());
     // A window that lands enables its entry.
     int opened = 0;
     MainWindows::hooks().plotFit = [&opened] { ++opened; };
@@ -392,11 +394,9 @@ TEST_F(TalvoFrame, MenuMessagesAndLabels) {
 }
 
 TEST_F(TalvoFrame, ViewCommandsNeedABatch) {
-    engineWithBanner("QVR v9.6i 30Riz16");
-    storeDataDirectory(data);
-    startTalvo();
+    startOnAusi();
     QVRcontrol& w = forms::the<QVRcontrol>();
-    ASSERT_TRUE(Mod::BatchName.empty());
+    Mod::BatchName.clear();
     user.boxes.answerBox(vb::vbOK, "Create or Read Batch File first!")
         .answerBox(vb::vbOK, "Empty (new) batch file - cannot open QVR.ORD");
     w.findMenu("mnuViewQVR")->find("mnuviewlog")->choose();
