@@ -234,7 +234,8 @@ void Talvo_MDI::RunQVR() {
         editor.Show();
         bool any = false;
         for (int i = 0; i < editor.List1.ListCount(); ++i) any = any || editor.List1.Selected(i);
-        if (!any) {
+        // An empty list (no batch) has no sample to select, and nothing to save.
+        if (!any && editor.List1.ListCount() > 0) {
             editor.Command3_Click(2);
             editor.Command2_Click(0);
         }

@@ -15,6 +15,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/main/batch_model.hpp"
 #include "frontend/main/registry.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -87,9 +88,13 @@ class TalvoFrame : public ::testing::Test {
     }
 
     // The stand-in engine: prints the banner, then waits on its input.
+    // Started with arguments (a run) it notes its folder and arguments, then keeps running.
     void engineWithBanner(const std::string& banner) {
         const std::string program = engine + "/qvr";
-        std::ofstream(program) << "#!/bin/sh\necho '" << banner << "'\nread x\n";
+        std::ofstream(program) << "#!/bin/sh\necho '" << banner << "'\n"
+                               << "if [ $# -gt 0 ]; then pwd > '" << engine << "/run.txt'; "
+                               << "echo \"$@\" >> '" << engine << "/run.txt'; sleep 30; fi\n"
+                               << "read x\n";
         ::chmod(program.c_str(), 0755);
     }
     void storeDataDirectory(const std::string& dir) {
@@ -436,6 +441,43 @@ TEST_F(TalvoFrame, SampleCommands) {
     w.findMenu("mnuBatch")->find("mnuDeleteSample")->choose();
     EXPECT_EQ(user.boxes.boxes.back().style & vb::vbDefaultButton2, vb::vbDefaultButton2);
     EXPECT_EQ(Mod::NumSamples, n);
+}
+
+TEST_F(TalvoFrame, FitRunStartsTheEngineOnTheCurrentSampleAlone) {
+    Talvo_MDI& frame = startOnAusi();
+    std::ofstream(data + "/qvr.ord") << "0\n";
+    fs::copy_file(data + "/aus01.prf", data + "/qvr.prf");
+    frame.pressButton("RunQvr");
+    // qvr.ord now selects the current sample; the engine runs in the data directory.
+    EXPECT_EQ(read(data + "/qvr.ord").substr(0, 1), "1");
+    ASSERT_TRUE(forms::isLoaded<QVRDOS>());
+    EXPECT_TRUE(forms::the<QVRDOS>().Timer1.Enabled());
+    EXPECT_EQ(forms::the<QVRDOS>().Timer1.Interval(), 500);
+    for (int i = 0; i < 200 && !fs::exists(engine + "/run.txt"); ++i) platform::sleepMs(10);
+    platform::sleepMs(50);
+    const std::string run = read(engine + "/run.txt");
+    EXPECT_EQ(run.substr(0, run.find('\n')), data);
+    EXPECT_GT(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
+    // While it runs the fit run only offers to stop it.
+    const std::string bat = read(data + "/qvr.bat");
+    user.boxes.answerBox(vb::vbYes, "qvr.exe is running. Do you want to terminate this process?");
+    frame.RunQVR();
+    EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
+    EXPECT_EQ(read(data + "/qvr.bat"), bat);
+}
+
+TEST_F(TalvoFrame, FitRunWithoutBatchStopsBeforeTheEngine) {
+    Talvo_MDI& frame = startOnAusi();
+    Mod::QVRcontrol::mnuNew_Click();
+    ASSERT_TRUE(Mod::BatchName.empty());
+    user.boxes.answerBox(vb::vbOK, "No samples (new batch file?):  cannot open QVR.ORD")
+        .answerBox(vb::vbOK, "Select a valid sample");
+    frame.RunQVR();
+    // The batch name comes from qvr.bat; no engine was started.
+    EXPECT_EQ(Mod::BatchName, "ausi");
+    EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
+    EXPECT_FALSE(fs::exists(engine + "/run.txt"));
+    EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
 }
 
 }  // namespace
