@@ -480,4 +480,38 @@ TEST_F(TalvoFrame, FitRunWithoutBatchStopsBeforeTheEngine) {
     EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
 }
 
+TEST_F(TalvoFrame, StructureKeyScrollBarAndVerbosityLabel) {
+    Talvo_MDI& frame = startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    // "Samp" with a structure that is missing: the default structure New.str.
+    w.List4.setList(0, "missing");
+    frame.Toolbar1_ButtonClick("Samp");
+    EXPECT_EQ(w.List4.List(0), "New");
+    EXPECT_EQ(read(data + "/New.str"), "100\n1\nSi\n0 25000\n0 1\n");
+    // Three samples for the selector.
+    while (Mod::NumSamples < 3) w.findMenu("mnuBatch")->find("mnuaddsample")->choose();
+    const int n = w.Combo1.ListCount();
+    ASSERT_EQ(n, 3);
+    // The bar moved 30 times one way: the selector steps back each time, the bar stays
+    // within n and 3n so that it never reaches its ends.
+    for (int k = 0; k < 30; ++k) {
+        const int before = w.Combo1.ListIndex();
+        w.VScroll1.setValue(w.VScroll1.Value() + 1);
+        EXPECT_EQ(w.Combo1.ListIndex(), (before + n - 1) % n) << k;
+        EXPECT_GE(w.VScroll1.Value(), 1);
+        EXPECT_LE(w.VScroll1.Value(), 3 * n);
+    }
+    // Verbosity 1, 1, 2: one sample would change; No changes nothing.
+    Mod::VerbosityAllSame = false;
+    Mod::Samples[1].Verbosity = 1;
+    Mod::Samples[2].Verbosity = 1;
+    Mod::Samples[3].Verbosity = 2;
+    Mod::SetWarningsShown(true);
+    user.boxes.answerBox(vb::vbNo, "Caution: this command sets Verbosity of all samples in Batch to 1!");
+    user.click(w.Label15);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Verbosity warning: 1 samples will be changed!");
+    EXPECT_EQ(Mod::Samples[3].Verbosity, 2);
+    EXPECT_FALSE(Mod::VerbosityAllSame);
+}
+
 }  // namespace
