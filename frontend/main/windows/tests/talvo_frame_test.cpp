@@ -514,4 +514,15 @@ TEST_F(TalvoFrame, StructureKeyScrollBarAndVerbosityLabel) {
     EXPECT_FALSE(Mod::VerbosityAllSame);
 }
 
+TEST_F(TalvoFrame, PlainSimulationKeySelectsTheCurrentSample) {
+    Talvo_MDI& frame = startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    std::ofstream(data + "/qvr.ord") << "0\n";
+    Mod::SetBatchCaption(false);
+    EXPECT_TRUE(frame.pressButton("RunSimB"));
+    EXPECT_EQ(read(data + "/qvr.ord").substr(0, 1), "1");
+    EXPECT_FALSE(forms::isLoaded<qvrsetup>());
+    EXPECT_EQ(w.Caption().find("Unsaved"), std::string::npos);
+}
+
 }  // namespace
