@@ -5,6 +5,7 @@
 
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/file_checks.hpp"
@@ -18,6 +19,9 @@
 #include "frontend/platform/files.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/filemath_fit.hpp"
+#include "frontend/plots/windows/roifit.hpp"
+#include "frontend/profile/windows/layer_windows.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/mcmc_file.hpp"
@@ -239,10 +243,14 @@ void Form_Terminate() {
     }
     // The other windows, in the order of the list that has them.
     forms::Unload<ChngeDir>();
+    forms::Unload<FileMath_Fit>();
+    forms::Unload<Geometry1Form>();
     forms::Unload<qvrsetup>();
     forms::Unload<Technical>();
     forms::Unload<RanNumSeed>();
+    forms::Unload<ROIfit>();
     forms::Unload<TextLog>();
+    forms::Unload<Edit_layer>();
     forms::Unload<QVRordEditor>();
 }
 
