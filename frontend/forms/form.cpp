@@ -605,13 +605,16 @@ void MDIForm::addImage(const std::string& key, const std::string& file) {
 
 void MDIForm::addButton(const std::string& key, const std::string& caption,
                         const std::string& toolTip, const std::string& image, int style) {
-    if (!toolbar_) {
-        toolbar_ = window_->addToolBar("Toolbar");
-        toolbar_->setMovable(false);
-        toolbar_->setIconSize(QSize(16, 16));
+    if (!row_ || rowBreak_) {
+        if (row_) window_->addToolBarBreak();
+        row_ = window_->addToolBar("Toolbar");
+        row_->setMovable(false);
+        row_->setIconSize(QSize(16, 16));
+        if (!toolbar_) toolbar_ = row_;
+        rowBreak_ = false;
     }
     if (style == 3) {
-        buttons_.emplace_back(key, toolbar_->addSeparator());
+        buttons_.emplace_back(key, row_->addSeparator());
         return;
     }
     QIcon icon;
@@ -627,10 +630,10 @@ void MDIForm::addButton(const std::string& key, const std::string& caption,
         p.drawText(pm.rect(), Qt::AlignCenter, QString::fromStdString(key.substr(0, 1)));
         icon = QIcon(pm);
     }
-    QAction* a = toolbar_->addAction(icon, toQt(caption));
+    QAction* a = row_->addAction(icon, toQt(caption));
     a->setToolTip(toQt(toolTip.empty() ? caption : toolTip));
     a->setData(toQt(caption));
-    if (!caption.empty()) toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (!caption.empty()) row_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QObject::connect(a, &QAction::triggered, a, [this, key] { pressButton(key); });
     buttons_.emplace_back(key, a);
 }

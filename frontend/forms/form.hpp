@@ -214,6 +214,8 @@ class MDIForm : public Form {
     // tip; image is a key of the image list; style 3 makes a separator.
     void addButton(const std::string& key, const std::string& caption, const std::string& toolTip,
                    const std::string& image = "", int style = 0);
+    // The buttons added after this start a new row of the bar (a wrapped toolbar).
+    void addButtonRowBreak() { rowBreak_ = true; }
     std::string ButtonCaption(const std::string& key) const;
     std::string ButtonToolTip(const std::string& key) const;
     void setButtonEnabled(const std::string& key, bool v);
@@ -230,7 +232,9 @@ class MDIForm : public Form {
 
   private:
     QMdiArea* area_;
-    QToolBar* toolbar_ = nullptr;
+    QToolBar* toolbar_ = nullptr;  // the first row
+    QToolBar* row_ = nullptr;      // the row buttons go to
+    bool rowBreak_ = false;
     std::map<std::string, std::string> images_;
     std::vector<std::pair<std::string, QAction*>> buttons_;
     std::vector<Form*> children_;

@@ -310,6 +310,27 @@ TEST_F(Lifecycle, ToolbarButtonsReportTheirKey) {
     EXPECT_EQ(frame.buttonKeys(), (std::vector<std::string>{"Open", "Run"}));
 }
 
+TEST_F(Lifecycle, ToolbarRowBreakStartsASecondRow) {
+    struct Frame : MDIForm {
+        Frame() : MDIForm("Talvo_MDI") {}
+    };
+    auto& frame = the<Frame>();
+    frame.addButton("a", "First", "first row");
+    frame.addButtonRowBreak();
+    frame.addButton("b", "Second", "second row");
+    frame.Show();
+    QApplication::processEvents();
+    auto bars = frame.window()->findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    EXPECT_EQ(frame.window()->toolBarBreak(bars[1]), true);
+    EXPECT_EQ(frame.toolbar()->actions().size(), 1);
+    EXPECT_EQ(frame.buttonKeys(), (std::vector<std::string>{"a", "b"}));
+    std::vector<std::string> keys;
+    frame.ButtonClick = [&](const std::string& k) { keys.push_back(k); };
+    bars[1]->actions().at(0)->trigger();
+    EXPECT_EQ(keys, (std::vector<std::string>{"b"}));
+}
+
 TEST_F(Lifecycle, ClosingTheFrameAsksItsChildren) {
     struct Frame : MDIForm {
         Frame() : MDIForm("Talvo_MDI") {}

@@ -8,6 +8,7 @@
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -114,6 +115,12 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     Mod::OrdFollowSample = ordFollowSample;
     installResultRefreshes();
     QVRcontrolAssoc::Install(*this);
+    // The menu bar, the label and list handlers, and the start-up on load.
+    MainWindows::InstallMenus(*this);
+    Load = [] {
+        if (MainWindows::StartUpOnLoad) MainWindows::Form_Load();
+    };
+    Unloaded = [](int&) { MainWindows::Form_Terminate(); };
 }
 
 QVRcontrol::~QVRcontrol() {
@@ -324,6 +331,11 @@ namespace MainWindows {
 
 void ShowQVRcontrol() {
     QVRcontrol& w = forms::the<QVRcontrol>();
+    if (MainWindows::ExitPending) {
+        MainWindows::ExitPending = false;
+        if (forms::isLoaded<Talvo_MDI>()) forms::the<Talvo_MDI>().ExitProgram();
+        return;
+    }
     w.Show();
     if (w.WindowState() == 1) w.setWindowState(0);
 }

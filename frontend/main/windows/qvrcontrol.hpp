@@ -53,6 +53,8 @@ struct QVRcontrol : forms::Form, Mod::QVRcontrolView {
     std::function<void()> SaveStructDialog;   // DLG_Save_Struc shown, returns once closed
     // Unloads the named window when it is loaded (QVRordEditor is unloaded here).
     std::array<std::function<void()>, Mod::kFormCount> UnloadForm{};
+    // The scroll bar's value after its last change.
+    std::int16_t LastScrollValue = 0;
 
     // ---- QVRcontrolView ----
     std::string caption() const override { return Caption(); }
@@ -80,8 +82,9 @@ struct QVRcontrol : forms::Form, Mod::QVRcontrolView {
     void unloadForm(Mod::FormId id) override;
     void showSaveBatchDialog() override;
     void showSaveStructureDialog() override;
+    // The menu bar's entries (qvrcontrol_menus.cpp); the flags stay what the procedures set.
     bool menuEnabled(Mod::MenuId id) const override { return menus_[static_cast<int>(id)]; }
-    void setMenuEnabled(Mod::MenuId id, bool on) override { menus_[static_cast<int>(id)] = on; }
+    void setMenuEnabled(Mod::MenuId id, bool on) override;
 
   private:
     forms::Control& labelControl(Mod::LabelId id);
@@ -93,7 +96,7 @@ struct QVRcontrol : forms::Form, Mod::QVRcontrolView {
     void layout();
 
     std::string picture1Caption_;
-    std::array<bool, Mod::kMenuCount> menus_{};
+    std::array<bool, Mod::kMenuCount> menus_{true, true, true, true, true};
     Mod::QVRcontrolView* previousView_ = nullptr;
 };
 

@@ -1,0 +1,528 @@
+// The program as a user meets it: the frame with its toolbar and the main window with its
+// menus, started on a copy of a data directory our engine wrote, with a stand-in engine that
+// prints a chosen banner; the exit questions and what they write; the toolbar's own keys,
+// the sample commands and the menu entries that do work of their own.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/geometry_record.hpp"
+#include "frontend/main/batch_model.hpp"
+#include "frontend/main/registry.hpp"
+#include "frontend/runtime/events.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/platform/settings.hpp"
+#include "frontend/platform/system.hpp"
+#include "frontend/run/command_line.hpp"
+#include "frontend/run/engine_run.hpp"
+#include "frontend/run/run_settings.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/chngedir.hpp"
+#include "frontend/run/windows/run_windows.hpp"
+#include "frontend/run/windows/setup_windows.hpp"
+#include "frontend/runtime/viewer.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TalvoFrame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() /
+               ("talvo_frame_" + std::to_string(getpid()) + "_" + info->name());
+        fs::remove_all(root);
+        data = (root / "data").string();
+        engine = (root / "engine").string();
+        start = (root / "start").string();
+        for (const std::string& d : {data, engine, start}) fs::create_directories(d);
+        oldDirectory = platform::currentDirectory();
+        platform::setCurrentDirectory(start);
+        const char* p = std::getenv("PATHQVR");
+        oldPathQVR = p ? p : "";
+        ::setenv("PATHQVR", engine.c_str(), 1);
+        store = std::make_unique<platform::SettingsStore>((root / "config" / "registry").string());
+        EllReg::SetStore(store.get());
+        Mod::ResetSharedState();
+        Mod::ResetIniSettings();
+        for (auto& r : Mod::WindowRects) r.Open = false;
+        const std::string dir = TALVO_TEST_DATA_DIR;
+        const std::string ausi =
+            dir.substr(0, dir.rfind("/frontend/")) + "/frontend/main/tests/data/ausi";
+        for (const auto& e : fs::directory_iterator(ausi))
+            fs::copy_file(e.path(), fs::path(data) / e.path().filename());
+        // The engine directory's element tables.
+        const std::string tables =
+            dir.substr(0, dir.rfind("/frontend/")) + "/frontend/structure/tests/data/";
+        for (const char* f : {"isotopes.dat", "pscoef.dat"})
+            fs::copy_file(tables + f, fs::path(engine) / f);
+        vb::setViewer(&viewer);
+    }
+    void TearDown() override {
+        Mod::StopAllEngineProcesses();
+        forms::Forms::reset();
+        MainWindows::StartUpOnLoad = false;
+        vb::setViewer(nullptr);
+        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
+        EllReg::SetStore(nullptr);
+        Mod::ResetSharedState();
+        Mod::ResetIniSettings();
+        platform::setCurrentDirectory(oldDirectory);
+        if (oldPathQVR.empty())
+            ::unsetenv("PATHQVR");
+        else
+            ::setenv("PATHQVR", oldPathQVR.c_str(), 1);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // The stand-in engine: prints the banner, then waits on its input.
+    // Started with arguments (a run) it notes its folder and arguments, then keeps running.
+    void engineWithBanner(const std::string& banner) {
+        const std::string program = engine + "/qvr";
+        std::ofstream(program) << "#!/bin/sh\necho '" << banner << "'\n"
+                               << "if [ $# -gt 0 ]; then pwd > '" << engine << "/run.txt'; "
+                               << "echo \"$@\" >> '" << engine << "/run.txt'; sleep 30; fi\n"
+                               << "read x\n";
+        ::chmod(program.c_str(), 0755);
+    }
+    void storeDataDirectory(const std::string& dir) {
+        EllReg::SetRegValue(EllReg::HKEY_CURRENT_USER, EllReg::TalvoKey, "filepath",
+                            EllReg::REG_SZ, dir);
+    }
+    // qvr.bat of the data directory naming the batch.
+    void batFor(const std::string& batch) {
+        Mod::FilePath = data;
+        Mod::PathQVR = engine;
+        Mod::BatchName = batch;
+        Mod::ResetRunSettings(0);
+        std::int16_t flag = 0;
+        ASSERT_TRUE(Mod::WriteBAT(flag));
+        Mod::ResetSharedState();
+        platform::setCurrentDirectory(start);
+    }
+    Talvo_MDI& startTalvo() {
+        Talvo_MDI& frame = forms::the<Talvo_MDI>();
+        frame.Show();
+        MainWindows::StartUpOnLoad = true;
+        MainWindows::ShowQVRcontrol();
+        return frame;
+    }
+    std::string read(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string registryValue(const std::string& name) {
+        return EllReg::GetRegValue(EllReg::HKEY_CURRENT_USER, EllReg::TalvoKey, name);
+    }
+    // The started program on the fixture batch, with no boxes on the way.
+    Talvo_MDI& startOnAusi() {
+        engineWithBanner("QVR v9.6i 30Riz16 rev 30Riz16");
+        batFor("ausi");
+        storeDataDirectory(data);
+        return startTalvo();
+    }
+
+    fs::path root;
+    std::string data, engine, start, oldDirectory, oldPathQVR;
+    std::unique_ptr<platform::SettingsStore> store;
+    vb::RecordingViewer viewer;
+    forms::testkit::Driver user;
+};
+
+TEST_F(TalvoFrame, StartsOnTheBatchOfQvrBatAndExitsByProgram) {
+    Talvo_MDI& frame = startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    EXPECT_EQ(frame.Caption(), "Talvo v9.3.87:  running QVR version v9.6i");
+    EXPECT_EQ(Mod::QVRver, "v9.6i");
+    EXPECT_EQ(Mod::QVRverNum, 9609);
+    EXPECT_EQ(Mod::FilePath, data);
+    EXPECT_EQ(platform::currentDirectory(), data);
+    EXPECT_FALSE(Mod::StartingUp);
+    // The batch of qvr.bat, its first sample shown, the caption marked saved.
+    EXPECT_EQ(Mod::BatchName, "ausi");
+    EXPECT_EQ(Mod::CurSample, 1);
+    EXPECT_GE(Mod::NumSamples, 1);
+    EXPECT_EQ(w.Caption().rfind("Talvo Version9.3.87 - ausi.SPC", 0), 0u) << w.Caption();
+    EXPECT_EQ(w.Caption().find("Unsaved"), std::string::npos);
+    EXPECT_EQ(w.List6.List(0), data);
+    EXPECT_GT(w.List1.ListCount(), 0);
+    // mcmc.nbi in the start directory holds the default chain settings.
+    EXPECT_EQ(read(start + "/mcmc.nbi"), " 10000  1  0  1 ");
+    // qvr.bat written back, no technical file at start-up.
+    EXPECT_TRUE(fs::exists(fs::path(data) / "qvr.bat"));
+    EXPECT_FALSE(fs::exists(fs::path(data) / "qvr.tcn"));
+    EXPECT_TRUE(user.boxes.boxes.empty()) << user.boxes.boxes.front().prompt;
+
+    frame.setWindowState(2);
+    vb::DoEvents();
+    EXPECT_FALSE(forms::testkit::saveScreenshot(frame, "main-frame.png").empty());
+
+    user.boxes.answerBox(vb::vbNo, "EXIT - Do you want to save Talvo.INI? (Cancel to abort exit)");
+    frame.ExitProgram();
+    EXPECT_EQ(user.boxes.boxes.back().title, "Exit Talvo");
+    EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
+    EXPECT_FALSE(forms::isLoaded<QVRcontrol>());
+    EXPECT_FALSE(fs::exists(fs::path(data) / "talvo.ini"));
+    EXPECT_EQ(registryValue("datafileformat"), "Not Found");
+}
+
+TEST_F(TalvoFrame, FirstStartWithoutSettingsOrEngine) {
+    ::unsetenv("PATHQVR");
+    user.boxes.answerBox(vb::vbOK, "There is no QVR.EXE available in path Not Found")
+        .answerBox(vb::vbOK, "Can't Open Not Found/talvo.ini")
+        .answerBox(vb::vbOK, "Directory containing data for previous session is 'null'")
+        .answerBox(vb::vbOK, "FilePath  apparently doesn't exist!  Not attempting to open QVR.BAT")
+        .answerBox(vb::vbOK, "Directory containing data for previous session is 'null'");
+    Talvo_MDI& frame = startTalvo();
+    EXPECT_EQ(frame.Caption(), "Talvo v7.1");
+    EXPECT_EQ(Mod::QVRverSyn, 0);
+    EXPECT_EQ(Mod::QVRverNum, 0);
+    EXPECT_EQ(Mod::FilePath, "");
+    EXPECT_FALSE(Mod::StartingUp);
+    EXPECT_FALSE(fs::exists(fs::path(start) / "qvr.bat"));
+    EXPECT_FALSE(fs::exists(fs::path(start) / "qvr.tcn"));
+    EXPECT_FALSE(fs::exists(fs::path(data) / "qvr.bat"));
+}
+
+TEST_F(TalvoFrame, VersionItemWithoutNumberEndsTheStartOnCancel) {
+    engineWithBanner("QVR v9.x 30Riz16");
+    storeDataDirectory(data);
+    user.boxes.answerBox(vb::vbCancel, "PathQVR,QVRlongver,Talvo_MDI.Caption")
+        .answerBox(vb::vbNo, "EXIT - Do you want to save Talvo.INI?");
+    startTalvo();
+    EXPECT_EQ(user.boxes.boxes.front().title, "Unexpected Talvo start error (Cancel to exit Talvo)");
+    EXPECT_FALSE(Mod::StartingUp);
+    EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
+}
+
+TEST_F(TalvoFrame, StoredDirectoryWithClosingSlashIsForgotten) {
+    engineWithBanner("QVR v9.4g 1Jan10");
+    storeDataDirectory(data + "/");
+    user.boxes.answerBox(vb::vbOK, "Directory containing data for previous session is 'null'")
+        .answerBox(vb::vbOK, "apparently doesn't exist!")
+        .answerBox(vb::vbOK, "Directory containing data for previous session is 'null'");
+    startTalvo();
+    EXPECT_EQ(Mod::QVRverNum, 9407);
+    EXPECT_EQ(Mod::FilePath, "");
+    EXPECT_EQ(platform::currentDirectory(), start);
+}
+
+TEST_F(TalvoFrame, ExitAnswers) {
+    Talvo_MDI& frame = startOnAusi();
+    // Cancel keeps the program and writes nothing.
+    user.boxes.answerBox(vb::vbCancel, "EXIT - Do you want to save Talvo.INI?");
+    EXPECT_TRUE(frame.pressButton("EXIT"));
+    EXPECT_TRUE(forms::isLoaded<Talvo_MDI>());
+    EXPECT_FALSE(fs::exists(fs::path(data) / "talvo.ini"));
+    EXPECT_EQ(registryValue("filepath"), data);  // as stored before, not written anew
+    EXPECT_EQ(registryValue("datafileformat"), "Not Found");
+    // The close box asks nothing and writes nothing.
+    // Yes writes Talvo.INI and the three values.
+    user.boxes.answerBox(vb::vbYes, "EXIT - Do you want to save Talvo.INI?");
+    EXPECT_TRUE(frame.pressButton("EXIT"));
+    EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
+    EXPECT_TRUE(fs::exists(fs::path(data) / "talvo.ini"));
+    const std::string format = std::to_string(Mod::Geometry.FileFormat);
+    EXPECT_EQ(registryValue("datafileformat"), format);
+    EXPECT_EQ(registryValue("datafiletype"), format);
+    EXPECT_EQ(registryValue("filepath"), data);
+}
+
+TEST_F(TalvoFrame, CloseBoxAsksNothing) {
+    Talvo_MDI& frame = startOnAusi();
+    user.closeBox(frame);
+    EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
+    EXPECT_TRUE(user.boxes.boxes.empty());
+    EXPECT_FALSE(fs::exists(fs::path(data) / "talvo.ini"));
+    EXPECT_EQ(registryValue("datafileformat"), "Not Found");
+}
+
+TEST_F(TalvoFrame, ToolbarKeysAndTheirOwnMessages) {
+    Talvo_MDI& frame = startOnAusi();
+    const std::vector<std::string> keys = {
+        "batch", "savebatch", "ctrl", "spec", "Fit", "fit-layer", "Struc-Mol",
+        "Struc-Elt", "ele", "Geo", "Samp", "log", "ord", "Results",
+        "QVRsetup", "RunSim", "RunQvr", "RunSimB", "EXIT"};
+    EXPECT_EQ(frame.buttonKeys(), keys);
+    EXPECT_EQ(frame.ButtonCaption("batch"), "Open Batch");
+    EXPECT_EQ(frame.ButtonToolTip("batch"), "Open Batch File (*.SPC)");
+    EXPECT_EQ(frame.ButtonToolTip("EXIT"), "EXIT Talvo");
+    // The keys whose windows have not landed are disabled.
+    for (const char* k : {"spec", "Fit", "Struc-Mol", "Struc-Elt", "ele", "Samp", "Results", "RunSim"})
+        EXPECT_FALSE(frame.ButtonEnabled(k)) << k;
+    for (const char* k : {"batch", "ctrl", "Geo", "log", "ord", "QVRsetup", "RunQvr", "EXIT"})
+        EXPECT_TRUE(frame.ButtonEnabled(k)) << k;
+    user.boxes.answerBox(vb::vbOK, "fit-layer not implemented yet")
+        .answerBox(vb::vbOK, "This button is disabled for now as too confusing")
+        .answerBox(vb::vbOK, "Button key X not found");
+    frame.Toolbar1_ButtonClick("fit-layer");
+    frame.Toolbar1_ButtonClick("RunSample");
+    frame.Toolbar1_ButtonClick("X");
+    // "QVRsetup" leaves the warnings switch as it found it.
+    Mod::SetWarningsShown(false);
+    frame.Toolbar1_ButtonClick("QVRsetup");
+    EXPECT_TRUE(forms::isLoaded<qvrsetup>());
+    EXPECT_FALSE(Mod::WarningsShown);
+}
+
+TEST_F(TalvoFrame, MenuBarCaptionsShortcutsAndWiring) {
+    startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"mnuNew", "&New", "", true},
+        {"mnuSave", "&Save Batch", "Ctrl+S", true},
+        {"mnuaddsample", "Add &Extra Sample", "Ctrl+E", true},
+        {"mnuNextSample", "Ne&xt Sample", "Ctrl+N", true},
+        {"mnuPrevSample", "&Previous Sample", "Ctrl+P", true},
+        {"mnuSaveIni", "Save &Talvo.INI", "Ctrl+W", true},
+        {"mnuPlotPixe", "Plot Pi&xe Spectra", "Ctrl+X", true},
+        {"mnuPlotRBS", "&Plot Spectra", "Ctrl+G", false},
+        {"mnuAddFiles", "&Add Spectra", "Ctrl+A", false},
+        {"mnuRemoveFile", "&Remove spectrum", "", true},
+        {"mnuRemoveAssociation", "&Break Association", "", true},
+        {"mnuRemoveGeometry", "&Delete Geometry", "", true},
+        {"mnuReplStruc", "Add/&Replace Structure", "F6", false},
+        {"mnuAddGeom", "&Add Geometry", "F7", false},
+        {"mnuReplaceGeometry", "&Replace Geometry", "F9", true},
+        {"mnuCreateGeom", "&Edit Geometry", "", true},
+        {"mnuQVRPRF_ORD", "QVR&PRF.ORD", "Ctrl+O", false},
+        {"mnuLocalFit", "Run local fitting", "Ctrl+L", true},
+        {"mnuRunSim", "R&un Simulation from *.prf", "Ctrl+F2", true},
+        {"mnuRunSample", "Run S&ample", "Ctrl+F6", true},
+        {"mnuExecuteQVR", "&Run QVR.BAT", "", true},
+        {"mnuSeed", "Random number s&eed", "", true},
+        {"mnuDataNFit", "&Data Fit", "Ctrl+F", false},
+        {"mnuviewresults", "&View Results", "Ctrl+V", false},
+        {"mnuviewlog", "View &Log", "", true},
+        {"ViewQVRa", "&Fit Files", "", true},
+        {"mnuGlossary", "&Glossary", "F1", true},
+        {"mnuAbout", "&About Talvo", "", false},
+        {"mnuCurrentCodes", "About the &current QVR and Talvo codes", "", true},
+    };
+    for (const Row& r : rows) {
+        forms::Menu* m = nullptr;
+        for (auto& top : w.menus())
+            if ((m = top->find(r.name))) break;
+        ASSERT_NE(m, nullptr) << r.name;
+        EXPECT_EQ(m->Caption(), r.caption);
+        EXPECT_EQ(m->Shortcut(), r.shortcut) << r.name;
+        EXPECT_EQ(m->Enabled(), r.enabled) << r.name;
+    }
+    // The batch procedures' switch stays off for an entry whose window is missing.
+    w.setMenuEnabled(Mod::MenuId::mnuCreateGeom, false);
+    EXPECT_FALSE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
+    w.setMenuEnabled(Mod::MenuId::mnuCreateGeom, true);
+    EXPECT_TRUE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
+    w.setMenuEnabled(Mod::MenuId::mnuAddFiles, true);
+    EXPECT_FALSE(w.findMenu("mnuSpectra")->find("mnuAddFiles")->Enabled());
+    // A window that lands enables its entry.
+    int opened = 0;
+    MainWindows::hooks().plotFit = [&opened] { ++opened; };
+    MainWindows::RefreshEntries();
+    EXPECT_TRUE(w.findMenu("mnuViewQVR")->find("mnuDataNFit")->choose());
+    EXPECT_TRUE(forms::the<Talvo_MDI>().pressButton("Fit"));
+    EXPECT_EQ(opened, 2);
+    MainWindows::hooks().plotFit = nullptr;
+    // Glossary on F1 opens in the viewer.
+    std::ofstream(engine + "/Glossary.rtf") << "{\\rtf1\n";
+    EXPECT_TRUE(w.findMenu("mnuHelpMenu")->find("mnuGlossary")->choose());
+    ASSERT_FALSE(viewer.shown.empty());
+    EXPECT_NE(viewer.shown.back().find("Glossary.rtf"), std::string::npos);
+}
+
+TEST_F(TalvoFrame, MenuMessagesAndLabels) {
+    startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    auto choose = [&w](const char* top, const char* name) {
+        return w.findMenu(top)->find(name)->choose();
+    };
+    user.boxes.answerBox(vb::vbOK, "Not implemented yet")
+        .answerBox(vb::vbOK, "Not implemented yet!");
+    choose("mnuSetup", "mnuReplaceGeometry");
+    EXPECT_EQ(user.boxes.boxes.back().prompt, "Not implemented yet");
+    choose("mnuRunQVR", "mnuRunBatch");
+    // "Save *.INI": the extension question, then the overwrite question.
+    user.boxes.answerFile(vb::FileDialogAnswer{data + "/settings.txt", 1})
+        .answerBox(vb::vbNo, "Do you really want to save an initialisation file with an extension <> INI?");
+    choose("mnuBatch", "mnuSaveIniAs");
+    EXPECT_FALSE(fs::exists(fs::path(data) / "settings.txt"));
+    std::ofstream(data + "/my.ini") << "x\n";
+    user.boxes.answerFile(vb::FileDialogAnswer{data + "/my.ini", 1})
+        .answerBox(vb::vbNo, "Do you want to overwrite file " + data + "/my.ini?");
+    choose("mnuBatch", "mnuSaveIniAs");
+    EXPECT_EQ(read(data + "/my.ini"), "x\n");
+    // Label19 twice restores the switch.
+    const bool before = Mod::WarningsShown;
+    user.click(w.Label19);
+    EXPECT_NE(Mod::WarningsShown, before);
+    user.click(w.Label19);
+    EXPECT_EQ(Mod::WarningsShown, before);
+    // The console menu shows QVRDOS.out as plain lines.
+    std::ofstream(data + "/QVRDOS.out", std::ios::binary) << "a\r\r\nb\r\n";
+    choose("mnuViewQVR", "mnuQVRDOS");
+    EXPECT_EQ(forms::the<QVRDOS>().RichTextBox1.Text(), "a\r\nb\r\n");
+    // The glossary's version line.
+    std::ofstream(engine + "/Glossary.rtf") << "{\\rtf1\nTalvo Glossary (v9.3) x\n";
+    EXPECT_EQ(MainWindows::GlossaryVersion(), "Glossary for v9.3");
+    fs::remove(engine + "/Glossary.rtf");
+    EXPECT_EQ(MainWindows::GlossaryVersion(), engine + "/Glossary.rtf not found");
+    // The directory line asks first; Yes opens the chooser in mode "0".
+    user.boxes.answerBox(vb::vbNo, "Changing the Directory Will Reset the File and Geometry lists.");
+    user.click(w.List6);
+    EXPECT_EQ(user.boxes.boxes.back().title, "WARNING");
+    EXPECT_FALSE(forms::isLoaded<ChngeDir>());
+    user.boxes.answerBox(vb::vbYes, "Changing the Directory");
+    user.click(w.List6);
+    ASSERT_TRUE(forms::isLoaded<ChngeDir>());
+    EXPECT_EQ(forms::the<ChngeDir>().Caption(), "Change Directory:");
+    EXPECT_EQ(forms::the<ChngeDir>().Tag(), "0");
+}
+
+TEST_F(TalvoFrame, ViewCommandsNeedABatch) {
+    startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    Mod::BatchName.clear();
+    user.boxes.answerBox(vb::vbOK, "Create or Read Batch File first!")
+        .answerBox(vb::vbOK, "Empty (new) batch file - cannot open QVR.ORD");
+    w.findMenu("mnuViewQVR")->find("mnuviewlog")->choose();
+    EXPECT_EQ(user.boxes.boxes.back().title, "Ooops!");
+    Mod::CurSample = 0;
+    w.findMenu("mnuSetup")->find("mnuORD")->choose();
+}
+
+TEST_F(TalvoFrame, SampleCommands) {
+    startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    const int n = Mod::NumSamples;
+    ASSERT_GE(n, 1);
+    // Next on the last sample wraps to the first, Previous on the first to the last.
+    w.Combo1.setListIndex(w.Combo1.ListCount() - 1);
+    w.findMenu("mnuBatch")->find("mnuNextSample")->choose();
+    EXPECT_EQ(w.Combo1.ListIndex(), 0);
+    w.findMenu("mnuBatch")->find("mnuPrevSample")->choose();
+    EXPECT_EQ(w.Combo1.ListIndex(), w.Combo1.ListCount() - 1);
+    w.Combo1.setListIndex(w.Combo1.ListCount() - 1);
+    // Add: one more sample with the last one's structure; qvr.ord gains a "0".
+    const std::string structure = Mod::Samples[static_cast<std::size_t>(n)].StructFile;
+    w.findMenu("mnuBatch")->find("mnuaddsample")->choose();
+    EXPECT_EQ(Mod::NumSamples, n + 1);
+    EXPECT_EQ(Mod::Samples[static_cast<std::size_t>(n + 1)].StructFile, structure);
+    EXPECT_NE(w.Caption().find(" - Unsaved"), std::string::npos);
+    const std::string ord = read(data + "/qvr.ord");
+    EXPECT_GE(ord.size(), 2u);
+    EXPECT_EQ(ord.substr(ord.size() - 2), "0\n");
+    // Delete the last sample: nothing asked.
+    w.findMenu("mnuBatch")->find("mnuDeleteSample")->choose();
+    EXPECT_EQ(Mod::NumSamples, n);
+    // Delete sample 1: the whole-batch question, No keeps it.
+    w.Combo1.setListIndex(0);
+    Mod::CurSample = 1;
+    user.boxes.answerBox(vb::vbNo, "This will delete the whole batch file! Do you want to continue?");
+    w.findMenu("mnuBatch")->find("mnuDeleteSample")->choose();
+    EXPECT_EQ(user.boxes.boxes.back().style & vb::vbDefaultButton2, vb::vbDefaultButton2);
+    EXPECT_EQ(Mod::NumSamples, n);
+}
+
+TEST_F(TalvoFrame, FitRunStartsTheEngineOnTheCurrentSampleAlone) {
+    Talvo_MDI& frame = startOnAusi();
+    std::ofstream(data + "/qvr.ord") << "0\n";
+    fs::copy_file(data + "/aus01.prf", data + "/qvr.prf");
+    frame.pressButton("RunQvr");
+    // qvr.ord now selects the current sample; the engine runs in the data directory.
+    EXPECT_EQ(read(data + "/qvr.ord").substr(0, 1), "1");
+    ASSERT_TRUE(forms::isLoaded<QVRDOS>());
+    EXPECT_TRUE(forms::the<QVRDOS>().Timer1.Enabled());
+    EXPECT_EQ(forms::the<QVRDOS>().Timer1.Interval(), 500);
+    for (int i = 0; i < 200 && !fs::exists(engine + "/run.txt"); ++i) platform::sleepMs(10);
+    platform::sleepMs(50);
+    const std::string run = read(engine + "/run.txt");
+    EXPECT_EQ(run.substr(0, run.find('\n')), data);
+    EXPECT_GT(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
+    // While it runs the fit run only offers to stop it.
+    const std::string bat = read(data + "/qvr.bat");
+    user.boxes.answerBox(vb::vbYes, "qvr.exe is running. Do you want to terminate this process?");
+    frame.RunQVR();
+    EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
+    EXPECT_EQ(read(data + "/qvr.bat"), bat);
+}
+
+TEST_F(TalvoFrame, FitRunWithoutBatchStopsBeforeTheEngine) {
+    Talvo_MDI& frame = startOnAusi();
+    Mod::QVRcontrol::mnuNew_Click();
+    ASSERT_TRUE(Mod::BatchName.empty());
+    user.boxes.answerBox(vb::vbOK, "No samples (new batch file?):  cannot open QVR.ORD")
+        .answerBox(vb::vbOK, "Select a valid sample");
+    frame.RunQVR();
+    // The batch name comes from qvr.bat; no engine was started.
+    EXPECT_EQ(Mod::BatchName, "ausi");
+    EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
+    EXPECT_FALSE(fs::exists(engine + "/run.txt"));
+    EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
+}
+
+TEST_F(TalvoFrame, StructureKeyScrollBarAndVerbosityLabel) {
+    Talvo_MDI& frame = startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    // "Samp" with a structure that is missing: the default structure New.str.
+    w.List4.setList(0, "missing");
+    frame.Toolbar1_ButtonClick("Samp");
+    EXPECT_EQ(w.List4.List(0), "New");
+    EXPECT_EQ(read(data + "/New.str"), "100\n1\nSi\n0 25000\n0 1\n");
+    // Three samples for the selector.
+    while (Mod::NumSamples < 3) w.findMenu("mnuBatch")->find("mnuaddsample")->choose();
+    const int n = w.Combo1.ListCount();
+    ASSERT_EQ(n, 3);
+    // The bar moved 30 times one way: the selector steps back each time, the bar stays
+    // within n and 3n so that it never reaches its ends.
+    for (int k = 0; k < 30; ++k) {
+        const int before = w.Combo1.ListIndex();
+        w.VScroll1.setValue(w.VScroll1.Value() + 1);
+        EXPECT_EQ(w.Combo1.ListIndex(), (before + n - 1) % n) << k;
+        EXPECT_GE(w.VScroll1.Value(), 1);
+        EXPECT_LE(w.VScroll1.Value(), 3 * n);
+    }
+    // Verbosity 1, 1, 2: one sample would change; No changes nothing.
+    Mod::VerbosityAllSame = false;
+    Mod::Samples[1].Verbosity = 1;
+    Mod::Samples[2].Verbosity = 1;
+    Mod::Samples[3].Verbosity = 2;
+    Mod::SetWarningsShown(true);
+    user.boxes.answerBox(vb::vbNo, "Caution: this command sets Verbosity of all samples in Batch to 1!");
+    user.click(w.Label15);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Verbosity warning: 1 samples will be changed!");
+    EXPECT_EQ(Mod::Samples[3].Verbosity, 2);
+    EXPECT_FALSE(Mod::VerbosityAllSame);
+}
+
+TEST_F(TalvoFrame, PlainSimulationKeySelectsTheCurrentSample) {
+    Talvo_MDI& frame = startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    std::ofstream(data + "/qvr.ord") << "0\n";
+    Mod::SetBatchCaption(false);
+    EXPECT_TRUE(frame.pressButton("RunSimB"));
+    EXPECT_EQ(read(data + "/qvr.ord").substr(0, 1), "1");
+    EXPECT_FALSE(forms::isLoaded<qvrsetup>());
+    EXPECT_EQ(w.Caption().find("Unsaved"), std::string::npos);
+}
+
+}  // namespace
