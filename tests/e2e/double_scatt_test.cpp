@@ -17,25 +17,6 @@ const std::string example_dir = QVR_E2E_FIXTURES "/../../../examples/rbs-au-si";
 const std::vector<std::string> example_files = {"ausi.spc", "ausi170.geo", "ausi.str",
                                                 "qvr.prf",  "ausi.dat",    "args.txt"};
 
-std::vector<double> simulated(const std::string& text) {
-    std::vector<double> fit(1025, 0.0);
-    std::istringstream in(text);
-    std::string line;
-    bool body = false;
-    while (std::getline(in, line)) {
-        if (line.find("channel data fit") != std::string::npos) {
-            body = true;
-            continue;
-        }
-        if (!body) continue;
-        std::istringstream l(line);
-        int ch = 0;
-        double data = 0.0, value = 0.0;
-        if (l >> ch >> data >> value && ch >= 1 && ch <= 1024) fit[ch] = value;
-    }
-    return fit;
-}
-
 // The cache file: one "channel value" line per channel.
 std::vector<double> cache_values(const std::string& text) {
     std::vector<double> v;
@@ -67,7 +48,7 @@ ExampleRun run_example(qvr::e2e::Sandbox& box, const std::string& ds_line) {
     r.out = box.run(QVR_PROGRAM, args);
     EXPECT_TRUE(r.out.started) << r.out.error;
     EXPECT_EQ(r.out.status, 0) << r.out.console;
-    if (box.exists("ausf0101.dat")) r.spectrum = simulated(box.read_file("ausf0101.dat"));
+    if (box.exists("ausf0101.dat")) r.spectrum = qvr::e2e::fitted_spectrum(box.read_file("ausf0101.dat"));
     if (box.exists("ausds0101.dat")) r.cache = box.read_file("ausds0101.dat");
     return r;
 }
