@@ -135,9 +135,9 @@ QVRcontrol::~QVRcontrol() {
 void QVRcontrol::layout() {
     Picture1.Move(60, 60, 600, 600);
     Label9.Move(720, 60, 3960, 600);
-    Label14.Move(4740, 60, 2040, 240);
-    Label19.Move(4740, 330, 2040, 240);
-    Label15.Move(4740, 600, 2040, 240);
+    Label14.Move(4740, 30, 2040, 255);
+    Label19.Move(4740, 300, 2040, 255);
+    Label15.Move(4740, 570, 2040, 255);
     List6.Move(60, 900, 6720, 270);
     Command6.add(0).Move(60, 1230, 300, 315);
     Combo1.Move(390, 1230, 1500, 315);
@@ -147,8 +147,8 @@ void QVRcontrol::layout() {
     Command7.Move(4410, 1230, 1400, 315);
     Label13.Move(60, 1600, 4860, 240);
     Label12.Move(60, 1860, 4860, 240);
-    Label17.Move(5010, 1600, 1770, 240);
-    Label18.Move(5010, 1860, 1770, 240);
+    Label17.Move(5010, 1575, 1770, 250);
+    Label18.Move(5010, 1825, 1770, 250);
     List1.Move(60, 2160, 2220, 1170);
     List2.Move(2340, 2160, 1980, 1170);
     List4.Move(4380, 2160, 1500, 270);
