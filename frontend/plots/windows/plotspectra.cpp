@@ -26,7 +26,7 @@ namespace {
 constexpr int kFileMathSlot = 21;
 constexpr int kPolyFitSlot = 22;
 constexpr int kOverlayChannels = 2048;
-constexpr float kReadoutWidth = 1800;  // the read-out columns right of the picture
+constexpr float kReadoutWidth = 2200;  // the read-out columns right of the picture
 constexpr const char* kUnknownError = "Unknown error.  (Press cancel to silence this message.)";
 
 // The plot windows' silenceable error box.
@@ -190,6 +190,8 @@ void Plotspectra::Form_Load() {
             PrintLayout = 5;
             Text4.setText("10");
             NormCharge = SpecPlotKeep.NormCharge;
+            // The box is what every redraw reads: it shows the kept charge.
+            if (NormCharge > 0) Text4.setText(Trim(vb::Str(NormCharge)));
             Normflag = SpecPlotKeep.Normflag;
             NormToRoI = SpecPlotKeep.NormToRoI;
             AutoRange = SpecPlotKeep.AutoRange;
@@ -272,7 +274,8 @@ void Plotspectra::Form_Load() {
             }
         }
 
-        // The redraw.
+        // The sums of the normalisation RoI, then the redraw.
+        CalcRoINorm();
         Check4_Click();
 
         // The picture's font, and the printer's (a printer that refuses it is passed over).

@@ -39,6 +39,8 @@ constexpr const char* kToRoITip =
 constexpr const char* kToChargeTip =
     "All the spectra will be displayed as though they have been collected with the given charge";
 
+constexpr float kReadoutColumns = 2200;  // twips right of the picture
+
 WindowRectRec& place() { return WindowRect(Win::Plotspectra); }
 
 SampleRec* currentSample() {
@@ -58,8 +60,8 @@ void Plotspectra::wireControls() {
     (void)kRefreshRegistered;
     // The read-out column: the channel and the counts, the surface mass beside them.
     for (int i = 0; i < 10; ++i) {
-        Label10.add(i);
-        Label12.add(i);
+        Label10.add(i).setCaption("");
+        Label12.add(i).setCaption("");
     }
     Label12(0).setCaption("Surface Mass");
 
@@ -121,11 +123,11 @@ void Plotspectra::wireControls() {
 }
 
 void Plotspectra::placeReadout(float W, float H) {
-    const float left = W - 15 - 1800;
+    const float left = W - 15 - kReadoutColumns;
     const float rowH = std::min(240.0f, (H - 1860) / 10);
     for (int i = 0; i < 10; ++i) {
-        Label10(i).Move(left + 30, rowH * static_cast<float>(i), 870, rowH);
-        Label12(i).Move(left + 900, rowH * static_cast<float>(i), 900, rowH);
+        Label10(i).Move(left + 30, rowH * static_cast<float>(i), 1000, rowH);
+        Label12(i).Move(left + 1050, rowH * static_cast<float>(i), 1150, rowH);
     }
 }
 

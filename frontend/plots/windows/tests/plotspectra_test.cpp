@@ -607,7 +607,8 @@ TEST_F(PlotspectraWindow, AFailureEndsTheLoadWithItsCounter) {
 TEST_F(PlotspectraWindow, AnErrorInTheRedrawStopsIt) {
     flatAssociation("a.dat");
     Plotspectra& w = open();
-    // RoI normalisation with empty RoIs has nothing to divide by.
+    // RoI normalisation with sums never computed has nothing to divide by.
+    SpecView[0].RoISum = 0;
     w.Normflag = true;
     w.NormToRoI = true;
     driver.boxes.answerBox(vb::vbCancel, "Unknown error.");

@@ -405,6 +405,10 @@ TEST_F(SpectrumTools, SaveAsZeroFAndAssignCharge) {
     EXPECT_EQ(Samples[1].PendingDataFiles, 1);
     EXPECT_EQ(Samples[1].Spectra[2].Format, 6);
     EXPECT_FLOAT_EQ(Samples[1].Spectra[2].Charge, 3);
+    // The open viewer's Refresh redraws what it holds; it reads the new file at its next load.
+    EXPECT_EQ(LastOpened, -1);
+    forms::Unload<Plotspectra>();
+    forms::the<Plotspectra>().Show();
     EXPECT_EQ(LastOpened, 0) << "the viewer read the new file";
 
     // Assign Charge to an association.
