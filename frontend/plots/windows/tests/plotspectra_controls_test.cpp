@@ -14,6 +14,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -36,19 +37,7 @@ using namespace Mod;
 class SpectraControls : public ::testing::Test {
   protected:
     void SetUp() override {
-        forms::testkit::ensureApplication();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("talvo_specctl_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ResetSharedState();
-        ResetIniSettings();
-        ElementData = {};
-        const std::string data = TALVO_TEST_DATA_DIR;
-        PathQVR = data.substr(0, data.rfind("/frontend/")) + "/frontend/structure/tests/data";
-        ASSERT_EQ(ReadIsotopes(), 0);
-        PathQVR.clear();
-        FilePath = dir.string();
+        ASSERT_TRUE(viewertest::freshViewerState("talvo_specctl_", dir));
         CurSample = 1;
         Samples.resize(2);
         previousView = setQVRcontrol(&view);
