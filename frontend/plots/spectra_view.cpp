@@ -8,9 +8,6 @@
 
 namespace Mod {
 
-std::int16_t CalibSlot = 0;
-std::int16_t CalibSpectrum = 0;
-
 CalibrationLinks& calibrationLinks() {
     static CalibrationLinks links;
     return links;
@@ -207,21 +204,6 @@ std::vector<float> ChargesFromRoISums(const std::vector<double>& sums,
         out.push_back(ratio * charges[0]);
     }
     return out;
-}
-
-std::optional<int> CalibrationRowFrom(int slot, const std::array<bool, 6>& ticked) {
-    if (slot > 5 || slot < 0) slot = 0;
-    for (int r = slot; r <= 5; ++r)
-        if (ticked[static_cast<std::size_t>(r)]) return r;
-    return std::nullopt;
-}
-
-int NextCalibrationRow(int row, const std::array<bool, 6>& ticked) {
-    for (int step = 1; step < 6; ++step) {
-        const int r = (row + step) % 6;
-        if (ticked[static_cast<std::size_t>(r)]) return r;
-    }
-    return row;
 }
 
 }  // namespace Mod

@@ -2,8 +2,7 @@
 // The spectra plot's hand controls without a window: the channel and count steps of its
 // zoom buttons, the log toggle, the range boxes' Apply, the cursor's channel, value and
 // read-out column with the surface mass, the sums of the normalisation RoI, the charges that
-// "Set" derives from them, the next calibration row a right click fills, and the link to the
-// calibration tool.
+// "Set" derives from them, and the link to the calibration tool.
 
 #include <array>
 #include <cstdint>
@@ -79,24 +78,15 @@ std::optional<std::vector<double>> RoINormSums(const std::vector<SpecViewRec>& r
 std::vector<float> ChargesFromRoISums(const std::vector<double>& sums,
                                       const std::vector<float>& charges);
 
-// The calibration row a right click fills: the first ticked row from `slot` (above 5 counts
-// as 0) to 5; and the ticked row after `row`, cyclically (row itself when no other is).
-std::optional<int> CalibrationRowFrom(int slot, const std::array<bool, 6>& ticked);
-int NextCalibrationRow(int row, const std::array<bool, 6>& ticked);
-
 // The calibration tool, as the spectra plot drives it; nothing is done while none is
 // installed.
 struct CalibrationLinks {
-    std::function<bool()> IsOpen;
-    std::function<void()> Show;               // opening sets CalibSlot to 0
-    std::function<void(int spectrum)> Reopen;  // unload, CalibSpectrum, show normal
-    std::function<bool(int row)> RowTicked;
-    std::function<void(int row, const std::string& channel)> SetChannel;
-    std::function<void(int row, bool yellow)> Paint;
+    // Unloads a loaded tool and opens it on that spectrum of the sample, in the normal state.
+    std::function<void(int spectrum)> Show;
+    // The unrounded channel into the tool's next ticked row (the tool opens when closed).
+    std::function<void(double channel)> RightClick;
     std::function<void()> Unload;
 };
 CalibrationLinks& calibrationLinks();
-extern std::int16_t CalibSlot;      // the row the next right click fills (also CalibRow)
-extern std::int16_t CalibSpectrum;  // the spectrum the tool opens on
 
 }  // namespace Mod

@@ -1,6 +1,5 @@
 // The spectra plot's hand controls without a window: zoom steps, the log toggle, Apply, the
-// cursor and its read-out with the surface mass, the RoI sums and the charges of "Set", and
-// the calibration rows a right click fills.
+// cursor and its read-out with the surface mass, and the RoI sums and the charges of "Set".
 
 #include "frontend/plots/spectra_view.hpp"
 
@@ -149,18 +148,6 @@ TEST(SpectraViewNorm, RoISumsAndCharges) {
     ASSERT_EQ(q.size(), 2u);
     EXPECT_FLOAT_EQ(q[0], 10);
     EXPECT_FLOAT_EQ(q[1], 40);
-}
-
-TEST(SpectraViewCalibration, RowsOfTheRightClick) {
-    std::array<bool, 6> only5{false, false, false, false, false, true};
-    EXPECT_EQ(CalibrationRowFrom(0, only5), 5);
-    EXPECT_EQ(NextCalibrationRow(5, only5), 5);
-    std::array<bool, 6> some{true, false, true, false, false, false};
-    EXPECT_EQ(CalibrationRowFrom(1, some), 2);
-    EXPECT_EQ(NextCalibrationRow(2, some), 0);
-    EXPECT_EQ(CalibrationRowFrom(7, some), 0);
-    EXPECT_FALSE(CalibrationRowFrom(3, some));
-    EXPECT_FALSE(CalibrationRowFrom(0, std::array<bool, 6>{}));
 }
 
 }  // namespace

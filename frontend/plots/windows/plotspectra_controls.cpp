@@ -22,7 +22,6 @@
 #include "frontend/plots/windows/filemath.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/rois.hpp"
-#include "frontend/run/mod_helpers.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -96,7 +95,7 @@ void Plotspectra::wireControls() {
     Combo2.Click = [this] { Combo2_Click(); };
     Command13.Click = [this] { Command13_Click(); };
     // Windows not yet in this version stay disabled.
-    Command13.setEnabled(static_cast<bool>(calibrationLinks().Reopen));
+    Command13.setEnabled(static_cast<bool>(calibrationLinks().Show));
 
     forms::Menu& file = menu("mnuFile", "&File");
     file.add("mnuOpenFile", "&Open").setEnabled(false);
@@ -280,23 +279,10 @@ void Plotspectra::leftClick(float X) {
 }
 
 void Plotspectra::rightClick(float X) {
-    CalibrationLinks& cal = calibrationLinks();
-    if (!cal.Show || !cal.RowTicked || !cal.SetChannel) return;
-    const float c = ChanWidth == 0 ? 0.0f
-                                   : (X - static_cast<float>(Plot.Left)) / static_cast<float>(ChanWidth) + Xmin;
-    if (!(cal.IsOpen && cal.IsOpen())) cal.Show();
-    std::array<bool, 6> ticked{};
-    for (int r = 0; r < 6; ++r) ticked[static_cast<std::size_t>(r)] = cal.RowTicked(r);
-    const std::optional<int> row = CalibrationRowFrom(CalibSlot, ticked);
-    if (!row) {
-        if (CalibSlot > 5) CalibSlot = 0;
-        return;
-    }
-    std::int16_t decimals = 2;
-    cal.SetChannel(*row, WriteLabel5(c, decimals));
-    if (cal.Paint) cal.Paint(*row, false);
-    CalibSlot = static_cast<std::int16_t>(NextCalibrationRow(*row, ticked));
-    if (cal.Paint) cal.Paint(CalibSlot, true);
+    // The channel unrounded: the tool takes it to two decimals.
+    const double c = ChanWidth == 0 ? 0.0
+                                    : (X - static_cast<float>(Plot.Left)) / static_cast<float>(ChanWidth) + Xmin;
+    if (calibrationLinks().RightClick) calibrationLinks().RightClick(c);
 }
 
 // ---------------------------------------------------------------- Refresh and Exit
@@ -437,10 +423,7 @@ void Plotspectra::Combo2_Click() {
 }
 
 void Plotspectra::Command13_Click() {
-    CalibrationLinks& cal = calibrationLinks();
-    if (!cal.Reopen) return;
-    CalibSpectrum = static_cast<std::int16_t>(std::max(Combo2.ListIndex(), 0));
-    cal.Reopen(CalibSpectrum);
+    if (calibrationLinks().Show) calibrationLinks().Show(std::max(Combo2.ListIndex(), 0));
 }
 
 // ---------------------------------------------------------------- printing, copy, font

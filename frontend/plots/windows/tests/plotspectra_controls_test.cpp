@@ -245,30 +245,33 @@ TEST_F(SpectraControls, LeftClicksSetRoIBounds) {
     EXPECT_EQ(RoIChannels(1), 77);
 }
 
-TEST_F(SpectraControls, RightClickFillsTheNextTickedCalibrationRow) {
+TEST_F(SpectraControls, RightClickAndCalibrationButtonReachTheTool) {
     demoSpectrum();
-    std::array<std::string, 6> rows;
-    std::vector<std::pair<int, bool>> paints;
-    std::array<bool, 6> ticked{false, false, false, false, false, true};
-    CalibrationLinks& cal = calibrationLinks();
-    cal.IsOpen = [] { return true; };
-    cal.Show = [] {};
-    cal.RowTicked = [&](int r) { return ticked[static_cast<std::size_t>(r)]; };
-    cal.SetChannel = [&](int r, const std::string& t) { rows[static_cast<std::size_t>(r)] = t; };
-    cal.Paint = [&](int r, bool y) { paints.push_back({r, y}); };
+    demoSpectrum();  // a second association of the same files
+    std::vector<double> channels;
+    std::vector<int> shown;
+    calibrationLinks().RightClick = [&](double c) { channels.push_back(c); };
+    calibrationLinks().Show = [&](int s) { shown.push_back(s); };
     Plotspectra& w = open();
+    EXPECT_TRUE(w.Command13.Enabled());
     Xmin = 0;
     w.ChanWidth = 8;
-    CalibSlot = 0;
     w.Picture1_MouseDown(2, 0, 885 + 8 * 123.456f, 2000);
-    EXPECT_EQ(rows[5], "123.46");
-    EXPECT_EQ(paints, (std::vector<std::pair<int, bool>>{{5, false}, {5, true}}));
-    EXPECT_EQ(CalibSlot, 5);
-    ticked[5] = false;
-    rows[5].clear();
-    w.Picture1_MouseDown(2, 0, 885 + 8 * 10, 2000);
-    EXPECT_TRUE(rows[5].empty());
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_NEAR(channels[0], 123.456, 1e-3);  // not rounded
+    EXPECT_TRUE(shown.empty());               // the load's choice opens nothing
+    driver.select(w.Combo2, 1);
+    EXPECT_EQ(shown, std::vector<int>{1});
+    driver.click(w.Command13);
+    EXPECT_EQ(shown, (std::vector<int>{1, 1}));
     calibrationLinks() = CalibrationLinks{};
+}
+
+TEST_F(SpectraControls, WithoutTheCalibrationToolItsButtonIsOff) {
+    demoSpectrum();
+    Plotspectra& w = open();
+    EXPECT_FALSE(w.Command13.Enabled());
+    w.Picture1_MouseDown(2, 0, 1000, 2000);  // nothing to fill
 }
 
 TEST_F(SpectraControls, NormaliseToChargeAndToRoIThenSet) {
