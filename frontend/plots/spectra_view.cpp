@@ -16,9 +16,15 @@ CalibrationLinks& calibrationLinks() {
 namespace {
 
 // Half to the even neighbour, as the 16-bit conversions round.
-double roundEven(double v) { return std::nearbyint(v); }
-bool holds16(double v) { return v >= -32768.0 && v <= kChannelLimit; }
-bool inChannels(float v) { return v >= 0 && v <= kChannelLimit; }
+double roundEven(double v) {
+    return std::nearbyint(v);
+}
+bool holds16(double v) {
+    return v >= -32768.0 && v <= kChannelLimit;
+}
+bool inChannels(float v) {
+    return v >= 0 && v <= kChannelLimit;
+}
 
 }  // namespace
 
@@ -63,16 +69,20 @@ bool StepChannels(ChannelStep step, float& xmin, float& xmax) {
     return true;
 }
 
-float HalveYmax(float ymax) { return std::max(ymax / 2, 2.0f); }
-float DoubleYmax(float ymax) { return ymax * 2; }
+float HalveYmax(float ymax) {
+    return std::max(ymax / 2, 2.0f);
+}
+float DoubleYmax(float ymax) {
+    return ymax * 2;
+}
 
 float ToggleLogYmax(bool nowLog, float ymax) {
     if (nowLog) return ymax > 0 ? std::log(ymax) : 10.0f;
     return std::fabs(ymax) < 18 ? std::exp(ymax) : 1.0f;
 }
 
-bool ApplyRanges(const RangeBoxes& boxes, float ymaxNow, const std::function<bool(float&)>& autoRange,
-                 RangeApplied& out) {
+bool ApplyRanges(const RangeBoxes& boxes, float ymaxNow,
+                 const std::function<bool(float&)>& autoRange, RangeApplied& out) {
     RangeApplied r;
     r.Xmax = static_cast<float>(vb::Val(boxes.Xmax));
     if (r.Xmax < 1) {
@@ -167,7 +177,8 @@ Readout CursorReadout(int channel, float xmin, const std::vector<ReadoutCurve>& 
     };
     const int nAssoc = static_cast<int>(associations.size());
     for (int i = 0; i < nAssoc; ++i) counts(associations[static_cast<std::size_t>(i)], i);
-    for (int j = 0; j < static_cast<int>(opened.size()); ++j) counts(opened[static_cast<std::size_t>(j)], nAssoc + j);
+    for (int j = 0; j < static_cast<int>(opened.size()); ++j)
+        counts(opened[static_cast<std::size_t>(j)], nAssoc + j);
     for (int i = 0; i < nAssoc && i + 1 <= 9; ++i) {
         const ReadoutCurve& c = associations[static_cast<std::size_t>(i)];
         if (c.Rec->IonMass == 0 || !c.TakesPart) continue;
@@ -175,12 +186,13 @@ Readout CursorReadout(int channel, float xmin, const std::vector<ReadoutCurve>& 
         out.Mass[static_cast<std::size_t>(i + 1)] = m ? vb::Str(*m) : std::string("-");
     }
     for (int j = 0; j < static_cast<int>(opened.size()) && nAssoc + j + 1 <= 9; ++j)
-        if (opened[static_cast<std::size_t>(j)].TakesPart) out.Mass[static_cast<std::size_t>(nAssoc + j + 1)] = "-";
+        if (opened[static_cast<std::size_t>(j)].TakesPart)
+            out.Mass[static_cast<std::size_t>(nAssoc + j + 1)] = "-";
     return out;
 }
 
 std::optional<std::vector<double>> RoINormSums(const std::vector<SpecViewRec>& recs, int count,
-                                              int b, int c) {
+                                               int b, int c) {
     const int lo = std::min(b, c), hi = std::max(b, c);
     if (count > static_cast<int>(recs.size()) || lo < 0) return std::nullopt;
     std::vector<double> sums(static_cast<std::size_t>(std::max(count, 0)), 0.0);

@@ -41,8 +41,8 @@ struct RangeApplied {
     std::optional<std::string> Text1, Text2, Text3, Text5;
 };
 // False when a value would leave the 16-bit channels: nothing is to change.
-bool ApplyRanges(const RangeBoxes& boxes, float ymaxNow, const std::function<bool(float&)>& autoRange,
-                 RangeApplied& out);
+bool ApplyRanges(const RangeBoxes& boxes, float ymaxNow,
+                 const std::function<bool(float&)>& autoRange, RangeApplied& out);
 
 // The cursor: the channel under picture x (rounded down; left of Xmin the rounded Xmin;
 // 0 when chanWidth is 0) and the value under picture y.
@@ -73,7 +73,7 @@ std::optional<float> SurfaceMass(float n, const SpecViewRec& r);
 // The raw counts of channels min(b, c) to max(b, c) of the first `count` records, each at
 // least 1e-7. Empty when a record lacks those channels.
 std::optional<std::vector<double>> RoINormSums(const std::vector<SpecViewRec>& recs, int count,
-                                              int b, int c);
+                                               int b, int c);
 // "Set": the charges (R(i) / R(0)) x Q(0), with every sum at least 1e-7.
 std::vector<float> ChargesFromRoISums(const std::vector<double>& sums,
                                       const std::vector<float>& charges);

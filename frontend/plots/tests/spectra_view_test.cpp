@@ -16,14 +16,12 @@ TEST(SpectraViewZoom, ChannelButtons) {
         ChannelStep step;
         float xmin, xmax, newMin, newMax;
     };
-    for (const Case k : {Case{ChannelStep::Right, 0, 2048, 0, 2048},
-                         Case{ChannelStep::Right, 100, 300, 200, 400},
-                         Case{ChannelStep::Halve, 100, 101, 101, 103},
-                         Case{ChannelStep::Halve, 0, 1000, 250, 750},
-                         Case{ChannelStep::Double, 0, 2048, 0, 4096},
-                         Case{ChannelStep::Double, 400, 600, 300, 700},
-                         Case{ChannelStep::Left, 500, 700, 400, 600},
-                         Case{ChannelStep::Left, 50, 250, 0, 200}}) {
+    for (const Case k :
+         {Case{ChannelStep::Right, 0, 2048, 0, 2048}, Case{ChannelStep::Right, 100, 300, 200, 400},
+          Case{ChannelStep::Halve, 100, 101, 101, 103}, Case{ChannelStep::Halve, 0, 1000, 250, 750},
+          Case{ChannelStep::Double, 0, 2048, 0, 4096},
+          Case{ChannelStep::Double, 400, 600, 300, 700},
+          Case{ChannelStep::Left, 500, 700, 400, 600}, Case{ChannelStep::Left, 50, 250, 0, 200}}) {
         float lo = k.xmin, hi = k.xmax;
         EXPECT_TRUE(StepChannels(k.step, lo, hi));
         EXPECT_FLOAT_EQ(lo, k.newMin) << static_cast<int>(k.step) << " " << k.xmin;
@@ -49,7 +47,13 @@ TEST(SpectraViewZoom, CountsAndLogarithm) {
 TEST(SpectraViewApply, BoxesToRange) {
     auto apply = [](RangeBoxes b, float ymaxNow = 500, bool autoResult = true) {
         RangeApplied r;
-        EXPECT_TRUE(ApplyRanges(b, ymaxNow, [autoResult](float& y) { y = 650; return autoResult; }, r));
+        EXPECT_TRUE(ApplyRanges(
+            b, ymaxNow,
+            [autoResult](float& y) {
+                y = 650;
+                return autoResult;
+            },
+            r));
         return r;
     };
     RangeApplied r = apply({"0", "0", "100", "0"});
@@ -112,12 +116,13 @@ TEST(SpectraViewCursor, ReadoutColumn) {
     // Beyond b's last channel: b and every later curve read channel 99.
     EXPECT_EQ(r.Counts[2], " 1099");
     EXPECT_FALSE(r.Counts[3]);  // not taking part: the label keeps its text
-    EXPECT_FALSE(r.Mass[2]);  // no ion mass
+    EXPECT_FALSE(r.Mass[2]);    // no ion mass
     // K = 0.5 at channel 1000: M1 (K - 2 sqrt(K) cos 170 + 1) / (1 - K).
     r = CursorReadout(1000, 0, {{&a, true}}, {});
     ASSERT_TRUE(r.Mass[1]);
     const double K = 0.5, th = 170 * 3.14159 / 180;
-    EXPECT_NEAR(std::stod(*r.Mass[1]), 4.0026 * (K - 2 * std::sqrt(K) * std::cos(th) + 1) / (1 - K), 1e-4);
+    EXPECT_NEAR(std::stod(*r.Mass[1]), 4.0026 * (K - 2 * std::sqrt(K) * std::cos(th) + 1) / (1 - K),
+                1e-4);
     EXPECT_NEAR(std::stod(*r.Mass[1]), 23.1569, 1e-4);
 
     r = CursorReadout(2500, 0, {{&a, true}}, {{&c, true}});

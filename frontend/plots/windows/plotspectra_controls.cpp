@@ -40,7 +40,9 @@ constexpr const char* kToChargeTip =
 
 constexpr float kReadoutColumns = 2200;  // twips right of the picture
 
-WindowRectRec& place() { return WindowRect(Win::Plotspectra); }
+WindowRectRec& place() {
+    return WindowRect(Win::Plotspectra);
+}
 
 SampleRec* currentSample() {
     if (CurSample < 1 || static_cast<std::size_t>(CurSample) >= Samples.size()) return nullptr;
@@ -49,7 +51,9 @@ SampleRec* currentSample() {
 
 // The main window asks the viewer to reload and redraw while it is open.
 const bool kRefreshRegistered = [] {
-    ResultWindowRefresh(Win::Plotspectra).refresh = [] { forms::the<Plotspectra>().Command10_Click(); };
+    ResultWindowRefresh(Win::Plotspectra).refresh = [] {
+        forms::the<Plotspectra>().Command10_Click();
+    };
     return true;
 }();
 
@@ -66,13 +70,16 @@ void Plotspectra::wireControls() {
 
     Command7.setToolTipText(kNormTip);
     Command12(0).setToolTipText(kNormTip);
-    Command12(1).setToolTipText("CAUTION!:  Changes the collected charge per spectrum in the main window");
+    Command12(1).setToolTipText(
+        "CAUTION!:  Changes the collected charge per spectrum in the main window");
     Text4.setToolTipText("charge to normalise to");
     Label6.setToolTipText("charge to normalise to");
     Combo1.setToolTipText("select and set up one of the six regions of interest");
-    Combo2.setToolTipText("Drop down menu to select spectrum for calibration of the electronics gain");
+    Combo2.setToolTipText(
+        "Drop down menu to select spectrum for calibration of the electronics gain");
     Command13.setToolTipText(
-        "Click to open the electronics calibration tool for the spectrum shown in the drop down box");
+        "Click to open the electronics calibration tool for the spectrum shown in the drop down "
+        "box");
 
     Picture1.MouseMove = [this](int b, int s, float x, float y) { Picture1_MouseMove(b, s, x, y); };
     Picture1.MouseDown = [this](int b, int s, float x, float y) { Picture1_MouseDown(b, s, x, y); };
@@ -86,7 +93,8 @@ void Plotspectra::wireControls() {
     Command11.Click = [this] { Command11_Click(); };
     Command10.Click = [this] { Command10_Click(); };
     Command9.Click = [this] { Command9_Click(); };
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&Command3, &Command4, &Command11, &Text3})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Command3, &Command4, &Command11, &Text3})
         c->MouseMove = [this](int, int, float, float) { rangeTooltips(); };
     Command7.Click = [this] { Command7_Click(); };
     Command12(0).Click = [this] { Command12_Click(0); };
@@ -147,18 +155,22 @@ void Plotspectra::updatecursor() {
         const vb::Array<std::int16_t>& shown = SpectraShown;
         auto curve = [&](const SpecViewRec& r, int k) {
             const CurveStyle& s = SpectraCurveStyle(k);
-            const bool on = s.Shown && (!shown.dimensioned() || k > shown.UBound() || shown(k) != 0);
+            const bool on =
+                s.Shown && (!shown.dimensioned() || k > shown.UBound() || shown(k) != 0);
             return ReadoutCurve{&r, TakesPartInReadout(k, s.LineStyle, s.Symbol, on)};
         };
         std::vector<ReadoutCurve> assoc, opened;
-        for (int i = 0; i < nAssoc; ++i) assoc.push_back(curve(SpecView[static_cast<std::size_t>(i)], i));
+        for (int i = 0; i < nAssoc; ++i)
+            assoc.push_back(curve(SpecView[static_cast<std::size_t>(i)], i));
         for (int j = 0; j <= LastOpened && j < static_cast<int>(SpecViewAux.size()); ++j)
             opened.push_back(curve(SpecViewAux[static_cast<std::size_t>(j)], nAssoc + j));
         const Readout r = CursorReadout(n, Xmin, assoc, opened);
         Label10(0).setCaption(r.Channel);
         for (int i = 1; i < 10; ++i) {
-            if (r.Counts[static_cast<std::size_t>(i)]) Label10(i).setCaption(*r.Counts[static_cast<std::size_t>(i)]);
-            if (r.Mass[static_cast<std::size_t>(i)]) Label12(i).setCaption(*r.Mass[static_cast<std::size_t>(i)]);
+            if (r.Counts[static_cast<std::size_t>(i)])
+                Label10(i).setCaption(*r.Counts[static_cast<std::size_t>(i)]);
+            if (r.Mass[static_cast<std::size_t>(i)])
+                Label12(i).setCaption(*r.Mass[static_cast<std::size_t>(i)]);
         }
     } catch (const std::exception&) {
         vb::MsgBox("Unexpected error", vb::vbExclamation, "Plotspectra.updatecursor");
@@ -170,10 +182,12 @@ void Plotspectra::rangeTooltips() {
     const std::string a = AutoRangeText(AutoRange);
     Command3.setToolTipText("Halve maximum y value. Turns off auto-ranging. " + a);
     Command4.setToolTipText("Double maximum y value. Turns off auto-ranging. " + a);
-    Command11.setToolTipText("Toggle between linear and log scales (Y axis). Turns off auto-ranging. " + a);
-    Text3.setToolTipText(std::string(AutoRange ? "Maximum y value. Setting this non-zero turns off auto-ranging. "
-                                               : "Maximum y value. Setting this null turns on auto-ranging. ") +
-                         a);
+    Command11.setToolTipText(
+        "Toggle between linear and log scales (Y axis). Turns off auto-ranging. " + a);
+    Text3.setToolTipText(
+        std::string(AutoRange ? "Maximum y value. Setting this non-zero turns off auto-ranging. "
+                              : "Maximum y value. Setting this null turns on auto-ranging. ") +
+        a);
 }
 
 // ---------------------------------------------------------------- zoom and ranges
@@ -190,10 +204,18 @@ void Plotspectra::stepChannels(int step) {
     redrawRange();
 }
 
-void Plotspectra::Command1_Click() { stepChannels(static_cast<int>(ChannelStep::Right)); }
-void Plotspectra::Command2_Click() { stepChannels(static_cast<int>(ChannelStep::Left)); }
-void Plotspectra::Command5_Click() { stepChannels(static_cast<int>(ChannelStep::Halve)); }
-void Plotspectra::Command6_Click() { stepChannels(static_cast<int>(ChannelStep::Double)); }
+void Plotspectra::Command1_Click() {
+    stepChannels(static_cast<int>(ChannelStep::Right));
+}
+void Plotspectra::Command2_Click() {
+    stepChannels(static_cast<int>(ChannelStep::Left));
+}
+void Plotspectra::Command5_Click() {
+    stepChannels(static_cast<int>(ChannelStep::Halve));
+}
+void Plotspectra::Command6_Click() {
+    stepChannels(static_cast<int>(ChannelStep::Double));
+}
 
 void Plotspectra::Command3_Click() {
     AutoRange = false;
@@ -222,7 +244,9 @@ void Plotspectra::Command8_Click() {
         std::vector<SpecCurve> curves;
         const int n = std::min<int>(associations(), static_cast<int>(SpecView.size()));
         const vb::Array<std::int16_t>& shown = SpectraShown;
-        auto hidden = [&shown](int k) { return shown.dimensioned() && k <= shown.UBound() && shown(k) == 0; };
+        auto hidden = [&shown](int k) {
+            return shown.dimensioned() && k <= shown.UBound() && shown(k) == 0;
+        };
         for (int i = 0; i < n; ++i) {
             SpecViewRec& r = SpecView[static_cast<std::size_t>(i)];
             curves.push_back({&r.Data, r.NumChan, r.Scale, r.LinkNum >= 1 || hidden(i)});
@@ -236,7 +260,8 @@ void Plotspectra::Command8_Click() {
         return on;
     };
     RangeApplied r;
-    if (!ApplyRanges({Text1.Text(), Text2.Text(), Text3.Text(), Text5.Text()}, Ymax, autoRange, r)) return;
+    if (!ApplyRanges({Text1.Text(), Text2.Text(), Text3.Text(), Text5.Text()}, Ymax, autoRange, r))
+        return;
     Xmin = r.Xmin;
     Xmax = r.Xmax;
     Ymin = r.Ymin;
@@ -280,8 +305,9 @@ void Plotspectra::leftClick(float X) {
 
 void Plotspectra::rightClick(float X) {
     // The channel unrounded: the tool takes it to two decimals.
-    const double c = ChanWidth == 0 ? 0.0
-                                    : (X - static_cast<float>(Plot.Left)) / static_cast<float>(ChanWidth) + Xmin;
+    const double c =
+        ChanWidth == 0 ? 0.0
+                       : (X - static_cast<float>(Plot.Left)) / static_cast<float>(ChanWidth) + Xmin;
     if (calibrationLinks().RightClick) calibrationLinks().RightClick(c);
 }
 
@@ -308,7 +334,9 @@ void Plotspectra::Command9_Click() {
     try {
         const int last = std::min(22, NSpec - 1);
         const vb::Array<std::int16_t>& shown = SpectraShown;
-        for (int i = 0; i <= last && shown.dimensioned() && i <= shown.UBound() && i <= FitStyles.UBound(); ++i)
+        for (int i = 0;
+             i <= last && shown.dimensioned() && i <= shown.UBound() && i <= FitStyles.UBound();
+             ++i)
             FitStyles(i).Shown = shown(i) != 0;
     } catch (const std::exception&) {
     }
@@ -357,8 +385,8 @@ void Plotspectra::Command12_Click(int Index) {
     const bool computed = RoISumsRoI == chosen && RoISumsCount == n && n > 0 &&
                           static_cast<int>(SpecView.size()) >= n && SpecView[0].RoISum > 1e-7;
     if (!computed) {
-        vb::MsgBox("RoI sums not computed or empty for the chosen RoI: no charge changed", vb::vbOKOnly,
-                   "PlotSpectra.Set");
+        vb::MsgBox("RoI sums not computed or empty for the chosen RoI: no charge changed",
+                   vb::vbOKOnly, "PlotSpectra.Set");
         return;
     }
     std::vector<double> sums;
@@ -413,7 +441,8 @@ void Plotspectra::CalcRoINorm() {
     if (n > NSpec + 1) return;
     const std::optional<std::vector<double>> sums = RoINormSums(SpecView, n, b, c);
     if (!sums) return;
-    for (int j = 0; j < n; ++j) SpecView[static_cast<std::size_t>(j)].RoISum = (*sums)[static_cast<std::size_t>(j)];
+    for (int j = 0; j < n; ++j)
+        SpecView[static_cast<std::size_t>(j)].RoISum = (*sums)[static_cast<std::size_t>(j)];
     RoISumsRoI = k;
     RoISumsCount = n;
 }
@@ -432,12 +461,23 @@ void Plotspectra::mnuprintpage_Click() {
     forms::PrinterDevice& p = forms::Printer();
     try {
         switch (PrintLayout) {
-            case 1: p.Scale(-100, -100, 13100, 10100); break;
-            case 2: p.Scale(-6600, -100, 6600, 10100); break;
-            case 3: p.Scale(-100, -5100, 13100, 5100); break;
-            case 4: p.Scale(-6600, -5100, 6600, 5100); break;
-            case 5: p.Scale(-100, -100, 6100, 5100); break;
-            default: break;
+            case 1:
+                p.Scale(-100, -100, 13100, 10100);
+                break;
+            case 2:
+                p.Scale(-6600, -100, 6600, 10100);
+                break;
+            case 3:
+                p.Scale(-100, -5100, 13100, 5100);
+                break;
+            case 4:
+                p.Scale(-6600, -5100, 6600, 5100);
+                break;
+            case 5:
+                p.Scale(-100, -100, 6100, 5100);
+                break;
+            default:
+                break;
         }
         p.setDrawWidth(2 * SpectraAxes.AxesWidth);
         axes(p, "Channel", Xmin, Xmax, "Counts", Ymin, Ymax);
@@ -458,7 +498,8 @@ void Plotspectra::mnuprintpage_Click() {
         }
         p.EndDoc();
     } catch (const std::exception&) {
-        vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly, "PlotSpectra.mnuPrintPage");
+        vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly,
+                   "PlotSpectra.mnuPrintPage");
     }
 }
 
@@ -502,8 +543,12 @@ void Plotspectra::mnuFont_Click() {
     redrawRange();
 }
 
-void Plotspectra::mnuOpenIni_Click() { LoadIni(platform::joinPath(FilePath, "talvo.ini")); }
-void Plotspectra::mnuSaveIni_Click() { SaveIni(platform::joinPath(FilePath, "talvo.ini"), false); }
+void Plotspectra::mnuOpenIni_Click() {
+    LoadIni(platform::joinPath(FilePath, "talvo.ini"));
+}
+void Plotspectra::mnuSaveIni_Click() {
+    SaveIni(platform::joinPath(FilePath, "talvo.ini"), false);
+}
 
 void Plotspectra::Form_Unload() {
     WindowRectRec& rect = place();

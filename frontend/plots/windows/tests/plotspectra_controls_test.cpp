@@ -14,7 +14,6 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -26,6 +25,7 @@
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/rois.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 
@@ -82,7 +82,8 @@ class SpectraControls : public ::testing::Test {
     }
     void demoSpectrum(float charge = 10) {
         for (const char* f : {"ausi.dat", "ausi170.geo"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
+            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, dir / f,
+                          fs::copy_options::overwrite_existing);
         associate("ausi.dat", "ausi170", charge);
     }
     // A format-0 spectrum of 512 channels holding `value` each.
@@ -220,8 +221,8 @@ TEST_F(SpectraControls, CursorReadoutAndSurfaceMass) {
     w.Picture1_MouseMove(0, 0, 885 + 1200 * 8 + 3, 2000);
     const double k511 = 511 * 2.0 / 2000;
     EXPECT_NEAR(std::stod(w.Label12(1).Caption()),
-                SpecView[0].IonMass * (k511 - 2 * std::sqrt(k511) * std::cos(th) + 1) / (1 - k511), 1e-4);
-
+                SpecView[0].IonMass * (k511 - 2 * std::sqrt(k511) * std::cos(th) + 1) / (1 - k511),
+                1e-4);
 }
 
 TEST_F(SpectraControls, LeftClicksSetRoIBounds) {
@@ -302,9 +303,10 @@ TEST_F(SpectraControls, NormaliseToChargeAndToRoIThenSet) {
     RoIChannels(6) = 10;
     driver.click(w.Command12(0));
     EXPECT_EQ(w.Command12(0).Caption(), "Norm to RoI:");
-    EXPECT_EQ(w.Command12(0).ToolTipText(),
-              "All the spectra will be displayed normalised to the selected RoI and collected charge of "
-              "the first spectrum");
+    EXPECT_EQ(
+        w.Command12(0).ToolTipText(),
+        "All the spectra will be displayed normalised to the selected RoI and collected charge of "
+        "the first spectrum");
     EXPECT_DOUBLE_EQ(SpecView[0].RoISum, 1000);
     EXPECT_DOUBLE_EQ(SpecView[1].RoISum, 4000);
     EXPECT_FLOAT_EQ(SpecView[0].Scale, 1);
@@ -353,9 +355,13 @@ TEST_F(SpectraControls, PrintsToPdfAndRefusesWithoutPrinter) {
     int axesLines = 0, curveLines = 0;
     bool counts = false, logTitle = false;
     for (const forms::Primitive& p : drawn) {
-        if (p.kind == forms::Primitive::Line && p.color == forms::vbBlack && p.drawWidth == 2 * SpectraAxes.AxesWidth) ++axesLines;
+        if (p.kind == forms::Primitive::Line && p.color == forms::vbBlack &&
+            p.drawWidth == 2 * SpectraAxes.AxesWidth)
+            ++axesLines;
         // Twice the curve's width (the legend's sample keeps the screen's).
-        if (p.kind == forms::Primitive::Line && p.color == forms::RGB(255, 0, 0) && p.drawWidth == 2) ++curveLines;
+        if (p.kind == forms::Primitive::Line && p.color == forms::RGB(255, 0, 0) &&
+            p.drawWidth == 2)
+            ++curveLines;
         if (p.kind == forms::Primitive::Text && p.text == "Counts") counts = true;
         if (p.kind == forms::Primitive::Text && p.text == "Ln(Counts)") logTitle = true;
     }
@@ -369,7 +375,8 @@ TEST_F(SpectraControls, PrintsToPdfAndRefusesWithoutPrinter) {
     std::string head(5, '\0');
     in.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
-    const std::string cmd = "pdftoppm -r 30 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'";
+    const std::string cmd =
+        "pdftoppm -r 30 -png '" + pdf.string() + "' '" + (dir / "page").string() + "'";
     if (std::system(cmd.c_str()) == 0) {
         EXPECT_TRUE(fs::exists(dir / "page-1.png") || fs::exists(dir / "page-01.png"));
     }
@@ -435,7 +442,8 @@ TEST_F(SpectraControls, RefreshFromTheMainWindowAndMenus) {
     RefreshResultWindows();
     EXPECT_TRUE(forms::isLoaded<ROIs>());  // the RoI boxes were recomputed
     EXPECT_TRUE(w.Visible());
-    for (const char* m : {"mnuOpenFile", "mnuSave", "mnuprint"}) EXPECT_FALSE(w.findMenu("mnuFile")->find(m)->Enabled()) << m;
+    for (const char* m : {"mnuOpenFile", "mnuSave", "mnuprint"})
+        EXPECT_FALSE(w.findMenu("mnuFile")->find(m)->Enabled()) << m;
     EXPECT_EQ(w.findMenu("mnuFile")->find("mnuSaveIni")->Shortcut(), "Ctrl+W");
     w.findMenu("mnuTools")->find("mnuROIs")->choose();
     EXPECT_TRUE(forms::the<ROIs>().Visible());
