@@ -244,6 +244,10 @@ TEST_F(SpectraControls, LeftClicksSetRoIBounds) {
     w.Picture1_MouseDown(1, 0, 885 + 8 * 77, 2000);  // the thirteenth click: slot 1 again
     EXPECT_EQ(RoINextBound, 1);
     EXPECT_EQ(RoIChannels(1), 77);
+    // A real click on the picture, at its middle.
+    driver.clickAt(w.Picture1, static_cast<int>(w.Picture1.Width() / 30),
+                   static_cast<int>(w.Picture1.Height() / 30));
+    EXPECT_EQ(RoINextBound, 2);
 }
 
 TEST_F(SpectraControls, RightClickAndCalibrationButtonReachTheTool) {
