@@ -418,14 +418,7 @@ void FileMath::Command3_Click() {
 
 void FileMath::refreshViewer() {
     // The viewer reads the sample's spectra again and the RoIs follow.
-    Plotspectra* p = viewer();
-    if (!p) return;
-    p->Form_Load();
-    if (forms::isLoaded<ROIs>()) {
-        ROIs& r = forms::the<ROIs>();
-        for (int box = 0; box < 12; box += 2) r.Text4Change(box);
-        r.RoIrefresh();
-    }
+    if (Plotspectra* p = viewer()) p->Command10_Click();
 }
 
 void FileMath::Label4_Click() {

@@ -26,6 +26,7 @@ namespace {
 constexpr int kFileMathSlot = 21;
 constexpr int kPolyFitSlot = 22;
 constexpr int kOverlayChannels = 2048;
+constexpr float kReadoutWidth = 2200;  // the read-out columns right of the picture
 constexpr const char* kUnknownError = "Unknown error.  (Press cancel to silence this message.)";
 
 // The plot windows' silenceable error box.
@@ -140,7 +141,7 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
     Label4.setToolTipText("Y-value of cursor");
     Label6.setCaption("uC");
     Text4.setText("10");
-    for (const char* r : {"RoI 1", "RoI 2", "RoI 3", "RoI 4", "RoI 5", "RoI 6"}) Combo1.AddItem(r);
+    for (const char* r : {"RoI0", "RoI1", "RoI2", "RoI3", "RoI4", "RoI5"}) Combo1.AddItem(r);
     Check1.setCaption("Check1");
     Check4.setCaption("Check1");
     Check1.setVisible(false);
@@ -151,7 +152,7 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
     Check1.Click = [this] { Check1_Click(); };
     Label11(0).Click = [] { ShowFileMath(); };
     Check4.Click = [this] { Check4_Click(); };
-    Unloaded = [](int&) { place().Open = false; };
+    wireControls();
 }
 
 int Plotspectra::associations() const { return qvrcontrol().listCount(ListId::List3); }
@@ -189,6 +190,8 @@ void Plotspectra::Form_Load() {
             PrintLayout = 5;
             Text4.setText("10");
             NormCharge = SpecPlotKeep.NormCharge;
+            // The box is what every redraw reads: it shows the kept charge.
+            if (NormCharge > 0) Text4.setText(Trim(vb::Str(NormCharge)));
             Normflag = SpecPlotKeep.Normflag;
             NormToRoI = SpecPlotKeep.NormToRoI;
             AutoRange = SpecPlotKeep.AutoRange;
@@ -271,7 +274,8 @@ void Plotspectra::Form_Load() {
             }
         }
 
-        // The redraw.
+        // The sums of the normalisation RoI, then the redraw.
+        CalcRoINorm();
         Check4_Click();
 
         // The picture's font, and the printer's (a printer that refuses it is passed over).
@@ -348,7 +352,7 @@ void Plotspectra::Form_Resize() {
     if (H > 1500) rect.Height = static_cast<std::int32_t>(H);
     if (H <= 1500) return;
     try {
-        Picture1.Move(0, 0, W - 15, H - 1860);
+        Picture1.Move(0, 0, W - 15 - kReadoutWidth, H - 1860);
         Picture1.Scale(0, 0, 6700, 5000);
         placeCursor();
         Frame1.Move(0, H - 1850, 3050, 800);
@@ -378,6 +382,7 @@ void Plotspectra::Form_Resize() {
         Combo2.Move(4750, rowD, 1500, 300);
         Command10.Move(6350, rowD, 900, 300);
         Command9.Move(7300, rowD, 800, 300);
+        placeReadout(W, H);
         Picture1.Cls();
         GraphUpdate();
     } catch (const std::exception&) {

@@ -50,6 +50,8 @@ struct Plotspectra : forms::Form {
     forms::TextBox Text4{*this, "Text4"};        // the normalisation charge, uC
     forms::CheckBox Check1{*this, "Check1"};     // hidden: redraws the RoI rectangles
     forms::CheckBox Check4{*this, "Check4"};     // hidden: redraws the plot
+    forms::ControlArray<forms::Label> Label10{*this, "Label10"};  // read-out: channel, counts
+    forms::ControlArray<forms::Label> Label12{*this, "Label12"};  // read-out: surface mass
 
     // The window's state (flags as the kept display state has them).
     bool LogY = false;
@@ -68,6 +70,10 @@ struct Plotspectra : forms::Form {
         int Left = 0, Top = 0, Width = 0, Height = 0;
     };
     std::array<RoIRect, 6> RoIShapes{};
+
+    // The RoI and the association count of the last RoI sums, -1 before any.
+    int RoISumsRoI = -1;
+    int RoISumsCount = 0;
 
     Plotspectra();
 
@@ -93,7 +99,44 @@ struct Plotspectra : forms::Form {
     void axes(forms::Canvas& object, const std::string& xxlabel, float xxmin, float xxmax,
               const std::string& yylabel, float yymin, float yymax);
 
+    // Cursor, zoom, ranges, clicks, Refresh and Exit.
+    void Picture1_MouseMove(int Button, int Shift, float X, float Y);
+    void Picture1_MouseDown(int Button, int Shift, float X, float Y);
+    void updatecursor();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command8_Click();
+    void Command11_Click();
+    void Command10_Click();
+    void Command9_Click();
+    // Normalisation, charges and the calibration tool.
+    void Command7_Click();
+    void Command12_Click(int Index);
+    void Combo1_Click();
+    void Combo2_Click();
+    void Command13_Click();
+    void CalcRoINorm();
+    void RefreshRoIs();
+    // Printing, copying, fonts, settings and the tool windows.
+    void mnuprintpage_Click();
+    void mnuCopy_Click();
+    void mnuFont_Click();
+    void mnuOpenIni_Click();
+    void mnuSaveIni_Click();
+    void Form_Unload();
+
   private:
+    void wireControls();
+    void placeReadout(float W, float H);
+    void rangeTooltips();
+    void stepChannels(int step);
+    void redrawRange();
+    void leftClick(float X);
+    void rightClick(float X);
     int associations() const;
     float displayScale(int h) const;
     void placeCursor();

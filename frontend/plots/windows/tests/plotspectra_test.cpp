@@ -16,6 +16,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -361,21 +362,7 @@ TEST_F(AxesFixture, LegendRowsAndNoFont) {
 class PlotspectraWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        forms::testkit::ensureApplication();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("talvo_specplot_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ResetSharedState();
-        ResetIniSettings();
-        // The geometry reader names the beam's isotopes from the element table.
-        ElementData = {};
-        const std::string data = TALVO_TEST_DATA_DIR;
-        PathQVR = data.substr(0, data.rfind("/frontend/")) + "/frontend/structure/tests/data";
-        ASSERT_EQ(ReadIsotopes(), 0);
-        PathQVR.clear();
-        FilePath = dir.string();
+        ASSERT_TRUE(viewertest::freshViewerState("talvo_specplot_", dir));
         BatchName = "ausi";
         CurSample = 3;
         Samples.resize(4);
@@ -607,7 +594,8 @@ TEST_F(PlotspectraWindow, AFailureEndsTheLoadWithItsCounter) {
 TEST_F(PlotspectraWindow, AnErrorInTheRedrawStopsIt) {
     flatAssociation("a.dat");
     Plotspectra& w = open();
-    // RoI normalisation with empty RoIs has nothing to divide by.
+    // RoI normalisation with sums never computed has nothing to divide by.
+    SpecView[0].RoISum = 0;
     w.Normflag = true;
     w.NormToRoI = true;
     driver.boxes.answerBox(vb::vbCancel, "Unknown error.");

@@ -12,6 +12,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
@@ -39,19 +40,8 @@ constexpr int kReturn = 0x01000004;  // the Enter key's Qt code
 class SpectrumTools : public ::testing::Test {
   protected:
     void SetUp() override {
-        forms::testkit::ensureApplication();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("talvo_spectools_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ResetSharedState();
-        ResetIniSettings();
-        ElementData = {};
+        ASSERT_TRUE(viewertest::freshViewerState("talvo_spectools_", dir));
         const std::string data = TALVO_TEST_DATA_DIR;
-        PathQVR = data.substr(0, data.rfind("/frontend/")) + "/frontend/structure/tests/data";
-        ASSERT_EQ(ReadIsotopes(), 0);
-        PathQVR.clear();
-        FilePath = dir.string();
         BatchName = "ausi";
         Samples.assign(2, SampleRec{});
         SpecView.clear();
@@ -405,6 +395,10 @@ TEST_F(SpectrumTools, SaveAsZeroFAndAssignCharge) {
     EXPECT_EQ(Samples[1].PendingDataFiles, 1);
     EXPECT_EQ(Samples[1].Spectra[2].Format, 6);
     EXPECT_FLOAT_EQ(Samples[1].Spectra[2].Charge, 3);
+    // The open viewer's Refresh redraws what it holds; it reads the new file at its next load.
+    EXPECT_EQ(LastOpened, -1);
+    forms::Unload<Plotspectra>();
+    forms::the<Plotspectra>().Show();
     EXPECT_EQ(LastOpened, 0) << "the viewer read the new file";
 
     // Assign Charge to an association.
