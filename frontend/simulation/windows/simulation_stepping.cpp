@@ -366,8 +366,7 @@ void SimulationForm::CopyLayer(int p) {
     List1.setListIndex(p - 1);
     List1.setEnabled(true);
     refreshFields();
-    int position = S::SelLayer - 1;
-    SelList1(position);
+    reselectLayer();
     Command6_Click(4);
 }
 
@@ -600,28 +599,30 @@ void SimulationForm::List2_Click() {
 
 // ---------------------------------------------------------------- Tools menu
 
-void SimulationForm::mnuSigFigsMore_Click() {
-    S::Decimals = S::MoreSigFigs(S::Decimals);
+// The selected layer again, so that the boxes take the new format.
+void SimulationForm::reselectLayer() {
     int p = S::SelLayer - 1;
     SelList1(p);
+}
+
+void SimulationForm::mnuSigFigsMore_Click() {
+    S::Decimals = S::MoreSigFigs(S::Decimals);
+    reselectLayer();
 }
 
 void SimulationForm::mnuSigFigsLess_Click() {
     S::Decimals = S::LessSigFigs(S::Decimals);
-    int p = S::SelLayer - 1;
-    SelList1(p);
+    reselectLayer();
 }
 
 void SimulationForm::mnuMoreSpaces_Click() {
     S::Separator = S::MoreSpaces(S::Separator);
-    int p = S::SelLayer - 1;
-    SelList1(p);
+    reselectLayer();
 }
 
 void SimulationForm::mnuLessSpaces_Click() {
     S::Separator = S::LessSpaces(S::Separator);
-    int p = S::SelLayer - 1;
-    SelList1(p);
+    reselectLayer();
 }
 
 void SimulationForm::mnuSetDefaultTextbox_Click() {

@@ -139,6 +139,7 @@ struct SimulationForm : forms::Form, Simulation::SimulationLink {
     // The 1-based numbers of the checked lines.
     static std::vector<int> checkedLines(const forms::ListBox& list);
     void setAddDelButtons();
+    void reselectLayer();
     // The fields recomputed after layers were added or removed.
     void refreshFields();
     // Checks or unchecks line i of a list without its click handler, the highlight kept.
