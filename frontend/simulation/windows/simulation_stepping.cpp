@@ -4,6 +4,8 @@
 // the two lists and the Tools menu. The arithmetic is in simulation_steps.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,21 +50,25 @@ void SimulationForm::buildSteppingControls() {
         const char* tip;
         float left, top, width;
     };
+    // A designed button array whose clicks go to click with the button's index.
+    auto designed = [](forms::ControlArray<forms::CommandButton>& array,
+                       std::initializer_list<Button> buttons, std::function<void(int)> click) {
+        array.onLoad([click](forms::CommandButton& b) { b.Click = [click, &b] { click(b.Index()); }; });
+        for (const Button& b : buttons) {
+            forms::CommandButton& c = array.add(b.index);
+            c.setCaption(b.caption);
+            c.setToolTipText(b.tip);
+            c.Move(b.left, b.top, b.width, 330);
+        }
+    };
     // The layer frame: the checks' buttons and "^C", "SJ" beside the list, the delete and add
     // row, then the thickness step row; the element frame ends with the content step row.
-    const Button command2[] = {
-        {0, "Invert", "Invert the checks of the layers", 3360, 300, 700},
-        {1, "Clear", "Remove the checks of the layers", 3360, 660, 700},
-        {2, "Invert", "Invert the checks of the logical elements", 2100, 5340, 920},
-        {3, "Clear", "Remove the checks of the logical elements", 3080, 5340, 920}};
-    Command2.onLoad(
-        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command2_Click(b.Index()); }; });
-    for (const Button& b : command2) {
-        forms::CommandButton& c = Command2.add(b.index);
-        c.setCaption(b.caption);
-        c.setToolTipText(b.tip);
-        c.Move(b.left, b.top, b.width, 330);
-    }
+    designed(Command2,
+             {{0, "Invert", "Invert the checks of the layers", 3360, 300, 700},
+              {1, "Clear", "Remove the checks of the layers", 3360, 660, 700},
+              {2, "Invert", "Invert the checks of the logical elements", 2100, 5340, 920},
+              {3, "Clear", "Remove the checks of the logical elements", 3080, 5340, 920}},
+             [this](int i) { Command2_Click(i); });
     Command7.setCaption("^C");
     Command7.setToolTipText("Add and delete act on the checked layers or on the selected one "
                             "(toggle)");
@@ -78,42 +84,29 @@ void SimulationForm::buildSteppingControls() {
     };
 
     // The pictures of the switches are signs: the direction a step takes, where a layer goes.
-    const Button command5[] = {
-        {0, "Delete Layer", "Delete selected layer", 180, 1380, 1380},
-        {1, "Add Layer Below", "", 1620, 1380, 1680},
-        {2, "^", "Layers are added above: click to add them below", 3360, 1380, 330},
-        {3, "v", "Layers are added below: click to add them above", 3360, 1380, 330},
-        {4, "-", "Thicknesses go down: click to make them go up", 2700, 1740, 330},
-        {5, "+", "Thicknesses go up: click to make them go down", 2700, 1740, 330},
-        {6, "-", "Amounts go down: click to make them go up", 2700, 5700, 330},
-        {7, "+", "Amounts go up: click to make them go down", 2700, 5700, 330}};
-    Command5.onLoad(
-        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command5_Click(b.Index()); }; });
-    for (const Button& b : command5) {
-        forms::CommandButton& c = Command5.add(b.index);
-        c.setCaption(b.caption);
-        c.setToolTipText(b.tip);
-        c.Move(b.left, b.top, b.width, 330);
-    }
+    designed(Command5,
+             {{0, "Delete Layer", "Delete selected layer", 180, 1380, 1380},
+              {1, "Add Layer Below", "", 1620, 1380, 1680},
+              {2, "^", "Layers are added above: click to add them below", 3360, 1380, 330},
+              {3, "v", "Layers are added below: click to add them above", 3360, 1380, 330},
+              {4, "-", "Thicknesses go down: click to make them go up", 2700, 1740, 330},
+              {5, "+", "Thicknesses go up: click to make them go down", 2700, 1740, 330},
+              {6, "-", "Amounts go down: click to make them go up", 2700, 5700, 330},
+              {7, "+", "Amounts go up: click to make them go down", 2700, 5700, 330}},
+             [this](int i) { Command5_Click(i); });
     for (int i : {2, 5, 7}) Command5(i).setVisible(false);
     Command5(1).setToolTipText(AddDelTip(1));
 
-    const Button command4[] = {
-        {0, "Decrease Layer Thickness", "Step the thickness of the checked layers", 180, 1740,
-         2460},
-        {1, "Decrease Log Elt content",
-         "Step the amounts of the checked logical elements in the checked layers", 180, 5700,
-         2460},
-        {2, "NoFix", "", 3090, 1740, 900},
-        {3, "NoFix", "", 3090, 5700, 900}};
-    Command4.onLoad(
-        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command4_Click(b.Index()); }; });
-    for (const Button& b : command4) {
-        forms::CommandButton& c = Command4.add(b.index);
-        c.setCaption(b.caption);
-        c.setToolTipText(b.index >= 2 ? S::FixTip(b.index, b.caption) : b.tip);
-        c.Move(b.left, b.top, b.width, 330);
-    }
+    designed(Command4,
+             {{0, "Decrease Layer Thickness", "Step the thickness of the checked layers", 180,
+               1740, 2460},
+              {1, "Decrease Log Elt content",
+               "Step the amounts of the checked logical elements in the checked layers", 180,
+               5700, 2460},
+              {2, "NoFix", "", 3090, 1740, 900},
+              {3, "NoFix", "", 3090, 5700, 900}},
+             [this](int i) { Command4_Click(i); });
+    for (int i : {2, 3}) Command4(i).setToolTipText(S::FixTip(i, "NoFix"));
 
     // The ":=" shortcuts before their link lists.
     struct Link {

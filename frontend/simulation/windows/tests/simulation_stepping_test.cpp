@@ -6,21 +6,11 @@
 
 #include <filesystem>
 
-#include "frontend/forms/testing/driver.hpp"
-#include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/shared_state.hpp"
-#include "frontend/run/engine_run.hpp"
-#include "frontend/run/run_settings.hpp"
-#include "frontend/run/talvo_ini.hpp"
-#include "frontend/run/tests/engine_fixture.hpp"
-#include "frontend/runtime/viewer.hpp"
-#include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/profile_arrays.hpp"
-#include "frontend/simulation/simulation_rules.hpp"
-#include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/simulation/windows/tests/sim_run.hpp"
+#include "frontend/simulation/windows/tests/sim_window_fixture.hpp"
 
 namespace {
 
@@ -28,9 +18,7 @@ namespace fs = std::filesystem;
 using sim_test::LE;
 namespace S = Simulation;
 
-struct Structures : sim_test::SimTest {
-    using SimTest::setStructure;
-};
+using sim_test::Structures;
 
 // Mean mass 20 and mean density 5 for equal amounts.
 const LE kLight{"A", 10.0f, 4.0f};
@@ -41,37 +29,11 @@ const char* const kNoLayers =
 const char* const kNoElements =
     "No items selected, no action! (Increase/Decrease logical element concentration warning)";
 
-class SteppingTest : public run_test::EngineTest {
+class SteppingTest : public sim_test::SimulationWindowTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        config = std::make_unique<sim_test::ScopedConfigHome>((root / "config").string());
-        Mod::ResetIniSettings();
-        S::ResetProfileState();
-        S::plotfit().Command7_Click = [this] { ++fitRefreshes; };
-        previousViewer = vb::setViewer(&viewer);
-        Mod::BatchName = "abc";
-        Mod::NumSamples = 1;
-        Mod::CurSample = 1;
-        Mod::Samples.resize(2);
-        Mod::Techen.FromQVRprf = -1;
+        SimulationWindowTest::SetUp();
         Structures::setStructure({kLight, kHeavy});
-        Mod::STRfile.FileName = "abc.str";
-        write("abc.str", "structure\n");
-        write("abc.spc", "abc.dat 10.0 abc170 abc\n");
-        write("qvr.ord", "1\n");
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        Mod::StopAllEngineProcesses();
-        S::setSimulationLink(nullptr);
-        S::plotfit() = {};
-        vb::setViewer(previousViewer);
-        S::ResetProfileState();
-        Mod::ResetIniSettings();
-        config.reset();
-        EngineTest::TearDown();
     }
 
     // The window on this profile, the profile's writes counted from then on.
@@ -102,15 +64,7 @@ class SteppingTest : public run_test::EngineTest {
         box.setText(text);
         user.key(box, 0x01000004 /* Qt::Key_Return */, 0, "\r");
     }
-    void shot(forms::Form& f, const std::string& name) {
-        EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
-    }
-
-    forms::testkit::Driver user;
-    vb::RecordingViewer viewer;
-    vb::Viewer* previousViewer = nullptr;
-    int fitRefreshes = 0, writes = 0;
-    std::unique_ptr<sim_test::ScopedConfigHome> config;
+    int writes = 0;
 };
 
 TEST_F(SteppingTest, ThicknessAndContentSteps) {
