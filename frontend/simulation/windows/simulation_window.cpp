@@ -42,7 +42,7 @@ namespace {
 
 namespace S = Simulation;
 
-constexpr forms::Color kLightRed = forms::RGB(255, 128, 128);
+constexpr forms::Color kLightRed = SimulationForm::kActionColor;
 constexpr forms::Color kLightOrange = forms::RGB(255, 192, 128);
 const char* const kCommonProfile = "QVR.PRF";
 const char* const kRawStepTip =
@@ -69,32 +69,24 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     Move(0, 0, 4300, 8750);
 
     Frame1.setCaption("Layer Structure");
-    Frame1.Move(60, 60, 4060, 1500);
-    List1.Move(120, 240, 3820, 1140);
+    Frame1.Move(60, 60, 4060, 2100);
+    List1.Move(120, 240, 3120, 1020);
     List1.setToolTipText("Layers of the profile: click to select, tick to check");
     // A tick raises Click; moving to another line of a list of tick boxes raises nothing, so
     // the release of the mouse selects that line too.
-    List1.Click = [this] {
-        if (!List1.Enabled()) return;
-        int p = List1.ListIndex();
-        SelList1(p);
-    };
+    List1.Click = [this] { List1_Click(); };
     List1.MouseUp = [this](int, int, float, float) {
         if (List1.Enabled() && List1.ListIndex() >= 0 && List1.ListIndex() + 1 != S::SelLayer)
             List1.Click();
     };
 
     Frame3.setCaption("Current Layer Selection");
-    Frame3.Move(60, 1620, 4060, 1740);
+    Frame3.Move(60, 2220, 4060, 1740);
     Frame2.setCaption("Logical Element list");
-    Frame2.Move(60, 3420, 4060, 1740);
-    List2.Move(120, 240, 1800, 1380);
+    Frame2.Move(60, 4020, 4060, 2070);
+    List2.Move(120, 240, 1800, 1320);
     List2.setToolTipText("Logical elements of the structure: click to select, tick to check");
-    List2.Click = [this] {
-        if (!List2.Enabled()) return;
-        int p = List2.ListIndex();
-        SelList2(p);
-    };
+    List2.Click = [this] { List2_Click(); };
     List2.MouseUp = [this](int, int, float, float) {
         if (List2.Enabled() && List2.ListIndex() >= 0 && List2.ListIndex() + 1 != S::SelLE)
             List2.Click();
@@ -105,11 +97,11 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
         int index;
         float left, top, width;
     };
-    const Place labels[] = {{0, 180, 1920, 1380},
-                            {1, 180, 2280, 1380},
-                            {2, 180, 2640, 600},
-                            {3, 180, 3000, 700},
-                            {6, 2100, 3690, 1900}};
+    const Place labels[] = {{0, 180, 2520, 1380},
+                            {1, 180, 2880, 1380},
+                            {2, 180, 3240, 600},
+                            {3, 180, 3600, 700},
+                            {6, 2100, 4290, 1900}};
     for (const Place& p : labels) {
         forms::Label& l = Label1.add(p.index);
         l.Move(p.left, p.top, p.width, 255);
@@ -117,11 +109,11 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     Label1(3).setCaption("Rough%");
     Label1(3).setToolTipText("Roughness of the selected layer in percent of its thickness");
     Label1(6).setCaption("Step Sixe mol%");
-    const Place texts[] = {{0, 1620, 1890, 1260},
-                           {1, 1620, 2250, 1260},
-                           {2, 840, 2610, 3160},
-                           {3, 900, 2970, 900},
-                           {4, 2100, 3990, 1900}};
+    const Place texts[] = {{0, 1620, 2490, 1020},
+                           {1, 1620, 2850, 1020},
+                           {2, 840, 3210, 3160},
+                           {3, 900, 3570, 900},
+                           {4, 2100, 4590, 1900}};
     for (const Place& p : texts) {
         forms::TextBox& t = Text1.add(p.index);
         t.Move(p.left, p.top, p.width, 315);
@@ -135,7 +127,7 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     Text1(2).setToolTipText("Composition of the selected layer, one value per logical element");
     Text1(3).setToolTipText("Roughness of the selected layer in percent of its thickness");
     Text1(4).setToolTipText("Step of the selected logical element in the selected layer");
-    const Place combos[] = {{0, 2940, 1890, 1120}, {2, 2940, 2250, 1120}, {1, 2100, 4380, 1900}};
+    const Place combos[] = {{0, 2940, 2490, 1120}, {2, 2940, 2850, 1120}, {1, 2400, 4980, 1600}};
     for (const Place& p : combos) {
         forms::ComboBox& c = Combo1.add(p.index);
         c.Move(p.left, p.top, p.width, 315);
@@ -147,12 +139,13 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     Label2.setCaption("No control, timer stopped");
     Label2.setToolTipText("State of the simulation");
     Label2.setBorderStyle(1);
-    Label2.Move(60, 5250, 3000, 285);
+    Label2.Move(60, 6150, 2700, 285);
     Label4.setCaption("99");
-    Label4.setToolTipText("Number of instances of QVR.EXE currently running in memory");
+    Label4.setToolTipText(
+        "Number of instances of QVR.EXE currently running in memory (click to update)");
     Label4.setBorderStyle(1);
     Label4.setAlignment(2);
-    Label4.Move(3120, 5250, 1000, 285);
+    Label4.Move(3120, 6150, 1000, 285);
 
     struct Design {
         const char* caption;
@@ -171,13 +164,13 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
         };
     });
     // Simulate, Help and Exit above; the run switch, Undo and the long Reload below.
-    const float command3Place[][3] = {{60, 5610, 1320}, {1420, 5610, 1320}, {2780, 5610, 1340},
-                                      {60, 6015, 960},  {2100, 6015, 2020}, {1080, 6015, 960}};
+    const float command3Place[][3] = {{60, 6510, 1320}, {1420, 6510, 1320}, {2780, 6510, 1340},
+                                      {60, 6890, 960},  {2100, 6890, 2020}, {1080, 6890, 960}};
     for (int i = 0; i < 6; ++i) {
         forms::CommandButton& b = Command3.add(i);
         b.setCaption(command3[i].caption);
         b.setToolTipText(command3[i].tip);
-        b.Move(command3Place[i][0], command3Place[i][1], command3Place[i][2], 375);
+        b.Move(command3Place[i][0], command3Place[i][1], command3Place[i][2], 360);
     }
 
     const Design command6[] = {{"Prev Lay", "Previous Layer (Ctrl+P)"},
@@ -195,7 +188,7 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
         const bool wide = i < 4;
         b.Move(
             wide ? 60 + 900.0f * static_cast<float>(i) : 3660 + 240.0f * static_cast<float>(i - 4),
-            6440, wide ? 870 : 220, 375);
+            7270, wide ? 870 : 220, 360);
     }
 
     const Design command1[] = {{"Open", "Read the sample's profile file"},
@@ -210,20 +203,12 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
         forms::CommandButton& b = Command1.add(i);
         b.setCaption(command1[i].caption);
         b.setToolTipText(command1[i].tip);
-        b.Move(60 + 1360.0f * static_cast<float>(i % 3), 6900 + 405.0f * static_cast<float>(i / 3),
-               1320, 375);
+        b.Move(60 + 1360.0f * static_cast<float>(i % 3), 7650 + 380.0f * static_cast<float>(i / 3),
+               1320, 360);
     }
 
-    // The step, delete and add buttons take the run switch's colours; their commands come
-    // with the layer commands, and until then they stay hidden.
-    const char* const command4[] = {"Decrease Layer Thickness", "Decrease Log Elt content"};
-    const char* const command5[] = {"Delete Layer", "Add Layer Below"};
-    for (int i = 0; i < 2; ++i) {
-        Command4.add(i).setCaption(command4[i]);
-        Command5.add(i).setCaption(command5[i]);
-        Command4(i).setVisible(false);
-        Command5(i).setVisible(false);
-    }
+    // The step, layer and link controls, and the Tools menu after the others.
+    buildSteppingControls();
 
     forms::Menu& file = menu("mnuFile", "&File");
     file.add("mnuReloadSTR", "&Reload Structure File").Click = [this] { mnuReloadSTR_Click(); };
@@ -237,6 +222,7 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     le.add("mnuNextLE", "&Next Logical Element", "Ctrl+D").Click = [this] { mnuNextLE_Click(); };
     forms::Menu& run = menu("mnuRun", "&Run");
     run.add("mnuUndo", "&Undo Change", "Ctrl+Z").Click = [this] { mnuUndo_Click(); };
+    buildToolsMenu();
 
     Load = [this] { Form_Load(); };
     Unloaded = [this](int&) { Form_Unload(); };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/forms/control_array.hpp"
 #include "frontend/forms/controls.hpp"
@@ -44,7 +45,14 @@ struct SimulationForm : forms::Form, Simulation::SimulationLink {
     forms::ControlArray<forms::CommandButton> Command4{*this, "Command4"};
     forms::ControlArray<forms::CommandButton> Command5{*this, "Command5"};
     forms::ControlArray<forms::CommandButton> Command6{*this, "Command6"};
+    forms::ControlArray<forms::CommandButton> Command2{*this, "Command2"};
+    forms::CommandButton Command7{*this, "Command7"};
+    forms::CommandButton Command8{*this, "Command8"};
+    forms::Label Label3{*this, "Label3"};
     forms::CommonDialog CommonDialog1{*this, "CommonDialog1"};
+
+    // The back colour of the action buttons in the active state.
+    static constexpr forms::Color kActionColor = forms::RGB(255, 128, 128);
 
     SimulationForm();
     ~SimulationForm() override;
@@ -87,11 +95,55 @@ struct SimulationForm : forms::Form, Simulation::SimulationLink {
     void mnuReloadSTR_Click();
     void mnuUndo_Click();
 
+    // Stepping and links (simulation_stepping.cpp). 0 and 1 step the checked layers'
+    // thicknesses or the checked elements' amounts in them, 2 and 3 are the fix switches.
+    void Command4_Click(int index);
+    // 0 delete, 1 add, 2 and 3 the above switch, 4 to 7 the step directions.
+    void Command5_Click(int index);
+    // Invert (0, 2) or clear (1, 3) the checks of the layers (0, 1) or elements (2, 3).
+    void Command2_Click(int index);
+    // The thickness (0), element (1) and group (2) link lists.
+    void Combo1_Click(int index);
+    // "^C": the copy-checked mode on or off.
+    void Command7_Click();
+    // "SJ" splits with the left button and joins with the right one, on mouse down.
+    void Command8_MouseDown(int button, int shift, float x, float y);
+    void Command8_Click() {}
+    std::string AddDelCaption(int which) const;
+    std::string AddDelTip(int which) const;
+    // A copy of layer p inserted below it; the upper of the two stays selected.
+    void CopyLayer(int p);
+    // Removes layer p and selects the layer that took its place, or the one above it.
+    void DeleteLayer(int p, bool above);
+    void Text1_KeyPress(int index, int& keyAscii);
+    void Label1_MouseDown(int index, int button, int shift, float x, float y);
+    void Label3_Click();
+    void Label4_Click();
+    void List1_Click();
+    void List2_Click();
+    void mnuSigFigsMore_Click();
+    void mnuSigFigsLess_Click();
+    void mnuMoreSpaces_Click();
+    void mnuLessSpaces_Click();
+    void mnuSetDefaultTextbox_Click();
+    bool CopyChecked() const { return copyChecked_; }
+    bool Above() const { return above_; }
+
     const std::string& SimulatedFile() const { return simulatedFile_; }
     const std::string& SampleFile() const { return sampleFile_; }
     const std::string& OtherFile() const { return otherFile_; }
 
   private:
+    void buildSteppingControls();
+    void buildToolsMenu();
+    // The 1-based numbers of the checked lines.
+    static std::vector<int> checkedLines(const forms::ListBox& list);
+    void setAddDelButtons();
+    void reselectLayer();
+    // The fields recomputed after layers were added or removed.
+    void refreshFields();
+    // Checks or unchecks line i of a list without its click handler, the highlight kept.
+    static void setCheck(forms::ListBox& list, int i, bool checked);
     void Form_Load();
     void Form_Unload();
     // Writes the profile, the structure-plot table twice and refreshes the structure plot;
@@ -107,4 +159,6 @@ struct SimulationForm : forms::Form, Simulation::SimulationLink {
     std::string simulatedFile_;
     std::string sampleFile_;
     std::string otherFile_;
+    bool copyChecked_ = false;
+    bool above_ = false;
 };
