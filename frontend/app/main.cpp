@@ -6,17 +6,13 @@
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
-#include "frontend/geometry/windows/dlg_geoclassmod.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
-#include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
-#include "frontend/plots/windows/plotfit.hpp"
-#include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/main/windows/window_links.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
-#include "frontend/simulation/windows/simulation_window.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,13 +28,8 @@ int main(int argc, char** argv) {
     RunWindows::InstallSetupViews();
     // The geometry procedures act on the editor window.
     GeometryWindows::Install();
-    // The windows the main window's entries, keys and buttons open; set before it loads, as
-    // its buttons take their enabled state from them.
-    QVRcontrolAssoc::ShowPlotspectra = OpenPlotspectra;
-    QVRcontrolAssoc::ShowSimulation = SimulationWindows::ShowSimulation;
-    MainWindows::hooks().plotFit = OpenPlotfit;
-    MainWindows::hooks().geoClassMod = GeometryWindows::ShowClassMod;
-    InstallPlotfitLinks();
+    // Which window each entry, key and button opens.
+    MainWindows::InstallWindowLinks();
     frame.setWindowState(2);
     frame.Show();
     // The main window opens in the frame; loading it runs the start-up.

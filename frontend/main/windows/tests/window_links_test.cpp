@@ -1,0 +1,67 @@
+// The connections the program makes at start: the main window's buttons and entries that
+// open windows of other subsystems are enabled once those windows are connected, and the
+// spectra viewer's start rows reach the calibration tool.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/geometry/geo_calculators.hpp"
+#include "frontend/main/tests/show_sample_fixture.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/window_links.hpp"
+#include "frontend/plots/spectra_plot.hpp"
+#include "frontend/plots/spectra_view.hpp"
+
+namespace {
+
+class WindowLinks : public show_sample_test::ShowSampleTest {
+  protected:
+    void SetUp() override {
+        ShowSampleTest::SetUp();
+        forms::testkit::ensureApplication();
+    }
+    void TearDown() override {
+        forms::Forms::reset();
+        QVRcontrolAssoc::ShowPlotspectra = nullptr;
+        QVRcontrolAssoc::ShowSimulation = nullptr;
+        MainWindows::hooks() = MainWindows::Hooks{};
+        Mod::calibrationLinks() = Mod::CalibrationLinks{};
+        Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
+        ShowSampleTest::TearDown();
+    }
+};
+
+TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
+    {
+        QVRcontrol& before = forms::the<QVRcontrol>();
+        EXPECT_FALSE(before.Command5.Enabled()) << "SimTool waits for its window";
+        EXPECT_FALSE(QVRcontrolAssoc::PlotSpectraAvailable());
+    }
+    forms::Forms::reset();
+
+    MainWindows::InstallWindowLinks();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    EXPECT_TRUE(w.Command5.Enabled());
+    EXPECT_TRUE(QVRcontrolAssoc::PlotSpectraAvailable());
+    EXPECT_TRUE(MainWindows::MenuWired("mnuDataNFit"));
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().geoClassMod));
+    EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().Show));
+    EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().RightClick));
+}
+
+TEST_F(WindowLinks, TheViewersStartRowsReachTheCalibrationTool) {
+    MainWindows::InstallWindowLinks();
+    Mod::CalibElements = {"", "", "", "", "Cu", "C", "4He"};
+    Mod::CalibRow = 3;
+    Mod::spectraPlotLinks().SetCalibrationStart({"Au", "Ni", "Si", "O"}, 0);
+    const std::array<std::string, 7> expected = {"Au", "Ni", "Si", "O", "Cu", "C", "4He"};
+    EXPECT_EQ(Mod::CalibElements, expected) << "the rows the viewer does not name are kept";
+    EXPECT_EQ(Mod::CalibRow, 0);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "frontend/main/windows/window_links.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frontend/forms/form.hpp"
+#include "frontend/geometry/geo_calculators.hpp"
+#include "frontend/geometry/windows/calibration.hpp"
+#include "frontend/geometry/windows/dlg_geoclassmod.hpp"
+#include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/plots/spectra_plot.hpp"
+#include "frontend/plots/spectra_view.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/simulation/windows/simulation_window.hpp"
+
+namespace MainWindows {
+
+void InstallWindowLinks() {
+    // The main window's "&Plot Spectra", "SimTool", "&Data Fit" and " GeoClassMod".
+    QVRcontrolAssoc::ShowPlotspectra = OpenPlotspectra;
+    QVRcontrolAssoc::ShowSimulation = SimulationWindows::ShowSimulation;
+    hooks().plotFit = OpenPlotfit;
+    hooks().geoClassMod = GeometryWindows::ShowClassMod;
+    // The data-and-fit plot's refresh and the simulation windows' hand-shake.
+    InstallPlotfitLinks();
+
+    // The spectra viewer's "Calibration" button, its right click, and the start rows its
+    // load gives the calibration tool.
+    Mod::CalibrationLinks& calibration = Mod::calibrationLinks();
+    calibration.Show = GeometryWindows::ShowCalibration;
+    calibration.RightClick = GeometryWindows::CalibrationRightClick;
+    calibration.Unload = [] {
+        if (forms::isLoaded<CalibrationForm>()) forms::Unload<CalibrationForm>();
+    };
+    Mod::spectraPlotLinks().SetCalibrationStart = [](const std::array<std::string, 4>& elements,
+                                                     std::int16_t row) {
+        for (std::size_t i = 0; i < elements.size(); ++i) Mod::CalibElements[i] = elements[i];
+        Mod::CalibRow = row;
+    };
+}
+
+}  // namespace MainWindows
