@@ -1,5 +1,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 
+#include "frontend/plots/windows/plotfit_drawing.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -147,6 +149,16 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     Command9.Click = [this] { Command9_Click(); };
     Check2.Click = [this] { Check2_Click(); };
     Check3.Click = [this] { Check3_Click(); };
+    Check1.Click = [this] { plotfitdraw::ShowRoIShapes(*this); };
+    Check4.Click = [this] {
+        GraphUpdate();
+        plotfitdraw::ShowRoIShapes(*this);
+    };
+    Check5.Click = [this] {
+        SepSpecOn = Check5.Value() != 0;
+        Command7_Click();
+    };
+    if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };
     Combo3.Change = [this] { Combo3_Click(); };

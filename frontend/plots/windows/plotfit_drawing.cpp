@@ -1,0 +1,194 @@
+#include "frontend/plots/windows/plotfit_drawing.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/plots/auto_range.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/plot_canvas.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/roifit.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace plotfitdraw {
+
+using namespace Mod;
+
+namespace {
+
+constexpr int kFileMathSlot = 41;
+constexpr int kPolyFitSlot = 42;
+constexpr int kLegendSpectra = 21;  // the picture holds no more rows
+
+bool slotOn(int slot) {
+    return FitCurveOn.dimensioned() && slot >= FitCurveOn.LBound() && slot <= FitCurveOn.UBound() &&
+           FitCurveOn(slot) != 0;
+}
+
+const CurveStyle& styleOf(int slot) {
+    static const CurveStyle none{};
+    if (!FitStyles.dimensioned() || slot > FitStyles.UBound()) return none;
+    return FitStyles(slot);
+}
+
+plotcanvas::Frame frameOf(const plotfit& w) {
+    plotcanvas::Frame f;
+    f.Left = static_cast<int>(w.PlotLeft);
+    f.Top = static_cast<int>(w.PlotTop);
+    f.Width = static_cast<int>(w.PlotWidth);
+    f.Height = static_cast<int>(w.PlotHeight);
+    return f;
+}
+
+plotcanvas::Rules fitRules() {
+    plotcanvas::Rules r;
+    r.FitPlot = true;
+    return r;
+}
+
+bool particleSpectrumLoaded() {
+    for (int i = 0; i < NumFitSpectra && i <= FitSpectra.UBound(); ++i)
+        if (!FitSpectra(i).IsPIXE && !FitSpectra(i).IsPIGE) return true;
+    return false;
+}
+
+// The logarithms of a curve, 0 where the count is not positive.
+vb::Array<float> logsOf(const vb::Array<float>& a, int nchan) {
+    vb::Array<float> out(0, std::max(nchan, 0));
+    for (int c = 0; c < nchan && c <= a.UBound(); ++c)
+        if (a(c) > 0) out(c) = std::log(a(c));
+    return out;
+}
+
+}  // namespace
+
+float ScaleFactor(bool normalised, float normCharge, float charge) {
+    return normalised && charge != 0 ? normCharge / charge : 1.0f;
+}
+
+std::string YTitle(bool logY, bool normalised) {
+    if (logY) return normalised ? "Ln(Norm.Counts)" : "Ln(Counts)";
+    return normalised ? "Norm.Counts" : "Counts";
+}
+
+void drawit(plotfit& w, forms::Canvas& object, float& Ratio, const vb::Array<float>& data,
+            int ddim, float Xa, float Xb, float dmin, float dmax, int pltdtls) {
+    if (Xa < 0 || Xb < 0) return;
+    if (!slotOn(pltdtls)) return;
+    try {
+        plotcanvas::Window win{Xa, Xb, w.LogY, FitAxes.SymbolSpacing};
+        w.ChanStep = static_cast<std::int16_t>(plotcanvas::drawit(
+            object, Ratio, data, dmin, dmax, ddim, styleOf(pltdtls), frameOf(w), win, fitRules()));
+    } catch (const std::exception&) {
+        object.setDrawStyle(0);
+        object.setDrawWidth(1);
+        if (WarningsShown &&
+            vb::MsgBox("Unknown error,  probably overflow.  Please continue. (Press Cancel to silence this message.)",
+                       vb::vbOKCancel, "Plotfit.Drawit") == vb::vbCancel)
+            SetWarningsShown(false);
+    }
+}
+
+void axes(plotfit& w, forms::Canvas& object, const std::string& xxlabel, float xxmin,
+          float xxmax, const std::string& yylabel, float yymin, float yymax) {
+    std::vector<plotcanvas::LegendRow> rows;
+    if (FitAxes.Legend) {
+        const int n = std::min<int>(NumFitSpectra, kLegendSpectra);
+        for (int i = 0; i < n && i <= FitSpectra.UBound(); ++i) {
+            const FitSpectrumRec& r = FitSpectra(i);
+            for (bool fit : {false, true}) {
+                const int s = PlotFit::FitSlot(i, fit);
+                plotcanvas::LegendRow row{styleOf(s), fit ? r.FitLabel : r.DataLabel};
+                row.Empty = !slotOn(s);
+                rows.push_back(row);
+            }
+        }
+        // The overlay rows follow the spectra's rows.
+        rows.resize(2 * static_cast<std::size_t>(std::max<int>(NumFitSpectra, 0)),
+                    plotcanvas::LegendRow{{}, {}, true});
+        if (styleOf(kFileMathSlot).Shown) rows.push_back({styleOf(kFileMathSlot), FitFileMathName});
+        if (styleOf(kPolyFitSlot).Shown) rows.push_back({styleOf(kPolyFitSlot), FitPolyFitName});
+    }
+    const std::string font = object.Font().Name;
+    plotcanvas::axes(object, frameOf(w), {font.empty() ? "Arial" : font, object.Font().Size},
+                     xxlabel, xxmin, xxmax, yylabel, yymin, yymax, FitAxes.Legend ? &rows : nullptr,
+                     fitRules());
+}
+
+void RefreshRoIs() {
+    if (!forms::isLoaded<ROIfit>()) return;
+    ROIfit& r = forms::the<ROIfit>();
+    for (int k = 0; k < 6; ++k)
+        if (r.Check3(k).Value()) r.Text4Change(2 * k);
+}
+
+void ShowRoIShapes(plotfit& w) {
+    if (RoIShapes) RoIShapes(w);
+}
+
+void GraphUpdate(plotfit& w) {
+    if (NumFitSpectra <= 0 || !FitSpectra.dimensioned() || FitSpectra(0).nchan == 0) return;
+    if (qvrcontrol().listCount(ListId::List3) == 0) {
+        if (WarningsShown &&
+            vb::MsgBox("No Associated Spectra to Plot (press Cancel to silence this message)",
+                       vb::vbOKCancel, "Error") == vb::vbCancel)
+            SetWarningsShown(false);
+        return;
+    }
+    const int pointer = w.MousePointer();
+    w.setMousePointer(11);
+    try {
+        if (!(w.NormCharge > 0)) w.NormCharge = 10;
+        if (!particleSpectrumLoaded()) {
+            w.setMousePointer(pointer);
+            return;
+        }
+        if (w.AutoMax) SetAutoFit(w.NormCharge, w.Normalised, w.LogY, false);
+        forms::PictureBox& pic = w.Picture1;
+        pic.setDrawWidth(std::max<int>(FitAxes.AxesWidth, 1));
+        const float xmin = FitXmin[0];
+        const float xmax = FitXmax[0];
+        axes(w, pic, "Channel", xmin, static_cast<float>(vb::CInt(xmax)), YTitle(w.LogY, w.Normalised),
+             FitYmin, FitYmax);
+        for (int i = 0; i < NumFitSpectra && i <= FitSpectra.UBound(); ++i) {
+            FitSpectrumRec& r = FitSpectra(i);
+            if (r.IsPIXE) break;
+            r.Ratio = ScaleFactor(w.Normalised, w.NormCharge, r.Charge);
+            const int dataSlot = PlotFit::FitSlot(i, false), fitSlot = PlotFit::FitSlot(i, true);
+            if (!slotOn(dataSlot) && !slotOn(fitSlot)) continue;
+            if (xmin > r.nchan) continue;
+            const float right = std::min<float>(xmax, r.nchan);
+            const vb::Array<float> logData = w.LogY ? logsOf(r.Data, r.nchan) : vb::Array<float>{};
+            const vb::Array<float> logFit = w.LogY ? logsOf(r.Fit, r.nchan) : vb::Array<float>{};
+            drawit(w, pic, r.Ratio, w.LogY ? logData : r.Data, r.nchan, xmin, right, FitYmin,
+                   FitYmax, dataSlot);
+            drawit(w, pic, r.Ratio, w.LogY ? logFit : r.Fit, r.nchan, xmin, right, FitYmin,
+                   FitYmax, fitSlot);
+        }
+        ShowRoIShapes(w);
+    } catch (const std::exception&) {
+        ShowWarning("Unknown error", "PlotFit.GraphUpdate warning");
+        // The resize redraws once; a redraw failing again inside it does not resize again.
+        static bool resizing = false;
+        if (!resizing) {
+            resizing = true;
+            w.setEnabled(false);
+            w.setWidth(12000);
+            w.setEnabled(true);
+            w.setHeight(7000);
+            resizing = false;
+        }
+    }
+    w.setMousePointer(pointer);
+}
+
+}  // namespace plotfitdraw

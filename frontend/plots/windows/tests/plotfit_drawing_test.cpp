@@ -1,0 +1,293 @@
+// The data-and-fit picture: one curve's steps and symbols at the places the counts and the
+// frame give, the log scale and the charge scale, the axes' numbers, titles and legend, and
+// the window drawing the engine's gold-on-silicon fit.
+
+#include "frontend/plots/windows/plotfit_drawing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/run/talvo_ini.hpp"
+
+namespace {
+
+using namespace Mod;
+using festate_test::StateTest;
+using forms::Primitive;
+
+constexpr forms::Color kRed = forms::RGB(255, 0, 0);
+constexpr forms::Color kBlue = forms::RGB(0, 0, 255);
+
+std::unique_ptr<forms::Canvas> recordingCanvas() {
+    auto c = std::make_unique<forms::Canvas>(std::make_unique<forms::RecordingBackend>(670, 500));
+    c->Scale(0, 0, 6700, 5000);
+    c->setFontName("Arial");
+    c->setFontSize(10);  // fixed metrics: a character 100 units wide, a line 200 high
+    return c;
+}
+std::vector<Primitive> of(forms::Canvas& c, Primitive::Kind kind) {
+    std::vector<Primitive> out;
+    for (const Primitive& p : static_cast<forms::RecordingBackend&>(c.backend()).items)
+        if (p.kind == kind) out.push_back(p);
+    return out;
+}
+bool hasText(forms::Canvas& c, const std::string& t) {
+    for (const Primitive& p : of(c, Primitive::Text))
+        if (p.text == t) return true;
+    return false;
+}
+vb::Array<float> counts(const std::vector<float>& v) {
+    vb::Array<float> a(0, static_cast<int>(v.size()));
+    for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<int>(i)) = v[i];
+    return a;
+}
+
+class PlotfitDrawing : public StateTest {
+  protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        forms::testkit::ensureApplication();
+        WindowRect(Win::plotfit) = WindowRectRec{};
+        slots();
+    }
+    void slots() {
+        PlotFit::GrowFitSlots(23);
+        for (int s = 0; s <= FitStyles.UBound(); ++s) {
+            FitStyles(s) = CurveStyle{static_cast<std::uint32_t>(s % 2 ? kRed : kBlue), 0, 1, 6, s < 41};
+            FitCurveOn(s) = -1;
+        }
+        FitAxes.SymbolSpacing = 1;
+    }
+    void TearDown() override {
+        EXPECT_TRUE(user.boxes.done()) << "a scripted box was not shown";
+        forms::Forms::reset();
+        WindowRect(Win::plotfit) = WindowRectRec{};
+        StateTest::TearDown();
+    }
+    // The window loaded, then the test's curves switched on.
+    plotfit& window() {
+        plotfit& w = forms::the<plotfit>();
+        slots();
+        return w;
+    }
+    forms::testkit::Driver user;
+};
+
+TEST_F(PlotfitDrawing, StepsRisersAndTheDropFollowTheFrameAndTheCounts) {
+    plotfit& w = window();
+    auto c = recordingCanvas();
+    float ratio = 1;
+    // 50 halfway, 200 above the range, -5 below it, 100 on the top.
+    plotfitdraw::drawit(w, *c, ratio, counts({50, 200, -5, 100, 0}), 4, 0, 4, 0, 100, 0);
+    EXPECT_EQ(w.ChanStep, 1024);
+    const std::vector<Primitive> l = of(*c, Primitive::Line);
+    ASSERT_EQ(l.size(), 8u);
+    const float y[] = {2570, 620, 4520, 620, 4520};
+    for (int j = 0; j < 4; ++j) {
+        const Primitive& step = l[2 * j];
+        const Primitive& riser = l[2 * j + 1];
+        EXPECT_FLOAT_EQ(step.x1, j * 1024 + 885) << j;
+        EXPECT_FLOAT_EQ(step.x2, (j + 1) * 1024 + 887) << j;
+        EXPECT_FLOAT_EQ(step.y1, y[j]) << j;
+        EXPECT_FLOAT_EQ(step.y2, y[j]) << j;
+        EXPECT_FLOAT_EQ(riser.x1, step.x2 - 1) << j;
+        EXPECT_FLOAT_EQ(riser.y1, y[j]) << j;
+        EXPECT_FLOAT_EQ(riser.y2, j == 3 ? 4520 : y[j + 1]) << j;  // the last drops to the axis
+        EXPECT_EQ(step.color, kBlue);
+    }
+}
+
+TEST_F(PlotfitDrawing, ZeroSpanSymbolsNegativeEndsAndSwitchedOffSlots) {
+    plotfit& w = window();
+    float ratio = 1;
+    {
+        auto c = recordingCanvas();
+        plotfitdraw::drawit(w, *c, ratio, counts({0, 3, 7, 0, 0}), 4, 0, 4, 5, 5, 0);
+        for (const Primitive& p : of(*c, Primitive::Line))
+            if (p.y1 == p.y2) {
+                EXPECT_FLOAT_EQ(p.y1, 620);
+            }
+    }
+    {
+        // Every 5th channel of 0..12, symbols only.
+        FitAxes.SymbolSpacing = 3;
+        FitStyles(0).LineStyle = 5;
+        FitStyles(0).Symbol = 1;
+        auto c = recordingCanvas();
+        plotfitdraw::drawit(w, *c, ratio, counts(std::vector<float>(13, 50)), 12, 0, 12, 0, 100, 0);
+        EXPECT_TRUE(of(*c, Primitive::Line).empty());
+        const std::vector<Primitive> circles = of(*c, Primitive::Circle);
+        ASSERT_EQ(circles.size(), 2u);
+        EXPECT_EQ(w.ChanStep, 341);
+        for (int k : {0, 1}) {
+            const double centre = ((k == 0 ? 4 : 9) + 0.5) * 341 + 885;
+            EXPECT_NEAR(circles[k].x1, centre, 2) << k;
+            EXPECT_FLOAT_EQ(circles[k].y1, 2570);
+        }
+    }
+    for (auto [xa, slotOn] : {std::pair{-1.0f, true}, std::pair{0.0f, false}}) {
+        FitCurveOn(0) = slotOn ? -1 : 0;
+        auto c = recordingCanvas();
+        plotfitdraw::drawit(w, *c, ratio, counts({1, 2, 3, 4, 5}), 4, xa, 4, 0, 10, 0);
+        EXPECT_TRUE(of(*c, Primitive::Line).empty() && of(*c, Primitive::Circle).empty()) << xa;
+    }
+}
+
+TEST_F(PlotfitDrawing, LogScaleAndChargeScale) {
+    plotfit& w = window();
+    // Normalised to 10 uC, a spectrum of 5 uC doubles: 25 counts lie halfway up 0..100.
+    float ratio = plotfitdraw::ScaleFactor(true, 10, 5);
+    EXPECT_FLOAT_EQ(ratio, 2);
+    EXPECT_FLOAT_EQ(plotfitdraw::ScaleFactor(true, 10, 0), 1);
+    EXPECT_FLOAT_EQ(plotfitdraw::ScaleFactor(false, 10, 5), 1);
+    {
+        auto c = recordingCanvas();
+        plotfitdraw::drawit(w, *c, ratio, counts({25, 0}), 1, 0, 1, 0, 100, 0);
+        EXPECT_FLOAT_EQ(of(*c, Primitive::Line).at(0).y1, 2570);
+    }
+    // On the log scale a zero count (its logarithm taken as 0) lies at ln 2 of 0..10.
+    w.LogY = true;
+    auto c = recordingCanvas();
+    plotfitdraw::drawit(w, *c, ratio, counts({0, 0}), 1, 0, 1, 0, 10, 0);
+    EXPECT_FLOAT_EQ(of(*c, Primitive::Line).at(0).y1,
+                    std::nearbyint(620 + 3900 * (1 - std::log(2.0) / 10)));
+    struct {
+        bool log, norm;
+        const char* title;
+    } titles[] = {{true, true, "Ln(Norm.Counts)"}, {true, false, "Ln(Counts)"},
+                  {false, true, "Norm.Counts"}, {false, false, "Counts"}};
+    for (const auto& t : titles) EXPECT_EQ(plotfitdraw::YTitle(t.log, t.norm), t.title);
+}
+
+TEST_F(PlotfitDrawing, AxesNumbersTitleAndLegendRows) {
+    plotfit& w = window();
+    NumFitSpectra = 2;
+    FitSpectra.ReDim(0, 2);
+    FitSpectra(0).DataLabel = "d1";
+    FitSpectra(0).FitLabel = "f1";
+    FitSpectra(1).DataLabel = "d2";
+    FitSpectra(1).FitLabel = "f2";
+    FitCurveOn(2) = 0;  // spectrum 2's data switched off: its row stays empty
+    FitFileMathName = "File Math";
+    FitPolyFitName = "Poly Fit";
+    FitAxes.Legend = true;
+    auto textY = [](forms::Canvas& c, const std::string& t) {
+        for (const Primitive& p : of(c, Primitive::Text))
+            if (p.text == t) return p.y1;
+        return -1.0f;
+    };
+    constexpr float kRow = 200, kFirst = 620 + 100;
+    for (bool fileMath : {true, false}) {
+        FitStyles(41).Shown = fileMath;
+        FitStyles(42).Shown = true;
+        auto c = recordingCanvas();
+        plotfitdraw::axes(w, *c, "Channel", 0, 512, "Counts", 0, 2500000);
+        EXPECT_TRUE(hasText(*c, " 0") && hasText(*c, " 512") && hasText(*c, "2.50E+06"));
+        // " 512" is 4 characters of 100 units, centred on the right end of the axis.
+        for (const Primitive& p : of(*c, Primitive::Text))
+            if (p.text == " 512") {
+                EXPECT_FLOAT_EQ(p.x1, 885 + 4096 - 200);
+            }
+        EXPECT_TRUE(hasText(*c, "d1") && hasText(*c, "f1") && hasText(*c, "f2"));
+        EXPECT_FALSE(hasText(*c, "d2"));
+        EXPECT_FLOAT_EQ(textY(*c, "f2"), kFirst + 3 * kRow);
+        EXPECT_FLOAT_EQ(textY(*c, "Poly Fit"), kFirst + (fileMath ? 5 : 4) * kRow);
+        if (fileMath) {
+            EXPECT_FLOAT_EQ(textY(*c, "File Math"), kFirst + 4 * kRow);
+        }
+        int rotated = 0;
+        for (const Primitive& p : of(*c, Primitive::Text))
+            if (p.angle == 90) {
+                ++rotated;
+                EXPECT_EQ(p.text, "Counts");
+            }
+        EXPECT_EQ(rotated, 1);
+    }
+    FitAxes.Legend = false;
+    auto c = recordingCanvas();
+    plotfitdraw::axes(w, *c, "Channel", 0, 512, "Counts", 0, 999999);
+    EXPECT_TRUE(hasText(*c, " 999999"));
+    for (const char* t : {"d1", "f1", "f2", "File Math", "Poly Fit"}) EXPECT_FALSE(hasText(*c, t)) << t;
+}
+
+// The counts of a fitted-spectrum file, read here on their own: line L of the table holds
+// channel L - 1.
+std::vector<float> column(const std::string& path, int col) {
+    std::ifstream in(path);
+    std::string line;
+    std::vector<float> out;
+    while (std::getline(in, line) && line.find("channel") == std::string::npos) {}
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        float v[3];
+        if (!(s >> v[0] >> v[1] >> v[2])) break;
+        out.push_back(v[col]);
+    }
+    return out;
+}
+
+TEST_F(PlotfitDrawing, TheWindowDrawsTheEnginesGoldOnSiliconFit) {
+    const std::string file = std::string(TALVO_TEST_DATA_DIR) + "/ausf0101.dat";
+    std::filesystem::copy_file(file, std::filesystem::path(data) / "ausf0101.dat");
+    FilePath = data;
+    BatchName = "ausi";
+    CurSample = 1;
+    Samples.assign(2, SampleRec{});
+    SpectrumRec r;
+    r.DataFile = "ausi.dat";
+    r.Charge = 10;
+    Samples[1].NumSpectra = 1;
+    Samples[1].Spectra = {r, SpectrumRec{}};
+    view.listAdd(ListId::List1, r.DataFile);
+    view.listAdd(ListId::List3, r.DataFile);
+    view.listAdd(ListId::List5, "10");
+    NSpec = 1;
+    NumFitSpectra = 1;
+    FitSpectra.ReDim(0, NSpec);
+    FitAxes.Legend = true;
+    FitAxes.AxesWidth = 1;
+    FitStyles(1).LineWidth = 2;
+    FitFont.Name = "DejaVu Sans";
+    FitFont.Size = 8;
+    OpenPlotfit();
+    plotfit& w = forms::the<plotfit>();
+    ASSERT_GT(FitSpectra(0).nchan, 1000);
+    ASSERT_GT(FitYmax, 0);
+
+    // The same curves onto a recording: the highest data count and its step where the
+    // frame and the file put them.
+    const std::vector<float> data = column(file, 1);
+    std::size_t top = 0;
+    for (std::size_t j = 0; j < data.size(); ++j)
+        if (data[j] > data[top]) top = j;
+    auto c = recordingCanvas();
+    float ratio = 1;
+    const float xmin = FitXmin[0], xmax = std::min<float>(FitXmax[0], FitSpectra(0).nchan);
+    plotfitdraw::drawit(w, *c, ratio, FitSpectra(0).Data, FitSpectra(0).nchan, xmin, xmax,
+                        FitYmin, FitYmax, 0);
+    const int step = w.ChanStep;
+    EXPECT_EQ(step, std::lround(4096.0 / (std::lround(xmax) - std::lround(xmin))));
+    const float x1 = std::nearbyint((static_cast<float>(top) - xmin) * step + 885);
+    const float y = std::nearbyint(620 + 3900 * (1 - (data[top] - FitYmin) / (FitYmax - FitYmin)));
+    bool found = false;
+    for (const Primitive& p : of(*c, Primitive::Line))
+        if (p.x1 == x1 && p.y1 == p.y2 && p.y1 == y) found = true;
+    EXPECT_TRUE(found) << "channel " << top << " at " << x1 << ", " << y;
+    EXPECT_GE(data[top], FitYmax / 10);  // the automatic maximum is one rounded step above
+
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-drawing.png").empty());
+}
+
+}  // namespace
