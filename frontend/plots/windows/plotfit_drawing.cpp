@@ -27,7 +27,8 @@ namespace {
 
 constexpr int kFileMathSlot = 41;
 constexpr int kPolyFitSlot = 42;
-constexpr int kLegendSpectra = 21;  // the picture holds no more rows
+constexpr int kLegendSpectra = 21;
+constexpr int kOverlayChannels = 2048;  // the picture holds no more rows
 
 bool slotOn(int slot) {
     return FitCurveOn.dimensioned() && slot >= FitCurveOn.LBound() && slot <= FitCurveOn.UBound() &&
@@ -83,7 +84,9 @@ std::string YTitle(bool logY, bool normalised) {
 void drawit(plotfit& w, forms::Canvas& object, float& Ratio, const vb::Array<float>& data,
             int ddim, float Xa, float Xb, float dmin, float dmax, int pltdtls) {
     if (Xa < 0 || Xb < 0) return;
-    if (!slotOn(pltdtls)) return;
+    // An overlay is shown by its style's Display, which its tool window switches on.
+    const bool overlay = pltdtls == kFileMathSlot || pltdtls == kPolyFitSlot;
+    if (overlay ? !styleOf(pltdtls).Shown : !slotOn(pltdtls)) return;
     try {
         plotcanvas::Window win{Xa, Xb, w.LogY, FitAxes.SymbolSpacing};
         w.ChanStep = static_cast<std::int16_t>(plotcanvas::drawit(
@@ -122,6 +125,46 @@ void axes(plotfit& w, forms::Canvas& object, const std::string& xxlabel, float x
     plotcanvas::axes(object, frameOf(w), {font.empty() ? "Arial" : font, object.Font().Size},
                      xxlabel, xxmin, xxmax, yylabel, yymin, yymax, FitAxes.Legend ? &rows : nullptr,
                      fitRules());
+}
+
+void plotPolyFit(plotfit& w, forms::Canvas& object) {
+    const float xmin = FitXmin[0], xmax = FitXmax[0];
+    const int last = std::min<int>({vb::CInt(xmax), FitNchan, kOverlayChannels});
+    if (!styleOf(kPolyFitSlot).Shown) return;
+    FitPolyFitScale = ScaleFactor(w.Normalised, w.NormCharge, FitPolyFitCharge);
+    if (!FitPolyFitCurve.dimensioned()) FitPolyFitCurve.ReDim(0, kOverlayChannels);
+    auto a = [](int k) {
+        return FitPolyCoef.dimensioned() && k <= FitPolyCoef.UBound() ? FitPolyCoef(k) : 0.0f;
+    };
+    // From the first channel drawn, so that its step is the polynomial's too.
+    for (int i = std::max<int>(0, vb::CInt(xmin)); i <= last && i <= FitPolyFitCurve.UBound(); ++i) {
+        const float x = static_cast<float>(i);
+        float p = (((a(4) * x + a(3)) * x + a(2)) * x + a(1)) * x + a(0);
+        if (w.LogY) p = p > 0 ? std::log(p) : 0.0f;
+        if (p < 0) p = 0;
+        if (p > FitYmax) p = FitYmax;
+        FitPolyFitCurve(i) = p;
+    }
+    drawit(w, object, FitPolyFitScale, FitPolyFitCurve, FitNchan, xmin, xmax, FitYmin, FitYmax,
+           kPolyFitSlot);
+}
+
+void plotFileMath(plotfit& w, forms::Canvas& object) {
+    FitFileMathScale = ScaleFactor(w.Normalised, w.NormCharge, FitFileMathCharge);
+    if (!styleOf(kFileMathSlot).Shown) return;
+    const float xmin = FitXmin[0], xmax = FitXmax[0];
+    vb::Array<float> work(0, kOverlayChannels);
+    for (int i = std::max<int>(0, vb::CInt(xmin)); i <= vb::CInt(xmax); ++i) {
+        // A result that does not reach the shown range switches the curve off, silently.
+        if (i > kOverlayChannels || !FitFileMathCurve.dimensioned() || i > FitFileMathCurve.UBound()) {
+            FitStyles(kFileMathSlot).Shown = false;
+            return;
+        }
+        const double v = FitFileMathCurve(i);
+        work(i) = static_cast<float>(w.LogY ? (v > 0 ? std::log(v) : 0.0) : v);
+    }
+    drawit(w, object, FitFileMathScale, work, FitNchan, xmin, xmax, FitYmin, FitYmax,
+           kFileMathSlot);
 }
 
 void RefreshRoIs() {
@@ -175,6 +218,8 @@ void GraphUpdate(plotfit& w) {
                    FitYmax, fitSlot);
         }
         ShowRoIShapes(w);
+        plotPolyFit(w, pic);
+        plotFileMath(w, pic);
     } catch (const std::exception&) {
         ShowWarning("Unknown error", "PlotFit.GraphUpdate warning");
         // The resize redraws once; a redraw failing again inside it does not resize again.

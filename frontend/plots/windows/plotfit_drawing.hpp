@@ -31,6 +31,12 @@ void drawit(plotfit& w, forms::Canvas& object, float& Ratio, const vb::Array<flo
 void axes(plotfit& w, forms::Canvas& object, const std::string& xxlabel, float xxmin,
           float xxmax, const std::string& yylabel, float yymin, float yymax);
 
+// The Poly Fit curve (slot 42) of the polynomial FitPolyCoef and the File Math result
+// (slot 41), on the plot's range, scale and normalisation, while their style is shown. A File
+// Math result short of the shown range switches its curve off.
+void plotPolyFit(plotfit& w, forms::Canvas& object);
+void plotFileMath(plotfit& w, forms::Canvas& object);
+
 // RoI integrals of every ticked fit RoI again (after the scale changed).
 void RefreshRoIs();
 

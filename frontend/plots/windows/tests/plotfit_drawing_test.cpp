@@ -291,3 +291,72 @@ TEST_F(PlotfitDrawing, TheWindowDrawsTheEnginesGoldOnSiliconFit) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlotfitOverlays : public PlotfitDrawing {
+  protected:
+    // A range of channels 0..4 over 0..100 counts, both overlays shown.
+    plotfit& setUp() {
+        plotfit& w = window();
+        FitXmin[0] = 0;
+        FitXmax[0] = 4;
+        FitYmin = 0;
+        FitYmax = 100;
+        FitNchan = 4;
+        FitStyles(41).Shown = FitStyles(42).Shown = true;
+        return w;
+    }
+    static std::vector<float> stepHeights(forms::Canvas& c) {
+        std::vector<float> out;
+        for (const Primitive& p : of(c, Primitive::Line))
+            if (p.y1 == p.y2 && p.x2 > p.x1) out.push_back(p.y1);
+        return out;
+    }
+};
+
+TEST_F(PlotfitOverlays, PolyFitIsClippedAtZeroAndScaledByItsOwnCharge) {
+    plotfit& w = setUp();
+    // p(i) = 50 - 25 i: 50, 25, 0, -25 (drawn on 0), -50.
+    FitPolyCoef.ReDim(0, 5);
+    FitPolyCoef(0) = 50;
+    FitPolyCoef(1) = -25;
+    FitPolyFitCharge = 0;
+    w.Normalised = true;
+    auto c = recordingCanvas();
+    plotfitdraw::plotPolyFit(w, *c);
+    EXPECT_FLOAT_EQ(FitPolyFitScale, 1);  // no charge: unscaled
+    EXPECT_EQ(stepHeights(*c), (std::vector<float>{2570, 3545, 4520, 4520}));
+    FitPolyFitCharge = 20;  // normalised to 10: halved
+    auto h = recordingCanvas();
+    plotfitdraw::plotPolyFit(w, *h);
+    EXPECT_FLOAT_EQ(FitPolyFitScale, 0.5f);
+    // 12.5 counts lie at 4032.5, rounded to the even unit.
+    EXPECT_EQ(stepHeights(*h), (std::vector<float>{3545, 4032, 4520, 4520}));
+    FitStyles(42).Shown = false;
+    auto off = recordingCanvas();
+    plotfitdraw::plotPolyFit(w, *off);
+    EXPECT_TRUE(of(*off, Primitive::Line).empty());
+}
+
+TEST_F(PlotfitOverlays, FileMathFollowsItsBufferAndSwitchesOffWhenShort) {
+    plotfit& w = setUp();
+    FitFileMathCurve.ReDim(0, 4);
+    for (int i = 0; i <= 4; ++i) FitFileMathCurve(i) = 25.0 * i;
+    auto c = recordingCanvas();
+    plotfitdraw::plotFileMath(w, *c);
+    EXPECT_EQ(stepHeights(*c), (std::vector<float>{4520, 3545, 2570, 1595}));
+    FitStyles(41).Shown = false;
+    auto off = recordingCanvas();
+    plotfitdraw::plotFileMath(w, *off);
+    EXPECT_TRUE(of(*off, Primitive::Line).empty());
+    // A buffer short of the shown range: the curve goes off without a box.
+    FitStyles(41).Shown = true;
+    FitFileMathCurve.ReDim(0, 2);
+    auto shortOne = recordingCanvas();
+    plotfitdraw::plotFileMath(w, *shortOne);
+    EXPECT_FALSE(FitStyles(41).Shown);
+    EXPECT_TRUE(of(*shortOne, Primitive::Line).empty());
+}
+
+}  // namespace
