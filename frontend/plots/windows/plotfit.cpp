@@ -159,6 +159,7 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
         Command7_Click();
     };
     if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
+    mnuplot.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };
     Combo3.Change = [this] { Combo3_Click(); };

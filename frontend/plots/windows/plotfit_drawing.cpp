@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frontend/forms/picture.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
@@ -165,6 +166,38 @@ void plotFileMath(plotfit& w, forms::Canvas& object) {
     }
     drawit(w, object, FitFileMathScale, work, FitNchan, xmin, xmax, FitYmin, FitYmax,
            kFileMathSlot);
+}
+
+void mnuPrintPage(plotfit& w) {
+    try {
+        forms::PrinterDevice& printer = forms::Printer();
+        // One quarter of the sheet (1 to 4) or the whole of it (5); the frame keeps its numbers.
+        switch (PrintLayout) {
+            case 1: printer.Scale(-100, -100, 13100, 10100); break;
+            case 2: printer.Scale(-6600, -100, 6600, 10100); break;
+            case 3: printer.Scale(-100, -5100, 13100, 5100); break;
+            case 4: printer.Scale(-6600, -5100, 6600, 5100); break;
+            case 5: printer.Scale(-100, -100, 6100, 5100); break;
+            default: break;
+        }
+        printer.setDrawWidth(2 * FitAxes.AxesWidth);
+        const float xmin = FitXmin[0], xmax = FitXmax[0];
+        // What the screen shows: on the log scale the logarithms under the screen's title.
+        axes(w, printer, "Channel", xmin, xmax, YTitle(w.LogY, w.Normalised), FitYmin, FitYmax);
+        for (int i = 0; i < NumFitSpectra && i <= FitSpectra.UBound(); ++i) {
+            FitSpectrumRec& r = FitSpectra(i);
+            if (r.IsPIXE) break;
+            for (bool fit : {false, true}) {
+                const vb::Array<float>& stored = fit ? r.Fit : r.Data;
+                const vb::Array<float> logs = w.LogY ? logsOf(stored, r.nchan) : vb::Array<float>{};
+                drawit(w, printer, r.Ratio, w.LogY ? logs : stored, r.nchan, xmin, xmax, FitYmin,
+                       FitYmax, PlotFit::FitSlot(i, fit));
+            }
+        }
+        printer.EndDoc();
+    } catch (const std::exception&) {
+        vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly, "PlotFit.mnuPrintPage");
+    }
 }
 
 void RefreshRoIs() {

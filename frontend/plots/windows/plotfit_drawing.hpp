@@ -37,6 +37,10 @@ void axes(plotfit& w, forms::Canvas& object, const std::string& xxlabel, float x
 void plotPolyFit(plotfit& w, forms::Canvas& object);
 void plotFileMath(plotfit& w, forms::Canvas& object);
 
+// "&Print": the axes and the curves as the screen shows them, placed on the sheet by
+// PrintLayout, as one printer document; a failure gives the printer box.
+void mnuPrintPage(plotfit& w);
+
 // RoI integrals of every ticked fit RoI again (after the scale changed).
 void RefreshRoIs();
 

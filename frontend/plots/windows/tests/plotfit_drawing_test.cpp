@@ -360,3 +360,55 @@ TEST_F(PlotfitOverlays, FileMathFollowsItsBufferAndSwitchesOffWhenShort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlotfitDrawing, PrintingPlacesThePlotByTheLayoutAndEndsEachDocument) {
+    plotfit& w = window();
+    NumFitSpectra = 1;
+    FitSpectra.ReDim(0, 1);
+    FitSpectra(0).nchan = 4;
+    FitSpectra(0).Data = counts({10, 20, 30, 40, 0});
+    FitSpectra(0).Fit = counts({11, 21, 31, 41, 0});
+    FitSpectra(0).Ratio = 1;
+    FitXmin[0] = 0;
+    FitXmax[0] = 4;
+    FitYmin = 0;
+    FitYmax = 50;
+    FitAxes.AxesWidth = 2;
+    forms::PrinterDevice& printer = forms::Printer();
+
+    printer.setFileName("");
+    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    plotfitdraw::mnuPrintPage(w);
+    EXPECT_EQ(user.boxes.boxes.back().title, "PlotFit.mnuPrintPage");
+
+    struct {
+        int layout;
+        float left, top, right, bottom;
+    } layouts[] = {{1, -100, -100, 13100, 10100},
+                   {2, -6600, -100, 6600, 10100},
+                   {3, -100, -5100, 13100, 5100},
+                   {4, -6600, -5100, 6600, 5100},
+                   {5, -100, -100, 6100, 5100}};
+    for (const auto& l : layouts) {
+        PrintLayout = static_cast<std::int16_t>(l.layout);
+        w.LogY = l.layout == 5;  // the last print on the log scale
+        const std::string pdf = root.string() + "/print" + std::to_string(l.layout) + ".pdf";
+        printer.setFileName(pdf);
+        plotfitdraw::mnuPrintPage(w);
+        EXPECT_FLOAT_EQ(printer.ScaleLeft(), l.left) << l.layout;
+        EXPECT_FLOAT_EQ(printer.ScaleTop(), l.top) << l.layout;
+        EXPECT_FLOAT_EQ(printer.ScaleLeft() + printer.ScaleWidth(), l.right) << l.layout;
+        EXPECT_FLOAT_EQ(printer.ScaleTop() + printer.ScaleHeight(), l.bottom) << l.layout;
+        EXPECT_FALSE(printer.printing()) << "each print is one document";
+        std::ifstream in(pdf, std::ios::binary);
+        std::string head(5, '\0');
+        in.read(head.data(), 5);
+        EXPECT_EQ(head, "%PDF-") << l.layout;
+    }
+    printer.setFileName("");
+    PrintLayout = 0;
+}
+
+}  // namespace
