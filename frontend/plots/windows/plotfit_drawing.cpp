@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "frontend/forms/picture.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
@@ -168,6 +170,62 @@ void plotFileMath(plotfit& w, forms::Canvas& object) {
            kFileMathSlot);
 }
 
+void plotSepSpectra(plotfit& w, forms::Canvas& object) {
+    if (SepSpecText.empty() || SepSpecCols <= 0) return;
+    // Line L of the table holds channel L - 1 (the engine writes both files alike).
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < SepSpecText.size();) {
+        const std::size_t lf = SepSpecText.find('\n', at);
+        const std::string line = Trim(SepSpecText.substr(at, lf == std::string::npos ? std::string::npos : lf - at));
+        if (!line.empty()) lines.push_back(line);
+        if (lf == std::string::npos) break;
+        at = lf + 1;
+    }
+    const int cols = SepSpecCols;
+    if (SepSpecStyles.UBound() < cols) SepSpecStyles.ReDimPreserve(cols);
+    const double step = w.ChanStep;
+    const double left = w.PlotLeft, top = w.PlotTop, height = w.PlotHeight;
+    double prevX = left + (step + 2) / 2;
+    std::vector<double> prevY(static_cast<std::size_t>(cols) + 1, top + height);
+    SepSpecRatio = ScaleFactor(w.Normalised, w.NormCharge, SepSpecCharge);
+    const double lnRatio = std::log(static_cast<double>(SepSpecRatio));
+    const float xmin = FitXmin[0];
+    const double span = FitYmax - FitYmin;
+    for (int i = std::max<int>(0, vb::CInt(xmin)); i <= vb::CInt(FitXmax[0]); ++i) {
+        if (static_cast<std::size_t>(i) >= lines.size()) break;  // the table ends here
+        std::istringstream items(lines[static_cast<std::size_t>(i)]);
+        std::string channel;
+        items >> channel;
+        const double x = (i - xmin) * step + left - (step + 2) / 2;
+        for (int k = 1; k <= cols; ++k) {
+            try {
+                CurveStyle& st = SepSpecStyles(k);
+                if (st.LineWidth == 0) st.LineWidth = 1;
+                object.setDrawStyle(st.LineStyle);
+                object.setDrawWidth(st.LineWidth);
+                std::string item;
+                const double v = items >> item ? vb::Val(item) : 0.0;
+                const double shown = w.LogY ? (v > 0 ? std::log(v) : 0.0) + lnRatio : v * SepSpecRatio;
+                const double y = shown > FitYmax || span == 0 ? top : top + (1 - (shown - FitYmin) / span) * height;
+                const forms::Color colour = static_cast<forms::Color>(st.Colour);
+                object.Line(static_cast<float>(prevX), static_cast<float>(prevY[static_cast<std::size_t>(k)]),
+                            static_cast<float>(x), static_cast<float>(y), colour);
+                if (st.Symbol < 6 && st.Shown) {
+                    object.setDrawWidth(1);
+                    object.setDrawStyle(0);
+                    plotcanvas::drawsymbol(object, std::lround(prevX), std::lround(prevY[static_cast<std::size_t>(k)]),
+                                           colour, st.LineWidth, st.Symbol);
+                }
+                prevY[static_cast<std::size_t>(k)] = y;
+            } catch (const std::exception&) {
+                // A bad value leaves this point out; the drawing goes on.
+            }
+        }
+        prevX = x;
+    }
+    object.setDrawStyle(0);
+}
+
 void mnuPrintPage(plotfit& w) {
     try {
         forms::PrinterDevice& printer = forms::Printer();
@@ -194,6 +252,7 @@ void mnuPrintPage(plotfit& w) {
                        FitYmax, PlotFit::FitSlot(i, fit));
             }
         }
+        plotSepSpectra(w, printer);
         printer.EndDoc();
     } catch (const std::exception&) {
         vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly, "PlotFit.mnuPrintPage");
@@ -249,6 +308,10 @@ void GraphUpdate(plotfit& w) {
                    FitYmax, dataSlot);
             drawit(w, pic, r.Ratio, w.LogY ? logFit : r.Fit, r.nchan, xmin, right, FitYmin,
                    FitYmax, fitSlot);
+        }
+        if (w.SepSpecOn) {
+            w.Check3_Click();
+            plotSepSpectra(w, pic);
         }
         ShowRoIShapes(w);
         plotPolyFit(w, pic);

@@ -37,6 +37,11 @@ void axes(plotfit& w, forms::Canvas& object, const std::string& xxlabel, float x
 void plotPolyFit(plotfit& w, forms::Canvas& object);
 void plotFileMath(plotfit& w, forms::Canvas& object);
 
+// The separated spectra of the chosen spectrum, one polyline each through a point half a
+// step left of every shown channel's step, from the axis at the frame's left edge; channel i
+// from line i + 1 of the table, ending at its last line.
+void plotSepSpectra(plotfit& w, forms::Canvas& object);
+
 // "&Print": the axes and the curves as the screen shows them, placed on the sheet by
 // PrintLayout, as one printer document; a failure gives the printer box.
 void mnuPrintPage(plotfit& w);

@@ -412,3 +412,47 @@ TEST_F(PlotfitDrawing, PrintingPlacesThePlotByTheLayoutAndEndsEachDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlotfitDrawing, SeparatedSpectraTakeChannelIFromLineIPlusOne) {
+    plotfit& w = window();
+    // Eight lines: the channel, then 10 x line number, 200 (above the range) and 5.
+    SepSpecText.clear();
+    for (int line = 1; line <= 8; ++line)
+        SepSpecText += "  " + std::to_string(line) + "  " + std::to_string(10 * line) + "  200  5\n";
+    SepSpecCols = 3;
+    SepSpecCharge = 0;
+    SepSpecStyles.ReDim(0, 3);
+    const forms::Color colours[] = {0, kRed, kBlue, forms::RGB(0, 128, 0)};
+    for (int k = 1; k <= 3; ++k)
+        SepSpecStyles(k) = CurveStyle{static_cast<std::uint32_t>(colours[k]), 0, static_cast<std::int16_t>(k == 1 ? 0 : 1), 6, true};
+    w.ChanStep = 100;
+    FitXmax[0] = 10;
+    FitYmin = 0;
+    FitYmax = 100;
+    for (float xmin : {0.0f, 1.0f, 5.0f}) {
+        FitXmin[0] = xmin;
+        auto c = recordingCanvas();
+        plotfitdraw::plotSepSpectra(w, *c);
+        const int first = static_cast<int>(xmin), last = 7;  // the table's last line is channel 7
+        for (int k = 1; k <= 3; ++k) {
+            std::vector<Primitive> seg;
+            for (const Primitive& p : of(*c, Primitive::Line))
+                if (p.color == colours[k]) seg.push_back(p);
+            ASSERT_EQ(seg.size(), static_cast<std::size_t>(last - first + 1)) << xmin << " " << k;
+            EXPECT_FLOAT_EQ(seg[0].x1, 885 + 51);  // from the axis at the frame's left edge
+            EXPECT_FLOAT_EQ(seg[0].y1, 4520);
+            for (int i = first; i <= last; ++i) {
+                const Primitive& p = seg[static_cast<std::size_t>(i - first)];
+                EXPECT_FLOAT_EQ(p.x2, (i - xmin) * 100 + 885 - 51);
+                const float want = k == 1 ? 620 + (1 - 10.0f * (i + 1) / 100) * 3900
+                                          : k == 2 ? 620 : 620 + (1 - 0.05f) * 3900;
+                EXPECT_NEAR(p.y2, want, 0.01) << xmin << " " << k << " channel " << i;
+            }
+        }
+        EXPECT_EQ(SepSpecStyles(1).LineWidth, 1);  // a width of 0 becomes 1 and stays
+    }
+}
+
+}  // namespace
