@@ -160,6 +160,7 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     };
     if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
     mnuplot.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
+    plotfitdraw::InstallRangeControls(*this);
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };
     Combo3.Change = [this] { Combo3_Click(); };
@@ -687,6 +688,7 @@ void plotfit::Form_Resize() {
         Text1.Move(780, 270, 1320, 315);
         XLabel(1).Move(120, 720, 600, 255);
         Text2.Move(780, 690, 1320, 315);
+        plotfitdraw::PlaceRangeControls(*this, H - 1420);
         GraphUpdate();
     } catch (const std::exception&) {
     }

@@ -11,11 +11,14 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/plots/auto_range.hpp"
+#include "frontend/plots/fit_range.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
+#include "frontend/main/sample_names.hpp"
+#include "frontend/plots/windows/filemath_fit.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -270,6 +273,149 @@ void ShowRoIShapes(plotfit& w) {
     if (RoIShapes) RoIShapes(w);
 }
 
+namespace {
+
+FitRange::View viewOf(const plotfit& w) {
+    FitRange::View v;
+    v.Xmin = FitXmin[0];
+    v.Xmax = FitXmax[0];
+    v.Ymin = FitYmin;
+    v.Ymax = FitYmax;
+    v.LogY = w.LogY;
+    v.AutoMax = w.AutoMax;
+    v.AutoMin = w.AutoMin;
+    v.Ycpc = w.Ycpc;
+    v.logYcpc = w.logYcpc;
+    return v;
+}
+
+void store(plotfit& w, const FitRange::View& v) {
+    FitXmin[0] = v.Xmin;
+    FitXmax[0] = v.Xmax;
+    FitYmin = v.Ymin;
+    FitYmax = v.Ymax;
+    w.LogY = v.LogY;
+    w.AutoMax = v.AutoMax;
+    w.AutoMin = v.AutoMin;
+    w.Ycpc = v.Ycpc;
+    w.logYcpc = v.logYcpc;
+}
+
+// A horizontal button: the rule, the two boxes, the redraw.
+void horizontal(plotfit& w, void (*rule)(FitRange::View&)) {
+    FitRange::View v = viewOf(w);
+    rule(v);
+    store(w, v);
+    w.Text1.setText(FitRange::BoxText(FitXmax[0]));
+    w.Text2.setText(FitRange::BoxText(FitXmin[0]));
+    w.GraphUpdate();
+}
+
+void vertical(plotfit& w, void (*rule)(FitRange::View&)) {
+    FitRange::View v = viewOf(w);
+    rule(v);
+    store(w, v);
+    w.Text3.setText(FitRange::BoxText(FitYmax));
+    w.GraphUpdate();
+}
+
+void apply(plotfit& w) {
+    FitRange::View v = viewOf(w);
+    FitRange::Boxes b{w.Text1.Text(), w.Text2.Text(), w.Text3.Text(), w.Text5.Text()};
+    FitRange::Apply(
+        v, b, [&w] { return SetAutoFit(w.NormCharge, w.Normalised, w.LogY, false); },
+        [&w] { return SetAutoFitMin(w.NormCharge, w.Normalised, w.LogY); });
+    store(w, v);
+    w.Text1.setText(b.Xmax);
+    w.Text2.setText(b.Xmin);
+    w.Text3.setText(b.Ymax);
+    w.Text5.setText(b.Ymin);
+    w.GraphUpdate();
+}
+
+void normalise(plotfit& w) {
+    w.Normalised = !w.Normalised;
+    w.Command10.setCaption(w.Normalised ? "Raw Data" : "Normalise");
+    w.GraphUpdate();
+    RefreshRoIs();
+    FileMathFitUpdateAll();
+}
+
+void tip(forms::Control& c, const std::function<std::string()>& text) {
+    c.MouseMove = [&c, text](int, int, float, float) { c.setToolTipText(text()); };
+}
+
+}  // namespace
+
+void InstallRangeControls(plotfit& w) {
+    w.Command1.setCaption("x->");
+    w.Command6.setCaption("x*2");
+    w.Command3.setCaption("y/2");
+    w.Command4.setCaption("y*2");
+    w.Command11.setCaption(w.LogY ? "lin(y)" : "log(y)");
+    w.Command10.setCaption(w.Normalised ? "Raw Data" : "Normalise:");
+    w.Command8.setCaption("Apply");
+    w.YLabel.add(0).setCaption("Ymax");
+    w.YLabel.add(1).setCaption("Ymin");
+    w.Text4.setText(FitRange::BoxText(w.NormCharge));
+    w.Command1.Click = [&w] { horizontal(w, FitRange::ShiftRight); };
+    w.Command6.Click = [&w] { horizontal(w, FitRange::ZoomOut); };
+    w.Command3.Click = [&w] { vertical(w, FitRange::HalveY); };
+    w.Command4.Click = [&w] { vertical(w, FitRange::DoubleY); };
+    w.Command11.Click = [&w] {
+        FitRange::View v = viewOf(w);
+        w.Command11.setCaption(FitRange::ToggleLog(v));
+        store(w, v);
+        w.GraphUpdate();
+    };
+    w.Command8.Click = [&w] { apply(w); };
+    w.Command10.Click = [&w] { normalise(w); };
+    w.Text3.Change = [&w] {
+        FitRange::View v = viewOf(w);
+        FitRange::KeepMax(v, w.Text3.Text());
+        store(w, v);
+    };
+    const std::string off = "Turns off auto-ranging. ";
+    tip(w.Command3, [&w, off] { return "Halve maximum y value. " + off + AutoRangeText(w.AutoMax); });
+    tip(w.Command4, [&w, off] { return "Double maximum y value. " + off + AutoRangeText(w.AutoMax); });
+    tip(w.Command11, [&w, off] {
+        return "Toggle between linear and log scales (Y axis). " + off + AutoRangeText(w.AutoMax);
+    });
+    tip(w.Text3, [&w] {
+        return std::string(w.AutoMax ? "Maximum y value. Setting this non-zero turns off auto-ranging. "
+                                     : "Maximum y value. Setting this null turns on auto-ranging. ") +
+               AutoRangeText(w.AutoMax);
+    });
+    tip(w.Text5, [&w] {
+        return std::string(w.AutoMin ? "Minimum y value. Setting this non-zero turns off auto-ranging. "
+                                     : "Minimum y value. Setting this null turns on auto-ranging. ") +
+               AutoRangeText(w.AutoMin);
+    });
+}
+
+void PlaceRangeControls(plotfit& w, float top) {
+    float x = 120;
+    auto button = [&x, top](forms::CommandButton& b, float width) {
+        b.Move(x, top, width, 330);
+        x += width + 60;
+    };
+    button(w.Command1, 560);
+    button(w.Command6, 560);
+    button(w.Command3, 560);
+    button(w.Command4, 560);
+    button(w.Command11, 700);
+    button(w.Command10, 1000);
+    w.Text4.Move(x, top, 700, 315);
+    x += 840;
+    for (int k : {0, 1}) {
+        forms::TextBox& box = k == 0 ? w.Text3 : w.Text5;
+        w.YLabel(k).Move(x, top + 40, 500, 255);
+        box.Move(x + 520, top, 900, 315);
+        x += 1520;
+    }
+    button(w.Command8, 800);
+}
+
 void GraphUpdate(plotfit& w) {
     if (NumFitSpectra <= 0 || !FitSpectra.dimensioned() || FitSpectra(0).nchan == 0) return;
     if (qvrcontrol().listCount(ListId::List3) == 0) {
@@ -282,12 +428,20 @@ void GraphUpdate(plotfit& w) {
     const int pointer = w.MousePointer();
     w.setMousePointer(11);
     try {
-        if (!(w.NormCharge > 0)) w.NormCharge = 10;
+        std::string charge = w.Text4.Text();
+        w.NormCharge = FitRange::NormCharge(charge);
+        if (charge != w.Text4.Text()) {
+            w.Text4.setText(charge);
+            w.Text4.setSelStart(static_cast<int>(charge.size()));
+        }
         if (!particleSpectrumLoaded()) {
             w.setMousePointer(pointer);
             return;
         }
         if (w.AutoMax) SetAutoFit(w.NormCharge, w.Normalised, w.LogY, false);
+        if (w.AutoMin) SetAutoFitMin(w.NormCharge, w.Normalised, w.LogY);
+        w.Text3.setText(FitRange::BoxText(FitYmax));
+        w.Text5.setText(FitRange::BoxText(FitYmin));
         forms::PictureBox& pic = w.Picture1;
         pic.setDrawWidth(std::max<int>(FitAxes.AxesWidth, 1));
         const float xmin = FitXmin[0];

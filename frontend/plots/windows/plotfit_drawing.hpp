@@ -54,6 +54,10 @@ void RefreshRoIs();
 inline std::function<void(plotfit&)> RoIShapes;
 void ShowRoIShapes(plotfit& w);
 
+// The range buttons and boxes: captions, tool tips and handlers; placed on one row at top.
+void InstallRangeControls(plotfit& w);
+void PlaceRangeControls(plotfit& w, float top);
+
 // The window's redraw onto its picture (installed as plotfit::Drawing).
 void GraphUpdate(plotfit& w);
 

@@ -14,6 +14,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/plots/fit_range.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
@@ -288,6 +289,26 @@ TEST_F(PlotfitDrawing, TheWindowDrawsTheEnginesGoldOnSiliconFit) {
     EXPECT_GE(data[top], FitYmax / 10);  // the automatic maximum is one rounded step above
 
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-drawing.png").empty());
+
+    // The buttons drive the range through the window's boxes.
+    EXPECT_EQ(w.Text3.Text(), FitRange::BoxText(FitYmax));
+    user.click(w.Command1);  // "x->" on 0..512
+    EXPECT_EQ(w.Text1.Text(), "768");
+    EXPECT_EQ(w.Text2.Text(), "256");
+    const float linearMax = FitYmax;  // the last maximum shown on the linear scale
+    user.click(w.Command11);  // "log(y)": the log maximum kept so far is 0
+    EXPECT_TRUE(w.LogY);
+    EXPECT_EQ(w.Command11.Caption(), "lin(y)");
+    EXPECT_FALSE(w.AutoMax);
+    user.click(w.Command11);
+    EXPECT_EQ(w.Command11.Caption(), "log(y)");
+    EXPECT_FLOAT_EQ(FitYmax, linearMax);
+    w.Text4.setText("x");
+    user.click(w.Command10);  // "Normalise:" and a redraw reading the charge box
+    EXPECT_TRUE(w.Normalised);
+    EXPECT_EQ(w.Command10.Caption(), "Raw Data");
+    EXPECT_EQ(w.Text4.Text(), "10");
+    EXPECT_FLOAT_EQ(FitSpectra(0).Ratio, 1);  // 10 uC normalised to 10 uC
 }
 
 }  // namespace
