@@ -57,6 +57,18 @@ void KeepMax(View& v, const std::string& text) {
         v.Ycpc = value;
 }
 
+namespace {
+
+// Swaps a maximum below its minimum, both boxes rewritten.
+void inOrder(float& high, float& low, std::string& highBox, std::string& lowBox) {
+    if (high >= low) return;
+    std::swap(high, low);
+    highBox = BoxText(high);
+    lowBox = BoxText(low);
+}
+
+}  // namespace
+
 void Apply(View& v, Boxes& b, const std::function<bool()>& autoMax,
            const std::function<bool()>& autoMin) {
     v.Xmax = static_cast<float>(vb::Val(b.Xmax));
@@ -69,11 +81,7 @@ void Apply(View& v, Boxes& b, const std::function<bool()>& autoMax,
         v.Xmin = 0;
         b.Xmin = "0";
     }
-    if (v.Xmax < v.Xmin) {
-        std::swap(v.Xmax, v.Xmin);
-        b.Xmax = BoxText(v.Xmax);
-        b.Xmin = BoxText(v.Xmin);
-    }
+    inOrder(v.Xmax, v.Xmin, b.Xmax, b.Xmin);
     if (v.Xmax - v.Xmin < 2) {
         v.Xmax = v.Xmin + 2;
         b.Xmax = BoxText(v.Xmax);
@@ -82,11 +90,7 @@ void Apply(View& v, Boxes& b, const std::function<bool()>& autoMax,
     v.AutoMin = Trim(b.Ymin).empty() && autoMin && autoMin();
     v.Ymax = static_cast<float>(vb::Val(b.Ymax));
     v.Ymin = static_cast<float>(vb::Val(b.Ymin));
-    if (v.Ymax < v.Ymin) {
-        std::swap(v.Ymax, v.Ymin);
-        b.Ymax = BoxText(v.Ymax);
-        b.Ymin = BoxText(v.Ymin);
-    }
+    inOrder(v.Ymax, v.Ymin, b.Ymax, b.Ymin);
     if (v.Ymax - v.Ymin < 1) {
         v.Ymax = v.Ymin + 1;
         b.Ymax = BoxText(v.Ymax);
