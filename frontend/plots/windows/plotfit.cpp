@@ -160,6 +160,9 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     };
     if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
     mnuplot.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
+    // The settings file of the data directory (the current directory).
+    mnuplot.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };
+    mnuplot.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
     plotfitdraw::InstallRangeControls(*this);
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };

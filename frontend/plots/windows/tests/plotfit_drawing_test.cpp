@@ -477,3 +477,28 @@ TEST_F(PlotfitDrawing, SeparatedSpectraTakeChannelIFromLineIPlusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlotfitDrawing, SettingsFileEntriesUseTalvoIniOfTheDataDirectory) {
+    plotfit& w = window();
+    platform::setCurrentDirectory(data);
+    w.mnuplot.setEnabled(true);  // as after a spectrum was read
+    forms::Menu* save = w.mnuplot.find("mnuSaveIni");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->Caption(), "Save &Talvo.INI");
+    EXPECT_EQ(save->Shortcut(), "Ctrl+W");
+    FitAxes.AxesWidth = 5;
+    // Saving asks before it shortens the separated spectra's styles.
+    user.boxes.answerBox(vb::vbYes, "Storing redimensions the PlotFit separated spectra details arrays!  Do you want to continue?");
+    EXPECT_TRUE(save->choose());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "talvo.ini"));
+    FitAxes.AxesWidth = 1;
+    forms::Menu* open = w.mnuplot.find("mnuOpenIni");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->Caption(), "Open Talvo.&INI");
+    EXPECT_TRUE(open->choose());
+    EXPECT_EQ(FitAxes.AxesWidth, 5);  // read back from the file just written
+}
+
+}  // namespace
