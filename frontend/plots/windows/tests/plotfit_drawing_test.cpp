@@ -502,3 +502,33 @@ TEST_F(PlotfitDrawing, SettingsFileEntriesUseTalvoIniOfTheDataDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlotfitDrawing, TwoSpectraInRedAndBlueStayInsideTheFrame) {
+    plotfit& w = window();
+    forms::Canvas c(std::make_unique<forms::ImageBackend>(670, 500));
+    c.Scale(0, 0, 6700, 5000);
+    FitStyles(0).Colour = static_cast<std::uint32_t>(kRed);
+    FitStyles(2).Colour = static_cast<std::uint32_t>(kBlue);
+    float ratio = 1;
+    // Two spectra of 64 channels, the second above the range (on the top edge).
+    plotfitdraw::drawit(w, c, ratio, counts(std::vector<float>(65, 40)), 64, 0, 64, 0, 100, 0);
+    plotfitdraw::drawit(w, c, ratio, counts(std::vector<float>(65, 500)), 64, 0, 64, 0, 100, 2);
+    const vb::Picture img = forms::toPicture(static_cast<forms::ImageBackend&>(c.backend()).image());
+    int red = 0, blue = 0, outside = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint32_t p = img.pixels[static_cast<std::size_t>(y * img.width + x)];
+            if (p == 0xFFFFFFFFu) continue;
+            // The frame in pixels: 88.5..498 across, 62..452 down, with the 2-unit overlap.
+            if (x < 88 || x > 500 || y < 61 || y > 453) ++outside;
+            if (p == 0xFFFF0000u) ++red;
+            if (p == 0xFF0000FFu) ++blue;
+        }
+    EXPECT_GT(red, 400);
+    EXPECT_GT(blue, 400);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
