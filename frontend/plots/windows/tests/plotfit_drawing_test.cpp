@@ -532,3 +532,29 @@ TEST_F(PlotfitDrawing, TwoSpectraInRedAndBlueStayInsideTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlotfitDrawing, FailuresGiveTheirBoxesAndTheOtherCurvesAreDrawn) {
+    plotfit& w = window();
+    // A curve that cannot be drawn gives the curve box; the next curve is still drawn.
+    user.boxes.answerBox(vb::vbOK, "Unknown error,  probably overflow.  Please continue. (Press Cancel to silence this message.)");
+    auto c = recordingCanvas();
+    float bad = -1, good = 1;
+    plotfitdraw::drawit(w, *c, bad, counts({1, 2, 3}), 2, 0, 2, 0, 10, 0);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Plotfit.Drawit");
+    plotfitdraw::drawit(w, *c, good, counts({1, 2, 3}), 2, 0, 2, 0, 10, 1);
+    EXPECT_FALSE(of(*c, Primitive::Line).empty());
+
+    // No associated spectrum: the box, and Cancel silences the warnings.
+    NumFitSpectra = 1;
+    FitSpectra.ReDim(0, 1);
+    FitSpectra(0).nchan = 4;
+    user.boxes.answerBox(vb::vbCancel, "No Associated Spectra to Plot (press Cancel to silence this message)");
+    w.GraphUpdate();
+    EXPECT_EQ(user.boxes.boxes.back().title, "Error");
+    EXPECT_FALSE(WarningsShown);
+    w.GraphUpdate();  // silenced: no box
+}
+
+}  // namespace
