@@ -37,19 +37,31 @@ std::string AxisNumber(float v) { return vb::Str(v); }
 int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, float& dmin,
            float& dmax, int ddim, const Mod::CurveStyle& style, const Frame& frame,
            const Window& window, const Rules& rules) {
+    if (rules.FitPlot && (window.Xmin < 0 || window.Xmax < 0)) return 0;
     int upper = std::max(0, std::min<int>(vb::CInt(window.Xmax), ddim));
     const int lower = std::max(0, std::min<int>(vb::CInt(window.Xmin), ddim));
     if (lower >= upper) upper = lower + 1;
     // The logarithm of the display scale is taken in both modes.
     if (!(Ratio > 0)) throw vb::RuntimeError(5, "Invalid procedure call or argument");
     const double lnRatio = std::log(static_cast<double>(Ratio));
-    if (dmax == dmin) dmax = dmin + 1;
+    const float fitSpan = dmax - dmin;
+    if (dmax == dmin && !rules.FitPlot) dmax = dmin + 1;
 
     const int bottom = frame.bottom();
     std::vector<double> y(static_cast<std::size_t>(ddim) + 1, 0.0);
-    for (int c = lower; c <= upper - 1; ++c) {
+    // The fit plot also places its last channel, which carries a symbol.
+    const int lastPlaced = rules.FitPlot ? std::min(upper, ddim) : upper - 1;
+    const double span = rules.FitPlot ? vb::CLng(static_cast<double>(fitSpan)) : dmax - dmin;
+    for (int c = lower; c <= lastPlaced; ++c) {
         const double v = window.LogY ? data(c) + lnRatio : static_cast<double>(data(c)) * Ratio;
-        y[static_cast<std::size_t>(c)] = bottom - (v - dmin) * frame.Height / (dmax - dmin);
+        if (!rules.FitPlot) {
+            y[static_cast<std::size_t>(c)] = bottom - (v - dmin) * frame.Height / span;
+        } else if (span == 0) {
+            y[static_cast<std::size_t>(c)] = frame.Top;
+        } else {
+            const double raw = frame.Top + frame.Height * (1 - (v - dmin) / span);
+            y[static_cast<std::size_t>(c)] = clampY(whole(std::clamp(raw, -2147483640.0, 2147483640.0)), frame);
+        }
     }
     const int chanWidth = vb::CInt(static_cast<double>(frame.Width) / (upper - lower));
     auto x = [&](double c) { return (c - window.Xmin) * chanWidth + frame.Left; };
@@ -75,7 +87,8 @@ int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, fl
         object.setDrawStyle(0);
         const int spacing = spacingOf(window.SymbolSpacing);
         int counter = 0;
-        for (int c = lower; c <= upper - 1; ++c) {
+        const int lastSymbol = rules.FitPlot ? (upper == 0 ? -1 : lastPlaced) : upper - 1;
+        for (int c = lower; c <= lastSymbol; ++c) {
             if (++counter < spacing) continue;
             const long ys = std::max<long>(whole(y[static_cast<std::size_t>(c)]), frame.Top);
             drawsymbol(object, whole(x(c + 0.5)) + 1, ys, colour, style.LineWidth, style.Symbol);
@@ -168,6 +181,10 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
     const float h = static_cast<float>(vb::CInt(object.TextHeight("Lg")));
     int n = 0;
     for (const LegendRow& row : *legend) {
+        if (row.Empty) {
+            ++n;
+            continue;
+        }
         const forms::Color colour = static_cast<forms::Color>(row.Style.Colour);
         object.setForeColor(colour);
         const float y = top + kTick + (static_cast<float>(n) + 0.5f) * h;

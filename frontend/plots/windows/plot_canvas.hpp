@@ -38,6 +38,10 @@ struct Rules {
     std::int16_t StepStylesBelow = 5;
     // The legend's line sample is drawn for line styles up to this.
     std::int16_t LegendLineStylesUpTo = 5;
+    // The data-and-fit plot: a negative channel end draws nothing; the vertical span is
+    // rounded to whole counts and a span of 0 puts every point on the top edge; symbols run
+    // through the last channel and sit within the frame.
+    bool FitPlot = false;
 };
 
 // One curve of data from channel 0 to ddim, drawn as Ratio times the counts (with LogY: the
@@ -57,6 +61,7 @@ void drawsymbol(forms::Canvas& object, long X, long Y, forms::Color Icol, int Wi
 struct LegendRow {
     Mod::CurveStyle Style;
     std::string Label;
+    bool Empty = false;  // the row keeps its place and shows nothing
 };
 
 // What the axes are written with.

@@ -1,5 +1,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 
+#include "frontend/plots/windows/plotfit_drawing.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -147,6 +149,21 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     Command9.Click = [this] { Command9_Click(); };
     Check2.Click = [this] { Check2_Click(); };
     Check3.Click = [this] { Check3_Click(); };
+    Check1.Click = [this] { plotfitdraw::ShowRoIShapes(*this); };
+    Check4.Click = [this] {
+        GraphUpdate();
+        plotfitdraw::ShowRoIShapes(*this);
+    };
+    Check5.Click = [this] {
+        SepSpecOn = Check5.Value() != 0;
+        Command7_Click();
+    };
+    if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
+    mnuplot.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
+    // The settings file of the data directory (the current directory).
+    mnuplot.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };
+    mnuplot.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
+    plotfitdraw::InstallRangeControls(*this);
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };
     Combo3.Change = [this] { Combo3_Click(); };
@@ -674,6 +691,7 @@ void plotfit::Form_Resize() {
         Text1.Move(780, 270, 1320, 315);
         XLabel(1).Move(120, 720, 600, 255);
         Text2.Move(780, 690, 1320, 315);
+        plotfitdraw::PlaceRangeControls(*this, H - 1420);
         GraphUpdate();
     } catch (const std::exception&) {
     }

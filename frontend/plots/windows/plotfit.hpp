@@ -28,6 +28,19 @@ struct plotfit : forms::Form {
     forms::TextBox Text1{Frame1, "Text1"};  // FitXmax
     forms::TextBox Text2{Frame1, "Text2"};  // FitXmin
     forms::ControlArray<forms::Label> XLabel{Frame1, "XLabel"};  // "Xmax", "Xmin"
+    // The range buttons and the vertical range boxes: "x->", "x*2", "y/2", "y*2", "log(y)",
+    // "Normalise:" with the charge box Text4, Text3 Ymax, Text5 Ymin and "Apply".
+    forms::CommandButton Command1{*this, "Command1"};
+    forms::CommandButton Command6{*this, "Command6"};
+    forms::CommandButton Command3{*this, "Command3"};
+    forms::CommandButton Command4{*this, "Command4"};
+    forms::CommandButton Command11{*this, "Command11"};
+    forms::CommandButton Command10{*this, "Command10"};
+    forms::TextBox Text4{*this, "Text4"};
+    forms::ControlArray<forms::Label> YLabel{*this, "YLabel"};  // "Ymax", "Ymin"
+    forms::TextBox Text3{*this, "Text3"};
+    forms::TextBox Text5{*this, "Text5"};
+    forms::CommandButton Command8{*this, "Command8"};
     // Hidden boxes run as procedures: Check1 RoI rectangles, Check2 full reload, Check3 the
     // separated spectra, Check4 full redraw, Check5 separated spectra kept on Refresh.
     forms::CheckBox Check1{*this, "Check1"};
@@ -45,6 +58,7 @@ struct plotfit : forms::Form {
     bool Normalised = false;
     bool LogY = false;
     bool AutoMax = true;
+    bool AutoMin = false;
     bool SepSpecOn = false;
     float NormCharge = 10;
     std::int16_t ChanStep = 8;
