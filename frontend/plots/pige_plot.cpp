@@ -34,6 +34,20 @@ void setStyle(int slot, bool shown, std::int16_t line, std::int16_t symbol) {
     s.Symbol = symbol;
 }
 
+// A reversed range swapped, a range narrower than least widened from its bottom; the boxes
+// show what changed.
+void orderRange(float& hi, float& lo, float least, std::string& hiText, std::string& loText) {
+    if (hi < lo) {
+        std::swap(hi, lo);
+        hiText = BoxText(hi);
+        loText = BoxText(lo);
+    }
+    if (hi - lo < least) {
+        hi = lo + least;
+        hiText = BoxText(hi);
+    }
+}
+
 }  // namespace
 
 int FirstEntry() {
@@ -66,27 +80,11 @@ void Apply(View& v, RangeBoxes& b) {
         xmin = 0;
         b.Xmin = "0";
     }
-    if (xmax < xmin) {
-        std::swap(xmax, xmin);
-        b.Xmax = BoxText(xmax);
-        b.Xmin = BoxText(xmin);
-    }
-    if (xmax - xmin < 2) {
-        xmax = xmin + 2;
-        b.Xmax = BoxText(xmax);
-    }
+    orderRange(xmax, xmin, 2, b.Xmax, b.Xmin);
     FitYmax = boxValue(b.Ymax);
     v.AutoScaleY = false;
     FitYmin = boxValue(b.Ymin);
-    if (FitYmax < FitYmin) {
-        std::swap(FitYmax, FitYmin);
-        b.Ymax = BoxText(FitYmax);
-        b.Ymin = BoxText(FitYmin);
-    }
-    if (FitYmax - FitYmin < 1) {
-        FitYmax = FitYmin + 1;
-        b.Ymax = BoxText(FitYmax);
-    }
+    orderRange(FitYmax, FitYmin, 1, b.Ymax, b.Ymin);
 }
 
 std::string ToggleLog(View& v) {
