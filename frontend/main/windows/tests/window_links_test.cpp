@@ -14,6 +14,7 @@
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
+#include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
 
@@ -52,6 +53,8 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().geoClassMod));
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().Show));
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().RightClick));
+    // The data-and-fit plot's reload reads PIGE results through the PIGE plot's reader.
+    EXPECT_TRUE(static_cast<bool>(Mod::PlotFit::ReadPIGE));
 }
 
 TEST_F(WindowLinks, TheViewersStartRowsReachTheCalibrationTool) {
