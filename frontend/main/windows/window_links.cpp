@@ -29,6 +29,7 @@ void InstallWindowLinks() {
     InstallPlotfitLinks();
     // Its reload reads the sample's PIGE results through the PIGE plot's reader.
     InstallPlotPIGELinks();
+    hooks().plotPIGE = OpenPlotPIGE;
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

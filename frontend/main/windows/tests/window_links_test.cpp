@@ -57,6 +57,24 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(Mod::PlotFit::ReadPIGE));
 }
 
+TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
+    MainWindows::InstallWindowLinks();
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotPIGE));
+    int fits = 0, piges = 0;
+    MainWindows::hooks().plotFit = [&] { ++fits; };
+    MainWindows::hooks().plotPIGE = [&] { ++piges; };
+    Mod::Samples.resize(2);
+    Mod::CurSample = 1;
+    Talvo_MDI& frame = forms::the<Talvo_MDI>();
+    frame.Toolbar1_ButtonClick("Fit");
+    EXPECT_EQ(fits, 1);
+    EXPECT_EQ(piges, 0);
+    Mod::Samples[1].HasPIGE = true;
+    frame.Toolbar1_ButtonClick("Fit");
+    EXPECT_EQ(fits, 2);
+    EXPECT_EQ(piges, 1);
+}
+
 TEST_F(WindowLinks, TheViewersStartRowsReachTheCalibrationTool) {
     MainWindows::InstallWindowLinks();
     Mod::CalibElements = {"", "", "", "", "Cu", "C", "4He"};
