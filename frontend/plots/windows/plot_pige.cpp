@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pige_result.hpp"
@@ -51,6 +52,10 @@ vb::Array<float> logValues(const vb::Array<float>& a, int nchan) {
 }  // namespace
 
 void InstallPlotPIGELinks() {
+    // A change of sample refreshes the window while it is open.
+    Mod::ResultWindowRefresh(Mod::Win::Plot_PIGE).refresh = [] {
+        if (forms::isLoaded<Plot_PIGE>()) forms::the<Plot_PIGE>().Command7_Click();
+    };
     Mod::PlotFit::ReadPIGE = [](Mod::FitSpectrumRec& rec) {
         bool plotOn = false;
         P::ReadPIGE(rec, plotOn);

@@ -12,6 +12,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/show_sample.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -131,6 +132,15 @@ TEST_F(PlotPIGEWindow, ApplyLogAndZoomRedrawWithTheBoxes) {
     driver.click(w.Command9);
     EXPECT_FALSE(forms::isLoaded<Plot_PIGE>());
     EXPECT_FALSE(WindowRect(Win::Plot_PIGE).Open);
+}
+
+TEST_F(PlotPIGEWindow, ChangeOfSampleRefreshesTheOpenWindow) {
+    Plot_PIGE& w = open();
+    CurSample = 2;
+    Samples.resize(3);
+    Samples[2] = Samples[1];
+    RefreshResultWindows();
+    EXPECT_EQ(w.Caption(), "QVR PIGE plot - Data Fit:  Sample 2");
 }
 
 TEST_F(PlotPIGEWindow, DataFitPlotsReloadReadsThroughTheWindowsReader) {
