@@ -124,7 +124,8 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };
-    if (forms::Menu* m = findMenu("mnuROIs")) m->Click = [] { Mod::FitRoISSU = false; };
+    if (forms::Menu* m = findMenu("mnutools")->find("mnuROIs")) m->Click = [] { Mod::FitRoISSU = false; };
+    findMenu("mnufile")->find("mnuPrintpage")->Click = [this] { mnuprintpage_Click(); };
 }
 
 void Plot_PIGE::Form_Load() {
@@ -344,5 +345,36 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
             View.XScale = plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo, hi,
                                              r.nchan, Mod::PIGEStyles(slot), frame, w);
         }
+    }
+}
+
+void Plot_PIGE::mnuprintpage_Click() {
+    forms::PrinterDevice& p = forms::Printer();
+    try {
+        switch (Mod::PrintLayout) {
+            case 1:
+                p.Scale(-100, -100, 13100, 10100);
+                break;
+            case 2:
+                p.Scale(-6600, -100, 6600, 10100);
+                break;
+            case 3:
+                p.Scale(-100, -5100, 13100, 5100);
+                break;
+            case 4:
+                p.Scale(-6600, -5100, 6600, 5100);
+                break;
+            case 5:
+                p.Scale(-100, -100, 6100, 5100);
+                break;
+            default:
+                break;
+        }
+        p.setDrawWidth(2 * Mod::FitAxes.AxesWidth);
+        drawAll(p);
+        p.EndDoc();
+    } catch (const std::exception&) {
+        vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly,
+                   "PlotPIGE.mnuPrintPage");
     }
 }

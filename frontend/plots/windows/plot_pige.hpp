@@ -52,6 +52,8 @@ struct Plot_PIGE : forms::Form {
     // Draws the axes and every PIGE curve on object with the current range.
     void drawAll(forms::Canvas& object);
     void zoomClick(int button);
+    // File > "&Print": the plot on the printer, placed by PrintLayout, one document.
+    void mnuprintpage_Click();
     void Combo3_KeyPress(int& KeyAscii);
     void Label13_MouseDown(int button, int shift);
 

@@ -14,6 +14,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -132,6 +133,35 @@ TEST_F(PlotPIGEWindow, ApplyLogAndZoomRedrawWithTheBoxes) {
     driver.click(w.Command9);
     EXPECT_FALSE(forms::isLoaded<Plot_PIGE>());
     EXPECT_FALSE(WindowRect(Win::Plot_PIGE).Open);
+}
+
+TEST_F(PlotPIGEWindow, PrintsToPdfAndRefusesWithoutPrinter) {
+    Plot_PIGE& w = open();
+    forms::Printer().setFileName("");
+    driver.boxes.answerBox(vb::vbOK, "Printer error");
+    w.findMenu("mnufile")->find("mnuPrintpage")->choose();
+    ASSERT_EQ(driver.boxes.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes.boxes[0].prompt, "Printer error:  probably no printer defined");
+    EXPECT_EQ(driver.boxes.boxes[0].title, "PlotPIGE.mnuPrintPage");
+
+    forms::Printer().setFileName((dir / "pige.pdf").string());
+    PrintLayout = 5;
+    std::vector<forms::Primitive> drawn;
+    forms::Printer().record(&drawn);
+    w.mnuprintpage_Click();
+    forms::Printer().record(nullptr);
+    forms::Printer().setFileName("");
+    EXPECT_FLOAT_EQ(forms::Printer().ScaleLeft(), -100);
+    EXPECT_FLOAT_EQ(forms::Printer().ScaleWidth(), 6200);
+    EXPECT_FLOAT_EQ(forms::Printer().ScaleHeight(), 5200);
+    int axesLines = 0, fitLines = 0;
+    for (const forms::Primitive& p : drawn) {
+        if (p.kind == forms::Primitive::Line && p.color == forms::vbBlack && p.drawWidth == 2) ++axesLines;
+        if (p.kind == forms::Primitive::Line && p.color == 0xFF0000) ++fitLines;
+    }
+    EXPECT_GE(axesLines, 12);  // two edges and ten ticks
+    EXPECT_GT(fitLines, 300);
+    EXPECT_TRUE(fs::exists(dir / "pige.pdf"));
 }
 
 TEST_F(PlotPIGEWindow, ChangeOfSampleRefreshesTheOpenWindow) {
