@@ -177,6 +177,19 @@ void Zoom(View& v, int button) {
     }
 }
 
+int CursorChannel(const View& v, float x) {
+    int c = v.XScale != 0 ? static_cast<int>(std::floor((x - v.PlotLeft) / v.XScale + FitXmin[0]))
+                          : 0;
+    if (c < FitXmin[0]) c = cint(FitXmin[0]);
+    return c;
+}
+
+long CursorValue(const View& v, float y) {
+    if (v.PlotHeight == 0) return 0;
+    const double f = 1.0 - (static_cast<double>(y) - v.PlotTop) / v.PlotHeight;
+    return static_cast<long>(std::nearbyint(std::floor(f * (FitYmax - FitYmin)) + FitYmin));
+}
+
 void LoadStyles() {
     for (int v = 0; v <= 20; ++v) {
         setStyle(2 * v, false, 0, 6);

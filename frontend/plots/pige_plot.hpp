@@ -48,6 +48,10 @@ int LastShownPoint();
 void AutoRange(const View& v, int n);
 // The six buttons: 0 "x->", 1 "<-x", 2 "y/2", 3 "y*2", 4 "x/2", 5 "x*2".
 void Zoom(View& v, int button);
+// The cursor read-out: the point under x (not below FitXmin(0)) and the value at y, in the
+// picture's units.
+int CursorChannel(const View& v, float x);
+long CursorValue(const View& v, float y);
 // Load steps 9 and 10: every PIGE entry's data slot shown with no line and symbol 4, its fit
 // slot solid without symbol; the other slots to 20 and slot 42 hidden. Colours untouched.
 void LoadStyles();

@@ -129,6 +129,17 @@ TEST_F(PIGEPlot, ZoomButtons) {
     EXPECT_FALSE(view.AutoScaleY);
 }
 
+TEST_F(PIGEPlot, CursorReadsThePointAndTheValue) {
+    FitXmin[0] = 100;
+    FitYmin = 0;
+    FitYmax = 1000;
+    EXPECT_EQ(P::CursorChannel(view, 885 + 8 * 10 + 3), 110);
+    EXPECT_EQ(P::CursorChannel(view, 100), 100);  // left of the frame: the first point
+    EXPECT_EQ(P::CursorValue(view, 620), 1000);
+    EXPECT_EQ(P::CursorValue(view, 620 + 3900), 0);
+    EXPECT_EQ(P::CursorValue(view, 620 + 1950), 500);
+}
+
 TEST_F(PIGEPlot, LoadShowsEveryPIGEEntrysSlots) {
     // One real element, and the PIGE entry at index 2: its slots 4 and 5 are shown anyway.
     PIGEStyles.ReDim(0, 42);

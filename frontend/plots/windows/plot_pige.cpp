@@ -125,6 +125,10 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
         Label13_MouseDown(button, shift);
     };
     if (forms::Menu* m = findMenu("mnutools")->find("mnuROIs")) m->Click = [] { Mod::FitRoISSU = false; };
+    Picture1.MouseMove = [this](int, int, float x, float y) {
+        Label3.setCaption(std::to_string(P::CursorChannel(View, x)));
+        Label4.setCaption(std::to_string(P::CursorValue(View, y)));
+    };
     findMenu("mnufile")->find("mnuPrintpage")->Click = [this] { mnuprintpage_Click(); };
 }
 

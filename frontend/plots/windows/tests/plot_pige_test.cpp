@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "frontend/forms/testing/driver.hpp"
@@ -110,6 +111,10 @@ TEST_F(PlotPIGEWindow, EngineYieldCurveIsReadAndDrawn) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     EXPECT_GT(fitLines, 2 * 150);  // a step and a riser per point
     EXPECT_GT(dataLines, 150);     // the symbols
+    // The cursor over point 40 (27 units a point) reads it.
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 40 + 5, 620);
+    EXPECT_EQ(w.Label3.Caption(), "40");
+    EXPECT_EQ(w.Label4.Caption(), Mod::PlotPIGE::BoxText(std::floor(top)));
     w.Move(0, 2600, 12000, 6900);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige.png").empty());
 }
