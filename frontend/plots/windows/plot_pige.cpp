@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
@@ -299,6 +300,12 @@ void Plot_PIGE::Label13_MouseDown(int button, int shift) {
 }
 
 void Plot_PIGE::GraphUpdate() {
+    if (Mod::qvrcontrol().listCount(Mod::ListId::List3) < 1) {
+        std::int32_t buttons = 0;
+        std::string suffix;
+        Mod::ShowWarning("No Associated Spectra to Plot", "PlotPIGE.GraphUpdate", buttons, suffix);
+        return;
+    }
     const Mod::SampleRec* sample = currentSample();
     if (!sample || !sample->HasPIGE) return;
     const int n = P::LastShownPoint();

@@ -12,6 +12,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -58,6 +59,7 @@ class PlotPIGEWindow : public ::testing::Test {
         FitAxes.AxesWidth = 1;
         FitAxes.SymbolSpacing = 1;
         FitAxes.Legend = true;
+        qvrcontrol().listAdd(ListId::List3, "alm.dat alm.geo");
         FitXmin = {-2.2f, -2.2f, -2.2f};
         FitXmax = {-1.1f, -1.1f, -1.1f};
     }
@@ -167,6 +169,17 @@ TEST_F(PlotPIGEWindow, PrintsToPdfAndRefusesWithoutPrinter) {
     EXPECT_GE(axesLines, 12);  // two edges and ten ticks
     EXPECT_GT(fitLines, 300);
     EXPECT_TRUE(fs::exists(dir / "pige.pdf"));
+}
+
+TEST_F(PlotPIGEWindow, NoAssociationDrawsNothing) {
+    Plot_PIGE& w = open();
+    qvrcontrol().listClear(ListId::List3);
+    driver.boxes.answerBox(vb::vbOK, "No Associated Spectra");
+    EXPECT_TRUE(drawing(w).size() <= 1u);  // at most the clearing
+    ASSERT_EQ(driver.boxes.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes.boxes[0].prompt,
+              "No Associated Spectra to Plot (press Cancel to silence this message)");
+    EXPECT_EQ(driver.boxes.boxes[0].title, "PlotPIGE.GraphUpdate");
 }
 
 TEST_F(PlotPIGEWindow, ChangeOfSampleRefreshesTheOpenWindow) {
