@@ -143,6 +143,10 @@ void Talvo_MDI::Toolbar1_ButtonClick(const std::string& key) {
             runHook(QVRcontrolAssoc::ShowPlotspectra);
         } else if (key == "Fit") {
             runHook(h.plotFit);
+            const bool pige = Mod::CurSample >= 1 &&
+                              Mod::CurSample < static_cast<int>(Mod::Samples.size()) &&
+                              Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].HasPIGE;
+            if (pige) runHook(h.plotPIGE);
         } else if (key == "Struc-Mol") {
             runHook(h.plotStructure);
         } else if (key == "Struc-Elt") {

@@ -58,6 +58,7 @@ struct Hooks {
     std::function<void()> aboutSample;         // "About this &Sample", Label12
     std::function<void()> aboutBatch;          // "About this &Batch file", Label13
     std::function<void()> geoClassMod;         // Label18
+    std::function<void()> plotPIGE;            // key "Fit" on a sample with PIGE spectra
 };
 Hooks& hooks();
 // Applies the hooks to the menu entries and toolbar buttons of the loaded windows.

@@ -12,6 +12,7 @@
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
+#include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
@@ -26,6 +27,9 @@ void InstallWindowLinks() {
     hooks().geoClassMod = GeometryWindows::ShowClassMod;
     // The data-and-fit plot's refresh and the simulation windows' hand-shake.
     InstallPlotfitLinks();
+    // Its reload reads the sample's PIGE results through the PIGE plot's reader.
+    InstallPlotPIGELinks();
+    hooks().plotPIGE = OpenPlotPIGE;
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

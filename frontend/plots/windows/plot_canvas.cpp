@@ -203,4 +203,26 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
     }
 }
 
+void PrintScale(forms::Canvas& printer, int layout) {
+    switch (layout) {
+        case 1:
+            printer.Scale(-100, -100, 13100, 10100);
+            break;
+        case 2:
+            printer.Scale(-6600, -100, 6600, 10100);
+            break;
+        case 3:
+            printer.Scale(-100, -5100, 13100, 5100);
+            break;
+        case 4:
+            printer.Scale(-6600, -5100, 6600, 5100);
+            break;
+        case 5:
+            printer.Scale(-100, -100, 6100, 5100);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace plotcanvas

@@ -78,6 +78,10 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
           float yymin, float yymax, const std::vector<LegendRow>* legend,
           const Rules& rules = {});
 
+// The printer's scale for a print position: 1 to 4 a quarter of the page (top left, top
+// right, bottom left, bottom right), 5 the whole page; any other leaves the scale.
+void PrintScale(forms::Canvas& printer, int layout);
+
 // The text of a number on the axes: its shortest form, a blank before a value not negative.
 std::string AxisNumber(float v);
 

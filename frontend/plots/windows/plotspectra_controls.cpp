@@ -460,25 +460,7 @@ void Plotspectra::Command13_Click() {
 void Plotspectra::mnuprintpage_Click() {
     forms::PrinterDevice& p = forms::Printer();
     try {
-        switch (PrintLayout) {
-            case 1:
-                p.Scale(-100, -100, 13100, 10100);
-                break;
-            case 2:
-                p.Scale(-6600, -100, 6600, 10100);
-                break;
-            case 3:
-                p.Scale(-100, -5100, 13100, 5100);
-                break;
-            case 4:
-                p.Scale(-6600, -5100, 6600, 5100);
-                break;
-            case 5:
-                p.Scale(-100, -100, 6100, 5100);
-                break;
-            default:
-                break;
-        }
+        plotcanvas::PrintScale(p, PrintLayout);
         p.setDrawWidth(2 * SpectraAxes.AxesWidth);
         axes(p, "Channel", Xmin, Xmax, "Counts", Ymin, Ymax);
         auto print = [&](SpecViewRec& r, int curve) {

@@ -14,6 +14,7 @@
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
+#include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
 
@@ -52,6 +53,26 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().geoClassMod));
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().Show));
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().RightClick));
+    // The data-and-fit plot's reload reads PIGE results through the PIGE plot's reader.
+    EXPECT_TRUE(static_cast<bool>(Mod::PlotFit::ReadPIGE));
+}
+
+TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
+    MainWindows::InstallWindowLinks();
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotPIGE));
+    int fits = 0, piges = 0;
+    MainWindows::hooks().plotFit = [&] { ++fits; };
+    MainWindows::hooks().plotPIGE = [&] { ++piges; };
+    Mod::Samples.resize(2);
+    Mod::CurSample = 1;
+    Talvo_MDI& frame = forms::the<Talvo_MDI>();
+    frame.Toolbar1_ButtonClick("Fit");
+    EXPECT_EQ(fits, 1);
+    EXPECT_EQ(piges, 0);
+    Mod::Samples[1].HasPIGE = true;
+    frame.Toolbar1_ButtonClick("Fit");
+    EXPECT_EQ(fits, 2);
+    EXPECT_EQ(piges, 1);
 }
 
 TEST_F(WindowLinks, TheViewersStartRowsReachTheCalibrationTool) {

@@ -1,0 +1,373 @@
+#include "frontend/plots/windows/plot_pige.hpp"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/show_sample.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/pige_result.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/plot_canvas.hpp"
+#include "frontend/plots/windows/plot_pixe.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/plots/pixe_chart.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace P = Mod::PlotPIGE;
+
+namespace {
+
+Mod::WindowRectRec& place() {
+    return Mod::WindowRect(Mod::Win::Plot_PIGE);
+}
+
+// The next (step 1) or previous (step -1) entry of the list, wrapping round.
+void stepEntry(forms::ComboBox& box, int step) {
+    const int n = box.ListCount();
+    if (n <= 0) return;
+    box.setListIndex(((box.ListIndex() + step) % n + n) % n);
+}
+
+const Mod::SampleRec* currentSample() {
+    if (Mod::CurSample < 1 || Mod::CurSample >= static_cast<int>(Mod::Samples.size()))
+        return nullptr;
+    return &Mod::Samples[static_cast<std::size_t>(Mod::CurSample)];
+}
+
+// The logarithms a log axis draws: ln of the positive values, 0 elsewhere and at the end.
+vb::Array<float> logValues(const vb::Array<float>& a, int nchan) {
+    vb::Array<float> out;
+    out.ReDim(0, std::max(0, nchan));
+    for (int j = 0; j < nchan && j <= a.UBound(); ++j) out(j) = a(j) > 0 ? std::log(a(j)) : 0.0f;
+    return out;
+}
+
+}  // namespace
+
+void InstallPlotPIGELinks() {
+    // A change of sample refreshes the window while it is open.
+    Mod::ResultWindowRefresh(Mod::Win::Plot_PIGE).refresh = [] {
+        if (forms::isLoaded<Plot_PIGE>()) forms::the<Plot_PIGE>().Command7_Click();
+    };
+    Mod::PlotFit::ReadPIGE = [](Mod::FitSpectrumRec& rec) {
+        bool plotOn = false;
+        P::ReadPIGE(rec, plotOn);
+        if (plotOn && forms::isLoaded<Plot_PIGE>()) forms::the<Plot_PIGE>().mnuplot.setEnabled(true);
+    };
+}
+
+void OpenPlotPIGE() {
+    InstallPlotPIGELinks();
+    Plot_PIGE& w = forms::the<Plot_PIGE>();
+    if (!forms::isLoaded<Plot_PIGE>()) return;
+    w.Show();
+    w.Command7_Click();
+}
+
+Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() -> forms::Menu& {
+    forms::Menu& file = menu("mnufile", "&File");
+    file.add("mnuOpenFile", "&Open....");
+    file.add("mnuSepSpec", "Open S&eparated Spectra....");
+    file.add("mnuPrint", "Print &Setup...");
+    file.add("mnuPrintpage", "&Print");
+    file.add("mnuSaveFit", "Save &Fit to File");
+    file.add("mnucopy", "&copy");
+    forms::Menu& options = menu("mnuoptions", "&Options");
+    options.add("mnuFont", "&Font");
+    forms::Menu& plot = options.add("mnuplot", "&Plot");
+    forms::Menu& tools = menu("mnutools", "&Tools");
+    tools.add("mnuaddpoly", "&addpoly");
+    tools.add("mnupolyfit", "poly&fit");
+    tools.add("mnufilemath", "file&math");
+    tools.add("mnuROIs", "&ROIs");
+    menu("mnuwindow", "&Window").setWindowList(true);
+    return plot;
+}()) {
+    InstallPlotPIGELinks();
+    setCaption(P::kCaption);
+    Picture1.setBackColor(forms::vbWindowBackground);
+    Picture1.setAutoRedraw(true);
+    Label13.setCaption("PIGE yield and fits");
+    const char* names[] = {"Xmax", "Xmin", "Ymax", "Ymin"};
+    for (int i = 0; i < 4; ++i) RangeLabel.add(i).setCaption(names[i]);
+    for (forms::TextBox* t : {&Text1, &Text2, &Text3, &Text5}) t->setText("0");
+    Frame1.setCaption("");
+    Command8.setCaption("Apply");
+    Command7.setCaption("Refresh");
+    Command9.setCaption("Exit");
+    Command11.setCaption("log(y)");
+    Label1.setCaption("Channel");
+    for (forms::Label* l : {&Label2, &Label3, &Label4}) l->setCaption("Counts");
+    const std::array<forms::CommandButton*, 6> zoom{&Command1, &Command2, &Command3,
+                                                    &Command4, &Command5, &Command6};
+    const char* captions[] = {"x->", "<-x", "y/2", "y*2", "x/2", "x*2"};
+    for (int i = 0; i < 6; ++i) {
+        zoom[static_cast<std::size_t>(i)]->setCaption(captions[i]);
+        zoom[static_cast<std::size_t>(i)]->Click = [this, i] { zoomClick(i); };
+    }
+
+    Load = [this] { Form_Load(); };
+    Resize = [this] { Form_Resize(); };
+    Unloaded = [this](int&) { Form_Unload(); };
+    Command7.Click = [this] { Command7_Click(); };
+    Command8.Click = [this] { Command8_Click(); };
+    Command9.Click = [this] { Command9_Click(); };
+    Command11.Click = [this] { Command11_Click(); };
+    Combo3.KeyPress = [this](int& k) { Combo3_KeyPress(k); };
+    Label13.MouseDown = [this](int button, int shift, float, float) {
+        Label13_MouseDown(button, shift);
+    };
+    if (forms::Menu* m = findMenu("mnutools")->find("mnuROIs")) m->Click = [] { Mod::FitRoISSU = false; };
+    Picture1.MouseMove = [this](int, int, float x, float y) {
+        Label3.setCaption(std::to_string(P::CursorChannel(View, x)));
+        Label4.setCaption(std::to_string(P::CursorValue(View, y)));
+    };
+    findMenu("mnufile")->find("mnuPrintpage")->Click = [this] { mnuprintpage_Click(); };
+}
+
+void Plot_PIGE::Form_Load() {
+    if (!Enabled()) {
+        Unload();
+        return;
+    }
+    vb::DoEvents();
+    setEnabled(false);
+    Move(0, 2600, 12000, 6900);
+    Mod::WindowRectRec& rect = place();
+    if (rect.Left != 0) setLeft(static_cast<float>(rect.Left));
+    if (rect.Top != 0) setTop(static_cast<float>(rect.Top));
+    if (rect.Height != 0) setHeight(static_cast<float>(rect.Height));
+    setEnabled(true);
+    if (rect.Width != 0) setWidth(static_cast<float>(rect.Width));
+    rect.Open = true;
+    setCaption(Caption() + ":  Sample " + std::to_string(Mod::CurSample));
+    View = P::View{};
+    Mod::FitRoIPileupCorrected = false;
+    mnuplot.setEnabled(false);
+    P::InitialRanges();
+    Text1.setText(P::BoxText(Mod::FitXmax[0]));
+    Text2.setText(P::BoxText(Mod::FitXmin[0]));
+    const Mod::PlotFont& f = Mod::FitFont;
+    if (!f.Name.empty()) Picture1.setFontName(f.Name);
+    if (f.Size > 6) Picture1.setFontSize(f.Size);
+    Picture1.setFontBold(f.Bold);
+    Picture1.setFontItalic(f.Italic);
+    Picture1.setFontUnderline(f.Underline);
+    fillCombo();
+    if (!Mod::BatchName.empty()) P::LoadStyles();
+    vb::DoEvents();
+}
+
+void Plot_PIGE::Form_Resize() {
+    if (!Enabled()) return;
+    try {
+        Mod::WindowRectRec& rect = place();
+        const float w = Width(), h = Height();
+        if (w > 11400) rect.Width = static_cast<std::int32_t>(std::lround(w));
+        if (h > 1740) rect.Height = static_cast<std::int32_t>(std::lround(h));
+        if (w <= 11400 || h <= 1740) return;
+        const float W = static_cast<float>(rect.Width), H = static_cast<float>(rect.Height);
+        Picture1.Move(0, 0, std::min(W - 15, ScaleWidth()), H - 1860);
+        Picture1.Scale(0, 0, 6700, 5000);
+        const float row1 = H - 1740, row2 = H - 1380, row3 = H - 1020;
+        Command1.Move(120, row1, 600, 315);
+        Command2.Move(780, row1, 600, 315);
+        Command3.Move(1440, row1, 600, 315);
+        Command4.Move(2100, row1, 600, 315);
+        Command5.Move(120, row2, 600, 315);
+        Command6.Move(780, row2, 600, 315);
+        Command11.Move(1440, row2, 1260, 315);
+        Label1.Move(2880, row1, 1000, 285);
+        Label3.Move(3960, row1, 1000, 285);
+        Label2.Move(2880, row2, 1000, 285);
+        Label4.Move(3960, row2, 1000, 285);
+        Label13.Move(5160, row1, 2000, 285);
+        Command7.Move(120, row3, 1000, 375);
+        Command9.Move(1200, row3, 1000, 375);
+        Combo3.Move(5160, row3, 2400, 315);
+        Frame1.Move(7800, H - 1850, 3960, 1200);
+        RangeLabel(0).Move(120, 240, 540, 255);
+        Text1.Move(660, 210, 1000, 315);
+        RangeLabel(1).Move(120, 600, 540, 255);
+        Text2.Move(660, 570, 1000, 315);
+        RangeLabel(2).Move(1740, 240, 540, 255);
+        Text3.Move(2280, 210, 1000, 315);
+        RangeLabel(3).Move(1740, 600, 540, 255);
+        Text5.Move(2280, 570, 1000, 315);
+        Command8.Move(3340, 210, 560, 675);
+        Picture1.Cls();
+        GraphUpdate();
+    } catch (const std::exception&) {
+    }
+}
+
+void Plot_PIGE::Form_Unload() {
+    Mod::WindowRectRec& rect = place();
+    rect.Left = static_cast<std::int32_t>(std::lround(Left()));
+    rect.Top = static_cast<std::int32_t>(std::lround(Top()));
+    rect.Height = static_cast<std::int32_t>(std::lround(Height()));
+    rect.Width = static_cast<std::int32_t>(std::lround(Width()));
+    rect.Open = false;
+}
+
+void Plot_PIGE::fillCombo() {
+    Combo3.Clear();
+    for (const std::string& f : P::PIGEDataFiles()) Combo3.AddItem(f);
+    if (Combo3.ListCount() > 0) Combo3.setListIndex(0);
+}
+
+void Plot_PIGE::Check2_Click() {
+    if (!Mod::BatchName.empty()) {
+        fillCombo();
+        bool plotOn = false;
+        if (!P::ReloadEntries(plotOn)) return;
+        if (plotOn) mnuplot.setEnabled(true);
+    }
+    Picture1.Cls();
+    GraphUpdate();
+}
+
+void Plot_PIGE::Command7_Click() {
+    setCaption(P::RefreshCaption(Caption(), Mod::CurSample));
+    Check2_Click();
+}
+
+void Plot_PIGE::Command8_Click() {
+    P::RangeBoxes b{Text1.Text(), Text2.Text(), Text3.Text(), Text5.Text()};
+    P::Apply(View, b);
+    Text1.setText(b.Xmax);
+    Text2.setText(b.Xmin);
+    Text3.setText(b.Ymax);
+    Text5.setText(b.Ymin);
+    Picture1.Cls();
+    GraphUpdate();
+}
+
+void Plot_PIGE::Command9_Click() {
+    Unload();
+}
+
+void Plot_PIGE::Command11_Click() {
+    Command11.setCaption(P::ToggleLog(View));
+    Picture1.Cls();
+    GraphUpdate();
+}
+
+void Plot_PIGE::zoomClick(int button) {
+    P::Zoom(View, button);
+    showRanges();
+    Picture1.Cls();
+    GraphUpdate();
+}
+
+void Plot_PIGE::showRanges() {
+    Text1.setText(P::BoxText(Mod::FitXmax[0]));
+    Text2.setText(P::BoxText(Mod::FitXmin[0]));
+    Text3.setText(P::BoxText(Mod::FitYmax));
+}
+
+void Plot_PIGE::Combo3_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 14) stepEntry(Combo3, 1);
+    else if (KeyAscii == 16) stepEntry(Combo3, -1);
+    KeyAscii = 0;
+}
+
+void Plot_PIGE::Label13_MouseDown(int button, int shift) {
+    try {
+        if (button == forms::vbLeftButton && shift == 0) {
+            if (Mod::PlotPIXEOpen() && forms::isLoaded<Plot_PIXE>()) {
+                forms::the<Plot_PIXE>().Combo1.setListIndex(Combo3.ListIndex());
+            } else {
+                Mod::dlg_FileName = Combo3.Text();
+                OpenPlotPIXE();
+            }
+        } else if (button == forms::vbLeftButton && shift == forms::vbShiftMask) {
+            stepEntry(Combo3, 1);
+        } else if (button == forms::vbRightButton && shift == forms::vbShiftMask) {
+            stepEntry(Combo3, -1);
+        }
+    } catch (const std::exception&) {
+        vb::MsgBox("Unknown error", vb::vbOKOnly, "PlotPIGE.Label13_MouseDown");
+    }
+}
+
+void Plot_PIGE::GraphUpdate() {
+    if (Mod::qvrcontrol().listCount(Mod::ListId::List3) < 1) {
+        std::int32_t buttons = 0;
+        std::string suffix;
+        Mod::ShowWarning("No Associated Spectra to Plot", "PlotPIGE.GraphUpdate", buttons, suffix);
+        return;
+    }
+    const Mod::SampleRec* sample = currentSample();
+    if (!sample || !sample->HasPIGE) return;
+    const int n = P::LastShownPoint();
+    P::AutoRange(View, n);
+    Text3.setText(P::BoxText(Mod::FitYmax));
+    Text5.setText(P::BoxText(Mod::FitYmin));
+    Picture1.setDrawWidth(std::max<int>(1, Mod::FitAxes.AxesWidth));
+    try {
+        drawAll(Picture1);
+    } catch (const std::exception&) {
+        std::int32_t buttons = vb::vbOKCancel;
+        std::string suffix = " (Press Cancel to silence this message.)";
+        Mod::ShowWarning("Unknown error,  probably overflow.  Please continue.", "PlotPIGE.Drawit",
+                         buttons, suffix);
+    }
+}
+
+void Plot_PIGE::drawAll(forms::Canvas& object) {
+    plotcanvas::Frame frame{View.PlotLeft, View.PlotTop, View.PlotWidth, View.PlotHeight};
+    const int n = P::LastShownPoint();
+    std::vector<plotcanvas::LegendRow> rows;
+    for (int i = P::FirstEntry(); i < P::EndEntry() && i <= Mod::FitSpectra.UBound(); ++i) {
+        const Mod::FitSpectrumRec& r = Mod::FitSpectra(i);
+        for (int k = 0; k < 2; ++k) {
+            const int slot = 2 * i + k;
+            if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) continue;
+            rows.push_back({Mod::PIGEStyles(slot), k == 0 ? r.DataLabel : r.FitLabel});
+        }
+    }
+    plotcanvas::axes(object, frame, {Mod::FitFont.Name.empty() ? "Arial" : Mod::FitFont.Name,
+                                     Mod::FitFont.Size > 6 ? static_cast<float>(Mod::FitFont.Size) : 8.25f},
+                     "Channel", Mod::FitXmin[0], static_cast<float>(n),
+                     View.LogY ? "log(Counts)" : "Counts", Mod::FitYmin, Mod::FitYmax,
+                     Mod::FitAxes.Legend ? &rows : nullptr);
+    plotcanvas::Window w{Mod::FitXmin[0], Mod::FitXmax[0], View.LogY,
+                         Mod::FitAxes.SymbolSpacing};
+    for (int i = P::FirstEntry(); i < P::EndEntry() && i <= Mod::FitSpectra.UBound(); ++i) {
+        Mod::FitSpectrumRec& r = Mod::FitSpectra(i);
+        if (r.IsPIXE) break;
+        if (r.nchan < 1) continue;
+        r.Ratio = 1;
+        for (int k = 0; k < 2; ++k) {
+            const int slot = 2 * i + k;
+            if (slot > Mod::PIGEStyles.UBound()) continue;
+            const vb::Array<float>& values = k == 0 ? r.Data : r.Fit;
+            const vb::Array<float> logs = View.LogY ? logValues(values, r.nchan) : vb::Array<float>{};
+            float lo = Mod::FitYmin, hi = Mod::FitYmax;
+            View.XScale = plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo, hi,
+                                             r.nchan, Mod::PIGEStyles(slot), frame, w);
+        }
+    }
+}
+
+void Plot_PIGE::mnuprintpage_Click() {
+    forms::PrinterDevice& p = forms::Printer();
+    try {
+        plotcanvas::PrintScale(p, Mod::PrintLayout);
+        p.setDrawWidth(2 * Mod::FitAxes.AxesWidth);
+        drawAll(p);
+        p.EndDoc();
+    } catch (const std::exception&) {
+        vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly,
+                   "PlotPIGE.mnuPrintPage");
+    }
+}

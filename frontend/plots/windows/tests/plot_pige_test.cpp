@@ -1,0 +1,201 @@
+// The PIGE plot driven as a user would, on a yield curve our engine wrote for a resonance
+// scan: the reload, the automatic range, the drawn axes and curves, Apply and the buttons.
+
+#include "frontend/plots/windows/plot_pige.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/show_sample.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/run/talvo_ini.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Mod;
+
+class PlotPIGEWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        forms::testkit::ensureApplication();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("talvo_pige_" + std::to_string(getpid()) + "_" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ResetSharedState();
+        FilePath = dir.string();
+        BatchName = "alm";
+        CurSample = 1;
+        Samples.resize(2);
+        SampleRec& s = Samples[1];
+        s.HasPIGE = true;
+        s.NumSpectra = 1;
+        s.Spectra.resize(1);
+        s.Spectra[0].DataFile = "alm.dat";
+        s.Spectra[0].IsPIGE = true;
+        fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "nrp_almf0101.dat", dir / "almf0101.dat");
+        FitSpectra.ReDim(0, 1);
+        NSpec = 1;
+        NumFitSpectra = 0;
+        NumPIXESpectra = 0;
+        NumPIGESpectra = 1;
+        FitSpectra(0).FileName = "almf0101.dat";
+        FitSpectra(0).IsPIGE = -1;
+        PIGEStyles.ReDim(0, 42);
+        PIGEStyles(0).Colour = 0x0000FF;  // data red
+        PIGEStyles(1).Colour = 0xFF0000;  // fit blue
+        FitAxes.AxesWidth = 1;
+        FitAxes.SymbolSpacing = 1;
+        FitAxes.Legend = true;
+        qvrcontrol().listAdd(ListId::List3, "alm.dat alm.geo");
+        FitXmin = {-2.2f, -2.2f, -2.2f};
+        FitXmax = {-1.1f, -1.1f, -1.1f};
+    }
+    void TearDown() override {
+        forms::Forms::reset();
+        EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
+        ResetSharedState();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    Plot_PIGE& open() {
+        OpenPlotPIGE();
+        return forms::the<Plot_PIGE>();
+    }
+    std::vector<forms::Primitive> drawing(Plot_PIGE& w) {
+        std::vector<forms::Primitive> items;
+        w.Picture1.record(&items);
+        w.Picture1.Cls();
+        w.GraphUpdate();
+        w.Picture1.record(nullptr);
+        return items;
+    }
+    fs::path dir;
+    forms::testkit::Driver driver;
+};
+
+TEST_F(PlotPIGEWindow, EngineYieldCurveIsReadAndDrawn) {
+    Plot_PIGE& w = open();
+    EXPECT_EQ(w.Caption(), "QVR PIGE plot - Data Fit:  Sample 1");
+    EXPECT_EQ(w.Combo3.ListCount(), 1);
+    EXPECT_EQ(w.Combo3.Text(), "alm.dat");
+    ASSERT_EQ(FitSpectra(0).nchan, 151);
+    EXPECT_EQ(FitSpectra(0).DataLabel, "almf0101.dat.Expt");
+    EXPECT_TRUE(w.mnuplot.Enabled());
+    // Load's first range 0..512 is cut to the curve's 151 points; the top is the largest
+    // value the engine wrote, data or fit.
+    float top = 0;
+    for (int i = 0; i < 151; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
+    EXPECT_FLOAT_EQ(FitYmax, top);
+    EXPECT_EQ(w.Text3.Text(), Mod::PlotPIGE::BoxText(top));
+    EXPECT_EQ(w.View.XScale, 27);  // 4096 / 151, rounded
+    const std::vector<forms::Primitive> items = drawing(w);
+    std::vector<std::string> texts;
+    int dataLines = 0, fitLines = 0;
+    for (const auto& p : items) {
+        if (p.kind == forms::Primitive::Text) texts.push_back(p.text);
+        if (p.kind == forms::Primitive::Line && p.color == 0x0000FF) ++dataLines;
+        if (p.kind == forms::Primitive::Line && p.color == 0xFF0000) ++fitLines;
+    }
+    for (const char* t : {"Channel", " 0", " 151", "almf0101.dat.Expt", "almf0101.dat.Fit"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_GT(fitLines, 2 * 150);  // a step and a riser per point
+    EXPECT_GT(dataLines, 150);     // the symbols
+    // The cursor over point 40 (27 units a point) reads it.
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 40 + 5, 620);
+    EXPECT_EQ(w.Label3.Caption(), "40");
+    EXPECT_EQ(w.Label4.Caption(), Mod::PlotPIGE::BoxText(std::floor(top)));
+    w.Move(0, 2600, 12000, 6900);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige.png").empty());
+}
+
+TEST_F(PlotPIGEWindow, ApplyLogAndZoomRedrawWithTheBoxes) {
+    Plot_PIGE& w = open();
+    w.Text1.setText("100");
+    w.Text2.setText("20");
+    w.Text3.setText("50");
+    w.Text5.setText("0");
+    driver.click(w.Command8);
+    EXPECT_FLOAT_EQ(FitXmax[0], 100);
+    EXPECT_FLOAT_EQ(FitXmin[0], 20);
+    EXPECT_FALSE(w.View.AutoScaleY);
+    driver.click(w.Command5);  // x/2
+    EXPECT_EQ(w.Text1.Text(), "80");
+    EXPECT_EQ(w.Text2.Text(), "40");
+    driver.click(w.Command11);
+    EXPECT_EQ(w.Command11.Caption(), "lin(y)");
+    EXPECT_TRUE(w.View.LogY);
+    driver.click(w.Command9);
+    EXPECT_FALSE(forms::isLoaded<Plot_PIGE>());
+    EXPECT_FALSE(WindowRect(Win::Plot_PIGE).Open);
+}
+
+TEST_F(PlotPIGEWindow, PrintsToPdfAndRefusesWithoutPrinter) {
+    Plot_PIGE& w = open();
+    forms::Printer().setFileName("");
+    driver.boxes.answerBox(vb::vbOK, "Printer error");
+    w.findMenu("mnufile")->find("mnuPrintpage")->choose();
+    ASSERT_EQ(driver.boxes.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes.boxes[0].prompt, "Printer error:  probably no printer defined");
+    EXPECT_EQ(driver.boxes.boxes[0].title, "PlotPIGE.mnuPrintPage");
+
+    forms::Printer().setFileName((dir / "pige.pdf").string());
+    PrintLayout = 5;
+    std::vector<forms::Primitive> drawn;
+    forms::Printer().record(&drawn);
+    w.mnuprintpage_Click();
+    forms::Printer().record(nullptr);
+    forms::Printer().setFileName("");
+    EXPECT_FLOAT_EQ(forms::Printer().ScaleLeft(), -100);
+    EXPECT_FLOAT_EQ(forms::Printer().ScaleWidth(), 6200);
+    EXPECT_FLOAT_EQ(forms::Printer().ScaleHeight(), 5200);
+    int axesLines = 0, fitLines = 0;
+    for (const forms::Primitive& p : drawn) {
+        if (p.kind == forms::Primitive::Line && p.color == forms::vbBlack && p.drawWidth == 2) ++axesLines;
+        if (p.kind == forms::Primitive::Line && p.color == 0xFF0000) ++fitLines;
+    }
+    EXPECT_GE(axesLines, 12);  // two edges and ten ticks
+    EXPECT_GT(fitLines, 300);
+    EXPECT_TRUE(fs::exists(dir / "pige.pdf"));
+}
+
+TEST_F(PlotPIGEWindow, NoAssociationDrawsNothing) {
+    Plot_PIGE& w = open();
+    qvrcontrol().listClear(ListId::List3);
+    driver.boxes.answerBox(vb::vbOK, "No Associated Spectra");
+    EXPECT_TRUE(drawing(w).size() <= 1u);  // at most the clearing
+    ASSERT_EQ(driver.boxes.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes.boxes[0].prompt,
+              "No Associated Spectra to Plot (press Cancel to silence this message)");
+    EXPECT_EQ(driver.boxes.boxes[0].title, "PlotPIGE.GraphUpdate");
+}
+
+TEST_F(PlotPIGEWindow, ChangeOfSampleRefreshesTheOpenWindow) {
+    Plot_PIGE& w = open();
+    CurSample = 2;
+    Samples.resize(3);
+    Samples[2] = Samples[1];
+    RefreshResultWindows();
+    EXPECT_EQ(w.Caption(), "QVR PIGE plot - Data Fit:  Sample 2");
+}
+
+TEST_F(PlotPIGEWindow, DataFitPlotsReloadReadsThroughTheWindowsReader) {
+    InstallPlotPIGELinks();
+    ASSERT_TRUE(PlotFit::ReadPIGE);
+    PlotFit::ReadPIGE(FitSpectra(0));
+    EXPECT_EQ(FitSpectra(0).nchan, 151);
+}
+
+}  // namespace
