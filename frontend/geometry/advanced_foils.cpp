@@ -39,13 +39,13 @@ std::string DSFastFileName(const std::string& batchName, std::int16_t sample,
 std::int16_t DSSpectrumPosition(std::int16_t sample, const std::string& geoName,
                                 std::int16_t fallback) {
     if (sample < 1 || sample >= static_cast<int>(Samples.size())) return fallback;
-    std::string want = lowerText(Trim(geoName));
+    std::string want = LowerText(Trim(geoName));
     if (want.size() > 4 && want.compare(want.size() - 4, 4, ".geo") == 0)
         want.resize(want.size() - 4);
     const SampleRec& s = Samples[static_cast<std::size_t>(sample)];
     const int n = std::min<int>(s.NumSpectra, static_cast<int>(s.Spectra.size()));
     for (int i = 0; i < n; ++i) {
-        std::string geo = lowerText(Trim(s.Spectra[static_cast<std::size_t>(i)].GeoFile));
+        std::string geo = LowerText(Trim(s.Spectra[static_cast<std::size_t>(i)].GeoFile));
         if (geo.size() > 4 && geo.compare(geo.size() - 4, 4, ".geo") == 0) geo.resize(geo.size() - 4);
         if (geo == want) return static_cast<std::int16_t>(i + 1);
     }
@@ -53,12 +53,12 @@ std::int16_t DSSpectrumPosition(std::int16_t sample, const std::string& geoName,
 }
 
 bool DSFilePresent(const std::string& dataDir, const std::string& name) {
-    const std::string want = lowerText(Trim(name));
+    const std::string want = LowerText(Trim(name));
     if (want.empty() || want.find_first_of("/\\") != std::string::npos) return false;
     std::error_code ec;
     const std::filesystem::path dir = dataDir.empty() ? std::filesystem::path(".") : std::filesystem::path(dataDir);
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerText(it->path().filename().string()) == want && !it->is_directory(ec)) return true;
+        if (LowerText(it->path().filename().string()) == want && !it->is_directory(ec)) return true;
     }
     return false;
 }

@@ -17,12 +17,6 @@ namespace Mod {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 }  // namespace
 
 bool HasAdvGeomRecord(int k) {
@@ -157,7 +151,7 @@ std::string IllegalSyntaxMessage(int syntax) {
 }
 
 int StragEntry(const std::string& model, float factor, int current) {
-    const std::string m = lower(model);
+    const std::string m = LowerText(model);
     if (m.empty()) return 0;
     if (m == "bohr") return factor == 0 ? 3 : 1;
     if (m == "chu") return factor == 0 ? 4 : 2;

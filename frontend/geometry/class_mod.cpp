@@ -108,19 +108,19 @@ bool WriteTextLines(const std::string& path, const TextLines& text) {
 }
 
 int DeleteLines(std::vector<std::string>& lines, const std::string& from, bool caseBlind) {
-    const std::string key = caseBlind ? lowerText(from) : from;
+    const std::string key = caseBlind ? LowerText(from) : from;
     const std::size_t before = lines.size();
     std::erase_if(lines,
-                  [&](const std::string& l) { return (caseBlind ? lowerText(l) : l) == key; });
+                  [&](const std::string& l) { return (caseBlind ? LowerText(l) : l) == key; });
     return static_cast<int>(before - lines.size());
 }
 
 int ReplaceLines(std::vector<std::string>& lines, const std::string& from, const std::string& to,
                  bool caseBlind) {
-    const std::string key = caseBlind ? lowerText(from) : from;
+    const std::string key = caseBlind ? LowerText(from) : from;
     int n = 0;
     for (std::string& l : lines)
-        if ((caseBlind ? lowerText(l) : l) == key) {
+        if ((caseBlind ? LowerText(l) : l) == key) {
             l = Trim(to);
             ++n;
         }
@@ -129,10 +129,10 @@ int ReplaceLines(std::vector<std::string>& lines, const std::string& from, const
 
 int AppendLine(std::vector<std::string>& lines, const std::string& from, bool allowDuplicate) {
     const std::string key = Trim(from);
-    const std::string lkey = lowerText(key);
+    const std::string lkey = LowerText(key);
     int found = -1;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lowerText(Trim(lines[i])) == lkey) {
+        if (LowerText(Trim(lines[i])) == lkey) {
             found = static_cast<int>(i);
             break;
         }

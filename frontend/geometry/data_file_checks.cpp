@@ -93,7 +93,7 @@ void r33(const std::vector<std::string>& lines, const std::string& name,
         const std::string keyword = keywords[k];
         std::size_t at = lines.size();
         for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lowerText(lines[i]).find(keyword) != std::string::npos) {
+            if (LowerText(lines[i]).find(keyword) != std::string::npos) {
                 at = i;
                 break;
             }
@@ -103,7 +103,7 @@ void r33(const std::vector<std::string>& lines, const std::string& name,
         }
         const std::string trimmed = Trim(lines[at]);
         std::string rest;
-        if (lowerText(trimmed).rfind(keyword, 0) == 0) rest = Trim(trimmed.substr(keyword.size()));
+        if (LowerText(trimmed).rfind(keyword, 0) == 0) rest = Trim(trimmed.substr(keyword.size()));
         if (keyword == "theta:" || keyword == "units:") {
             std::string separator;
             rest = NextItem(rest, separator, false);
@@ -133,7 +133,7 @@ void r33(const std::vector<std::string>& lines, const std::string& name,
                              "Identifier 'EndData:' not found");
         const std::string& line = lines[i];
         ++count;
-        if (lowerText(line).find("enddata:") != std::string::npos) break;
+        if (LowerText(line).find("enddata:") != std::string::npos) break;
         const auto items = itemsOf(line);
         bool good = items.size() == 4;
         for (const auto& item : items) good = good && IsNumberItem(item);
@@ -153,7 +153,7 @@ void r33(const std::vector<std::string>& lines, const std::string& name,
 }
 
 bool isKeyword(const std::string& item) {
-    const std::string k = lowerText(item);
+    const std::string k = LowerText(item);
     return k == "c" || k == "t" || k == "m";
 }
 
@@ -178,7 +178,7 @@ void twoColumn(const std::string& name, const std::string& F, const std::string&
     if (items.empty()) {
         throw CheckError("Non-Rutherford file is empty");
     } else if (items.size() == 1) {
-        const char c = lowerText(Trim(line1)).front();
+        const char c = LowerText(Trim(line1)).front();
         if (c == 'm') {
             ShowWarning("Non-Rutherford file starts with mbarn/sr keyword", infoTitle);
         } else if (c == 't') {
@@ -193,7 +193,7 @@ void twoColumn(const std::string& name, const std::string& F, const std::string&
         header = Trim(line1);
     } else if (items.size() == 2) {
         if (isKeyword(items[0]) && isKeyword(items[1])) {
-            if (lowerText(items[0]) == lowerText(items[1])) throw illegal(line1);
+            if (LowerText(items[0]) == LowerText(items[1])) throw illegal(line1);
             ShowWarning("Non-Rutherford file starts with total cross-section and centre of mass "
                         "system (NRA only)",
                         infoTitle);
@@ -214,8 +214,8 @@ void twoColumn(const std::string& name, const std::string& F, const std::string&
             separator.clear();
             const std::string b = NextItem(rest, separator, false);
             const std::string c = Trim(rest);
-            if (isKeyword(a) && isKeyword(b) && isKeyword(c) && lowerText(a) != lowerText(b) &&
-                lowerText(b) != lowerText(c) && lowerText(a) != lowerText(c)) {
+            if (isKeyword(a) && isKeyword(b) && isKeyword(c) && LowerText(a) != LowerText(b) &&
+                LowerText(b) != LowerText(c) && LowerText(a) != LowerText(c)) {
                 ShowWarning("Non-Rutherford file starts with total cross-section and centre of "
                             "mass system, in mbarns",
                             "VerifyNonRFile " + F);
@@ -308,7 +308,7 @@ std::string verify(const std::string& name, bool& errorFlag, const std::string& 
     LineSource source(lines, first);
     try {
         if (first + 1 >= lines.size()) throw CheckError("Non-Rutherford file is empty");
-        if (lowerText(lines[first]).find("comment:") != std::string::npos) {
+        if (LowerText(lines[first]).find("comment:") != std::string::npos) {
             r33(lines, name, F,
                 "VerifyNonRFile for " + F + " (R33): OK for Sample Number = " + S +
                     " and Geofile = " + G);

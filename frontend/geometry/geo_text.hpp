@@ -1,29 +1,15 @@
 #pragma once
-// Letter case of ASCII texts, as the geometry's keyword and file-name comparisons need it.
+// Geometry file names: the ".geo" ending in any letter case.
 
 #include <string>
 
-namespace Mod {
-
-inline std::string upperText(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-inline std::string lowerText(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-}  // namespace Mod
+#include "frontend/main/mod_text.hpp"
 
 namespace Mod {
 
 // Whether a file name ends in ".geo" (any case), and the name without that ending.
 inline bool hasGeoExtension(const std::string& name) {
-    return name.size() > 4 && upperText(name.substr(name.size() - 4)) == ".GEO";
+    return name.size() > 4 && UpperText(name.substr(name.size() - 4)) == ".GEO";
 }
 inline std::string withoutGeoExtension(const std::string& name) {
     return hasGeoExtension(name) ? name.substr(0, name.size() - 4) : name;

@@ -59,9 +59,9 @@ AdvGeomElement& defaults() {
 // The real element whose name equals the word, compared in upper case (or lower case, which
 // is the same for these names); 0 when none.
 int elementIndex(const std::string& word) {
-    const std::string wanted = upperText(word);
+    const std::string wanted = UpperText(word);
     for (int i = 1; i <= ElementList.Nelts; ++i)
-        if (upperText(ElementList.Names(i)) == wanted) return i;
+        if (UpperText(ElementList.Names(i)) == wanted) return i;
     return 0;
 }
 
@@ -125,7 +125,7 @@ void readDS(const std::vector<std::string>& w) {
     DSOn = -1;
     mark(SMDoubleScat, 7);
     const std::string mode = WordAt(w, 1);
-    const std::string up = upperText(mode);
+    const std::string up = UpperText(mode);
     if (up == "FULL") {
         DSMode = "FULL", DSModeIndex = 2;
     } else if (up == "PRECISE") {
@@ -143,7 +143,7 @@ void readDS(const std::vector<std::string>& w) {
     }
     DSNoLow = 0;
     std::size_t k = 2;
-    if (upperText(WordAt(w, k)) == "NOLOW") {
+    if (UpperText(WordAt(w, k)) == "NOLOW") {
         DSNoLow = -1;
         ++k;
     }
@@ -182,7 +182,7 @@ void readPile(Context& c, const std::vector<std::string>& w) {
     p.Tpur = 0;
     p.f = 1.9f;
     p.mgc = 0;
-    const std::string method = upperText(WordAt(w, 1));
+    const std::string method = UpperText(WordAt(w, 1));
     const std::size_t after = w.size() > 2 ? w.size() - 2 : 0;  // words after the method
     if (method == "QH") {
         p.model = 0;
@@ -246,7 +246,7 @@ void readPup(const std::vector<std::string>& w, const std::string& line) {
     PileUpRec& p = advgeompileup;
     mark(SMPileUp, 2);
     p.syntax = 1;
-    const std::string rest = upperText(RestAfterFirst(line));
+    const std::string rest = UpperText(RestAfterFirst(line));
     if (rest.find("PUR") != std::string::npos) {
         p.model = 2;
     } else if (rest.find("WG") != std::string::npos) {
@@ -360,17 +360,17 @@ void readDepthProgram(Context& c, const std::vector<std::string>& w, bool wdepth
 // The record a stopping-fit target names: a real element, else a logical element that owns
 // a molecule (the record after the real elements that its molecule number gives); 0 none.
 int stopFitRecord(const std::string& target, const std::string& title) {
-    const std::string lower = lowerText(target);
+    const std::string lower = LowerText(target);
     for (int i = 1; i <= ElementList.Nelts; ++i)
-        if (lowerText(ElementList.Names(i)) == lower) return i;
+        if (LowerText(ElementList.Names(i)) == lower) return i;
     const auto les = MoleculeElementNames();
     auto record = [](int molecule) { return ElementList.Nelts + molecule; };
     for (const auto& [name, mol] : les)
         if (name == target) return record(mol);
     for (const auto& [name, mol] : les)
-        if (lowerText(name) == lower) return record(mol);
+        if (LowerText(name) == lower) return record(mol);
     for (const auto& [name, mol] : les) {
-        if (lowerText(name).find(lower) == std::string::npos) continue;
+        if (LowerText(name).find(lower) == std::string::npos) continue;
         if (!WarningsShown) break;
         const int answer = vb::MsgBox("Could not find logical element " + target +
                                           " but it looks like " + name + "! Is this a good guess?",
@@ -425,7 +425,7 @@ void readStopFit(const std::vector<std::string>& w, const std::string& line,
     if (slot == 4) e.Element = target;
     const auto found = platform::listFolder(platform::currentDirectory(), "*");
     const bool present = std::any_of(found.begin(), found.end(), [&](const std::string& f) {
-        return lowerText(f) == lowerText(file);
+        return LowerText(f) == LowerText(file);
     });
     if (!present)
         ShowWarning("Warning:  File " + file + " not found",
@@ -441,7 +441,7 @@ void readFlagVar(const std::vector<std::string>& w, const std::string& keyword,
     if (keyword == "FLAGVAR_QUAD") field = &Geometry.FlagVarQuad;
     if (keyword == "FLAGVAR_CONV") field = &Geometry.FlagVarConv;
     if (keyword == "FLAGVAR_OFFSET") field = &Geometry.FlagVarOffset;
-    const std::string word = upperText(WordAt(w, 1));
+    const std::string word = UpperText(WordAt(w, 1));
     const std::string must = "The " + keyword + "  directive must have an argument ON/OFF";
     if (word == "ON") {
         *field = 1;
@@ -505,7 +505,7 @@ void readEffi(const std::vector<std::string>& w, const std::string& line, const 
     }
     const auto found = platform::listFolder(platform::currentDirectory(), "*");
     for (const std::string& n : found) {
-        if (lowerText(n) == lowerText(arg)) {
+        if (LowerText(n) == LowerText(arg)) {
             Geometry.EffiFile = n;
             return;
         }
@@ -518,10 +518,10 @@ void readEffi(const std::vector<std::string>& w, const std::string& line, const 
 void readCross(const std::vector<std::string>& w) {
     Geometry.CrossGiven = -1;
     Geometry.CrossElement = WordAt(w, 1);
-    const std::string lower = lowerText(Geometry.CrossElement);
+    const std::string lower = LowerText(Geometry.CrossElement);
     int found = 0;
     for (int i = 1; i <= ElementList.Nelts; ++i)
-        if (lowerText(ElementList.Names(i)) == lower) found = i;
+        if (LowerText(ElementList.Names(i)) == lower) found = i;
     if (found > 0) {
         Geometry.CrossElement = ElementList.Names(found);
     } else {
@@ -611,7 +611,7 @@ void readElementLine(Context& c) {
         return;
     }
     if (m == 2) {
-        const std::string first = upperText(Trim(w[0]));
+        const std::string first = UpperText(Trim(w[0]));
         const int i = elementIndex(w[1]);
         // A stopping-power factor for the incident ion (in) or the detected particle.
         auto factor = [&](bool in, const std::string& missing, const std::string& where) {
@@ -627,11 +627,11 @@ void readElementLine(Context& c) {
             (in ? defaults().StopFactorIn : defaults().StopFactorOut) = 1.0f;
             return true;
         };
-        if (first == upperText(Trim(Geometry.IncidentIon))) {
+        if (first == UpperText(Trim(Geometry.IncidentIon))) {
             if (!factor(true, "Can't find element for Stopping Power or Thin Film Correction ",
                         title))
                 return;
-        } else if (first == upperText(Trim(Geometry.DetectedIon))) {
+        } else if (first == UpperText(Trim(Geometry.DetectedIon))) {
             if (!factor(false, "Can't find element for Stopping Power Correction ",
                         "ReadGeometry: stopping for recoils"))
                 return;
@@ -669,14 +669,14 @@ void ReadKeywordSection(Context& c) {
     while (c.next()) {
         const std::string line = c.line;
         const std::vector<std::string> w = Words(line);
-        const std::string key = upperText(Trim(WordAt(w, 0)));
+        const std::string key = UpperText(Trim(WordAt(w, 0)));
         const std::string arg = WordAt(w, 1);
         const std::string rest = RestAfterFirst(line);
         if (key == "AUTOL") {
             mark(SMAutoL, 7);
             defaults().AutoLayer = 1;
             defaults().AutoLayerRead = 1;
-            if (upperText(arg) == "OFF") {
+            if (UpperText(arg) == "OFF") {
                 defaults().AutoLayer = 2;
                 defaults().AutoLayerRead = 2;
                 mark(SMAutoL, 4);
@@ -711,7 +711,7 @@ void ReadKeywordSection(Context& c) {
             readChuBohr(w, line, "bohr");
         } else if (key == "STRAG") {
             mark(SMStrag, 4);
-            const std::string shape = upperText(arg);
+            const std::string shape = UpperText(arg);
             if (shape == "GAUSS") {
                 defaults().Straggle = 1;
             } else if (shape == "GAMMA") {
@@ -737,7 +737,7 @@ void ReadKeywordSection(Context& c) {
             }
         } else if (key == "SCREEN") {
             static const std::string kLetters = "AENUMLB";
-            const std::string letter = upperText(arg);
+            const std::string letter = UpperText(arg);
             if (letter.size() == 1 && kLetters.find(letter) != std::string::npos)
                 ScreeningModel = static_cast<std::int16_t>(kLetters.find(letter));
         } else if (key == "MSTAR" || key == "SR03" || key == "ZBL90" || key == "ZBL00") {
@@ -782,7 +782,7 @@ void ReadKeywordSection(Context& c) {
             MDepthParams.AngularFactor = isNumber(arg) ? num(arg) : 1.0f;
         } else if (key == "LOW_E") {
             mark(SMLowE, 2);
-            const std::string r = upperText(rest);
+            const std::string r = UpperText(rest);
             if (r == "OFF") {
                 AdvGeomLowEnergy = 2;
             } else if (r == "ALL") {
@@ -796,7 +796,7 @@ void ReadKeywordSection(Context& c) {
             readStopFit(w, line, key, c.name);
         } else if (key == "XML") {
             mark(SMXML, 6);
-            const std::string r = lowerText(rest);
+            const std::string r = LowerText(rest);
             if (r.empty()) {
                 Geometry.XMLOption = 1;
             } else if (r == "fit") {

@@ -150,7 +150,7 @@ void SetGeoFileCaption(const std::string& name) {
 
 void SetGeometryCaption(const std::string& marker) {
     GeoUnsaved = marker;
-    if (lowerText(GeoName).find(".geo") != std::string::npos && GeoName.size() >= 4)
+    if (LowerText(GeoName).find(".geo") != std::string::npos && GeoName.size() >= 4)
         GeoName.resize(GeoName.size() - 4);
     geoEditor().setCaption("Geometry " + GeoName + ".geo " + marker);
 }
@@ -158,10 +158,10 @@ void SetGeometryCaption(const std::string& marker) {
 bool ResultFileExists(std::int16_t sample) {
     std::int16_t length = 3;
     std::int16_t s = sample;
-    const std::string wanted = lowerText(SampleFileName(length, s, "")) + ".res";
+    const std::string wanted = LowerText(SampleFileName(length, s, "")) + ".res";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(FilePath, ec)) {
-        if (lowerText(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
+        if (LowerText(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
             return true;
     }
     return false;

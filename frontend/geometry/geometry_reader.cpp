@@ -314,7 +314,7 @@ void readHead(Context& c, GeoRec& geo) {
     if (geo.FWHMVarA != 0 && geo.FWHMVarB != 0) c.variation = true;
     c.need();
     {
-        std::string type = upperText(WordAt(Words(c.line), 0));
+        std::string type = UpperText(WordAt(Words(c.line), 0));
         if (!type.empty() && type[0] == 'G') type = "GENERAL";
         if (type != "CORNELL" && type != "IBM" && type != "GENERAL") {
             ShowWarning("Geometry type not recognised, using IBM",
@@ -333,10 +333,10 @@ void readHead(Context& c, GeoRec& geo) {
 }
 
 void readMSpoly(Context& c, const std::string& element) {
-    const std::string wanted = upperText(element);
+    const std::string wanted = UpperText(element);
     int found = 0;
     for (int i = 1; i <= ElementList.Nelts; ++i)
-        if (upperText(ElementList.Names(i)) == wanted) {
+        if (UpperText(ElementList.Names(i)) == wanted) {
             found = i;
             break;
         }
@@ -408,7 +408,7 @@ void readDerivative(Context& c, std::int16_t& failed) {
     const std::string name = c.name;
     while (c.next()) {
         const std::vector<std::string> w = Words(c.line);
-        const std::string key = upperText(WordAt(w, 0));
+        const std::string key = UpperText(WordAt(w, 0));
         const std::string rest = RestAfterFirst(c.line);
         if (key == "ROI") {
             if (ReadRoILine(rest, Geometry) == -1) c.parseError();
@@ -573,7 +573,7 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         c.need();
         GeoName = c.name;
         Geometry.FileName = c.name;
-        if (upperText(c.line.substr(0, 7)) == "READGEO") {
+        if (UpperText(c.line.substr(0, 7)) == "READGEO") {
             readDerivative(c, failed);
             return;
         }

@@ -94,7 +94,7 @@ std::int16_t ClassifyGeometrySyntax() {
     if (Geometry.EffiGiven) m[SMPIXEEffi] = 4;
     if (MDepthParams.Angular || MDepthParams.Pathlength) m[SMFsxAs] = 6;
     if (all.Straggle > 0) m[SMStrag] = 4;
-    if (upperText(Geometry.GeoType) == "GENERAL") m[SMGeneralGeom] = 4;
+    if (UpperText(Geometry.GeoType) == "GENERAL") m[SMGeneralGeom] = 4;
     if (AdvGeomLowEnergy == 1) {
         m[SMLowE] = 4;
     } else if (AdvGeomLowEnergy >= 2) {
@@ -197,7 +197,7 @@ void CheckGeometrySyntax() {
 }
 
 float ExitAngle(const std::string& geoType, float scatAngle, float incAngle, float exitAngle) {
-    const std::string type = upperText(geoType);
+    const std::string type = UpperText(geoType);
     if (type == "IBM") return 180.0f - scatAngle + incAngle;
     if (type == "CORNELL") {
         // The engine's rule: the detector lies in the plane through the beam and the normal

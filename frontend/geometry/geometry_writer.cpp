@@ -80,7 +80,7 @@ std::string join(std::initializer_list<std::string> parts, const std::string& se
 }
 
 bool isGeneral() {
-    return lowerText(Geometry.GeoType) == "general";
+    return LowerText(Geometry.GeoType) == "general";
 }
 
 std::string calibLine() {
@@ -276,7 +276,7 @@ bool overwriteDeclined(GeoWriterHost& host) {
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
     const auto entries = platform::listFolder(FilePath, "*");
     const bool present = std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
-        return lowerText(e) == lowerText(name);
+        return LowerText(e) == LowerText(name);
     });
     return present && !host.confirmOverwrite(name);
 }
@@ -312,7 +312,7 @@ bool Check2_Click(int analysis, Mod::GeoWriterHost& host) {
     std::string extension;
     dlg_FileName = SplitExt(dlg_FileName, extension);
     const std::string target = inDataFolder(dlg_FileName) + ".geo";
-    if (GeoName.size() >= 4 && upperText(GeoName.substr(GeoName.size() - 4)) == ".GEO")
+    if (GeoName.size() >= 4 && UpperText(GeoName.substr(GeoName.size() - 4)) == ".GEO")
         GeoName.resize(GeoName.size() - 4);
 
     try {

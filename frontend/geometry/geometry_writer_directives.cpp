@@ -66,7 +66,7 @@ void doubleScattering(Output& out) {
     out.kept();
     // The factor follows every automatic mode, so that a factor read is never dropped.
     if (DSMode == "FULL" || DSMode == "PRECISE" || DSMode == "NORMAL") {
-        out.line("ds " + lowerText(DSMode) + suffix + factor);
+        out.line("ds " + LowerText(DSMode) + suffix + factor);
     } else if (DSMode == "FAST") {
         out.line(zone("ds fast" + suffix) + factor);
     } else {
@@ -75,7 +75,7 @@ void doubleScattering(Output& out) {
 }
 
 void straggling(Output& out) {
-    const std::string model = lowerText(Geometry.StragModel);
+    const std::string model = LowerText(Geometry.StragModel);
     if (model == "chu" || model == "bohr") {
         std::string text = model + " ";
         if (Geometry.StragFactor != 1.0f || Geometry.Syntax == 2 || Geometry.StragFactor2 != 0)

@@ -114,7 +114,7 @@ bool CheckMdepthParOK(const std::string& name, DepthParRec& rec) {
     const bool bare = !name.empty() && LastSeparator(name) == std::string::npos;
     const std::string found = bare ? platform::resolveCase(platform::joinPath(FilePath, name)) : "";
     if (!bare || !platform::fileExists(found) ||
-        lowerText(platform::nameOf(found)) != lowerText(name)) {
+        LowerText(platform::nameOf(found)) != LowerText(name)) {
         if (WarningsShown)
             vb::MsgBox(N + " parameter file " + P + " appears not to exist", vb::vbExclamation,
                        "Check Mdepth ParOK error");
@@ -131,7 +131,7 @@ bool CheckMdepthParOK(const std::string& name, DepthParRec& rec) {
         // 4. the program
         const std::string program = resolveComponents(Trim(L1), {N, X});
         if (!platform::fileExists(program) ||
-            upperText(platform::nameOf(program)) != upperText(X)) {
+            UpperText(platform::nameOf(program)) != UpperText(X)) {
             std::int32_t buttons = vb::vbExclamation;
             std::string suffix;
             ShowWarning(N + " executable " + X + " specified in parameter file appears not to exist",
@@ -204,7 +204,7 @@ bool CheckMdepthParOK(const std::string& name, DepthParRec& rec) {
         // 7. the straggling model
         line = vb::LineInput(f);
         ++n;
-        const std::string model = upperText(Trim(line));
+        const std::string model = UpperText(Trim(line));
         if (model.empty() || (model[0] != 'C' && model[0] != 'B'))
             return fail(" should be 'C' or 'B' for Chu or Bohr straggling (illegal entry)");
         rec.ChuStraggling = vb::CBoolInt(model[0] == 'C');

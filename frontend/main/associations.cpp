@@ -28,12 +28,8 @@ namespace {
 constexpr const char* kArrow = " ==> ";
 constexpr const char* kFileErrorTitle = "QVRcontrol.Command3_click";
 
-std::string lower(const std::string& s) {
-    return lowerText(s);
-}
-
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return lower(a) == lower(b);
+    return LowerText(a) == LowerText(b);
 }
 
 // The current sample's record (the batch grows to hold it).
@@ -112,10 +108,10 @@ void showAgain() {
 bool everyItemAssociated(ListId id) {
     const std::vector<std::string> lines = items(ListId::List3);
     for (const std::string& item : items(id)) {
-        const std::string wanted = lower(item);
+        const std::string wanted = LowerText(item);
         bool found = false;
         for (const std::string& line : lines)
-            if (lower(line).find(wanted) != std::string::npos) found = true;
+            if (LowerText(line).find(wanted) != std::string::npos) found = true;
         if (!found) return false;
     }
     return true;
@@ -593,10 +589,10 @@ std::int16_t Find_List3Index(const std::string& GeoFilename) {
     if (slash != std::string::npos) name = name.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.resize(dot);
-    name = lower(name);
+    name = LowerText(name);
     const std::vector<std::string> lines = items(ListId::List3);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lower(lines[i]).find(name) != std::string::npos) return static_cast<std::int16_t>(i);
+        if (LowerText(lines[i]).find(name) != std::string::npos) return static_cast<std::int16_t>(i);
     return -1;
 }
 

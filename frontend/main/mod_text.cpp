@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "frontend/main/element_data.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -61,9 +62,11 @@ std::string Trim(const std::string& s) {
 }
 
 std::string UpperText(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
+    return upperText(std::move(s));
+}
+
+std::string LowerText(std::string s) {
+    return lowerText(std::move(s));
 }
 
 std::string NextItem(std::string& text, std::string& separator, bool quotes) {

@@ -14,6 +14,8 @@ namespace Mod {
 std::string Trim(const std::string& s);
 // The text with a..z in upper case (markers of file headers are compared so).
 std::string UpperText(std::string s);
+// ASCII letters to lower case; other bytes as they are.
+std::string LowerText(std::string s);
 
 // The first item of text, trimmed; text keeps the rest. An empty separator is the default
 // mode (blank, tab or LF; a minus after a number with an exponent), "TAB" splits on every

@@ -27,11 +27,6 @@ SampleRec* currentSample() {
     return &Samples[static_cast<std::size_t>(CurSample)];
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 std::string plain(float v) { return Trim(vb::Str(v)); }
 std::string plainDouble(double v) { return Trim(vb::StrDouble(v)); }
 
@@ -299,18 +294,18 @@ std::string MathAssignCharge(std::string& name, const std::string& chargeText) {
     QVRcontrolView& view = qvrcontrol();
     name = Trim(name);
     if (name.empty()) return notListed;
-    const std::string wanted = lower(name);
+    const std::string wanted = LowerText(name);
     view.setListIndex(ListId::List1, -1);
     int found = -1;
     for (int i = 0; i < view.listCount(ListId::List1) && found < 0; ++i)
-        if (lower(view.listItem(ListId::List1, i)) == wanted) found = i;
+        if (LowerText(view.listItem(ListId::List1, i)) == wanted) found = i;
     if (found < 0) return notListed;
     view.setListIndex(ListId::List1, found);
 
     view.setListIndex(ListId::List3, -1);
     int k = -1;
     for (int i = 0; i < view.listCount(ListId::List3) && k < 0; ++i)
-        if (lower(view.listItem(ListId::List3, i)).find(wanted) != std::string::npos) k = i;
+        if (LowerText(view.listItem(ListId::List3, i)).find(wanted) != std::string::npos) k = i;
     if (k < 0) return "Please associate the file with a geometry, so that I can write the charge in!";
     view.setListIndex(ListId::List3, k);
     view.setListIndex(ListId::List5, k);

@@ -18,11 +18,6 @@ namespace Mod::PlotPIGE {
 
 namespace {
 
-std::string lowered(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool holdsEngineMark(const std::string& line) {
     return line.find("QVR") != std::string::npos ||
            line.find("IBA Morvessa") != std::string::npos;
@@ -77,7 +72,7 @@ void ReadPIGE(const std::string& fileName, vb::Array<float>& Data, vb::Array<flo
     std::size_t k = 0;
     if (holdsEngineMark(lines->front())) {
         k = 5;
-    } else if (lowered(lines->front()).find("energy") == std::string::npos) {
+    } else if (LowerText(lines->front()).find("energy") == std::string::npos) {
         k = 1;
     }
     if (k > 0) {

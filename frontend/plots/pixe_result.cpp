@@ -26,14 +26,9 @@ namespace {
 constexpr const char* kBoxTitle = "plotPIXE error";
 constexpr int kMostLines = 32767;  // the line counter is a 16-bit Integer
 
-std::string lowerText(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool reportExists(std::int16_t sample) {
     std::int16_t length = 3;
-    std::string name = lowerText(SampleFileName(length, sample, "") + ".res");
+    std::string name = LowerText(SampleFileName(length, sample, "") + ".res");
     return platform::fileExists(platform::resolveCase(platform::joinPath(FilePath, name)));
 }
 
@@ -128,7 +123,7 @@ void readPIXE() {
     bool heading = false;
     for (; at < lines->size(); ++at) {
         PIXENLines = 0;
-        if (lowerText((*lines)[at]).find("element") != std::string::npos) {
+        if (LowerText((*lines)[at]).find("element") != std::string::npos) {
             heading = true;
             ++at;
             break;

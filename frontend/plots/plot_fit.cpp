@@ -40,11 +40,6 @@ bool holdsEngineMark(const std::string& line) {
            line.find("IBA Morvessa") != std::string::npos;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The items of a line as a comma-delimited sequential read gives them: leading blanks
 // skipped, each item ending at a comma or at the line end.
 void appendItems(const std::string& line, std::vector<std::string>& items) {
@@ -64,7 +59,7 @@ void appendItems(const std::string& line, std::vector<std::string>& items) {
 bool isSumLine(const std::string& item) {
     std::string rest = item;
     std::string sep;
-    return lower(NextItem(rest, sep)) == "sum";
+    return LowerText(NextItem(rest, sep)) == "sum";
 }
 
 std::string stemOf(const std::string& name) {
@@ -165,7 +160,7 @@ void Read02(const std::string& fileName, std::string& buffer, std::int16_t& ncol
     }
     buffer.clear();
     std::size_t k = 1;
-    while (k < items.size() && lower(items[k]).find("channel") == std::string::npos) ++k;
+    while (k < items.size() && LowerText(items[k]).find("channel") == std::string::npos) ++k;
     if (k + 1 >= items.size()) return failed();
     ++k;
     for (bool firstKept = true; k < items.size() && !isSumLine(items[k]); ++k) {

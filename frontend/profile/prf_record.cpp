@@ -51,12 +51,6 @@ bool loadFailed(const std::string& path, PRFrec& rec) {
 
 }  // namespace
 
-std::string LowerText(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 void ResetProfileState() {
     PRFfile = PRFrec{};
     ORDwrittenByEngine = false;

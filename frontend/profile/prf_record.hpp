@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/main/mod_text.hpp"
 #include "frontend/runtime/array.hpp"
 #include "frontend/structure/structure_record.hpp"
 
@@ -60,8 +61,6 @@ std::int16_t PRFroughColumns();
 std::string ProfileFilePath(const std::string& name);
 // The lines of a file (any line ends) in order, or false when it cannot be read.
 bool ReadProfileLines(const std::string& path, std::vector<std::string>& lines);
-// The text with A..Z in lower case (names and keywords are compared so).
-std::string LowerText(std::string s);
 // The blank-separated items of a line, as Mod.NextItem takes them.
 std::vector<std::string> LineItems(const std::string& line);
 // Writes the text through the front end's write rule; on failure the box "Can't write " +

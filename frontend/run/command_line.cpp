@@ -18,14 +18,8 @@ namespace Mod {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return lower(a) == lower(b);
+    return LowerText(a) == LowerText(b);
 }
 
 // The words of the command line, before they are joined.
@@ -71,7 +65,7 @@ CommandWords commandWords() {
 
 // The batch file BatchName + ".spc" in the data directory, whatever its case.
 bool batchPresent() {
-    const std::string name = lower(BatchName + ".spc");
+    const std::string name = LowerText(BatchName + ".spc");
     return platform::fileExists(platform::resolveCase(platform::joinPath(FilePath, name)));
 }
 

@@ -30,12 +30,6 @@ namespace {
 // How long a stop waits for the polite signal before it forces the end.
 constexpr int kStopGraceMs = 1000;
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 struct EngineProcess {
     platform::Process process;
     std::string image;  // upper case
@@ -84,7 +78,7 @@ std::int32_t StartEngineProcess(const std::vector<std::string>& argv, const std:
     if (!process) return 0;
     const std::int32_t pid = process->pid();
     engines().push_back(
-        std::make_unique<EngineProcess>(EngineProcess{std::move(*process), upper(Trim(image))}));
+        std::make_unique<EngineProcess>(EngineProcess{std::move(*process), UpperText(Trim(image))}));
     return pid;
 }
 
@@ -99,7 +93,7 @@ namespace Module2 {
 std::int16_t GetProcesses(const std::string& image, std::int32_t pid, std::int16_t& found) {
     found = 0;
     forgetEnded();
-    const std::string wanted = upper(Trim(image));
+    const std::string wanted = UpperText(Trim(image));
     std::int16_t count = 0;
     for (auto& e : engines()) {
         if (e->image == wanted) ++count;
@@ -122,7 +116,7 @@ void DOSpathname(const std::string& path) {
 }
 
 void KillProcess(const std::string& image) {
-    const std::string wanted = upper(Trim(image));
+    const std::string wanted = UpperText(Trim(image));
     auto& list = engines();
     for (std::size_t i = 0; i < list.size();) {
         if (list[i]->image == wanted) {

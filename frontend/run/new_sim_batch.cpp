@@ -10,6 +10,7 @@
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/file_checks.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -56,7 +57,7 @@ void AddNullSpectrum(std::int16_t sample) {
 
 bool WriteNullStructure(std::string& name, std::string& element) {
     if (element.empty()) element = "Si";
-    if (name.find('.') == std::string::npos || lowerText(name).find("str") == std::string::npos)
+    if (name.find('.') == std::string::npos || LowerText(name).find("str") == std::string::npos)
         name += ".str";
     std::ofstream out(inDataFolder(name), std::ios::binary | std::ios::trunc);
     out << "100\n1\n" << element << "\n0 25000\n0 1\n";

@@ -64,12 +64,6 @@ std::int16_t* integerField(RunSettings& r, int box) {
     return f && f->kind == Kind::Integer ? &(r.*(f->integer)) : nullptr;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 }  // namespace
 
 bool IsParameterBox(int box) {
@@ -138,7 +132,7 @@ std::string FreedomToolTip(int label, bool zero) {
 }
 
 std::optional<std::string> FineControlToolTip(int index, const std::string& text) {
-    if (lower(text).find("auto") != std::string::npos)
+    if (LowerText(text).find("auto") != std::string::npos)
         return "No QVRPRF.ORD file: QVR will write a default file with 'auto' in the first line!";
     switch (index) {
         case 0: return "Fine control (QVRPRF.ORD file) is switched off (see Glossary)";

@@ -15,12 +15,6 @@ NameListRec ElementList;
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
 void addName(NameListRec& list, const std::string& name) {
     for (int j = 1; j <= list.Nelts; ++j)
         if (list.Names(j) == name) return;
@@ -69,7 +63,7 @@ void AssignElementList(const vb::Array<LogEltRec>& LE, const TargetRecList& list
         i = 0;
         for (int h = 1; h < nLE; ++h) {
             for (int k = h + 1; k <= nLE; ++k) {
-                if (lower(formula(k)) != lower(formula(h))) continue;
+                if (LowerText(formula(k)) != LowerText(formula(h))) continue;
                 ShowWarning("Warning: logical element " + std::to_string(h) +
                                 " = logical element " + std::to_string(k) + "  (" + formula(h) +
                                 ")  ",

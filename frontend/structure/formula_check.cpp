@@ -52,7 +52,7 @@ bool setApart(std::string& text, std::string_view search, const std::string& rep
 }
 
 bool setApart(std::string& text, std::string_view search) {
-    return setApart(text, search, " " + upperText(std::string(search)) + " ");
+    return setApart(text, search, " " + UpperText(std::string(search)) + " ");
 }
 
 // A box of the check with OK and Cancel; true when the answer was Cancel.

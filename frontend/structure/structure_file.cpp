@@ -143,7 +143,7 @@ class StructureReading {
             if (!line.empty() && line[0] == '?')
                 throw Refusal{"Structure file error: " + file_ + ", last line read: " + line,
                               "QVRcontrol.ReadStructureFile: '?' element not allowed"};
-            const std::string u = upperText(line);
+            const std::string u = UpperText(line);
             if (contains(u, "SPHERE") || contains(u, "CYLINDER")) {
                 inclusionLine = line;
                 break;
@@ -306,7 +306,7 @@ class StructureReading {
         if (d != leCount_)
             throw Refusal{"Structure file error: " + file_ + ", last line read: " + line,
                           "QVRcontrol.ReadStructureFile: #elts error"};
-        const bool cylinders = contains(upperText(line), "CYLINDER");
+        const bool cylinders = contains(UpperText(line), "CYLINDER");
         incl_.InclType = cylinders ? 2 : 1;
         incl_.HostLE = strictInteger(itemOf(next(), 1));
         const std::string sizes = next();
@@ -348,10 +348,10 @@ class StructureReading {
 
     void readSections() {
         const std::string line = next();
-        const std::string u = upperText(line);
+        const std::string u = UpperText(line);
         if (contains(u, "ROUGH")) {
             rough_.RoughAny = vb::vbTrue;
-            const std::string kind = upperText(itemOf(line, 2));
+            const std::string kind = UpperText(itemOf(line, 2));
             if (kind.empty()) {
                 rough_.RoughDist = 0;
             } else if (kind == "GAUSS") {
@@ -369,8 +369,8 @@ class StructureReading {
                 readParameter(rough_.dq, rough_.dqFit);
                 readParameter(rough_.dX, rough_.dXFit);
                 readParameter(rough_.L, rough_.LFit);
-                if (more() && contains(upperText(next()), "SURFACE")) readSurface();
-            } else if (upperText(models) == "SURFACE") {
+                if (more() && contains(UpperText(next()), "SURFACE")) readSurface();
+            } else if (UpperText(models) == "SURFACE") {
                 readSurface();
             } else {
                 throw SectionError{"Problem with roughness model flags"};

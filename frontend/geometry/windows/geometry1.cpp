@@ -562,7 +562,7 @@ bool Geometry1Form::Form_Load() {
         fill(Text9, GeneralNumber(g.Offset));
         fill(Text11, GeneralNumber(g.CalQuad));
         fill(Text16, GeneralNumber(g.PIXECalError));
-        const bool general = lowerText(g.GeoType) == "general";
+        const bool general = LowerText(g.GeoType) == "general";
         Text13.setEnabled(general);
         Label6.setEnabled(general);
 
@@ -711,7 +711,7 @@ void Geometry1Form::RestoreBox(forms::TextBox& box) {
 void Geometry1Form::exitAngle() {
     using namespace Mod;
     GeoRec& g = Geometry;
-    if (lowerText(g.GeoType) == "general") return;
+    if (LowerText(g.GeoType) == "general") return;
     const float exit = ExitAngle(g.GeoType, g.ScatAngle, g.IncAngle, g.ExitAngle);
     if (exit == g.ExitAngle) return;
     const bool wasEnabled = Text13.Enabled();

@@ -45,11 +45,6 @@ std::string numberText(float v) {
     return Mod::Trim(vb::Str(v));
 }
 
-std::string lowerText(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 Mod::WindowRectRec& place() {
     return Mod::WindowRect(Mod::Win::plotfit);
 }
@@ -490,7 +485,7 @@ void plotfit::Combo2_Click(int index) {
 
 void plotfit::labelCaption0(const std::string& caption) {
     Label5(0).setCaption(caption);
-    Label5(0).setToolTipText("Press this button to " + lowerText(caption));
+    Label5(0).setToolTipText("Press this button to " + Mod::LowerText(caption));
 }
 
 void plotfit::Label5_Click(int index) {

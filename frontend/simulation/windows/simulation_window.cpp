@@ -49,16 +49,10 @@ const char* const kRawStepTip =
     "Size of step when stoichiometry of layer is changed.  Can be < 0.  Click to switch to "
     "mol% values.";
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 // The current structure's file: its name with ".str".
 std::string structureFile() {
     const std::string& name = Mod::STRfile.FileName;
-    if (name.size() >= 4 && lower(name.substr(name.size() - 4)) == ".str") return name;
+    if (name.size() >= 4 && Mod::LowerText(name.substr(name.size() - 4)) == ".str") return name;
     return name + ".str";
 }
 
@@ -327,7 +321,7 @@ void SimulationForm::Form_Unload() {
 
 void SimulationForm::SetFileNames() {
     std::int16_t length = 0, sample = 0;
-    sampleFile_ = lower(Mod::SamplePRFname(length, sample));
+    sampleFile_ = Mod::LowerText(Mod::SamplePRFname(length, sample));
     if (Mod::Techen.FromQVRprf != 0) {
         simulatedFile_ = kCommonProfile;
         otherFile_ = sampleFile_;
