@@ -158,6 +158,13 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     // The settings file of the data directory (the current directory).
     mnuplot.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };
     mnuplot.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
+    // The fit regions of interest and the fit-spectrum arithmetic open from here.
+    forms::Menu& tools = menu("mnuTools", "&Tools");
+    tools.add("mnuROIs", "&ROIs").Click = [] {
+        Mod::FitRoISSU = false;
+        ShowROIfit();
+    };
+    tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
     plotfitdraw::InstallRangeControls(*this);
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };

@@ -140,6 +140,11 @@ TEST_F(PlotfitWindow, OpensReadsAndShowsTwoSpectra) {
     EXPECT_GT(drawings, 0);
     EXPECT_FALSE(FitStyles(42).Shown);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-window.png").empty());
+
+    // Tools opens the fit regions of interest.
+    ASSERT_NE(w.findMenu("mnuTools"), nullptr);
+    ASSERT_TRUE(w.findMenu("mnuTools")->find("mnuROIs")->choose());
+    EXPECT_TRUE(forms::isLoaded<ROIfit>());
 }
 
 TEST_F(PlotfitWindow, ParticleSpectraMustComeFirst) {
