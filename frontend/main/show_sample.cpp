@@ -423,12 +423,14 @@ ResultRefresh& ResultWindowRefresh(Win window) {
     return table[static_cast<int>(window)];
 }
 
+void RefreshResultWindow(Win window) {
+    ResultRefresh& r = ResultWindowRefresh(window);
+    const bool open = r.open ? r.open() : WindowRect(window).Open;
+    if (open && r.refresh) r.refresh();
+}
+
 void RefreshResultWindows() {
-    for (Win w : kRefreshOrder) {
-        ResultRefresh& r = ResultWindowRefresh(w);
-        const bool open = r.open ? r.open() : WindowRect(w).Open;
-        if (open && r.refresh) r.refresh();
-    }
+    for (Win w : kRefreshOrder) RefreshResultWindow(w);
 }
 
 void InstallSampleDisplayServices() {

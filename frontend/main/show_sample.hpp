@@ -66,6 +66,8 @@ struct ResultRefresh {
 ResultRefresh& ResultWindowRefresh(Win window);
 // Runs the refresh of every open result window, in kRefreshOrder.
 void RefreshResultWindows();
+// Runs the window's refresh when it is open.
+void RefreshResultWindow(Win window);
 
 // The other windows' steps; an empty one is skipped.
 // The interactive simulator's "Exit" while it is open and not initialising.

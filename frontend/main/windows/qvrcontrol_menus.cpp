@@ -434,6 +434,15 @@ void markUnsavedAfter(const Handler& h) {
     Mod::SetBatchCaption(false);
 }
 
+// "&Change Charge": the first charge when none is selected, its association, the dialog.
+void mnuChangeCharge_Click() {
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    if (w.List5.ListCount() == 0) return;
+    if (w.List5.ListIndex() < 0) w.List5.setListIndex(0);
+    if (w.List5.ListIndex() < w.List3.ListCount()) w.List3.setListIndex(w.List5.ListIndex());
+    markUnsavedAfter(hooks().charge);
+}
+
 }  // namespace
 
 void QVRcontrol::setMenuEnabled(Mod::MenuId id, bool on) {
@@ -533,7 +542,7 @@ void InstallMenus(QVRcontrol& w) {
         {"mnuRemoveFile", "&Remove spectrum", "", [] { QVRcontrolAssoc::mnuRemoveFile_Click(); }},
         {"mnuRemoveAssociation", "&Break Association", "",
          [] { QVRcontrolAssoc::mnuRemoveAssociation_Click(); }},
-        {"mnuChangeCharge", "&Change Charge", "Ctrl+C", nullptr},
+        {"mnuChangeCharge", "&Change Charge", "Ctrl+C", mnuChangeCharge_Click},
     });
     forms::Menu& setup = w.menu("mnuSetup", "Se&tup");
     forms::Menu& structure = setup.add("mnuStructure", "&Structure");

@@ -16,6 +16,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
 
 namespace MainWindows {
 
@@ -30,6 +31,11 @@ void InstallWindowLinks() {
     // Its reload reads the sample's PIGE results through the PIGE plot's reader.
     InstallPlotPIGELinks();
     hooks().plotPIGE = OpenPlotPIGE;
+    // "&View Results" and the key "Results"; the charge dialog of the association and charge
+    // lists' double clicks and "&Change Charge".
+    ToolsWindows::Install();
+    hooks().textResults = ToolsWindows::ShowTextResults;
+    hooks().charge = ToolsWindows::ShowCharge;
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

@@ -50,6 +50,8 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(w.Command5.Enabled());
     EXPECT_TRUE(QVRcontrolAssoc::PlotSpectraAvailable());
     EXPECT_TRUE(MainWindows::MenuWired("mnuDataNFit"));
+    EXPECT_TRUE(MainWindows::MenuWired("mnuviewresults"));
+    EXPECT_TRUE(MainWindows::MenuWired("mnuChangeCharge"));
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().geoClassMod));
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().Show));
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().RightClick));

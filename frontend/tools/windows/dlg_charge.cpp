@@ -1,0 +1,89 @@
+// The charge dialog: one spectrum's collected charge, typed by the user or handed over by the
+// windows that drive it as a procedure.
+
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/window_place.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/tools/charge_store.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
+
+namespace {
+
+Mod::WindowRectRec& place() {
+    return Mod::WindowRect(Mod::Win::DLG_Charge);
+}
+
+}  // namespace
+
+DLG_Charge::DLG_Charge() : Form("DLG_Charge", true) {
+    setCaption("Change Charge");
+    Move(0, 0, 4500, 2100);
+    Label1.setCaption("");
+    Label1.Move(120, 120, 4140, 255);
+    Label1.setAlignment(2);
+    Text1.Move(1200, 540, 1500, 315);
+    Label2.setCaption("uC");
+    Label2.Move(2820, 580, 400, 255);
+    Command1.setCaption("OK");
+    Command1.setDefault(true);
+    Command1.Move(720, 1080, 1200, 375);
+    Command2.setCaption("Cancel");
+    Command2.setCancel(true);
+    Command2.Move(2520, 1080, 1200, 375);
+    Command1.Click = [this] { Command1_Click(); };
+    Command2.Click = [this] { Unload(); };
+    Load = [this] { Form_Load(); };
+    QueryUnload = [this](int&, int) { RunWindows::storePlace(*this, place(), false); };
+}
+
+void DLG_Charge::Form_Load() {
+    RunWindows::applyPlace(*this, place(), false);
+    place().Open = true;
+    const Mod::ChargeDialog::Shown shown = Mod::ChargeDialog::Load();
+    if (!shown.selected) return;
+    Label1.setCaption(shown.heading);
+    Text1.setText(shown.charge);
+    Text1.setSelStart(0);
+    Text1.setSelLength(static_cast<int>(shown.charge.size()));
+}
+
+void DLG_Charge::Command1_Click() {
+    using Mod::ChargeDialog::Stored;
+    const std::string text = Text1.Text();
+    switch (Mod::ChargeDialog::Store(text)) {
+        case Stored::NoSelection:
+            return;
+        case Stored::NotNumber:
+            vb::MsgBox(Mod::ChargeDialog::NotNumberMessage(text));
+            return;
+        case Stored::Done:
+        case Stored::NoRecord:
+            break;
+    }
+    Unload();
+}
+
+namespace ToolsWindows {
+
+void ShowCharge() {
+    // A dialog still open for another association starts afresh on the selected one.
+    forms::Unload<DLG_Charge>();
+    forms::the<DLG_Charge>().Show();
+}
+
+void HandChargeToDialog(const std::string& text) {
+    // The main window's double click on the selected charge: the same association selected
+    // and the dialog opened on it.
+    if (forms::isLoaded<QVRcontrol>()) {
+        QVRcontrol& w = forms::the<QVRcontrol>();
+        if (w.List5.DblClick) {
+            w.List5.DblClick();
+        }
+    }
+    DLG_Charge& dialog = forms::the<DLG_Charge>();
+    dialog.Text1.setText(text);
+    dialog.Command1_Click();
+}
+
+}  // namespace ToolsWindows

@@ -1,0 +1,344 @@
+// The results viewer and the charge dialog driven as a user would, on reports our engine
+// wrote: the example simulation of gold on silicon and the fit of the nickel-gold film.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/show_sample.hpp"
+#include "frontend/main/tests/show_sample_fixture.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/window_links.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/clipboard.hpp"
+#include "frontend/runtime/viewer.hpp"
+#include "frontend/tools/results_commands.hpp"
+#include "frontend/tools/results_viewer.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+std::string repoPath(const std::string& relative) {
+    const std::string dir = TALVO_TEST_DATA_DIR;
+    return dir.substr(0, dir.rfind("/frontend/")) + "/" + relative;
+}
+
+class ToolsWindowsTest : public show_sample_test::ShowSampleTest {
+  protected:
+    void SetUp() override {
+        ShowSampleTest::SetUp();
+        forms::testkit::ensureApplication();
+        Mod::ResetIniSettings();
+        for (auto& r : Mod::WindowRects) r.Open = false;
+        // The viewer and the dialog open where the screenshots show them.
+        Mod::WindowRect(Mod::Win::TextResults).Left = 60;
+        Mod::WindowRect(Mod::Win::DLG_Charge).Left = 60;
+        Mod::TextResults::SelectedLine.clear();
+        Mod::TextResults::LastListIndex = 0;
+        vb::setClipboard(&clipboard);
+        previousViewer = vb::setViewer(&viewer);
+        Mod::QVRverSyn = 9;
+        Mod::QVRver = "9.6i";
+        Mod::QVRlongver = "QVR v9.6i 30Riz16 rev 30Riz16";
+    }
+    void TearDown() override {
+        forms::Forms::reset();
+        for (auto& r : Mod::WindowRects) r.Open = false;
+        MainWindows::hooks() = MainWindows::Hooks{};
+        Mod::TextResults::links() = {};
+        Mod::ResultWindowRefresh(Mod::Win::TextResults) = {};
+        vb::setViewer(previousViewer);
+        vb::setClipboard(nullptr);
+        Mod::ResetIniSettings();
+        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
+        ShowSampleTest::TearDown();
+    }
+    void shot(forms::Form& f, const std::string& name) {
+        EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
+    }
+    void copyInto(const std::string& from, const std::string& as) {
+        fs::copy_file(repoPath(from), fs::path(data) / as, fs::copy_options::overwrite_existing);
+    }
+    // The main window on sample 1 of a one-sample batch, its lists filled by the sample display.
+    QVRcontrol& mainWindow(const std::string& batch, const std::vector<Spec>& spectra,
+                           const std::string& structure) {
+        QVRcontrol& w = forms::the<QVRcontrol>();
+        w.setCaption("Talvo Control");
+        Mod::ControlCaptionLength = static_cast<std::int16_t>(w.Caption().size());
+        Mod::BatchName = batch;
+        sample(1, spectra, structure);
+        Mod::CurSample = 1;
+        w.Combo1.setEnabled(false);
+        w.Combo1.AddItem("1");
+        w.Combo1.setListIndex(0);
+        w.Combo1.setEnabled(true);
+        w.Show();
+        Mod::ShowSample(1);
+        return w;
+    }
+    Strings items(const forms::ListBox& l) const {
+        Strings out;
+        for (int i = 0; i < l.ListCount(); ++i) out.push_back(l.List(i));
+        return out;
+    }
+
+    forms::testkit::Driver user;
+    vb::MemoryClipboard clipboard;
+    vb::RecordingViewer viewer;
+    vb::Viewer* previousViewer = nullptr;
+};
+
+TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
+    Mod::BatchName = "abcdef";
+    Mod::NumSamples = 12;
+    Mod::CurSample = 12;
+    copyInto("frontend/tools/tests/data/aus01.res", "abc12.res");
+    const auto report = platform::readLines(fs::path(data) / "abc12.res");
+    ASSERT_TRUE(report);
+    ToolsWindows::Install();
+    ToolsWindows::ShowTextResults();
+    TextResults& w = forms::the<TextResults>();
+    EXPECT_EQ(w.Caption(), "QVR Results - abc12.res");
+    EXPECT_TRUE(Mod::WindowRect(Mod::Win::TextResults).Open);
+    EXPECT_EQ(items(w.List1), *report) << "one entry per line of the LF-ended report";
+    EXPECT_EQ(w.List1.List(5).rfind("File: ausi.dat: ", 0), 0u);
+    EXPECT_EQ(w.List1.ToolTipText(), "Current font is Arial, size 8.25");
+    EXPECT_EQ(w.ListBorder, 1950);
+    EXPECT_EQ(w.FrameBorder, 1700);
+
+    // The remembered line 0 is selected again at the load; a click selects one line alone.
+    EXPECT_EQ(Mod::TextResults::SelectedLine, (*report)[0]);
+    user.select(w.List1, 10);
+    EXPECT_EQ(Mod::TextResults::SelectedLine, (*report)[10]);
+    EXPECT_EQ(Mod::TextResults::LastListIndex, 10);
+    EXPECT_EQ(w.List1.SelCount(), 1);
+
+    w.findMenu("mnuFile")->find("mnuCopy")->choose();
+    std::string whole;
+    for (const std::string& line : *report) whole += "\n" + line;
+    EXPECT_EQ(clipboard.getText(), whole);
+    w.findMenu("mnuFile")->find("mnuCopyLine")->choose();
+    EXPECT_EQ(clipboard.getText(), (*report)[10]);
+
+    // Character 3 on the list: the selected lines as tab rows.
+    w.List1.setEnabled(false);
+    w.List1.setSelected(5, true);
+    w.List1.setEnabled(true);
+    int key = 3;
+    w.List1_KeyPress(key);
+    EXPECT_EQ(clipboard.getText(),
+              "File:\tausi.dat:\t13\tline\theader,\t1024\tch\tsingle\tcol.\tGeometry\tfile\t"
+              "ausi170.geo\t\nE\t=\t0.20000E+01\tch\t+\t0.00000E+00\tkeV,\tCharge\t=\t"
+              "0.10000E+02\tpuC,\tOmega\t=\t0.10000E+01\tmsr\t\n");
+    w.List1.setEnabled(false);
+    for (int i = 0; i < w.List1.ListCount(); ++i) w.List1.setSelected(i, false);
+    w.List1.setEnabled(true);
+    key = 3;
+    w.List1_KeyPress(key);
+    EXPECT_EQ(clipboard.getText(), "");
+
+    // "f" and "p" change the list's font and leave the clipboard alone.
+    clipboard.setText("the user's");
+    const Strings fonts = {"Arial Narrow", "Courier", "Arial", "Arial Narrow"};
+    for (const std::string& font : fonts) {
+        user.click(w.Label5(1));
+        EXPECT_EQ(w.List1.Font().Name, font);
+    }
+    user.click(w.Label5(2));
+    EXPECT_EQ(w.List1.Font().Size, 9);
+    for (int i = 0; i < 4; ++i) user.rightClick(w.Label5(2));
+    EXPECT_EQ(w.List1.Font().Size, 6) << "never below 6";
+    EXPECT_EQ(w.List1.ToolTipText(), "Current font is Arial Narrow, size 6");
+    EXPECT_EQ(clipboard.getText(), "the user's");
+    user.click(w.Label5(2));
+    user.click(w.Label5(2));
+
+    // Border: the left button gives the list 100 twips more, the right takes them back.
+    const float listHeight = w.List1.Height();
+    user.click(w.Label2);
+    EXPECT_EQ(w.List1.Height(), listHeight + 100);
+    EXPECT_EQ(w.Frame3.Top(), w.Height() - 1960);
+    user.rightClick(w.Label2);
+    EXPECT_EQ(w.List1.Height(), listHeight);
+
+    user.click(w.Label3);
+    EXPECT_EQ(viewer.shown, Strings{"abc12.res"});
+
+    // The working profile onto the sample's own, and a missing one reported by the copy.
+    write("qvr.prf", "2 layers\r\n10 1\r\n");
+    user.click(w.Label9(0));
+    EXPECT_EQ(platform::readLines(fs::path(data) / "abc12.prf"), (Strings{"2 layers", "10 1"}));
+    fs::remove(fs::path(data) / "qvr.prf");
+    user.boxes.answerBox(vb::vbOK, "File qvr.prf does not exist.");
+    user.click(w.Label9(0));
+    user.click(w.Label9(1));
+    EXPECT_EQ(platform::readLines(fs::path(data) / "qvr.prf"), (Strings{"2 layers", "10 1"}));
+
+    shot(w, "textresults-window.png");
+
+    // A window 1000 twips wide is not laid out, but its height is kept.
+    const float width = w.List1.Width();
+    w.setWidth(1000);
+    w.setHeight(7500);
+    EXPECT_EQ(w.List1.Width(), width);
+    EXPECT_EQ(Mod::WindowRect(Mod::Win::TextResults).Height, 7500);
+
+    // Printing without a printer: the box, then the window closes.
+    user.boxes.answerPrinter(std::string());
+    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    w.findMenu("mnuFile")->find("mnuprint")->choose();
+    EXPECT_EQ(user.boxes.boxes.back().title, "TextResults.mnuprint_Click");
+    EXPECT_FALSE(forms::isLoaded<TextResults>());
+    EXPECT_FALSE(Mod::WindowRect(Mod::Win::TextResults).Open);
+}
+
+TEST_F(ToolsWindowsTest, RefreshFollowsTheSampleShown) {
+    Mod::BatchName = "abcdef";
+    Mod::NumSamples = 13;
+    Mod::CurSample = 12;
+    write("abc12.res", "one\ntwo\nthree\nfour\n");
+    write("abc13.res", "only\r\n");
+    ToolsWindows::Install();
+    ToolsWindows::ShowTextResults();
+    TextResults& w = forms::the<TextResults>();
+    user.select(w.List1, 3);
+    // The sample display refreshes the open viewer: a shorter report selects nothing.
+    Mod::CurSample = 13;
+    Mod::RefreshResultWindows();
+    EXPECT_EQ(w.Caption(), "QVR Results - abc13.res");
+    EXPECT_EQ(items(w.List1), Strings{"only"});
+    EXPECT_EQ(w.List1.ListIndex(), -1);
+    // A missing report keeps the lines and names the file, without a box.
+    Mod::CurSample = 14;
+    w.Command1_Click();
+    EXPECT_EQ(w.Caption(), "QVR Results - abc14.res");
+    EXPECT_EQ(items(w.List1), Strings{"only"});
+    Mod::CurSample = 12;
+    user.click(w.Command1);
+    EXPECT_EQ(w.List1.ListIndex(), 3) << "the line last clicked is selected again";
+    user.click(w.Command2);
+    EXPECT_FALSE(forms::isLoaded<TextResults>());
+    EXPECT_EQ(Mod::TextResults::LastListIndex, 3);
+}
+
+TEST_F(ToolsWindowsTest, ChargeDialogStoresOnlyNumbers) {
+    for (const char* f : {"ausi.dat", "ausi170.geo", "ausi.str"})
+        copyInto(std::string("frontend/main/tests/data/ausi/") + f, f);
+    MainWindows::InstallWindowLinks();
+    QVRcontrol& w = mainWindow("ausi", {{"ausi.dat", "ausi170", 10}}, "ausi");
+    ASSERT_EQ(items(w.List5), Strings{"10"});
+    struct Case {
+        std::string typed;
+        std::string listed;  // empty: refused
+        float charge;
+    };
+    const Case cases[] = {
+        {"12.50", "12.5", 12.5f}, {"1.5e2", "150", 150}, {" 7 ", "7", 7},
+        {"2,5", "", 7},           {"abc", "", 7},        {"", "", 7},
+    };
+    for (const Case& c : cases) {
+        user.select(w.List5, 0);
+        user.doubleClick(w.List5);
+        ASSERT_TRUE(forms::isLoaded<DLG_Charge>());
+        DLG_Charge& d = forms::the<DLG_Charge>();
+        EXPECT_EQ(d.Label1.Caption(), "Charge for ausi.dat ==> ausi170");
+        EXPECT_EQ(d.Text1.SelLength(), static_cast<int>(d.Text1.Text().size())) << "all selected";
+        d.Text1.setText(c.typed);
+        if (c.listed.empty()) user.boxes.answerBox(vb::vbOK, "Charge '" + c.typed + "' is not a number");
+        user.click(d.Command1);
+        EXPECT_EQ(forms::isLoaded<DLG_Charge>(), c.listed.empty()) << "a refused text keeps it open";
+        EXPECT_EQ(w.List5.List(0), c.listed.empty() ? "7" : c.listed) << c.typed;
+        EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, c.charge);
+        EXPECT_EQ(Mod::SpecView[0].Charge, c.charge);
+        if (c.typed == "12.50") {
+            EXPECT_EQ(w.Caption(), "Talvo Control - ausi.SPC - Unsaved");
+        }
+        if (c.typed == "2,5") shot(forms::the<DLG_Charge>(), "dlg-charge-window.png");
+        if (forms::isLoaded<DLG_Charge>()) user.click(forms::the<DLG_Charge>().Command2);
+    }
+
+    // Cancel after typing changes nothing; OK without a selected association does nothing.
+    w.List3.setListIndex(0);
+    ToolsWindows::ShowCharge();
+    forms::the<DLG_Charge>().Text1.setText("99");
+    user.click(forms::the<DLG_Charge>().Command2);
+    EXPECT_EQ(w.List5.List(0), "7");
+    EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, 7);
+    w.List3.setListIndex(-1);
+    w.List5.setListIndex(-1);
+    ToolsWindows::ShowCharge();
+    EXPECT_EQ(forms::the<DLG_Charge>().Label1.Caption(), "");
+    forms::the<DLG_Charge>().Text1.setText("99");
+    forms::the<DLG_Charge>().Command1_Click();
+    EXPECT_TRUE(forms::isLoaded<DLG_Charge>());
+    EXPECT_EQ(w.List5.List(0), "7");
+    forms::Unload<DLG_Charge>();
+
+    // Driven by code on the unloaded dialog: loads, stores and unloads, never shown.
+    w.List5.setListIndex(0);
+    w.List3.setListIndex(0);
+    DLG_Charge& driven = forms::the<DLG_Charge>();
+    driven.Text1.setText("3.25");
+    EXPECT_FALSE(driven.Visible());
+    driven.Command1_Click();
+    EXPECT_FALSE(forms::isLoaded<DLG_Charge>());
+    EXPECT_EQ(w.List5.List(0), "3.25");
+    EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, 3.25f);
+
+    // "&Change Charge" with no charge selected takes the first one.
+    w.List5.setListIndex(-1);
+    forms::Menu* change = w.findMenu("mnuSpectra") ? w.findMenu("mnuSpectra")->find("mnuChangeCharge")
+                                                   : nullptr;
+    for (auto& m : w.menus())
+        if (!change) change = m->find("mnuChangeCharge");
+    ASSERT_NE(change, nullptr);
+    EXPECT_TRUE(change->Enabled());
+    EXPECT_TRUE(change->choose());
+    EXPECT_EQ(w.List5.ListIndex(), 0);
+    EXPECT_EQ(w.List3.ListIndex(), 0);
+    EXPECT_EQ(forms::the<DLG_Charge>().Text1.Text(), "3.25");
+}
+
+TEST_F(ToolsWindowsTest, FittedChargeOfTheEnginesFitReachesTheBatchThroughTheDialog) {
+    for (const char* f : {"nias.dat", "nias.geo", "nias.str"})
+        copyInto(std::string("examples/ni-au-on-si/") + f, f);
+    MainWindows::InstallWindowLinks();
+    QVRcontrol& w = mainWindow("nias", {{"nias.dat", "nias", 10}}, "nias");
+    // The fit's report alone, come after the sample was shown (its other outputs are not
+    // needed here).
+    copyInto("frontend/tools/tests/data/nia01.res", "nia01.res");
+    ASSERT_EQ(items(w.List3), Strings{"nias.dat ==> nias"});
+    // The main window's entry and the frame's key open the viewer.
+    forms::Menu* view = nullptr;
+    for (auto& m : w.menus())
+        if (!view) view = m->find("mnuviewresults");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Enabled());
+    EXPECT_TRUE(view->choose());
+    ASSERT_TRUE(forms::isLoaded<TextResults>());
+    TextResults& r = forms::the<TextResults>();
+    EXPECT_EQ(r.Caption(), "QVR Results - nia01.res");
+    forms::Unload<TextResults>();
+    Talvo_MDI& frame = forms::the<Talvo_MDI>();
+    frame.refreshButtons();
+    EXPECT_TRUE(frame.ButtonEnabled("Results"));
+    EXPECT_TRUE(frame.pressButton("Results"));
+    ASSERT_TRUE(forms::isLoaded<TextResults>());
+
+    // The report's calibration line: "Charge = 0.15500E+02 puC".
+    user.click(forms::the<TextResults>().Label1(3));
+    EXPECT_EQ(items(w.List5), Strings{"15.5"});
+    EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, 15.5f);
+    EXPECT_EQ(Mod::SpecView[0].Charge, 15.5f);
+    EXPECT_FALSE(forms::isLoaded<DLG_Charge>()) << "the dialog closes after its OK";
+    EXPECT_EQ(w.Caption(), "Talvo Control - nias.SPC - Unsaved");
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// What the viewer's commands reach in other windows, and the viewer's own opening.
+
+#include "frontend/forms/form.hpp"
+#include "frontend/main/show_sample.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/run/windows/run_windows.hpp"
+#include "frontend/tools/results_commands.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
+
+namespace ToolsWindows {
+
+void ShowTextResults() {
+    TextResults& viewer = forms::the<TextResults>();
+    viewer.Show();
+    viewer.SetFocus();
+    viewer.setWindowState(0);
+}
+
+void Install() {
+    Mod::ResultWindowRefresh(Mod::Win::TextResults).refresh = [] {
+        forms::the<TextResults>().Command1_Click();
+    };
+    Mod::TextResults::Links& links = Mod::TextResults::links();
+    links.ordSelected = [](int k) {
+        const forms::ListBox& list = forms::the<QVRordEditor>().List1;
+        return k >= 0 && k < list.ListCount() && list.Selected(k);
+    };
+    links.showProfileEditor = [] {
+        if (MainWindows::hooks().prfRoughness) MainWindows::hooks().prfRoughness();
+    };
+    links.handChargeToDialog = HandChargeToDialog;
+}
+
+}  // namespace ToolsWindows
