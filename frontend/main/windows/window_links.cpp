@@ -16,6 +16,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 
 namespace MainWindows {
 
@@ -30,6 +31,10 @@ void InstallWindowLinks() {
     // Its reload reads the sample's PIGE results through the PIGE plot's reader.
     InstallPlotPIGELinks();
     hooks().plotPIGE = OpenPlotPIGE;
+    // Spectra > "Add &Null Spectrum", and the same dialog driven unseen by a new simulation
+    // batch.
+    hooks().addNullSpec = ToolsWindows::ShowAddNullSpec;
+    ToolsWindows::InstallNullSpectrumDialog();
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.
