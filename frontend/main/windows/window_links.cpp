@@ -17,6 +17,7 @@
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
+#include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 
 namespace MainWindows {
 
@@ -36,6 +37,10 @@ void InstallWindowLinks() {
     ToolsWindows::Install();
     hooks().textResults = ToolsWindows::ShowTextResults;
     hooks().charge = ToolsWindows::ShowCharge;
+    // Spectra > "Add &Null Spectrum", and the same dialog driven unseen by a new simulation
+    // batch.
+    hooks().addNullSpec = ToolsWindows::ShowAddNullSpec;
+    ToolsWindows::InstallNullSpectrumDialog();
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

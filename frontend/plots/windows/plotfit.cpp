@@ -28,6 +28,7 @@
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/hand_shake.hpp"
+#include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 
 namespace {
 
@@ -158,6 +159,7 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     // The settings file of the data directory (the current directory).
     mnuplot.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };
     mnuplot.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
+    mnuplot.add("mnuSaveFit", "Save &Fit to File").Click = [] { ToolsWindows::ShowSaveFitFile(); };
     // The fit regions of interest and the fit-spectrum arithmetic open from here.
     forms::Menu& tools = menu("mnuTools", "&Tools");
     tools.add("mnuROIs", "&ROIs").Click = [] {

@@ -125,6 +125,8 @@ struct Plotspectra : forms::Form {
     void mnuprintpage_Click();
     void mnuCopy_Click();
     void mnuFont_Click();
+    // Shows the dialog that closes one of the spectra opened in the window.
+    void mnuCloseFile_Click();
     void mnuOpenIni_Click();
     void mnuSaveIni_Click();
     void Form_Unload();

@@ -12,6 +12,7 @@
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
+#include "frontend/tools/windows/stand_alone_dialogs.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/plots/auto_range.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -106,7 +107,8 @@ void Plotspectra::wireControls() {
     Command13.setEnabled(static_cast<bool>(calibrationLinks().Show));
 
     forms::Menu& file = menu("mnuFile", "&File");
-    file.add("mnuOpenFile", "&Open").setEnabled(false);
+    file.add("mnuOpenFile", "&Open").Click = [] { ToolsWindows::ShowOpenSpec(); };
+    file.add("mnuCloseFile", "&Close Spectrum...").Click = [this] { mnuCloseFile_Click(); };
     file.add("mnuSave", "&Save").setEnabled(false);
     file.add("mnuprint", "Print S&etup").setEnabled(false);
     file.add("mnuprintpage", "&Print").Click = [this] { mnuprintpage_Click(); };
@@ -523,6 +525,10 @@ void Plotspectra::mnuFont_Click() {
     SpectraFont.Strikethru = dlg.FontStrikethru;
     SpectraFont.Underline = dlg.FontUnderline;
     redrawRange();
+}
+
+void Plotspectra::mnuCloseFile_Click() {
+    ToolsWindows::ShowCloseSpec();
 }
 
 void Plotspectra::mnuOpenIni_Click() {

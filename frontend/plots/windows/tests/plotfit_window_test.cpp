@@ -22,6 +22,7 @@
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 
 namespace {
 
@@ -145,6 +146,12 @@ TEST_F(PlotfitWindow, OpensReadsAndShowsTwoSpectra) {
     ASSERT_NE(w.findMenu("mnuTools"), nullptr);
     ASSERT_TRUE(w.findMenu("mnuTools")->find("mnuROIs")->choose());
     EXPECT_TRUE(forms::isLoaded<ROIfit>());
+    // "Save &Fit to File" offers the fit of each particle spectrum.
+    ASSERT_TRUE(w.mnuplot.find("mnuSaveFit")->choose());
+    ASSERT_TRUE(forms::isLoaded<DLG_SaveFitFile>());
+    DLG_SaveFitFile& save = forms::the<DLG_SaveFitFile>();
+    ASSERT_EQ(save.Combo1.ListCount(), 2);
+    EXPECT_EQ(save.Combo1.List(1), FitSpectra(1).FileName + " Fit");
 }
 
 TEST_F(PlotfitWindow, ParticleSpectraMustComeFirst) {
