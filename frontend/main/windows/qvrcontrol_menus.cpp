@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/associations.hpp"
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/file_checks.hpp"
@@ -652,7 +653,14 @@ void InstallMenus(QVRcontrol& w) {
             w.List3.setListIndex(w.List5.ListIndex());
         if (hooks().charge) hooks().charge();
     };
-    w.List3.MouseDown = [&w](int, int, float, float) { followIndex(w, w.List3); };
+    w.List3.MouseDown = [&w](int, int, float, float) {
+        followIndex(w, w.List3);
+        // The link window, while open, follows the association in hand.
+        Mod::AssociationWindows& links = Mod::associationWindows();
+        if (w.List3.ListIndex() < 0 || !links.keepList3Index || !Mod::LinksWindowUpdate) return;
+        links.keepList3Index(w.List3.ListIndex());
+        Mod::LinksWindowUpdate();
+    };
     w.List5.MouseDown = [&w](int, int, float, float) { followIndex(w, w.List5); };
     w.List4.MouseDown = [&w](int button, int, float, float) {
         if (button == 2 && w.List4.ListCount() > 0) Mod::OpenInNotepad(w.List4.List(0) + ".str");

@@ -16,6 +16,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/tools/windows/tool_windows.hpp"
 
 namespace MainWindows {
 
@@ -30,6 +31,9 @@ void InstallWindowLinks() {
     // Its reload reads the sample's PIGE results through the PIGE plot's reader.
     InstallPlotPIGELinks();
     hooks().plotPIGE = OpenPlotPIGE;
+    // "BatEd", "Link", the copy commands of Tools and Batch, the title window and the
+    // comment windows of Help and of the batch and sample labels.
+    ToolWindows::Install();
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.
