@@ -653,9 +653,11 @@ void InstallMenus(QVRcontrol& w) {
             w.List3.setListIndex(w.List5.ListIndex());
         if (hooks().charge) hooks().charge();
     };
-    w.List3.MouseDown = [&w](int, int, float, float) {
+    w.List3.MouseDown = [&w](int, int, float, float) { followIndex(w, w.List3); };
+    // The list takes a press after its MouseDown has run, so the clicked position is known
+    // only at the release: the other lists and the link window, while open, follow it then.
+    w.List3.MouseUp = [&w](int, int, float, float) {
         followIndex(w, w.List3);
-        // The link window, while open, follows the association in hand.
         Mod::AssociationWindows& links = Mod::associationWindows();
         if (w.List3.ListIndex() < 0 || !links.keepList3Index || !Mod::LinksWindowUpdate) return;
         links.keepList3Index(w.List3.ListIndex());

@@ -26,6 +26,7 @@ forms::FontSpec arialBold(float size) {
 frmSplash::frmSplash() : Form("frmSplash", true) {
     setCaption("Talvo");
     Move(0, 0, 5820, 4944);
+    Frame1.setCaption("");
     Frame1.Move(120, 60, 5460, 4380);
     Frame1.setBackColor(forms::vbWhite);
     imgLogo.Move(300, 360, 1350, 1500);
@@ -86,7 +87,7 @@ CommentWindow::CommentWindow(const std::string& name, bool batch) : Form(name, t
     Text1.Move(240, 240, 8175, 1335);
     Command1.setCaption("Save Changes");
     Command1.setDefault(true);
-    Command1.Move(6420, 1800, 1140, 420);
+    Command1.Move(6120, 1800, 1440, 420);
     Command2.setCaption("Quit");
     Command2.setCancel(true);
     Command2.Move(7680, 1800, 735, 420);

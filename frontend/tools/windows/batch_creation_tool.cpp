@@ -46,11 +46,11 @@ BatchCreationTool::BatchCreationTool() : Form("BatchCreationTool", true) {
     Command1.Move(6360, 90, 1200, 375);
 
     Label1(1).setCaption("TextFile has spectra read in groups of :");
-    Label1(1).Move(120, 630, 3060, 255);
-    Combo2.Move(3240, 600, 840, 315);
+    Label1(1).Move(120, 630, 3300, 255);
+    Combo2.Move(3480, 600, 780, 315);
     Label1(3).setCaption("with format:");
-    Label1(3).Move(4200, 630, 1020, 255);
-    Combo3.Move(5280, 600, 3660, 315);
+    Label1(3).Move(4380, 630, 1020, 255);
+    Combo3.Move(5460, 600, 3480, 315);
 
     Label2(0).setCaption("Batch File");
     Label2(0).Move(120, 1080, 1500, 255);
