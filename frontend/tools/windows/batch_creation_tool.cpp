@@ -106,20 +106,19 @@ void BatchCreationTool::Form_Load() {
     for (const char* size : {"1", "2", "3", "4"}) Combo2.AddItem(size);
     Combo2.setListIndex(1);
     platform::setCurrentDirectory(Mod::FilePath);
-    tool.Geometries = Mod::BatchCreation::ListNames(Mod::FilePath, "*.geo");
-    for (const std::string& g : tool.Geometries) List2.AddItem(g);
-    if (tool.Geometries.empty()) {
-        vb::MsgBox("Please put some geometry files into the working directory", vb::vbOKOnly);
+    // The files of a kind listed without extension; none of them closes the window.
+    auto listFiles = [this](const char* pattern, const char* kind, std::vector<std::string>& names,
+                            forms::ListBox& list) {
+        names = Mod::BatchCreation::ListNames(Mod::FilePath, pattern);
+        for (const std::string& n : names) list.AddItem(n);
+        if (!names.empty()) return true;
+        vb::MsgBox(std::string("Please put some ") + kind + " files into the working directory",
+                   vb::vbOKOnly);
         Unload();
-        return;
-    }
-    tool.Structures = Mod::BatchCreation::ListNames(Mod::FilePath, "*.str");
-    for (const std::string& s : tool.Structures) List3.AddItem(s);
-    if (tool.Structures.empty()) {
-        vb::MsgBox("Please put some structure files into the working directory", vb::vbOKOnly);
-        Unload();
-        return;
-    }
+        return false;
+    };
+    if (!listFiles("*.geo", "geometry", tool.Geometries, List2)) return;
+    if (!listFiles("*.str", "structure", tool.Structures, List3)) return;
     for (const char* rule : {"by position", "by initial letter", "by filter"}) Combo1.AddItem(rule);
     Combo1.setListIndex(0);
     Combo1.setEnabled(false);
