@@ -17,7 +17,7 @@ void appendBlock(std::string& out, const std::string& text) {
 
 }  // namespace
 
-void WriteBatchComments(std::int16_t& onlyIfPresent) {
+bool WriteBatchComments(std::int16_t& onlyIfPresent) {
     const bool onlyExisting = onlyIfPresent != 0;
     onlyIfPresent = 0;
     try {
@@ -26,7 +26,7 @@ void WriteBatchComments(std::int16_t& onlyIfPresent) {
         if (platform::fileExists(existing)) {
             path = existing;
         } else if (onlyExisting) {
-            return;
+            return true;
         }
         std::string text;
         appendBlock(text, BatchPreamble);
@@ -37,11 +37,13 @@ void WriteBatchComments(std::int16_t& onlyIfPresent) {
         const std::string temp = path + ".tmp~";
         if (!platform::writeText(temp, text)) {
             platform::deleteFile(temp);
-            return;
+            return false;
         }
-        if (!platform::renameFile(temp, path)) platform::deleteFile(temp);
+        if (platform::renameFile(temp, path)) return true;
+        platform::deleteFile(temp);
     } catch (...) {
     }
+    return false;
 }
 
 }  // namespace Mod

@@ -10,7 +10,8 @@ namespace Mod {
 inline const char* const kCommentSeparator = "###########################";
 
 // Writes FilePath/BatchName.txt; a non-zero flag writes it only when it exists already. The
-// flag is 0 on return; failures are silent and leave an old file as it was.
-void WriteBatchComments(std::int16_t& onlyIfPresent);
+// flag is 0 on return; a failure leaves an old file as it was and gives false (a file left
+// alone for the flag counts as done).
+bool WriteBatchComments(std::int16_t& onlyIfPresent);
 
 }  // namespace Mod

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/associations.hpp"
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/file_checks.hpp"
@@ -662,6 +663,15 @@ void InstallMenus(QVRcontrol& w) {
         if (hooks().charge) hooks().charge();
     };
     w.List3.MouseDown = [&w](int, int, float, float) { followIndex(w, w.List3); };
+    // The list takes a press after its MouseDown has run, so the clicked position is known
+    // only at the release: the other lists and the link window, while open, follow it then.
+    w.List3.MouseUp = [&w](int, int, float, float) {
+        followIndex(w, w.List3);
+        Mod::AssociationWindows& links = Mod::associationWindows();
+        if (w.List3.ListIndex() < 0 || !links.keepList3Index || !Mod::LinksWindowUpdate) return;
+        links.keepList3Index(w.List3.ListIndex());
+        Mod::LinksWindowUpdate();
+    };
     w.List5.MouseDown = [&w](int, int, float, float) { followIndex(w, w.List5); };
     w.List4.MouseDown = [&w](int button, int, float, float) {
         if (button == 2 && w.List4.ListCount() > 0) Mod::OpenInNotepad(w.List4.List(0) + ".str");

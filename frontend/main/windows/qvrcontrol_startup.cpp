@@ -193,6 +193,7 @@ void Form_Load() {
             throw std::runtime_error("compound.dat");
 
         splashWait(splashShown);
+        if (hooks().closeSplash) hooks().closeSplash();
 
         Mod::SyntaxVersion = -1;
         Mod::WarningsShown = true;

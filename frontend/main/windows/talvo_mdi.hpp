@@ -55,6 +55,7 @@ struct Hooks {
     std::function<void()> copyBsPRFdialog;     // "Copy bs.PRF to [XYZ]s.PRF"
     std::function<void()> copyBSprf;           // "Copy bs.&PRF ..."
     std::function<void()> splash;              // "&About Talvo"
+    std::function<void()> closeSplash;         // the start-up's end of the title window
     std::function<void()> aboutSample;         // "About this &Sample", Label12
     std::function<void()> aboutBatch;          // "About this &Batch file", Label13
     std::function<void()> geoClassMod;         // Label18

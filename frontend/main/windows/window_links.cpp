@@ -18,6 +18,7 @@
 #include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
+#include "frontend/tools/windows/tool_windows.hpp"
 
 namespace MainWindows {
 
@@ -41,6 +42,9 @@ void InstallWindowLinks() {
     // batch.
     hooks().addNullSpec = ToolsWindows::ShowAddNullSpec;
     ToolsWindows::InstallNullSpectrumDialog();
+    // "BatEd", "Link", the copy commands of Tools and Batch, the title window and the
+    // comment windows of Help and of the batch and sample labels.
+    ToolWindows::Install();
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

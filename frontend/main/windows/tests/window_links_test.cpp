@@ -9,6 +9,8 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/geometry/geo_calculators.hpp"
+#include "frontend/main/associations.hpp"
+#include "frontend/main/show_sample.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
@@ -30,6 +32,10 @@ class WindowLinks : public show_sample_test::ShowSampleTest {
         forms::Forms::reset();
         QVRcontrolAssoc::ShowPlotspectra = nullptr;
         QVRcontrolAssoc::ShowSimulation = nullptr;
+        QVRcontrolAssoc::ShowBatchCreationTool = nullptr;
+        Mod::associationWindows().showLinks = nullptr;
+        Mod::associationWindows().keepList3Index = nullptr;
+        Mod::LinksWindowUpdate = nullptr;
         MainWindows::hooks() = MainWindows::Hooks{};
         Mod::calibrationLinks() = Mod::CalibrationLinks{};
         Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
@@ -41,6 +47,7 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     {
         QVRcontrol& before = forms::the<QVRcontrol>();
         EXPECT_FALSE(before.Command5.Enabled()) << "SimTool waits for its window";
+        EXPECT_FALSE(before.Command4.Enabled()) << "BatEd waits for its window";
         EXPECT_FALSE(QVRcontrolAssoc::PlotSpectraAvailable());
     }
     forms::Forms::reset();
@@ -48,6 +55,10 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     MainWindows::InstallWindowLinks();
     QVRcontrol& w = forms::the<QVRcontrol>();
     EXPECT_TRUE(w.Command5.Enabled());
+    EXPECT_TRUE(w.Command4.Enabled()) << "BatEd";
+    EXPECT_TRUE(w.Command2.Enabled()) << "Link";
+    for (const char* entry : {"mnuCopyBSprf", "mnu_bsPRFcopy", "mnuAbout", "mnuhelpbatch", "mnuHelpSample"})
+        EXPECT_TRUE(MainWindows::MenuWired(entry)) << entry;
     EXPECT_TRUE(QVRcontrolAssoc::PlotSpectraAvailable());
     EXPECT_TRUE(MainWindows::MenuWired("mnuDataNFit"));
     EXPECT_TRUE(MainWindows::MenuWired("mnuviewresults"));
