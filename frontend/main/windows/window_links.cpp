@@ -16,6 +16,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 
 namespace MainWindows {
 
@@ -30,6 +31,9 @@ void InstallWindowLinks() {
     // Its reload reads the sample's PIGE results through the PIGE plot's reader.
     InstallPlotPIGELinks();
     hooks().plotPIGE = OpenPlotPIGE;
+    // The structure file editor: the key "Samp", the structure list's double click and the
+    // structure menu's "&New" and "&Edit Structure".
+    StructureWindows::InstallStructureLinks();
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.
