@@ -9,12 +9,11 @@
 #include <filesystem>
 
 #include "frontend/main/mod_text.hpp"
-#include "frontend/platform/system.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/structure/molecule_parser.hpp"
 #include "frontend/structure/structure_compare.hpp"
 #include "frontend/structure/structure_file.hpp"
-#include "frontend/structure/tests/parser_fixture.hpp"
+#include "frontend/structure/tests/editor_fixture.hpp"
 
 namespace {
 
@@ -26,31 +25,8 @@ struct VectorLines : Mod::StructureLineSource {
     std::string item(int i) const override { return items.at(static_cast<std::size_t>(i)); }
 };
 
-class StructureEditorLogic : public parser_test::ParserTest {
+class StructureEditorLogic : public editor_test::EditorTest {
   protected:
-    void SetUp() override {
-        ParserTest::SetUp();
-        Mod::FilePath = data;
-        platform::setCurrentDirectory(data);
-        Mod::QVRverNum = 9505;
-        Mod::NumSamples = 1;
-        Mod::Samples.assign(2, Mod::SampleRec{});
-        Mod::CurSample = 1;
-    }
-    void TearDown() override {
-        Mod::setStructureEditorLines(nullptr);
-        ParserTest::TearDown();
-    }
-    Mod::StructureRec readFile(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const auto& l : lines) text += l + "\n";
-        write("t.str", text);
-        std::string name = "t";
-        std::int16_t flag = 99;
-        Mod::QVRcontrol::ReadStructureFile(name, flag);
-        EXPECT_EQ(flag, 0);
-        return Mod::STRfile;
-    }
     Mod::MoleculeRec parse(const std::string& text) {
         std::string t = text;
         Mod::MoleculeRec m;

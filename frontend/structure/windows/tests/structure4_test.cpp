@@ -19,7 +19,7 @@
 #include "frontend/structure/densities.hpp"
 #include "frontend/structure/structure_editor.hpp"
 #include "frontend/structure/structure_file.hpp"
-#include "frontend/structure/tests/parser_fixture.hpp"
+#include "frontend/structure/tests/editor_fixture.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 
 namespace {
@@ -64,19 +64,12 @@ struct RecordingCompanion : Mod::CompanionWindowLink {
     void unload() override { ++unloads; }
 };
 
-class Structure4Test : public parser_test::ParserTest {
+class Structure4Test : public editor_test::EditorTest {
   protected:
     void SetUp() override {
-        ParserTest::SetUp();
+        EditorTest::SetUp();
         forms::testkit::ensureApplication();
         Mod::ResetIniSettings();
-        Mod::FilePath = data;
-        platform::setCurrentDirectory(data);
-        Mod::QVRverNum = 9505;
-        Mod::NumSamples = 1;
-        Mod::Samples.assign(2, Mod::SampleRec{});
-        Mod::Samples[1].StructFile = "t";
-        Mod::CurSample = 1;
         Mod::PRFfile.numLayers = 3;
         view.listAdd(Mod::ListId::List4, "t");
         Mod::structureEditorLinks() = {&rough, &selection, &leEditor};
@@ -86,17 +79,11 @@ class Structure4Test : public parser_test::ParserTest {
         Mod::structureEditorLinks() = {};
         Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ParserTest::TearDown();
+        EditorTest::TearDown();
     }
     // t.str (or the given lines) read by our reader, a profile that fits, and the editor.
     Structure4& open(const std::vector<std::string>& lines = kT, const std::string& prf = "") {
-        std::string text;
-        for (const auto& l : lines) text += l + "\n";
-        write("t.str", text);
-        std::string name = "t";
-        std::int16_t flag = 99;
-        Mod::QVRcontrol::ReadStructureFile(name, flag);
-        EXPECT_EQ(flag, 0);
+        readFile(lines);
         write("qvr.prf", prf.empty() ? fittingProfile() : prf);
         StructureWindows::ShowStructure4();
         EXPECT_TRUE(forms::isLoaded<Structure4>());
