@@ -138,10 +138,15 @@ void AssignStructure(StructureRec& dst, const StructureRec& src) {
         d.MRL.Mol.ReDim(0, s.MRL.nMol);
         d.MRL.LEindex.ReDim(0, s.MRL.nMol);
         for (int i = 0; i <= s.MRL.nMol; ++i) {
-            // Entry 0 holds no molecule, so its copy may fail without harm.
-            if (!AssignMol(d.MRL.Mol(i), s.MRL.Mol(i)) && i > 0)
+            // Entry 0 holds no molecule, so its copy may fail without harm; a structure of
+            // single elements may have no molecule list at all.
+            const bool has = s.MRL.Mol.dimensioned() && i >= s.MRL.Mol.LBound() &&
+                             i <= s.MRL.Mol.UBound();
+            if ((!has || !AssignMol(d.MRL.Mol(i), s.MRL.Mol(i))) && i > 0)
                 throw vb::RuntimeError(vb::errSubscript, "molecule not copied");
-            d.MRL.LEindex(i) = s.MRL.LEindex(i);
+            const bool indexed = s.MRL.LEindex.dimensioned() && i >= s.MRL.LEindex.LBound() &&
+                                 i <= s.MRL.LEindex.UBound();
+            d.MRL.LEindex(i) = indexed ? s.MRL.LEindex(i) : std::int16_t{0};
         }
         d.nLE = s.nLE;
         d.nElt = s.nElt;

@@ -14,6 +14,7 @@
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/events.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 
 namespace {
 
@@ -108,6 +109,9 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     Label14.MouseMove = [](int, int, float, float) { Mod::QVRcontrol::UpdateVersionLabel(); };
     UnloadForm[static_cast<int>(Mod::FormId::QVRordEditor)] = [] {
         if (forms::isLoaded<QVRordEditor>()) forms::Unload<QVRordEditor>();
+    };
+    UnloadForm[static_cast<int>(Mod::FormId::Structure4)] = [] {
+        if (forms::isLoaded<Structure4>()) forms::Unload<Structure4>();
     };
 
     previousView_ = Mod::setQVRcontrol(this);

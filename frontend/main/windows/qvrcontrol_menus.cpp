@@ -24,6 +24,7 @@
 #include "frontend/run/batch_comments.hpp"
 #include "frontend/run/console_text.hpp"
 #include "frontend/run/engine_run.hpp"
+#include "frontend/run/replace_file.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -31,6 +32,7 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/viewer.hpp"
+#include "frontend/structure/structure_file.hpp"
 
 namespace {
 
@@ -444,6 +446,43 @@ void mnuChangeCharge_Click() {
     markUnsavedAfter(hooks().charge);
 }
 
+// "&New": the default structure New.str (written when the data directory has none) read and
+// shown in the structure file editor.
+void mnuNewStruc_Click() {
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    if (w.List4.ListCount() > 0)
+        w.List4.setList(0, "New");
+    else
+        w.List4.AddItem("New");
+    if (!platform::fileExists(platform::joinPath(Mod::FilePath, "New.str")))
+        Mod::ReplaceFile(platform::joinPath(Mod::FilePath, "New.str"),
+                         std::vector<std::string>{"100", "1", "Si", "0 25000", "0 1"});
+    std::string name = "New";
+    std::int16_t error = 0;
+    Mod::QVRcontrol::ReadStructureFile(name, error);
+    markUnsavedAfter(hooks().structure4);
+}
+
+// The structure list's double click: the structure read again and the editor opened on it.
+void List4_DblClick(QVRcontrol& w) {
+    if (!hooks().structure4 || w.List4.ListCount() == 0) return;
+    const std::string name = w.List4.List(0);
+    const char* const title = "QVRcontrol: show structure file";
+    if (!Mod::FileExists(name + ".str", 0)) {
+        Mod::ShowWarning("Structure file " + name + " apparently does not exist", title);
+        return;
+    }
+    std::string read = name;
+    std::int16_t error = 0;
+    Mod::QVRcontrol::ReadStructureFile(read, error);
+    if (error != 0) {
+        Mod::ShowWarning("Structure file " + name + " has a problem", title);
+        return;
+    }
+    w.unloadForm(Mod::FormId::Structure4);
+    if (hooks().structure4) hooks().structure4();
+}
+
 }  // namespace
 
 void QVRcontrol::setMenuEnabled(Mod::MenuId id, bool on) {
@@ -548,7 +587,7 @@ void InstallMenus(QVRcontrol& w) {
     forms::Menu& setup = w.menu("mnuSetup", "Se&tup");
     forms::Menu& structure = setup.add("mnuStructure", "&Structure");
     addEntries(structure, {
-        {"mnuNewStruc", "&New", "", nullptr},
+        {"mnuNewStruc", "&New", "", mnuNewStruc_Click},
         {"mnuReplStruc", "Add/&Replace Structure", "F6",
          [] { markUnsavedAfter(hooks().structure1Open); }},
         {"mnuEditStructure", "&Edit Structure", "", [] { markUnsavedAfter(hooks().structure4); }},
@@ -673,6 +712,7 @@ void InstallMenus(QVRcontrol& w) {
         Mod::LinksWindowUpdate();
     };
     w.List5.MouseDown = [&w](int, int, float, float) { followIndex(w, w.List5); };
+    w.List4.DblClick = [&w] { List4_DblClick(w); };
     w.List4.MouseDown = [&w](int button, int, float, float) {
         if (button == 2 && w.List4.ListCount() > 0) Mod::OpenInNotepad(w.List4.List(0) + ".str");
     };

@@ -19,6 +19,7 @@
 #include "frontend/tools/windows/tools_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/tool_windows.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 
 namespace MainWindows {
 
@@ -45,6 +46,9 @@ void InstallWindowLinks() {
     // "BatEd", "Link", the copy commands of Tools and Batch, the title window and the
     // comment windows of Help and of the batch and sample labels.
     ToolWindows::Install();
+    // The structure file editor: the key "Samp", the structure list's double click and the
+    // structure menu's "&New" and "&Edit Structure".
+    StructureWindows::InstallStructureLinks();
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

@@ -227,6 +227,18 @@ TEST_F(StructureRecord, AssignStructureWaitsForTheReaderAndKeepsBaseName) {
     EXPECT_EQ(text(dst.TRL), text(src.TRL));
     EXPECT_TRUE(dialogs.boxes.empty());
 
+    // Single elements only: a list without molecules, as the reader leaves it, copies whole.
+    Mod::StructureRec elements;
+    elements.LEcount = 2;
+    elements.TRL = list({{"Si", false}, {"Au", false}});
+    elements.TRL.MRL = Mod::MoleculeRecList{};
+    Mod::StructureRec copy;
+    Mod::AssignStructure(copy, elements);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(copy.TRL.nLE, 2);
+    EXPECT_EQ(copy.TRL.LogElt(2).Formula, "Au");
+    EXPECT_EQ(copy.LEcount, 2);
+
     // A source whose molecule is missing: the box, and what was copied stays.
     src.TRL.MRL.Mol.ReDim(0, 0);
     Mod::StructureRec partial;

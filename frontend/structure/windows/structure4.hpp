@@ -1,0 +1,114 @@
+#pragma once
+// The structure file editor: one structure file as the list of its lines and, one logical
+// element (LE) at a time, in text boxes for the molecule, its ranges and density and its
+// special layer marks. It edits STRedit, a copy of STRfile, and keeps the structure as it
+// opened it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frontend/forms/control_array.hpp"
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/dialogs.hpp"
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/lists.hpp"
+#include "frontend/structure/structure_file.hpp"
+#include "frontend/structure/structure_record.hpp"
+
+namespace StructureWindows {
+
+// Shows the editor in its normal state with the focus; a closed editor loads on the
+// structure STRfile holds.
+void ShowStructure4();
+// The main window's structure entries and the editor's unloading by the batch procedures.
+void InstallStructureLinks();
+
+}  // namespace StructureWindows
+
+struct Structure4 : forms::Form, Mod::StructureLineSource {
+  private:
+    // The container the next element of a control array is made in.
+    forms::Container* nextParent_ = nullptr;
+
+  public:
+    forms::ListBox List1{*this, "List1"};
+    forms::Frame Frame2{*this, "Frame2"};
+    forms::Frame LogElt{*this, "LogElt"};
+    forms::Frame Frame3{LogElt, "Frame3"};
+    forms::Frame Frame1{LogElt, "Frame1"};
+    forms::Frame Density{LogElt, "Density"};
+    forms::Frame Frame4{LogElt, "Frame4"};
+    forms::ControlArray<forms::TextBox> Text1;
+    forms::ControlArray<forms::Label> Label2;
+    forms::CommandButton Command2{Frame2, "Command2"};
+    forms::TextBox Text3{*this, "Text3"};
+    forms::Label Label1{*this, "Label1"};
+    forms::ControlArray<forms::TextBox> Text2{Density, "Text2"};
+    forms::ControlArray<forms::Label> Label5{Density, "Label5"};
+    forms::CommandButton Command5{Density, "Command5"};
+    forms::ControlArray<forms::CheckBox> Check1{Frame4, "Check1"};
+    forms::ControlArray<forms::Label> Label3{Frame4, "Label3"};
+    forms::Label Label4{Frame4, "Label4"};
+    forms::TextBox Text6{Frame4, "Text6"};
+    forms::Label Label6{*this, "Label6"};
+    forms::ControlArray<forms::Label> Label7{*this, "Label7"};
+    forms::ControlArray<forms::CommandButton> Command1{*this, "Command1"};
+    forms::ControlArray<forms::CommandButton> Command3{*this, "Command3"};
+    forms::ControlArray<forms::CommandButton> Command4{*this, "Command4"};
+    forms::CommandButton Command6{*this, "Command6"};
+    forms::CommonDialog CommonDialog1{*this, "CommonDialog1"};
+
+    std::int16_t LElt = 1;  // the LE shown, from 1
+    Mod::StructureRec STRkeep;
+    std::array<std::string, 2> InclShapeNames{"SphIncl", "CylIncl"};
+    std::string ShownMolText;
+    bool PRFfollows = true;
+    bool DecimalTyping = false;
+
+    Structure4();
+    ~Structure4() override;
+
+    void Form_Load();
+    // False after success, True after an unexpected error.
+    bool ReDrawStructure4();
+    void DisplayLE(std::int16_t& n);
+    void DisplayLE(int n) {
+        std::int16_t k = static_cast<std::int16_t>(n);
+        DisplayLE(k);
+    }
+    void MarkStr4Unsaved(bool saved);
+    void Form_Resize();
+    void Form_Unload(int& cancel);
+
+    void Text1_Change(int index);
+    void Text1_KeyDown(int index, int& keyCode, int shift);
+    void Text2_Change(int index);
+    void Text2_KeyPress(int index, int& keyAscii);
+    void Text3_Change();
+    void Text3_KeyPress(int& keyAscii);
+    void Text6_KeyPress(int& keyAscii);
+    void Label4_Click();
+    void Label6_Click();
+    void Label7_Click(int index);
+    void List1_Click();
+
+    // The list as the structure reader takes it.
+    int count() const override { return List1.ListCount(); }
+    std::string item(int index) const override { return List1.List(index); }
+
+    // Whether the molecule text shown states its density (the density button's question).
+    bool IsDensityExplicit(Mod::SMolRec& smol, std::int32_t& code, bool showWarnings);
+
+  private:
+    void layOut();
+    void loadFileLines();
+    // What an accepted key and a taken molecule update.
+    void moleculeKeyUpdates();
+    void applyMolecule();
+    void takeRange(int i);
+    void setNormaliseLabel();
+    void windowColours();
+    Mod::LogEltRec* shownLE();
+    Mod::StructureLineSource* previousLines_ = nullptr;
+};
