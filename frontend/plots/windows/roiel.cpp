@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/plots/windows/roi_window_parts.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -29,24 +30,15 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
     Move(0, 0, 12400, 2660);
 
     // "R" sits in the row of the other buttons: at the top left it would cover the "On" header.
-    const struct {
-        const char* caption;
-        float left, top, width;
-        const char* tip;
-    } buttons[5] = {{"R", 1980, 1920, 255, "Refresh all RoIs"},
-                    {"C", 600, 1920, 255, "Clear all RoIs"},
-                    {"I", 960, 1920, 255, "Invert all RoIs"},
-                    {"RS", 0, 1920, 495, "Reset all RoIs"},
-                    {"Help", 1320, 1920, 600,
-                     "This plot is a little complicated: click for a definition of what we are doing"}};
-    for (int i = 0; i < 5; ++i) {
-        forms::CommandButton& b = Command1.add(i);
-        b.Move(buttons[i].left, buttons[i].top, buttons[i].width, 255);
-        b.setCaption(buttons[i].caption);
-        b.setToolTipText(buttons[i].tip);
-        b.setFontBold(true);
-        b.Click = [this, i] { Command1_Click(i); };
-    }
+    roiwindow::AddButtons(
+        Command1,
+        {{"R", 1980, 1920, 255, "Refresh all RoIs"},
+         {"C", 600, 1920, 255, "Clear all RoIs"},
+         {"I", 960, 1920, 255, "Invert all RoIs"},
+         {"RS", 0, 1920, 495, "Reset all RoIs"},
+         {"Help", 1320, 1920, 600,
+          "This plot is a little complicated: click for a definition of what we are doing"}},
+        [this](int i) { Command1_Click(i); });
     const char* heads[4] = {"On", "ROI", "First", "Last"};
     const float headLeft[4] = {30, 360, 720, 1545};
     const float headWidth[4] = {300, 330, 810, 810};
@@ -73,46 +65,26 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
         number.Move(360, top, 330, 285);
         number.setCaption("  " + std::to_string(r));
         number.setToolTipText("Region of interest number column");
-        for (int s = 0; s < 2; ++s) {
-            forms::TextBox& box = Text4.add(2 * r + s);
-            box.Move(s ? 1545 : 720, top, 810, 285);
-            box.setText("0");
-            box.setToolTipText(kBoundTip);
-        }
+        for (int s = 0; s < 2; ++s) roiwindow::BoundBox(Text4.add(2 * r + s), s ? 1545 : 720, top, 810, kBoundTip);
         for (int c = 0; c < 12; ++c) {
-            forms::Label& cell = Label5.add(12 * r + c);
-            cell.Move(kColumnLeft + kColumnStep * static_cast<float>(c), top, 810, 285);
-            cell.setBorderStyle(1);
-            cell.setFontSize(7.5f);
-            cell.setBackColor(forms::vbWhite);
-            cell.setToolTipText("RoI integral (first to last inclusive)  in profile,  thin film units");
+            roiwindow::ValueCell(Label5.add(12 * r + c), kColumnLeft + kColumnStep * static_cast<float>(c), top,
+                                 810, "RoI integral (first to last inclusive)  in profile,  thin film units");
         }
         Check1.add(r).setVisible(false);
     }
-    HScroll1.Move(2370, 1900, 9855, 135);
-    HScroll1.setMin(0);
-    HScroll1.setMax(29);
+    roiwindow::ColumnScroll(HScroll1, 2370, 1900, 9855, 29);
+    roiwindow::EditAndWindowMenus(*this, [this] { mnuCopy_Click(); });
 
-    menu("mnuEdit", "&Edit").add("mnuCopy", "&Copy", "Ctrl+C").Click = [this] { mnuCopy_Click(); };
-    menu("mnuWindow", "&Window").setWindowList(true);
-
-    Check3.onLoad([this](forms::CheckBox& b) {
-        b.Click = [this, &b] {
-            if (!b.Enabled()) return;
-            Mod::ElRoIOn(b.Index()) = static_cast<std::int16_t>(b.Value() ? -1 : 0);
-            Text4Change(2 * b.Index());
-        };
-    });
-    Check1.onLoad([this](forms::CheckBox& b) { b.Click = [this, &b] { Text4Change(2 * b.Index()); }; });
-    Text4.onLoad([this](forms::TextBox& t) {
-        t.KeyDown = [this, &t](int& key, int) {
-            if (key == 13) Text4Change(t.Index());
-        };
-        t.DblClick = [this, &t] {
-            Mod::ElRoINextBound = static_cast<std::int16_t>(t.Index() == 0 ? 12 : t.Index());
-            paintNextBound(t.Index());
-        };
-    });
+    roiwindow::WireRows(Check3, Check1, Text4,
+                        {[this](int r, bool ticked) {
+                             Mod::ElRoIOn(r) = static_cast<std::int16_t>(ticked ? -1 : 0);
+                             Text4Change(2 * r);
+                         },
+                         [this](int r) { Text4Change(2 * r); }, [this](int box) { Text4Change(box); },
+                         [this](int box) {
+                             Mod::ElRoINextBound = static_cast<std::int16_t>(box == 0 ? 12 : box);
+                             paintNextBound(box);
+                         }});
     HScroll1.Change = [this] {
         Mod::ElRoIFirstFile = static_cast<std::int16_t>(HScroll1.Value());
         for (int r = 0; r < 6; ++r) Text4Change(2 * r);
@@ -135,7 +107,7 @@ void ROIel::Form_Load() {
 }
 
 void ROIel::paintNextBound(int box) {
-    for (int k = 0; k < 12; ++k) Text4(k).setBackColor(k == box ? forms::vbYellow : forms::vbWhite);
+    roiwindow::PaintNextBound(Text4, box);
 }
 
 void ROIel::Text4Change(int index) {
@@ -153,10 +125,10 @@ void ROIel::Command1_Click(int index) {
             }
             break;
         case 1:
-            for (int r = 0; r < 6; ++r) Check3(r).setValue(0);
+            roiwindow::ClearTicks(Check3);
             break;
         case 2:
-            for (int r = 0; r < 6; ++r) Check3(r).setValue(Check3(r).Value() ? 0 : 1);
+            roiwindow::InvertTicks(Check3);
             break;
         case 3:
             for (int k = 1; k <= 12; ++k) Mod::ElRoIDepths(k) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/plots/windows/roi_window_parts.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
@@ -24,22 +25,12 @@ StructRoIWindow::StructRoIWindow(const char* name, Mod::StructRoISide side, cons
     Move(0, 0, 7500, 2650);
 
     // "R" sits in the row of the other buttons: at the top left it would cover the "On" header.
-    const struct {
-        const char* caption;
-        float left, top, width;
-        const char* tip;
-    } buttons[4] = {{"R", 1320, 1920, 255, "Refresh all RoIs"},
-                    {"C", 600, 1920, 255, "Clear all RoIs"},
-                    {"I", 960, 1920, 255, "Invert all RoIs"},
-                    {"RS", 0, 1920, 495, "Reset all RoIs"}};
-    for (int i = 0; i < 4; ++i) {
-        forms::CommandButton& b = Command1.add(i);
-        b.Move(buttons[i].left, buttons[i].top, buttons[i].width, 255);
-        b.setCaption(buttons[i].caption);
-        b.setToolTipText(buttons[i].tip);
-        b.setFontBold(true);
-        b.Click = [this, i] { Command1_Click(i); };
-    }
+    roiwindow::AddButtons(Command1,
+                          {{"R", 1320, 1920, 255, "Refresh all RoIs"},
+                           {"C", 600, 1920, 255, "Clear all RoIs"},
+                           {"I", 960, 1920, 255, "Invert all RoIs"},
+                           {"RS", 0, 1920, 495, "Reset all RoIs"}},
+                          [this](int i) { Command1_Click(i); });
     const char* heads[4] = {"On", "ROI", "First", "Last"};
     const float headLeft[4] = {30, 360, 720, 1605};
     const float headWidth[4] = {300, 330, 870, 870};
@@ -66,46 +57,29 @@ StructRoIWindow::StructRoIWindow(const char* name, Mod::StructRoISide side, cons
         number.Move(360, 270 + 270 * r, 390, 285);
         number.setCaption("  " + std::to_string(r));
         number.setToolTipText("Region of interest number column");
-        for (int s = 0; s < 2; ++s) {
-            forms::TextBox& box = Text4.add(2 * r + s);
-            box.Move(s ? 1605 : 720, 270 + 270 * r, 900, 285);
-            box.setText("0");
-            box.setToolTipText(kBoundTip);
-        }
+        for (int s = 0; s < 2; ++s)
+            roiwindow::BoundBox(Text4.add(2 * r + s), s ? 1605 : 720, 270 + 270 * static_cast<float>(r), 900, kBoundTip);
         for (int k = 0; k < 6; ++k) {
-            forms::Label& cell = Label5.add(6 * r + k);
-            cell.Move(2490 + 810 * k, 270 + 270 * r, 825, 285);
-            cell.setBorderStyle(1);
-            cell.setFontSize(7.5f);
-            cell.setBackColor(forms::vbWhite);
-            cell.setToolTipText("RoI integral (first to last inclusive)  in profile,  thin film units");
+            roiwindow::ValueCell(Label5.add(6 * r + k), 2490 + 810 * static_cast<float>(k),
+                                 270 + 270 * static_cast<float>(r), 825,
+                                 "RoI integral (first to last inclusive)  in profile,  thin film units");
         }
         Check1.add(r).setVisible(false);
     }
-    HScroll1.Move(2430, 1920, 4935, 135);
-    HScroll1.setMin(0);
-    HScroll1.setMax(15);
+    roiwindow::ColumnScroll(HScroll1, 2430, 1920, 4935, 15);
+    roiwindow::EditAndWindowMenus(*this, [this] { mnuCopy_Click(); });
 
-    menu("mnuEdit", "&Edit").add("mnuCopy", "&Copy", "Ctrl+C").Click = [this] { mnuCopy_Click(); };
-    menu("mnuWindow", "&Window").setWindowList(true);
-
-    Check3.onLoad([this](forms::CheckBox& b) {
-        b.Click = [this, &b] {
-            if (!b.Enabled()) return;
-            Mod::structRoIStore(side_).On(b.Index()) = static_cast<std::int16_t>(b.Value() ? -1 : 0);
-            Text4Change(2 * b.Index(), true);
-        };
-    });
-    Check1.onLoad([this](forms::CheckBox& b) { b.Click = [this, &b] { Text4Change(2 * b.Index(), false); }; });
-    Text4.onLoad([this](forms::TextBox& t) {
-        t.KeyDown = [this, &t](int& key, int) {
-            if (key == 13) Text4Change(t.Index(), false);
-        };
-        t.DblClick = [this, &t] {
-            Mod::structRoIStore(side_).NextBound = static_cast<std::int16_t>(t.Index() + 1);
-            paintNextBound(t.Index());
-        };
-    });
+    roiwindow::WireRows(Check3, Check1, Text4,
+                        {[this](int r, bool ticked) {
+                             Mod::structRoIStore(side_).On(r) = static_cast<std::int16_t>(ticked ? -1 : 0);
+                             Text4Change(2 * r, true);
+                         },
+                         [this](int r) { Text4Change(2 * r, false); },
+                         [this](int box) { Text4Change(box, false); },
+                         [this](int box) {
+                             Mod::structRoIStore(side_).NextBound = static_cast<std::int16_t>(box + 1);
+                             paintNextBound(box);
+                         }});
     HScroll1.Change = [this] {
         Mod::structRoIStore(side_).FirstCol = static_cast<std::int16_t>(HScroll1.Value());
         for (int r = 0; r < 6; ++r) Text4Change(2 * r, false);
@@ -148,7 +122,7 @@ void StructRoIWindow::Form_Load() {
 }
 
 void StructRoIWindow::paintNextBound(int box) {
-    for (int k = 0; k < 12; ++k) Text4(k).setBackColor(k == box ? forms::vbYellow : forms::vbWhite);
+    roiwindow::PaintNextBound(Text4, box);
 }
 
 void StructRoIWindow::Text4Change(int box, bool noReorder) {
@@ -174,10 +148,10 @@ void StructRoIWindow::Command1_Click(int index) {
             }
             break;
         case 1:
-            for (int r = 0; r < 6; ++r) Check3(r).setValue(0);
+            roiwindow::ClearTicks(Check3);
             break;
         case 2:
-            for (int r = 0; r < 6; ++r) Check3(r).setValue(Check3(r).Value() ? 0 : 1);
+            roiwindow::InvertTicks(Check3);
             break;
         case 3: {
             Mod::StructRoIStore store = Mod::structRoIStore(side_);
