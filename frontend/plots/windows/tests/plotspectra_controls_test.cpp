@@ -446,11 +446,12 @@ TEST_F(SpectraControls, RefreshFromTheMainWindowAndMenus) {
     RefreshResultWindows();
     EXPECT_TRUE(forms::isLoaded<ROIs>());  // the RoI boxes were recomputed
     EXPECT_TRUE(w.Visible());
-    for (const char* m : {"mnuSave", "mnuprint"})
-        EXPECT_FALSE(w.findMenu("mnuFile")->find(m)->Enabled()) << m;
-    // The open-spectrum dialog has landed; its entry and the close entry beside it work.
-    for (const char* m : {"mnuOpenFile", "mnuCloseFile"})
+    EXPECT_FALSE(w.findMenu("mnuFile")->find("mnuprint")->Enabled());
+    // The open-spectrum and save dialogs have landed; their entries and the close entry work.
+    for (const char* m : {"mnuOpenFile", "mnuCloseFile", "mnuSave"})
         EXPECT_TRUE(w.findMenu("mnuFile")->find(m)->Enabled()) << m;
+    EXPECT_TRUE(w.findMenu("mnuOptions")->find("mnuplot")->Enabled());
+    EXPECT_TRUE(w.Label11(1).Enabled());
     EXPECT_EQ(w.findMenu("mnuFile")->find("mnuSaveIni")->Shortcut(), "Ctrl+W");
     w.findMenu("mnuTools")->find("mnuROIs")->choose();
     EXPECT_TRUE(forms::the<ROIs>().Visible());
