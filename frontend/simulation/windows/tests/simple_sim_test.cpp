@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/geometry/geometry_editor.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/runtime/events.hpp"
 #include "frontend/simulation/windows/tests/simple_sim_fixture.hpp"
 
 namespace {
@@ -80,19 +83,21 @@ TEST_F(SimpleSimTest, AMissingStructureIsWrittenFromTheRecord) {
 }
 
 TEST_F(SimpleSimTest, WithoutAStructureNameCancelClosesAndYesWritesTheDefault) {
+    // No structure in the record, and the sample is not shown again (which would read its own).
+    Mod::NumSamples = 0;
     Mod::STRfile.FileName.clear();
-    Mod::Samples[1].StructFile.clear();
-    // The sample display would read the sample's structure again.
-    Mod::SimpleSimExit = nullptr;
-    user.boxes.answerBox(vb::vbCancel, "No structure file is currently selected.");
-    auto noStructure = [this] {
-        Mod::STRfile.FileName.clear();
-    };
-    Mod::OrdFollowSample = nullptr;
-    noStructure();
-    // The opening shows the sample again, which reads its structure: none is named.
+    user.boxes.answerBox(vb::vbCancel,
+                         "No structure file is currently selected.  Do you want me to create one?");
     EXPECT_FALSE(open());
     EXPECT_FALSE(exists("null.str"));
+
+    Mod::STRfile.FileName.clear();
+    user.boxes.answerBox(vb::vbYes, "No structure file is currently selected.");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(read("null.str"), "100\n1\nSi\n0 25000\n0 1\n");
+    EXPECT_EQ(Mod::STRfile.LEcount, 1);
+    EXPECT_EQ(window().Combo2->ListCount(), 1);
+    EXPECT_EQ(Simulation::simpleSim().StructFileInUse, Mod::STRfile.FileName);
 }
 
 TEST_F(SimpleSimTest, WithoutQvrPrfNoWarnsAndYesWritesTheDefault) {
@@ -239,6 +244,169 @@ TEST_F(SimpleSimTest, ReadingAProfileTakesTheProfileExtension) {
     user.boxes.answerBox(vb::vbOK, "y.prf");
     EXPECT_FALSE(window().readPRF("y", Mod::PRFfile, "prf"));
     EXPECT_EQ(Mod::PRFfile.numLayers, 1);
+}
+
+TEST_F(SimpleSimTest, AGeometryIsCreatedFoundAndAssociated) {
+    // No geometry named: "null" is made for RBS.
+    Mod::Geometry.FileName.clear();
+    Mod::NumSamples = 0;  // the sample is not shown again
+    Mod::Samples[1].NumSpectra = 0;
+    Mod::Samples[1].Spectra.clear();
+    // The structure's reading reads the geometries of the main window's list.
+    view.list(Mod::ListId::List2).items.clear();
+    // The geometry editor writes it.
+    GeometryWindows::Install();
+    user.boxes.answerBox(vb::vbYes, "The geometry is not specified. Do you want me to create it?");
+    user.boxes.answerBox(vb::vbNo, "null.geo is not associated. Shall I do this for you?");
+    const bool opened = open();
+    Mod::setGeoEditor(nullptr);
+    ASSERT_TRUE(opened) << user.boxes.boxes.back().prompt;
+    EXPECT_TRUE(exists("null.geo"));
+    EXPECT_EQ(Mod::Geometry.FileName, "null.geo");
+    // An RBS geometry, as the engine reads it: the data format on its first line.
+    EXPECT_EQ(read("null.geo").substr(0, 3), " 0\n");
+}
+
+TEST_F(SimpleSimTest, AMissingGeometryWaitsForTheGeometryDialogWithTheTimerRunning) {
+    // The geometry record names a file gone since; the sample is not shown again.
+    fs::remove(fs::path(data) / "abc170.geo");
+    Mod::NumSamples = 0;
+    view.list(Mod::ListId::List2).items.clear();
+    int shown = 0, ticks = 0, waiting = 0;
+    bool stillOpening = false;
+    GeometryWindows::companions().showGeomFiles = [&] {
+        ++shown;
+        Mod::WindowRect(Mod::Win::DLG_GeomFiles).Open = true;
+    };
+    // The console's tick while the opening waits; the user closes the dialog on the third.
+    auto previous = vb::setDoEventsHook([&] {
+        if (Mod::WindowRect(Mod::Win::SimpleSim).Open && Mod::SimpleSimCheckQVRstate) {
+            std::int16_t engines = 0;
+            Mod::SimpleSimCheckQVRstate(engines);
+            ++ticks;
+            if (Mod::WindowRect(Mod::Win::DLG_GeomFiles).Open) ++waiting;
+        }
+        if (waiting == 3 && Mod::WindowRect(Mod::Win::DLG_GeomFiles).Open) {
+            stillOpening = Simulation::simpleSim().Initialising;
+            Mod::WindowRect(Mod::Win::DLG_GeomFiles).Open = false;
+        }
+    });
+    user.boxes.answerBox(vb::vbOK, "abc170.geo");
+    user.boxes.answerBox(vb::vbYes,
+                         "abc170.geo apparently does not exist. Do you want to look for one?");
+    const bool opened = open();
+    vb::setDoEventsHook(previous);
+    GeometryWindows::companions().showGeomFiles = nullptr;
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(waiting, 3);
+    EXPECT_TRUE(stillOpening) << "the opening waited while the dialog was open";
+    EXPECT_FALSE(Simulation::simpleSim().Initialising);
+    EXPECT_FALSE(Mod::WindowRect(Mod::Win::DLG_GeomFiles).Open);
+}
+
+TEST_F(SimpleSimTest, AGeometryWithoutAssociationGetsTheFirstDataFile) {
+    // The main window's lists as the sample display leaves them, without the association.
+    auto& view = this->view;
+    Mod::SimpleSimExit = nullptr;
+    Mod::OrdFollowSample = nullptr;
+    const auto noAssociation = [&] {
+        view.list(Mod::ListId::List3).items.clear();
+        view.list(Mod::ListId::List3).index = -1;
+    };
+    noAssociation();
+    view.list(Mod::ListId::List2).index = 0;
+    Mod::Samples[1].NumSpectra = 0;
+    Mod::NumSamples = 0;  // the sample is not shown again
+    user.boxes.answerBox(vb::vbYes, "abc170.geo is not associated. Shall I do this for you?");
+    ASSERT_TRUE(open());
+    ASSERT_EQ(view.listCount(Mod::ListId::List3), 1);
+    EXPECT_EQ(view.listItem(Mod::ListId::List3, 0), "abc.dat ==> abc170");
+    EXPECT_EQ(view.listIndex(Mod::ListId::List3), 0);
+    forms::Forms::reset();
+
+    // Without data files nothing is associated, and the opening goes on.
+    noAssociation();
+    view.list(Mod::ListId::List1).items.clear();
+    user.boxes.answerBox(vb::vbYes, "abc170.geo is not associated.");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(view.listCount(Mod::ListId::List3), 0);
+}
+
+TEST_F(SimpleSimTest, ChargeLinksOfTheSampleAreTakenWhenTheWindowOpens) {
+    Mod::Samples[1].Spectra.resize(3);
+    Mod::Samples[1].Spectra[0].LinkChar = "(";
+    Mod::Samples[1].Spectra[1].LinkChar = "{";
+    Mod::Samples[1].Spectra[2].LinkChar = "<";
+    Mod::Samples[1].NumSpectra = 3;
+    Mod::NumSamples = 0;  // keeps these records from being read again
+    ASSERT_TRUE(open());
+    EXPECT_EQ(Simulation::simpleSim().ChargeLinkFactor, (std::vector<float>{1, 0, 1, 0}));
+}
+
+TEST_F(SimpleSimTest, ACommitWritesOnlyWhenNothingIsPending) {
+    ASSERT_TRUE(open());
+    SimpleSim& w = window();
+    const std::string before = read("qvr.prf");
+    Simulation::simpleSimProfile().LayerValues(1, 0) = 15;
+    parts.pending = true;
+    parts.calls.clear();
+    w.CommitProfile();
+    EXPECT_EQ(read("qvr.prf"), before);
+    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(parts.count("SyncPRFfile"), 1) << "the window is refreshed all the same";
+    EXPECT_EQ(parts.count("FillLEList"), 1);
+
+    parts.pending = false;
+    w.CommitProfile();
+    // Mode 0: qvr.prf with the edited thickness, the flag files beside it.
+    EXPECT_EQ(read("qvr.prf"), " 2 \n15 1 0 \n10000 0 1 \n \n");
+    EXPECT_EQ(state(), -2);
+    EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is commanded to run");
+    EXPECT_EQ(w.Frame3.ToolTipText(), Simulation::Frame3TTT(-2));
+    // The lists are refilled and the layer kept.
+    w.Combo1->setListIndex(1);
+    w.RefreshWindow();
+    EXPECT_EQ(w.Combo1->ListIndex(), 1);
+    Simulation::simpleSimProfile().curLayer = 9;
+    w.RefreshWindow();
+    EXPECT_EQ(w.Combo1->ListIndex(), 1) << "a layer beyond the list selects the last";
+
+    // "Accept" enters the pending edits, which commit.
+    parts.calls.clear();
+    user.click(w.Command4(3));
+    EXPECT_EQ(parts.count("EnterPendingEdits"), 1);
+}
+
+TEST_F(SimpleSimTest, TheFrameButtonsShowOneFrameBelowTheControls) {
+    ASSERT_TRUE(open());
+    SimpleSim& w = window();
+    struct Step {
+        int button;
+        const char* files;
+        const char* geometries;
+        bool filesShown, geometriesShown;
+        float height;  // beyond the 5070 twips of the controls
+    };
+    const float files = w.Frame2.Height(), geometries = w.Frame4.Height();
+    const Step steps[] = {
+        {1, "Hide File Tools", "Show Geometries", true, false, files},
+        {1, "Show File Tools", "Show Geometries", true, false, 0},
+        {2, "Show File Tools", "Hide Geometries", false, true, geometries},
+        {1, "Hide File Tools", "Show Geometries", true, false, files},
+        {2, "Show File Tools", "Hide Geometries", false, true, geometries},
+        {2, "Show File Tools", "Show Geometries", false, true, 0},
+    };
+    for (const Step& s : steps) {
+        user.click(w.Command4(s.button));
+        EXPECT_EQ(w.Command4(1).Caption(), s.files) << s.button;
+        EXPECT_EQ(w.Command4(2).Caption(), s.geometries);
+        EXPECT_EQ(w.Frame2.Visible(), s.filesShown);
+        EXPECT_EQ(w.Frame4.Visible(), s.geometriesShown);
+        EXPECT_EQ(w.Height(), 5070 + s.height);
+    }
+    EXPECT_EQ(w.Frame2.Top(), 4560);
+    EXPECT_EQ(w.Frame4.Top(), 4560);
 }
 
 }  // namespace
