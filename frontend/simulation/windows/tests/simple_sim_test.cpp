@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/window_links.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/platform/process.hpp"
+#include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/simulation/windows/tests/simple_sim_fixture.hpp"
 
@@ -30,7 +38,6 @@ TEST_F(SimpleSimTest, ACompleteOpeningPreparesTheFilesTheEngineSimulatesFrom) {
     EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is not running");
     EXPECT_EQ(w.Frame2.Caption(), "Files : current sample is #1; current STR file is abc.str");
     EXPECT_FALSE(w.Command9.Visible());
-    shot(w, "simplesim.png");
 }
 
 TEST_F(SimpleSimTest, DecliningToStopTheRunningEngineClosesTheWindow) {
@@ -407,6 +414,289 @@ TEST_F(SimpleSimTest, TheFrameButtonsShowOneFrameBelowTheControls) {
     }
     EXPECT_EQ(w.Frame2.Top(), 4560);
     EXPECT_EQ(w.Frame4.Top(), 4560);
+}
+
+class SimpleSimEngineTest : public SimpleSimTest {
+  protected:
+    // The window open on the sample, with a stand-in engine that runs until it is stopped.
+    SimpleSim& openWithStandIn() {
+        writeStandIn({{}, false, false, true});
+        EXPECT_TRUE(open());
+        return window();
+    }
+    // The engine started from the window.
+    void simulate() {
+        SimpleSim& w = window();
+        user.click(w.Command3(0));
+        ASSERT_EQ(running(), 1) << read("QVRDOS.out");
+    }
+};
+
+TEST_F(SimpleSimEngineTest, SimulateStartsTheEngineOnTheSampleAlone) {
+    SimpleSim& w = openWithStandIn();
+    write("qvr.ord", "0\n");
+    Mod::WarningsShown = false;
+    parts.calls.clear();
+    simulate();
+    EXPECT_EQ(parts.calls.front(), "EnterPendingEdits");
+    EXPECT_EQ(read("talk.w"), "r\n");
+    EXPECT_EQ(read("qvr.ord").substr(0, 1), "1");
+    ASSERT_TRUE(forms::isLoaded<QVRDOS>());
+    EXPECT_TRUE(forms::the<QVRDOS>().Timer1.Enabled());
+    EXPECT_EQ(forms::the<QVRDOS>().Timer1.Interval(), 500);
+    EXPECT_EQ(state(), -1);
+    EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is commanded to initialise");
+    EXPECT_EQ(fitShows, 1);
+    EXPECT_EQ(structureShows, 1);
+    EXPECT_FALSE(Mod::WarningsShown) << "the setting is restored";
+    // The engine ran in the data directory with the batch of qvr.bat.
+    ASSERT_TRUE(eventually([&] { return read("QVRDOS.out").find("args=abc") != std::string::npos; }))
+        << read("QVRDOS.out");
+    EXPECT_NE(read("QVRDOS.out").find("cwd=" + data), std::string::npos);
+}
+
+TEST_F(SimpleSimEngineTest, SimulateWhileTheEngineRunsFollowsTheHandShakeFile) {
+    SimpleSim& w = openWithStandIn();
+    simulate();
+    // Waiting in repeat mode: the working profile, with the editors' values, is written.
+    Simulation::simpleSimProfile().LayerValues(1, 0) = 42;
+    state() = 3;
+    user.click(w.Command3(0));
+    EXPECT_EQ(read("qvr.prf").substr(0, 7), " 2 \n42 ");
+    EXPECT_EQ(state(), -2);
+    // Told to terminate: nothing but the caption.
+    write("talk.w", "t\n");
+    state() = 3;
+    const std::string profile = read("qvr.prf");
+    Simulation::simpleSimProfile().LayerValues(1, 0) = 43;
+    user.click(w.Command3(0));
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(read("qvr.prf"), profile);
+    EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is waiting");
+    // No hand-shake file: the engine is not one this window talks to.
+    fs::remove(fs::path(data) / "talk.w");
+    user.boxes.answerBox(vb::vbNo, "qvr.exe is running. Do you want to terminate this process?");
+    user.click(w.Command3(0));
+    EXPECT_EQ(user.boxes.boxes.back().title, "Talvo") << "the program's own title";
+    EXPECT_EQ(running(), 1);
+    EXPECT_EQ(state(), 0);
+    user.boxes.answerBox(vb::vbYes, "qvr.exe is running. Do you want to terminate this process?");
+    user.click(w.Command3(0));
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(state(), 0);
+}
+
+TEST_F(SimpleSimEngineTest, StopTellsAWorkingEngineAndEndsAnIdleOne) {
+    SimpleSim& w = openWithStandIn();
+    const std::int16_t told[] = {2, 3, -1, -2};
+    for (std::int16_t s : told) {
+        simulate();
+        state() = s;
+        user.click(w.Command3(1));
+        EXPECT_EQ(read("talk.w"), "t\n") << s;
+        EXPECT_EQ(running(), 1) << s << ": the engine ends on its own";
+        EXPECT_EQ(state(), 4);
+        Mod::StopAllEngineProcesses();
+        std::int16_t engines = -1;
+        w.CheckQVRstate(engines);
+        EXPECT_EQ(engines, 0);
+        EXPECT_EQ(state(), 0) << s;
+    }
+    const std::int16_t ended[] = {0, 1, 4};
+    for (std::int16_t s : ended) {
+        simulate();
+        state() = s;
+        user.click(w.Command3(1));
+        EXPECT_EQ(running(), 0) << s;
+        EXPECT_EQ(read("talk.w"), "t\n");
+        EXPECT_EQ(state(), 4);
+        EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is terminated");
+    }
+}
+
+TEST_F(SimpleSimEngineTest, OnlyTheEngineThisFrontEndStartedIsStopped) {
+    const std::string program = writeStandIn({{}, false, false, true});
+    ASSERT_TRUE(open());
+    platform::ProcessSpec spec;
+    spec.argv = {program};
+    spec.workDir = data;
+    auto other = platform::Process::start(spec);
+    ASSERT_TRUE(other);
+    state() = 0;
+    user.click(window().Command3(1));
+    EXPECT_TRUE(alive(other->pid())) << "a run started elsewhere is left alone";
+    EXPECT_EQ(state(), 4);
+    other->stop(1000);
+}
+
+TEST_F(SimpleSimEngineTest, TheStateCheckWatchesTheReportWhileTheEngineRuns) {
+    SimpleSim& w = openWithStandIn();
+    simulate();
+    const std::string report = data + "/abc01.res";
+    std::int64_t stamp = Simulation::simpleSim().TimeThen;
+    std::int16_t engines = 0;
+    // Unchanged report: the command counts as obeyed.
+    EXPECT_FALSE(w.CheckQVRstate(engines));
+    EXPECT_EQ(engines, 1);
+    EXPECT_EQ(state(), 1);
+    state() = -2;
+    EXPECT_FALSE(w.CheckQVRstate(engines));
+    EXPECT_EQ(state(), 2);
+    // A rewritten report, twice within one second: each is a finished simulation; only the
+    // plot windows that are open are refreshed.
+    Mod::WindowRect(Mod::Win::plotfit).Open = true;
+    for (int k = 1; k <= 2; ++k) {
+        stamp += 1000;
+        ASSERT_TRUE(platform::setFileTime(report, stamp));
+        EXPECT_TRUE(w.CheckQVRstate(engines)) << k;
+        EXPECT_EQ(state(), 3);
+        EXPECT_EQ(fitRefreshes, k);
+        EXPECT_EQ(structureRefreshes, 0);
+        EXPECT_EQ(Simulation::simpleSim().TimeThen, stamp);
+    }
+    Mod::WindowRect(Mod::Win::plotstructure).Open = true;
+    stamp += 1;
+    ASSERT_TRUE(platform::setFileTime(report, stamp));
+    EXPECT_TRUE(w.CheckQVRstate(engines));
+    EXPECT_EQ(fitRefreshes, 3);
+    EXPECT_EQ(structureRefreshes, 1);
+    EXPECT_FALSE(w.CheckQVRstate(engines)) << "seen once";
+    EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is waiting");
+    // The engine gone while simulating.
+    state() = 2;
+    Mod::StopAllEngineProcesses();
+    EXPECT_FALSE(w.CheckQVRstate(engines));
+    EXPECT_EQ(state(), -3);
+    EXPECT_EQ(w.Frame3.ToolTipText(), "QVR has found some problem and has exited prematurely");
+    Mod::WindowRect(Mod::Win::plotfit).Open = false;
+    Mod::WindowRect(Mod::Win::plotstructure).Open = false;
+}
+
+TEST_F(SimpleSimEngineTest, ExitStopsTheEngineAndTheCloseBoxLeavesItRunning) {
+    SimpleSim& w = openWithStandIn();
+    simulate();
+    ASSERT_TRUE(w.closeBox());
+    EXPECT_FALSE(forms::isLoaded<SimpleSim>());
+    EXPECT_EQ(running(), 1);
+    EXPECT_FALSE(Mod::WindowRect(Mod::Win::SimpleSim).Open);
+    // qvr.bat is back in the set-up's mode.
+    Mod::RunSettings back;
+    std::int16_t flag = 0;
+    ASSERT_TRUE(Mod::ReadBAT(back, flag));
+    EXPECT_NE(back.FromQVRprf, 0);
+    // Opened again on the running engine: the user keeps it, the window closes.
+    user.boxes.answerBox(vb::vbNo, "qvr.exe is running.");
+    EXPECT_FALSE(open());
+    Mod::StopAllEngineProcesses();
+    ASSERT_TRUE(open());
+    simulate();
+    state() = 1;
+    user.click(window().Command4(0));
+    EXPECT_FALSE(forms::isLoaded<SimpleSim>());
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(read("talk.w"), "t\n");
+}
+
+class SimpleSimRunTest : public SimpleSimTest {
+  protected:
+    // A whole session: open, Simulate, the first simulation seen, a commit simulated again
+    // with both plots refreshed, Stop, the engine gone.
+    void session(int boundMs) {
+        ASSERT_TRUE(open());
+        SimpleSim& w = window();
+        Mod::WindowRect(Mod::Win::plotfit).Open = true;
+        Mod::WindowRect(Mod::Win::plotstructure).Open = true;
+        user.click(w.Command3(0));
+        ASSERT_EQ(running(), 1) << read("QVRDOS.out");
+        struct Stop {
+            ~Stop() { Mod::StopAllEngineProcesses(); }
+        } stop;
+        EXPECT_EQ(state(), -1);
+        std::int16_t engines = 0;
+        const auto check = [&] {
+            const bool finished = w.CheckQVRstate(engines);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return finished;
+        };
+        ASSERT_TRUE(eventually(check, boundMs)) << read("QVRDOS.out");
+        EXPECT_EQ(state(), 3);
+        const int fits = fitRefreshes, structures = structureRefreshes;
+        EXPECT_GE(fits, 1);
+
+        // A thicker layer, committed: the engine simulates again.
+        Simulation::simpleSimProfile().LayerValues(1, 0) *= 2;
+        w.CommitProfile();
+        EXPECT_EQ(state(), -2);
+        std::vector<std::int16_t> seen;
+        ASSERT_TRUE(eventually([&] {
+            const bool finished = check();
+            seen.push_back(state());
+            return finished;
+        }, boundMs)) << read("QVRDOS.out");
+        for (std::int16_t s : seen) EXPECT_TRUE(s == 2 || s == 3) << s;
+        EXPECT_EQ(seen.back(), 3);
+        EXPECT_EQ(fitRefreshes, fits + 1);
+        EXPECT_EQ(structureRefreshes, structures + 1);
+
+        user.click(w.Command3(1));
+        EXPECT_EQ(read("talk.w"), "t\n");
+        EXPECT_EQ(state(), 4);
+        ASSERT_TRUE(eventually([] { return running() == 0; }, boundMs)) << read("QVRDOS.out");
+        w.CheckQVRstate(engines);
+        EXPECT_EQ(state(), 0);
+        EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is not running");
+        Mod::WindowRect(Mod::Win::plotfit).Open = false;
+        Mod::WindowRect(Mod::Win::plotstructure).Open = false;
+    }
+};
+
+TEST_F(SimpleSimRunTest, ASessionWithTheStandInEngine) {
+    fs::copy_file(TALVO_FAKE_QVR, fs::path(eng) / "qvr");
+    session(20000);
+}
+
+TEST_F(SimpleSimRunTest, ASessionWithTheEngineOnOneLayer) {
+    fs::create_symlink(TALVO_QVR, fs::path(eng) / "qvr");
+    // Silicon with a trace of gold.
+    write("qvr.prf", "1\n10000 0.01 1\n");
+    session(60000);
+    EXPECT_NE(read("abc01.res").size(), 0u);
+}
+
+TEST_F(SimpleSimTest, ShowingAnotherSampleClosesTheOpenWindow) {
+    ASSERT_TRUE(open());
+    Mod::ShowSample(0);
+    EXPECT_FALSE(forms::isLoaded<SimpleSim>());
+    EXPECT_EQ(read("talk.w"), "t\n");
+}
+
+TEST_F(SimpleSimTest, ReachedFromTheMainWindowsEntries) {
+    MainWindows::InstallWindowLinks();
+    EXPECT_TRUE(MainWindows::MenuWired("mnuSimulate"));
+    ASSERT_TRUE(MainWindows::hooks().simpleSim);
+    MainWindows::mnuSimulate_click();
+    ASSERT_TRUE(forms::isLoaded<SimpleSim>());
+    EXPECT_TRUE(window().Visible());
+    EXPECT_TRUE(window().isMdiChild());
+    EXPECT_EQ(window().Name(), "SimpleSim");
+    // The frame's way out runs its "Exit".
+    MainWindows::hooks().closeSimpleSim();
+    EXPECT_FALSE(forms::isLoaded<SimpleSim>());
+    MainWindows::hooks() = {};
+    for (Mod::Win w : {Mod::Win::plotfit, Mod::Win::Plot_PIGE}) Mod::ResultWindowRefresh(w) = {};
+}
+
+TEST_F(SimpleSimTest, TheOpenedWindowWithItsOwnEditors) {
+    SimulationWindows::setSimpleSimParts(nullptr);
+    ASSERT_TRUE(open());
+    SimpleSim& w = window();
+    EXPECT_EQ(w.Text1(0).Text(), "10");
+    EXPECT_EQ(w.Text1(2).Text(), "1 0");
+    w.Combo1->setListIndex(1);
+    EXPECT_EQ(w.Text1(0).Text(), "10000");
+    w.Combo1->setListIndex(0);
+    shot(w, "simplesim.png");
+    SimulationWindows::setSimpleSimParts(&parts);
 }
 
 }  // namespace
