@@ -15,6 +15,7 @@
 #include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
@@ -31,6 +32,13 @@ void InstallWindowLinks() {
     hooks().geoClassMod = GeometryWindows::ShowClassMod;
     // The data-and-fit plot's refresh and the simulation windows' hand-shake.
     InstallPlotfitLinks();
+    // "S&imulate Sample", "RunSim" and "Simulate" show the simple simulator; the frame's way
+    // out runs its "Exit" while it is open.
+    SimulationWindows::InstallSimpleSimLinks();
+    hooks().simpleSim = SimulationWindows::ShowSimpleSim;
+    hooks().closeSimpleSim = [] {
+        if (forms::isLoaded<SimpleSim>()) forms::the<SimpleSim>().Command4_Click(0);
+    };
     // Its reload reads the sample's PIGE results through the PIGE plot's reader.
     InstallPlotPIGELinks();
     hooks().plotPIGE = OpenPlotPIGE;

@@ -1,0 +1,139 @@
+#include "frontend/simulation/simple_sim.hpp"
+
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+
+#include "frontend/platform/files.hpp"
+#include "frontend/profile/prf_record.hpp"
+#include "frontend/run/replace_file.hpp"
+#include "frontend/simulation/sim_files.hpp"
+
+namespace Simulation {
+
+namespace {
+
+struct StateText {
+    std::int16_t code;
+    const char* word;
+    const char* tip;
+};
+
+const StateText kStates[] = {
+    {0, "not running", "QVR is not running"},
+    {1, "initialising", "QVR is initialising its internal arrays:  this may take many seconds"},
+    {2, "running",
+     "QVR has initialised its internal arrays and is running a new simulation "},
+    {3, "waiting",
+     "QVR has initialised its internal arrays and is waiting for instructions to simulate "
+     "again"},
+    {4, "terminated", "QVR has been given the command to terminate"},
+    {-1, "commanded to initialise",
+     "QVR is commanded to initialise its internal arrays:  this may take many seconds"},
+    {-2, "commanded to run",
+     "QVR has initialised its internal arrays and is is commanded to run a new simulation "},
+    {-3, "exited in error", "QVR has found some problem and has exited prematurely"},
+};
+
+const StateText* stateText(std::int16_t code) {
+    for (const StateText& s : kStates)
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+std::optional<std::string> readWhole(const std::string& path) {
+    const auto lines = platform::readLines(path);
+    if (!lines) return std::nullopt;
+    std::string text;
+    for (const std::string& l : *lines) text += l + "\n";
+    return text;
+}
+
+}  // namespace
+
+SimpleSimState& simpleSim() {
+    static SimpleSimState state;
+    return state;
+}
+
+void ResetSimpleSim() {
+    simpleSim() = SimpleSimState{};
+    simpleSimProfile() = SimpleSimProfile{};
+}
+
+std::string Frame3Caption(std::int16_t code) {
+    const StateText* s = stateText(code);
+    return std::string("QVR Controller : QVR state is ") + (s ? s->word : "");
+}
+
+std::string Frame3TTT(std::int16_t code) {
+    const StateText* s = stateText(code);
+    return s ? s->tip : "";
+}
+
+std::int16_t CheckedState(std::int16_t previous, std::int16_t engines, bool reportChanged) {
+    const int magnitude = std::abs(static_cast<int>(previous));
+    if (engines <= 0) return magnitude == 1 || magnitude == 2 ? -3 : 0;
+    if (!reportChanged) return static_cast<std::int16_t>(magnitude);
+    return 3;
+}
+
+bool StopEndsProcess(std::int16_t state) {
+    return state == 0 || state == 1 || state == 4;
+}
+
+std::vector<float> ChargeLinkFactors(const Mod::SampleRec& sample) {
+    const int s = std::max<int>(0, sample.NumSpectra);
+    std::vector<float> factors(static_cast<std::size_t>(s) + 1, 0.0f);
+    for (int k = 0; k < s && k < static_cast<int>(sample.Spectra.size()); ++k) {
+        const std::string& c = sample.Spectra[static_cast<std::size_t>(k)].LinkChar;
+        factors[static_cast<std::size_t>(k)] = c == "(" || c == "<" || c == "[" ? 1.0f : 0.0f;
+    }
+    return factors;
+}
+
+std::int64_t ReportTime(const std::string& name) {
+    const auto stamp = platform::fileStamp(DataPath(name));
+    return stamp ? stamp->mtimeNs : 0;
+}
+
+std::string CopyKeepingOriginal(const std::string& target, const std::string& source,
+                                std::set<std::string>& backedUp) {
+    if (!DataFileExists(source)) return {};
+    const auto text = readWhole(DataPath(source));
+    if (!text) return "cannot read " + source;
+    const std::string targetPath = DataPath(target);
+    const std::string key = platform::nameOf(targetPath);
+    if (!backedUp.count(key)) {
+        if (platform::fileExists(targetPath)) {
+            const auto original = readWhole(targetPath);
+            if (!original) return "cannot read " + target;
+            const std::string why = Mod::ReplaceFile(targetPath + ".bak", *original);
+            if (!why.empty()) return why;
+        }
+        backedUp.insert(key);
+    }
+    return Mod::ReplaceFile(targetPath, *text);
+}
+
+SimpleSimProfile& simpleSimProfile() {
+    static SimpleSimProfile profile;
+    return profile;
+}
+
+void TakeWorkingCopy(Mod::PRFrec& record) {
+    SimpleSimProfile& p = simpleSimProfile();
+    p.numLayers = record.numLayers;
+    p.numLEcols = record.numLE;
+    p.numCols = Mod::PRFcolumns(record);
+    // Re-dimensioned with its contents kept where the old and new shapes overlap.
+    vb::Array2D<float> values(p.numLayers, p.numCols);
+    for (int r = 0; r <= p.numLayers; ++r)
+        for (int j = 0; j <= p.numCols; ++j)
+            if (record.Values.contains(r, j)) values(r, j) = record.Values(r, j);
+    record.Values = values;
+    p.LayerValues = values;
+    p.LayerFractions.ReDim(p.numLayers, p.numCols);
+}
+
+}  // namespace Simulation

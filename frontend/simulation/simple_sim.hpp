@@ -1,0 +1,112 @@
+#pragma once
+// The simple simulator's state that outlives its window (the engine state, the report's
+// stamps, the start-profile mode it came from), the rules of its engine-state machine and
+// its captions, the charge links of the current sample, the working copy of the profile its
+// editors change, and the editors and file tools as the window calls them.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/main/shared_state.hpp"
+#include "frontend/profile/prf_record.hpp"
+#include "frontend/runtime/array.hpp"
+
+namespace Simulation {
+
+// The fields of the one simulator window; they keep their values while it is closed and
+// opened again within one run.
+struct SimpleSimState {
+    bool Initialising = false;
+    // 0 profile QVR.PRF, 1 each sample's own profile, 2 the result batch.
+    std::int16_t StartProfileMode = 0;
+    bool FromQVRPRF = false;
+    bool LoadCancelled = false;
+    std::string StructFileInUse;
+    // Elements 0 to the sample's number of spectra: 1 for a spectrum whose charge follows the
+    // one it is linked to.
+    std::vector<float> ChargeLinkFactor;
+    std::int16_t QVRstate = 0;
+    // Modification times of the watched report in nanoseconds since 1970 (0: no file).
+    std::int64_t TimeNow = 0;
+    std::int64_t TimeThen = 0;
+    std::string ResultFile;
+    // The reference copy of the profile record taken when the window opens (PRFfileRef).
+    Mod::PRFrec PRFfileRef;
+    // The files a result-batch commit has already copied over (their originals kept as .bak).
+    std::set<std::string> BackedUp;
+};
+SimpleSimState& simpleSim();
+// Back to the start values (a new run, a test's clean slate).
+void ResetSimpleSim();
+
+// "QVR Controller : QVR state is " and the word of the state; the word alone is empty for a
+// code outside the table.
+std::string Frame3Caption(std::int16_t code);
+// The state's tooltip; empty for a code outside the table.
+std::string Frame3TTT(std::int16_t code);
+
+// The state after a check: no engine gives -3 when the state was 1, -1, 2 or -2 (it vanished
+// while it worked or before obeying), else 0; a running engine with its report unchanged
+// gives the absolute value; a rewritten report gives 3.
+std::int16_t CheckedState(std::int16_t previous, std::int16_t engines, bool reportChanged);
+// "Stop Simulation" ends the process itself only in these states; else it tells it to end.
+bool StopEndsProcess(std::int16_t state);
+
+// The factors of the current sample's spectra: element k is 1 when spectrum k is linked by
+// "(", "<" or "[", 0 for "{" and for no link; one element more than spectra, 0.
+std::vector<float> ChargeLinkFactors(const Mod::SampleRec& sample);
+
+// The modification time of a file of the data directory in nanoseconds; 0 when it is missing.
+std::int64_t ReportTime(const std::string& name);
+
+// Copies source over target through the front end's write rule; the first copy over each
+// target (recorded in backedUp) keeps its former contents as target + ".bak". The reason of
+// a failure, else empty; a missing source copies nothing and is no failure.
+std::string CopyKeepingOriginal(const std::string& target, const std::string& source,
+                                std::set<std::string>& backedUp);
+
+// The editors' working copy of the profile.
+struct SimpleSimProfile {
+    std::int16_t numLayers = 0;
+    std::int16_t numLEcols = 0;
+    std::int16_t numCols = 0;
+    std::int16_t curLayer = 1;
+    std::int16_t curLE = 1;
+    bool EnteringPending = false;
+    vb::Array2D<float> LayerValues;
+    vb::Array2D<float> LayerFractions;
+};
+SimpleSimProfile& simpleSimProfile();
+// The working copy taken from a profile record: its counts and its values (the record's
+// value array is first widened or narrowed to the rows and columns it holds, contents kept).
+void TakeWorkingCopy(Mod::PRFrec& record);
+
+// What the window asks of its editors, file tools and geometry frame. The window installs
+// its own; tests put a recording one in its place.
+class SimpleSimParts {
+  public:
+    virtual ~SimpleSimParts() = default;
+    // Mode 100 disables the boxes, -1 enables them all and turns them white, 0 to 6 sets one.
+    virtual void SetBoxEnabled(int mode, bool value) = 0;
+    virtual void SyncPRFfile() = 0;
+    virtual void WriteComp() = 0;
+    virtual void WriteCompAt() = 0;
+    virtual void setFrame1() = 0;
+    virtual void ShowContentRaw() = 0;
+    virtual void ShowContentPct() = 0;
+    virtual void FillLEList() = 0;
+    virtual void Combo1_Click() = 0;
+    virtual void Combo2_Click() = 0;
+    // Enters every box still in the changed colour; ends with the commit when none is left.
+    virtual void EnterPendingEdits() = 0;
+    // False while a box shows the changed colour.
+    virtual bool NoPendingEdits() = 0;
+    // The file tools' buttons (0 "Load QVR.PRF").
+    virtual void Command2_Click(int index) = 0;
+    // The geometry choice of the geometry list.
+    virtual void Combo3_Click() = 0;
+};
+
+}  // namespace Simulation

@@ -1,0 +1,140 @@
+// The simple simulator's rules without a window: the engine-state machine and its captions,
+// the charge links, the working copy taken from a profile record, and the copies over the
+// user's files that keep their originals.
+
+#include <gtest/gtest.h>
+
+#include "frontend/platform/files.hpp"
+#include "frontend/simulation/simple_sim.hpp"
+#include "frontend/simulation/tests/sim_fixture.hpp"
+
+namespace {
+
+namespace S = Simulation;
+
+TEST(SimpleSimState, EveryCodeHasItsWordAndTooltip) {
+    struct Case {
+        std::int16_t code;
+        const char* word;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {0, "not running", "QVR is not running"},
+        {1, "initialising", "QVR is initialising its internal arrays:  this may take many seconds"},
+        {2, "running", "QVR has initialised its internal arrays and is running a new simulation "},
+        {3, "waiting",
+         "QVR has initialised its internal arrays and is waiting for instructions to simulate "
+         "again"},
+        {4, "terminated", "QVR has been given the command to terminate"},
+        {-1, "commanded to initialise",
+         "QVR is commanded to initialise its internal arrays:  this may take many seconds"},
+        {-2, "commanded to run",
+         "QVR has initialised its internal arrays and is is commanded to run a new simulation "},
+        {-3, "exited in error", "QVR has found some problem and has exited prematurely"},
+        {7, "", ""},
+        {-4, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(S::Frame3Caption(c.code), std::string("QVR Controller : QVR state is ") + c.word)
+            << c.code;
+        EXPECT_EQ(S::Frame3TTT(c.code), c.tip) << c.code;
+    }
+}
+
+TEST(SimpleSimState, TheCheckMovesTheStateByEngineAndReport) {
+    struct Case {
+        std::int16_t before;
+        std::int16_t engines;
+        bool changed;
+        std::int16_t after;
+    };
+    const Case cases[] = {
+        // The engine vanished while it worked or before it obeyed a command.
+        {1, 0, false, -3}, {-1, 0, false, -3}, {2, 0, true, -3}, {-2, 0, false, -3},
+        // It was not working: simply not running.
+        {0, 0, false, 0}, {3, 0, true, 0}, {4, 0, false, 0}, {-3, 0, false, 0},
+        // Running, no new report: a command counts as obeyed.
+        {-1, 1, false, 1}, {-2, 1, false, 2}, {3, 1, false, 3}, {-3, 2, false, 3},
+        // Running with a new report: a simulation has finished.
+        {-2, 1, true, 3}, {0, 1, true, 3}, {1, 1, true, 3}, {4, 1, true, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(S::CheckedState(c.before, c.engines, c.changed), c.after)
+            << c.before << " " << c.engines << " " << c.changed;
+    for (std::int16_t s : {0, 1, 4}) EXPECT_TRUE(S::StopEndsProcess(s)) << s;
+    for (std::int16_t s : {2, 3, -1, -2, -3}) EXPECT_FALSE(S::StopEndsProcess(s)) << s;
+}
+
+TEST(SimpleSimState, ChargeLinksFollowTheBrackets) {
+    Mod::SampleRec sample;
+    const char* const links[] = {"(", "<", "[", "{", " ", ""};
+    for (const char* l : links) {
+        Mod::SpectrumRec s;
+        s.LinkChar = l;
+        sample.Spectra.push_back(s);
+    }
+    sample.NumSpectra = 6;
+    const std::vector<float> expected = {1, 1, 1, 0, 0, 0, 0};
+    EXPECT_EQ(S::ChargeLinkFactors(sample), expected);
+    // Fewer records than spectra: the missing ones count as unlinked.
+    sample.NumSpectra = 8;
+    EXPECT_EQ(S::ChargeLinkFactors(sample).size(), 9u);
+    EXPECT_EQ(S::ChargeLinkFactors(Mod::SampleRec{}), std::vector<float>{0});
+}
+
+class SimpleSimFiles : public sim_test::SimTest {};
+
+TEST_F(SimpleSimFiles, TheFirstCopyOverAFileKeepsItsOriginal) {
+    write("abcS01.str", "best fit\n");
+    write("abc.STR", "mine\n");
+    std::set<std::string> backed;
+    EXPECT_EQ(S::CopyKeepingOriginal("abc.str", "abcS01.str", backed), "");
+    // The file the name means without regard to case is the one replaced.
+    EXPECT_EQ(read("abc.STR"), "best fit\n");
+    EXPECT_FALSE(exists("abc.str"));
+    EXPECT_EQ(read("abc.STR.bak"), "mine\n");
+    // A second copy keeps the first original.
+    write("abcS01.str", "better fit\n");
+    EXPECT_EQ(S::CopyKeepingOriginal("abc.str", "abcS01.str", backed), "");
+    EXPECT_EQ(read("abc.STR"), "better fit\n");
+    EXPECT_EQ(read("abc.STR.bak"), "mine\n");
+    // No best-fit file: nothing copied, nothing lost.
+    EXPECT_EQ(S::CopyKeepingOriginal("abc170.geo", "abcG0101.geo", backed), "");
+    EXPECT_FALSE(exists("abc170.geo"));
+    // A target not there before has no original to keep.
+    write("abcG0101.geo", "geometry\n");
+    EXPECT_EQ(S::CopyKeepingOriginal("abc170.geo", "abcG0101.geo", backed), "");
+    EXPECT_EQ(read("abc170.geo"), "geometry\n");
+    EXPECT_FALSE(exists("abc170.geo.bak"));
+}
+
+TEST_F(SimpleSimFiles, TheReportTimeIsTheFilesStampInNanoseconds) {
+    EXPECT_EQ(S::ReportTime("abc01.res"), 0);
+    const std::string path = write("abc01.res", "");
+    ASSERT_TRUE(platform::setFileTime(path, 1'700'000'000'123'456'789LL));
+    EXPECT_EQ(S::ReportTime("ABC01.RES"), 1'700'000'000'123'456'789LL);
+}
+
+TEST_F(SimpleSimFiles, TheWorkingCopyHasTheRecordsShape) {
+    Mod::PRFrec rec;
+    rec.numLayers = 2;
+    rec.numLE = 3;
+    rec.roughFL = -1;
+    // A record read with one column fewer than its flags ask for: the missing column is 0.
+    rec.Values.ReDim(2, 3);
+    for (int r = 0; r <= 2; ++r)
+        for (int j = 0; j <= 3; ++j) rec.Values(r, j) = static_cast<float>(10 * r + j);
+    S::TakeWorkingCopy(rec);
+    const S::SimpleSimProfile& p = S::simpleSimProfile();
+    EXPECT_EQ(p.numLayers, 2);
+    EXPECT_EQ(p.numLEcols, 3);
+    EXPECT_EQ(p.numCols, 4);
+    ASSERT_TRUE(p.LayerValues.contains(2, 4));
+    EXPECT_FALSE(p.LayerValues.contains(3, 0));
+    EXPECT_EQ(p.LayerValues(2, 3), 23.0f);
+    EXPECT_EQ(p.LayerValues(2, 4), 0.0f);
+    EXPECT_TRUE(rec.Values.contains(2, 4));
+    S::ResetSimpleSim();
+}
+
+}  // namespace

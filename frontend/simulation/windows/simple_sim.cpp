@@ -1,0 +1,821 @@
+// The simple simulator's window: its opening, refresh, commit, frames and closing, and the
+// engine control of its frame "QVR Controller". The editors, file tools and geometry frame
+// are reached through SimpleSimParts.
+
+#include "frontend/simulation/windows/simple_sim.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/associations.hpp"
+#include "frontend/main/batch_file.hpp"
+#include "frontend/main/file_checks.hpp"
+#include "frontend/main/file_helpers.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/sample_names.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/show_sample.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/profile/prf_checks.hpp"
+#include "frontend/profile/prf_flags.hpp"
+#include "frontend/run/command_line.hpp"
+#include "frontend/run/engine_run.hpp"
+#include "frontend/run/new_sim_batch.hpp"
+#include "frontend/run/replace_file.hpp"
+#include "frontend/run/run_settings.hpp"
+#include "frontend/run/setup_rules.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
+#include "frontend/run/windows/setup_windows.hpp"
+#include "frontend/run/windows/window_place.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
+#include "frontend/simulation/hand_shake.hpp"
+#include "frontend/simulation/sim_files.hpp"
+#include "frontend/simulation/simulation_rules.hpp"
+#include "frontend/structure/structure_file.hpp"
+
+namespace {
+
+namespace S = Simulation;
+
+const char* const kEntryTitle = "Simple Simulator entry warnings";
+constexpr forms::Color kWhite = forms::RGB(255, 255, 255);
+constexpr float kBaseHeight = 5070;
+constexpr float kFrameTop = 4560;
+
+Simulation::SimpleSimParts* installedParts = nullptr;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string withStructureExtension(const std::string& name) {
+    std::string extension;
+    const std::string stem = Mod::SplitExt(name, extension);
+    return stem == name ? name + ".str" : name;
+}
+
+qvrsetup& setup() {
+    return forms::the<qvrsetup>();
+}
+
+// What the window does while the editors, file tools and geometry frame are not there: the
+// layer list and the LE list filled, the working copy taken into the profile record, the
+// thickness and raw composition shown, and "Load QVR.PRF".
+class OwnParts : public Simulation::SimpleSimParts {
+  public:
+    explicit OwnParts(SimpleSim& w) : w_(w) {}
+    void SetBoxEnabled(int mode, bool value) override {
+        for (int i = 0; i <= 6; ++i) {
+            if (!w_.Text1.exists(i)) continue;
+            forms::TextBox& t = w_.Text1(i);
+            if (mode == 100) t.setEnabled(false);
+            if (mode == -1) {
+                t.setEnabled(true);
+                t.setBackColor(kWhite);
+            }
+            if (mode == i) t.setEnabled(value);
+        }
+    }
+    void SyncPRFfile() override {
+        const S::SimpleSimProfile& p = S::simpleSimProfile();
+        if (!p.LayerValues.dimensioned()) return;
+        Mod::PRFfile.numLayers = p.numLayers;
+        Mod::PRFfile.Values = p.LayerValues;
+    }
+    void WriteComp() override {
+        const S::SimpleSimProfile& p = S::simpleSimProfile();
+        std::string raw;
+        for (int j = 1; j <= p.numLEcols; ++j)
+            if (p.LayerValues.contains(p.curLayer, j))
+                raw += (raw.empty() ? "" : " ") + vb::PlainText(p.LayerValues(p.curLayer, j));
+        w_.Text1(2).setText(raw);
+    }
+    void WriteCompAt() override {}
+    void setFrame1() override {}
+    void ShowContentRaw() override {
+        const S::SimpleSimProfile& p = S::simpleSimProfile();
+        w_.Text1(3).setText(p.LayerValues.contains(p.curLayer, p.curLE)
+                                ? vb::PlainText(p.LayerValues(p.curLayer, p.curLE))
+                                : "");
+    }
+    void ShowContentPct() override {}
+    void FillLEList() override {
+        w_.Combo2->Clear();
+        const int n = Mod::STRfile.LEcount;
+        for (int i = 1; i <= n && i <= Mod::LEtable.UBound(); ++i) {
+            const Mod::LogEltRec& le = Mod::LEtable(i);
+            w_.Combo2->AddItem(le.Formula.empty() ? le.Name : le.Formula);
+        }
+    }
+    void Combo1_Click() override {
+        S::SimpleSimProfile& p = S::simpleSimProfile();
+        SetBoxEnabled(100, false);
+        p.curLayer = static_cast<std::int16_t>(w_.Combo1->ListIndex() + 1);
+        w_.Text1(0).setText(p.LayerValues.contains(p.curLayer, 0)
+                                ? vb::PlainText(p.LayerValues(p.curLayer, 0))
+                                : "");
+        WriteComp();
+        ShowContentRaw();
+        SetBoxEnabled(-1, true);
+    }
+    void Combo2_Click() override {
+        S::simpleSimProfile().curLE = static_cast<std::int16_t>(w_.Combo2->ListIndex() + 1);
+        ShowContentRaw();
+    }
+    void EnterPendingEdits() override { w_.CommitProfile(); }
+    bool NoPendingEdits() override { return true; }
+    void Command2_Click(int index) override {
+        if (index != 0) return;
+        if (w_.readPRF("qvr", Mod::PRFfile, "")) w_.RefreshWindow();
+    }
+    void Combo3_Click() override {}
+
+  private:
+    SimpleSim& w_;
+};
+
+}  // namespace
+
+namespace SimulationWindows {
+
+void ShowSimpleSim() {
+    SimpleSim& w = forms::the<SimpleSim>();
+    if (w.isLoaded()) w.Show();
+}
+
+void ExitSimpleSim() {
+    if (!forms::isLoaded<SimpleSim>() || S::simpleSim().Initialising) return;
+    forms::the<SimpleSim>().Command4_Click(0);
+}
+
+void InstallSimpleSimLinks() {
+    Mod::SimpleSimExit = ExitSimpleSim;
+    Mod::SimpleSimCheckQVRstate = [](std::int16_t& engines) {
+        if (!forms::isLoaded<SimpleSim>()) return false;
+        return forms::the<SimpleSim>().CheckQVRstate(engines);
+    };
+}
+
+Simulation::SimpleSimParts* setSimpleSimParts(Simulation::SimpleSimParts* parts) {
+    Simulation::SimpleSimParts* old = installedParts;
+    installedParts = parts;
+    return old;
+}
+
+}  // namespace SimulationWindows
+
+SimpleSim::SimpleSim()
+    : Form("SimpleSim", true), ownParts_(std::make_unique<OwnParts>(*this)) {
+    setCaption("Simple Simulator");
+    Move(0, 0, 9180, 5000);
+
+    forms::Frame& layers = Frame1.add(0);
+    layers.setCaption("Layer Editor");
+    layers.Move(120, 60, 4500, 2940);
+    forms::Frame& les = Frame1.add(1);
+    les.setCaption("Structure Editor");
+    les.Move(4740, 60, 4260, 2940);
+    Combo1 = std::make_unique<forms::ComboBox>(layers, "Combo1", 2);
+    Combo1->Move(1560, 300, 1800, 315);
+    Combo1->Click = [this] { parts().Combo1_Click(); };
+    Combo2 = std::make_unique<forms::ComboBox>(les, "Combo2", 0);
+    Combo2->Move(1560, 300, 2520, 315);
+    Combo2->Click = [this] { parts().Combo2_Click(); };
+
+    struct Box {
+        int frame;
+        const char* label;
+        float top;
+    };
+    const Box boxes[] = {{0, "Thickness TFU", 780},   {0, "Roughness%", 1200},
+                         {0, "Composition raw", 1620}, {1, "Content (raw)", 780},
+                         {1, "Content (mol%)", 1200},  {0, "Composition at%", 2040},
+                         {0, "Inclusions", 2460}};
+    for (int i = 0; i < 7; ++i) {
+        boxParent_ = &Frame1(boxes[i].frame);
+        forms::Label& l = Label2.add(i);
+        l.setCaption(boxes[i].label);
+        l.Move(120, 60 + boxes[i].top, 1440, 255);
+        forms::TextBox& t = Text1.add(i);
+        t.setText("");
+        t.Move(1560, 30 + boxes[i].top, boxes[i].frame == 0 ? 2760.0f : 2520.0f, 315);
+    }
+    boxParent_ = nullptr;
+
+    Frame3.setCaption(S::Frame3Caption(0));
+    Frame3.Move(120, 3060, 5400, 1020);
+    Command3.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command3_Click(b.Index()); }; });
+    Command3.add(0).setCaption("Simulate");
+    Command3(0).Move(240, 360, 2280, 495);
+    Command3.add(1).setCaption("Stop Simulation");
+    Command3(1).Move(2760, 360, 2400, 495);
+
+    Command4.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command4_Click(b.Index()); }; });
+    const char* const captions[] = {"Exit", "Show File Tools", "Show Geometries", "Accept"};
+    const float places[][2] = {{7380, 3720}, {5640, 3240}, {7380, 3240}, {5640, 3720}};
+    for (int i = 0; i < 4; ++i) {
+        forms::CommandButton& b = Command4.add(i);
+        b.setCaption(captions[i]);
+        b.Move(places[i][0], places[i][1], 1620, 375);
+    }
+    Command9.setCaption("Sim from QVR.PRF");
+    Command9.Move(5640, 4170, 3360, 315);
+    Command9.setVisible(false);
+    Command9.Click = [this] { Command9_Click(); };
+
+    Frame2.setCaption("Files : current sample is #");
+    Frame2.Move(120, kFrameTop, 8880, 1920);
+    Frame2.setVisible(false);
+    Frame4.setCaption("Other Data : Geometry");
+    Frame4.Move(120, kFrameTop, 8880, 2400);
+    Frame4.setVisible(false);
+    Combo3.Move(240, 300, 2400, 315);
+    Combo3.Click = [this] { parts().Combo3_Click(); };
+
+    Load = [this] { Form_Load(); };
+    Unloaded = [this](int&) { Form_Unload(); };
+}
+
+Simulation::SimpleSimParts& SimpleSim::parts() {
+    return installedParts ? *installedParts : *ownParts_;
+}
+
+void SimpleSim::showState() {
+    const std::int16_t code = S::simpleSim().QVRstate;
+    Frame3.setCaption(S::Frame3Caption(code));
+    Frame3.setToolTipText(S::Frame3TTT(code));
+}
+
+void SimpleSim::Form_Load() {
+    try {
+        openWindow();
+    } catch (const std::exception&) {
+        // Every file of the opening is closed by the helper that opened it.
+        vb::MsgBox("Unexpected error", vb::vbCritical | vb::vbInformation, "SimpleSim code error");
+        if (isLoaded()) Unload();
+    }
+}
+
+void SimpleSim::openWindow() {
+    S::SimpleSimState& st = S::simpleSim();
+    auto& view = Mod::qvrcontrol();
+    using Mod::ListId;
+
+    // 1, 2. the start-profile mode; a running engine the user keeps closes the window
+    st.LoadCancelled = false;
+    st.Initialising = true;
+    settingsChanged_ = false;
+    st.StartProfileMode = static_cast<std::int16_t>(setup().GetPBSmode());
+    if (Mod::StopEngine()) {
+        Unload();
+        return;
+    }
+
+    // 3 to 5. placement, the reference copy, the boxes disabled
+    Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::SimpleSim);
+    RunWindows::applyPlace(*this, place, false, true);
+    place.Open = true;
+    setHeight(5000);
+    Show();
+    Mod::AssignPRF(st.PRFfileRef, Mod::PRFfile);
+    parts().SetBoxEnabled(100, false);
+
+    // 6. qvr.ord selects the current sample alone, which is shown again
+    if (Mod::NumSamples > 0) {
+        QVRordEditor& editor = forms::the<QVRordEditor>();
+        editor.Command3_Click(2);
+        editor.Command2_Click(2);
+        Mod::ShowSample(0);
+    }
+
+    // 7. a batch
+    if (Mod::BatchName.empty()) {
+        if (vb::MsgBox("No batch file is currently selected.  Do you want me to create one?",
+                       vb::vbYesNo, kEntryTitle) != vb::vbYes) {
+            Unload();
+            return;
+        }
+        Mod::NewSimBatchProcedure();
+        Mod::ShowSample(0);
+        Mod::SetBatchCaption(true);
+    }
+
+    // 8 to 11. the simulation-only preset, the profile to simulate from, qvr.bat
+    settingsChanged_ = true;
+    setup().Option1_Click(0);
+    std::string name = "QVR.PRF";
+    std::int16_t length = 0, sample = 0;
+    if (Mod::TCNdummy.FromQVRprf == 0 || Mod::TCNdummy.NotFromSPX == 0) {
+        name = Mod::SamplePRFname(length, sample);
+        bool ask = false;
+        std::int16_t code = 0;
+        Mod::CopyFiles("QVRkeep.PRF", "QVR.PRF", ask, code);
+        bool failed = false;
+        Mod::copyBS2prf(failed);
+    }
+    const bool resultBatch = Mod::TCNdummy.NotFromSPX == 0;
+    std::string kind;
+    if (resultBatch) {
+        kind = "spx";
+        std::string caption = "Simple Simulator: using " + Mod::SamplePRFname(length, sample) +
+                              ", " + Mod::SPXname(kind, Mod::CurSample, 0);
+        kind = "str";
+        caption += ", " + Mod::SPXname(kind, Mod::CurSample, 0) + " and bGsf.GEO";
+        setCaption(caption);
+        // Every commit in this mode copies the best-fit files over the user's own.
+        std::string structure = Mod::CurSample >= 1 &&
+                                        Mod::CurSample < static_cast<int>(Mod::Samples.size())
+                                    ? Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].StructFile
+                                    : std::string();
+        st.BackedUp.clear();
+        if (vb::MsgBox("Simulating from the result batch copies the best-fit files over " +
+                           structure + ".str, " + Mod::BatchName +
+                           ".spc and the sample's geometry files at every change.  The "
+                           "originals are kept as .bak.  Continue?",
+                       vb::vbYesNo, kEntryTitle) != vb::vbYes) {
+            Unload();
+            return;
+        }
+    } else {
+        setCaption("Simple Simulator: simulating from " + name);
+    }
+    st.FromQVRPRF = Mod::TCNdummy.FromQVRprf != 0;
+    Mod::TCNdummy.FromQVRprf = -1;
+    setup().Command1_Click();
+    Command9.setVisible(!st.FromQVRPRF);
+
+    // 12, 13. a structure file
+    if (Mod::STRfile.FileName.empty()) {
+        const int answer =
+            vb::MsgBox("No structure file is currently selected.  Do you want me to create one?",
+                       vb::vbYesNoCancel, kEntryTitle);
+        if (answer == vb::vbCancel) {
+            Unload();
+            return;
+        }
+        if (answer == vb::vbYes) {
+            Mod::STRfile.FileName = "null";
+            std::string file = "null", element;
+            Mod::WriteNullStructure(file, element);
+            std::string read = "null";
+            std::int16_t error = 0;
+            Mod::QVRcontrol::ReadStructureFile(read, error);
+        }
+    }
+    const std::string structureFile = withStructureExtension(Mod::STRfile.FileName);
+    if (!Mod::STRfile.FileName.empty() && !Mod::FileExists(structureFile, -1)) {
+        const int answer = vb::MsgBox("The currently selected structure file " +
+                                          Mod::STRfile.FileName +
+                                          " apparently does not exist. Do you want me to create it?",
+                                      vb::vbYesNoCancel, kEntryTitle);
+        if (answer == vb::vbCancel) {
+            Unload();
+            return;
+        }
+        if (answer == vb::vbYes) Mod::WriteStructureFile(structureFile);
+    }
+
+    // 14, 15. the structure the window works with
+    st.StructFileInUse = Mod::STRfile.FileName;
+    if (resultBatch) {
+        kind = "str";
+        st.StructFileInUse = Mod::SPXname(kind, Mod::CurSample, 0);
+        if (!Mod::FileExists(st.StructFileInUse, -1)) {
+            bool ask = false;
+            std::int16_t code = 0;
+            Mod::CopyFiles(st.StructFileInUse, withStructureExtension(Mod::STRfile.FileName), ask,
+                           code);
+        }
+    }
+    {
+        std::string read = st.StructFileInUse;
+        std::int16_t error = 0;
+        Mod::QVRcontrol::ReadStructureFile(read, error);
+    }
+    Frame2.setCaption("Files : current sample is #" + vb::PlainText(Mod::CurSample) +
+                      "; current STR file is " + st.StructFileInUse);
+
+    // 16. the profile the engine simulates from
+    if (!Mod::FileExists("qvr.prf", -1)) {
+        const int answer =
+            vb::MsgBox("QVR.PRF apparently does not exist. Do you want me to create it?",
+                       vb::vbYesNoCancel, kEntryTitle);
+        if (answer == vb::vbCancel) {
+            Unload();
+            return;
+        }
+        if (answer == vb::vbNo) {
+            Mod::ShowWarning("Need QVR.PRF to run the simulator (we have to simulate something!)",
+                             "SimpleSim warning");
+            Unload();
+            return;
+        }
+        Mod::WritePRFandORD("qvr.prf");
+    }
+
+    // 17 to 19. a geometry, found and associated
+    if (Mod::Geometry.FileName.empty()) {
+        const int answer = vb::MsgBox("The geometry is not specified. Do you want me to create it?",
+                                      vb::vbYesNoCancel, kEntryTitle);
+        if (answer == vb::vbCancel) {
+            Unload();
+            return;
+        }
+        if (answer == vb::vbYes) Mod::CreateGeometry("null", 0);
+    }
+    const std::string geometry = Mod::Geometry.FileName;
+    if (!Mod::FileExists(geometry, 0)) {
+        const int answer =
+            vb::MsgBox(geometry + " apparently does not exist. Do you want to look for one?",
+                       vb::vbYesNoCancel, kEntryTitle);
+        if (answer == vb::vbCancel) {
+            Unload();
+            return;
+        }
+        if (answer == vb::vbYes) {
+            auto& show = GeometryWindows::companions().showGeomFiles;
+            if (show) show();
+            // The dialog is never modal: window events (the console's ticks among them) run
+            // until it has closed.
+            while (Mod::WindowRect(Mod::Win::DLG_GeomFiles).Open) {
+                vb::DoEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!isLoaded()) return;
+        }
+    }
+    const std::string g = geometry.substr(0, geometry.find('.'));
+    int found = -1;
+    for (int i = 0; i < view.listCount(ListId::List3); ++i)
+        if (contains(view.listItem(ListId::List3, i), g)) {
+            found = i;
+            break;
+        }
+    if (found < 0) {
+        const int answer = vb::MsgBox(geometry + " is not associated. Shall I do this for you?",
+                                      vb::vbYesNoCancel, kEntryTitle);
+        if (answer == vb::vbCancel) {
+            Unload();
+            return;
+        }
+        if (answer == vb::vbYes && view.listCount(ListId::List1) > 0) {
+            view.setListIndex(ListId::List1, 0);
+            Mod::QVRcontrol::Command1_Click();
+            view.setListIndex(ListId::List3, view.listCount(ListId::List3) - 1);
+        }
+    } else {
+        view.setListIndex(ListId::List3, found);
+    }
+
+    // 20, 21. the geometry list and the batch display
+    Combo3.Clear();
+    for (int j = 0; j < view.listCount(ListId::List2); ++j) {
+        if (!resultBatch) {
+            Combo3.AddItem(view.listItem(ListId::List2, j));
+        } else {
+            kind = "geo";
+            std::string extension;
+            Combo3.AddItem(Mod::SplitExt(
+                Mod::SPXname(kind, Mod::CurSample, static_cast<std::int16_t>(j + 1)), extension));
+        }
+    }
+    if (view.listCount(ListId::List2) > 0) Combo3.setListIndex(0);
+    const std::string display = view.labelCaption(Mod::LabelId::Command7);
+    if (contains(display, resultBatch ? "SPC" : "SPX")) Mod::QVRcontrol::Command7_Click();
+
+    // 22. the watched report, created empty when missing
+    const std::string report = S::ResultFileName();
+    if (!Mod::FileExists(report, -1)) {
+        const std::string why = Mod::ReplaceFile(S::DataPath(report), std::string_view());
+        if (!why.empty()) throw std::runtime_error(why);
+    }
+    st.ResultFile = report;
+    st.TimeThen = S::ReportTime(report);
+
+    // 23, 24. the profile and the editors
+    if (!readPRF("qvr", Mod::PRFfile, "")) {
+        Unload();
+        return;
+    }
+    S::SimpleSimProfile& p = S::simpleSimProfile();
+    parts().SyncPRFfile();
+    Combo1->Clear();
+    for (int i = 1; i <= p.numLayers; ++i) Combo1->AddItem("Layer " + std::to_string(i));
+    if (Combo1->ListCount() > 0) Combo1->setListIndex(0);
+    parts().FillLEList();
+    if (Combo2->ListCount() > 0) Combo2->setListIndex(0);
+    const bool inclusions = Mod::STRfile.HasIncl != 0;
+    Label2(6).setVisible(inclusions);
+    Text1(6).setVisible(inclusions);
+    if (inclusions) Text1(6).setEnabled(true);
+    p.EnteringPending = false;
+    parts().SetBoxEnabled(-1, true);
+    for (int i = 0; i <= 5; ++i) Text1(i).setBackColor(kWhite);
+    Combo2->setBackColor(kWhite);
+
+    // 25 to 28. the state, the charge links, done
+    showState();
+    if (Mod::CurSample >= 1 && Mod::CurSample < static_cast<int>(Mod::Samples.size()))
+        st.ChargeLinkFactor =
+            S::ChargeLinkFactors(Mod::Samples[static_cast<std::size_t>(Mod::CurSample)]);
+    else
+        st.ChargeLinkFactor.assign(1, 0.0f);
+    if (st.LoadCancelled) {
+        Unload();
+        return;
+    }
+    st.Initialising = false;
+    setup().SetPRFmode();
+}
+
+bool SimpleSim::readPRF(const std::string& name, Mod::PRFrec& record, const std::string& ext) {
+    S::SimpleSimState& st = S::simpleSim();
+    st.LoadCancelled = false;
+    std::string extension = ext.empty() ? ".prf" : ext;
+    if (extension.front() != '.') extension = "." + extension;
+    std::string old;
+    const std::string stem = Mod::SplitExt(name, old);
+    const std::string file = stem + extension;
+    const char* const title = "SimpleSim.readPRF warnings";
+    try {
+        if (!Mod::FileExists(file, 1)) return false;
+        const bool common = Mod::LowerText(file) == "qvr.prf";
+        if (!Mod::ReadPRFrec(stem, extension, true)) {
+            const int answer =
+                vb::MsgBox("QVR.PRF is not legal. Do you want me to create a valid file?",
+                           vb::vbYesNoCancel, title);
+            if (answer == vb::vbCancel) {
+                st.LoadCancelled = true;
+                return false;
+            }
+            // The default is read at once, so that the editors never show the illegal file.
+            if (answer == vb::vbYes && Mod::WritePRFandORD("qvr.prf") && common)
+                Mod::ReadPRFrec(stem, extension, true);
+        }
+        if (!Mod::CheckProfileFiles(0, false)) {
+            const int answer = vb::MsgBox(
+                "QVR.PRF does not match the current structure file. Do you want me to create one "
+                "that does?",
+                vb::vbYesNoCancel, title);
+            if (answer == vb::vbCancel) return false;
+            if (answer == vb::vbYes && Mod::WritePRFandORD("qvr.prf") && common)
+                Mod::ReadPRFrec(stem, extension, true);
+        }
+        if (&record != &Mod::PRFfile) Mod::AssignPRF(record, Mod::PRFfile);
+        S::TakeWorkingCopy(record);
+        return true;
+    } catch (const std::exception&) {
+        if (vb::MsgBox(file + " is corrupt. Talvo has tried to create a useful *.PRF file",
+                       vb::vbOKCancel, "SimpleSim Warning: structure file " + Mod::STRfile.FileName) ==
+            vb::vbCancel)
+            st.LoadCancelled = true;
+        return false;
+    }
+}
+
+void SimpleSim::RefreshWindow() {
+    S::SimpleSimProfile& p = S::simpleSimProfile();
+    parts().SyncPRFfile();
+    parts().WriteComp();
+    parts().WriteCompAt();
+    Text1(5).setBackColor(kWhite);
+    parts().setFrame1();
+    parts().ShowContentRaw();
+    parts().ShowContentPct();
+
+    const int layer = p.curLayer;
+    Combo1->Clear();
+    for (int i = 1; i <= p.numLayers; ++i) Combo1->AddItem("Layer " + std::to_string(i));
+    if (Combo1->ListCount() > 0)
+        Combo1->setListIndex(std::clamp(layer - 1, 0, Combo1->ListCount() - 1));
+    const int le = p.curLE;
+    parts().FillLEList();
+    if (Combo2->ListCount() > 0)
+        Combo2->setListIndex(std::clamp(le - 1, 0, Combo2->ListCount() - 1));
+
+    Frame2.setCaption("Files : current sample is #" + vb::PlainText(Mod::CurSample) +
+                      "; current STR file is " + Mod::STRfile.FileName);
+    std::int16_t length = 0, sample = 0;
+    const std::string sampleFile = Mod::SampleFileName(length, sample, "");
+    if (Command2.exists(1)) Command2(1).setEnabled(Mod::FileExists(sampleFile + ".prf", -1));
+    if (Command2.exists(1))
+        Command2(1).setToolTipText("Load last calculation for this sample (" + sampleFile + ".PRF)");
+    if (Command2.exists(5))
+        Command2(5).setToolTipText("Load current structure file (" + sampleFile +
+                                   ".STR: adjusts QVR.PRF as necessary)");
+    if (Command2.exists(10))
+        Command2(10).setToolTipText("Open current structure file in Notepad(" +
+                                    Mod::STRfile.FileName + ")");
+}
+
+void SimpleSim::CommitProfile() {
+    S::SimpleSimState& st = S::simpleSim();
+    RefreshWindow();
+    if (S::simpleSimProfile().EnteringPending || !parts().NoPendingEdits()) return;
+    writeWorkingProfile();
+    st.QVRstate = -2;
+    showState();
+}
+
+void SimpleSim::writeWorkingProfile() {
+    S::SimpleSimState& st = S::simpleSim();
+    std::string kind = "PRF";
+    Mod::PRFfile.PRFname =
+        st.StartProfileMode <= 0 ? "qvr.prf" : Mod::SPXname(kind, Mod::CurSample, 0);
+    Mod::WritePRFrec(Mod::PRFfile);
+    if (st.StartProfileMode <= 0) return;
+    std::int16_t length = 0, sample = 0;
+    bool ask = false;
+    std::int16_t code = 0;
+    Mod::CopyFiles("QVR.PRF", Mod::SamplePRFname(length, sample), ask, code);
+    if (st.StartProfileMode != 2) return;
+    if (Mod::CurSample < 1 || Mod::CurSample >= static_cast<int>(Mod::Samples.size())) return;
+    const Mod::SampleRec& rec = Mod::Samples[static_cast<std::size_t>(Mod::CurSample)];
+    std::vector<std::pair<std::string, std::string>> copies;
+    kind = "STR";
+    copies.emplace_back(rec.StructFile + ".STR", Mod::SPXname(kind, Mod::CurSample, 0));
+    kind = "SPX";
+    copies.emplace_back(Mod::BatchName + ".spc", Mod::SPXname(kind, Mod::CurSample, 0));
+    for (int b = 1; b <= rec.NumSpectra && b <= static_cast<int>(rec.Spectra.size()); ++b) {
+        kind = "GEO";
+        copies.emplace_back(rec.Spectra[static_cast<std::size_t>(b - 1)].GeoFile + ".geo",
+                            Mod::SPXname(kind, Mod::CurSample, static_cast<std::int16_t>(b)));
+    }
+    for (const auto& [target, source] : copies) {
+        const std::string why = S::CopyKeepingOriginal(target, source, st.BackedUp);
+        if (!why.empty())
+            Mod::ShowWarning("Could not copy " + source + " over " + target + ": " + why,
+                             "SimpleSim.CommitProfile");
+    }
+}
+
+void SimpleSim::Command4_Click(int index) {
+    switch (index) {
+        case 0:
+            Command3_Click(1);
+            Unload();
+            break;
+        case 1:
+        case 2:
+            toggleFrame(index);
+            break;
+        case 3:
+            parts().EnterPendingEdits();
+            break;
+        default:
+            break;
+    }
+}
+
+void SimpleSim::toggleFrame(int index) {
+    forms::Frame& shown = index == 1 ? Frame2 : Frame4;
+    forms::Frame& hidden = index == 1 ? Frame4 : Frame2;
+    forms::CommandButton& own = Command4(index);
+    const char* const showCaption = index == 1 ? "Show File Tools" : "Show Geometries";
+    const char* const hideCaption = index == 1 ? "Hide File Tools" : "Hide Geometries";
+    shown.setTop(kFrameTop);
+    shown.setVisible(true);
+    hidden.setVisible(false);
+    Command4(index == 1 ? 2 : 1).setCaption(index == 1 ? "Show Geometries" : "Show File Tools");
+    if (!contains(own.Caption(), showCaption)) {
+        own.setCaption(showCaption);
+        setHeight(kBaseHeight);
+    } else {
+        own.setCaption(hideCaption);
+        setHeight(shown.Height() + kBaseHeight);
+    }
+}
+
+void SimpleSim::Command9_Click() {
+    S::simpleSim().FromQVRPRF = true;
+    Command9.setVisible(false);
+    setCaption("Simple Simulator: simulating from QVR.PRF");
+    bool ask = false;
+    std::int16_t code = 0;
+    Mod::CopyFiles("QVRkeep.PRF", "QVR.PRF", ask, code);
+    parts().Command2_Click(0);
+}
+
+void SimpleSim::Form_Unload() {
+    S::SimpleSimState& st = S::simpleSim();
+    Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::SimpleSim);
+    place.Left = static_cast<std::int32_t>(std::lround(Left()));
+    place.Top = static_cast<std::int32_t>(std::lround(Top()));
+    place.Open = false;
+    st.Initialising = false;
+    // An opening that ended before it touched the run settings leaves qvr.bat alone.
+    if (settingsChanged_) setup().SetPBSmode(st.StartProfileMode);
+}
+
+// ---- the engine control ----
+
+void SimpleSim::Command3_Click(int index) {
+    S::SimpleSimState& st = S::simpleSim();
+    if (index == 1) {
+        if (S::StopEndsProcess(st.QVRstate)) {
+            // Only the engine this front end started, and only while it still runs.
+            if (Mod::Module2::GetProcesses(Mod::kEngineImage) > 0)
+                Mod::KillProcess(Mod::kEngineImage);
+            st.QVRstate = 0;
+        }
+        st.QVRstate = 4;
+        const std::string why = S::WriteTalk("t");
+        if (!why.empty()) Mod::ShowWarning("Can't write talk.w: " + why, "SimpleSim.Command3");
+        showState();
+        return;
+    }
+    if (index != 0) return;
+    if (Mod::Module2::GetProcesses(Mod::kEngineImage) == 0) {
+        parts().EnterPendingEdits();
+        const std::string why = S::WriteTalk("r");
+        if (!why.empty()) Mod::ShowWarning("Can't write talk.w: " + why, "SimpleSim.Command3");
+        RunWindows::ShowQVRordEditor();
+        if (forms::isLoaded<QVRordEditor>()) {
+            QVRordEditor& editor = forms::the<QVRordEditor>();
+            editor.Command3_Click(2);
+            editor.Command2_Click(0);
+        }
+        std::int16_t flag = 0;
+        if (!Mod::ReadBAT(Mod::TCNdummy, flag)) {
+            setup().Command1_Click();
+            flag = 0;
+            if (!Mod::ReadBAT(Mod::TCNdummy, flag))
+                vb::MsgBox("Error for ReadBat,  please check", vb::vbOKOnly, "SimSim error warning");
+        }
+        Mod::AssignRunSettings(Mod::Techen, Mod::TCNdummy);
+        const bool shown = Mod::WarningsShown;
+        Mod::SetWarningsShown(true);
+        Mod::QVRcontrol::mnuExecuteQVR_Click();
+        RunWindows::ShowQVRDOS();
+        if (forms::isLoaded<QVRDOS>()) {
+            QVRDOS& console = forms::the<QVRDOS>();
+            console.Timer1.setInterval(500);
+            console.Timer1.setEnabled(true);
+        }
+        if (Mod::WarningsShown) Mod::SetWarningsShown(shown);
+        st.QVRstate = -1;
+        try {
+            if (S::plotfit().Show) S::plotfit().Show();
+            if (S::plotstructure().Show) S::plotstructure().Show();
+            showState();
+        } catch (const std::exception&) {
+        }
+        return;
+    }
+    if (S::DataFileExists(S::kTalkW)) {
+        if (S::ReadTalkItem() == "r") {
+            // The working profile with every pending edit: the engine simulates what the
+            // editors show.
+            parts().EnterPendingEdits();
+            if (!parts().NoPendingEdits()) {
+                parts().SyncPRFfile();
+                writeWorkingProfile();
+            }
+            st.QVRstate = -2;
+        }
+    } else {
+        if (vb::MsgBox("qvr.exe is running. Do you want to terminate this process?",
+                       vb::vbYesNo) == vb::vbYes)
+            Mod::KillProcess(Mod::kEngineImage);
+        st.QVRstate = 0;
+    }
+    showState();
+}
+
+bool SimpleSim::CheckQVRstate(std::int16_t& engines) {
+    S::SimpleSimState& st = S::simpleSim();
+    bool changed = false;
+    try {
+        st.TimeNow = S::ReportTime(st.ResultFile);
+        engines = Mod::Module2::GetProcesses(Mod::kEngineImage);
+        changed = engines > 0 && st.TimeNow != st.TimeThen;
+        st.QVRstate = S::CheckedState(st.QVRstate, engines, st.TimeNow != st.TimeThen);
+    } catch (const std::exception&) {
+        vb::MsgBox("Unexpected error", vb::vbOKOnly, "CheckQVRstate");
+        return false;
+    }
+    if (changed) {
+        try {
+            if (Mod::WindowRect(Mod::Win::plotfit).Open && S::plotfit().Command7_Click)
+                S::plotfit().Command7_Click();
+            if (Mod::WindowRect(Mod::Win::plotstructure).Open && S::plotstructure().Command9_Click)
+                S::plotstructure().Command9_Click();
+            SetFocus();
+        } catch (const std::exception&) {
+        }
+    }
+    showState();
+    st.TimeThen = st.TimeNow;
+    return changed;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The window "Simple Simulator": the current sample's profile, structure and geometry data
+// edited in one place while the engine, started from here in its repeat mode, simulates the
+// sample again after every accepted change. Its opening prepares the files the engine
+// simulates from; its frame "QVR Controller" starts and stops the engine and shows its state.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frontend/forms/control_array.hpp"
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/lists.hpp"
+#include "frontend/profile/prf_record.hpp"
+#include "frontend/simulation/simple_sim.hpp"
+
+namespace SimulationWindows {
+
+// "S&imulate Sample", the toolbar's "RunSim" and "Simulate": shows the simple simulator
+// (its opening may close it again).
+void ShowSimpleSim();
+// The window's "Exit" while it is open and not opening (the sample display's seam).
+void ExitSimpleSim();
+// The sample display closes the window through its "Exit"; the console's timer checks the
+// engine state while it is open.
+void InstallSimpleSimLinks();
+// The editors, file tools and geometry frame the window calls (nullptr: its own); returns
+// the previous ones.
+Simulation::SimpleSimParts* setSimpleSimParts(Simulation::SimpleSimParts* parts);
+
+}  // namespace SimulationWindows
+
+struct SimpleSim : forms::Form {
+  private:
+    forms::Container* boxParent_ = nullptr;
+
+  public:
+    // The layer editor (0) and the structure editor (1).
+    forms::ControlArray<forms::Frame> Frame1{*this, "Frame1"};
+    std::unique_ptr<forms::ComboBox> Combo1;
+    std::unique_ptr<forms::ComboBox> Combo2;
+    // The boxes and their labels, each in its editor's frame (boxParent_ while it is made).
+    forms::ControlArray<forms::TextBox> Text1{*this, "Text1", [this](forms::Container& c,
+                                                                    const std::string& n) {
+        return std::make_unique<forms::TextBox>(boxParent_ ? *boxParent_ : c, n);
+    }};
+    forms::ControlArray<forms::Label> Label2{*this, "Label2", [this](forms::Container& c,
+                                                                   const std::string& n) {
+        return std::make_unique<forms::Label>(boxParent_ ? *boxParent_ : c, n);
+    }};
+    // The file tools and the geometry frame, shown below the window's first 5000 twips.
+    forms::Frame Frame2{*this, "Frame2"};
+    forms::ControlArray<forms::CommandButton> Command2{Frame2, "Command2"};
+    forms::Frame Frame4{*this, "Frame4"};
+    forms::ComboBox Combo3{Frame4, "Combo3", 2};
+    // The engine control.
+    forms::Frame Frame3{*this, "Frame3"};
+    forms::ControlArray<forms::CommandButton> Command3{Frame3, "Command3"};
+    forms::ControlArray<forms::CommandButton> Command4{*this, "Command4"};
+    forms::CommandButton Command9{*this, "Command9"};
+
+    SimpleSim();
+
+    // 0 Exit, 1 file tools, 2 geometries, 3 Accept.
+    void Command4_Click(int index);
+    // 0 Simulate, 1 Stop Simulation.
+    void Command3_Click(int index);
+    // "Sim from QVR.PRF".
+    void Command9_Click();
+    // Reads name's profile (extension ext, ".prf" when empty) into record and the working copy.
+    bool readPRF(const std::string& name, Mod::PRFrec& record, const std::string& ext);
+    void RefreshWindow();
+    void CommitProfile();
+    // The state check of every console tick: engines receives the number of running engines;
+    // true when the engine rewrote its report since the last check (the plots were refreshed).
+    bool CheckQVRstate(std::int16_t& engines);
+
+    // The frame "QVR Controller" shows the state.
+    void showState();
+
+  private:
+    void Form_Load();
+    void openWindow();
+    void Form_Unload();
+    // The working copy written to the profile the engine simulates from, with the copies the
+    // start-profile mode asks for.
+    void writeWorkingProfile();
+    // The file tools' or the geometry frame's button: shows one frame below the controls.
+    void toggleFrame(int index);
+    Simulation::SimpleSimParts& parts();
+    std::unique_ptr<Simulation::SimpleSimParts> ownParts_;
+    // Set once the opening has changed the run settings, which the closing then restores.
+    bool settingsChanged_ = false;
+};
