@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "frontend/main/element_data.hpp"
@@ -99,6 +100,60 @@ TEST_F(BestStructure, EngineTableReadByPosition) {
     EXPECT_FLOAT_EQ(Mod::StructRange.Ymax, 100);
     EXPECT_EQ(boxes.Text1, "10010");
     EXPECT_EQ(boxes.Text3, "100");
+}
+
+// The numbers of each data row of a table file, read independently of the reader.
+std::vector<std::vector<double>> FileRows(const std::string& path, std::size_t head) {
+    std::ifstream in(path);
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    for (std::size_t i = 0; std::getline(in, line); ++i) {
+        if (i < head) continue;
+        std::istringstream items(line);
+        rows.emplace_back();
+        for (double x; items >> x;) rows.back().push_back(x);
+    }
+    return rows;
+}
+
+TEST_F(BestStructure, EngineTablesOfACompoundStructure) {
+    const std::string dir = std::string(TALVO_TEST_DATA_DIR) + "/sio2";
+    for (const char* f : {"ausp01.dat", "auspe01.dat"})
+        std::filesystem::copy_file(dir + "/" + f, std::filesystem::path(data) / f);
+    logical({"Au", "Si 1 O 2"});
+    real({"Au", "Si", "O"});
+    read("ausp01.dat");
+    read("auspe01.dat", StructRoISide::Real);
+    struct Case {
+        StructRoISide side;
+        const char* file;
+        std::size_t head;
+        int curves;
+        int numCurves;
+    };
+    for (const Case& c : {Case{StructRoISide::Logical, "ausp01.dat", 7, 2, w.NumCurves},
+                          Case{StructRoISide::Real, "auspe01.dat", 6, 3, wr.NumCurves}}) {
+        const Mod::StructPlotRec& s = Mod::structPlotSet(c.side);
+        const std::vector<std::vector<double>> rows = FileRows(dir + "/" + c.file, c.head);
+        EXPECT_EQ(c.numCurves, c.curves) << c.file;
+        ASSERT_EQ(s.LastPoint, static_cast<int>(rows.size()) - 1) << c.file;
+        for (int i = 0; i <= s.LastPoint; ++i) {
+            const std::vector<double>& r = rows[static_cast<std::size_t>(i)];
+            ASSERT_EQ(r.size(), static_cast<std::size_t>(c.curves) + 4);
+            EXPECT_FLOAT_EQ(s.depth(1, i), static_cast<float>(r[0])) << c.file << " " << i;
+            EXPECT_FLOAT_EQ(s.depth(3, i), static_cast<float>(r[static_cast<std::size_t>(c.curves) + 1]));
+            EXPECT_FLOAT_EQ(s.depth(2, i), static_cast<float>(r[static_cast<std::size_t>(c.curves) + 3]));
+            for (int k = 0; k < c.curves; ++k)
+                EXPECT_FLOAT_EQ(s.conc(k, i), static_cast<float>(r[static_cast<std::size_t>(k) + 1]));
+        }
+    }
+    EXPECT_EQ(Mod::StructREPlot.Names[3], "O");
+    // Silica is 46.74 % silicon by weight: the oxide rows in weight percent.
+    const std::vector<std::vector<float>> wt =
+        Mod::WeightPercent(Mod::StructREPlot.Conc, {196.967, 28.0855, 15.999}, 3, 5);
+    EXPECT_NEAR(wt[1][4], 46.74, 0.01);
+    EXPECT_NEAR(wt[2][4], 53.26, 0.01);
+    EXPECT_NEAR(wt[0][2], 100, 1e-4);
 }
 
 TEST_F(BestStructure, TablesAndTheirFaults) {
