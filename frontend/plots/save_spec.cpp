@@ -60,7 +60,9 @@ SaveSpecOutcome SaveSpecWrite01(const std::string& name, int code, int spectrum)
     if (platform::fileExists(existing)) {
         if (vb::MsgBox("Over write " + name + "?", vb::vbOKCancel, kWriteTitle) != vb::vbOK)
             return SaveSpecOutcome::Cancelled;
-        if (!platform::copyFile(existing, existing + ".bak", true)) return Problem();
+        // The former file, binary originals included, is kept byte for byte.
+        const std::optional<std::string> former = platform::readText(existing);
+        if (!former || !ReplaceFile(existing + ".bak", *former).empty()) return Problem();
     }
     try {
         if (!ReplaceFile(target, SingleColumnText(rec.Data, rec.NumChan)).empty()) return Problem();

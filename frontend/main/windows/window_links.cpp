@@ -12,6 +12,7 @@
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
+#include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
@@ -57,6 +58,11 @@ void InstallWindowLinks() {
     // The structure file editor: the key "Samp", the structure list's double click and the
     // structure menu's "&New" and "&Edit Structure".
     StructureWindows::InstallStructureLinks();
+    // View QVR > "&Best Structure" and the keys "Struc-Mol" and "Struc-Elt"; the sample
+    // display's and the simulation's refreshes and the clipboard tables of their RoIs.
+    hooks().plotStructure = OpenPlotStructure;
+    hooks().plotStructRealElts = OpenPlotStructRealElts;
+    InstallBestStructureLinks();
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

@@ -10,6 +10,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/main/associations.hpp"
+#include "frontend/main/clipboard_tables.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -19,6 +20,7 @@
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
+#include "frontend/simulation/simulation_rules.hpp"
 
 namespace {
 
@@ -39,6 +41,10 @@ class WindowLinks : public show_sample_test::ShowSampleTest {
         MainWindows::hooks() = MainWindows::Hooks{};
         Mod::calibrationLinks() = Mod::CalibrationLinks{};
         Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
+        Mod::clipboardTableWindows() = Mod::ClipboardTableWindows{};
+        Simulation::plotstructure() = Simulation::PlotstructureSeam{};
+        for (Mod::Win w : {Mod::Win::plotstructure, Mod::Win::plotstruct_RealElts})
+            Mod::ResultWindowRefresh(w) = Mod::ResultRefresh{};
         ShowSampleTest::TearDown();
     }
 };
@@ -68,6 +74,12 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().RightClick));
     // The data-and-fit plot's reload reads PIGE results through the PIGE plot's reader.
     EXPECT_TRUE(static_cast<bool>(Mod::PlotFit::ReadPIGE));
+    // View QVR > "&Best Structure", the keys "Struc-Mol" and "Struc-Elt", and the depth RoI
+    // tables of every selected sample.
+    EXPECT_TRUE(MainWindows::MenuWired("mnuBestStruct"));
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotStructRealElts));
+    EXPECT_TRUE(static_cast<bool>(Mod::clipboardTableWindows().profileRoITitle));
+    EXPECT_TRUE(static_cast<bool>(Mod::ResultWindowRefresh(Mod::Win::plotstructure).refresh));
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
