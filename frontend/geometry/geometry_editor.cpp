@@ -106,21 +106,23 @@ void UnregisterGeoLock(const std::string& name) {
     geoLocks().erase(name);
 }
 
-void OpenGeometryEditor(const std::string& name) {
+bool OpenGeometryEditor(const std::string& name) {
     if (!GeoUnsaved.empty() && vb::MsgBox("Geometry unsaved. Continuing will lose changes",
                                           vb::vbOKCancel, "Are you Sure?") != vb::vbOK)
-        return;
+        return false;
     try {
         InitGeometry(Geometry);
         GeoName = name;
         GeoEditorHost& editor = geoEditor();
         editor.open(editor.loaded());
-        if (!editor.loaded()) return;  // the reader failed and the editor unloaded itself
+        if (!editor.loaded()) return false;  // the reader failed and the editor unloaded itself
         editor.setNormal();
         editor.setKeepAdvGeomOpen(false);
         editor.showReadgeoFrame(Geometry.Indirection != 0);
+        return true;
     } catch (const std::exception&) {
         // A run-time error ends the opening without a message.
+        return false;
     }
 }
 

@@ -83,8 +83,9 @@ void UnregisterGeoLock(const std::string& name);
 
 // ---- procedures of the module ----
 
-// Opens the editor on a geometry file (after the unsaved question).
-void OpenGeometryEditor(const std::string& name);
+// Opens the editor on a geometry file (after the unsaved question). True when the editor is
+// open on it afterwards: false when the user kept the unsaved edits or the file could not be read.
+bool OpenGeometryEditor(const std::string& name);
 // Opens the editor on a new derivative of defaultFile, named derivative.
 void OpenReadgeoEditor(const std::string& defaultFile, const std::string& derivative);
 // "Geometry <name without extension>.geo", or "Geometry file not found!" for an empty name.

@@ -55,4 +55,19 @@ bool ReportScan::next(const std::string& key1, const std::string& key2, std::str
     return false;
 }
 
+bool ReportScan::nextBefore(const std::string& key1, const std::string& key2,
+                            const std::string& stop1, const std::string& stop2, std::string& line) {
+    while (!ended_ && pos_ < lines_.size()) {
+        const std::string& candidate = lines_[pos_];
+        if (HoldsKeys(candidate, stop1, stop2)) return false;
+        ++pos_;
+        if (HoldsKeys(candidate, key1, key2)) {
+            line = candidate;
+            return true;
+        }
+    }
+    ended_ = true;
+    return false;
+}
+
 }  // namespace Mod

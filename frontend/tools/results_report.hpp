@@ -37,6 +37,10 @@ class ReportScan {
     // The lines read so far: after a find, the 1-based number of the line found (its index in
     // the viewer's list + 1).
     int linesRead() const { return static_cast<int>(pos_); }
+    // As next, but the search ends, and the stop line stays unread, at the next line holding
+    // both stop keys.
+    bool nextBefore(const std::string& key1, const std::string& key2, const std::string& stop1,
+                    const std::string& stop2, std::string& line);
 
   private:
     std::vector<std::string> lines_;

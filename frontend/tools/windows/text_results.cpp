@@ -14,6 +14,7 @@
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/tools/geometry_transfer.hpp"
 #include "frontend/tools/results_commands.hpp"
 #include "frontend/tools/results_report.hpp"
 #include "frontend/tools/results_viewer.hpp"
@@ -86,6 +87,8 @@ TextResults::TextResults() : Form("TextResults", true) {
     placeLabel(Label9.add(0), ">>bs", 3580, 120, 520, "Copy QVR.PRF to bs.PRF");
     placeLabel(Label9.add(1), "bs>>", 3580, 420, 520, "Copy bs.PRF to QVR.PRF");
     placeLabel(Label10, "Q", 3580, 720, 300);
+    Label1(4).setToolTipText(TR::PolyToolTip(Label10.Caption()));
+    Label10.Click = [this] { Label10_Click(); };
     placeLabel(Label4, "^C copies selected lines to clipboard", 90, 7020, 4000);
 
     forms::Menu& file = menu("mnuFile", "&File");
@@ -255,4 +258,10 @@ void TextResults::Label9_Click(int index) {
         Mod::CopyFiles(own, working, ask, code);
     else
         Mod::CopyFiles(working, own, ask, code);
+}
+
+void TextResults::Label10_Click() {
+    Label10.setCaption(Label10.Caption() == "Q" ? "NQ" : "Q");
+    Label1(4).setToolTipText(TR::PolyToolTip(Label10.Caption()));
+    Mod::geoEditor().setCheckFile(Label10.Caption() == "Q");
 }

@@ -29,6 +29,7 @@ void Install() {
         if (MainWindows::hooks().prfRoughness) MainWindows::hooks().prfRoughness();
     };
     links.handChargeToDialog = HandChargeToDialog;
+    links.geometryTransfer = GeometryTransfer;
 }
 
 }  // namespace ToolsWindows

@@ -3,6 +3,8 @@
 // by line and carries its values back into the batch, and the charge dialog DLG_Charge
 // ("Change Charge"), which the user fills in or other windows drive as a procedure.
 
+#include <array>
+#include <functional>
 #include <string>
 
 #include "frontend/forms/control_array.hpp"
@@ -49,6 +51,8 @@ struct TextResults : forms::Form {
     void mnuprint_Click();
     void Label3_Click();
     void Label9_Click(int index);
+    // "Q" / "NQ": whether the geometry writer asks before it overwrites a file.
+    void Label10_Click();
 
   private:
     void Form_Load();
@@ -82,6 +86,12 @@ void ShowTextResults();
 void ShowCharge();
 // The charge dialog driven as a procedure: its box set to text, then its OK.
 void HandChargeToDialog(const std::string& text);
+// The panel's transfers into the geometry editors and files: Label1(1), (2) and (4).
+void GeometryTransfer(int index, int button, int shift);
+// Puts a correction polynomial into the further-parameters editor: element i of the structure
+// selected, its multiple-scattering box ticked (with its mouse-up), the cubic form chosen and
+// the cutoff channel and four coefficients written into its boxes.
+std::function<void(int element, const std::array<std::string, 5>& texts)>& PolynomialIntoEditor();
 // Connects the viewer's commands to the windows they reach and registers its refresh.
 void Install();
 

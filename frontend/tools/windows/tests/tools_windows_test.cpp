@@ -18,6 +18,7 @@
 #include "frontend/runtime/viewer.hpp"
 #include "frontend/tools/results_commands.hpp"
 #include "frontend/tools/results_viewer.hpp"
+#include "frontend/tools/windows/tests/tools_window_fixture.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -25,75 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-std::string repoPath(const std::string& relative) {
-    const std::string dir = TALVO_TEST_DATA_DIR;
-    return dir.substr(0, dir.rfind("/frontend/")) + "/" + relative;
-}
+using tools_window_test::repoPath;
 
-class ToolsWindowsTest : public show_sample_test::ShowSampleTest {
-  protected:
-    void SetUp() override {
-        ShowSampleTest::SetUp();
-        forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
-        for (auto& r : Mod::WindowRects) r.Open = false;
-        // The viewer and the dialog open where the screenshots show them.
-        Mod::WindowRect(Mod::Win::TextResults).Left = 60;
-        Mod::WindowRect(Mod::Win::DLG_Charge).Left = 60;
-        Mod::TextResults::SelectedLine.clear();
-        Mod::TextResults::LastListIndex = 0;
-        vb::setClipboard(&clipboard);
-        previousViewer = vb::setViewer(&viewer);
-        Mod::QVRverSyn = 9;
-        Mod::QVRver = "9.6i";
-        Mod::QVRlongver = "QVR v9.6i 30Riz16 rev 30Riz16";
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        for (auto& r : Mod::WindowRects) r.Open = false;
-        MainWindows::hooks() = MainWindows::Hooks{};
-        Mod::TextResults::links() = {};
-        Mod::ResultWindowRefresh(Mod::Win::TextResults) = {};
-        vb::setViewer(previousViewer);
-        vb::setClipboard(nullptr);
-        Mod::ResetIniSettings();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ShowSampleTest::TearDown();
-    }
-    void shot(forms::Form& f, const std::string& name) {
-        EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
-    }
-    void copyInto(const std::string& from, const std::string& as) {
-        fs::copy_file(repoPath(from), fs::path(data) / as, fs::copy_options::overwrite_existing);
-    }
-    // The main window on sample 1 of a one-sample batch, its lists filled by the sample display.
-    QVRcontrol& mainWindow(const std::string& batch, const std::vector<Spec>& spectra,
-                           const std::string& structure) {
-        QVRcontrol& w = forms::the<QVRcontrol>();
-        w.setCaption("Talvo Control");
-        Mod::ControlCaptionLength = static_cast<std::int16_t>(w.Caption().size());
-        Mod::BatchName = batch;
-        sample(1, spectra, structure);
-        Mod::CurSample = 1;
-        w.Combo1.setEnabled(false);
-        w.Combo1.AddItem("1");
-        w.Combo1.setListIndex(0);
-        w.Combo1.setEnabled(true);
-        w.Show();
-        Mod::ShowSample(1);
-        return w;
-    }
-    Strings items(const forms::ListBox& l) const {
-        Strings out;
-        for (int i = 0; i < l.ListCount(); ++i) out.push_back(l.List(i));
-        return out;
-    }
-
-    forms::testkit::Driver user;
-    vb::MemoryClipboard clipboard;
-    vb::RecordingViewer viewer;
-    vb::Viewer* previousViewer = nullptr;
-};
+class ToolsWindowsTest : public tools_window_test::ToolsWindowTest {};
 
 TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
     Mod::BatchName = "abcdef";
