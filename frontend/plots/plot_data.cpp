@@ -1,5 +1,6 @@
 #include "frontend/plots/plot_data.hpp"
 
+#include "frontend/plots/elem_curves.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
@@ -51,6 +52,7 @@ ChannelRange RoIRange(const vb::Array<std::int16_t>& channels, int roi) {
 }
 
 void ResetPlotData() {
+    ResetElemCurves();
     RoIChannels.ReDim(0, 14);
     RoIOn.ReDim(0, 6);
     RoINextBound = 0;
