@@ -28,6 +28,8 @@
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/hand_shake.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
+#include "frontend/tools/windows/info_windows.hpp"
 
 namespace {
 
@@ -154,6 +156,11 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
         Command7_Click();
     };
     if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
+    mnuplot.add("mnuOpenFile", "&Open....").Click = [] { ToolWindows::ShowDataFitFiles(); };
+    mnuplot.add("mnuSepSpec", "Open S&eparated Spectra....").Click = [] {
+        ToolWindows::ShowSepSpecFiles();
+    };
+    mnuplot.add("mnuPrint", "Print &Setup...").Click = [] { ToolWindows::ShowPrintLayout(); };
     mnuplot.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
     // The settings file of the data directory (the current directory).
     mnuplot.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };

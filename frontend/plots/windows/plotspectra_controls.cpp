@@ -26,6 +26,7 @@
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/tools/windows/info_windows.hpp"
 
 using namespace Mod;
 
@@ -108,7 +109,7 @@ void Plotspectra::wireControls() {
     forms::Menu& file = menu("mnuFile", "&File");
     file.add("mnuOpenFile", "&Open").setEnabled(false);
     file.add("mnuSave", "&Save").setEnabled(false);
-    file.add("mnuprint", "Print S&etup").setEnabled(false);
+    file.add("mnuprint", "Print S&etup").Click = [] { ToolWindows::ShowPrintLayout(); };
     file.add("mnuprintpage", "&Print").Click = [this] { mnuprintpage_Click(); };
     file.add("mnuCopy", "&Copy", "Ctrl+C").Click = [this] { mnuCopy_Click(); };
     file.add("mnuOpenIni", "Open Talvo.&INI").Click = [this] { mnuOpenIni_Click(); };

@@ -9,6 +9,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/geometry/geo_calculators.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
@@ -17,6 +18,7 @@
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
+#include "frontend/run/new_sim_batch.hpp"
 
 namespace {
 
@@ -31,6 +33,8 @@ class WindowLinks : public show_sample_test::ShowSampleTest {
         QVRcontrolAssoc::ShowPlotspectra = nullptr;
         QVRcontrolAssoc::ShowSimulation = nullptr;
         MainWindows::hooks() = MainWindows::Hooks{};
+        GeometryWindows::companions() = GeometryWindows::Companions{};
+        Mod::SaveGeometryUnseen = nullptr;
         Mod::calibrationLinks() = Mod::CalibrationLinks{};
         Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
         ShowSampleTest::TearDown();
@@ -55,6 +59,15 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(Mod::calibrationLinks().RightClick));
     // The data-and-fit plot's reload reads PIGE results through the PIGE plot's reader.
     EXPECT_TRUE(static_cast<bool>(Mod::PlotFit::ReadPIGE));
+    // The pickers, the save dialogs and the guide.
+    for (const char* entry : {"mnuAddGeom", "mnuReplStruc", "mnuStepByStep"})
+        EXPECT_TRUE(MainWindows::MenuWired(entry)) << entry;
+    EXPECT_TRUE(w.findMenu("mnuHelpMenu")->find("mnuStepByStep")->Enabled());
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().saveBatch));
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().saveStructure));
+    EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showSaveGeom));
+    EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showGeomFiles));
+    EXPECT_TRUE(static_cast<bool>(Mod::SaveGeometryUnseen));
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
