@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -393,6 +396,19 @@ void OptionButton::show() {
 void OptionButton::setCaption(const std::string& v) {
     caption_ = v;
     button_->setText(toQt(v));
+}
+void OptionButton::setPicture(const vb::Picture& p) {
+    picture_ = p;
+    if (p.width <= 0 || p.height <= 0) {
+        button_->setIcon(QIcon());
+        return;
+    }
+    QImage img(p.width, p.height, QImage::Format_ARGB32);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            img.setPixel(x, y, p.pixels[static_cast<std::size_t>(y) * p.width + x]);
+    button_->setIcon(QIcon(QPixmap::fromImage(img)));
+    button_->setIconSize(QSize(p.width, p.height));
 }
 void OptionButton::setValue(bool v) {
     if (v == value_) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/forms/control.hpp"
+#include "frontend/runtime/clipboard.hpp"
 
 class QPushButton;
 class QLabel;
@@ -131,6 +132,9 @@ class OptionButton : public Control {
     OptionButton(Container& parent, std::string name);
     const std::string& Caption() const { return caption_; }
     void setCaption(const std::string& v);
+    // A picture shown beside the button's mark (an empty picture removes it).
+    const vb::Picture& Picture() const { return picture_; }
+    void setPicture(const vb::Picture& p);
     bool Value() const { return value_; }
     void setValue(bool v);
     void copyDesign(const Control& from) override;
@@ -139,6 +143,7 @@ class OptionButton : public Control {
     void show();
     QRadioButton* button_;
     std::string caption_;
+    vb::Picture picture_;
     bool value_ = false;
 };
 

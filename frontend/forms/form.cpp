@@ -681,6 +681,12 @@ std::map<std::type_index, std::unique_ptr<Form>>& Forms::instances() {
     return m;
 }
 
+Form* Forms::find(const std::string& name) {
+    for (auto& [t, p] : instances())
+        if (p && p->isLoaded() && p->Name() == name) return p.get();
+    return nullptr;
+}
+
 void Forms::released(Form* f) {
     if (f->isMdiChild() && mdiFrame()) mdiFrame()->childGone(f);
     for (auto& [t, p] : instances())

@@ -264,6 +264,9 @@ class Forms {
         auto it = m.find(std::type_index(typeid(F)));
         return it != m.end() && it->second;
     }
+    // The loaded form of that name (the name its class gave Form), or null: a window found by
+    // its name alone, where the caller does not know its class.
+    static Form* find(const std::string& name);
     // Drops the instance of a form that unloaded; it is destroyed once the running
     // handlers have returned.
     static void released(Form* f);

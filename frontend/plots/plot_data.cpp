@@ -2,6 +2,7 @@
 
 #include "frontend/plots/best_structure.hpp"
 #include "frontend/plots/depth_rois.hpp"
+#include "frontend/plots/elem_curves.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
@@ -53,6 +54,7 @@ ChannelRange RoIRange(const vb::Array<std::int16_t>& channels, int roi) {
 }
 
 void ResetPlotData() {
+    ResetElemCurves();
     RoIChannels.ReDim(0, 14);
     RoIOn.ReDim(0, 6);
     RoINextBound = 0;

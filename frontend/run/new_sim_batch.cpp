@@ -65,6 +65,8 @@ bool WriteNullStructure(std::string& name, std::string& element) {
     return static_cast<bool>(out);
 }
 
+std::function<void(const std::string& name)> SaveGeometryUnseen;
+
 void CreateGeometry(const std::string& name, std::int16_t format) {
     GeoEditorHost& editor = geoEditor();
     qvrcontrol().listClear(ListId::List2);
@@ -78,7 +80,10 @@ void CreateGeometry(const std::string& name, std::int16_t format) {
     dlg_FileName = name;
     if (dlg_FileName.find(".geo") == std::string::npos) dlg_FileName += ".geo";
     editor.setList2AddFile(false);
-    editor.write();
+    if (SaveGeometryUnseen)
+        SaveGeometryUnseen(name);
+    else
+        editor.write();
     InitGeometry(Geometry);
     std::int16_t failed = 0;
     ReadGeometry(name, failed);

@@ -26,6 +26,9 @@ bool WriteNullStructure(std::string& name, std::string& element);
 // A new geometry file from a freshly loaded editor with data-format code format, read back
 // and shown in the editor; the main window's geometry list is left empty.
 void CreateGeometry(const std::string& name, std::int16_t format);
+// The geometry save dialog's OK on that name, the dialog never shown; empty while the dialog
+// is not installed, and then the editor's writer runs directly.
+extern std::function<void(const std::string& name)> SaveGeometryUnseen;
 // mode 0: 1 when the file's archive mark is set, 0 when not; 1 sets it, 2 clears it. -1 for
 // modes 1 and 2, a missing file (after FileExists's warning) and any failure. The file is
 // taken by its name alone from the data directory.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -80,6 +81,24 @@ TEST_F(Controls, OptionGroupsBelongToTheirContainer) {
     user.click(a);
     EXPECT_TRUE(a.Value());
     EXPECT_FALSE(b.Value());
+}
+
+TEST_F(Controls, OptionPicturesShowBesideTheMark) {
+    OptionButton o(form, "Option1");
+    vb::Picture p;
+    p.width = 4;
+    p.height = 3;
+    p.pixels.assign(12, 0xFF0000FFu);
+    p.pixels[5] = 0xFFFF0000u;  // row 1, column 1
+    o.setPicture(p);
+    auto* w = qobject_cast<QRadioButton*>(o.widget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->iconSize(), QSize(4, 3));
+    const QImage img = w->icon().pixmap(QSize(4, 3)).toImage();
+    EXPECT_EQ(img.pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(img.pixel(0, 0), 0xFF0000FFu);
+    o.setPicture(vb::Picture{});
+    EXPECT_TRUE(w->icon().isNull());
 }
 
 TEST_F(Controls, TabsReportThePreviousTab) {

@@ -203,6 +203,16 @@ TEST_F(Lifecycle, UnloadThenReferenceLoadsAnew) {
     DoEvents();
 }
 
+TEST_F(Lifecycle, ALoadedFormIsFoundByItsName) {
+    EXPECT_EQ(Forms::find("LazyForm"), nullptr) << "finding does not load";
+    LazyForm& f = the<LazyForm>();
+    EXPECT_EQ(Forms::find("LazyForm"), &f);
+    EXPECT_EQ(Forms::find("lazyform"), nullptr) << "names compare exactly";
+    EXPECT_TRUE(Unload<LazyForm>());
+    EXPECT_EQ(Forms::find("LazyForm"), nullptr);
+    DoEvents();
+}
+
 TEST_F(Lifecycle, CancelInQueryUnloadKeepsTheForm) {
     LazyForm& f = the<LazyForm>();
     f.Show();

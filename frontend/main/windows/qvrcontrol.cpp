@@ -324,11 +324,17 @@ void QVRcontrol::unloadForm(Mod::FormId id) {
 }
 
 void QVRcontrol::showSaveBatchDialog() {
-    if (SaveBatchDialog) SaveBatchDialog();
+    if (SaveBatchDialog)
+        SaveBatchDialog();
+    else if (MainWindows::hooks().saveBatch)
+        MainWindows::hooks().saveBatch();
 }
 
 void QVRcontrol::showSaveStructureDialog() {
-    if (SaveStructDialog) SaveStructDialog();
+    if (SaveStructDialog)
+        SaveStructDialog();
+    else if (MainWindows::hooks().saveStructure)
+        MainWindows::hooks().saveStructure();
 }
 
 namespace MainWindows {

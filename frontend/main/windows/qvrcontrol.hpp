@@ -103,4 +103,6 @@ struct QVRcontrol : forms::Form, Mod::QVRcontrolView {
 namespace MainWindows {
 // The toolbar key "ctrl": the main window shown again (loaded when it was not).
 void ShowQVRcontrol();
+// Help > "Step-by-step &Guide": the guide window on its first page.
+void ShowStepByStep();
 }  // namespace MainWindows

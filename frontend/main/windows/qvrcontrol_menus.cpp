@@ -54,6 +54,7 @@ const std::map<std::string, Handler MainWindows::Hooks::*>& hookedEntries() {
         {"mnuPRFeditor", &H::prfRoughness},     {"mnuviewresults", &H::textResults},
         {"mnuCopyBSprf", &H::copyBSprf},        {"mnuHelpSample", &H::aboutSample},
         {"mnuhelpbatch", &H::aboutBatch},       {"mnuAbout", &H::splash},
+        {"mnuStepByStep", &H::stepByStep},
     };
     return m;
 }
@@ -536,6 +537,10 @@ void mnuORD_Click() {
     }
 }
 
+void ShowStepByStep() {
+    if (hooks().stepByStep) hooks().stepByStep();
+}
+
 void mnuSimulate_click() {
     if (hooks().simpleSim) hooks().simpleSim();
 }
@@ -658,6 +663,7 @@ void InstallMenus(QVRcontrol& w) {
     addEntries(help, {
         {"mnuHelp", "General &Help", "", mnuHelp_Click},
         {"mnuGlossary", "&Glossary", "F1", [] { Mod::ShowGlossary(); }},
+        {"mnuStepByStep", "Step-by-step &Guide", "", ShowStepByStep},
         {"mnuHelpSample", "About this &Sample", "", nullptr},
         {"mnuhelpbatch", "About this &Batch file", "", nullptr},
         {"mnuAbout", "&About Talvo", "", nullptr},

@@ -60,6 +60,11 @@ struct Hooks {
     std::function<void()> aboutBatch;          // "About this &Batch file", Label13
     std::function<void()> geoClassMod;         // Label18
     std::function<void()> plotPIGE;            // key "Fit" on a sample with PIGE spectra
+    std::function<void()> stepByStep;          // Help > "Step-by-step &Guide"
+    // The batch save dialog, and the structure save dialog that returns once it has closed;
+    // the main window's own handlers, when set, go first.
+    std::function<void()> saveBatch;
+    std::function<void()> saveStructure;
 };
 Hooks& hooks();
 // Applies the hooks to the menu entries and toolbar buttons of the loaded windows.

@@ -8,6 +8,7 @@
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/geometry/windows/dlg_geoclassmod.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/spectra_plot.hpp"
@@ -22,6 +23,11 @@
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/tool_windows.hpp"
 #include "frontend/structure/windows/structure4.hpp"
+#include "frontend/run/new_sim_batch.hpp"
+#include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
+#include "frontend/tools/windows/info_windows.hpp"
+#include "frontend/tools/windows/save_dialog_windows.hpp"
 
 namespace MainWindows {
 
@@ -63,6 +69,19 @@ void InstallWindowLinks() {
     hooks().plotStructure = OpenPlotStructure;
     hooks().plotStructRealElts = OpenPlotStructRealElts;
     InstallBestStructureLinks();
+
+    // The file pickers and the save dialogs: Setup > Geometries > "&Add Geometry" and the
+    // structure's "Add/&Replace Structure", the batch and structure save dialogs of the main
+    // window, the geometry editor's Open and Save As, and the new-geometry procedure.
+    hooks().geomFiles = ToolWindows::ShowGeomFiles;
+    hooks().structure1Open = ToolWindows::ShowStrFiles;
+    hooks().saveBatch = ToolWindows::ShowSaveBatch;
+    hooks().saveStructure = ToolWindows::ShowSaveStrucAndWait;
+    GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
+    GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
+    Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;
+    // Help > "Step-by-step &Guide".
+    hooks().stepByStep = ToolWindows::ShowStepByStep;
 
     // The spectra viewer's "Calibration" button, its right click, and the start rows its
     // load gives the calibration tool.

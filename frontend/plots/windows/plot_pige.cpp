@@ -21,6 +21,7 @@
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
 
 namespace P = Mod::PlotPIGE;
 
@@ -75,8 +76,10 @@ void OpenPlotPIGE() {
 
 Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() -> forms::Menu& {
     forms::Menu& file = menu("mnufile", "&File");
-    file.add("mnuOpenFile", "&Open....");
-    file.add("mnuSepSpec", "Open S&eparated Spectra....");
+    file.add("mnuOpenFile", "&Open....").Click = [] { ToolWindows::ShowDataFitFiles(); };
+    file.add("mnuSepSpec", "Open S&eparated Spectra....").Click = [] {
+        ToolWindows::ShowSepSpecFiles();
+    };
     file.add("mnuPrint", "Print &Setup...");
     file.add("mnuPrintpage", "&Print");
     file.add("mnuSaveFit", "Save &Fit to File");

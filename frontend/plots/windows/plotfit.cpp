@@ -30,6 +30,8 @@
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
+#include "frontend/tools/windows/info_windows.hpp"
 
 namespace {
 
@@ -156,6 +158,11 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
         Command7_Click();
     };
     if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
+    mnuplot.add("mnuOpenFile", "&Open....").Click = [] { ToolWindows::ShowDataFitFiles(); };
+    mnuplot.add("mnuSepSpec", "Open S&eparated Spectra....").Click = [] {
+        ToolWindows::ShowSepSpecFiles();
+    };
+    mnuplot.add("mnuPrint", "Print &Setup...").Click = [] { ToolWindows::ShowPrintLayout(); };
     mnuplot.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
     // The settings file of the data directory (the current directory).
     mnuplot.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };

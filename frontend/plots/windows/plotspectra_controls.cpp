@@ -29,6 +29,7 @@
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/tools/windows/info_windows.hpp"
 
 using namespace Mod;
 
@@ -112,7 +113,7 @@ void Plotspectra::wireControls() {
     file.add("mnuOpenFile", "&Open").Click = [] { ToolsWindows::ShowOpenSpec(); };
     file.add("mnuCloseFile", "&Close Spectrum...").Click = [this] { mnuCloseFile_Click(); };
     file.add("mnuSave", "&Save").Click = [] { ShowSave_Spec(); };
-    file.add("mnuprint", "Print S&etup").setEnabled(false);
+    file.add("mnuprint", "Print S&etup").Click = [] { ToolWindows::ShowPrintLayout(); };
     file.add("mnuprintpage", "&Print").Click = [this] { mnuprintpage_Click(); };
     file.add("mnuCopy", "&Copy", "Ctrl+C").Click = [this] { mnuCopy_Click(); };
     file.add("mnuOpenIni", "Open Talvo.&INI").Click = [this] { mnuOpenIni_Click(); };

@@ -84,6 +84,7 @@ struct Technical : forms::Form {
     void Command3_Click();
     void resetDefaults();
     void mnuSave_Click();
+    void Command4_Click();  // "SaveAs"
     void helpBox();
     void afterAccepted();
     void profileConditionsBySum();

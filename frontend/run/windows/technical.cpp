@@ -17,6 +17,7 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/tools/windows/save_dialog_windows.hpp"
 #include "frontend/platform/files.hpp"
 
 namespace RunWindows {
@@ -276,10 +277,8 @@ Technical::Technical() : Form("Technical", true) {
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Command2_Click(); };
     Command3.Click = [this] { Command3_Click(); };
-    // The dialogs that save under another name and copy another technical file are not part
-    // of this program yet.
-    Command4.setEnabled(false);
-    Command6.setEnabled(false);
+    Command4.Click = [this] { Command4_Click(); };
+    Command6.Click = [] { ToolWindows::ShowOpenTCN(); };
 
     Check2.setVisible(false);
     Check2.Click = [] { Mod::Technical::Check2_Click(); };
@@ -287,9 +286,9 @@ Technical::Technical() : Form("Technical", true) {
     Check3.Click = [this] { Check3_Click(); };
 
     forms::Menu& file = menu("mnuFile", "&File");
-    file.add("mnuOpen", "&Open", "Ctrl+O").setEnabled(false);
+    file.add("mnuOpen", "&Open", "Ctrl+O").Click = [] { ToolWindows::ShowOpenTCN(); };
     file.add("mnuSave", "&Save", "Ctrl+S").Click = [this] { mnuSave_Click(); };
-    file.add("mnuSaveAs", "Save &As", "Ctrl+T").setEnabled(false);
+    file.add("mnuSaveAs", "Save &As", "Ctrl+T").Click = [] { ToolWindows::ShowSaveTCN(); };
     menu("mnuWindow", "&Window");
 
     // The window's many labels need the smaller face to fit its fixed size.
@@ -654,8 +653,17 @@ void Technical::resetDefaults() {
     UpdateTechnicalForm();
 }
 
+void Technical::Command4_Click() {
+    Mod::AssignPRF(Mod::PRFfile, PRFatOpen);
+    Mod::AssignRunSettings(Mod::Techen, TCNdummy);
+    ToolWindows::ShowSaveTCN();
+}
+
 void Technical::mnuSave_Click() {
-    if (Mod::Technical::TCNfile.empty()) return;  // the save dialog is not part of this program yet
+    if (Mod::Technical::TCNfile.empty()) {
+        ToolWindows::ShowSaveTCN();
+        return;
+    }
     Mod::dlg_FileName = Mod::Technical::TCNfile;
     Mod::AssignRunSettings(Mod::Techen, TCNdummy);
     std::string name;

@@ -12,6 +12,7 @@
 #include "frontend/main/associations.hpp"
 #include "frontend/main/clipboard_tables.hpp"
 #include "frontend/main/show_sample.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
@@ -21,6 +22,7 @@
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/simulation/simulation_rules.hpp"
+#include "frontend/run/new_sim_batch.hpp"
 
 namespace {
 
@@ -39,6 +41,8 @@ class WindowLinks : public show_sample_test::ShowSampleTest {
         Mod::associationWindows().keepList3Index = nullptr;
         Mod::LinksWindowUpdate = nullptr;
         MainWindows::hooks() = MainWindows::Hooks{};
+        GeometryWindows::companions() = GeometryWindows::Companions{};
+        Mod::SaveGeometryUnseen = nullptr;
         Mod::calibrationLinks() = Mod::CalibrationLinks{};
         Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
         Mod::clipboardTableWindows() = Mod::ClipboardTableWindows{};
@@ -80,6 +84,15 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotStructRealElts));
     EXPECT_TRUE(static_cast<bool>(Mod::clipboardTableWindows().profileRoITitle));
     EXPECT_TRUE(static_cast<bool>(Mod::ResultWindowRefresh(Mod::Win::plotstructure).refresh));
+    // The pickers, the save dialogs and the guide.
+    for (const char* entry : {"mnuAddGeom", "mnuReplStruc", "mnuStepByStep"})
+        EXPECT_TRUE(MainWindows::MenuWired(entry)) << entry;
+    EXPECT_TRUE(w.findMenu("mnuHelpMenu")->find("mnuStepByStep")->Enabled());
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().saveBatch));
+    EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().saveStructure));
+    EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showSaveGeom));
+    EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showGeomFiles));
+    EXPECT_TRUE(static_cast<bool>(Mod::SaveGeometryUnseen));
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {

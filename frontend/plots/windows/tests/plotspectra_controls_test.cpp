@@ -446,9 +446,9 @@ TEST_F(SpectraControls, RefreshFromTheMainWindowAndMenus) {
     RefreshResultWindows();
     EXPECT_TRUE(forms::isLoaded<ROIs>());  // the RoI boxes were recomputed
     EXPECT_TRUE(w.Visible());
-    EXPECT_FALSE(w.findMenu("mnuFile")->find("mnuprint")->Enabled());
-    // The open-spectrum and save dialogs have landed; their entries and the close entry work.
-    for (const char* m : {"mnuOpenFile", "mnuCloseFile", "mnuSave"})
+    // The open-spectrum, save and print-layout dialogs have landed; their entries and the close
+    // entry work.
+    for (const char* m : {"mnuOpenFile", "mnuCloseFile", "mnuSave", "mnuprint"})
         EXPECT_TRUE(w.findMenu("mnuFile")->find(m)->Enabled()) << m;
     EXPECT_TRUE(w.findMenu("mnuOptions")->find("mnuplot")->Enabled());
     EXPECT_TRUE(w.Label11(1).Enabled());
