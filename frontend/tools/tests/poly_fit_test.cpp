@@ -116,7 +116,8 @@ TEST(PileUp, SingleCountsAndPairs) {
     EXPECT_NEAR(r.curve(100), 1.2e-6 * 100 * 100 / (2 * 300), 1e-9);
     EXPECT_NEAR(r.curve(50), -1.2e-6 * 100 * 100 / 300, 1e-9);
     for (int c = 0; c <= 2048; ++c) {
-        if (c != 50 && c != 100) ASSERT_EQ(r.curve(c), 0.0f) << c;
+        if (c == 50 || c == 100) continue;
+        ASSERT_EQ(r.curve(c), 0.0f) << c;
     }
     // y(1) = y(2) = 1: the pair enters channel 3 once (conv 1), the squares 2 and 4 once.
     // YSum 2, ConvSum 1 + 1 + 1 = 3, r = 1/3; estimate k (conv/3 - y) with k = 1e-6 x 2 / 1.
