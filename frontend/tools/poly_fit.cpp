@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/geometry/advanced_geometry.hpp"
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/file_math.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -170,6 +172,19 @@ PileUpResult PileUpFromTexts(const PolySource& source, const std::string& lldTex
     for (int c = 0; c < kPolyChannels; ++c) y[static_cast<std::size_t>(c)] = source.at(c);
     return PileUpEstimate(std::move(y), source.Gain, source.Offset, lld, vb::Val(factorText),
                           static_cast<float>(vb::Val(liveTimeText)));
+}
+
+bool SendMSCorrection(int k, const std::array<float, 4>& a) {
+    if (!HasAdvGeomRecord(k) || !HasAdvGeomRecord(0)) return false;
+    for (int r : {0, k}) {
+        AdvGeomElements(r).MSCorr = -1;
+        AdvGeomElements(r).MSGiven = -1;
+    }
+    AdvGeomElement& e = AdvGeomElements(k);
+    e.MSDirtier = 0;  // all four coefficients are written
+    if (!e.MSValues.dimensioned() || e.MSValues.UBound() < 4) e.MSValues.ReDim(1, 7);
+    for (int i = 0; i < 4; ++i) e.MSValues(i + 1) = a[static_cast<std::size_t>(i)];
+    return true;
 }
 
 std::string PileUpMessage(PileUpStatus status) {

@@ -76,6 +76,11 @@ PileUpResult PileUpEstimate(std::vector<double> y, double gain, double offset, d
 // above 2048 and a factor that is not a number are refused.
 PileUpResult PileUpFromTexts(const PolySource& source, const std::string& lldText,
                              const std::string& factorText, const std::string& liveTimeText);
+// The multiple-scattering correction of element k of the geometry (0: all elements): the
+// flag on in record k and in the all-elements record, as the geometry reader sets it, and
+// a0 to a3 as the four coefficients of record k. False when the geometry has no record k.
+bool SendMSCorrection(int k, const std::array<float, 4>& a);
+
 // The message of a refusal, title "Pile-Up Failed".
 std::string PileUpMessage(PileUpStatus status);
 

@@ -2,6 +2,9 @@
 
 #include "frontend/tools/windows/polyfit_windows.hpp"
 
+#include "frontend/geometry/geometry_editor.hpp"
+#include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -74,11 +77,10 @@ PolyCoefsBase::PolyCoefsBase(const char* name, bool fit) : Form(name, /*mdiChild
     Command1.Move(120, 1380, 2520, 375);
     Combo1.Move(2700, 1410, 2400, 315);
     Move(0, 0, std::max(x + 240, 5400.0f), 2280);
-    // Sending into the advanced geometry editor is not offered in this version.
-    Command1.setEnabled(false);
     for (int i = 0; i < 5; ++i) Text1(i).Change = [this, i] { Text1_Change(i); };
     Command3.Click = [this] { Command3_Click(); };
     Command2.Click = [this] { Command2_Click(); };
+    Command1.Click = [this] { Command1_Click(); };
     Load = [this] {
         Combo1.Clear();
         const Mod::NameListRec& e = Mod::ElementList;
@@ -129,6 +131,34 @@ void PolyCoefsBase::Command2_Click() {
     Mod::ReplaceStage stage = Mod::ReplaceStage::None;
     if (!Mod::ReplaceFile(path, lines.lines, &stage).empty())
         vb::MsgBox(stage == Mod::ReplaceStage::Open ? "File Open Error" : "File write error", vb::vbExclamation);
+}
+
+void PolyCoefsBase::Command1_Click() {
+    if (!ReadCoefs()) return;
+    const int at = Combo1.ListIndex();
+    if (at < 0) return;
+    const int k = fit_ ? at : at + 1;
+    if (Mod::GeoName.empty()) {
+        vb::MsgBox("Open the geometry to correct in the geometry editor first", vb::vbExclamation);
+        return;
+    }
+    // The editors are opened again on their geometry: unsaved edits are asked about first.
+    if (!Mod::GeoUnsaved.empty() &&
+        vb::MsgBox("Geometry unsaved. Continuing will lose changes", vb::vbOKCancel, "Are you Sure?") != vb::vbOK)
+        return;
+    Mod::GeoUnsaved.clear();
+    GeometryWindows::OpenEditor(Mod::GeoName);
+    if (!forms::isLoaded<Geometry1Form>()) return;
+    GeometryWindows::ShowGeometry2();
+    if (!forms::isLoaded<Geometry2Form>()) return;
+    const vb::Array<float>& c = coefficients();
+    std::array<float, 4> a{};
+    for (int i = 0; i < 4; ++i) a[static_cast<std::size_t>(i)] = c.dimensioned() && i <= c.UBound() ? c(i) : 0.0f;
+    Geometry2Form& g = forms::the<Geometry2Form>();
+    if (k < g.Combo1.ListCount()) g.Combo1.setListIndex(k);
+    g.Check3(0).setValue(1);
+    for (int i = 0; i < 4; ++i) g.Text1(i + 1).setText(Mod::ChannelText(a[static_cast<std::size_t>(i)]));
+    if (Mod::SendMSCorrection(k, a)) Mod::SetGeometryCaption("(Unsaved)");
 }
 
 PolyCoefs::PolyCoefs() : PolyCoefsBase("PolyCoefs", false) {

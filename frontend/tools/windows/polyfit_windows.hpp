@@ -27,6 +27,9 @@ struct PolyCoefsBase : forms::Form {
     void Text1_Change(int Index);
     // "Save:": the curve in the layout of the viewer's first associated spectrum.
     void Command2_Click();
+    // "Send to Mult Scat Corr for:": a0 to a3 into the advanced editor's correction of the
+    // chosen element, after the editor's unsaved question.
+    void Command1_Click();
     virtual void Command3_Click() = 0;
 
   protected:

@@ -14,6 +14,11 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
+#include "frontend/geometry/advanced_geometry.hpp"
+#include "frontend/geometry/geometry_editor.hpp"
+#include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
@@ -21,6 +26,7 @@
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/windows/filemath.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/run/change_dir.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/structure/element_list.hpp"
 #include "frontend/tools/windows/tests/dialog_test_kit.hpp"
@@ -58,6 +64,10 @@ class PolyWindows : public show_sample_test::ShowSampleTest {
         ResetSpectraPlot();
         SpecViewAux.clear();
         ElementList = NameListRec{};
+        setGeoEditor(nullptr);
+        setAdvGeomBrowse(nullptr);
+        GeometryWindows::companions() = {};
+        ResetGeometryState();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         ShowSampleTest::TearDown();
     }
@@ -317,6 +327,59 @@ TEST_F(PolyWindows, FitPlotTwinsOnTheEnginesFittedSpectrum) {
     ASSERT_EQ(forms::the<PolyCoefs>().Combo1.ListCount(), 2);
     EXPECT_EQ(forms::the<PolyCoefs>().Combo1.List(0), "Au");
     EXPECT_FALSE(forms::testkit::saveScreenshot(c, "polycoefs-fit-window.png").empty());
+}
+
+TEST_F(PolyWindows, SendTakesTheCorrectionIntoTheAdvancedEditor) {
+    GeometryWindows::Install();
+    ElementList.Names.ReDim(0, 3);
+    ElementList.Names(1) = "Au";
+    ElementList.Names(2) = "Si";
+    ElementList.Nelts = 2;
+    NumParticles = 2;
+    GeoName = "ausi170";
+    ToolsWindows::ShowPolyCoefs();
+    PolyCoefs& c = forms::the<PolyCoefs>();
+    ASSERT_EQ(c.Combo1.ListCount(), 2);
+    const char* texts[] = {"1.5", "-2", "0.25", "1E-05", "7"};
+    for (int i = 0; i < 5; ++i) c.Text1(i).setText(texts[i]);
+    user.select(c.Combo1, 0);
+    user.click(c.Command1);
+    ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
+    const AdvGeomElement& au = AdvGeomElements(1);
+    EXPECT_EQ(au.MSCorr, -1);
+    EXPECT_FLOAT_EQ(au.MSValues(1), 1.5f);
+    EXPECT_FLOAT_EQ(au.MSValues(2), -2);
+    EXPECT_FLOAT_EQ(au.MSValues(3), 0.25f);
+    EXPECT_FLOAT_EQ(au.MSValues(4), 1e-5f) << "a4 is not sent";
+    EXPECT_EQ(AdvGeomElements(2).MSCorr, 0) << "element 1 only";
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    Geometry2Form& g = forms::the<Geometry2Form>();
+    EXPECT_EQ(g.Combo1.ListIndex(), 1);
+    EXPECT_EQ(g.Check3(0).Value(), 1);
+    EXPECT_EQ(g.Text1(1).Text(), " 1.5");
+    EXPECT_EQ(g.Text1(4).Text(), " 1E-05");
+
+    // Unsaved edits: Cancel keeps them.
+    AdvGeomElements(2).StopFactorIn = 3;
+    c.Text1(0).setText("9");
+    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    user.select(c.Combo1, 1);
+    user.click(c.Command1);
+    EXPECT_FLOAT_EQ(AdvGeomElements(2).StopFactorIn, 3);
+    EXPECT_EQ(AdvGeomElements(2).MSCorr, 0);
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+
+    // The fit plot's empty entry stands for all elements.
+    ToolsWindows::ShowPolyCoefsFit();
+    PolyCoefs_Fit& f = forms::the<PolyCoefs_Fit>();
+    ASSERT_EQ(f.Combo1.ListCount(), 3);
+    for (int i = 0; i < 5; ++i) f.Text1(i).setText(std::to_string(i + 1));
+    user.select(f.Combo1, 0);
+    user.boxes.answerBox(vb::vbOK, "Geometry unsaved");
+    user.click(f.Command1);
+    EXPECT_EQ(AdvGeomElements(0).MSCorr, -1);
+    EXPECT_FLOAT_EQ(AdvGeomElements(0).MSValues(1), 1);
+    EXPECT_FLOAT_EQ(AdvGeomElements(0).MSValues(4), 4);
 }
 
 }  // namespace
