@@ -20,6 +20,7 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 
@@ -136,6 +137,7 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     };
     findMenu("mnufile")->find("mnuPrintpage")->Click = [this] { mnuprintpage_Click(); };
     findMenu("mnufile")->find("mnuSaveFit")->Click = [] { ToolsWindows::ShowSaveFitFile(); };
+    findMenu("mnutools")->find("mnuaddpoly")->Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
 }
 
 void Plot_PIGE::Form_Load() {

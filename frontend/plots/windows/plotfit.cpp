@@ -29,6 +29,7 @@
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/hand_shake.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 #include "frontend/tools/windows/info_windows.hpp"
@@ -175,6 +176,8 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
         ShowROIfit();
     };
     tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
+    tools.add("mnuaddpoly", "&addpoly").Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
+    tools.add("mnupolyfit", "poly&fit").Click = [] { ToolsWindows::ShowPolyfitFit(); };
     menu("mnuOptions", "&Options").add("mnuplotSS", "Plot&SepSpec").Click = [] { ShowPlotfitSepSpecdetails(); };
     plotfitdraw::InstallRangeControls(*this);
     Combo1.Click = [this] { Combo1_Click(); };
@@ -714,6 +717,8 @@ void plotfit::Command9_Click() {
     Mod::PlotFit::ShownToStyles();
     if (Mod::ROIfitOpen()) forms::Unload<ROIfit>();
     forms::Unload<FileMath_Fit>();
+    forms::Unload<PolyCoefs_Fit>();
+    forms::Unload<Polyfit_Fit>();
     forms::Unload<Plot_PIXE>();
     Mod::ROIfitRect().Open = false;
     Unload();

@@ -12,6 +12,7 @@
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/stand_alone_dialogs.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/plots/auto_range.hpp"
@@ -122,14 +123,14 @@ void Plotspectra::wireControls() {
     options.add("mnuFont", "&Font").Click = [this] { mnuFont_Click(); };
     options.add("mnuplot", "&Plot").Click = [] { ShowPlotspecdetails(); };
     forms::Menu& tools = menu("mnuTools", "&Tools");
-    tools.add("mnuaddpoly", "&addpoly").setEnabled(false);
-    tools.add("mnupolyfit", "poly&fit").setEnabled(false);
+    tools.add("mnuaddpoly", "&addpoly").Click = [] { ToolsWindows::ShowPolyCoefs(); };
+    tools.add("mnupolyfit", "poly&fit").Click = [] { ToolsWindows::ShowPolyfit(); };
     tools.add("mnufilemath", "file&math").Click = [] { ShowFileMath(); };
     tools.add("mnuROIs", "&ROIs").Click = [] { ShowROIs(); };
     menu("mnuWindow", "&Window").setWindowList(true);
     Label11(1).Click = [] { ShowPlotspecdetails(); };
     Label11(2).Click = [this] { mnuFont_Click(); };
-    Label11(3).setEnabled(false);
+    Label11(3).Click = [] { ToolsWindows::ShowPolyfit(); };
 
     Unloaded = [this](int&) { Form_Unload(); };
 }
@@ -346,6 +347,8 @@ void Plotspectra::Command9_Click() {
     } catch (const std::exception&) {
     }
     forms::Unload<ROIs>();
+    forms::Unload<PolyCoefs>();
+    forms::Unload<Polyfit>();
     forms::Unload<FileMath>();
     forms::Unload<Plotspecdetails>();
     forms::Unload<Save_Spec>();

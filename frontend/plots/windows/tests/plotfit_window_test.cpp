@@ -22,6 +22,7 @@
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 
 namespace {
@@ -152,6 +153,15 @@ TEST_F(PlotfitWindow, OpensReadsAndShowsTwoSpectra) {
     DLG_SaveFitFile& save = forms::the<DLG_SaveFitFile>();
     ASSERT_EQ(save.Combo1.ListCount(), 2);
     EXPECT_EQ(save.Combo1.List(1), FitSpectra(1).FileName + " Fit");
+    // Tools opens the polynomial fit and its coefficients; Exit closes them.
+    ASSERT_TRUE(w.findMenu("mnuTools")->find("mnupolyfit")->choose());
+    ASSERT_TRUE(forms::isLoaded<Polyfit_Fit>());
+    EXPECT_EQ(forms::the<Polyfit_Fit>().Option1(3).Caption(), FitSpectra(1).FileName + " fit");
+    ASSERT_TRUE(w.findMenu("mnuTools")->find("mnuaddpoly")->choose());
+    ASSERT_TRUE(forms::isLoaded<PolyCoefs_Fit>());
+    w.Command9_Click();
+    EXPECT_FALSE(forms::isLoaded<Polyfit_Fit>());
+    EXPECT_FALSE(forms::isLoaded<PolyCoefs_Fit>());
 }
 
 TEST_F(PlotfitWindow, ParticleSpectraMustComeFirst) {
