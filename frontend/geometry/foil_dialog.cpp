@@ -61,14 +61,26 @@ std::string FilterCountCaption(std::int16_t nfoil) {
 }
 
 std::string FilterListItem(const std::string& thicknessText, const std::string& formula) {
-    std::string sep = " ";
+    std::string sep;
     const bool lone = NumItems(formula, sep) == 1;
     return thicknessText + " " + formula + (lone ? " 1" : "");
 }
 
 std::string CompositionFormula(const SMolRec& c) {
     if (!c.EltName.dimensioned() || c.EltName.LBound() > 0 || c.EltName.UBound() < 0) return "";
-    return Trim(c.EltName(0));
+    return SingleBlanks(c.EltName(0));
+}
+
+std::string SingleBlanks(const std::string& formula) {
+    // The parser keeps the element table's padded symbols ("O  2"): one blank between items.
+    std::string text = formula, sep, out;
+    while (true) {
+        sep.clear();
+        const std::string item = NextItem(text, sep);
+        if (item.empty()) break;
+        out += (out.empty() ? "" : " ") + item;
+    }
+    return out;
 }
 
 // ---- the calculator ----
@@ -202,7 +214,7 @@ std::array<std::string, 3> FoilUnitBoxTips(HeldUnit held) {
 // ---- the element slots ----
 
 std::vector<FoilSlotEntry> FoilSlotPlan(const std::string& formula) {
-    std::string sep = " ";
+    std::string sep;
     const int items = NumItems(formula, sep);
     const int k = std::min(10, std::max(1, items / 2));
     std::vector<FoilSlotEntry> plan;
@@ -210,11 +222,11 @@ std::vector<FoilSlotEntry> FoilSlotPlan(const std::string& formula) {
     int left = items;
     for (int i = 0; i < k; ++i) {
         FoilSlotEntry e;
-        std::string s = " ";
+        std::string s;
         e.name = left > 0 ? NextItem(rest, s) : std::string();
         if (left > 0) --left;
         if (left > 0) {
-            s = " ";
+            s.clear();
             e.amount = NextItem(rest, s);
             --left;
         } else {
@@ -225,6 +237,7 @@ std::vector<FoilSlotEntry> FoilSlotPlan(const std::string& formula) {
             float mass = 0;
             ParticleRec particle;
             assignZA(e.name, Z, mass, A, notFound, particle, type);
+            e.name = Trim(e.name);
             e.known = notFound == 0 && Z >= 1 && Z <= 92;
             e.Z = Z;
             e.isotope = e.known && std::isdigit(static_cast<unsigned char>(e.name[0]));

@@ -40,6 +40,8 @@ std::string FilterCountCaption(std::int16_t nfoil);
 std::string FilterListItem(const std::string& thicknessText, const std::string& formula);
 // The formula text of a composition (its entry 0), empty when it has none.
 std::string CompositionFormula(const SMolRec& c);
+// The items of a formula with one blank between them.
+std::string SingleBlanks(const std::string& formula);
 
 // ---- the calculator ----
 

@@ -111,8 +111,8 @@ AddFoilForm::AddFoilForm()
         "textbox to effect this change. Thin Film Units (10^15 atoms/cm^2) are the units used by "
         "QVR."};
     const float labelPos[][4] = {{80, row + 40, 1900, 255},   {80, row + 420, 1900, 255},
-                                 {4000, row - 20, 1800, 255}, {5200, row + 280, 700, 255},
-                                 {5200, row + 640, 700, 255}, {5200, row + 1000, 700, 255}};
+                                 {3860, row - 20, 1600, 255}, {4900, row + 280, 650, 255},
+                                 {4900, row + 640, 650, 255}, {4900, row + 1000, 650, 255}};
     for (int i = 0; i < 6; ++i) {
         forms::Label& l = Label2.add(i);
         l.setCaption(unitCaptions[i]);
@@ -127,13 +127,13 @@ AddFoilForm::AddFoilForm()
         "Thickness in nm depends on density and is determined from TFU",
         "Thickness in TFU determines nm  depending on density ",
         "Thickness in TFU determines nm  depending on density "};
-    const float boxPos[][2] = {{2000, row}, {2000, row + 380}, {4000, row + 240},
-                               {4000, row + 600}, {4000, row + 960}};
+    const float boxPos[][2] = {{2000, row}, {2000, row + 380}, {3860, row + 240},
+                               {3860, row + 600}, {3860, row + 960}};
     for (int i = 0; i < 5; ++i) {
         forms::TextBox& b = Text3.add(i);
         b.setText("0");
         b.setToolTipText(boxTips[i]);
-        b.Move(boxPos[i][0], boxPos[i][1], 1150, 315);
+        b.Move(boxPos[i][0], boxPos[i][1], 1000, 315);
         b.KeyPress = [this, i](int& key) { Text3_KeyPress(i, key); };
         b.Change = [this, i, &b] {
             if (!b.Enabled() || typing_) return;
@@ -147,13 +147,13 @@ AddFoilForm::AddFoilForm()
     Label4.Move(80, row + 800, 3050, 420);
     Donebutt.setCaption("Accept");
     Donebutt.setToolTipText("Exit,  and add this molecule to the list");
-    Donebutt.Move(3250, row + 40, 650, 700);
+    Donebutt.Move(3080, row + 40, 700, 700);
     quitbutt.setCaption("Quit");
     quitbutt.setToolTipText("Exit discarding changes");
-    quitbutt.Move(6000, row - 20, 1200, 400);
+    quitbutt.Move(5620, row - 20, 1620, 400);
     SelectButt.setCaption("Pick from database");
     SelectButt.setToolTipText("Choose a molecule from the database");
-    SelectButt.Move(6000, row + 460, 1200, 740);
+    SelectButt.Move(5620, row + 500, 1620, 400);
 
     Label1.setCaption("Name:");
     Label1.setToolTipText(
@@ -184,7 +184,7 @@ AddFoilForm::AddFoilForm()
     Text2.KeyPress = [this](int& key) { Text2_KeyPress(key); };
     SelectButt.Click = [this] { SelectButt_Click(); };
     Command1.Click = [this] { Command1_Click(); };
-    cancelbutt.Click = [this] { setHeight(kHeight); };
+    cancelbutt.Click = [this] { showDataBase(false); };
     Combo2.Click = [] {};
     Donebutt.Click = [this] { Donebutt_Click(); };
     quitbutt.Click = [this] { quitbutt_Click(); };
@@ -246,9 +246,7 @@ void AddFoilForm::Form_Load() {
     thickness_ = foil->Thickness;
 
     setQuiet(Text2, comp_.Name);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Label3, &Combo2, &Command1, &cancelbutt})
-        c->setVisible(true);
+    showDataBase(false);
 
     setQuiet(Text3(kBoxRho), FoilNumberText(comp_.Rho));
     setQuiet(Text3(kBoxAtomDensity), FoilNumberText(comp_.Density));
@@ -256,8 +254,8 @@ void AddFoilForm::Form_Load() {
     calculate(kBoxTFU);
 
     std::string formula = CompositionFormula(comp_);
-    // A filter just appended has no formula yet: there is nothing to parse.
-    if (!(formula.empty() && AddFoilNewItem != 0)) {
+    // A new filter has no formula yet: there is nothing to parse, and nothing to complain of.
+    if (!formula.empty()) {
         std::string text = formula;
         std::int16_t p = 0;
         const std::int32_t code = Parse_SMol(text, comp_, p);
@@ -336,7 +334,7 @@ bool AddFoilForm::ChangeText2() {
         return false;
     }
     comp_ = parsed;
-    setQuiet(Text2, comp_.Formula.empty() ? CompositionFormula(comp_) : comp_.Formula);
+    setQuiet(Text2, comp_.Formula.empty() ? CompositionFormula(comp_) : SingleBlanks(comp_.Formula));
     FillSlots();
     forms::TextBox& n = Text3(kBoxAtomDensity);
     n.setText(FoilNumberText(shown));
@@ -426,7 +424,10 @@ void AddFoilForm::Text1_DblClick(int index) {
     for (int j = index; j < 9; ++j) {
         forms::ComboBox& to = Combo1(j);
         const forms::ComboBox& from = Combo1(j + 1);
-        if (from.ListIndex() >= 0 && from.List(from.ListIndex()) == from.Text()) {
+        const int same = from.ListIndex();
+        if (same >= 0 && same < to.ListCount() && to.List(same) == from.List(same)) {
+            to.setListIndex(same);
+        } else if (same >= 0 && from.List(same) == from.Text()) {
             int at = -1;
             for (int k = 0; k < to.ListCount() && at < 0; ++k)
                 if (to.List(k) == from.Text()) at = k;
@@ -443,8 +444,16 @@ void AddFoilForm::Text1_DblClick(int index) {
     Text1(9).setText("");
 }
 
+void AddFoilForm::showDataBase(bool on) {
+    setHeight(on ? kHeightWithBase : kHeight);
+    // Below the window's edge while it is short; hidden then, so no part of it shows.
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Label3, &Combo2, &Command1, &cancelbutt})
+        c->setVisible(on);
+}
+
 void AddFoilForm::SelectButt_Click() {
-    setHeight(kHeightWithBase);
+    showDataBase(true);
     Combo2.Clear();
     for (int i = 0; i <= CompoundList.UBound() && i <= 100; ++i) {
         if (CompoundList(i).Name.empty()) break;
@@ -459,7 +468,7 @@ void AddFoilForm::SelectButt_Click() {
 }
 
 void AddFoilForm::Command1_Click() {
-    setHeight(kHeight);
+    showDataBase(false);
     const int chosen = Combo2.ListIndex();
     if (chosen < 0 || chosen > CompoundList.UBound()) return;
     SMolRec entry;

@@ -66,6 +66,7 @@ struct AddFoilForm : forms::Form {
     void setHeld(Mod::HeldUnit held);
     void Text1_DblClick(int index);
     void SelectButt_Click();
+    void showDataBase(bool on);
     void Command1_Click();
     void setQuiet(forms::TextBox& box, const std::string& text);
     void selectSlot(int slot, const std::string& name, bool appendToAll);
