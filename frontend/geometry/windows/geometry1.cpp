@@ -528,6 +528,11 @@ bool Geometry1Form::Form_Load() {
             default:
                 break;
         }
+        // The Q value and its labels belong to the reactions.
+        const bool reaction = g.AnalysisType == 2 || g.AnalysisType == 3;
+        for (forms::Control* c :
+             std::initializer_list<forms::Control*>{&Text10, &Label5(6), &Label5(7)})
+            c->setVisible(reaction);
         setWindowState(0);
         Combo2.setVisible(false);
 
@@ -593,6 +598,7 @@ bool Geometry1Form::Form_Load() {
         // The type lists act on the user's choice from here on.
         Combo5.setEnabled(true);
         Combo3.setEnabled(true);
+        Combo2.setEnabled(true);
         const bool picker = static_cast<bool>(GeometryWindows::companions().showParticlePicker);
         for (int i : {0, 1, 3, 4}) Command6(i).setEnabled(picker);
     } catch (const std::exception&) {
