@@ -41,6 +41,7 @@ constexpr int kLeft = 1;
 constexpr int kRight = 2;
 constexpr int kDeleteKey = 46;  // also the character "."
 constexpr int kCtrlD = 4;
+constexpr int kCtrlMask = 2;
 constexpr int kBrowseWaitMs = 100;
 
 const char* const kListWarning = "Geometry1.Command6.MouseDown warning";
@@ -73,12 +74,14 @@ void Geometry1Form::wireAnalysis() {
             Command6_MouseDown(b.Index(), button);
         };
     });
-    List1.KeyDown = [this](int& keyCode, int) {
-        if (keyCode == kDeleteKey) {
-            int key = kDeleteKey;
-            List1_KeyPress(key);
-            keyCode = 0;
-        }
+    // Delete and Ctrl+D reach the list as key codes; they act as the characters 46 and 4.
+    List1.KeyDown = [this](int& keyCode, int shift) {
+        int key = keyCode == kDeleteKey                    ? kDeleteKey
+                  : keyCode == 'D' && (shift & kCtrlMask) ? kCtrlD
+                                                           : 0;
+        if (key == 0) return;
+        List1_KeyPress(key);
+        keyCode = 0;
     };
     List1.KeyPress = [this](int& key) { List1_KeyPress(key); };
     List1.DblClick = [this] { List1_DblClick(); };

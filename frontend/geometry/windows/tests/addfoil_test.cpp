@@ -354,4 +354,123 @@ TEST_F(AddFoilTest, TheAdvancedWindowsFoilsOpenTheDialogOneAtATime) {
     EXPECT_EQ(g.Label5(3).Caption(), "3 Detector foils:");
 }
 
+TEST_F(AddFoilTest, TheFilterListsKeysAndItsRefusals) {
+    Geometry1Form& g = pixe();
+    // Nothing selected in three filters; then no filter at all.
+    user.boxes.answerBox(vb::vbOK, "select a foil by clicking on it");
+    user.rightClick(g.Command6(5));
+    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry1.Command6.MouseDown warning");
+    user.boxes.answerBox(vb::vbOK, "select a foil by clicking on it");
+    user.click(g.Command6(7));
+    EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
+
+    // Delete the first: the old second and third are 1 and 2, number 3 is emptied, and the
+    // geometry is marked so that Cancel asks before the deletion is lost.
+    user.select(g.List1, 0);
+    user.key(g.List1, 0x01000007 /* Qt::Key_Delete */);
+    EXPECT_EQ(PIXEfoil.nfoil, 2);
+    ASSERT_EQ(g.List1.ListCount(), 2);
+    EXPECT_DOUBLE_EQ(thick(1), 200);
+    EXPECT_EQ(formula(1), "Be");
+    EXPECT_DOUBLE_EQ(thick(2), 300);
+    EXPECT_DOUBLE_EQ(thick(3), 0);
+    EXPECT_EQ(formula(3), "");
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    EXPECT_EQ(g.Caption(), "Geometry pixe3.geo (Unsaved)");
+    // "." deletes too; Ctrl+D only drops the selection.
+    user.select(g.List1, 1);
+    user.key(g.List1, 0x44 /* Qt::Key_D */, 0x04000000 /* Qt::ControlModifier */, "\x04");
+    EXPECT_EQ(g.List1.ListIndex(), -1);
+    EXPECT_EQ(PIXEfoil.nfoil, 2);
+    user.select(g.List1, 1);
+    user.type(g.List1, ".");
+    EXPECT_EQ(PIXEfoil.nfoil, 1);
+    EXPECT_EQ(g.List1.List(0).substr(0, 4), "200 ");
+    // List and count out of step: refused.
+    PIXEfoil.nfoil = 2;
+    user.select(g.List1, 0);
+    user.boxes.answerBox(vb::vbOK, "List1.ListCount <> PIXEfoil.nfoil");
+    user.type(g.List1, ".");
+    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry1.List1_KeyPress code error");
+    EXPECT_EQ(g.List1.ListCount(), 1);
+    PIXEfoil.nfoil = 1;
+    user.type(g.List1, ".");
+    EXPECT_EQ(g.List1.ListCount(), 0);
+    EXPECT_EQ(PIXEfoil.nfoil, 0);
+    user.boxes.answerBox(vb::vbOK, "there are no foils to insert above");
+    user.rightClick(g.Command6(5));
+    user.boxes.answerBox(vb::vbOK, "there are no foils to edit");
+    user.click(g.Command6(7));
+    // On an empty list a left click makes the first filter.
+    user.click(g.Command6(5));
+    EXPECT_EQ(FoilNumber, 1);
+    EXPECT_EQ(dialog().Caption(), "Add PIXE foil composition:  1st from vacuum");
+    enter(dialog(), "Be");
+    user.click(dialog().Donebutt);
+    EXPECT_EQ(g.Label5(3).Caption(), "Detector foil:");
+    EXPECT_EQ(g.List1.List(0), "0 Be 1");
+}
+
+TEST_F(AddFoilTest, NameAndFormulaAndTheMoleculeDataBase) {
+    // Two compounds of our own in the data base.
+    CompoundList.ReDim(0, 2);
+    const struct {
+        const char* name;
+        const char* formula;
+        float rho;
+    } compounds[] = {{"Quartz", "Si 1 O 2", 2.65f}, {"Sapphire", "Al 2 O 3", 3.98f}};
+    for (int i = 0; i < 2; ++i) {
+        std::string text = compounds[i].formula;
+        std::int16_t p = 0;
+        ASSERT_LT(Parse_SMol(text, CompoundList(i), p), 1);
+        CompoundList(i).Name = compounds[i].name;
+        CompoundList(i).Rho = compounds[i].rho;
+    }
+    CompoundListLast = 1;
+
+    Geometry1Form& g = pixe();
+    user.select(g.List1, 0);
+    user.click(g.Command6(7));
+    AddFoilForm& d = dialog();
+    // Enter while the name is shown is taken for a mistake.
+    user.click(d.Label1);
+    EXPECT_EQ(d.Label1.Caption(), "Name:");
+    user.boxes.answerBox(vb::vbOK, "I think you are trying to enter a name as a formula.");
+    user.type(d.Text2, "\r");
+    EXPECT_EQ(user.boxes.boxes.back().title, "KeyPress warning");
+    user.click(d.Label1);
+    EXPECT_EQ(d.Label1.Caption(), "Formula:");
+    // Past 130 characters each key is warned of, and still taken.
+    overtype(d.Text2, std::string(131, 'a'));
+    user.boxes.answerBox(vb::vbOK, "Maximum length of molecule string is 132 characters.  You "
+                                   "are now at 131  characters");
+    user.type(d.Text2, "b");
+    EXPECT_EQ(user.boxes.boxes.back().title, "AddFoil Text2 entry warning");
+    EXPECT_EQ(d.Text2.Text().size(), 132u);
+
+    const float shortHeight = d.Height();
+    user.click(d.SelectButt);
+    EXPECT_GT(d.Height(), shortHeight);
+    ASSERT_EQ(d.Combo2.ListCount(), 2);
+    EXPECT_EQ(d.Combo2.List(1), "Sapphire");
+    EXPECT_EQ(d.Label1.Caption(), "Name:");
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    user.select(d.Combo2, 1);
+    user.click(d.Command1);
+    EXPECT_FLOAT_EQ(d.Height(), shortHeight);
+    EXPECT_EQ(d.Text2.Text(), "Sapphire");
+    EXPECT_EQ(d.Combo1(0).Text(), "Al");
+    EXPECT_EQ(d.Text1(1).Text(), "3");
+    EXPECT_NEAR(vb::Val(d.Text3(0).Text()), 3.98, 1e-6);
+    // The mean mass of Al2O3 is (2 x 26.981538 + 3 x 15.9994) / 5 amu.
+    const double mean = (2 * element(13).AMass + 3 * element(8).AMass) / 5;
+    EXPECT_NEAR(vb::Val(d.Text3(1).Text()), 3.98 / (mean * 0.0166053886), 1e-4);
+
+    // Accept stores the formula's parse: its name comes from the data base entry.
+    user.click(d.Donebutt);
+    EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
+    EXPECT_EQ(formula(1), "Al 2 O 3");
+    EXPECT_EQ(g.List1.List(0), "100 Al 2 O 3");
+}
+
 }  // namespace
