@@ -8,12 +8,14 @@
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/box_text.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/densities.hpp"
 #include "frontend/structure/element_list_parser.hpp"
@@ -202,17 +204,13 @@ void AddFoilForm::markUnsaved() {
 }
 
 void AddFoilForm::setQuiet(forms::TextBox& box, const std::string& text) {
-    const bool was = box.Enabled();
-    box.setEnabled(false);
-    box.setText(text);
+    GeometryWindows::setQuietly(box, text);
     box.setSelStart(static_cast<int>(text.size()));
-    box.setEnabled(was);
 }
 
 void AddFoilForm::Form_Load() {
     WindowRectRec& place = WindowRect(Win::AddFoil);
-    setLeft(static_cast<float>(place.Left));
-    setTop(static_cast<float>(place.Top));
+    RunWindows::applyPlace(*this, place, false);
     place.Open = true;
     setHeight(kHeight);
     setWidth(kWidth);
@@ -577,10 +575,7 @@ void AddFoilForm::quitbutt_Click() {
 }
 
 void AddFoilForm::Form_Unload() {
-    WindowRectRec& place = WindowRect(Win::AddFoil);
-    place.Left = static_cast<std::int32_t>(std::lround(Left()));
-    place.Top = static_cast<std::int32_t>(std::lround(Top()));
-    place.Open = false;
+    RunWindows::storePlace(*this, WindowRect(Win::AddFoil), false);
     const bool pixe = mode_ == kFoilPIXE || Caption().find("PIXE") != std::string::npos;
     addfoiltag = 0;
     mode_ = 0;

@@ -7,6 +7,7 @@
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/geometry/foil_dialog.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
+#include "frontend/geometry/windows/file_choice.hpp"
 #include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
@@ -310,22 +311,26 @@ void Geometry1Form::Command6_MouseDown(int index, int button) {
 // ---- the PIXE calibration file ----
 
 void Geometry1Form::browseCalibrationFile() {
-    CommonDialog1.DialogTitle = "PIXE Calibration File";
-    CommonDialog1.InitDir = FilePath;
-    CommonDialog1.Flags = 0;
-    CommonDialog1.CancelError = true;
-    CommonDialog1.FileName.clear();
-    CommonDialog1.FileTitle.clear();
-    try {
-        CommonDialog1.ShowOpen();
-    } catch (const std::exception&) {
+    if (!GeometryWindows::chooseOpenFile(CommonDialog1, "PIXE Calibration File", FilePath))
         return;  // cancelled: nothing changes
-    }
     const std::string title = Trim(CommonDialog1.FileTitle);
     if (!title.empty()) Text12.setText(title);
 }
 
 // ---- the PIXE detector filters ----
+
+bool Geometry1Form::filterInHand(const char* noneText) {
+    const int count = List1.ListCount();
+    if (count > 1 && List1.ListIndex() < 0) {
+        vb::MsgBox("select a foil by clicking on it", vb::vbOKOnly, kListWarning);
+        return false;
+    }
+    if (count == 0) {
+        vb::MsgBox(noneText, vb::vbOKOnly, kListWarning);
+        return false;
+    }
+    return true;
+}
 
 void Geometry1Form::addFilter(bool above) {
     if (addfoiltag != 0) {
@@ -335,14 +340,7 @@ void Geometry1Form::addFilter(bool above) {
     const int count = List1.ListCount();
     int p = 0;
     if (above) {
-        if (count > 1 && List1.ListIndex() < 0) {
-            vb::MsgBox("select a foil by clicking on it", vb::vbOKOnly, kListWarning);
-            return;
-        }
-        if (count == 0) {
-            vb::MsgBox("there are no foils to insert above", vb::vbOKOnly, kListWarning);
-            return;
-        }
+        if (!filterInHand("there are no foils to insert above")) return;
         p = std::max(0, List1.ListIndex());
     } else {
         p = List1.ListIndex() >= 0 ? List1.ListIndex() + 1 : count;
@@ -367,15 +365,7 @@ void Geometry1Form::editFilter(const std::string& title) {
         GeometryWindows::OpenFoilDialog(addfoiltag, title);
         return;
     }
-    const int count = List1.ListCount();
-    if (count > 1 && List1.ListIndex() < 0) {
-        vb::MsgBox("select a foil by clicking on it", vb::vbOKOnly, kListWarning);
-        return;
-    }
-    if (count == 0) {
-        vb::MsgBox("there are no foils to edit", vb::vbOKOnly, kListWarning);
-        return;
-    }
+    if (!filterInHand("there are no foils to edit")) return;
     AddFoilVerb = "Edit ";
     FoilNumber = static_cast<std::int16_t>(std::max(0, List1.ListIndex()) + 1);
     GeometryWindows::OpenFoilDialog(kFoilPIXE, title);

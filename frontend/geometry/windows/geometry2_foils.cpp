@@ -8,6 +8,7 @@
 #include "frontend/geometry/advanced_geometry.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/file_choice.hpp"
 #include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -302,20 +303,8 @@ void Geometry2Form::Combo7_Click() {
         DSNoLow = 0;
         Check20.setVisible(false);
         Check20.setEnabled(false);
-        CommonDialog1.DialogTitle = "Double Scattering File";
-        CommonDialog1.Filter = "All Files|*.*|DS files|*DS*.*";
-        CommonDialog1.FilterIndex = 2;
-        CommonDialog1.InitDir = FilePath;
-        CommonDialog1.Flags = 0;
-        CommonDialog1.CancelError = true;
-        CommonDialog1.FileName.clear();
-        CommonDialog1.FileTitle.clear();
-        bool ok = true;
-        try {
-            CommonDialog1.ShowOpen();
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        const bool ok = GeometryWindows::chooseOpenFile(CommonDialog1, "Double Scattering File",
+                                                        FilePath, "All Files|*.*|DS files|*DS*.*", 2);
         if (ok && !Trim(CommonDialog1.FileTitle).empty()) {
             DSFile = Trim(CommonDialog1.FileTitle);
             Text21.setText(DSFile);

@@ -201,6 +201,8 @@ struct Geometry1Form : forms::Form {
     forms::Label& ovLabel(Mod::OvLabel l) const;
     void markUnsaved();
     void pickParticle(int index);
+    // A filter the list's buttons can act on: one selected, or the only one.
+    bool filterInHand(const char* noneText);
     void addFilter(bool above);
     void editFilter(const std::string& title);
     void browseCalibrationFile();
