@@ -126,7 +126,9 @@ bool OpenGeometryEditor(const std::string& name) {
     }
 }
 
-void OpenReadgeoEditor(const std::string& defaultFile, const std::string& derivative) {
+void OpenReadgeoEditor(const std::string& defaultFileIn, const std::string& derivativeIn) {
+    // Copies: the callers pass the record's default file and GeoName, which the opening resets.
+    const std::string defaultFile = defaultFileIn, derivative = derivativeIn;
     ReadgeoNested = -1;
     OpenGeometryEditor(defaultFile);
     ReadgeoNested = 0;

@@ -264,6 +264,14 @@ extern std::int16_t FoilNumber;  // the PIXE filter the foil dialog edits
 // The foil the foil dialog edits: 2 ERD range foil, 3 dead layer, 4 beam foil, 5 PIXE
 // filter; 0 while it is closed.
 extern std::int16_t addfoiltag;
+extern std::string AddFoilVerb;       // "Add " or "Edit ", set by the filter list's buttons
+extern std::int16_t AddFoilNewItem;   // -1 while the dialog opens on a filter just appended
+// What the particle picker is opened on: the button, its particle and the analysis type;
+// SkipTypeUpdate is set while the picker sets the analysis type.
+extern std::int16_t PickParticleIndex;
+extern std::string PickParticleName;
+extern std::int16_t PickAnalysisType;
+extern bool SkipTypeUpdate;
 extern std::int16_t NumStopExceptions;  // also NStopRows
 extern MDepthParamsRec MDepthParams;
 extern std::int16_t DSOn;

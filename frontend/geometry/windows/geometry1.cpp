@@ -109,6 +109,7 @@ Geometry1Form::Geometry1Form()
     Label1.MouseMove = [this](int, int, float, float) { Label1_MouseMove(); };
     Text12.Change = [this] { Mod::Geometry.PIXECalFile = Text12.Text(); };
     Check2.Click = [this] { write(); };
+    wireAnalysis();
 
     auto& c = GeometryWindows::companions();
     Command1.Click = [this] {
@@ -141,8 +142,9 @@ Geometry1Form::Geometry1Form()
     forms::Menu& open = file.add("mnuOpenFile", "&Open", "Ctrl+O");
     open.Click = [this] { mnuOpenFile_Click(); };
     open.setEnabled(static_cast<bool>(c.showGeomFiles));
-    // Its effect is the analysis-type list's "Indirection", which comes with that list.
-    file.add("mnuOpenDerivativeFile", "Open&Derivative", "Ctrl+D").setEnabled(false);
+    file.add("mnuOpenDerivativeFile", "Open&Derivative", "Ctrl+D").Click = [this] {
+        mnuOpenDerivativeFile_Click();
+    };
     file.add("mnuSaveFile", "&Save", "Ctrl+S").Click = [this] { mnuSaveFile_Click(); };
     forms::Menu& saveAs = file.add("mnuSaveAs", "Save&As ...");
     saveAs.Click = [this] { mnuSaveAs_Click(); };
@@ -381,6 +383,7 @@ bool Geometry1Form::Form_Load() {
             c->Clear();
             for (const char* t : kAnalysisTypes) c->AddItem(t);
         }
+        SkipTypeUpdate = false;
         Combo4.setEnabled(false);
         Combo4.Clear();
         for (const char* t : {"ibm", "cornell", "general"}) Combo4.AddItem(t);
@@ -525,6 +528,11 @@ bool Geometry1Form::Form_Load() {
             default:
                 break;
         }
+        // The Q value and its labels belong to the reactions.
+        const bool reaction = g.AnalysisType == 2 || g.AnalysisType == 3;
+        for (forms::Control* c :
+             std::initializer_list<forms::Control*>{&Text10, &Label5(6), &Label5(7)})
+            c->setVisible(reaction);
         setWindowState(0);
         Combo2.setVisible(false);
 
@@ -587,6 +595,12 @@ bool Geometry1Form::Form_Load() {
         Geometry1::CheckGeomSyntaxLbl();
         SetGeoFileCaption(GeoName);
         EnableGeoOptions(g.Indirection == 0, "");
+        // The type lists act on the user's choice from here on.
+        Combo5.setEnabled(true);
+        Combo3.setEnabled(true);
+        Combo2.setEnabled(true);
+        const bool picker = static_cast<bool>(GeometryWindows::companions().showParticlePicker);
+        for (int i : {0, 1, 3, 4}) Command6(i).setEnabled(picker);
     } catch (const std::exception&) {
         vb::MsgBox("Error reading Geometry File " + Mod::GeoName + ".geo" + " Please Check",
                    vb::vbOKOnly, "File Error");

@@ -8,6 +8,8 @@
 #include "frontend/geometry/advanced_geometry.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/file_choice.hpp"
+#include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -99,9 +101,13 @@ void Geometry2Form::wireFoils() {
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &List1, &List2, &List3, &Command2, &Command3, &Command4})
         c->setToolTipText(kCompositionTip);
-    // "Set composition" opens the foil composition dialog, which is not part of this window
-    // yet: the buttons stay disabled until it is.
-    for (forms::CommandButton* b : {&Command2, &Command3, &Command4}) b->setEnabled(false);
+    // "Set composition": the foil composition dialog on the range foil, the dead layer or the
+    // beam foil; refused while it is open on another foil, which Accept would overwrite.
+    Command2.Click = [] { GeometryWindows::OpenFoilDialog(kFoilERD, "AddFoil multiple open error"); };
+    Command3.Click = [] {
+        GeometryWindows::OpenFoilDialog(kFoilDeadLayer, "AddFoil multiple open error");
+    };
+    Command4.Click = [] { GeometryWindows::OpenFoilDialog(kFoilBeam, "AddFoil multiple open error"); };
     for (int i : {0, 1}) {
         Text3(i).KeyPress = [this](int& key) { Keycheck(key); };
         Text3(i).Change = [this, i] { Text3_Change(i); };
@@ -297,20 +303,8 @@ void Geometry2Form::Combo7_Click() {
         DSNoLow = 0;
         Check20.setVisible(false);
         Check20.setEnabled(false);
-        CommonDialog1.DialogTitle = "Double Scattering File";
-        CommonDialog1.Filter = "All Files|*.*|DS files|*DS*.*";
-        CommonDialog1.FilterIndex = 2;
-        CommonDialog1.InitDir = FilePath;
-        CommonDialog1.Flags = 0;
-        CommonDialog1.CancelError = true;
-        CommonDialog1.FileName.clear();
-        CommonDialog1.FileTitle.clear();
-        bool ok = true;
-        try {
-            CommonDialog1.ShowOpen();
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        const bool ok = GeometryWindows::chooseOpenFile(CommonDialog1, "Double Scattering File",
+                                                        FilePath, "All Files|*.*|DS files|*DS*.*", 2);
         if (ok && !Trim(CommonDialog1.FileTitle).empty()) {
             DSFile = Trim(CommonDialog1.FileTitle);
             Text21.setText(DSFile);

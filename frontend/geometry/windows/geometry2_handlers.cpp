@@ -8,6 +8,7 @@
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/outside_programs.hpp"
+#include "frontend/geometry/windows/file_choice.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/file_checks.hpp"
@@ -118,19 +119,9 @@ void Geometry2Form::Check1_Click() {
                 EBSFilePath.clear();
                 folder.clear();
             }
-            CommonDialog1.DialogTitle = "Non Rutherford Cross Section File";
-            CommonDialog1.InitDir = folder.empty() ? FilePath : folder;
-            CommonDialog1.Flags = 0;
-            CommonDialog1.CancelError = true;
-            CommonDialog1.FileName.clear();
-            CommonDialog1.FileTitle.clear();
-            try {
-                CommonDialog1.ShowOpen();
-            } catch (const std::exception&) {
-                setQuiet(Check1, false);
-                return;
-            }
-            if (CommonDialog1.FileTitle.empty()) {
+            if (!GeometryWindows::chooseOpenFile(CommonDialog1, "Non Rutherford Cross Section File",
+                                folder.empty() ? FilePath : folder) ||
+                CommonDialog1.FileTitle.empty()) {
                 setQuiet(Check1, false);
                 return;
             }

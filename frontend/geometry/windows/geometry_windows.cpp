@@ -4,6 +4,7 @@
 #include "frontend/geometry/windows/geometry_windows.hpp"
 
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -96,6 +97,14 @@ void Install() {
     Mod::setGeoEditor(&host);
     InstallGeometry2();
     InstallGeometry3();
+    Companions& c = companions();
+    auto previous = c.unloadCompanions;
+    c.unloadCompanions = [previous](bool exitOnly) {
+        if (previous) previous(exitOnly);
+        if (forms::isLoaded<AddFoilForm>()) forms::Unload<AddFoilForm>();
+        auto& comp = companions();
+        if (comp.unloadParticlePicker) comp.unloadParticlePicker();
+    };
 }
 
 void OpenEditor(const std::string& name) {

@@ -12,8 +12,10 @@
 
 #include "frontend/forms/control_array.hpp"
 #include "frontend/forms/controls.hpp"
+#include "frontend/forms/dialogs.hpp"
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/lists.hpp"
+#include "frontend/forms/timer.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 
@@ -42,6 +44,11 @@ struct Companions {
     // Unloads Geometry2, Geometry3, PeriodicTableForm, AddFoil, DepthParFile and DLG_Save_Geom
     // (exitOnly: only Geometry2, PeriodicTableForm and AddFoil, as "Save + Exit" does).
     std::function<void(bool exitOnly)> unloadCompanions;
+    // The particle picker PeriodicTableForm: shown modeless on PickParticleIndex,
+    // PickParticleName and PickAnalysisType (after unloading it), and unloaded. The particle
+    // buttons stay disabled while there is none.
+    std::function<void()> showParticlePicker;
+    std::function<void()> unloadParticlePicker;
 };
 Companions& companions();
 
@@ -123,6 +130,9 @@ struct Geometry1Form : forms::Form {
     forms::CommandButton Command2{*this, "Command2"};  // "Cancel"
     forms::CommandButton Command8{*this, "Command8"};  // "Save + Exit"
     forms::CheckBox Check2{*this, "Check2"};
+    forms::CommonDialog CommonDialog1{*this, "CommonDialog1"};
+    // Waits for the default-file chooser of "Browse" to close.
+    forms::Timer Timer1{*this, "Timer1"};
     forms::Label Label18{*this, "Label18"};
     forms::Label Label1{*this, "Label1"};
 
@@ -154,6 +164,15 @@ struct Geometry1Form : forms::Form {
     void SetLabel18Cap();
     void Combo1_Click();
     void Label18_Click();
+    void Combo5_Click();
+    void Combo3_Click();
+    void Combo2_Click();
+    void Command6_MouseDown(int index, int button);
+    void List1_KeyPress(int& key);
+    void List1_DblClick();
+    void Text14_DblClick();
+    void Text14_MouseDown(int button);
+    void mnuOpenDerivativeFile_Click();
 
     // Number entry.
     void valbox(forms::TextBox& box, int boxnum);
@@ -172,6 +191,7 @@ struct Geometry1Form : forms::Form {
 
   private:
     void buildLayout();
+    void wireAnalysis();
     void wireBox(forms::TextBox& box, int boxnum);
     void setItalics();
     void fillCombo2(bool viaWarning);
@@ -180,6 +200,15 @@ struct Geometry1Form : forms::Form {
     void Form_Unload();
     forms::Label& ovLabel(Mod::OvLabel l) const;
     void markUnsaved();
+    void pickParticle(int index);
+    // A filter the list's buttons can act on: one selected, or the only one.
+    bool filterInHand(const char* noneText);
+    void addFilter(bool above);
+    void editFilter(const std::string& title);
+    void browseCalibrationFile();
+    void browseDefaultFile();
+    void showTypeControls(int buttons, int lastLabel);
+    void switchToParticleFormat();
 
     forms::Container* nextParent_ = nullptr;
     std::string oldtext_;

@@ -55,7 +55,7 @@ TEST_F(Geometry2FoilsTest, FoilsSwitchOnWithDefaultsAndAreWrittenAsShown) {
         EXPECT_EQ(ERDFoil.Composition.EltName(0), "Au");
         EXPECT_DOUBLE_EQ(ERDFoil.Thickness, 10000);
         EXPECT_EQ(GeoUnsaved, "(Unsaved)");
-        EXPECT_FALSE(w.Command2.Enabled()) << "the composition dialog is not part of the window";
+        EXPECT_TRUE(w.Command2.Enabled()) << "it opens the composition dialog";
         user.click(w.Check4);
         EXPECT_FALSE(w.Text3(0).Visible());
         EXPECT_FALSE(w.List1.Visible());

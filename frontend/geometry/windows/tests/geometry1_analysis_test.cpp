@@ -1,0 +1,235 @@
+// The editor's analysis-type list on the geometries our engine read and wrote: what each type
+// shows, the data-format switch, the particle picker hand-over, the struck nucleus, the
+// derivative frame with its default file and "Browse", and the PIXE calibration file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/windows/geometry3.hpp"
+#include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/run/change_dir.hpp"
+#include "frontend/run/windows/chngedir.hpp"
+
+namespace {
+
+using namespace Mod;
+
+class Geometry1AnalysisTest : public geometry_test::EditorWindowTest {
+  protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        DataFormatCode = {1, 28};
+        // A stand-in for the particle picker: it records what it was opened on.
+        GeometryWindows::companions().showParticlePicker = [this] {
+            picked.push_back({PickParticleIndex, PickParticleName});
+        };
+        write("PIXE.dcl", "detector calibration\n");
+    }
+    struct Pick {
+        int index;
+        std::string name;
+    };
+    std::vector<Pick> picked;
+};
+
+TEST_F(Geometry1AnalysisTest, EachTypeShowsItsParticlesAndLabels) {
+    Geometry1Form& g = open("ausi170");
+    ASSERT_TRUE(g.Combo5.Enabled());
+    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(g.Command6(i).Enabled()) << "the picker is there";
+    const struct {
+        int type;
+        int buttons;    // Command6(0..) shown
+        int lastLabel;  // Label5(0..) shown
+        bool q;         // the Q value box
+        const char* tip;
+    } cases[] = {
+        {1, 2, 2, false, "ERD (ERDA, FRS):"},
+        {2, 5, 7, true, "NRA (nuclear reaction analysis):  see QVR9 Manual 5.4.3 "},
+        {3, 5, 7, true, "NDP (neutron depth profiling):  see QVR9 Manual 5.4.6 "},
+        {6, 2, 2, false, "SIMS or lateral microbeam PIXE :  see QVR9 Manual 5.4.6 "},
+        {5, 3, 3, false, "PIGE or NRP"},
+        {0, 1, 1, false, "RBS and EBS:  detected particle = incident ion "},
+    };
+    int before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string incident = Geometry.IncidentIon, detected = Geometry.DetectedIon;
+        user.select(g.Combo5, c.type);
+        EXPECT_EQ(Geometry.AnalysisType, c.type);
+        EXPECT_EQ(g.Label22.Caption(), "Analysis type is " + g.Combo5.List(before) + ": (" +
+                                           incident + "," + detected + ")");
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(g.Command6(i).Visible(), i < c.buttons) << i;
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(g.Label5(i).Visible(), i <= c.lastLabel) << i;
+        EXPECT_EQ(g.Text10.Visible(), c.q);
+        EXPECT_EQ(g.Combo5.ToolTipText().rfind(c.tip, 0), 0u) << g.Combo5.ToolTipText();
+        EXPECT_EQ(g.Label8.Caption(), c.type == 3 ? "NDP Xsection (mb)" : "Ion Energy (keV):");
+        EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+        before = c.type;
+    }
+    // PIGE showed the struck-nucleus list of the structure; a choice names the nucleus.
+    user.select(g.Combo5, 5);
+    EXPECT_EQ(g.Command6(1).Caption(), "G");
+    EXPECT_EQ(g.Label5(2).Caption(), "Detected photon: ");
+    ASSERT_TRUE(g.Combo2.Visible());
+    ASSERT_EQ(g.Combo2.ListCount(), 3);
+    ASSERT_TRUE(g.Combo2.Enabled());
+    // Chosen as code chooses (the driver cannot open a list shown from within another list's
+    // choice); the same click handler runs.
+    g.Combo2.setListIndex(2);
+    EXPECT_FALSE(g.Combo2.Visible());
+    EXPECT_EQ(g.Command6(2).Caption(), "Si");
+    EXPECT_EQ(Geometry.StruckIon, "Si");
+    EXPECT_EQ(Geometry.IonZ(3), 14);
+    EXPECT_FLOAT_EQ(Geometry.IonMass(3), ElementData[13].AMass);
+    user.click(g.Command6(2));
+    EXPECT_TRUE(g.Combo2.Visible());
+}
+
+TEST_F(Geometry1AnalysisTest, ParticleTypesLeaveThePixeFormatWithTheirOwnDefault) {
+    Geometry1Form& g = open("ausi170");
+    user.select(g.Combo1, 1);
+    user.boxes.answerBox(vb::vbOK, "Changing fileformat to defaultPIXE (=28).");
+    user.select(g.Combo5, 4);
+    EXPECT_EQ(Geometry.FileFormat, 28);
+    EXPECT_EQ(g.Command6(1).Caption(), "X");
+    EXPECT_EQ(g.Label18.Caption(), "Default PIXE fileformat = 28");
+    user.boxes.answerBox(vb::vbOK, "Changing fileformat to default (=1).  Doubleclick to set default.");
+    user.select(g.Combo5, 0);
+    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry1.Combo5");
+    EXPECT_EQ(Geometry.FileFormat, 1);
+    EXPECT_EQ(g.Combo1.ListIndex(), 1);
+    EXPECT_EQ(g.Label22.Caption(), "Analysis type is PIXE: (4He,X)");
+    EXPECT_EQ(g.Label18.Caption(), "Default file format = 1");
+
+    // With warnings off the switch happens without a box.
+    SetWarningsShown(false);
+    user.select(g.Combo5, 4);
+    user.select(g.Combo5, 2);
+    EXPECT_EQ(Geometry.FileFormat, 1);
+    EXPECT_EQ(g.Combo1.ListIndex(), 1);
+}
+
+TEST_F(Geometry1AnalysisTest, AReactionAfterPhotonsAsksForTheDetectedParticle) {
+    Geometry1Form& g = open("ausi170");
+    SetWarningsShown(false);
+    user.select(g.Combo5, 4);  // PIXE: "X"
+    EXPECT_TRUE(picked.empty());
+    user.select(g.Combo5, 1);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].index, 1);
+    EXPECT_EQ(picked[0].name, "");
+    EXPECT_EQ(g.Command6(1).Caption(), "");
+    EXPECT_EQ(PickAnalysisType, 1);
+
+    user.select(g.Combo5, 5);  // PIGE: "G"
+    user.select(g.Combo5, 2);
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(g.Command6(1).Caption(), "");
+
+    // The picker setting the type: the handler stops before marking and asking.
+    GeoUnsaved.clear();
+    SkipTypeUpdate = true;
+    user.select(g.Combo5, 4);
+    user.select(g.Combo5, 1);
+    SkipTypeUpdate = false;
+    EXPECT_EQ(picked.size(), 2u);
+    EXPECT_EQ(GeoUnsaved, "");
+
+    // A particle button opens the picker on its particle.
+    user.click(g.Command6(0));
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[2].index, 0);
+    EXPECT_EQ(picked[2].name, "4He");
+}
+
+TEST_F(Geometry1AnalysisTest, IndirectionWithAndWithoutADefaultFile) {
+    Geometry1Form& g = open("ausi170");
+    // No default file yet: indirection goes on and the frame to pick one is shown.
+    user.select(g.Combo5, 7);
+    EXPECT_TRUE(g.Frame7.Visible());
+    EXPECT_FALSE(g.Frame4.Visible());
+    EXPECT_EQ(g.Combo3.ListIndex(), 7);
+    EXPECT_EQ(Geometry.Indirection, -1);
+    EXPECT_FALSE(g.Combo1.Enabled()) << "what a derivative takes from its default is locked";
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(g.Command6(i).Visible()) << i;
+    // Another type in the frame's list goes back to the particle frame.
+    user.select(g.Combo3, 0);
+    EXPECT_FALSE(g.Frame7.Visible());
+    EXPECT_TRUE(g.Frame4.Visible());
+    EXPECT_EQ(g.Combo5.ListIndex(), 0);
+    EXPECT_EQ(Geometry.Indirection, 0);
+    EXPECT_TRUE(g.Combo1.Enabled());
+
+    // An existing default with the geometry unsaved: Cancel stops after the type is stored.
+    Geometry.ReadgeoFile = "ausg0101.geo";
+    ASSERT_EQ(GeoUnsaved, "(Unsaved)");
+    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    user.select(g.Combo5, 7);
+    EXPECT_EQ(Geometry.AnalysisType, 7);
+    EXPECT_EQ(Geometry.Indirection, 0);
+    EXPECT_TRUE(g.Frame4.Visible());
+
+    // Saved first: the editor becomes a new derivative of that file under its own name.
+    ASSERT_TRUE(g.mnuSaveFile_Click());
+    Geometry.ReadgeoFile = "ausg0101.geo";
+    g.mnuOpenDerivativeFile_Click();
+    EXPECT_EQ(Geometry.Indirection, -1);
+    EXPECT_EQ(Geometry.ReadgeoFile, "ausg0101.geo");
+    EXPECT_EQ(GeoName, "ausi170");
+    EXPECT_EQ(GeoUnsaved, "Unsaved");
+    EXPECT_TRUE(g.Frame7.Visible());
+    EXPECT_EQ(g.Text14.Text(), "ausg0101.geo");
+}
+
+TEST_F(Geometry1AnalysisTest, TheDefaultFileOpensOnADoubleClickAndBrowseWaitsForTheChooser) {
+    write("d.geo", "READGEO ausi170.geo\n" + read("ausi170.geo"));
+    Geometry1Form& g = open("d");
+    EXPECT_TRUE(g.Frame7.Visible());
+    EXPECT_EQ(g.Text14.Text(), "ausi170.geo");
+    user.doubleClick(g.Text14);
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
+    Geometry1Form& e = forms::the<Geometry1Form>();
+    EXPECT_EQ(GeoName, "ausi170");
+    EXPECT_EQ(Geometry.Indirection, 0);
+    EXPECT_TRUE(e.Frame4.Visible());
+    EXPECT_EQ(e.Caption(), "Geometry ausi170.geo");
+
+    // "Browse": the chooser in its default-file mode; the derivative follows its closing.
+    user.select(e.Combo5, 7);
+    user.click(e.Command6(8));
+    ASSERT_TRUE(forms::isLoaded<::ChngeDir>());
+    EXPECT_EQ(forms::the<::ChngeDir>().Tag(), "2");
+    user.advance(300);
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)") << "nothing happens while the chooser is open";
+    Mod::ChngeDir::OK("2", data, "ausg0101.geo");
+    forms::Unload<::ChngeDir>();
+    user.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
+    user.advance(100);
+    EXPECT_EQ(Geometry.Indirection, -1);
+    EXPECT_EQ(std::filesystem::path(Geometry.ReadgeoFile).filename(), "ausg0101.geo");
+    EXPECT_EQ(GeoName, "ausi170");
+    EXPECT_EQ(GeoUnsaved, "Unsaved");
+    user.advance(1000);
+    EXPECT_TRUE(user.boxes.done());
+}
+
+TEST_F(Geometry1AnalysisTest, ThePixeCalibrationFileIsChosenByItsName) {
+    Geometry1Form& g = open("ausi170");
+    SetWarningsShown(false);
+    user.select(g.Combo5, 4);
+    ASSERT_TRUE(g.Command6(6).Visible());
+    user.boxes.answerFile(std::nullopt);
+    user.click(g.Command6(6));
+    EXPECT_EQ(Geometry.PIXECalFile, "PIXE.dcl");
+    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "PIXE Calibration File");
+    user.boxes.answerFile(vb::FileDialogAnswer{(std::filesystem::path(data) / "si-li.dcl").string()});
+    user.click(g.Command6(6));
+    EXPECT_EQ(g.Text12.Text(), "si-li.dcl");
+    EXPECT_EQ(Geometry.PIXECalFile, "si-li.dcl");
+    EXPECT_FALSE(forms::testkit::saveScreenshot(g, "geometry1_pixe_calibration.png").empty());
+}
+
+}  // namespace
