@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "frontend/main/file_helpers.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -276,6 +277,64 @@ void OpenWorkingProfiles(const StructureRec& s) {
     CopyFiles(temporary, qvr, ask, code);
     if (!kept) CopyFiles(keep, qvr, ask, code);
     PRFworkName = "temporaryQVR.PRF";
+}
+
+std::vector<int> ExcludedModels(int box) {
+    switch (box) {
+        case 0: return {3, 5};
+        case 2: return {4};
+        case 3: return {0, 5};
+        case 4: return {2};
+        case 5: return {0, 3};
+        default: return {};
+    }
+}
+
+float OrganisationFactor(float v) {
+    if (v < 0.125f) return 0.125f;
+    if (v > 1) return 1;
+    return v;
+}
+
+void OrderInclusionRange(int box, float& v, float& w) {
+    if (v < 0) v = 0;
+    if (box == 3 && !(v > 0 && v <= 1)) v = 1;
+    if ((box % 2 == 0 && v > w) || (box % 2 == 1 && v < w)) std::swap(v, w);
+}
+
+std::string SurfaceLayersTip(int n, int count) {
+    if (n == 0) return "The current profile file has no layers defined.";
+    return "All layers to layer number " + Plain(static_cast<float>(n)) +
+           " are involved in surface roughness. The current profile file has " +
+           Plain(static_cast<float>(count)) + " layers defined.";
+}
+
+float LayersThickness(const PRFrec& profile, int n) {
+    float sum = 0;
+    for (int k = 1; k <= n && k <= profile.numLayers; ++k)
+        if (profile.Values.contains(k, 0)) sum += profile.Values(k, 0);
+    return sum;
+}
+
+std::string UltraRoughnessHelp() {
+    const std::string cr = "\r";
+    return "'Gurbich roughness' (QVR9.6a and above) is a model for when the sample is" + cr +
+           "so rough the beam exits through asperities. This generates extra energy loss" + cr +
+           "near the surface so that the surface signal cannot be sharp." + cr + " " + cr +
+           "Roughness is assumed to be describable statistically and not correlated: this is " +
+           cr + "a strong assumption but very frequently valid. A characteristic asperity height " +
+           cr +
+           "variance and average asperity separation are required as parameters of the model. " +
+           cr + " " + cr +
+           "The model is strictly valid for a pure material, but QVR extends it approximately " +
+           cr +
+           "to layered materials, with the selected layers generating an average stopping "
+           "power. " +
+           cr + cr +
+           "Ordinary roughness is also usually present (except for homogeneous samples): " + cr +
+           "in these cases use the other 'Roughness' pane too. " + cr + cr +
+           "Model reference: see the Glossary entry." + cr + "\t" +
+           "Implementation: the engine's own." + cr + cr + "See also Glossary entry";
 }
 
 }  // namespace StructureEditor

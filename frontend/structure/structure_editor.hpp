@@ -7,9 +7,11 @@
 // element editor).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "frontend/profile/prf_record.hpp"
 #include "frontend/structure/structure_record.hpp"
 
 namespace Mod {
@@ -32,6 +34,11 @@ class RoughnessWindowLink {
     virtual void ok() = 0;
     // Its surface roughness box Check1(0): enabled, and checked when asked.
     virtual void enableSurfaceBox(bool checked) = 0;
+    // Its six roughness model boxes unchecked, which switches the models off.
+    virtual void uncheckModels() = 0;
+    // "Exit": closed, keeping what its boxes and lists wrote.
+    virtual void exit() = 0;
+    virtual void focus() = 0;
     virtual void unload() = 0;
 };
 
@@ -46,6 +53,11 @@ struct StructureEditorLinks {
     RoughnessWindowLink* roughness = nullptr;  // none: a disabled window that never opens
     CompanionWindowLink* elementSelection = nullptr;
     CompanionWindowLink* logicalElementEditor = nullptr;
+    // The logical element editor shown on the LE the editor shows (none: not there yet).
+    std::function<void()> showLogicalElementEditor;
+    // The save dialog for a structure file: whether there is one, and showing it.
+    std::function<bool()> saveDialogAvailable;
+    std::function<void()> showSaveDialog;
 };
 StructureEditorLinks& structureEditorLinks();
 
@@ -114,6 +126,23 @@ std::string JoinedText(MoleculeRec& mol);
 // replaced only after a Yes), then copied to temporaryQVR.PRF and keepQVR.PRF (the old file
 // kept there when it is replaced); PRFworkName names the working copy.
 void OpenWorkingProfiles(const StructureRec& s);
+
+// ---- the roughness and inclusions window ----
+
+// The model boxes that box i (0 model 1 .. 4 model 5, 5 density variation) excludes.
+std::vector<int> ExcludedModels(int box);
+// An organisation factor held within 0.125 to 1.
+float OrganisationFactor(float v);
+// Inclusion range box i (0/1 depth, 2/3 concentration) typed as v against its partner w:
+// v not negative, a concentration maximum 1 unless within (0, 1], the pair swapped when out
+// of order.
+void OrderInclusionRange(int box, float& v, float& w);
+// The layer list's tool tip for n layers of a profile of count layers.
+std::string SurfaceLayersTip(int n, int count);
+// The thickness of the profile's layers 1 to n (TFU).
+float LayersThickness(const PRFrec& profile, int n);
+// The help text on the extra-pathlength roughness.
+std::string UltraRoughnessHelp();
 
 }  // namespace StructureEditor
 }  // namespace Mod

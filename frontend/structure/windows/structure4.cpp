@@ -58,6 +58,7 @@ Structure4::Structure4()
     });
     Label7.onLoad([this](forms::Label& l) { l.Click = [this, &l] { Label7_Click(l.Index()); }; });
     layOut();
+    wireCommands();
     Text3.Change = [this] { Text3_Change(); };
     Text3.KeyPress = [this](int& key) { Text3_KeyPress(key); };
     Text6.KeyPress = [this](int& key) { Text6_KeyPress(key); };
@@ -271,6 +272,33 @@ void Structure4::layOut() {
     Command6.setEnabled(false);
     Command2.setEnabled(false);
     Command5.setEnabled(false);
+}
+
+// The command buttons and the special layer boxes.
+void Structure4::wireCommands() {
+    Command1.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command1_Click(b.Index()); }; });
+    Command3.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command3_Click(b.Index()); }; });
+    Command4.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command4_Click(b.Index()); }; });
+    Check1.onLoad([this](forms::CheckBox& b) { b.Click = [this, &b] { Check1_Click(b.Index()); }; });
+    Command2.Click = [this] { Command2_Click(); };
+    Command5.Click = [this] { Command5_Click(); };
+    Command6.Click = [this] { Command6_Click(); };
+    // "Exit" answers the Escape key.
+    Command1(1).setCancel(true);
+    const Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
+    const bool rough = links.roughness != nullptr;
+    for (int i = 0; i <= 8; ++i) Command1(i).setEnabled(true);
+    for (int i : {0, 6, 8}) Command1(i).setEnabled(rough);
+    Command1(3).setEnabled(links.showSaveDialog && links.saveDialogAvailable &&
+                           links.saveDialogAvailable());
+    for (int i = 0; i <= 5; ++i) Command4(i).setEnabled(true);
+    Command3(0).setEnabled(true);
+    Command2.setEnabled(true);
+    Command5.setEnabled(true);
+    Command6.setEnabled(true);
 }
 
 // ---- opening ----
@@ -525,7 +553,13 @@ void Structure4::DisplayLE(std::int16_t& n) {
         Command4(5).setVisible(false);
     }
     // The special layer boxes act on an LE record; the inclusion LE and the roughness entry
-    // have none. Their click handlers come with the editor's commands.
+    // have none.
+    if (kind == SE::Entry::Ordinary)
+        for (int i = 0; i <= 2; ++i) Check1(i).setEnabled(true);
+    const Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
+    Command3(3).setEnabled(kind == SE::Entry::Inclusion ? links.roughness != nullptr
+                           : kind == SE::Entry::Ordinary ? bool(links.showLogicalElementEditor)
+                                                         : false);
 
     // Selection.
     List1.setEnabled(false);

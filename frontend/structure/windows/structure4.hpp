@@ -90,6 +90,13 @@ struct Structure4 : forms::Form, Mod::StructureLineSource {
     void Text6_KeyPress(int& keyAscii);
     void Label4_Click();
     void Label6_Click();
+    void Command1_Click(int index);
+    void Command2_Click();
+    void Command3_Click(int index);
+    void Command4_Click(int index);
+    void Command5_Click();
+    void Command6_Click();
+    void Check1_Click(int index);
     void Label7_Click(int index);
     void List1_Click();
 
@@ -101,6 +108,12 @@ struct Structure4 : forms::Form, Mod::StructureLineSource {
     bool IsDensityExplicit(Mod::SMolRec& smol, std::int32_t& code, bool showWarnings);
 
   private:
+    // Save: true when the list was read and the file written.
+    bool save();
+    void saveAs();
+    void check();
+    void revert();
+    void wireCommands();
     void layOut();
     void loadFileLines();
     // What an accepted key and a taken molecule update.

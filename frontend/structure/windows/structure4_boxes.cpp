@@ -144,7 +144,8 @@ void Structure4::Text3_KeyPress(int& keyAscii) {
 
 void Structure4::applyMolecule() {
     Mod::StructureRec& s = Mod::STRedit;
-    if (SE::IsInclusionLE(s, LElt)) return;
+    // The inclusion LE and the roughness entry have no molecule to take.
+    if (SE::IsInclusionLE(s, LElt) || LElt < 1 || LElt > s.TRL.nLE) return;
     const std::string text = Mod::Trim(Text3.Text());
     std::string parsed = text;
     Mod::MoleculeRec m;
@@ -164,7 +165,12 @@ void Structure4::applyMolecule() {
         vb::MsgBox("Code error", vb::vbOKOnly, "Structure4.Text3_KeyPress error");
         return;
     }
-    List1.setList(r, SE::MoleculeLine(s.TRL.LogElt(LElt), true));
+    Mod::LogEltRec& e = s.TRL.LogElt(LElt);
+    List1.setList(r, SE::MoleculeLine(e, true));
+    // The line as the reader takes it from the list, so that a molecule typed back to its
+    // saved text leaves the record as saved.
+    std::string blank;
+    e.Line = Mod::SqueezeChar(List1.List(r), blank);
     DisplayLE(LElt);
     moleculeKeyUpdates();
 }

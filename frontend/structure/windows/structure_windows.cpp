@@ -1,10 +1,69 @@
 // How the structure windows are reached from the rest of the front end.
 
 #include "frontend/forms/form.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/structure/structure_editor.hpp"
+#include "frontend/structure/windows/structure3.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 
+namespace {
+
+// The roughness and inclusions window behind the editor's seam.
+class RoughnessWindow : public Mod::RoughnessWindowLink {
+  public:
+    bool enabled() const override {
+        return !forms::isLoaded<Structure3>() || forms::the<Structure3>().Enabled();
+    }
+    void setEnabled(bool on) override { forms::the<Structure3>().setEnabled(on); }
+    bool isOpen() const override { return Mod::WindowRect(Mod::Win::Structure3).Open; }
+    void load() override {
+        Structure3::LoadDisabled = true;
+        forms::the<Structure3>();
+        Structure3::LoadDisabled = false;
+    }
+    void show() override {
+        // A window loaded only to be disabled runs its load when it is shown.
+        if (forms::isLoaded<Structure3>() && !isOpen()) forms::Unload<Structure3>();
+        Structure3& w = forms::the<Structure3>();
+        w.Show();
+    }
+    void setInclusionType(int listIndex) override {
+        Structure3& w = forms::the<Structure3>();
+        w.Combo2.setEnabled(true);
+        w.Combo2.setListIndex(listIndex);
+    }
+    void setRangeText(int i, const std::string& text) override {
+        if (forms::isLoaded<Structure3>()) forms::the<Structure3>().Text4(i).setText(text);
+    }
+    void ok() override { forms::the<Structure3>().Command1_Click(0); }
+    void enableSurfaceBox(bool checked) override {
+        Structure3& w = forms::the<Structure3>();
+        w.Check1(0).setEnabled(true);
+        if (checked) w.Check1(0).setValue(forms::vbChecked);
+    }
+    void uncheckModels() override {
+        Structure3& w = forms::the<Structure3>();
+        for (int i = 0; i <= 5; ++i) w.Check2(i).setValue(forms::vbUnchecked);
+    }
+    void exit() override {
+        if (forms::isLoaded<Structure3>()) forms::the<Structure3>().Command1_Click(1);
+    }
+    void focus() override {
+        if (forms::isLoaded<Structure3>()) forms::the<Structure3>().SetFocus();
+    }
+    void unload() override { forms::Unload<Structure3>(); }
+};
+
+}  // namespace
+
 namespace StructureWindows {
+
+Mod::RoughnessWindowLink& roughnessWindow() {
+    static RoughnessWindow window;
+    return window;
+}
 
 void ShowStructure4() {
     Structure4& w = forms::the<Structure4>();
@@ -16,6 +75,12 @@ void ShowStructure4() {
 }
 
 void InstallStructureLinks() {
+    Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
+    links.roughness = &roughnessWindow();
+    links.saveDialogAvailable = [] {
+        return forms::isLoaded<QVRcontrol>() && bool(forms::the<QVRcontrol>().SaveStructDialog);
+    };
+    links.showSaveDialog = [] { Mod::qvrcontrol().showSaveStructureDialog(); };
     MainWindows::hooks().structure4 = ShowStructure4;
     MainWindows::RefreshEntries();
 }
