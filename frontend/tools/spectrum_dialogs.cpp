@@ -28,14 +28,16 @@ std::string DialogFilePath(const std::string& name) {
     return platform::resolveCase(path);
 }
 
+bool MayReplace(const std::string& name) {
+    return !platform::fileExists(DialogFilePath(name)) ||
+           vb::MsgBox("Over write " + name + "?", vb::vbOKCancel + vb::vbExclamation, "Please Check") == vb::vbOK;
+}
+
 SaveOutcome SaveSpectrumFile(const std::string& name, bool ask,
                              const std::function<SpectrumLayout()>& layout) {
     if (name.empty()) return SaveOutcome::Nothing;
     const std::string path = DialogFilePath(name);
-    if (ask && platform::fileExists(path) &&
-        vb::MsgBox("Over write " + name + "?", vb::vbOKCancel + vb::vbExclamation,
-                   "Please Check") != vb::vbOK)
-        return SaveOutcome::Declined;
+    if (ask && !MayReplace(name)) return SaveOutcome::Declined;
     const std::int16_t syntax = GeometrySyntax ? GeometrySyntax() : -1;
     if (syntax < 2 && !ShortFileName(name)) {
         vb::MsgBox("Non DOS names not allowed in this version. Please use another name",

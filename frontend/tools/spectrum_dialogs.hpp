@@ -21,6 +21,10 @@ bool ShortFileName(const std::string& name);
 // the dialog lists); an existing file whose name differs only in letter case is that file.
 std::string DialogFilePath(const std::string& name);
 
+// True when the file a dialog's name means may be written: it does not exist, or the answer
+// to "Over write <name>?" ("Please Check", warning icon, OK / Cancel) is OK.
+bool MayReplace(const std::string& name);
+
 enum class SaveOutcome {
     Nothing,      // an empty name
     Declined,     // the overwrite question was not answered OK

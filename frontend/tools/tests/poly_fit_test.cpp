@@ -9,6 +9,9 @@
 #include <cmath>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/plot_data.hpp"
 
 namespace {
@@ -197,6 +200,68 @@ TEST(PileUp, WindowTextsAreChecked) {
     EXPECT_EQ(PileUpMessage(PileUpStatus::BadFactor), "Factor must be a number");
     // Channels beyond a short source read as 0.
     EXPECT_NEAR(PileUpFromTexts(s, "0", "1.2", "300").curve(100), 1.2e-6 * 100 * 100 / 600, 1e-9);
+}
+
+class PolySources : public festate_test::StateTest {
+  protected:
+    void TearDown() override {
+        ResetSpectraPlot();
+        SpecViewAux.clear();
+        ResetFitSpectra();
+        ResetPlotData();
+        StateTest::TearDown();
+    }
+    static SpecViewRec record(const std::string& name, float count, int channels = 511) {
+        SpecViewRec r;
+        r.DataFile = name;
+        r.Data.ReDim(0, channels);
+        for (int c = 0; c <= channels; ++c) r.Data(c) = count;
+        r.NumChan = static_cast<std::int16_t>(channels);
+        r.Charge = count / 10;
+        return r;
+    }
+};
+
+TEST_F(PolySources, OptionsAreAssociationsThenStandAloneSpectraThenFileMath) {
+    // Two associations and five stand-alone spectra: options 0 to 5 take the first six.
+    view.listAdd(ListId::List3, "a ==> g");
+    view.listAdd(ListId::List3, "b ==> g");
+    SpecView = {record("a.dat", 1), record("b.dat", 2)};
+    for (int j = 0; j < 5; ++j) SpecViewAux.push_back(record("s" + std::to_string(j) + ".dat", 10.0f + j));
+    LastOpened = 4;
+    const char* names[] = {"a.dat", "b.dat", "s0.dat", "s1.dat", "s2.dat", "s3.dat"};
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ViewerSourceCaption(f), names[f]);
+        const PolySource s = ViewerPolySource(f);
+        ASSERT_TRUE(s.has());
+        const double want = f < 2 ? f + 1 : 10 + (f - 2);
+        EXPECT_EQ(s.at(100), want) << "stand-alone spectrum f minus the associations";
+        EXPECT_FLOAT_EQ(s.Charge, static_cast<float>(want / 10));
+        EXPECT_EQ(s.at(600), 0.0) << "nothing beyond the spectrum";
+    }
+    EXPECT_EQ(ViewerSourceCaption(6), "");
+    // Option 6: the File Math curve times its scale.
+    FileMathData.Counts.ReDim(0, 2048);
+    FileMathData.Counts(5) = 4;
+    FileMathData.Scale = 2.5f;
+    EXPECT_EQ(ViewerPolySource(6).at(5), 10.0);
+    // The fit plot: measured and fitted values of each spectrum, then its File Math curve.
+    FitSpectra.ReDim(0, 2);
+    for (int j = 0; j < 2; ++j) {
+        FitSpectra(j).Data.ReDim(0, 10);
+        FitSpectra(j).Fit.ReDim(0, 10);
+        FitSpectra(j).Data(3) = 100.0f * (j + 1);
+        FitSpectra(j).Fit(3) = 10.0f * (j + 1);
+        FitSpectra(j).Charge = 5.0f * (j + 1);
+    }
+    NumFitSpectra = 2;
+    EXPECT_EQ(FitPolySource(0).at(3), 100);
+    EXPECT_EQ(FitPolySource(1).at(3), 10);
+    EXPECT_EQ(FitPolySource(2).at(3), 200);
+    EXPECT_EQ(FitPolySource(3).at(3), 20);
+    EXPECT_FLOAT_EQ(FitPolySource(3).Charge, 10);
+    EXPECT_FALSE(FitPolySource(4).has());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/platform/files.hpp"
 #include "frontend/plots/file_math.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -36,6 +35,14 @@ constexpr int kFitMathSlot = 41;
 void pulse(forms::CheckBox& box) {
     if (box.Value() == 0) box.setValue(1);
     if (box.Value() != 0) box.setValue(0);
+}
+
+// The Poly Fit curve offered as an operand of a File Math window.
+void polyOperand(forms::OptionButton& first, forms::OptionButton& second) {
+    for (forms::OptionButton* o : {&first, &second}) {
+        o->setCaption("Polynomial Fit");
+        o->setEnabled(true);
+    }
 }
 
 int associations() {
@@ -104,10 +111,8 @@ void PolyCoefsBase::Command2_Click() {
     if (!ReadCoefs()) return;
     const std::string name = Mod::Trim(Text2.Text());
     if (name.empty()) return;
+    if (!Mod::MayReplace(name)) return;
     const std::string path = Mod::DialogFilePath(name);
-    if (platform::fileExists(path) &&
-        vb::MsgBox("Over write " + name + "?", vb::vbOKCancel + vb::vbExclamation, "Please Check") != vb::vbOK)
-        return;
     // The layout of the viewer's first associated spectrum.
     if (associations() < 1 || Mod::SpecView.empty()) {
         vb::MsgBox("File write error", vb::vbExclamation);
@@ -365,10 +370,7 @@ void Polyfit::finish() {
     // The curve is an operand of the arithmetic and enters the RoI sums.
     if (forms::isLoaded<FileMath>()) {
         FileMath& m = forms::the<FileMath>();
-        for (forms::OptionButton* o : {&m.Option1(Mod::kMathPolyFit), &m.Option3(Mod::kMathPolyFit)}) {
-            o->setCaption("Polynomial Fit");
-            o->setEnabled(true);
-        }
+        polyOperand(m.Option1(Mod::kMathPolyFit), m.Option3(Mod::kMathPolyFit));
     }
     RecomputeTickedROIs();
 }
@@ -406,10 +408,7 @@ void Polyfit_Fit::Command1_Click() {
     coefs.Command3_Click();
     if (forms::isLoaded<FileMath_Fit>()) {
         FileMath_Fit& m = forms::the<FileMath_Fit>();
-        for (forms::OptionButton* o : {&m.Option1(13), &m.Option3(13)}) {
-            o->setCaption("Polynomial Fit");
-            o->setEnabled(true);
-        }
+        polyOperand(m.Option1(13), m.Option3(13));
     }
     if (forms::isLoaded<ROIfit>()) {
         ROIfit& r = forms::the<ROIfit>();

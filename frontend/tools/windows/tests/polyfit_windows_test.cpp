@@ -190,6 +190,7 @@ TEST_F(PolyWindows, PileUpEstimateKeepsItsSumRule) {
     EXPECT_EQ(p.Text2.Text(), "1.2");
     EXPECT_EQ(p.Text1.Text(), vb::Str(SpecView[0].LiveTime));
     EXPECT_FLOAT_EQ(SpecView[0].LiveTime, 1000);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(p, "polyfit-pileup-window.png").empty());
     user.click(p.Command1);
     ASSERT_TRUE(PolyFitFixed);
     EXPECT_EQ(PolyFitName, "Pile-Up");
