@@ -21,6 +21,8 @@ std::int16_t QVRverNum = 0;
 bool StartingUp = false;
 bool WarningsShown = true;
 bool WarningsAutoOn = true;
+std::int16_t SigFigsLayer = 0;
+std::int16_t SigFigsLE = 0;
 
 std::vector<SampleRec> Samples;
 std::int16_t NumSamples = 0;
@@ -64,6 +66,8 @@ void LogWarning(const std::string& text) {
 }
 
 void ResetSharedState() {
+    SigFigsLayer = 0;
+    SigFigsLE = 0;
     PathQVR.clear();
     FilePath.clear();
     BatchName.clear();

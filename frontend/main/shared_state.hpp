@@ -93,6 +93,10 @@ extern std::int16_t QVRverNum;
 extern bool StartingUp;
 extern bool WarningsShown;
 extern bool WarningsAutoOn;
+// Decimals of the simple simulator's composition boxes and of its LE percent box; kept for
+// the run across openings of the window.
+extern std::int16_t SigFigsLayer;
+extern std::int16_t SigFigsLE;
 
 // ---- the batch ----
 extern std::vector<SampleRec> Samples;  // index 0 unused; samples 1..NumSamples

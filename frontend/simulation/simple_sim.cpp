@@ -1,12 +1,16 @@
 #include "frontend/simulation/simple_sim.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
 
+#include "frontend/main/mod_text.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/replace_file.hpp"
+#include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/sim_files.hpp"
 
 namespace Simulation {
@@ -114,6 +118,86 @@ std::string CopyKeepingOriginal(const std::string& target, const std::string& so
         backedUp.insert(key);
     }
     return Mod::ReplaceFile(targetPath, *text);
+}
+
+std::string DecimalsFormat(int n) {
+    return n <= 0 ? "#0" : "#0." + std::string(static_cast<std::size_t>(n), '0');
+}
+
+std::string DecimalsText(float v, int n) {
+    return Mod::TrimZeros(vb::Format(v, DecimalsFormat(n)));
+}
+
+std::string InclusionText(int type, const std::string& name) {
+    const char* const words[] = {"No inclusions", "Spherical inclusions", "Cylindrical inclusions"};
+    std::string text = type >= 0 && type <= 2 ? words[type] : "";
+    if (!name.empty()) text += " (" + name + ")";
+    return text;
+}
+
+int RoughnessColumn(const Mod::PRFrec& record) {
+    if (!record.roughFL) return -1;
+    return record.numLE + 1 + (record.inclFL ? 1 : 0);
+}
+
+bool CanonicalEntry(std::string& text) {
+    std::string blank = " ";
+    text = Mod::SqueezeChar(text, blank);
+    if (text.empty()) return true;
+    return Mod::NormaliseNumbers(text);
+}
+
+RoughnessEntry RoughnessEntryOf(float typed, int model, float thickness) {
+    RoughnessEntry e;
+    const float limit = model == 6 ? 1.0f : 100.0f;
+    e.warn = typed >= limit / 2;
+    if (typed >= limit) {
+        e.replacement = vb::ShortText(limit / 2);
+        return e;
+    }
+    e.store = true;
+    e.value = model == 6 ? typed : typed * thickness / 100;
+    return e;
+}
+
+std::vector<float> CompositionItems(const std::string& text, int count) {
+    std::vector<float> items(static_cast<std::size_t>(std::max(count, 0)), 0.0f);
+    std::string rest = text;
+    for (int j = 0; j < count; ++j) {
+        std::string separator;
+        const std::string item = Mod::NextItem(rest, separator);
+        if (item.empty()) break;
+        items[static_cast<std::size_t>(j)] = static_cast<float>(vb::Val(item));
+    }
+    return items;
+}
+
+bool PercentWithInclusions(const std::string& text, int n, std::string& rebuilt) {
+    std::string rest = text;
+    rebuilt.clear();
+    for (int j = 1; j < n; ++j) {
+        std::string separator;
+        const std::string item = Mod::NextItem(rest, separator);
+        if (item.empty()) return false;
+        rebuilt += item + " ";
+    }
+    std::string separator;
+    const std::string last = Mod::NextItem(rest, separator);
+    separator.clear();
+    if (last.empty() || !Mod::NextItem(rest, separator).empty()) return false;
+    rebuilt += vb::ShortText(static_cast<float>(vb::Val(last) / 100));
+    return true;
+}
+
+float ToggledFlag(float v) {
+    return static_cast<float>(std::fmod(std::nearbyint(static_cast<double>(v) + 1), 2.0));
+}
+
+int SurfaceLayers(float v, int layers) {
+    int n = static_cast<int>(std::floor(v));
+    if (n < 1) n = 1;
+    if (n > layers) n = layers;
+    return n;
 }
 
 SimpleSimProfile& simpleSimProfile() {

@@ -5,6 +5,7 @@
 // editors change, and the editors and file tools as the window calls them.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct SimpleSimState {
     std::string ResultFile;
     // The reference copy of the profile record taken when the window opens (PRFfileRef).
     Mod::PRFrec PRFfileRef;
+    // How many times the window has written the profile the engine simulates from (each
+    // write makes a running engine simulate once more).
+    int ProfileWrites = 0;
     // The files a result-batch commit has already copied over (their originals kept as .bak).
     std::set<std::string> BackedUp;
 };
@@ -82,6 +86,47 @@ SimpleSimProfile& simpleSimProfile();
 // The working copy taken from a profile record: its counts and its values (the record's
 // value array is first widened or narrowed to the rows and columns it holds, contents kept).
 void TakeWorkingCopy(Mod::PRFrec& record);
+
+// ---- the editors' texts and entry rules ----
+
+// "#0" for n of 0 or less, else "#0." and n zeros.
+std::string DecimalsFormat(int n);
+// v with n decimals, trailing zeros and a bare point removed ("0" for zero).
+std::string DecimalsText(float v, int n);
+// "No inclusions", "Spherical inclusions", "Cylindrical inclusions" (empty for another
+// type), then " (" name ")" when name is not empty.
+std::string InclusionText(int type, const std::string& name);
+// The working copy's columns: the roughness column after the amounts and the inclusions'
+// flag (taken from the record's flags, so that a profile without its roughness-fit column
+// is told apart); -1 without roughness.
+int RoughnessColumn(const Mod::PRFrec& record);
+
+// A typed box: squeezed and every item written back as its short text. True when the text
+// already was in that form (an empty text counts as accepted).
+bool CanonicalEntry(std::string& text);
+
+// The roughness entry: at or above half the limit (1 for model 6, else 100) warn; at or
+// above the limit the box shows half of it and nothing is stored; else store (a fraction for
+// model 6, else percent of the thickness in TFU).
+struct RoughnessEntry {
+    bool warn = false;
+    bool store = false;
+    float value = 0;          // what goes into the roughness column
+    std::string replacement;  // the box's new text when nothing is stored
+};
+RoughnessEntry RoughnessEntryOf(float typed, int model, float thickness);
+
+// The amounts of a raw composition text for the first count LEs: missing items 0, further
+// items ignored.
+std::vector<float> CompositionItems(const std::string& text, int count);
+// The atomic-percent entry with inclusions: its first n - 1 items and the one number after
+// them, divided by 100. False when other than exactly one number follows.
+bool PercentWithInclusions(const std::string& text, int n, std::string& rebuilt);
+
+// The inclusions' variation flag toggled: (v + 1) rounded, halves to even, modulo 2.
+float ToggledFlag(float v);
+// The number of surface-roughness layers typed as v: its whole part, within 1 and layers.
+int SurfaceLayers(float v, int layers);
 
 // What the window asks of its editors, file tools and geometry frame. The window installs
 // its own; tests put a recording one in its place.

@@ -82,6 +82,102 @@ TEST(SimpleSimState, ChargeLinksFollowTheBrackets) {
     EXPECT_EQ(S::ChargeLinkFactors(Mod::SampleRec{}), std::vector<float>{0});
 }
 
+TEST(SimpleSimEditorTexts, DecimalsAndInclusionTexts) {
+    EXPECT_EQ(S::DecimalsFormat(0), "#0");
+    EXPECT_EQ(S::DecimalsFormat(-2), "#0");
+    EXPECT_EQ(S::DecimalsFormat(2), "#0.00");
+    struct Case {
+        float v;
+        int n;
+        const char* text;
+    };
+    const Case cases[] = {{0.04f, 1, "0"},   {2.5f, 3, "2.5"},    {12.6f, 0, "13"},
+                          {0.0f, 2, "0"},    {33.333f, 2, "33.33"}, {-1.25f, 1, "-1.3"},
+                          {100.0f, 2, "100"}, {0.125f, 3, "0.125"}};
+    for (const Case& c : cases) EXPECT_EQ(S::DecimalsText(c.v, c.n), c.text) << c.v << " " << c.n;
+    EXPECT_EQ(S::InclusionText(1, "Voids"), "Spherical inclusions (Voids)");
+    EXPECT_EQ(S::InclusionText(2, "Si"), "Cylindrical inclusions (Si)");
+    EXPECT_EQ(S::InclusionText(0, ""), "No inclusions");
+    EXPECT_EQ(S::InclusionText(7, "x"), " (x)");
+}
+
+TEST(SimpleSimEditorTexts, TypedTextsAreAcceptedOnlyInTheirCanonicalForm) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"1.5", "1.5", true},   {"1.50", "1.5", false}, {"abc", "0", false},
+        {"0", "0", true},       {"", "", true},         {"  2   3 ", "2 3", true},
+        {"0.5", ".5", false},   {".5", ".5", true},     {"2 3x 4", "2 3 4", false},
+        {"1e3", "1000", false}, {"-7", "-7", true},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.typed;
+        EXPECT_EQ(S::CanonicalEntry(text), c.accepted) << c.typed;
+        EXPECT_EQ(text, c.shown) << c.typed;
+    }
+}
+
+TEST(SimpleSimEditorTexts, RoughnessEntryAgainstItsLimit) {
+    struct Case {
+        float typed;
+        int model;
+        bool warn, store;
+        float value;
+        const char* replacement;
+    };
+    // A layer of 200 TFU: percent of it, or the density variation itself for model 6.
+    const Case cases[] = {
+        {49, 2, false, true, 98, ""}, {50, 2, true, true, 100, ""}, {100, 2, true, false, 0, "50"},
+        {120, 1, true, false, 0, "50"}, {0.5f, 6, true, true, 0.5f, ""},
+        {0.3f, 6, false, true, 0.3f, ""}, {1, 6, true, false, 0, ".5"},
+    };
+    for (const Case& c : cases) {
+        const S::RoughnessEntry e = S::RoughnessEntryOf(c.typed, c.model, 200);
+        EXPECT_EQ(e.warn, c.warn) << c.typed;
+        EXPECT_EQ(e.store, c.store) << c.typed;
+        EXPECT_FLOAT_EQ(e.value, c.value) << c.typed;
+        EXPECT_EQ(e.replacement, c.replacement) << c.typed;
+    }
+}
+
+TEST(SimpleSimEditorTexts, CompositionsFlagsAndLayerCounts) {
+    EXPECT_EQ(S::CompositionItems("2 3", 3), (std::vector<float>{2, 3, 0}));
+    EXPECT_EQ(S::CompositionItems("2 3 4 5", 3), (std::vector<float>{2, 3, 4}));
+    EXPECT_EQ(S::CompositionItems("", 2), (std::vector<float>{0, 0}));
+    std::string rebuilt;
+    EXPECT_TRUE(S::PercentWithInclusions("60 40 25", 3, rebuilt));
+    EXPECT_EQ(rebuilt, "60 40 .25");
+    EXPECT_FALSE(S::PercentWithInclusions("60 40", 3, rebuilt));
+    EXPECT_FALSE(S::PercentWithInclusions("60 40 25 5", 3, rebuilt));
+    struct Flag {
+        float before, after;
+    };
+    // (v + 1) rounded with halves to the even neighbour, modulo 2.
+    for (const Flag f : {Flag{0.4f, 1}, Flag{1.6f, 1}, Flag{1.5f, 0}, Flag{0, 1}, Flag{1, 0},
+                         Flag{0.5f, 0}, Flag{2, 1}})
+        EXPECT_EQ(S::ToggledFlag(f.before), f.after) << f.before;
+    EXPECT_EQ(S::SurfaceLayers(0, 3), 1);
+    EXPECT_EQ(S::SurfaceLayers(2.7f, 3), 2);
+    EXPECT_EQ(S::SurfaceLayers(9, 3), 3);
+}
+
+TEST(SimpleSimEditorTexts, TheRoughnessColumnFollowsTheRecordsFlags) {
+    Mod::PRFrec rec;
+    rec.numLE = 3;
+    EXPECT_EQ(S::RoughnessColumn(rec), -1);
+    rec.roughFL = -1;
+    // With or without the roughness-fit column after it, the roughness is column N + 1.
+    for (std::int16_t fit : {0, -1}) {
+        rec.roughVarFL = fit;
+        EXPECT_EQ(S::RoughnessColumn(rec), 4) << fit;
+    }
+    rec.inclFL = -1;
+    EXPECT_EQ(S::RoughnessColumn(rec), 5);
+}
+
 class SimpleSimFiles : public sim_test::SimTest {};
 
 TEST_F(SimpleSimFiles, TheFirstCopyOverAFileKeepsItsOriginal) {

@@ -67,82 +67,6 @@ qvrsetup& setup() {
     return forms::the<qvrsetup>();
 }
 
-// What the window does while the editors, file tools and geometry frame are not there: the
-// layer list and the LE list filled, the working copy taken into the profile record, the
-// thickness and raw composition shown, and "Load QVR.PRF".
-class OwnParts : public Simulation::SimpleSimParts {
-  public:
-    explicit OwnParts(SimpleSim& w) : w_(w) {}
-    void SetBoxEnabled(int mode, bool value) override {
-        for (int i = 0; i <= 6; ++i) {
-            if (!w_.Text1.exists(i)) continue;
-            forms::TextBox& t = w_.Text1(i);
-            if (mode == 100) t.setEnabled(false);
-            if (mode == -1) {
-                t.setEnabled(true);
-                t.setBackColor(kWhite);
-            }
-            if (mode == i) t.setEnabled(value);
-        }
-    }
-    void SyncPRFfile() override {
-        const S::SimpleSimProfile& p = S::simpleSimProfile();
-        if (!p.LayerValues.dimensioned()) return;
-        Mod::PRFfile.numLayers = p.numLayers;
-        Mod::PRFfile.Values = p.LayerValues;
-    }
-    void WriteComp() override {
-        const S::SimpleSimProfile& p = S::simpleSimProfile();
-        std::string raw;
-        for (int j = 1; j <= p.numLEcols; ++j)
-            if (p.LayerValues.contains(p.curLayer, j))
-                raw += (raw.empty() ? "" : " ") + vb::PlainText(p.LayerValues(p.curLayer, j));
-        w_.Text1(2).setText(raw);
-    }
-    void WriteCompAt() override {}
-    void setFrame1() override {}
-    void ShowContentRaw() override {
-        const S::SimpleSimProfile& p = S::simpleSimProfile();
-        w_.Text1(3).setText(p.LayerValues.contains(p.curLayer, p.curLE)
-                                ? vb::PlainText(p.LayerValues(p.curLayer, p.curLE))
-                                : "");
-    }
-    void ShowContentPct() override {}
-    void FillLEList() override {
-        w_.Combo2->Clear();
-        const int n = Mod::STRfile.LEcount;
-        for (int i = 1; i <= n && i <= Mod::LEtable.UBound(); ++i) {
-            const Mod::LogEltRec& le = Mod::LEtable(i);
-            w_.Combo2->AddItem(le.Formula.empty() ? le.Name : le.Formula);
-        }
-    }
-    void Combo1_Click() override {
-        S::SimpleSimProfile& p = S::simpleSimProfile();
-        SetBoxEnabled(100, false);
-        p.curLayer = static_cast<std::int16_t>(w_.Combo1->ListIndex() + 1);
-        w_.Text1(0).setText(p.LayerValues.contains(p.curLayer, 0)
-                                ? vb::PlainText(p.LayerValues(p.curLayer, 0))
-                                : "");
-        WriteComp();
-        ShowContentRaw();
-        SetBoxEnabled(-1, true);
-    }
-    void Combo2_Click() override {
-        S::simpleSimProfile().curLE = static_cast<std::int16_t>(w_.Combo2->ListIndex() + 1);
-        ShowContentRaw();
-    }
-    void EnterPendingEdits() override { w_.CommitProfile(); }
-    bool NoPendingEdits() override { return true; }
-    void Command2_Click(int index) override {
-        if (index != 0) return;
-        if (w_.readPRF("qvr", Mod::PRFfile, "")) w_.RefreshWindow();
-    }
-    void Combo3_Click() override {}
-
-  private:
-    SimpleSim& w_;
-};
-
 }  // namespace
 
 namespace SimulationWindows {
@@ -174,71 +98,101 @@ Simulation::SimpleSimParts* setSimpleSimParts(Simulation::SimpleSimParts* parts)
 }  // namespace SimulationWindows
 
 SimpleSim::SimpleSim()
-    : Form("SimpleSim", true), ownParts_(std::make_unique<OwnParts>(*this)) {
+    : Form("SimpleSim", true), ownParts_(std::make_unique<SimpleSimEditors>(*this)) {
     setCaption("Simple Simulator");
-    Move(0, 0, 9180, 5000);
+    Move(0, 0, 11280, 5000);
 
     forms::Frame& layers = Frame1.add(0);
     layers.setCaption("Layer Editor");
-    layers.Move(120, 60, 4500, 2940);
+    layers.Move(120, 60, 4500, 2700);
     forms::Frame& les = Frame1.add(1);
     les.setCaption("Structure Editor");
-    les.Move(4740, 60, 4260, 2940);
+    les.Move(4740, 60, 6360, 2700);
     Combo1 = std::make_unique<forms::ComboBox>(layers, "Combo1", 2);
-    Combo1->Move(1560, 300, 1800, 315);
+    Combo1->Move(1560, 240, 1800, 315);
     Combo1->Click = [this] { parts().Combo1_Click(); };
+    Combo1->KeyPress = [this](int& key) { editors().Combo1_KeyPress(key); };
     Combo2 = std::make_unique<forms::ComboBox>(les, "Combo2", 0);
-    Combo2->Move(1560, 300, 2520, 315);
+    Combo2->Move(1560, 240, 4560, 315);
     Combo2->Click = [this] { parts().Combo2_Click(); };
 
+    Text1.onLoad([this](forms::TextBox& t) {
+        t.Change = [this, &t] { editors().Text1_Change(t.Index()); };
+        t.KeyPress = [this, &t](int& key) { editors().Text1_KeyPress(t.Index(), key); };
+        t.MouseMove = [this, &t](int, int, float, float) { editors().Text1_MouseMove(t.Index()); };
+    });
+    Label2.onLoad([this](forms::Label& l) { l.Click = [this, &l] { editors().Label2_Click(l.Index()); }; });
     struct Box {
         int frame;
         const char* label;
         float top;
     };
-    const Box boxes[] = {{0, "Thickness TFU", 780},   {0, "Roughness%", 1200},
-                         {0, "Composition raw", 1620}, {1, "Content (raw)", 780},
-                         {1, "Content (mol%)", 1200},  {0, "Composition at%", 2040},
-                         {0, "Inclusions", 2460}};
-    for (int i = 0; i < 7; ++i) {
+    const Box boxes[] = {{0, "Thickness TFU", 600},  {0, "Roughness%", 930},
+                         {0, "Composition raw", 1260}, {1, "Content (raw)", 600},
+                         {1, "Content (mol%)", 930},  {0, "Composition at%", 1590},
+                         {0, "Inclusions", 1920},     {1, "Grough SD", 1260},
+                         {1, "Grough Sep", 1590},     {1, "Grough #lay", 1920}};
+    for (int i = 0; i < 10; ++i) {
         boxParent_ = &Frame1(boxes[i].frame);
         forms::Label& l = Label2.add(i);
         l.setCaption(boxes[i].label);
-        l.Move(120, 60 + boxes[i].top, 1440, 255);
+        l.Move(120, 30 + boxes[i].top, 1440, 255);
         forms::TextBox& t = Text1.add(i);
         t.setText("");
-        t.Move(1560, 30 + boxes[i].top, boxes[i].frame == 0 ? 2760.0f : 2520.0f, 315);
+        t.Move(1560, boxes[i].top, boxes[i].frame == 0 ? 2760.0f : 4560.0f, 315);
+    }
+    Label2(6).setToolTipText("Volume fraction of inclusions");
+    boxParent_ = &layers;
+    const char* const edits[] = {"Split", "Join", "Undo", "Redo"};
+    for (int i = 0; i < 4; ++i) {
+        forms::CommandButton& b = Command7.add(i);
+        b.setCaption(edits[i]);
+        b.Move(1560 + 700.0f * i, 2280, 660, 315);
+        // No action of their own.
+        b.setEnabled(false);
     }
     boxParent_ = nullptr;
+    Command5 = std::make_unique<forms::CommandButton>(layers, "Command5");
+    Command5->setCaption("S");
+    Command5->Move(120, 2280, 420, 315);
+    Command5->MouseUp = [this](int button, int, float, float) { editors().Command5_MouseUp(button); };
+    Command6 = std::make_unique<forms::CommandButton>(les, "Command6");
+    Command6->setCaption("S");
+    Command6->Move(120, 2280, 420, 315);
+    Command6->MouseUp = [this](int button, int, float, float) { editors().Command6_MouseUp(button); };
+    for (forms::CommandButton* b : {Command5.get(), Command6.get()})
+        b->setToolTipText("Significant Figures=0: click to increase, right click to decrease");
+    forms::Menu& tools = menu("mnuTools", "Tools");
+    tools.add("mnuVar", "Variation", "Ctrl+V").Click = [this] { editors().mnuVar_Click(); };
 
     Frame3.setCaption(S::Frame3Caption(0));
-    Frame3.Move(120, 3060, 5400, 1020);
+    Frame3.Move(120, 2820, 7380, 960);
     Command3.onLoad(
         [this](forms::CommandButton& b) { b.Click = [this, &b] { Command3_Click(b.Index()); }; });
     Command3.add(0).setCaption("Simulate");
-    Command3(0).Move(240, 360, 2280, 495);
+    Command3(0).Move(240, 300, 3360, 495);
     Command3.add(1).setCaption("Stop Simulation");
-    Command3(1).Move(2760, 360, 2400, 495);
+    Command3(1).Move(3780, 300, 3360, 495);
 
     Command4.onLoad(
         [this](forms::CommandButton& b) { b.Click = [this, &b] { Command4_Click(b.Index()); }; });
     const char* const captions[] = {"Exit", "Show File Tools", "Show Geometries", "Accept"};
-    const float places[][2] = {{7380, 3720}, {5640, 3240}, {7380, 3240}, {5640, 3720}};
+    const float places[][2] = {{9480, 3340}, {7740, 2900}, {9480, 2900}, {7740, 3340}};
     for (int i = 0; i < 4; ++i) {
         forms::CommandButton& b = Command4.add(i);
         b.setCaption(captions[i]);
         b.Move(places[i][0], places[i][1], 1620, 375);
     }
     Command9.setCaption("Sim from QVR.PRF");
-    Command9.Move(5640, 4170, 3360, 315);
+    Command9.Move(7740, 3780, 3360, 315);
     Command9.setVisible(false);
     Command9.Click = [this] { Command9_Click(); };
 
     Frame2.setCaption("Files : current sample is #");
-    Frame2.Move(120, kFrameTop, 8880, 1920);
+    Frame2.Move(120, kFrameTop, 10980, 1920);
     Frame2.setVisible(false);
     Frame4.setCaption("Other Data : Geometry");
-    Frame4.Move(120, kFrameTop, 8880, 2400);
+    Frame4.Move(120, kFrameTop, 10980, 2400);
     Frame4.setVisible(false);
     Combo3.Move(240, 300, 2400, 315);
     Combo3.Click = [this] { parts().Combo3_Click(); };
@@ -586,6 +540,10 @@ bool SimpleSim::readPRF(const std::string& name, Mod::PRFrec& record, const std:
 
 void SimpleSim::RefreshWindow() {
     S::SimpleSimProfile& p = S::simpleSimProfile();
+    // A structure read since the opening may have brought inclusions or taken them away.
+    const bool inclusions = Mod::STRfile.HasIncl != 0;
+    Label2(6).setVisible(inclusions);
+    Text1(6).setVisible(inclusions);
     parts().SyncPRFfile();
     parts().WriteComp();
     parts().WriteCompAt();
@@ -621,8 +579,10 @@ void SimpleSim::RefreshWindow() {
 
 void SimpleSim::CommitProfile() {
     S::SimpleSimState& st = S::simpleSim();
+    // Asked before the refresh, whose display turns every box white again.
+    const bool pending = S::simpleSimProfile().EnteringPending || !parts().NoPendingEdits();
     RefreshWindow();
-    if (S::simpleSimProfile().EnteringPending || !parts().NoPendingEdits()) return;
+    if (pending || !isLoaded()) return;
     writeWorkingProfile();
     st.QVRstate = -2;
     showState();
@@ -633,7 +593,7 @@ void SimpleSim::writeWorkingProfile() {
     std::string kind = "PRF";
     Mod::PRFfile.PRFname =
         st.StartProfileMode <= 0 ? "qvr.prf" : Mod::SPXname(kind, Mod::CurSample, 0);
-    Mod::WritePRFrec(Mod::PRFfile);
+    if (Mod::WritePRFrec(Mod::PRFfile) == 0) ++st.ProfileWrites;
     if (st.StartProfileMode <= 0) return;
     std::int16_t length = 0, sample = 0;
     bool ask = false;

@@ -14,6 +14,7 @@
 #include "frontend/forms/lists.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/simulation/simple_sim.hpp"
+#include "frontend/simulation/windows/simple_sim_editors.hpp"
 
 namespace SimulationWindows {
 
@@ -49,6 +50,15 @@ struct SimpleSim : forms::Form {
                                                                    const std::string& n) {
         return std::make_unique<forms::Label>(boxParent_ ? *boxParent_ : c, n);
     }};
+    // The decimals buttons "S" of the layer and the LE editor, and the layer editor's
+    // "Split", "Join", "Undo" and "Redo", which have no action.
+    std::unique_ptr<forms::CommandButton> Command5;
+    std::unique_ptr<forms::CommandButton> Command6;
+    forms::ControlArray<forms::CommandButton> Command7{*this, "Command7", [this](
+                                                                          forms::Container& c,
+                                                                          const std::string& n) {
+        return std::make_unique<forms::CommandButton>(boxParent_ ? *boxParent_ : c, n);
+    }};
     // The file tools and the geometry frame, shown below the window's first 5000 twips.
     forms::Frame Frame2{*this, "Frame2"};
     forms::ControlArray<forms::CommandButton> Command2{Frame2, "Command2"};
@@ -78,6 +88,8 @@ struct SimpleSim : forms::Form {
 
     // The frame "QVR Controller" shows the state.
     void showState();
+    // The window's own editors (whatever parts are installed).
+    SimpleSimEditors& editors() { return *ownParts_; }
 
   private:
     void Form_Load();
@@ -89,7 +101,7 @@ struct SimpleSim : forms::Form {
     // The file tools' or the geometry frame's button: shows one frame below the controls.
     void toggleFrame(int index);
     Simulation::SimpleSimParts& parts();
-    std::unique_ptr<Simulation::SimpleSimParts> ownParts_;
+    std::unique_ptr<SimpleSimEditors> ownParts_;
     // Set once the opening has changed the run settings, which the closing then restores.
     bool settingsChanged_ = false;
 };

@@ -168,3 +168,69 @@ class SimpleSimTest : public run_test::EngineTest {
 };
 
 }  // namespace sim_test
+
+namespace sim_test {
+
+// The editors on a sample of three layers (100, 200, 300 TFU) over three LEs, with the
+// window's own editors and file tools.
+class SimpleSimEditorTest : public SimpleSimTest {
+  protected:
+    void SetUp() override {
+        SimpleSimTest::SetUp();
+        SimulationWindows::setSimpleSimParts(nullptr);
+        write("abc.str", "1 100000\n3\nAu\n0 0\n0 1\nSi\n0 0\n0 1\nO\n0 0\n0 1\n");
+        write("qvr.prf", kThree);
+        Mod::ShowSample(0);
+    }
+    void TearDown() override {
+        SimulationWindows::setSimpleSimParts(&parts);
+        SimpleSimTest::TearDown();
+    }
+    // Opens the window and counts the profile's writes from then on.
+    SimpleSim& openEditors() {
+        EXPECT_TRUE(open());
+        writesSince();
+        return window();
+    }
+    // The window's writes of the profile since the last call.
+    int writesSince() {
+        const int now = Simulation::simpleSim().ProfileWrites;
+        const int n = now - counted;
+        counted = now;
+        return n;
+    }
+    // The structure record changed and written, and the profile read again with it, as the
+    // file tools' "Load QVR.PRF" does.
+    void reload(const std::string& profile) {
+        std::string name = "abc.str";
+        ASSERT_TRUE(Mod::WriteStructureFile(name));
+        write("qvr.prf", profile);
+        window().editors().Command2_Click(0);
+        writesSince();
+    }
+    // Surface roughness of 2.5 nm over 40 nm in two layers, on the profile given.
+    void surfaceRoughness(const std::string& profile) {
+        Mod::STRfile.RoughOn = -1;
+        Mod::STRfile.Rough.SurfaceOn = -1;
+        Mod::STRfile.Rough.SurfSD = 2.5f;
+        Mod::STRfile.Rough.SurfSep = 40;
+        Mod::STRfile.Rough.SurfLayers = 2;
+        reload(profile);
+    }
+    void type(int box, const std::string& text) {
+        SimpleSim& w = window();
+        w.Text1(box).setEnabled(false);
+        w.Text1(box).setText("");
+        w.Text1(box).setEnabled(true);
+        user.type(w.Text1(box), text);
+    }
+    void enter(int box) { user.type(window().Text1(box), "\r"); }
+    float value(int row, int column) {
+        return Simulation::simpleSimProfile().LayerValues(row, column);
+    }
+
+    static constexpr const char* kThree = "3\n100 1 1 2\n200 0 1 1\n300 1 0 0\n";
+    int counted = 0;
+};
+
+}  // namespace sim_test

@@ -639,9 +639,10 @@ class SimpleSimRunTest : public SimpleSimTest {
         EXPECT_EQ(structureRefreshes, structures + 1);
 
         user.click(w.Command3(1));
-        EXPECT_EQ(read("talk.w"), "t\n");
         EXPECT_EQ(state(), 4);
         ASSERT_TRUE(eventually([] { return running() == 0; }, boundMs)) << read("QVRDOS.out");
+        // The engine obeyed the "t" of talk.w: it says so in talk.n.
+        EXPECT_EQ(read("talk.n"), "n\n");
         w.CheckQVRstate(engines);
         EXPECT_EQ(state(), 0);
         EXPECT_EQ(w.Frame3.Caption(), "QVR Controller : QVR state is not running");

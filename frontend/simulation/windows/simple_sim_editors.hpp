@@ -1,0 +1,64 @@
+#pragma once
+// The simple simulator's layer editor and structure editor over the working copy of the
+// profile: what the boxes show, when they are enabled and marked as changed, and the entry
+// of a typed value with Enter, which ends with the window's commit.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "frontend/simulation/simple_sim.hpp"
+
+struct SimpleSim;
+
+class SimpleSimEditors : public Simulation::SimpleSimParts {
+  public:
+    explicit SimpleSimEditors(SimpleSim& w) : w_(w) {}
+
+    void SetBoxEnabled(int mode, bool value) override;
+    void SyncPRFfile() override;
+    void WriteComp() override;
+    void WriteCompAt() override;
+    void setFrame1() override;
+    void ShowContentRaw() override;
+    void ShowContentPct() override;
+    void FillLEList() override;
+    void Combo1_Click() override;
+    void Combo2_Click() override;
+    void EnterPendingEdits() override;
+    bool NoPendingEdits() override;
+    // The file tools: "Load QVR.PRF" only, until the file tools are there.
+    void Command2_Click(int index) override;
+    void Combo3_Click() override {}
+
+    void ShowInclusions();
+    void StorePRFarrays();
+    void StopAndExit();
+    void Text1_Change(int index);
+    void Text1_KeyPress(int index, int& keyAscii);
+    void Text1_MouseMove(int index);
+    void Command5_MouseUp(int button);
+    void Command6_MouseUp(int button);
+    void Label2_Click(int index);
+    void mnuVar_Click();
+    // The layer list cannot be typed into.
+    void Combo1_KeyPress(int& keyAscii) { keyAscii = 0; }
+
+    // The LE list's Enter (its molecule text retyped); empty until the LE buttons are there.
+    std::function<void()> Combo2Enter;
+
+    // A box in the changed colour.
+    bool changed(int index) const;
+
+  private:
+    // Enter on box index with its present text.
+    void enter(int index);
+    // A raw composition written into the composition box and entered there.
+    void enterComposition(const std::string& text);
+    void markChanged(int index);
+    void white(int index);
+
+    SimpleSim& w_;
+    std::array<bool, 7> BoxEnabled{};
+    std::array<bool, 7> BoxEnabledSaved{};
+};
