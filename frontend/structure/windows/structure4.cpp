@@ -2,6 +2,7 @@
 // lines, the display of one logical element and the unsaved mark.
 
 #include "frontend/structure/windows/structure4.hpp"
+#include "frontend/structure/windows/molecule_tools.hpp"
 
 #include <exception>
 
@@ -81,18 +82,7 @@ void Structure4::layOut() {
 
     Text3.Move(120, 3240, 5895, 315);
     Text3.setToolTipText("This is an editable textbox containing the current logical element");
-    const char* const labels7[] = {"S", "U", "J"};
-    const char* const tips7[] = {"Split the molecule at the cursor (into two submolecules)",
-                                 "Undo previous split (restore previous submolecule)",
-                                 "Join molecule (so that it has no sub-molecules)"};
-    for (int i = 0; i < 3; ++i) {
-        forms::Label& l = Label7.add(i);
-        l.Move(120 + 360.0f * i, 3600, 300, 255);
-        l.setCaption(labels7[i]);
-        l.setAlignment(2);
-        l.setBorderStyle(1);
-        l.setToolTipText(tips7[i]);
-    }
+    StructureWindows::AddMoleculeTools(Label7, 120, 3600, 360, 300);
     Label1.Move(5175, 3600, 840, 255);
     Label1.setAlignment(1);
     Label1.setCaption("999");

@@ -7,6 +7,7 @@
 #include "frontend/structure/structure_editor.hpp"
 #include "frontend/structure/windows/structure3.hpp"
 #include "frontend/structure/windows/structure4.hpp"
+#include "frontend/structure/windows/structure5.hpp"
 
 namespace {
 
@@ -56,6 +57,12 @@ class RoughnessWindow : public Mod::RoughnessWindowLink {
     void unload() override { forms::Unload<Structure3>(); }
 };
 
+// The logical element editor closes with the structure file editor, copying nothing.
+class LogicalElementEditor : public Mod::CompanionWindowLink {
+  public:
+    void unload() override { forms::Unload<Structure5>(); }
+};
+
 }  // namespace
 
 namespace StructureWindows {
@@ -77,6 +84,9 @@ void ShowStructure4() {
 void InstallStructureLinks() {
     Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
     links.roughness = &roughnessWindow();
+    static LogicalElementEditor leEditor;
+    links.logicalElementEditor = &leEditor;
+    links.showLogicalElementEditor = ShowStructure5;
     links.saveDialogAvailable = [] {
         return forms::isLoaded<QVRcontrol>() && bool(forms::the<QVRcontrol>().SaveStructDialog);
     };
