@@ -159,7 +159,9 @@ SpectrumLayout DialogSpectrumLines(int code, DialogWriter who, const vb::Array<f
             zonedRows(out, v, 256, 4);
             break;
         case 8:
-            headerLines(out, "header line ", 14);
+            // Thirteen head lines: what the engine and the viewer skip before channel 0 of
+            // this code (a fourteenth would be read as the first channel).
+            headerLines(out, "header line ", 13);
             oneColumn(out, v, channels);
             break;
         default:
@@ -231,8 +233,10 @@ SpectrumLayout PolySpectrumLines(int code, const vb::Array<float>& curve,
         }
         case 3:
         case 8:
+            // Five coefficient lines and the head lines make the code's whole head: 14 lines
+            // for code 3, 13 for code 8.
             coefficientLines();
-            headerLines(out, "header line ", 9);
+            headerLines(out, "header line ", code == 3 ? 9 : 8);
             oneColumn(out, v, channels);
             break;
         case 4:

@@ -30,7 +30,7 @@ TEST(DialogLayout, NullSpectrumLinesByCode) {
         std::size_t lines;
         std::size_t firstValue;  // the index of the first value line
     };
-    for (const Case& c : {Case{0, 512, 0}, Case{6, 2048, 0}, Case{8, 14 + 2048, 14},
+    for (const Case& c : {Case{0, 512, 0}, Case{6, 2048, 0}, Case{8, 13 + 2048, 13},
                           Case{3, 14 + 512, 14}}) {
         SCOPED_TRACE(c.code);
         const SpectrumLayout l = DialogSpectrumLines(c.code, DialogWriter::NullSpectrum, kNone);
@@ -103,7 +103,7 @@ TEST(DialogLayout, FitValuesFollowTheZonesAndTheirSource) {
         EXPECT_TRUE(l.lines.empty());
     }
     EXPECT_EQ(DialogSpectrumLines(6, DialogWriter::FitFile, values(1023)).lines.size(), 1024u);
-    EXPECT_EQ(DialogSpectrumLines(8, DialogWriter::FitFile, values(1024)).lines.size(), 14u + 1024u);
+    EXPECT_EQ(DialogSpectrumLines(8, DialogWriter::FitFile, values(1024)).lines.size(), 13u + 1024u);
     EXPECT_EQ(DialogSpectrumLines(0, DialogWriter::FitFile, kNone).status, LayoutStatus::ShortSource);
     EXPECT_EQ(DialogSpectrumLines(9, DialogWriter::NullSpectrum, kNone).status, LayoutStatus::BadCode);
 }
@@ -122,7 +122,7 @@ TEST(PolyLayout, CoefficientHeadsAndChannelCounts) {
              Case{0, 2044, " 0", " 2043"},
              Case{6, 2048, " 0", " 2047"},
              Case{3, 5 + 9 + 512, "coef 0   1.5", " 511"},
-             Case{8, 5 + 9 + 2048, "coef 0   1.5", " 2047"},
+             Case{8, 5 + 8 + 2048, "coef 0   1.5", " 2047"},
              Case{9, 5 + 8 + 256, "coef 0   1.5", " 255  255"},
              Case{5, 512, " 0  0", " 511  511"},
              Case{4, 128, " 0 1 2 3 4 5 6 7", " 1016 1017 1018 1019 1020 1021 1022 1023"},
