@@ -5,6 +5,7 @@
 
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/plots/fit_range.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pige_result.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -140,9 +141,15 @@ void Zoom(View& v, int button) {
             break;
         }
         case 1:  // "<-x"
-            xmin = std::max(0.0f, xmin - w / 2);
-            xmax = xmin + w;
+        case 4: {  // "x/2"
+            FitRange::View range;
+            range.Xmin = xmin;
+            range.Xmax = xmax;
+            (button == 1 ? FitRange::ShiftLeft : FitRange::ZoomIn)(range);
+            xmin = range.Xmin;
+            xmax = range.Xmax;
             break;
+        }
         case 2:
             v.AutoScaleY = false;
             FitYmax = std::max(1.0f, FitYmax / 2);
@@ -151,12 +158,6 @@ void Zoom(View& v, int button) {
             v.AutoScaleY = false;
             FitYmax *= 2;
             break;
-        case 4: {  // "x/2"
-            const float w2 = std::max(2.0f, w / 2);
-            xmin += w2 / 2;
-            xmax = xmin + w2;
-            break;
-        }
         case 5: {  // "x*2"
             const float m = xmin + w / 2;
             const float w2 = std::min(2048.0f, 2 * w);

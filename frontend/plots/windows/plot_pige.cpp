@@ -14,6 +14,7 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
+#include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -50,6 +51,17 @@ vb::Array<float> logValues(const vb::Array<float>& a, int nchan) {
     return out;
 }
 
+// The window as the fit RoI window reaches it while it is open.
+class PIGERoIView : public Mod::FitPlotView {
+  public:
+    explicit PIGERoIView(Plot_PIGE& w) : w_(w) {}
+    void toggleRoIRedraw() override { w_.Check1.setValue(!w_.Check1.Value()); }
+    void setPicturePointer(int pointer) override { w_.Picture1.setMousePointer(pointer); }
+
+  private:
+    Plot_PIGE& w_;
+};
+
 }  // namespace
 
 void InstallPlotPIGELinks() {
@@ -79,9 +91,13 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     file.add("mnuPrint", "Print &Setup...");
     file.add("mnuPrintpage", "&Print");
     file.add("mnuSaveFit", "Save &Fit to File");
-    file.add("mnucopy", "&copy");
+    file.add("mnucopy", "&copy").Click = [this] { fitplotview::CopyPicture(Picture1); };
     forms::Menu& options = menu("mnuoptions", "&Options");
-    options.add("mnuFont", "&Font");
+    options.add("mnuFont", "&Font").Click = [this] {
+        if (!fitplotview::ChooseFont(Picture1)) return;
+        Picture1.Cls();
+        GraphUpdate();
+    };
     forms::Menu& plot = options.add("mnuplot", "&Plot");
     forms::Menu& tools = menu("mnutools", "&Tools");
     tools.add("mnuaddpoly", "&addpoly");
@@ -125,12 +141,28 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };
-    if (forms::Menu* m = findMenu("mnutools")->find("mnuROIs")) m->Click = [] { Mod::FitRoISSU = false; };
-    Picture1.MouseMove = [this](int, int, float x, float y) {
-        Label3.setCaption(std::to_string(P::CursorChannel(View, x)));
-        Label4.setCaption(std::to_string(P::CursorValue(View, y)));
+    if (forms::Menu* m = findMenu("mnutools")->find("mnuROIs"))
+        m->Click = [] {
+            Mod::FitRoISSU = false;
+            ShowROIfit();
+        };
+    Picture1.MouseMove = [this](int, int, float x, float y) { Picture1_MouseMove(x, y); };
+    Picture1.MouseDown = [this](int button, int, float x, float) {
+        fitplotview::RoIClick(roiSurface(), button, x);
+    };
+    fitplotview::MakeRoIShapes(Shape1);
+    for (forms::CheckBox* c : {&Check1, &Check4}) c->setVisible(false);
+    Check1.Click = [this] { ShowRoIShapes(); };
+    Check4.Click = [this] {
+        Picture1.Cls();
+        GraphUpdate();
     };
     findMenu("mnufile")->find("mnuPrintpage")->Click = [this] { mnuprintpage_Click(); };
+}
+
+Plot_PIGE::~Plot_PIGE() {
+    // A window dropped without its unload (the end of the program) leaves no link behind.
+    if (roiView_) Mod::removeFitPlot(roiView_.get());
 }
 
 void Plot_PIGE::Form_Load() {
@@ -148,6 +180,9 @@ void Plot_PIGE::Form_Load() {
     setEnabled(true);
     if (rect.Width != 0) setWidth(static_cast<float>(rect.Width));
     rect.Open = true;
+    // Every recompute of a fit RoI places its rectangle here too while the window is open.
+    roiView_ = std::make_unique<PIGERoIView>(*this);
+    Mod::addFitPlot(roiView_.get());
     setCaption(Caption() + ":  Sample " + std::to_string(Mod::CurSample));
     View = P::View{};
     Mod::FitRoIPileupCorrected = false;
@@ -216,6 +251,35 @@ void Plot_PIGE::Form_Unload() {
     rect.Height = static_cast<std::int32_t>(std::lround(Height()));
     rect.Width = static_cast<std::int32_t>(std::lround(Width()));
     rect.Open = false;
+    if (roiView_) Mod::removeFitPlot(roiView_.get());
+    roiView_.reset();
+}
+
+fitplotview::Surface Plot_PIGE::roiSurface() {
+    return {Picture1,
+            Shape1,
+            static_cast<float>(View.PlotLeft),
+            static_cast<float>(View.PlotTop),
+            static_cast<float>(View.PlotWidth),
+            static_cast<float>(View.PlotHeight),
+            static_cast<float>(View.XScale),
+            Mod::FitXmin[0]};
+}
+
+void Plot_PIGE::ShowRoIShapes() {
+    fitplotview::ShowRoIShapes(roiSurface());
+}
+
+void Plot_PIGE::Picture1_MouseMove(float x, float y) {
+    try {
+        Label3.setCaption(std::to_string(P::CursorChannel(View, x)));
+        Label4.setCaption(std::to_string(P::CursorValue(View, y)));
+    } catch (const std::exception&) {
+        std::int32_t buttons = vb::vbOKCancel;
+        std::string suffix;
+        Mod::ShowWarning("Unexpected error,  probably overflow:  press Cancel to avoid this message",
+                         "PlotPIGE.MouseMove", buttons, suffix);
+    }
 }
 
 void Plot_PIGE::fillCombo() {
@@ -315,6 +379,7 @@ void Plot_PIGE::GraphUpdate() {
     Picture1.setDrawWidth(std::max<int>(1, Mod::FitAxes.AxesWidth));
     try {
         drawAll(Picture1);
+        ShowRoIShapes();
     } catch (const std::exception&) {
         std::int32_t buttons = vb::vbOKCancel;
         std::string suffix = " (Press Cancel to silence this message.)";

@@ -19,7 +19,10 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
+#include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/clipboard.hpp"
 
 namespace {
 
@@ -59,6 +62,7 @@ class PlotPIGEWindow : public ::testing::Test {
         FitAxes.AxesWidth = 1;
         FitAxes.SymbolSpacing = 1;
         FitAxes.Legend = true;
+        qvrcontrol().listClear(ListId::List3);
         qvrcontrol().listAdd(ListId::List3, "alm.dat alm.geo");
         FitXmin = {-2.2f, -2.2f, -2.2f};
         FitXmax = {-1.1f, -1.1f, -1.1f};
@@ -196,6 +200,73 @@ TEST_F(PlotPIGEWindow, DataFitPlotsReloadReadsThroughTheWindowsReader) {
     ASSERT_TRUE(PlotFit::ReadPIGE);
     PlotFit::ReadPIGE(FitSpectra(0));
     EXPECT_EQ(FitSpectra(0).nchan, 151);
+}
+
+TEST_F(PlotPIGEWindow, PressesOnThePlotSetFitRoIsWhoseRectanglesStandOverIt) {
+    Plot_PIGE& w = open();
+    ASSERT_EQ(Mod::fitPlots().size(), 1u) << "the window follows the fit RoIs while open";
+    Mod::FitRoISSU = true;
+    w.findMenu("mnutools")->find("mnuROIs")->Click();
+    EXPECT_FALSE(Mod::FitRoISSU);
+    ASSERT_TRUE(forms::isLoaded<ROIfit>());
+    ROIfit& r = forms::the<ROIfit>();
+
+    // 27 units a point from point 0 at x 885: presses over points 20 and 60.
+    const int first = Mod::FitRoINextBound;
+    w.Picture1.MouseDown(forms::vbRightButton, 0, 885 + 27 * 20, 1000);
+    EXPECT_EQ(Mod::FitRoINextBound, first) << "only the left button sets an edge";
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + 27 * 20, 1000);
+    const int a = Mod::FitRoINextBound;
+    EXPECT_EQ(Mod::FitRoIChannels(a), 20);
+    EXPECT_EQ(r.Text4(a - 1).Text(), "20");
+    EXPECT_EQ(r.Text4(a % 12).BackColor(), forms::vbYellow) << "the box the next press fills";
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + 27 * 60 + 4, 1000);
+    const int b = Mod::FitRoINextBound;
+    ASSERT_EQ(b, a % 12 + 1);
+    EXPECT_EQ(Mod::FitRoIChannels(b), 60);
+    const int roi = (b - 1) / 2;
+    EXPECT_EQ(r.Check3(roi).Value(), 1);
+
+    // The recompute placed the RoI's rectangle over points 20 to 60 of the picture.
+    if (a % 2 == 1) {
+        ASSERT_TRUE(w.Shape1(roi).Visible());
+        const float perUnit = w.Picture1.Width() / w.Picture1.ScaleWidth();
+        EXPECT_NEAR(w.Shape1(roi).Left(), (885 + 27 * 20) * perUnit, 1.5 * perUnit);
+        EXPECT_NEAR(w.Shape1(roi).Width(), 27 * 40 * perUnit, 1.5 * perUnit);
+    }
+    // Unticked in the RoI window: the rectangle goes.
+    r.Check3(roi).setValue(0);
+    w.Check1.setValue(!w.Check1.Value());
+    EXPECT_FALSE(w.Shape1(roi).Visible());
+
+    w.Unload();
+    EXPECT_TRUE(Mod::fitPlots().empty());
+}
+
+TEST_F(PlotPIGEWindow, CopyAndFontActOnThePicture) {
+    vb::MemoryClipboard clipboard;
+    vb::setClipboard(&clipboard);
+    Plot_PIGE& w = open();
+    w.findMenu("mnufile")->find("mnucopy")->Click();
+    const vb::Picture& copied = clipboard.picture();
+    EXPECT_GT(copied.width, 700) << "the whole picture, in pixels";
+    EXPECT_EQ(copied.pixels.size(), static_cast<std::size_t>(copied.width) * copied.height);
+    // Cancel keeps the font; a choice goes to the picture and to the fit plots' font record.
+    driver.boxes.answerFont(std::nullopt);
+    const std::string before = w.Picture1.Font().Name;
+    w.findMenu("mnuoptions")->find("mnuFont")->Click();
+    EXPECT_EQ(w.Picture1.Font().Name, before);
+    vb::FontSpec f;
+    f.name = "Courier";
+    f.size = 12;
+    f.bold = true;
+    driver.boxes.answerFont(f);
+    w.findMenu("mnuoptions")->find("mnuFont")->Click();
+    EXPECT_EQ(w.Picture1.Font().Name, "Courier");
+    EXPECT_EQ(FitFont.Name, "Courier");
+    EXPECT_EQ(FitFont.Size, 12);
+    EXPECT_TRUE(FitFont.Bold);
+    vb::setClipboard(nullptr);
 }
 
 }  // namespace
