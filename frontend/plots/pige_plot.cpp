@@ -185,6 +185,26 @@ int CursorChannel(const View& v, float x) {
     return c;
 }
 
+std::vector<ReadoutRow> ReadoutValues(int channel) {
+    std::vector<ReadoutRow> rows;
+    for (int i = FirstEntry(); i < EndEntry() && i <= FitSpectra.UBound() && rows.size() < 9;
+         ++i) {
+        ReadoutRow row;
+        const FitSpectrumRec& r = FitSpectra(i);
+        const int slot = 2 * i;
+        const bool shown = slot <= PIGEStyles.UBound() && PIGEStyles(slot).Shown &&
+                           !(PIGEStyles(slot).LineStyle == 5 && PIGEStyles(slot).Symbol == 6);
+        if (shown && channel >= 0 && channel < r.nchan && channel <= r.Data.UBound() &&
+            channel <= r.Fit.UBound()) {
+            const float scale = r.Ratio;
+            row.Data = vb::Str(r.Data(channel) * scale);
+            row.Fit = vb::Str(r.Fit(channel) * scale);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 long CursorValue(const View& v, float y) {
     if (v.PlotHeight == 0) return 0;
     const double f = 1.0 - (static_cast<double>(y) - v.PlotTop) / v.PlotHeight;

@@ -12,6 +12,7 @@
 #include "frontend/plots/pige_result.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/filemath_fit.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
 #include "frontend/plots/windows/roifit.hpp"
@@ -86,11 +87,13 @@ void OpenPlotPIGE() {
 
 Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() -> forms::Menu& {
     forms::Menu& file = menu("mnufile", "&File");
-    file.add("mnuOpenFile", "&Open....");
-    file.add("mnuSepSpec", "Open S&eparated Spectra....");
-    file.add("mnuPrint", "Print &Setup...");
+    // The file pickers, the print layout and the fit-file dialog are windows of their own;
+    // their entries stay disabled while those windows are not part of the program.
+    file.add("mnuOpenFile", "&Open....").setEnabled(false);
+    file.add("mnuSepSpec", "Open S&eparated Spectra....").setEnabled(false);
+    file.add("mnuPrint", "Print &Setup...").setEnabled(false);
     file.add("mnuPrintpage", "&Print");
-    file.add("mnuSaveFit", "Save &Fit to File");
+    file.add("mnuSaveFit", "Save &Fit to File").setEnabled(false);
     file.add("mnucopy", "&copy").Click = [this] { fitplotview::CopyPicture(Picture1); };
     forms::Menu& options = menu("mnuoptions", "&Options");
     options.add("mnuFont", "&Font").Click = [this] {
@@ -100,9 +103,9 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     };
     forms::Menu& plot = options.add("mnuplot", "&Plot");
     forms::Menu& tools = menu("mnutools", "&Tools");
-    tools.add("mnuaddpoly", "&addpoly");
+    tools.add("mnuaddpoly", "&addpoly").setEnabled(false);
     tools.add("mnupolyfit", "poly&fit");
-    tools.add("mnufilemath", "file&math");
+    tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
     tools.add("mnuROIs", "&ROIs");
     menu("mnuwindow", "&Window").setWindowList(true);
     return plot;
@@ -151,6 +154,19 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
         fitplotview::RoIClick(roiSurface(), button, x);
     };
     fitplotview::MakeRoIShapes(Shape1);
+    // The read-out along the picture's top, above the frame: the channel, then per entry its
+    // data over its fit.
+    Label10.add(0).Move(60, 20, 1100, 240);
+    for (int k = 1; k <= 9; ++k) {
+        const float left = 2400 + 1050.0f * static_cast<float>(k - 1);
+        Label10.add(k).Move(left, 20, 1000, 240);
+        Label11.add(k).Move(left, 270, 1000, 240);
+        Label10(k).setVisible(false);
+        Label11(k).setVisible(false);
+    }
+    for (int k = 0; k <= 9; ++k) Label10(k).setBackStyle(0);
+    for (int k = 1; k <= 9; ++k) Label11(k).setBackStyle(0);
+    Line1.setVisible(false);
     for (forms::CheckBox* c : {&Check1, &Check4}) c->setVisible(false);
     Check1.Click = [this] { ShowRoIShapes(); };
     Check4.Click = [this] {
@@ -255,6 +271,21 @@ void Plot_PIGE::Form_Unload() {
     roiView_.reset();
 }
 
+void Plot_PIGE::updatecursor() {
+    const int c = P::CursorChannel(View, cursorX_);
+    Label10(0).setCaption("Chan: " + std::to_string(c));
+    const std::vector<P::ReadoutRow> rows = P::ReadoutValues(c);
+    for (int k = 1; k <= 9; ++k) {
+        const bool used = k <= static_cast<int>(rows.size());
+        Label10(k).setVisible(used);
+        Label11(k).setVisible(used);
+        if (!used) continue;
+        const P::ReadoutRow& r = rows[static_cast<std::size_t>(k - 1)];
+        Label10(k).setCaption(r.Data);
+        Label11(k).setCaption(r.Fit);
+    }
+}
+
 fitplotview::Surface Plot_PIGE::roiSurface() {
     return {Picture1,
             Shape1,
@@ -272,8 +303,19 @@ void Plot_PIGE::ShowRoIShapes() {
 
 void Plot_PIGE::Picture1_MouseMove(float x, float y) {
     try {
+        // The cursor line in the picture's twips, at x over the frame's height.
+        const float sx = Picture1.ScaleWidth() != 0 ? Picture1.Width() / Picture1.ScaleWidth() : 1;
+        const float sy =
+            Picture1.ScaleHeight() != 0 ? Picture1.Height() / Picture1.ScaleHeight() : 1;
+        cursorX_ = x;
+        Line1.setX1((x - Picture1.ScaleLeft()) * sx);
+        Line1.setX2((x - Picture1.ScaleLeft()) * sx);
+        Line1.setY1((static_cast<float>(View.PlotTop) - Picture1.ScaleTop()) * sy);
+        Line1.setY2((static_cast<float>(View.PlotTop + View.PlotHeight) - Picture1.ScaleTop()) * sy);
+        Line1.setVisible(true);
         Label3.setCaption(std::to_string(P::CursorChannel(View, x)));
         Label4.setCaption(std::to_string(P::CursorValue(View, y)));
+        updatecursor();
     } catch (const std::exception&) {
         std::int32_t buttons = vb::vbOKCancel;
         std::string suffix;

@@ -18,6 +18,11 @@
 struct Plot_PIGE : forms::Form {
     forms::PictureBox Picture1{*this, "Picture1"};
     forms::ControlArray<forms::Shape> Shape1{Picture1, "Shape1"};  // the fit RoI rectangles
+    forms::Line Line1{Picture1, "Line1"};                          // the cursor
+    // The read-out: Label10(0) the channel, Label10(k) and Label11(k) the k-th PIGE entry's
+    // data and fit there.
+    forms::ControlArray<forms::Label> Label10{Picture1, "Label10"};
+    forms::ControlArray<forms::Label> Label11{Picture1, "Label11"};
     // Hidden request boxes: Check1 places the RoI rectangles, Check4 redraws everything.
     forms::CheckBox Check1{*this, "Check1"};
     forms::CheckBox Check4{*this, "Check4"};
@@ -65,6 +70,7 @@ struct Plot_PIGE : forms::Form {
     void Combo3_KeyPress(int& KeyAscii);
     void Label13_MouseDown(int button, int shift);
     void ShowRoIShapes();
+    void updatecursor();
     // The picture, frame and scale of the last drawing, for the shared view operations.
     fitplotview::Surface roiSurface();
 
@@ -76,6 +82,7 @@ struct Plot_PIGE : forms::Form {
     void showRanges();
     void Picture1_MouseMove(float x, float y);
     std::unique_ptr<Mod::FitPlotView> roiView_;
+    float cursorX_ = 0;  // the cursor line's x in picture units
 };
 
 // The toolbar's "Fit" for a sample with PIGE spectra: shows the window and refreshes it.

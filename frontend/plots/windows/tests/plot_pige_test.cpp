@@ -23,6 +23,7 @@
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
+#include "frontend/runtime/vb.hpp"
 
 namespace {
 
@@ -267,6 +268,31 @@ TEST_F(PlotPIGEWindow, CopyAndFontActOnThePicture) {
     EXPECT_EQ(FitFont.Size, 12);
     EXPECT_TRUE(FitFont.Bold);
     vb::setClipboard(nullptr);
+}
+
+TEST_F(PlotPIGEWindow, TheReadOutShowsThePIGEEntryUnderTheCursor) {
+    Plot_PIGE& w = open();
+    ASSERT_EQ(FitSpectra(0).nchan, 151);
+    // Over point 10 (27 units a point): the channel and the entry's own data and fit there.
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 10 + 13, 2000);
+    EXPECT_EQ(w.Label10(0).Caption(), "Chan: 10");
+    EXPECT_EQ(w.Label10(1).Caption(), vb::Str(FitSpectra(0).Data(10)));
+    EXPECT_EQ(w.Label11(1).Caption(), vb::Str(FitSpectra(0).Fit(10)));
+    EXPECT_TRUE(w.Label10(1).Visible());
+    EXPECT_FALSE(w.Label10(2).Visible()) << "one PIGE entry, one pair";
+    EXPECT_TRUE(w.Line1.Visible());
+    // A data slot with neither line nor symbol shows no values.
+    PIGEStyles(0).LineStyle = 5;
+    PIGEStyles(0).Symbol = 6;
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 10 + 13, 2000);
+    EXPECT_EQ(w.Label10(1).Caption(), "");
+    // Past the curve's last point: nothing either.
+    PIGEStyles(0).Symbol = 4;
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 160, 2000);
+    EXPECT_EQ(w.Label10(0).Caption(), "Chan: 160");
+    EXPECT_EQ(w.Label11(1).Caption(), "");
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 75 + 13, 2000);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige-readout.png").empty());
 }
 
 }  // namespace
