@@ -63,6 +63,17 @@ class PIGERoIView : public Mod::FitPlotView {
     Plot_PIGE& w_;
 };
 
+// This window's drawing: the fit plots' rules with an unrounded vertical span, the top
+// number centred on the frame's edge and the legend rows on their lines.
+plotcanvas::Rules pigeRules() {
+    plotcanvas::Rules r;
+    r.FitPlot = true;
+    r.WholeSpan = false;
+    r.TopNumberCentred = true;
+    r.LegendRowsFromTop = true;
+    return r;
+}
+
 }  // namespace
 
 void InstallPlotPIGELinks() {
@@ -438,15 +449,29 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
         const Mod::FitSpectrumRec& r = Mod::FitSpectra(i);
         for (int k = 0; k < 2; ++k) {
             const int slot = 2 * i + k;
-            if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) continue;
+            // A hidden curve keeps its row's place: the rows follow the entries.
+            if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) {
+                rows.push_back({Mod::CurveStyle{}, "", true});
+                continue;
+            }
             rows.push_back({Mod::PIGEStyles(slot), k == 0 ? r.DataLabel : r.FitLabel});
         }
+    }
+    while (!rows.empty() && rows.back().Empty) rows.pop_back();
+    // The File Math and Poly Fit rows, when their slots are there and shown.
+    bool fileMathRow = false;
+    for (int slot : {41, 42}) {
+        if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) continue;
+        const int at = 2 * (P::EndEntry() - P::FirstEntry()) + (slot == 42 && fileMathRow ? 1 : 0);
+        while (static_cast<int>(rows.size()) < at) rows.push_back({Mod::CurveStyle{}, "", true});
+        rows.push_back({Mod::PIGEStyles(slot), slot == 41 ? Mod::FitFileMathName : Mod::FitPolyFitName});
+        fileMathRow = fileMathRow || slot == 41;
     }
     plotcanvas::axes(object, frame, {Mod::FitFont.Name.empty() ? "Arial" : Mod::FitFont.Name,
                                      Mod::FitFont.Size > 6 ? static_cast<float>(Mod::FitFont.Size) : 8.25f},
                      "Channel", Mod::FitXmin[0], static_cast<float>(n),
                      View.LogY ? "log(Counts)" : "Counts", Mod::FitYmin, Mod::FitYmax,
-                     Mod::FitAxes.Legend ? &rows : nullptr);
+                     Mod::FitAxes.Legend ? &rows : nullptr, pigeRules());
     plotcanvas::Window w{Mod::FitXmin[0], Mod::FitXmax[0], View.LogY,
                          Mod::FitAxes.SymbolSpacing};
     for (int i = P::FirstEntry(); i < P::EndEntry() && i <= Mod::FitSpectra.UBound(); ++i) {
@@ -461,7 +486,8 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
             const vb::Array<float> logs = View.LogY ? logValues(values, r.nchan) : vb::Array<float>{};
             float lo = Mod::FitYmin, hi = Mod::FitYmax;
             View.XScale = plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo, hi,
-                                             r.nchan, Mod::PIGEStyles(slot), frame, w);
+                                             r.nchan, Mod::PIGEStyles(slot), frame, w,
+                                             pigeRules());
         }
     }
 }

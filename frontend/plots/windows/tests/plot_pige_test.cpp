@@ -295,4 +295,96 @@ TEST_F(PlotPIGEWindow, TheReadOutShowsThePIGEEntryUnderTheCursor) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige-readout.png").empty());
 }
 
+// Curves of our own: 512 points drawn in the window 0 to 512, then 300 points in it.
+TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
+    Plot_PIGE& w = open();
+    auto setEntry = [](int n) {
+        FitSpectrumRec& r = FitSpectra(0);
+        r.nchan = n;
+        r.Data.ReDim(0, n);
+        r.Fit.ReDim(0, n);
+        for (int j = 0; j <= n; ++j) {
+            r.Data(j) = static_cast<float>(j % 10);
+            r.Fit(j) = 10;  // the top of the automatic range: every fit step at the top edge
+        }
+    };
+    setEntry(512);
+    FitXmin[0] = 0;
+    FitXmax[0] = 512;
+    PIGEStyles(0).Colour = 0x0000FF;
+    PIGEStyles(0).LineStyle = 5;  // data: symbols only
+    PIGEStyles(0).Symbol = 4;
+    PIGEStyles(1).Colour = 0xFF0000;
+    PIGEStyles(1).LineStyle = 0;  // fit: steps only
+    PIGEStyles(1).Symbol = 6;
+    FitAxes.SymbolSpacing = 1;
+    FitAxes.Legend = false;  // the curves alone first
+    std::vector<forms::Primitive> items = drawing(w);
+    EXPECT_EQ(w.View.XScale, 8) << "4096 units over 512 points";
+    std::vector<forms::Primitive> fit, data;
+    for (const auto& p : items) {
+        if (p.kind != forms::Primitive::Line) continue;
+        if (p.color == 0xFF0000) fit.push_back(p);
+        if (p.color == 0x0000FF) data.push_back(p);
+    }
+    ASSERT_GE(fit.size(), 2u);
+    // The first step from 885 to 885 + 8 + 2, its riser one unit before its end; at the top.
+    EXPECT_FLOAT_EQ(fit[0].x1, 885);
+    EXPECT_FLOAT_EQ(fit[0].x2, 895);
+    EXPECT_FLOAT_EQ(fit[0].y1, 620);
+    EXPECT_FLOAT_EQ(fit[1].x1, 894);
+    EXPECT_EQ(fit.size(), 2u * 512) << "a step and a riser per point, no symbol";
+    // The data's symbols (triangles of three lines) centred at 885 + 1 + 8 / 2 + ..., one per
+    // point 0 to 512: the symbol pass reaches one point past the steps.
+    EXPECT_EQ(data.size(), 3u * 513) << "symbols only, at every point through 512";
+    float left = 1e9, right = -1e9;
+    for (int k = 0; k < 3; ++k) {
+        left = std::min({left, data[k].x1, data[k].x2});
+        right = std::max({right, data[k].x1, data[k].x2});
+    }
+    EXPECT_FLOAT_EQ((left + right) / 2, 890);
+    // Every 5th point with spacing 3.
+    FitAxes.SymbolSpacing = 3;
+    items = drawing(w);
+    int symbolLines = 0;
+    for (const auto& p : items)
+        if (p.kind == forms::Primitive::Line && p.color == 0x0000FF) ++symbolLines;
+    EXPECT_EQ(symbolLines, 3 * (513 / 5));
+
+    // 300 points in the window 0 to 512: ends " 0" and " 300", the last step at point 299 drops
+    // to the frame's bottom, a symbol still stands at point 300.
+    setEntry(300);
+    FitAxes.SymbolSpacing = 1;
+    items = drawing(w);
+    std::vector<std::string> texts;
+    fit.clear();
+    symbolLines = 0;
+    for (const auto& p : items) {
+        if (p.kind == forms::Primitive::Text) texts.push_back(p.text);
+        if (p.kind == forms::Primitive::Line && p.color == 0xFF0000) fit.push_back(p);
+        if (p.kind == forms::Primitive::Line && p.color == 0x0000FF) ++symbolLines;
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), " 300"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), " 0"), texts.end());
+    ASSERT_EQ(fit.size(), 2u * 300);
+    EXPECT_FLOAT_EQ(fit.back().y2, 620 + 3900) << "the drop after the last point";
+    EXPECT_EQ(symbolLines, 3 * 301);
+
+    // The top number is centred on the frame's top edge; the legend rows stand on their lines
+    // from 100 below the top, one text height apart.
+    FitAxes.Legend = true;
+    items = drawing(w);
+    const float th = std::round(w.Picture1.TextHeight("Legend"));
+    bool top = false;
+    for (const auto& p : items)
+        if (p.kind == forms::Primitive::Text && p.text == " 10") top = p.y1 == 620 - w.Picture1.TextHeight(" 10") / 2;
+    EXPECT_TRUE(top) << "the number 10 at the axis top";
+    std::vector<float> legendLines;
+    for (const auto& p : items)
+        if (p.kind == forms::Primitive::Line && p.x1 == 4981 - 200 && p.x2 == 4981) legendLines.push_back(p.y1);
+    ASSERT_EQ(legendLines.size(), 2u) << "a sample line per row (style 5 draws it unseen)";
+    EXPECT_FLOAT_EQ(legendLines[0], 720) << "the data row";
+    EXPECT_FLOAT_EQ(legendLines[1], 720 + th) << "the fit row";
+}
+
 }  // namespace
