@@ -70,6 +70,9 @@ class PlotPIGEWindow : public ::testing::Test {
     }
     void TearDown() override {
         forms::Forms::reset();
+        // The window's reader and refresh hooks go with it: later tests meet no PIGE reader.
+        Mod::PlotFit::ReadPIGE = nullptr;
+        Mod::ResultWindowRefresh(Mod::Win::Plot_PIGE).refresh = nullptr;
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
         ResetSharedState();
         std::error_code ec;
