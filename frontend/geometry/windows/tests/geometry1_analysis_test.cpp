@@ -12,6 +12,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/windows/chngedir.hpp"
+#include "frontend/runtime/viewer.hpp"
 
 namespace {
 
@@ -189,6 +190,13 @@ TEST_F(Geometry1AnalysisTest, TheDefaultFileOpensOnADoubleClickAndBrowseWaitsFor
     Geometry1Form& g = open("d");
     EXPECT_TRUE(g.Frame7.Visible());
     EXPECT_EQ(g.Text14.Text(), "ausi170.geo");
+    // A right press shows the default file in the text viewer.
+    vb::RecordingViewer viewer;
+    vb::setViewer(&viewer);
+    user.rightClick(g.Text14);
+    vb::setViewer(nullptr);
+    ASSERT_EQ(viewer.shown.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(viewer.shown[0]).filename(), "ausi170.geo");
     user.doubleClick(g.Text14);
     ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
     Geometry1Form& e = forms::the<Geometry1Form>();
