@@ -240,4 +240,29 @@ TEST_F(Geometry1AnalysisTest, ThePixeCalibrationFileIsChosenByItsName) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(g, "geometry1_pixe_calibration.png").empty());
 }
 
+TEST_F(Geometry1AnalysisTest, TheScatteringGeometrySetsTheExitAngle) {
+    Geometry1Form& g = open("ausi170");
+    // cornell: arccos(cos(180 - theta) cos(alpha)); ibm: 180 - theta + alpha.
+    const struct {
+        int geometry;
+        const char* theta;
+        const char* alpha;
+        const char* exit;
+    } cases[] = {{1, "170", "0", "10.00"},  {0, "160", "10", "30.00"},
+                 {1, "150", "60", "64.34"}, {0, "170", "-5", "5.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.theta) + " " + c.alpha);
+        user.select(g.Combo4, 2);
+        retype(g.Text5, c.theta);
+        retype(g.Text6, c.alpha);
+        user.select(g.Combo4, c.geometry);
+        EXPECT_EQ(g.Text13.Text(), c.exit);
+        EXPECT_FALSE(g.Text13.Enabled());
+        EXPECT_EQ(Geometry.GeoType, c.geometry == 0 ? "ibm" : "cornell");
+    }
+    user.select(g.Combo4, 2);
+    EXPECT_TRUE(g.Text13.Enabled()) << "a general geometry takes its exit angle as typed";
+    EXPECT_TRUE(g.Label6.Enabled());
+}
+
 }  // namespace
