@@ -1,9 +1,12 @@
 #include "frontend/plots/fit_range.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "frontend/main/mod_text.hpp"
+#include "frontend/plots/plot_data.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace Mod::FitRange {
@@ -25,6 +28,42 @@ void ZoomOut(View& v) {
         v.Xmin = 0;
         v.Xmax = 2 * w;
     }
+}
+
+void ShiftLeft(View& v) {
+    const float w = v.Xmax - v.Xmin;
+    v.Xmin = std::max(0.0f, v.Xmin - w / 2);
+    v.Xmax = v.Xmin + w;
+}
+
+void ZoomIn(View& v) {
+    const float w = std::max(2.0f, (v.Xmax - v.Xmin) / 2);
+    v.Xmin += w / 2;
+    v.Xmax = v.Xmin + w;
+}
+
+std::array<RoIRect, 6> FitRoIRects(float plotLeft, float plotTop, float plotHeight,
+                                   float xscale, float xmin) {
+    std::array<RoIRect, 6> out{};
+    for (int k = 1; k <= 6; ++k) {
+        if (2 * k > FitRoIChannels.UBound() || k - 1 > FitRoIOn.UBound()) break;
+        const int a = FitRoIChannels(2 * k - 1), b = FitRoIChannels(2 * k);
+        if (a == b || FitRoIOn(k - 1) == 0) continue;
+        const long x1 = std::lround((a - xmin) * xscale + plotLeft);
+        const long x2 = std::lround((b - xmin) * xscale + plotLeft);
+        RoIRect& r = out[static_cast<std::size_t>(k - 1)];
+        r.Visible = true;
+        r.Left = static_cast<int>(std::min(x1, x2));
+        r.Width = static_cast<int>(std::labs(x2 - x1));
+        r.Top = static_cast<int>(std::lround(plotTop)) - 50 * k;
+        r.Height = static_cast<int>(std::lround(plotHeight)) + 50 * k;
+    }
+    return out;
+}
+
+std::optional<int> FitRoIClickChannel(float x, float plotLeft, float xscale, float xmin) {
+    if (xscale == 0) return std::nullopt;
+    return static_cast<int>(std::lround((x - plotLeft) / xscale + xmin));
 }
 
 void HalveY(View& v) {

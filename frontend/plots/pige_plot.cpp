@@ -5,6 +5,7 @@
 
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/plots/fit_range.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pige_result.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -140,9 +141,15 @@ void Zoom(View& v, int button) {
             break;
         }
         case 1:  // "<-x"
-            xmin = std::max(0.0f, xmin - w / 2);
-            xmax = xmin + w;
+        case 4: {  // "x/2"
+            FitRange::View range;
+            range.Xmin = xmin;
+            range.Xmax = xmax;
+            (button == 1 ? FitRange::ShiftLeft : FitRange::ZoomIn)(range);
+            xmin = range.Xmin;
+            xmax = range.Xmax;
             break;
+        }
         case 2:
             v.AutoScaleY = false;
             FitYmax = std::max(1.0f, FitYmax / 2);
@@ -151,12 +158,6 @@ void Zoom(View& v, int button) {
             v.AutoScaleY = false;
             FitYmax *= 2;
             break;
-        case 4: {  // "x/2"
-            const float w2 = std::max(2.0f, w / 2);
-            xmin += w2 / 2;
-            xmax = xmin + w2;
-            break;
-        }
         case 5: {  // "x*2"
             const float m = xmin + w / 2;
             const float w2 = std::min(2048.0f, 2 * w);
@@ -182,6 +183,26 @@ int CursorChannel(const View& v, float x) {
                           : 0;
     if (c < FitXmin[0]) c = cint(FitXmin[0]);
     return c;
+}
+
+std::vector<ReadoutRow> ReadoutValues(int channel) {
+    std::vector<ReadoutRow> rows;
+    for (int i = FirstEntry(); i < EndEntry() && i <= FitSpectra.UBound() && rows.size() < 9;
+         ++i) {
+        ReadoutRow row;
+        const FitSpectrumRec& r = FitSpectra(i);
+        const int slot = 2 * i;
+        const bool shown = slot <= PIGEStyles.UBound() && PIGEStyles(slot).Shown &&
+                           !(PIGEStyles(slot).LineStyle == 5 && PIGEStyles(slot).Symbol == 6);
+        if (shown && channel >= 0 && channel < r.nchan && channel <= r.Data.UBound() &&
+            channel <= r.Fit.UBound()) {
+            const float scale = r.Ratio;
+            row.Data = vb::Str(r.Data(channel) * scale);
+            row.Fit = vb::Str(r.Fit(channel) * scale);
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 long CursorValue(const View& v, float y) {

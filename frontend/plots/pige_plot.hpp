@@ -52,6 +52,13 @@ void Zoom(View& v, int button);
 // picture's units.
 int CursorChannel(const View& v, float x);
 long CursorValue(const View& v, float y);
+// The value read-out beside the channel: for the PIGE entries in order, at most nine, the
+// entry's data and fit at the channel as decimal text; empty texts for an entry whose data
+// slot is hidden or invisible (no line, no symbol) or which has no such point.
+struct ReadoutRow {
+    std::string Data, Fit;
+};
+std::vector<ReadoutRow> ReadoutValues(int channel);
 // Load steps 9 and 10: every PIGE entry's data slot shown with no line and symbol 4, its fit
 // slot solid without symbol; the other slots to 20 and slot 42 hidden. Colours untouched.
 void LoadStyles();

@@ -57,7 +57,13 @@ bool OpenFoilDialog(std::int16_t mode, const std::string& title) {
     }
     addfoiltag = mode;
     forms::Unload<AddFoilForm>();
-    forms::the<AddFoilForm>().Show();
+    AddFoilForm& f = forms::the<AddFoilForm>();
+    // A mode the load refused: the window closes again.
+    if (f.mode() == 0) {
+        forms::Unload<AddFoilForm>();
+        return false;
+    }
+    f.Show();
     return true;
 }
 
@@ -237,7 +243,6 @@ void AddFoilForm::Form_Load() {
                    vb::vbOKOnly, "AddFoil code problem");
         addfoiltag = 0;
         mode_ = 0;
-        setVisible(false);
         return;
     }
     AssignSMol(comp_, foil->Composition);

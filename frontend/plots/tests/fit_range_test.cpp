@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/plots/plot_data.hpp"
+
 namespace {
 
 using namespace Mod::FitRange;
@@ -80,6 +82,56 @@ TEST(FitRange, ButtonsShiftZoomAndScale) {
     DoubleY(v);
     EXPECT_FLOAT_EQ(v.Ymax, 6);
     EXPECT_FALSE(v.AutoMax || v.AutoMin);
+}
+
+TEST(FitRange, ShiftLeftAndZoomInKeepTheirWidthOrCentre) {
+    const struct {
+        float xmin, xmax;
+        bool left;  // "<-x", else "x/2"
+        float newMin, newMax;
+    } cases[] = {{500, 700, true, 400, 600},  {20, 120, true, 0, 100},   {0, 100, true, 0, 100},
+                 {100, 300, false, 150, 250}, {0, 100, false, 25, 75},   {0, 3, false, 1, 3},
+                 {10, 11, false, 11, 13},     {2.5f, 4.5f, false, 3.5f, 5.5f}};
+    for (const auto& c : cases) {
+        View v;
+        v.Xmin = c.xmin;
+        v.Xmax = c.xmax;
+        (c.left ? ShiftLeft : ZoomIn)(v);
+        EXPECT_FLOAT_EQ(v.Xmin, c.newMin) << c.xmin << "-" << c.xmax << " " << c.left;
+        EXPECT_FLOAT_EQ(v.Xmax, c.newMax) << c.xmin << "-" << c.xmax << " " << c.left;
+    }
+}
+
+TEST(FitRange, RoIRectanglesStandOverTheirChannels) {
+    const auto keptChannels = Mod::FitRoIChannels;
+    const auto keptOn = Mod::FitRoIOn;
+    Mod::FitRoIChannels.ReDim(0, 12);
+    Mod::FitRoIOn.ReDim(0, 6);
+    // RoI 1: channels 100..150, ticked; RoI 2 given in reverse order; RoI 3 not ticked;
+    // RoI 4 without width.
+    const int edges[][2] = {{100, 150}, {300, 200}, {10, 20}, {40, 40}};
+    for (int r = 0; r < 4; ++r) {
+        Mod::FitRoIChannels(2 * r + 1) = static_cast<std::int16_t>(edges[r][0]);
+        Mod::FitRoIChannels(2 * r + 2) = static_cast<std::int16_t>(edges[r][1]);
+        Mod::FitRoIOn(r) = r == 2 ? 0 : -1;
+    }
+    // 8 units a channel from channel 50 at x 885.
+    const auto rects = FitRoIRects(885, 620, 3900, 8, 50);
+    EXPECT_TRUE(rects[0].Visible);
+    EXPECT_EQ(rects[0].Left, 885 + 50 * 8);
+    EXPECT_EQ(rects[0].Width, 50 * 8);
+    EXPECT_EQ(rects[0].Top, 620 - 50);
+    EXPECT_EQ(rects[0].Height, 3900 + 50);
+    EXPECT_TRUE(rects[1].Visible);
+    EXPECT_EQ(rects[1].Left, 885 + 150 * 8);
+    EXPECT_EQ(rects[1].Width, 100 * 8);
+    EXPECT_EQ(rects[1].Top, 620 - 100) << "each RoI reaches 50 units higher";
+    for (int r : {2, 3, 4, 5}) EXPECT_FALSE(rects[static_cast<std::size_t>(r)].Visible) << r;
+
+    EXPECT_EQ(FitRoIClickChannel(885 + 8 * 10 + 3, 885, 8, 50), 60);
+    EXPECT_FALSE(FitRoIClickChannel(900, 885, 0, 50).has_value()) << "no scale yet";
+    Mod::FitRoIChannels = keptChannels;
+    Mod::FitRoIOn = keptOn;
 }
 
 TEST(FitRange, LogSwitchReturnsTheMaximumKeptForEachScale) {

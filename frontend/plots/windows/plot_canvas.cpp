@@ -51,7 +51,9 @@ int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, fl
     std::vector<double> y(static_cast<std::size_t>(ddim) + 1, 0.0);
     // The fit plot also places its last channel, which carries a symbol.
     const int lastPlaced = rules.FitPlot ? std::min(upper, ddim) : upper - 1;
-    const double span = rules.FitPlot ? vb::CLng(static_cast<double>(fitSpan)) : dmax - dmin;
+    const double span = !rules.FitPlot ? dmax - dmin
+                        : rules.WholeSpan ? vb::CLng(static_cast<double>(fitSpan))
+                                          : static_cast<double>(fitSpan);
     for (int c = lower; c <= lastPlaced; ++c) {
         const double v = window.LogY ? data(c) + lnRatio : static_cast<double>(data(c)) * Ratio;
         if (!rules.FitPlot) {
@@ -170,7 +172,7 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
     printAt(left - kTick - object.TextWidth(yLow), bottom - object.TextHeight(yLow) / 2, yLow);
     const std::string yHigh = yymax >= kScientific ? vb::Format(yymax, "scientific") : AxisNumber(yymax);
     const float yHighX = std::max(0.0f, left - kTick - object.TextWidth(yHigh));
-    printAt(yHighX, top - object.TextHeight(yHigh), yHigh);
+    printAt(yHighX, top - object.TextHeight(yHigh) / (rules.TopNumberCentred ? 2 : 1), yHigh);
 
     const int titleY = static_cast<int>(
         std::floor(top + static_cast<float>(frame.Height) / 2 + object.TextWidth(yylabel) / 2));
@@ -187,7 +189,8 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
         }
         const forms::Color colour = static_cast<forms::Color>(row.Style.Colour);
         object.setForeColor(colour);
-        const float y = top + kTick + (static_cast<float>(n) + 0.5f) * h;
+        const float y =
+            top + kTick + (static_cast<float>(n) + (rules.LegendRowsFromTop ? 0.0f : 0.5f)) * h;
         if (row.Style.LineStyle <= rules.LegendLineStylesUpTo) {
             object.setDrawStyle(row.Style.LineStyle);
             object.setDrawWidth(row.Style.LineWidth);
@@ -197,7 +200,9 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
         }
         drawsymbol(object, whole(right - kTick), whole(y), colour, row.Style.LineWidth,
                    row.Style.Symbol);
-        if (!(row.Style.Symbol == 6 && row.Style.LineStyle == 5))
+        if (rules.LegendRowsFromTop)
+            printAt(right + kTick, y - h / 2, row.Label);
+        else if (!(row.Style.Symbol == 6 && row.Style.LineStyle == 5))
             printAt(right + kTick, top + kTick + static_cast<float>(n) * h, row.Label);
         ++n;
     }

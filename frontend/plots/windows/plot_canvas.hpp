@@ -42,6 +42,15 @@ struct Rules {
     // rounded to whole counts and a span of 0 puts every point on the top edge; symbols run
     // through the last channel and sit within the frame.
     bool FitPlot = false;
+    // With FitPlot: the vertical span is rounded to whole counts.
+    bool WholeSpan = true;
+    // The number at the top of the vertical axis centred on the frame's top edge (else it
+    // stands above the edge).
+    bool TopNumberCentred = false;
+    // Legend row n has its line sample at 100 + n rows below the frame's top and its text
+    // centred on it, also for a curve drawn with neither line nor symbol (else the row's
+    // text starts there and its sample stands half a row lower).
+    bool LegendRowsFromTop = false;
 };
 
 // One curve of data from channel 0 to ddim, drawn as Ratio times the counts (with LogY: the

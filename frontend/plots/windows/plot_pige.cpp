@@ -12,8 +12,10 @@
 #include "frontend/plots/pige_result.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/filemath_fit.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
+#include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -53,6 +55,28 @@ vb::Array<float> logValues(const vb::Array<float>& a, int nchan) {
     return out;
 }
 
+// The window as the fit RoI window reaches it while it is open.
+class PIGERoIView : public Mod::FitPlotView {
+  public:
+    explicit PIGERoIView(Plot_PIGE& w) : w_(w) {}
+    void toggleRoIRedraw() override { w_.Check1.setValue(!w_.Check1.Value()); }
+    void setPicturePointer(int pointer) override { w_.Picture1.setMousePointer(pointer); }
+
+  private:
+    Plot_PIGE& w_;
+};
+
+// This window's drawing: the fit plots' rules with an unrounded vertical span, the top
+// number centred on the frame's edge and the legend rows on their lines.
+plotcanvas::Rules pigeRules() {
+    plotcanvas::Rules r;
+    r.FitPlot = true;
+    r.WholeSpan = false;
+    r.TopNumberCentred = true;
+    r.LegendRowsFromTop = true;
+    return r;
+}
+
 }  // namespace
 
 void InstallPlotPIGELinks() {
@@ -81,17 +105,21 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     file.add("mnuSepSpec", "Open S&eparated Spectra....").Click = [] {
         ToolWindows::ShowSepSpecFiles();
     };
-    file.add("mnuPrint", "Print &Setup...");
+    file.add("mnuPrint", "Print &Setup...").Click = [] { ToolWindows::ShowPrintLayout(); };
     file.add("mnuPrintpage", "&Print");
-    file.add("mnuSaveFit", "Save &Fit to File");
-    file.add("mnucopy", "&copy");
+    file.add("mnuSaveFit", "Save &Fit to File").Click = [] { ToolsWindows::ShowSaveFitFile(); };
+    file.add("mnucopy", "&copy").Click = [this] { fitplotview::CopyPicture(Picture1); };
     forms::Menu& options = menu("mnuoptions", "&Options");
-    options.add("mnuFont", "&Font");
+    options.add("mnuFont", "&Font").Click = [this] {
+        if (!fitplotview::ChooseFont(Picture1)) return;
+        Picture1.Cls();
+        GraphUpdate();
+    };
     forms::Menu& plot = options.add("mnuplot", "&Plot");
     forms::Menu& tools = menu("mnutools", "&Tools");
-    tools.add("mnuaddpoly", "&addpoly");
+    tools.add("mnuaddpoly", "&addpoly").Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
     tools.add("mnupolyfit", "poly&fit");
-    tools.add("mnufilemath", "file&math");
+    tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
     tools.add("mnuROIs", "&ROIs");
     menu("mnuwindow", "&Window").setWindowList(true);
     return plot;
@@ -130,14 +158,41 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };
-    if (forms::Menu* m = findMenu("mnutools")->find("mnuROIs")) m->Click = [] { Mod::FitRoISSU = false; };
-    Picture1.MouseMove = [this](int, int, float x, float y) {
-        Label3.setCaption(std::to_string(P::CursorChannel(View, x)));
-        Label4.setCaption(std::to_string(P::CursorValue(View, y)));
+    if (forms::Menu* m = findMenu("mnutools")->find("mnuROIs"))
+        m->Click = [] {
+            Mod::FitRoISSU = false;
+            ShowROIfit();
+        };
+    Picture1.MouseMove = [this](int, int, float x, float y) { Picture1_MouseMove(x, y); };
+    Picture1.MouseDown = [this](int button, int, float x, float) {
+        fitplotview::RoIClick(roiSurface(), button, x);
+    };
+    fitplotview::MakeRoIShapes(Shape1);
+    // The read-out along the picture's top, above the frame: the channel, then per entry its
+    // data over its fit.
+    Label10.add(0).Move(60, 20, 1100, 240);
+    for (int k = 1; k <= 9; ++k) {
+        const float left = 2400 + 1050.0f * static_cast<float>(k - 1);
+        Label10.add(k).Move(left, 20, 1000, 240);
+        Label11.add(k).Move(left, 270, 1000, 240);
+        Label10(k).setVisible(false);
+        Label11(k).setVisible(false);
+    }
+    for (int k = 0; k <= 9; ++k) Label10(k).setBackStyle(0);
+    for (int k = 1; k <= 9; ++k) Label11(k).setBackStyle(0);
+    Line1.setVisible(false);
+    for (forms::CheckBox* c : {&Check1, &Check4}) c->setVisible(false);
+    Check1.Click = [this] { ShowRoIShapes(); };
+    Check4.Click = [this] {
+        Picture1.Cls();
+        GraphUpdate();
     };
     findMenu("mnufile")->find("mnuPrintpage")->Click = [this] { mnuprintpage_Click(); };
-    findMenu("mnufile")->find("mnuSaveFit")->Click = [] { ToolsWindows::ShowSaveFitFile(); };
-    findMenu("mnutools")->find("mnuaddpoly")->Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
+}
+
+Plot_PIGE::~Plot_PIGE() {
+    // A window dropped without its unload (the end of the program) leaves no link behind.
+    if (roiView_) Mod::removeFitPlot(roiView_.get());
 }
 
 void Plot_PIGE::Form_Load() {
@@ -155,6 +210,9 @@ void Plot_PIGE::Form_Load() {
     setEnabled(true);
     if (rect.Width != 0) setWidth(static_cast<float>(rect.Width));
     rect.Open = true;
+    // Every recompute of a fit RoI places its rectangle here too while the window is open.
+    roiView_ = std::make_unique<PIGERoIView>(*this);
+    Mod::addFitPlot(roiView_.get());
     setCaption(Caption() + ":  Sample " + std::to_string(Mod::CurSample));
     View = P::View{};
     Mod::FitRoIPileupCorrected = false;
@@ -223,6 +281,61 @@ void Plot_PIGE::Form_Unload() {
     rect.Height = static_cast<std::int32_t>(std::lround(Height()));
     rect.Width = static_cast<std::int32_t>(std::lround(Width()));
     rect.Open = false;
+    if (roiView_) Mod::removeFitPlot(roiView_.get());
+    roiView_.reset();
+}
+
+void Plot_PIGE::updatecursor() {
+    const int c = P::CursorChannel(View, cursorX_);
+    Label10(0).setCaption("Chan: " + std::to_string(c));
+    const std::vector<P::ReadoutRow> rows = P::ReadoutValues(c);
+    for (int k = 1; k <= 9; ++k) {
+        const bool used = k <= static_cast<int>(rows.size());
+        Label10(k).setVisible(used);
+        Label11(k).setVisible(used);
+        if (!used) continue;
+        const P::ReadoutRow& r = rows[static_cast<std::size_t>(k - 1)];
+        Label10(k).setCaption(r.Data);
+        Label11(k).setCaption(r.Fit);
+    }
+}
+
+fitplotview::Surface Plot_PIGE::roiSurface() {
+    return {Picture1,
+            Shape1,
+            static_cast<float>(View.PlotLeft),
+            static_cast<float>(View.PlotTop),
+            static_cast<float>(View.PlotWidth),
+            static_cast<float>(View.PlotHeight),
+            static_cast<float>(View.XScale),
+            Mod::FitXmin[0]};
+}
+
+void Plot_PIGE::ShowRoIShapes() {
+    fitplotview::ShowRoIShapes(roiSurface());
+}
+
+void Plot_PIGE::Picture1_MouseMove(float x, float y) {
+    try {
+        // The cursor line in the picture's twips, at x over the frame's height.
+        const float sx = Picture1.ScaleWidth() != 0 ? Picture1.Width() / Picture1.ScaleWidth() : 1;
+        const float sy =
+            Picture1.ScaleHeight() != 0 ? Picture1.Height() / Picture1.ScaleHeight() : 1;
+        cursorX_ = x;
+        Line1.setX1((x - Picture1.ScaleLeft()) * sx);
+        Line1.setX2((x - Picture1.ScaleLeft()) * sx);
+        Line1.setY1((static_cast<float>(View.PlotTop) - Picture1.ScaleTop()) * sy);
+        Line1.setY2((static_cast<float>(View.PlotTop + View.PlotHeight) - Picture1.ScaleTop()) * sy);
+        Line1.setVisible(true);
+        Label3.setCaption(std::to_string(P::CursorChannel(View, x)));
+        Label4.setCaption(std::to_string(P::CursorValue(View, y)));
+        updatecursor();
+    } catch (const std::exception&) {
+        std::int32_t buttons = vb::vbOKCancel;
+        std::string suffix;
+        Mod::ShowWarning("Unexpected error,  probably overflow:  press Cancel to avoid this message",
+                         "PlotPIGE.MouseMove", buttons, suffix);
+    }
 }
 
 void Plot_PIGE::fillCombo() {
@@ -322,6 +435,7 @@ void Plot_PIGE::GraphUpdate() {
     Picture1.setDrawWidth(std::max<int>(1, Mod::FitAxes.AxesWidth));
     try {
         drawAll(Picture1);
+        ShowRoIShapes();
     } catch (const std::exception&) {
         std::int32_t buttons = vb::vbOKCancel;
         std::string suffix = " (Press Cancel to silence this message.)";
@@ -338,15 +452,29 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
         const Mod::FitSpectrumRec& r = Mod::FitSpectra(i);
         for (int k = 0; k < 2; ++k) {
             const int slot = 2 * i + k;
-            if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) continue;
+            // A hidden curve keeps its row's place: the rows follow the entries.
+            if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) {
+                rows.push_back({Mod::CurveStyle{}, "", true});
+                continue;
+            }
             rows.push_back({Mod::PIGEStyles(slot), k == 0 ? r.DataLabel : r.FitLabel});
         }
+    }
+    while (!rows.empty() && rows.back().Empty) rows.pop_back();
+    // The File Math and Poly Fit rows, when their slots are there and shown.
+    bool fileMathRow = false;
+    for (int slot : {41, 42}) {
+        if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) continue;
+        const int at = 2 * (P::EndEntry() - P::FirstEntry()) + (slot == 42 && fileMathRow ? 1 : 0);
+        while (static_cast<int>(rows.size()) < at) rows.push_back({Mod::CurveStyle{}, "", true});
+        rows.push_back({Mod::PIGEStyles(slot), slot == 41 ? Mod::FitFileMathName : Mod::FitPolyFitName});
+        fileMathRow = fileMathRow || slot == 41;
     }
     plotcanvas::axes(object, frame, {Mod::FitFont.Name.empty() ? "Arial" : Mod::FitFont.Name,
                                      Mod::FitFont.Size > 6 ? static_cast<float>(Mod::FitFont.Size) : 8.25f},
                      "Channel", Mod::FitXmin[0], static_cast<float>(n),
                      View.LogY ? "log(Counts)" : "Counts", Mod::FitYmin, Mod::FitYmax,
-                     Mod::FitAxes.Legend ? &rows : nullptr);
+                     Mod::FitAxes.Legend ? &rows : nullptr, pigeRules());
     plotcanvas::Window w{Mod::FitXmin[0], Mod::FitXmax[0], View.LogY,
                          Mod::FitAxes.SymbolSpacing};
     for (int i = P::FirstEntry(); i < P::EndEntry() && i <= Mod::FitSpectra.UBound(); ++i) {
@@ -361,7 +489,8 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
             const vb::Array<float> logs = View.LogY ? logValues(values, r.nchan) : vb::Array<float>{};
             float lo = Mod::FitYmin, hi = Mod::FitYmax;
             View.XScale = plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo, hi,
-                                             r.nchan, Mod::PIGEStyles(slot), frame, w);
+                                             r.nchan, Mod::PIGEStyles(slot), frame, w,
+                                             pigeRules());
         }
     }
 }

@@ -3,6 +3,7 @@
 // as symbols and the fitted yield as a histogram against the point number, with the range
 // boxes, the zoom buttons and a log switch. The ranges are those of the data-and-fit plot.
 
+#include <memory>
 #include <string>
 
 #include "frontend/forms/controls.hpp"
@@ -10,10 +11,21 @@
 #include "frontend/forms/lists.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/control_array.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/pige_plot.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
 
 struct Plot_PIGE : forms::Form {
     forms::PictureBox Picture1{*this, "Picture1"};
+    forms::ControlArray<forms::Shape> Shape1{Picture1, "Shape1"};  // the fit RoI rectangles
+    forms::Line Line1{Picture1, "Line1"};                          // the cursor
+    // The read-out: Label10(0) the channel, Label10(k) and Label11(k) the k-th PIGE entry's
+    // data and fit there.
+    forms::ControlArray<forms::Label> Label10{Picture1, "Label10"};
+    forms::ControlArray<forms::Label> Label11{Picture1, "Label11"};
+    // Hidden request boxes: Check1 places the RoI rectangles, Check4 redraws everything.
+    forms::CheckBox Check1{*this, "Check1"};
+    forms::CheckBox Check4{*this, "Check4"};
     forms::ComboBox Combo3{*this, "Combo3", 2};
     forms::Label Label13{*this, "Label13"};
     forms::Frame Frame1{*this, "Frame1"};
@@ -42,6 +54,7 @@ struct Plot_PIGE : forms::Form {
     Mod::PlotPIGE::View View;
 
     Plot_PIGE();
+    ~Plot_PIGE() override;
 
     void Command7_Click();  // Refresh
     void Command8_Click();  // Apply
@@ -56,6 +69,10 @@ struct Plot_PIGE : forms::Form {
     void mnuprintpage_Click();
     void Combo3_KeyPress(int& KeyAscii);
     void Label13_MouseDown(int button, int shift);
+    void ShowRoIShapes();
+    void updatecursor();
+    // The picture, frame and scale of the last drawing, for the shared view operations.
+    fitplotview::Surface roiSurface();
 
   private:
     void Form_Load();
@@ -63,6 +80,9 @@ struct Plot_PIGE : forms::Form {
     void Form_Unload();
     void fillCombo();
     void showRanges();
+    void Picture1_MouseMove(float x, float y);
+    std::unique_ptr<Mod::FitPlotView> roiView_;
+    float cursorX_ = 0;  // the cursor line's x in picture units
 };
 
 // The toolbar's "Fit" for a sample with PIGE spectra: shows the window and refreshes it.

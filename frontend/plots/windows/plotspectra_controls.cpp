@@ -23,6 +23,7 @@
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/filemath.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/rois.hpp"
 #include "frontend/plots/windows/save_spec.hpp"
@@ -501,37 +502,15 @@ void Plotspectra::mnuCopy_Click() {
 }
 
 void Plotspectra::mnuFont_Click() {
-    forms::CommonDialog dlg;
-    dlg.Flags = 259;
-    dlg.CancelError = true;
-    const forms::FontSpec now = Picture1.Font();
-    dlg.FontName = now.Name;
-    dlg.FontSize = now.Size;
-    dlg.FontBold = now.Bold;
-    dlg.FontItalic = now.Italic;
-    try {
-        dlg.ShowFont();
-    } catch (const std::exception&) {
-        return;
-    }
-    forms::FontSpec f = now;
-    f.Name = dlg.FontName;
-    f.Size = dlg.FontSize;
-    f.Bold = dlg.FontBold;
-    f.Italic = dlg.FontItalic;
-    f.Strikethru = dlg.FontStrikethru;
-    f.Underline = dlg.FontUnderline;
-    try {
-        forms::Printer().setFont(f);
-    } catch (...) {
-    }
-    Picture1.setFont(f);
-    SpectraFont.Name = dlg.FontName;
-    SpectraFont.Size = vb::CInt(dlg.FontSize);
-    SpectraFont.Bold = dlg.FontBold;
-    SpectraFont.Italic = dlg.FontItalic;
-    SpectraFont.Strikethru = dlg.FontStrikethru;
-    SpectraFont.Underline = dlg.FontUnderline;
+    const std::optional<forms::FontSpec> f = fitplotview::ChooseFontFor(Picture1.Font());
+    if (!f) return;
+    Picture1.setFont(*f);
+    SpectraFont.Name = f->Name;
+    SpectraFont.Size = vb::CInt(f->Size);
+    SpectraFont.Bold = f->Bold;
+    SpectraFont.Italic = f->Italic;
+    SpectraFont.Strikethru = f->Strikethru;
+    SpectraFont.Underline = f->Underline;
     redrawRange();
 }
 

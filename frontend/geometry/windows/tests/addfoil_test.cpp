@@ -473,4 +473,13 @@ TEST_F(AddFoilTest, NameAndFormulaAndTheMoleculeDataBase) {
     EXPECT_EQ(g.List1.List(0), "100 Al 2 O 3");
 }
 
+TEST_F(AddFoilTest, AnUnknownModeIsRefusedAtLoad) {
+    pixe();
+    user.boxes.answerBox(vb::vbOK, "Code problem,  tag not known: addfoiltag = 7");
+    EXPECT_FALSE(GeometryWindows::OpenFoilDialog(7, "AddFoil multiple open error"));
+    EXPECT_EQ(user.boxes.boxes.back().title, "AddFoil code problem");
+    EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
+    EXPECT_EQ(addfoiltag, 0);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/windows/chngedir.hpp"
+#include "frontend/runtime/viewer.hpp"
 
 namespace {
 
@@ -189,6 +190,13 @@ TEST_F(Geometry1AnalysisTest, TheDefaultFileOpensOnADoubleClickAndBrowseWaitsFor
     Geometry1Form& g = open("d");
     EXPECT_TRUE(g.Frame7.Visible());
     EXPECT_EQ(g.Text14.Text(), "ausi170.geo");
+    // A right press shows the default file in the text viewer.
+    vb::RecordingViewer viewer;
+    vb::setViewer(&viewer);
+    user.rightClick(g.Text14);
+    vb::setViewer(nullptr);
+    ASSERT_EQ(viewer.shown.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(viewer.shown[0]).filename(), "ausi170.geo");
     user.doubleClick(g.Text14);
     ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
     Geometry1Form& e = forms::the<Geometry1Form>();
@@ -230,6 +238,31 @@ TEST_F(Geometry1AnalysisTest, ThePixeCalibrationFileIsChosenByItsName) {
     EXPECT_EQ(g.Text12.Text(), "si-li.dcl");
     EXPECT_EQ(Geometry.PIXECalFile, "si-li.dcl");
     EXPECT_FALSE(forms::testkit::saveScreenshot(g, "geometry1_pixe_calibration.png").empty());
+}
+
+TEST_F(Geometry1AnalysisTest, TheScatteringGeometrySetsTheExitAngle) {
+    Geometry1Form& g = open("ausi170");
+    // cornell: arccos(cos(180 - theta) cos(alpha)); ibm: 180 - theta + alpha.
+    const struct {
+        int geometry;
+        const char* theta;
+        const char* alpha;
+        const char* exit;
+    } cases[] = {{1, "170", "0", "10.00"},  {0, "160", "10", "30.00"},
+                 {1, "150", "60", "64.34"}, {0, "170", "-5", "5.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.theta) + " " + c.alpha);
+        user.select(g.Combo4, 2);
+        retype(g.Text5, c.theta);
+        retype(g.Text6, c.alpha);
+        user.select(g.Combo4, c.geometry);
+        EXPECT_EQ(g.Text13.Text(), c.exit);
+        EXPECT_FALSE(g.Text13.Enabled());
+        EXPECT_EQ(Geometry.GeoType, c.geometry == 0 ? "ibm" : "cornell");
+    }
+    user.select(g.Combo4, 2);
+    EXPECT_TRUE(g.Text13.Enabled()) << "a general geometry takes its exit angle as typed";
+    EXPECT_TRUE(g.Label6.Enabled());
 }
 
 }  // namespace

@@ -19,7 +19,11 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
+#include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/clipboard.hpp"
+#include "frontend/runtime/vb.hpp"
 
 namespace {
 
@@ -59,12 +63,16 @@ class PlotPIGEWindow : public ::testing::Test {
         FitAxes.AxesWidth = 1;
         FitAxes.SymbolSpacing = 1;
         FitAxes.Legend = true;
+        qvrcontrol().listClear(ListId::List3);
         qvrcontrol().listAdd(ListId::List3, "alm.dat alm.geo");
         FitXmin = {-2.2f, -2.2f, -2.2f};
         FitXmax = {-1.1f, -1.1f, -1.1f};
     }
     void TearDown() override {
         forms::Forms::reset();
+        // The window's reader and refresh hooks go with it: later tests meet no PIGE reader.
+        Mod::PlotFit::ReadPIGE = nullptr;
+        Mod::ResultWindowRefresh(Mod::Win::Plot_PIGE).refresh = nullptr;
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
         ResetSharedState();
         std::error_code ec;
@@ -196,6 +204,190 @@ TEST_F(PlotPIGEWindow, DataFitPlotsReloadReadsThroughTheWindowsReader) {
     ASSERT_TRUE(PlotFit::ReadPIGE);
     PlotFit::ReadPIGE(FitSpectra(0));
     EXPECT_EQ(FitSpectra(0).nchan, 151);
+}
+
+TEST_F(PlotPIGEWindow, PressesOnThePlotSetFitRoIsWhoseRectanglesStandOverIt) {
+    Plot_PIGE& w = open();
+    ASSERT_EQ(Mod::fitPlots().size(), 1u) << "the window follows the fit RoIs while open";
+    Mod::FitRoISSU = true;
+    w.findMenu("mnutools")->find("mnuROIs")->Click();
+    EXPECT_FALSE(Mod::FitRoISSU);
+    ASSERT_TRUE(forms::isLoaded<ROIfit>());
+    ROIfit& r = forms::the<ROIfit>();
+
+    // 27 units a point from point 0 at x 885: presses over points 20 and 60.
+    const int first = Mod::FitRoINextBound;
+    w.Picture1.MouseDown(forms::vbRightButton, 0, 885 + 27 * 20, 1000);
+    EXPECT_EQ(Mod::FitRoINextBound, first) << "only the left button sets an edge";
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + 27 * 20, 1000);
+    const int a = Mod::FitRoINextBound;
+    EXPECT_EQ(Mod::FitRoIChannels(a), 20);
+    EXPECT_EQ(r.Text4(a - 1).Text(), "20");
+    EXPECT_EQ(r.Text4(a % 12).BackColor(), forms::vbYellow) << "the box the next press fills";
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + 27 * 60 + 4, 1000);
+    const int b = Mod::FitRoINextBound;
+    ASSERT_EQ(b, a % 12 + 1);
+    EXPECT_EQ(Mod::FitRoIChannels(b), 60);
+    const int roi = (b - 1) / 2;
+    EXPECT_EQ(r.Check3(roi).Value(), 1);
+
+    // The recompute placed the RoI's rectangle over points 20 to 60 of the picture.
+    if (a % 2 == 1) {
+        ASSERT_TRUE(w.Shape1(roi).Visible());
+        const float perUnit = w.Picture1.Width() / w.Picture1.ScaleWidth();
+        EXPECT_NEAR(w.Shape1(roi).Left(), (885 + 27 * 20) * perUnit, 1.5 * perUnit);
+        EXPECT_NEAR(w.Shape1(roi).Width(), 27 * 40 * perUnit, 1.5 * perUnit);
+    }
+    // Unticked in the RoI window: the rectangle goes.
+    r.Check3(roi).setValue(0);
+    w.Check1.setValue(!w.Check1.Value());
+    EXPECT_FALSE(w.Shape1(roi).Visible());
+
+    w.Unload();
+    EXPECT_TRUE(Mod::fitPlots().empty());
+}
+
+TEST_F(PlotPIGEWindow, CopyAndFontActOnThePicture) {
+    vb::MemoryClipboard clipboard;
+    vb::setClipboard(&clipboard);
+    Plot_PIGE& w = open();
+    w.findMenu("mnufile")->find("mnucopy")->Click();
+    const vb::Picture& copied = clipboard.picture();
+    EXPECT_GT(copied.width, 700) << "the whole picture, in pixels";
+    EXPECT_EQ(copied.pixels.size(), static_cast<std::size_t>(copied.width) * copied.height);
+    // Cancel keeps the font; a choice goes to the picture and to the fit plots' font record.
+    driver.boxes.answerFont(std::nullopt);
+    const std::string before = w.Picture1.Font().Name;
+    w.findMenu("mnuoptions")->find("mnuFont")->Click();
+    EXPECT_EQ(w.Picture1.Font().Name, before);
+    vb::FontSpec f;
+    f.name = "Courier";
+    f.size = 12;
+    f.bold = true;
+    driver.boxes.answerFont(f);
+    w.findMenu("mnuoptions")->find("mnuFont")->Click();
+    EXPECT_EQ(w.Picture1.Font().Name, "Courier");
+    EXPECT_EQ(FitFont.Name, "Courier");
+    EXPECT_EQ(FitFont.Size, 12);
+    EXPECT_TRUE(FitFont.Bold);
+    vb::setClipboard(nullptr);
+}
+
+TEST_F(PlotPIGEWindow, TheReadOutShowsThePIGEEntryUnderTheCursor) {
+    Plot_PIGE& w = open();
+    ASSERT_EQ(FitSpectra(0).nchan, 151);
+    // Over point 10 (27 units a point): the channel and the entry's own data and fit there.
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 10 + 13, 2000);
+    EXPECT_EQ(w.Label10(0).Caption(), "Chan: 10");
+    EXPECT_EQ(w.Label10(1).Caption(), vb::Str(FitSpectra(0).Data(10)));
+    EXPECT_EQ(w.Label11(1).Caption(), vb::Str(FitSpectra(0).Fit(10)));
+    EXPECT_TRUE(w.Label10(1).Visible());
+    EXPECT_FALSE(w.Label10(2).Visible()) << "one PIGE entry, one pair";
+    EXPECT_TRUE(w.Line1.Visible());
+    // A data slot with neither line nor symbol shows no values.
+    PIGEStyles(0).LineStyle = 5;
+    PIGEStyles(0).Symbol = 6;
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 10 + 13, 2000);
+    EXPECT_EQ(w.Label10(1).Caption(), "");
+    // Past the curve's last point: nothing either.
+    PIGEStyles(0).Symbol = 4;
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 160, 2000);
+    EXPECT_EQ(w.Label10(0).Caption(), "Chan: 160");
+    EXPECT_EQ(w.Label11(1).Caption(), "");
+    w.Picture1.MouseMove(0, 0, 885 + 27 * 75 + 13, 2000);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige-readout.png").empty());
+}
+
+// Curves of our own: 512 points drawn in the window 0 to 512, then 300 points in it.
+TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
+    Plot_PIGE& w = open();
+    auto setEntry = [](int n) {
+        FitSpectrumRec& r = FitSpectra(0);
+        r.nchan = n;
+        r.Data.ReDim(0, n);
+        r.Fit.ReDim(0, n);
+        for (int j = 0; j <= n; ++j) {
+            r.Data(j) = static_cast<float>(j % 10);
+            r.Fit(j) = 10;  // the top of the automatic range: every fit step at the top edge
+        }
+    };
+    setEntry(512);
+    FitXmin[0] = 0;
+    FitXmax[0] = 512;
+    PIGEStyles(0).Colour = 0x0000FF;
+    PIGEStyles(0).LineStyle = 5;  // data: symbols only
+    PIGEStyles(0).Symbol = 4;
+    PIGEStyles(1).Colour = 0xFF0000;
+    PIGEStyles(1).LineStyle = 0;  // fit: steps only
+    PIGEStyles(1).Symbol = 6;
+    FitAxes.SymbolSpacing = 1;
+    FitAxes.Legend = false;  // the curves alone first
+    std::vector<forms::Primitive> items = drawing(w);
+    EXPECT_EQ(w.View.XScale, 8) << "4096 units over 512 points";
+    std::vector<forms::Primitive> fit, data;
+    for (const auto& p : items) {
+        if (p.kind != forms::Primitive::Line) continue;
+        if (p.color == 0xFF0000) fit.push_back(p);
+        if (p.color == 0x0000FF) data.push_back(p);
+    }
+    ASSERT_GE(fit.size(), 2u);
+    // The first step from 885 to 885 + 8 + 2, its riser one unit before its end; at the top.
+    EXPECT_FLOAT_EQ(fit[0].x1, 885);
+    EXPECT_FLOAT_EQ(fit[0].x2, 895);
+    EXPECT_FLOAT_EQ(fit[0].y1, 620);
+    EXPECT_FLOAT_EQ(fit[1].x1, 894);
+    EXPECT_EQ(fit.size(), 2u * 512) << "a step and a riser per point, no symbol";
+    // The data's symbols (triangles of three lines) centred at 885 + 1 + 8 / 2 + ..., one per
+    // point 0 to 512: the symbol pass reaches one point past the steps.
+    EXPECT_EQ(data.size(), 3u * 513) << "symbols only, at every point through 512";
+    float left = 1e9, right = -1e9;
+    for (int k = 0; k < 3; ++k) {
+        left = std::min({left, data[k].x1, data[k].x2});
+        right = std::max({right, data[k].x1, data[k].x2});
+    }
+    EXPECT_FLOAT_EQ((left + right) / 2, 890);
+    // Every 5th point with spacing 3.
+    FitAxes.SymbolSpacing = 3;
+    items = drawing(w);
+    int symbolLines = 0;
+    for (const auto& p : items)
+        if (p.kind == forms::Primitive::Line && p.color == 0x0000FF) ++symbolLines;
+    EXPECT_EQ(symbolLines, 3 * (513 / 5));
+
+    // 300 points in the window 0 to 512: ends " 0" and " 300", the last step at point 299 drops
+    // to the frame's bottom, a symbol still stands at point 300.
+    setEntry(300);
+    FitAxes.SymbolSpacing = 1;
+    items = drawing(w);
+    std::vector<std::string> texts;
+    fit.clear();
+    symbolLines = 0;
+    for (const auto& p : items) {
+        if (p.kind == forms::Primitive::Text) texts.push_back(p.text);
+        if (p.kind == forms::Primitive::Line && p.color == 0xFF0000) fit.push_back(p);
+        if (p.kind == forms::Primitive::Line && p.color == 0x0000FF) ++symbolLines;
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), " 300"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), " 0"), texts.end());
+    ASSERT_EQ(fit.size(), 2u * 300);
+    EXPECT_FLOAT_EQ(fit.back().y2, 620 + 3900) << "the drop after the last point";
+    EXPECT_EQ(symbolLines, 3 * 301);
+
+    // The top number is centred on the frame's top edge; the legend rows stand on their lines
+    // from 100 below the top, one text height apart.
+    FitAxes.Legend = true;
+    items = drawing(w);
+    const float th = std::round(w.Picture1.TextHeight("Legend"));
+    bool top = false;
+    for (const auto& p : items)
+        if (p.kind == forms::Primitive::Text && p.text == " 10") top = p.y1 == 620 - w.Picture1.TextHeight(" 10") / 2;
+    EXPECT_TRUE(top) << "the number 10 at the axis top";
+    std::vector<float> legendLines;
+    for (const auto& p : items)
+        if (p.kind == forms::Primitive::Line && p.x1 == 4981 - 200 && p.x2 == 4981) legendLines.push_back(p.y1);
+    ASSERT_EQ(legendLines.size(), 2u) << "a sample line per row (style 5 draws it unseen)";
+    EXPECT_FLOAT_EQ(legendLines[0], 720) << "the data row";
+    EXPECT_FLOAT_EQ(legendLines[1], 720 + th) << "the fit row";
 }
 
 }  // namespace
