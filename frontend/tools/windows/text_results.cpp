@@ -14,6 +14,7 @@
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/tools/charge_tables.hpp"
 #include "frontend/tools/geometry_transfer.hpp"
 #include "frontend/tools/results_commands.hpp"
 #include "frontend/tools/results_report.hpp"
@@ -66,8 +67,12 @@ TextResults::TextResults() : Form("TextResults", true) {
     label5Frame_ = &Frame2;
     Label5.add(0);
     label5Frame_ = nullptr;
-    placeLabel(Label5(0), "C", 100, 200, 200);
-    placeLabel(Label6, "E", 360, 200, 200);
+    placeLabel(Label5(0), "C", 100, 200, 200,
+               "Put all collected and fitted charges on the clipboard;  (right click) do same for "
+               "all selections in qvr.ord");
+    placeLabel(Label6, "E", 360, 200, 200,
+               "Put all collected and fitted charges and the energies on the clipboard;  (right "
+               "click) do same for all selections in qvr.ord");
     placeLabel(Label7, "S", 100, 600, 200);
     placeLabel(Label8, "T", 360, 600, 200);
 
@@ -103,8 +108,9 @@ TextResults::TextResults() : Form("TextResults", true) {
     Command2.Click = [this] { Unload(); };
     Label2.MouseDown = [this](int button, int, float, float) { Label2_MouseDown(button); };
     Label3.Click = [this] { Label3_Click(); };
-    for (int i : {1, 2})
+    for (int i : {0, 1, 2})
         Label5(i).MouseDown = [this, i](int button, int, float, float) { Label5_MouseDown(i, button); };
+    Label6.MouseDown = [](int button, int, float, float) { TR::ChargesMouseDown(true, button); };
     for (int i : {0, 1}) Label9(i).Click = [this, i] { Label9_Click(i); };
     for (int i = 0; i < 5; ++i)
         Label1(i).MouseDown = [i](int button, int shift, float, float) {
@@ -183,6 +189,10 @@ void TextResults::setFontToolTip() {
 }
 
 void TextResults::Label5_MouseDown(int index, int button) {
+    if (index == 0) {
+        TR::ChargesMouseDown(false, button);
+        return;
+    }
     const forms::FontSpec before = List1.Font();
     if (index == 1 && button == 1) List1.setFontName(TR::NextFontName(before.Name));
     if (index == 2 && button == 1) List1.setFontSize(TR::LargerFontSize(before.Size));

@@ -274,6 +274,12 @@ TEST_F(ToolsWindowsTest, FittedChargeOfTheEnginesFitReachesTheBatchThroughTheDia
     EXPECT_EQ(Mod::SpecView[0].Charge, 15.5f);
     EXPECT_FALSE(forms::isLoaded<DLG_Charge>()) << "the dialog closes after its OK";
     EXPECT_EQ(w.Caption(), "Talvo Control - nias.SPC - Unsaved");
+
+    // "C": the spectrum's cells of the report and the batch; live and real time are the data
+    // file's first value, the solid angle that of its geometry file (1 msr).
+    user.click(forms::the<TextResults>().Label5(0));
+    EXPECT_EQ(clipboard.getText(),
+              "0.15000E+02\t0.20000E+01\t0.50000E+02\t15.5\t0.15500E+02\t1000\t1000\t1\t0.4947E+00\t");
 }
 
 }  // namespace
