@@ -161,6 +161,19 @@ TEST_F(ToolsWindowsTest, RefreshFollowsTheSampleShown) {
     user.click(w.Command2);
     EXPECT_FALSE(forms::isLoaded<TextResults>());
     EXPECT_EQ(Mod::TextResults::LastListIndex, 3);
+
+    // The main window's window memory closes and reopens the viewer, so that its place is
+    // kept; at the program's end it closes it.
+    ToolsWindows::ShowTextResults();
+    forms::the<TextResults>().Move(300, 400, 6000, 7000);
+    MainWindows::RememberWindows();
+    EXPECT_TRUE(forms::isLoaded<TextResults>());
+    EXPECT_EQ(Mod::WindowRect(Mod::Win::TextResults).Left, 300);
+    EXPECT_EQ(forms::the<TextResults>().Top(), 400) << "reopened where it was";
+    EXPECT_EQ(forms::the<TextResults>().Width(), 6000);
+    MainWindows::Form_Terminate();
+    EXPECT_FALSE(forms::isLoaded<TextResults>());
+    EXPECT_FALSE(Mod::WindowRect(Mod::Win::TextResults).Open);
 }
 
 TEST_F(ToolsWindowsTest, ChargeDialogStoresOnlyNumbers) {
