@@ -33,10 +33,6 @@ struct Warned {};
     throw Warned{};
 }
 
-std::string firstItem(std::string text) {
-    std::string separator;
-    return NextItem(text, separator);
-}
 
 std::string lower(const std::string& s) {
     return LowerText(s);
@@ -46,7 +42,7 @@ std::string lower(const std::string& s) {
 std::string itemAfter(const std::string& line, const std::string& key, std::size_t skip) {
     const std::size_t at = lower(line).find(lower(key));
     if (at == std::string::npos || at + skip > line.size()) return {};
-    return firstItem(line.substr(at + skip));
+    return FirstItem(line.substr(at + skip));
 }
 
 // From line `from` on, the first line holding key while a next line exists: its index, or
@@ -133,7 +129,7 @@ std::string spectrumCells(bool withEnergy, const std::vector<std::string>& repor
         if (!lastSpectrum && HoldsKeys(report[k], nextFile, "")) warn(noCharge);
     }
     const std::string& line = report[k];
-    cells += firstItem(line.size() > 3 ? line.substr(3) : std::string()) + "\t";
+    cells += FirstItem(line.size() > 3 ? line.substr(3) : std::string()) + "\t";
     cells += offsetCell(line) + "\t";
     cells += collected + "\t";
     cells += itemAfter(line, "Charge =", 8) + "\t";

@@ -18,6 +18,7 @@ struct TableLinks {
     std::function<std::string()> caption;                   // the viewer's caption
     std::function<void()> refreshViewer;                    // its "Refresh"
     std::function<void()> showOrdEditor;                    // the sample selection, when closed
+    std::function<int()> ordListIndex;                      // its list's current entry (-1 none)
     std::function<void(const std::string&)> setSpectraPlotCaption;
 };
 TableLinks& tableLinks();

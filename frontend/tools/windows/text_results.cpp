@@ -19,6 +19,7 @@
 #include "frontend/tools/results_commands.hpp"
 #include "frontend/tools/results_report.hpp"
 #include "frontend/tools/results_viewer.hpp"
+#include "frontend/tools/totals_tables.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -74,7 +75,9 @@ TextResults::TextResults() : Form("TextResults", true) {
                "Put all collected and fitted charges and the energies on the clipboard;  (right "
                "click) do same for all selections in qvr.ord");
     placeLabel(Label7, "S", 100, 600, 200);
-    placeLabel(Label8, "T", 360, 600, 200);
+    placeLabel(Label8, "T", 360, 600, 200,
+               "Reads Totals per logical element onto the clipboard (right click to read all *.RES "
+               "files selected by QVR.ORD)");
 
     // Frame3: the profile copies and the write-back commands.
     Frame3.Move(2620, 5940, 4160, 1080);
@@ -111,6 +114,7 @@ TextResults::TextResults() : Form("TextResults", true) {
     for (int i : {0, 1, 2})
         Label5(i).MouseDown = [this, i](int button, int, float, float) { Label5_MouseDown(i, button); };
     Label6.MouseDown = [](int button, int, float, float) { TR::ChargesMouseDown(true, button); };
+    Label8.MouseDown = [](int button, int, float, float) { TR::TotalsMouseDown(button); };
     for (int i : {0, 1}) Label9(i).Click = [this, i] { Label9_Click(i); };
     for (int i = 0; i < 5; ++i)
         Label1(i).MouseDown = [i](int button, int shift, float, float) {

@@ -50,6 +50,7 @@ void Install() {
     tables.showOrdEditor = [] {
         if (!forms::isLoaded<QVRordEditor>()) forms::the<QVRordEditor>().Show();
     };
+    tables.ordListIndex = [] { return forms::the<QVRordEditor>().List1.ListIndex(); };
     // A spectra plot that is not open keeps its design caption.
     tables.setSpectraPlotCaption = [](const std::string& caption) {
         if (forms::isLoaded<Plotspectra>()) forms::the<Plotspectra>().setCaption(caption);
