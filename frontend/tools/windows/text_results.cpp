@@ -14,11 +14,13 @@
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
 #include "frontend/tools/charge_tables.hpp"
 #include "frontend/tools/geometry_transfer.hpp"
 #include "frontend/tools/results_commands.hpp"
 #include "frontend/tools/results_report.hpp"
 #include "frontend/tools/results_viewer.hpp"
+#include "frontend/tools/structure_table.hpp"
 #include "frontend/tools/totals_tables.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
@@ -74,7 +76,9 @@ TextResults::TextResults() : Form("TextResults", true) {
     placeLabel(Label6, "E", 360, 200, 200,
                "Put all collected and fitted charges and the energies on the clipboard;  (right "
                "click) do same for all selections in qvr.ord");
-    placeLabel(Label7, "S", 100, 600, 200);
+    placeLabel(Label7, "S", 100, 600, 200,
+               "Reads current structure file, with fitted file,  onto the clipboard (right click to "
+               "update file with fit)");
     placeLabel(Label8, "T", 360, 600, 200,
                "Reads Totals per logical element onto the clipboard (right click to read all *.RES "
                "files selected by QVR.ORD)");
@@ -115,6 +119,7 @@ TextResults::TextResults() : Form("TextResults", true) {
         Label5(i).MouseDown = [this, i](int button, int, float, float) { Label5_MouseDown(i, button); };
     Label6.MouseDown = [](int button, int, float, float) { TR::ChargesMouseDown(true, button); };
     Label8.MouseDown = [](int button, int, float, float) { TR::TotalsMouseDown(button); };
+    Label7.MouseDown = [this](int button, int, float, float) { Label7_MouseDown(button); };
     for (int i : {0, 1}) Label9(i).Click = [this, i] { Label9_Click(i); };
     for (int i = 0; i < 5; ++i)
         Label1(i).MouseDown = [i](int button, int shift, float, float) {
@@ -278,4 +283,22 @@ void TextResults::Label10_Click() {
     Label10.setCaption(Label10.Caption() == "Q" ? "NQ" : "Q");
     Label1(4).setToolTipText(TR::PolyToolTip(Label10.Caption()));
     Mod::geoEditor().setCheckFile(Label10.Caption() == "Q");
+}
+
+void TextResults::Label7_MouseDown(int button) {
+    // Busy while the report is read and the structure written; back on every path.
+    Label7.setFontBold(true);
+    Label7.setFontItalic(true);
+    Label7.setBackColor(vb::RGB(255, 0, 0));
+    Show();
+    vb::DoEvents();
+    try {
+        TR::StructureMouseDown(button);
+    } catch (...) {
+        Label7.setFontItalic(false);
+        Label7.setBackColor(vb::RGB(255, 255, 255));
+        throw;
+    }
+    Label7.setFontItalic(false);
+    Label7.setBackColor(vb::RGB(255, 255, 255));
 }
