@@ -13,15 +13,6 @@
 
 namespace Mod::TextResults {
 
-namespace {
-
-std::string firstItem(std::string text) {
-    std::string separator;
-    return NextItem(text, separator);
-}
-
-}  // namespace
-
 bool CalibrationGainOffset(const std::string& line, double& gain, double& offset) {
     if (line.empty()) return false;
     const std::size_t equals = line.find('=');
@@ -32,7 +23,7 @@ bool CalibrationGainOffset(const std::string& line, double& gain, double& offset
     std::string tail = Trim(ch == std::string::npos ? std::string() : rest.substr(ch + 2));
     // The engine writes " ch + offset": the sign stands apart from the number.
     if (!tail.empty() && tail[0] == '+') tail = Trim(tail.substr(1));
-    std::string o = firstItem(tail);
+    std::string o = FirstItem(tail);
     gain = ValExp(g);
     offset = ValExp(o);
     return true;
@@ -42,9 +33,9 @@ std::string SolidAngleCharge(const std::string& line, int listIndex, float& char
     const std::string includeLine = "Please select the line including the charge in the QVR Results window";
     if (listIndex < 0) return includeLine;
     if (line.empty()) return "Please select the line containing the fitted charge in the QVR Results window";
-    if (firstItem(line) != "E") return includeLine;
+    if (FirstItem(line) != "E") return includeLine;
     bool notFound = false;
-    std::string text = firstItem(FilterString(line, "Charge =", "", notFound));
+    std::string text = FirstItem(FilterString(line, "Charge =", "", notFound));
     if (notFound || !vb::IsNumeric(text)) return "Something wrong with the charge in line " + line;
     charge = static_cast<float>(ValExp(text));
     return {};
@@ -55,7 +46,7 @@ int AssociationUsing(const std::string& geometry) {
     auto uses = [&](int i) {
         const std::string s = w.listItem(ListId::List3, i);
         const std::size_t arrow = s.find(" ==> ");
-        return arrow != std::string::npos && firstItem(s.substr(arrow + 5)) == geometry;
+        return arrow != std::string::npos && FirstItem(s.substr(arrow + 5)) == geometry;
     };
     const int selected = w.listIndex(ListId::List3);
     if (selected >= 0 && uses(selected)) return selected;
@@ -128,7 +119,7 @@ bool AssignPolyPrelim(const std::string& line, int t, std::array<float, 5>& valu
     if (dataFile.empty())
         return fail("Cannot find the data file in List3 string" + s + " (AssignPolyPrelim message# 1)");
     // A linked association goes on with its link marker after the geometry name.
-    const std::string geometry = firstItem(s.substr(arrow + 5));
+    const std::string geometry = FirstItem(s.substr(arrow + 5));
     if (geometry.empty())
         return fail("Cannot find the geometry file in List3 string" + s + " (AssignPolyPrelim message# 2)");
     auto select = [&w](ListId list, const std::string& part) {

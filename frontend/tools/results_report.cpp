@@ -37,6 +37,11 @@ std::string FindReport(const std::string& name) {
     return platform::fileExists(path) ? path : std::string();
 }
 
+std::string FirstItem(std::string text) {
+    std::string separator;
+    return NextItem(text, separator);
+}
+
 bool HoldsKeys(const std::string& line, const std::string& key1, const std::string& key2) {
     const std::string lower = LowerText(line);
     return lower.find(LowerText(key1)) != std::string::npos &&

@@ -24,6 +24,9 @@ ReportRead ReadReportFile(const std::string& name, std::vector<std::string>& lin
 // FilePath holds a file of that name (letter case aside), else empty.
 std::string FindReport(const std::string& name);
 
+// The first item of a text as Mod.NextItem takes it with its default separators.
+std::string FirstItem(std::string text);
+
 // True when line holds both keys, letter case ignored; an empty key is in every line.
 bool HoldsKeys(const std::string& line, const std::string& key1, const std::string& key2);
 

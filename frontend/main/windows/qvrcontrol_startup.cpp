@@ -33,6 +33,7 @@
 #include "frontend/runtime/clock.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
 
@@ -244,6 +245,8 @@ void Form_Terminate() {
     }
     // The other windows, in the order of the list that has them.
     forms::Unload<ChngeDir>();
+    forms::Unload<TextResults>();
+    forms::Unload<DLG_Charge>();
     forms::Unload<FileMath_Fit>();
     forms::Unload<Geometry1Form>();
     forms::Unload<qvrsetup>();
@@ -259,6 +262,10 @@ void RememberWindows() {
     if (Mod::WindowRect(Mod::Win::qvrsetup).Open && forms::isLoaded<qvrsetup>()) {
         forms::the<qvrsetup>().Command2_Click();
         RunWindows::ShowQVRsetup();
+    }
+    if (Mod::WindowRect(Mod::Win::TextResults).Open && forms::isLoaded<TextResults>()) {
+        forms::Unload<TextResults>();
+        ToolsWindows::ShowTextResults();
     }
 }
 

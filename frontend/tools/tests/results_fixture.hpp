@@ -37,6 +37,11 @@ class SampleView : public Mod::RecordingQVRcontrolView {
             listAdd(Mod::ListId::List5, vb::ShortText(s.Charge));
         }
     }
+    // Choosing entry k of the sample selector shows sample k + 1, as in the main window.
+    void setListIndex(Mod::ListId id, int index) override {
+        RecordingQVRcontrolView::setListIndex(id, index);
+        if (id == Mod::ListId::Combo1 && index >= 0) showSample(static_cast<std::int16_t>(index + 1));
+    }
 };
 
 class ResultsTest : public festate_test::StateTest {

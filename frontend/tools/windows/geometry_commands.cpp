@@ -34,10 +34,6 @@ const char* const kPolyNotTaken =
     "The further-parameters editor of this version does not take multiple-scattering "
     "correction polynomials: nothing was copied";
 
-std::string firstItem(std::string text) {
-    std::string separator;
-    return Mod::NextItem(text, separator);
-}
 
 // The editor on the geometry selected in the main window; false when the user kept unsaved
 // edits or the file could not be read.
@@ -223,7 +219,7 @@ void writePolynomials() {
             selectViewerLine(poly.number);
             Fill f{};
             if (!TR::AssignPolyPrelim(poly.text, t, f.values)) return fail("");
-            const std::string symbol = firstItem(poly.text);
+            const std::string symbol = Mod::FirstItem(poly.text);
             f.element = TR::StructureElement(symbol);
             if (f.element == 0)
                 return fail(TR::ElementNotInStructure(symbol, spectrum.geometryFile,
@@ -234,7 +230,7 @@ void writePolynomials() {
         const std::size_t arrow = s.find(" ==> ");
         const std::string dataPart = s.substr(0, arrow);
         const std::string geoPart = arrow == std::string::npos ? std::string() : s.substr(arrow + 5);
-        const std::string geoName = firstItem(geoPart);
+        const std::string geoName = Mod::FirstItem(geoPart);
         if (Mod::LowerText(spectrum.geometryFile) != Mod::LowerText(geoName + ".geo") ||
             Mod::LowerText(spectrum.dataFile) != Mod::LowerText(dataPart))
             return fail("Unexpected error:  filenames in " + name +

@@ -14,10 +14,14 @@
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
+#include "frontend/tools/charge_tables.hpp"
 #include "frontend/tools/geometry_transfer.hpp"
 #include "frontend/tools/results_commands.hpp"
 #include "frontend/tools/results_report.hpp"
 #include "frontend/tools/results_viewer.hpp"
+#include "frontend/tools/structure_table.hpp"
+#include "frontend/tools/totals_tables.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -66,10 +70,18 @@ TextResults::TextResults() : Form("TextResults", true) {
     label5Frame_ = &Frame2;
     Label5.add(0);
     label5Frame_ = nullptr;
-    placeLabel(Label5(0), "C", 100, 200, 200);
-    placeLabel(Label6, "E", 360, 200, 200);
-    placeLabel(Label7, "S", 100, 600, 200);
-    placeLabel(Label8, "T", 360, 600, 200);
+    placeLabel(Label5(0), "C", 100, 200, 200,
+               "Put all collected and fitted charges on the clipboard;  (right click) do same for "
+               "all selections in qvr.ord");
+    placeLabel(Label6, "E", 360, 200, 200,
+               "Put all collected and fitted charges and the energies on the clipboard;  (right "
+               "click) do same for all selections in qvr.ord");
+    placeLabel(Label7, "S", 100, 600, 200,
+               "Reads current structure file, with fitted file,  onto the clipboard (right click to "
+               "update file with fit)");
+    placeLabel(Label8, "T", 360, 600, 200,
+               "Reads Totals per logical element onto the clipboard (right click to read all *.RES "
+               "files selected by QVR.ORD)");
 
     // Frame3: the profile copies and the write-back commands.
     Frame3.Move(2620, 5940, 4160, 1080);
@@ -103,8 +115,11 @@ TextResults::TextResults() : Form("TextResults", true) {
     Command2.Click = [this] { Unload(); };
     Label2.MouseDown = [this](int button, int, float, float) { Label2_MouseDown(button); };
     Label3.Click = [this] { Label3_Click(); };
-    for (int i : {1, 2})
+    for (int i : {0, 1, 2})
         Label5(i).MouseDown = [this, i](int button, int, float, float) { Label5_MouseDown(i, button); };
+    Label6.MouseDown = [](int button, int, float, float) { TR::ChargesMouseDown(true, button); };
+    Label8.MouseDown = [](int button, int, float, float) { TR::TotalsMouseDown(button); };
+    Label7.MouseDown = [this](int button, int, float, float) { Label7_MouseDown(button); };
     for (int i : {0, 1}) Label9(i).Click = [this, i] { Label9_Click(i); };
     for (int i = 0; i < 5; ++i)
         Label1(i).MouseDown = [i](int button, int shift, float, float) {
@@ -183,6 +198,10 @@ void TextResults::setFontToolTip() {
 }
 
 void TextResults::Label5_MouseDown(int index, int button) {
+    if (index == 0) {
+        TR::ChargesMouseDown(false, button);
+        return;
+    }
     const forms::FontSpec before = List1.Font();
     if (index == 1 && button == 1) List1.setFontName(TR::NextFontName(before.Name));
     if (index == 2 && button == 1) List1.setFontSize(TR::LargerFontSize(before.Size));
@@ -264,4 +283,22 @@ void TextResults::Label10_Click() {
     Label10.setCaption(Label10.Caption() == "Q" ? "NQ" : "Q");
     Label1(4).setToolTipText(TR::PolyToolTip(Label10.Caption()));
     Mod::geoEditor().setCheckFile(Label10.Caption() == "Q");
+}
+
+void TextResults::Label7_MouseDown(int button) {
+    // Busy while the report is read and the structure written; back on every path.
+    Label7.setFontBold(true);
+    Label7.setFontItalic(true);
+    Label7.setBackColor(vb::RGB(255, 0, 0));
+    Show();
+    vb::DoEvents();
+    try {
+        TR::StructureMouseDown(button);
+    } catch (...) {
+        Label7.setFontItalic(false);
+        Label7.setBackColor(vb::RGB(255, 255, 255));
+        throw;
+    }
+    Label7.setFontItalic(false);
+    Label7.setBackColor(vb::RGB(255, 255, 255));
 }

@@ -53,6 +53,8 @@ struct TextResults : forms::Form {
     void Label9_Click(int index);
     // "Q" / "NQ": whether the geometry writer asks before it overwrites a file.
     void Label10_Click();
+    // "S": the structure table, or the fitted structure written back.
+    void Label7_MouseDown(int button);
 
   private:
     void Form_Load();

@@ -161,6 +161,19 @@ TEST_F(ToolsWindowsTest, RefreshFollowsTheSampleShown) {
     user.click(w.Command2);
     EXPECT_FALSE(forms::isLoaded<TextResults>());
     EXPECT_EQ(Mod::TextResults::LastListIndex, 3);
+
+    // The main window's window memory closes and reopens the viewer, so that its place is
+    // kept; at the program's end it closes it.
+    ToolsWindows::ShowTextResults();
+    forms::the<TextResults>().Move(300, 400, 6000, 7000);
+    MainWindows::RememberWindows();
+    EXPECT_TRUE(forms::isLoaded<TextResults>());
+    EXPECT_EQ(Mod::WindowRect(Mod::Win::TextResults).Left, 300);
+    EXPECT_EQ(forms::the<TextResults>().Top(), 400) << "reopened where it was";
+    EXPECT_EQ(forms::the<TextResults>().Width(), 6000);
+    MainWindows::Form_Terminate();
+    EXPECT_FALSE(forms::isLoaded<TextResults>());
+    EXPECT_FALSE(Mod::WindowRect(Mod::Win::TextResults).Open);
 }
 
 TEST_F(ToolsWindowsTest, ChargeDialogStoresOnlyNumbers) {
@@ -274,6 +287,12 @@ TEST_F(ToolsWindowsTest, FittedChargeOfTheEnginesFitReachesTheBatchThroughTheDia
     EXPECT_EQ(Mod::SpecView[0].Charge, 15.5f);
     EXPECT_FALSE(forms::isLoaded<DLG_Charge>()) << "the dialog closes after its OK";
     EXPECT_EQ(w.Caption(), "Talvo Control - nias.SPC - Unsaved");
+
+    // "C": the spectrum's cells of the report and the batch; live and real time are the data
+    // file's first value, the solid angle that of its geometry file (1 msr).
+    user.click(forms::the<TextResults>().Label5(0));
+    EXPECT_EQ(clipboard.getText(),
+              "0.15000E+02\t0.20000E+01\t0.50000E+02\t15.5\t0.15500E+02\t1000\t1000\t1\t0.4947E+00\t");
 }
 
 }  // namespace
