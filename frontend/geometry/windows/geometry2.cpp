@@ -12,6 +12,7 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/outside_programs.hpp"
+#include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -409,6 +410,7 @@ void Geometry2Form::wire() {
         }
     };
     Check1.Click = [this] { Check1_Click(); };
+    Command7.Click = [this] { GeometryWindows::ShowDepthParFile(Trim(Text11.Text())); };
     Text5.KeyPress = [this](int& key) { Text5_KeyPress(key); };
     Text5.DblClick = [this] { Text5_DblClick(); };
     Command8.Click = [] {
@@ -1023,5 +1025,9 @@ void Geometry2Form::lock(bool enabled) {
     Option1(0).setFontItalic(!enabled);
     Option1(1).setFontItalic(!enabled);
     for (forms::Frame* f : {&Frame9, &Frame7, &Frame8, &Frame2}) f->setEnabled(enabled);
-    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6, &Frame3}) disableFrame(*f);
+    for (forms::Frame* f : {&Frame10, &Frame1, &Frame3}) disableFrame(*f);
+    // Of the DEPTH frame only the parameter file's name and its editor are in use yet.
+    Frame6.setEnabled(true);
+    for (forms::Control* c : Frame6.Controls())
+        c->setEnabled(enabled && (c == &Command7 || c == &Text11));
 }

@@ -9,6 +9,7 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/outside_programs.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -406,6 +407,7 @@ void InstallGeometry2() {
     c.unloadCompanions = [others](bool exitOnly) {
         if (others) others(exitOnly);
         if (forms::isLoaded<Geometry2Form>()) forms::Unload<Geometry2Form>();
+        if (forms::isLoaded<DepthParFile>()) forms::Unload<DepthParFile>();
     };
 }
 

@@ -423,7 +423,13 @@ TEST_F(Geometry2Test, ADerivativeNeverEnablesTheNonRutherfordBox) {
     EXPECT_FALSE(w.Combo2(0).Enabled());
     EnableGeoOptions(true, "");
     EXPECT_TRUE(w.Frame4.Enabled());
-    EXPECT_FALSE(w.Frame6.Enabled()) << "the DEPTH frame waits for its handlers";
+    EXPECT_TRUE(w.Command7.Enabled()) << "the DEPTH parameter file editor";
+    EXPECT_TRUE(w.Text11.Enabled());
+    EXPECT_FALSE(w.Text8.Enabled()) << "the other DEPTH controls wait for their handlers";
+    EXPECT_FALSE(w.Combo9.Enabled());
+    EnableGeoOptions(false, "");
+    EXPECT_FALSE(w.Command7.Enabled());
+    EnableGeoOptions(true, "");
 }
 
 }  // namespace
