@@ -446,6 +446,7 @@ void Geometry2Form::wire() {
     Command5.MouseUp = [this](int, int, float, float) { Command5.setCaption(Command5Caption); };
     Command1.Click = [this] { Command1_Click(); };
     wireFoils();
+    wirePileUp();
 }
 
 // ---- small helpers ----
@@ -621,6 +622,13 @@ void Geometry2Form::Form_Load() {
 
     Check6(11).setWidth(2415);  // step 26
     Check6(11).setVisible(false);
+
+    // Step 27: the model's handler reads the boxes back and settles the syntax; then the
+    // option boxes of the record, their handlers running.
+    if (advgeompileup.model >= 0 && advgeompileup.model <= 5) Check6_Click(advgeompileup.model);
+    if (advgeompileup.LLD != 0) Check6(6).setValue(1);
+    if (advgeompileup.fOn != 0) Check6(8).setValue(1);
+    if (advgeompileup.gammaOn != 0) Check6(7).setValue(1);
 
     // Step 28: the straggling factor.
     Text7.setEnabled(false);
@@ -856,7 +864,9 @@ void Geometry2Form::loadPileUp() {
     setQuiet(Check6(8), p.fOn != 0);
     setQuiet(Check6(12), p.PileSpeed != 0);
     Text6.setText(trimmedNumber(p.Tpur));
-    Text10.setText(trimmedNumber(p.gamma));
+    // The box holds the MG model's base-line restoration parameter rather than gamma: the
+    // filter box's handler below reads it back, and gamma there would replace the parameter.
+    Text10.setText(trimmedNumber(p.model == 5 ? p.BLRpar : p.gamma));
     Text13.setText(trimmedNumber(p.Tw));
     Text14.setText(std::to_string(p.LLDch));
     Text15.setText(trimmedNumber(p.f));
@@ -877,6 +887,8 @@ void Geometry2Form::loadPileUp() {
     Label4.setEnabled(l.label4);
     Label13.setEnabled(l.label13);
     Label12.setVisible(true);
+    // The file's CR-RC filter: the filter box's handler turns the designed CR-2RC over.
+    if (p.MGfilter == 1) Check6_Click(9);
 }
 
 void Geometry2Form::loadFoils() {
@@ -1025,7 +1037,8 @@ void Geometry2Form::lock(bool enabled) {
     Option1(0).setFontItalic(!enabled);
     Option1(1).setFontItalic(!enabled);
     for (forms::Frame* f : {&Frame9, &Frame7, &Frame8, &Frame2}) f->setEnabled(enabled);
-    for (forms::Frame* f : {&Frame10, &Frame1, &Frame3}) disableFrame(*f);
+    Frame3.setEnabled(enabled);
+    for (forms::Frame* f : {&Frame10, &Frame1}) disableFrame(*f);
     // Of the DEPTH frame only the parameter file's name and its editor are in use yet.
     Frame6.setEnabled(true);
     for (forms::Control* c : Frame6.Controls())

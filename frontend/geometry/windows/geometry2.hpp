@@ -214,6 +214,12 @@ struct Geometry2Form : forms::Form {
     // Return in the factor box: DSFactor from its text (a negative value is 1).
     void commitDSFactor();
 
+    // Pile-up: a click on a box of Check6 (and a change of its value by code while it is
+    // enabled), the frame's layout for a model, the MG help.
+    void Check6_Click(int Index);
+    void pileupvis(std::int16_t& model);
+    void Command9_Click();
+
     // The lock list of EnableGeoOptions.
     void lock(bool enabled);
 
@@ -231,6 +237,11 @@ struct Geometry2Form : forms::Form {
     void loadStraggling();
     void loadDepth();
     void loadPileUp();
+    void wirePileUp();
+    void readPileBoxes();
+    void PileText_Change(forms::TextBox& box);
+    void Text14_Change();
+    void Text23_Change();
     void loadFoils();
     void wireFoils();
     void FoilBox_Change(Mod::FoilRec& foil, forms::TextBox& box);

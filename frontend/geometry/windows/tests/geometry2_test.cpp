@@ -106,7 +106,7 @@ TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
         EXPECT_EQ(w.Command6(0).Caption(), "Exception");
         EXPECT_FALSE(w.Command6(1).Visible());
         EXPECT_EQ(w.SSTab1.Tab(), 0);
-        EXPECT_FALSE(w.Frame3.Enabled()) << "the pile-up frame waits for its handlers";
+        EXPECT_TRUE(w.Frame3.Enabled()) << "the pile-up frame";
         EXPECT_TRUE(w.Frame12.Enabled());
         EXPECT_FALSE(w.Text7.Visible()) << "a straggling factor of 1";
         EXPECT_EQ(w.Combo3.ListIndex(), 0);
