@@ -447,6 +447,7 @@ void Geometry2Form::wire() {
     Command1.Click = [this] { Command1_Click(); };
     wireFoils();
     wirePileUp();
+    wireYield();
 }
 
 // ---- small helpers ----
@@ -583,6 +584,19 @@ void Geometry2Form::Form_Load() {
 
     loadStopping();  // step 12
     loadRealElements();  // step 13
+
+    // Step 14: both yield boxes unticked through their release, with warnings silenced.
+    {
+        const bool warnings = WarningsShown;
+        SetWarningsShown(false);
+        for (std::int16_t i : {0, 1}) {
+            setQuiet(Check3(i), false);
+            std::int16_t index = i, button = 1, shift = 0;
+            float x = 0, y = 0;
+            Check3_MouseUp(index, button, shift, x, y);
+        }
+        SetWarningsShown(warnings);
+    }
 
     // Step 15: the energy spreading (its handler comes with the straggling frame).
     if (HasAdvGeomRecord(0)) {
@@ -1038,7 +1052,8 @@ void Geometry2Form::lock(bool enabled) {
     Option1(1).setFontItalic(!enabled);
     for (forms::Frame* f : {&Frame9, &Frame7, &Frame8, &Frame2}) f->setEnabled(enabled);
     Frame3.setEnabled(enabled);
-    for (forms::Frame* f : {&Frame10, &Frame1}) disableFrame(*f);
+    Frame10.setEnabled(enabled);
+    disableFrame(Frame1);
     // Of the DEPTH frame only the parameter file's name and its editor are in use yet.
     Frame6.setEnabled(true);
     for (forms::Control* c : Frame6.Controls())

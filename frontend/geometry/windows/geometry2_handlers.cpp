@@ -78,6 +78,8 @@ void Geometry2Form::Combo1_Click() {
     }
     if (Combo9.ListIndex() > 1 && Check12.Value() == 0) setQuiet(Check13, r.DepthUse != 0);
 
+    yieldSelection(k);
+
     if (Geometry.CrossGiven != 0) {
         const bool mine = k <= ElementList.Names.UBound() && k >= 1 &&
                           ElementList.Names(k) == Geometry.CrossElement;
