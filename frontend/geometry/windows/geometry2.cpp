@@ -36,10 +36,6 @@ std::string trimmedNumber(float v) {
     return Trim(vb::ShortText(v));
 }
 
-// The controls of a frame that stays disabled until its handlers are part of the window.
-void disableFrame(forms::Frame& f) {
-    f.setEnabled(false);
-}
 
 }  // namespace
 
@@ -448,6 +444,7 @@ void Geometry2Form::wire() {
     wireFoils();
     wirePileUp();
     wireYield();
+    wireStraggling();
 }
 
 // ---- small helpers ----
@@ -609,8 +606,13 @@ void Geometry2Form::Form_Load() {
             if (AdvGeomEnergySpread == 3) AdvGeomEnergySpread = 2;
         }
     }
-    selectQuiet(Combo8(0), std::clamp<int>(AdvGeomEnergySpread, 0, 3));
-    selectQuiet(Combo8(1), std::clamp<int>(AdvGeomLowEnergy, 0, 2));
+    {
+        const int spread = std::clamp<int>(AdvGeomEnergySpread, 0, Combo8(0).ListCount() - 1);
+        if (Combo8(0).ListIndex() == spread) Combo8_Click(0);
+        else Combo8(0).setListIndex(spread);
+    }
+    Combo8(1).setEnabled(true);
+    LowEoptionSet();
 
     loadFoils();        // step 16 (19: the foil boxes)
     loadStraggling();   // steps 17, 18
@@ -958,6 +960,7 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
     advgeompileup.syntax = SyntaxValue;
     setCaption(AdvGeomCaption(s, false));
     Frame3.setCaption(PileUpSyntaxCaption(s));
+    LowEoptionSet();
 
     forms::ComboBox& spread = Combo8(0);
     spread.setEnabled(false);
@@ -965,12 +968,14 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
         spread.Clear();
         for (const char* item : {"default", "nores", "allres"}) spread.AddItem(item);
         if (AdvGeomEnergySpread == 3) AdvGeomEnergySpread = 2;
+        spread.setEnabled(true);
         spread.setListIndex(std::clamp<int>(AdvGeomEnergySpread, 0, 2));
     } else if (s == 2) {
         spread.Clear();
         for (const char* item : {"default", "nores", "allres all", "allres sel"})
             spread.AddItem(item);
         spread.setListIndex(std::clamp<int>(AdvGeomEnergySpread, 0, 3));
+        spread.setEnabled(true);
     }
 
     Combo10.setList(0, s == 2 ? "Default AutoL On" : "Default AutoL Off");
@@ -1021,6 +1026,10 @@ void Geometry2Form::Command1_Click() {
     // Step 2: a factor or file name typed without Return is still taken (the DEPTH frame
     // holds no such box yet).
     if (DSOn != 0) {
+        if (Text22.Visible()) {
+            int key = 13;
+            Text22_KeyPress(key);
+        }
         if (Text16.Visible()) commitDSFactor();
         if (Text21.Visible()) {
             int key = 13;
@@ -1052,10 +1061,5 @@ void Geometry2Form::lock(bool enabled) {
     Option1(1).setFontItalic(!enabled);
     for (forms::Frame* f : {&Frame9, &Frame7, &Frame8, &Frame2}) f->setEnabled(enabled);
     Frame3.setEnabled(enabled);
-    Frame10.setEnabled(enabled);
-    disableFrame(Frame1);
-    // Of the DEPTH frame only the parameter file's name and its editor are in use yet.
-    Frame6.setEnabled(true);
-    for (forms::Control* c : Frame6.Controls())
-        c->setEnabled(enabled && (c == &Command7 || c == &Text11));
+    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6}) f->setEnabled(enabled);
 }

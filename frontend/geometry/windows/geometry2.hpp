@@ -214,6 +214,22 @@ struct Geometry2Form : forms::Form {
     // Return in the factor box: DSFactor from its text (a negative value is 1).
     void commitDSFactor();
 
+    // Straggling, energy spreading and DEPTH.
+    void Combo3_Click();
+    void Text7_KeyPress(int& KeyAscii);
+    void Check11_Click();
+    void Combo8_Click(int Index);
+    void LowEoptionSet();
+    void List4_Click();
+    void Combo9_Click();
+    void Check12_Click();
+    void Check13_Click();
+    void Check14_Click();
+    void Check15_Click();
+    void Check16_Click();
+    void Check7_Click();
+    void Text22_KeyPress(int& KeyAscii);
+
     // Yield corrections: the mouse on a box of Check3 (the release is public: other windows
     // switch an element's MS correction on through it), the form options, the number boxes.
     std::int16_t YieldKind = -1;
@@ -249,6 +265,11 @@ struct Geometry2Form : forms::Form {
     void loadPileUp();
     void wirePileUp();
     void wireYield();
+    void wireStraggling();
+    void commitStragFactor();
+    void showDepthOptions(bool on);
+    void showDPerror();
+    void DepthText_Change(forms::TextBox& box);
     void yieldSelection(int k);
     void showMSNumbers(const Mod::AdvGeomElement& r);
     void showThinFilmNumbers(const Mod::AdvGeomElement& r);
