@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "frontend/geometry/depth_par_editor.hpp"
 #include "frontend/geometry/geo_text.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -44,12 +45,9 @@ std::string sizeText(float v) {
 
 // The DEPTH program word of the parameter-file check.
 std::string programWord(std::int16_t mdepth) {
-    switch (mdepth) {
-        case 1: return "Wdepth";
-        case 2: return "Mdepth";
-        case 3: return "Depth";
-        default: return "";
-    }
+    std::string word;
+    DepthParEditor::ProgramWord(mdepth, word);
+    return word;
 }
 
 // Closes an input file when a check leaves it, whichever way it leaves.

@@ -12,6 +12,7 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/outside_programs.hpp"
+#include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -35,10 +36,6 @@ std::string trimmedNumber(float v) {
     return Trim(vb::ShortText(v));
 }
 
-// The controls of a frame that stays disabled until its handlers are part of the window.
-void disableFrame(forms::Frame& f) {
-    f.setEnabled(false);
-}
 
 }  // namespace
 
@@ -409,6 +406,7 @@ void Geometry2Form::wire() {
         }
     };
     Check1.Click = [this] { Check1_Click(); };
+    Command7.Click = [this] { GeometryWindows::ShowDepthParFile(Trim(Text11.Text())); };
     Text5.KeyPress = [this](int& key) { Text5_KeyPress(key); };
     Text5.DblClick = [this] { Text5_DblClick(); };
     Command8.Click = [] {
@@ -444,6 +442,9 @@ void Geometry2Form::wire() {
     Command5.MouseUp = [this](int, int, float, float) { Command5.setCaption(Command5Caption); };
     Command1.Click = [this] { Command1_Click(); };
     wireFoils();
+    wirePileUp();
+    wireYield();
+    wireStraggling();
 }
 
 // ---- small helpers ----
@@ -581,6 +582,19 @@ void Geometry2Form::Form_Load() {
     loadStopping();  // step 12
     loadRealElements();  // step 13
 
+    // Step 14: both yield boxes unticked through their release, with warnings silenced.
+    {
+        const bool warnings = WarningsShown;
+        SetWarningsShown(false);
+        for (std::int16_t i : {0, 1}) {
+            setQuiet(Check3(i), false);
+            std::int16_t index = i, button = 1, shift = 0;
+            float x = 0, y = 0;
+            Check3_MouseUp(index, button, shift, x, y);
+        }
+        SetWarningsShown(warnings);
+    }
+
     // Step 15: the energy spreading (its handler comes with the straggling frame).
     if (HasAdvGeomRecord(0)) {
         AdvGeomElements(0).Allres = 0;
@@ -592,8 +606,13 @@ void Geometry2Form::Form_Load() {
             if (AdvGeomEnergySpread == 3) AdvGeomEnergySpread = 2;
         }
     }
-    selectQuiet(Combo8(0), std::clamp<int>(AdvGeomEnergySpread, 0, 3));
-    selectQuiet(Combo8(1), std::clamp<int>(AdvGeomLowEnergy, 0, 2));
+    {
+        const int spread = std::clamp<int>(AdvGeomEnergySpread, 0, Combo8(0).ListCount() - 1);
+        if (Combo8(0).ListIndex() == spread) Combo8_Click(0);
+        else Combo8(0).setListIndex(spread);
+    }
+    Combo8(1).setEnabled(true);
+    LowEoptionSet();
 
     loadFoils();        // step 16 (19: the foil boxes)
     loadStraggling();   // steps 17, 18
@@ -619,6 +638,13 @@ void Geometry2Form::Form_Load() {
 
     Check6(11).setWidth(2415);  // step 26
     Check6(11).setVisible(false);
+
+    // Step 27: the model's handler reads the boxes back and settles the syntax; then the
+    // option boxes of the record, their handlers running.
+    if (advgeompileup.model >= 0 && advgeompileup.model <= 5) Check6_Click(advgeompileup.model);
+    if (advgeompileup.LLD != 0) Check6(6).setValue(1);
+    if (advgeompileup.fOn != 0) Check6(8).setValue(1);
+    if (advgeompileup.gammaOn != 0) Check6(7).setValue(1);
 
     // Step 28: the straggling factor.
     Text7.setEnabled(false);
@@ -854,7 +880,9 @@ void Geometry2Form::loadPileUp() {
     setQuiet(Check6(8), p.fOn != 0);
     setQuiet(Check6(12), p.PileSpeed != 0);
     Text6.setText(trimmedNumber(p.Tpur));
-    Text10.setText(trimmedNumber(p.gamma));
+    // The box holds the MG model's base-line restoration parameter rather than gamma: the
+    // filter box's handler below reads it back, and gamma there would replace the parameter.
+    Text10.setText(trimmedNumber(p.model == 5 ? p.BLRpar : p.gamma));
     Text13.setText(trimmedNumber(p.Tw));
     Text14.setText(std::to_string(p.LLDch));
     Text15.setText(trimmedNumber(p.f));
@@ -875,6 +903,8 @@ void Geometry2Form::loadPileUp() {
     Label4.setEnabled(l.label4);
     Label13.setEnabled(l.label13);
     Label12.setVisible(true);
+    // The file's CR-RC filter: the filter box's handler turns the designed CR-2RC over.
+    if (p.MGfilter == 1) Check6_Click(9);
 }
 
 void Geometry2Form::loadFoils() {
@@ -930,6 +960,7 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
     advgeompileup.syntax = SyntaxValue;
     setCaption(AdvGeomCaption(s, false));
     Frame3.setCaption(PileUpSyntaxCaption(s));
+    LowEoptionSet();
 
     forms::ComboBox& spread = Combo8(0);
     spread.setEnabled(false);
@@ -937,12 +968,14 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
         spread.Clear();
         for (const char* item : {"default", "nores", "allres"}) spread.AddItem(item);
         if (AdvGeomEnergySpread == 3) AdvGeomEnergySpread = 2;
+        spread.setEnabled(true);
         spread.setListIndex(std::clamp<int>(AdvGeomEnergySpread, 0, 2));
     } else if (s == 2) {
         spread.Clear();
         for (const char* item : {"default", "nores", "allres all", "allres sel"})
             spread.AddItem(item);
         spread.setListIndex(std::clamp<int>(AdvGeomEnergySpread, 0, 3));
+        spread.setEnabled(true);
     }
 
     Combo10.setList(0, s == 2 ? "Default AutoL On" : "Default AutoL Off");
@@ -993,6 +1026,10 @@ void Geometry2Form::Command1_Click() {
     // Step 2: a factor or file name typed without Return is still taken (the DEPTH frame
     // holds no such box yet).
     if (DSOn != 0) {
+        if (Text22.Visible()) {
+            int key = 13;
+            Text22_KeyPress(key);
+        }
         if (Text16.Visible()) commitDSFactor();
         if (Text21.Visible()) {
             int key = 13;
@@ -1023,5 +1060,6 @@ void Geometry2Form::lock(bool enabled) {
     Option1(0).setFontItalic(!enabled);
     Option1(1).setFontItalic(!enabled);
     for (forms::Frame* f : {&Frame9, &Frame7, &Frame8, &Frame2}) f->setEnabled(enabled);
-    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6, &Frame3}) disableFrame(*f);
+    Frame3.setEnabled(enabled);
+    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6}) f->setEnabled(enabled);
 }

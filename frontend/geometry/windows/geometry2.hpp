@@ -214,6 +214,38 @@ struct Geometry2Form : forms::Form {
     // Return in the factor box: DSFactor from its text (a negative value is 1).
     void commitDSFactor();
 
+    // Straggling, energy spreading and DEPTH.
+    void Combo3_Click();
+    void Text7_KeyPress(int& KeyAscii);
+    void Check11_Click();
+    void Combo8_Click(int Index);
+    void LowEoptionSet();
+    void List4_Click();
+    void Combo9_Click();
+    void Check12_Click();
+    void Check13_Click();
+    void Check14_Click();
+    void Check15_Click();
+    void Check16_Click();
+    void Check7_Click();
+    void Text22_KeyPress(int& KeyAscii);
+
+    // Yield corrections: the mouse on a box of Check3 (the release is public: other windows
+    // switch an element's MS correction on through it), the form options, the number boxes.
+    std::int16_t YieldKind = -1;
+    void Check3_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void Check3_MouseUp(std::int16_t& Index, std::int16_t& Button, std::int16_t& Shift, float& X,
+                        float& Y);
+    void Option1_Click(int Index);
+    void Text1_Change(int Index);
+    void Command10_Click();
+
+    // Pile-up: a click on a box of Check6 (and a change of its value by code while it is
+    // enabled), the frame's layout for a model, the MG help.
+    void Check6_Click(int Index);
+    void pileupvis(std::int16_t& model);
+    void Command9_Click();
+
     // The lock list of EnableGeoOptions.
     void lock(bool enabled);
 
@@ -231,6 +263,25 @@ struct Geometry2Form : forms::Form {
     void loadStraggling();
     void loadDepth();
     void loadPileUp();
+    void wirePileUp();
+    void wireYield();
+    void wireStraggling();
+    void commitStragFactor();
+    void showDepthOptions(bool on);
+    void showDPerror();
+    void DepthText_Change(forms::TextBox& box);
+    void yieldSelection(int k);
+    void showMSNumbers(const Mod::AdvGeomElement& r);
+    void showThinFilmNumbers(const Mod::AdvGeomElement& r);
+    void hideYieldNumbers();
+    void reselect(int option);
+    // A release seen before the box has toggled: the toggle's Click finishes it.
+    int pendingYieldRelease_ = -1;
+    int pendingButton_ = 0, pendingShift_ = 0;
+    void readPileBoxes();
+    void PileText_Change(forms::TextBox& box);
+    void Text14_Change();
+    void Text23_Change();
     void loadFoils();
     void wireFoils();
     void FoilBox_Change(Mod::FoilRec& foil, forms::TextBox& box);

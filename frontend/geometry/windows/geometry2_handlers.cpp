@@ -10,6 +10,7 @@
 #include "frontend/geometry/outside_programs.hpp"
 #include "frontend/geometry/windows/file_choice.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -77,6 +78,8 @@ void Geometry2Form::Combo1_Click() {
         Combo8(1).setEnabled(was);
     }
     if (Combo9.ListIndex() > 1 && Check12.Value() == 0) setQuiet(Check13, r.DepthUse != 0);
+
+    yieldSelection(k);
 
     if (Geometry.CrossGiven != 0) {
         const bool mine = k <= ElementList.Names.UBound() && k >= 1 &&
@@ -397,6 +400,7 @@ void InstallGeometry2() {
     c.unloadCompanions = [others](bool exitOnly) {
         if (others) others(exitOnly);
         if (forms::isLoaded<Geometry2Form>()) forms::Unload<Geometry2Form>();
+        if (forms::isLoaded<DepthParFile>()) forms::Unload<DepthParFile>();
     };
 }
 

@@ -106,7 +106,7 @@ TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
         EXPECT_EQ(w.Command6(0).Caption(), "Exception");
         EXPECT_FALSE(w.Command6(1).Visible());
         EXPECT_EQ(w.SSTab1.Tab(), 0);
-        EXPECT_FALSE(w.Frame3.Enabled()) << "the pile-up frame waits for its handlers";
+        EXPECT_TRUE(w.Frame3.Enabled()) << "the pile-up frame";
         EXPECT_TRUE(w.Frame12.Enabled());
         EXPECT_FALSE(w.Text7.Visible()) << "a straggling factor of 1";
         EXPECT_EQ(w.Combo3.ListIndex(), 0);
@@ -156,8 +156,11 @@ TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
     advgeompileup.syntax = 5;
     Geometry.StragFactor = 1.5f;
     Geometry.StragModel = "BOHR";
-    user.boxes.answerBox(vb::vbOK, "Code Error! Illegal value,   Geometry.Syntax = 3");
+    // The low-energy list is filled first (step 15), then the straggling frame (step 17).
+    user.boxes.answerBox(vb::vbOK, "CODE ERROR: Geometry file Syntax illegal!")
+        .answerBox(vb::vbOK, "Code Error! Illegal value,   Geometry.Syntax = 3");
     user.click(forms::the<Geometry1Form>().Command1);
+    EXPECT_EQ(user.boxes.boxes.front().title, "Geometry2.LowEoptionSet error");
     Geometry2Form& w = forms::the<Geometry2Form>();
     EXPECT_TRUE(w.Check5.Visible());
     EXPECT_EQ(w.Check5.Caption(), "Stopping Power Correction for recoil 1H");
@@ -194,6 +197,9 @@ TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
     w.ApplySyntax(s);
     EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR8");
     EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR8a,b");
+    EXPECT_EQ(AdvGeomLowEnergy, 4) << "the Qvr8 default of the low-energy list";
+    // That code has no Qvr9 entry: the low-energy list says so.
+    user.boxes.answerBox(vb::vbOK, "AdvGeomLowEnergy =  4; Geometry.Syntax =  2");
     s = 2;
     w.ApplySyntax(s);
     EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR9");
@@ -423,7 +429,12 @@ TEST_F(Geometry2Test, ADerivativeNeverEnablesTheNonRutherfordBox) {
     EXPECT_FALSE(w.Combo2(0).Enabled());
     EnableGeoOptions(true, "");
     EXPECT_TRUE(w.Frame4.Enabled());
-    EXPECT_FALSE(w.Frame6.Enabled()) << "the DEPTH frame waits for its handlers";
+    EXPECT_TRUE(w.Frame6.Enabled()) << "the DEPTH frame";
+    EXPECT_TRUE(w.Frame1.Enabled()) << "the straggling frame";
+    EXPECT_TRUE(w.Frame10.Enabled()) << "the yield corrections";
+    EnableGeoOptions(false, "");
+    for (forms::Frame* f : {&w.Frame1, &w.Frame3, &w.Frame6, &w.Frame10}) EXPECT_FALSE(f->Enabled());
+    EnableGeoOptions(true, "");
 }
 
 }  // namespace

@@ -143,6 +143,16 @@ class TalvoFrame : public ::testing::Test {
     forms::testkit::Driver user;
 };
 
+TEST_F(TalvoFrame, TheStartUpShowsTheTitleWindowAndClosesItAgain) {
+    std::vector<std::string> calls;
+    MainWindows::hooks().splash = [&calls] { calls.push_back("shown"); };
+    MainWindows::hooks().closeSplash = [&calls] { calls.push_back("closed"); };
+    startOnAusi();
+    MainWindows::hooks().splash = nullptr;
+    MainWindows::hooks().closeSplash = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::string>{"shown", "closed"}));
+}
+
 TEST_F(TalvoFrame, StartsOnTheBatchOfQvrBatAndExitsByProgram) {
     Talvo_MDI& frame = startOnAusi();
     QVRcontrol& w = forms::the<QVRcontrol>();

@@ -369,6 +369,22 @@ TEST_F(LinksWindow, RefusesALinkWithoutTargetAndKeepsDefaultAndPlace) {
     EXPECT_FALSE(Mod::LinksRect.Open);
 }
 
+TEST_F(LinksWindow, AStoredTargetBeyondTheCandidatesIsReported) {
+    // A hand-edited batch: the third spectrum linked to a fifth that is not there.
+    Mod::Samples[1].Spectra[2].LinkNum = 5;
+    Mod::Samples[1].Spectra[2].LinkChar = "[";
+    Mod::SpecView[2].LinkNum = 5;
+    Mod::SpecView[2].LinkChar = "[";
+    user.select(window->List3, 2);
+    user.boxes.answerBox(vb::vbOK, "Unknown error");
+    user.click(window->Command2);
+    EXPECT_EQ(user.boxes.boxes.back().title, "DLG_Links.Form Error");
+    ASSERT_TRUE(forms::isLoaded<DLG_Links>()) << "open as far as it was filled";
+    EXPECT_EQ(forms::the<DLG_Links>().Combo1.ListCount(), 2);
+    user.click(forms::the<DLG_Links>().Command2);
+    EXPECT_EQ(spectrum(2).LinkNum, 5) << "Cancel changes nothing";
+}
+
 // ---- copying results ----
 
 class CopyResults : public ToolWindowsTest {

@@ -1,0 +1,60 @@
+#pragma once
+// The straggling and DEPTH frames' reckoning: the model an entry of the straggling list
+// stands for and where a factor moves it, the three-state straggle shape, the energy-spread
+// and low-energy choices by syntax, the DEPTH program notes, and the DPerror value.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Mod {
+
+// "" for entry 0, "Bohr" for 1 and 3, "Chu" for 2 and 4.
+std::string StragModelOf(int entry);
+// The straggling entry after a factor was entered: 0 for 1, 3 for 0 with the Bohr model
+// (any case), 4 for 0 with another, 2 for another factor while entry 0 is shown; else current.
+int StragEntryForFactor(float factor, const std::string& model, int current);
+
+// The straggle shape after a click, by the caption before it.
+struct StraggleShape {
+    std::int16_t straggle;  // 0 default, 1 Gauss, 2 Gamma
+    std::string caption;
+    bool ticked;
+    std::string tip;
+};
+StraggleShape NextStraggleShape(const std::string& caption);
+
+// The energy-spread label and tool tip of an entry (0 to 3).
+struct SpreadText {
+    std::string caption, tip;
+};
+SpreadText EnergySpreadText(int entry, bool nonRutherford);
+
+// A low-energy choice under a syntax (1 or -2: Qvr8; 2: Qvr9). valid false for other
+// syntaxes or entries.
+struct LowEnergyChoice {
+    bool valid = false;
+    std::int16_t code = 0;
+    std::string caption, tip;
+    bool allres = false;  // the energy spreading moves to "allres all"
+};
+LowEnergyChoice LowEnergyChoiceFor(std::int16_t syntax, int entry);
+
+// The entries of the low-energy list for a syntax and the stored code, and the entry chosen
+// (-1: none). problem: 0 none, 1 a code the Qvr8 entries do not hold, 2 a Qvr9 code out of
+// range, 3 an illegal syntax.
+struct LowEnergyEntries {
+    std::vector<std::string> items;
+    int chosen = -1;
+    int problem = 0;
+};
+LowEnergyEntries LowEnergyEntriesFor(std::int16_t syntax, std::int16_t lowEnergy);
+
+// The DEPTH program's note: tool tip of the program list and the name for the file dialog.
+std::string DepthProgramTip(std::int16_t program);
+std::string DepthProgramName(std::int16_t program);
+
+// The DPerror value of a text: never negative.
+float DPerrorOf(const std::string& text);
+
+}  // namespace Mod
