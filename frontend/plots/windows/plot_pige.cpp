@@ -25,6 +25,7 @@
 #include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
+#include "frontend/tools/windows/info_windows.hpp"
 
 namespace P = Mod::PlotPIGE;
 

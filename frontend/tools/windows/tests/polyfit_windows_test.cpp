@@ -209,9 +209,9 @@ TEST_F(PolyWindows, PileUpEstimateKeepsItsSumRule) {
     coefs.Text2.setText("pile.dat");
     coefs.Command2_Click();
     const auto saved = lines("pile.dat");
-    ASSERT_EQ(saved.size(), 5u + 9u + 2048u) << "code 8 of the viewer's spectrum";
+    ASSERT_EQ(saved.size(), 5u + 8u + 2048u) << "code 8 of the viewer's spectrum";
     EXPECT_EQ(saved[0], "coef 0   200");
-    EXPECT_NEAR(vb::Val(saved[14 + 100]), PolyFitCurve(100), 1e-6 * std::fabs(PolyFitCurve(100)) + 1e-12);
+    EXPECT_NEAR(vb::Val(saved[13 + 100]), PolyFitCurve(100), 1e-6 * std::fabs(PolyFitCurve(100)) + 1e-12);
     coefs.Text1(1).setText("0");
     for (int i = 2; i < 5; ++i) coefs.Text1(i).setText("0");
     coefs.Command3_Click();
@@ -259,13 +259,13 @@ TEST_F(PolyWindows, CoefficientsWindowChecksAndSavesThePolynomialAtEveryChannel)
     forms::the<Plotspectra>().Check4_Click();
     user.click(c.Command2);
     auto saved = lines("poly.dat");
-    ASSERT_EQ(saved.size(), 5u + 9u + 2048u);
+    ASSERT_EQ(saved.size(), 5u + 8u + 2048u);
     EXPECT_EQ(saved[1], "coef 1  -2");
     EXPECT_EQ(saved[4], "coef 4   1E-10");
     for (int ch : {0, 50, 100, 401, 1500, 2047}) {
         const double x = ch;
         const double want = 200 - 2 * x + 0.5 * x * x + 1e-10 * x * x * x * x;
-        EXPECT_NEAR(vb::Val(saved[14 + static_cast<std::size_t>(ch)]), want, 1e-6 * std::fabs(want)) << ch;
+        EXPECT_NEAR(vb::Val(saved[13 + static_cast<std::size_t>(ch)]), want, 1e-6 * std::fabs(want)) << ch;
     }
     // An existing file is asked about.
     user.boxes.answerBox(vb::vbCancel, "Over write poly.dat?");
