@@ -1,5 +1,6 @@
 #include "frontend/plots/plot_data.hpp"
 
+#include "frontend/plots/depth_rois.hpp"
 #include "frontend/plots/elem_curves.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
@@ -63,6 +64,7 @@ void ResetPlotData() {
     Roifs_file_offset = 0;
     FitRoISSU = false;
     FitRoIPileupCorrected = false;
+    ResetDepthRoIs();
 
     // The buffers hold channel 0 until a spectrum is read, which grows them.
     FileMathData = FileMathRec{};

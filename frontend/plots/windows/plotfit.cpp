@@ -20,6 +20,7 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/filemath_fit.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
 #include "frontend/plots/windows/roifit.hpp"
@@ -172,6 +173,7 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
         ShowROIfit();
     };
     tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
+    menu("mnuOptions", "&Options").add("mnuplotSS", "Plot&SepSpec").Click = [] { ShowPlotfitSepSpecdetails(); };
     plotfitdraw::InstallRangeControls(*this);
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };
@@ -724,5 +726,6 @@ void plotfit::Form_Unload() {
     rect.Open = false;
     Mod::FitAutoMaxKept = AutoMax;
     forms::Unload<ROIfit>();
+    forms::Unload<PlotfitSepSpecdetails>();
     removeLinks();
 }

@@ -19,9 +19,11 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
+#include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/filemath.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/rois.hpp"
+#include "frontend/plots/windows/save_spec.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -108,7 +110,7 @@ void Plotspectra::wireControls() {
 
     forms::Menu& file = menu("mnuFile", "&File");
     file.add("mnuOpenFile", "&Open").setEnabled(false);
-    file.add("mnuSave", "&Save").setEnabled(false);
+    file.add("mnuSave", "&Save").Click = [] { ShowSave_Spec(); };
     file.add("mnuprint", "Print S&etup").Click = [] { ToolWindows::ShowPrintLayout(); };
     file.add("mnuprintpage", "&Print").Click = [this] { mnuprintpage_Click(); };
     file.add("mnuCopy", "&Copy", "Ctrl+C").Click = [this] { mnuCopy_Click(); };
@@ -116,14 +118,14 @@ void Plotspectra::wireControls() {
     file.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [this] { mnuSaveIni_Click(); };
     forms::Menu& options = menu("mnuOptions", "&Options");
     options.add("mnuFont", "&Font").Click = [this] { mnuFont_Click(); };
-    options.add("mnuplot", "&Plot").setEnabled(false);
+    options.add("mnuplot", "&Plot").Click = [] { ShowPlotspecdetails(); };
     forms::Menu& tools = menu("mnuTools", "&Tools");
     tools.add("mnuaddpoly", "&addpoly").setEnabled(false);
     tools.add("mnupolyfit", "poly&fit").setEnabled(false);
     tools.add("mnufilemath", "file&math").Click = [] { ShowFileMath(); };
     tools.add("mnuROIs", "&ROIs").Click = [] { ShowROIs(); };
     menu("mnuWindow", "&Window").setWindowList(true);
-    Label11(1).setEnabled(false);
+    Label11(1).Click = [] { ShowPlotspecdetails(); };
     Label11(2).Click = [this] { mnuFont_Click(); };
     Label11(3).setEnabled(false);
 
@@ -343,6 +345,8 @@ void Plotspectra::Command9_Click() {
     }
     forms::Unload<ROIs>();
     forms::Unload<FileMath>();
+    forms::Unload<Plotspecdetails>();
+    forms::Unload<Save_Spec>();
     Unload();
 }
 
@@ -544,5 +548,7 @@ void Plotspectra::Form_Unload() {
     SpecPlotKeep.NormToRoI = NormToRoI;
     SpecPlotKeep.AutoRange = AutoRange;
     forms::Unload<ROIs>();
+    forms::Unload<Plotspecdetails>();
+    forms::Unload<Save_Spec>();
     if (calibrationLinks().Unload) calibrationLinks().Unload();
 }

@@ -446,9 +446,11 @@ TEST_F(SpectraControls, RefreshFromTheMainWindowAndMenus) {
     RefreshResultWindows();
     EXPECT_TRUE(forms::isLoaded<ROIs>());  // the RoI boxes were recomputed
     EXPECT_TRUE(w.Visible());
-    for (const char* m : {"mnuOpenFile", "mnuSave"})
-        EXPECT_FALSE(w.findMenu("mnuFile")->find(m)->Enabled()) << m;
+    EXPECT_FALSE(w.findMenu("mnuFile")->find("mnuOpenFile")->Enabled());
     EXPECT_TRUE(w.findMenu("mnuFile")->find("mnuprint")->Enabled()) << "the print layout dialog";
+    EXPECT_TRUE(w.findMenu("mnuFile")->find("mnuSave")->Enabled());
+    EXPECT_TRUE(w.findMenu("mnuOptions")->find("mnuplot")->Enabled());
+    EXPECT_TRUE(w.Label11(1).Enabled());
     EXPECT_EQ(w.findMenu("mnuFile")->find("mnuSaveIni")->Shortcut(), "Ctrl+W");
     w.findMenu("mnuTools")->find("mnuROIs")->choose();
     EXPECT_TRUE(forms::the<ROIs>().Visible());
