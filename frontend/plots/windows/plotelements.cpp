@@ -72,13 +72,7 @@ plotelements::plotelements() : Form("plotelements", /*mdiChild=*/true) {
     setCaption(kCaption);
     Picture1.setBackColor(forms::vbWhite);
     Picture1.setAutoRedraw(true);
-    for (int k = 0; k < 6; ++k) {
-        forms::Shape& s = Shape1.add(k);
-        s.setBorderColor(forms::RGB(0, 128, 0));
-        s.setBorderStyle(3);
-        s.setFillStyle(1);
-        s.setVisible(false);
-    }
+    for (int k = 0; k < 6; ++k) plotcanvas::RoIShapeDesign(Shape1.add(k));
     Command10.setCaption("(nm)");
     Label6.setCaption("change X-units to");
     Command9.setCaption("Refresh");
@@ -499,15 +493,6 @@ void plotelements::axes(forms::Canvas& object, const std::string& xxlabel, float
     object.setForeColor(forms::vbBlack);
 }
 
-void plotelements::placeInPicture(forms::Control& c, float left, float top, float width,
-                                  float height) {
-    // Picture units to twips of the picture.
-    const float sx = Picture1.ScaleWidth() != 0 ? Picture1.Width() / Picture1.ScaleWidth() : 1;
-    const float sy = Picture1.ScaleHeight() != 0 ? Picture1.Height() / Picture1.ScaleHeight() : 1;
-    c.Move((left - Picture1.ScaleLeft()) * sx, (top - Picture1.ScaleTop()) * sy, width * sx,
-           height * sy);
-}
-
 void plotelements::ShowRoIShapes() {
     if (!Mod::ElRoIDepths.dimensioned() || !Mod::ElRoIOn.dimensioned()) return;
     for (int k = 1; k <= 6; ++k) {
@@ -517,7 +502,7 @@ void plotelements::ShowRoIShapes() {
         if (a == b || Mod::ElRoIOn(k - 1) == 0) continue;
         const float x1 = std::nearbyint(PlotLeft + (a - Mod::ElemXmin) * XScale);
         const float x2 = std::nearbyint(PlotLeft + (b - Mod::ElemXmin) * XScale);
-        placeInPicture(s, std::min(x1, x2), PlotTop - 50.0f * k, std::fabs(x2 - x1),
+        plotcanvas::PlaceInPicture(Picture1, s, std::min(x1, x2), PlotTop - 50.0f * k, std::fabs(x2 - x1),
                        PlotHeight + 50.0f * k);
         s.setVisible(true);
     }
@@ -577,36 +562,7 @@ void plotelements::mnuCopy_Click() {
 }
 
 void plotelements::mnufont_Click() {
-    CommonDialog1.Flags = 259;
-    CommonDialog1.CancelError = true;
-    const forms::FontSpec now = Picture1.Font();
-    CommonDialog1.FontName = now.Name;
-    CommonDialog1.FontSize = now.Size;
-    CommonDialog1.FontBold = now.Bold;
-    CommonDialog1.FontItalic = now.Italic;
-    try {
-        CommonDialog1.ShowFont();
-    } catch (const std::exception&) {
-        return;
-    }
-    forms::FontSpec f = now;
-    f.Name = CommonDialog1.FontName;
-    f.Size = CommonDialog1.FontSize;
-    f.Bold = CommonDialog1.FontBold;
-    f.Italic = CommonDialog1.FontItalic;
-    f.Strikethru = CommonDialog1.FontStrikethru;
-    f.Underline = CommonDialog1.FontUnderline;
-    try {
-        forms::Printer().setFont(f);
-    } catch (const std::exception&) {
-    }
-    Picture1.setFont(f);
-    Mod::ElemFont.Name = f.Name;
-    Mod::ElemFont.Size = vb::CInt(f.Size);
-    Mod::ElemFont.Bold = f.Bold;
-    Mod::ElemFont.Italic = f.Italic;
-    Mod::ElemFont.Strikethru = f.Strikethru;
-    Mod::ElemFont.Underline = f.Underline;
+    if (!plotcanvas::ChooseFont(Picture1, Mod::ElemFont)) return;
     Picture1.Cls();
     GraphUpdate();
 }

@@ -89,7 +89,6 @@ struct plotelements : forms::Form, Mod::ElemRoIPlotView {
     void Form_Unload();
     void showRanges();
     void redraw();
-    void placeInPicture(forms::Control& c, float left, float top, float width, float height);
     mutable std::vector<Mod::ElemRoIProfile> profiles_;
 };
 

@@ -496,38 +496,7 @@ void Plotspectra::mnuCopy_Click() {
 }
 
 void Plotspectra::mnuFont_Click() {
-    forms::CommonDialog dlg;
-    dlg.Flags = 259;
-    dlg.CancelError = true;
-    const forms::FontSpec now = Picture1.Font();
-    dlg.FontName = now.Name;
-    dlg.FontSize = now.Size;
-    dlg.FontBold = now.Bold;
-    dlg.FontItalic = now.Italic;
-    try {
-        dlg.ShowFont();
-    } catch (const std::exception&) {
-        return;
-    }
-    forms::FontSpec f = now;
-    f.Name = dlg.FontName;
-    f.Size = dlg.FontSize;
-    f.Bold = dlg.FontBold;
-    f.Italic = dlg.FontItalic;
-    f.Strikethru = dlg.FontStrikethru;
-    f.Underline = dlg.FontUnderline;
-    try {
-        forms::Printer().setFont(f);
-    } catch (...) {
-    }
-    Picture1.setFont(f);
-    SpectraFont.Name = dlg.FontName;
-    SpectraFont.Size = vb::CInt(dlg.FontSize);
-    SpectraFont.Bold = dlg.FontBold;
-    SpectraFont.Italic = dlg.FontItalic;
-    SpectraFont.Strikethru = dlg.FontStrikethru;
-    SpectraFont.Underline = dlg.FontUnderline;
-    redrawRange();
+    if (plotcanvas::ChooseFont(Picture1, SpectraFont)) redrawRange();
 }
 
 void Plotspectra::mnuOpenIni_Click() {
