@@ -540,15 +540,19 @@ void plotelements::Picture1_MouseDown(int button, float x, float) {
 
 // ---------------------------------------------------------------- printing and menus
 
+void plotelements::printOn(forms::Canvas& p) {
+    plotcanvas::PrintScale(p, Mod::PrintLayout);
+    p.setFont(Picture1.Font());
+    p.setDrawWidth(2 * std::max<int>(Mod::ElemAxes.AxesWidth, 1));
+    axes(p, nmShown() ? "Depth nm" : "Depth 10^15 atoms/cm2", Mod::ElemXmin, Mod::ElemXmax,
+         "Atomic %", Mod::ElemYmin, Mod::ElemYmax);
+    drawit(p, Mod::ElemYmin, Mod::ElemYmax, 4);
+}
+
 void plotelements::mnuprintpage_Click() {
     forms::PrinterDevice& p = forms::Printer();
     try {
-        plotcanvas::PrintScale(p, Mod::PrintLayout);
-        p.setFont(Picture1.Font());
-        p.setDrawWidth(2 * std::max<int>(Mod::ElemAxes.AxesWidth, 1));
-        axes(p, nmShown() ? "Depth nm" : "Depth 10^15 atoms/cm2", Mod::ElemXmin, Mod::ElemXmax,
-             "Atomic %", Mod::ElemYmin, Mod::ElemYmax);
-        drawit(p, Mod::ElemYmin, Mod::ElemYmax, 4);
+        printOn(p);
         p.EndDoc();
     } catch (const std::exception&) {
         p.KillDoc();

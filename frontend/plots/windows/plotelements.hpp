@@ -71,6 +71,8 @@ struct plotelements : forms::Form, Mod::ElemRoIPlotView {
               const std::string& yylabel, float yymin, float yymax);
     void Picture1_MouseMove(float x, float y);
     void Picture1_MouseDown(int button, float x, float y);
+    // The page of "&Print" on a target: placed by PrintLayout, lines and symbols widened.
+    void printOn(forms::Canvas& p);
     void mnuprintpage_Click();
     void mnuCopy_Click();
     void mnufont_Click();

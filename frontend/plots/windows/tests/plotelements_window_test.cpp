@@ -27,6 +27,7 @@
 #include "frontend/plots/windows/plotelements.hpp"
 #include "frontend/plots/windows/roiel.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/structure/element_list.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
@@ -243,6 +244,54 @@ TEST_F(PlotElementsWindow, ClicksSetTheRegionsOfInterestInTurn) {
     Mod::ElRoINextBound = 12;
     w.Picture1_MouseDown(1, x50, 1000);
     EXPECT_EQ(Mod::ElRoINextBound, 1) << "after edge 12 comes edge 1";
+}
+
+TEST_F(PlotElementsWindow, TheRoITableOverTheSelectedSamples) {
+    Mod::Samples.push_back(Mod::Samples[1]);
+    Mod::NumSamples = 2;
+    // Sample 2's profiles: the same curves under its own code.
+    for (const char* f : {"au010101.dat", "au010102.dat"}) {
+        std::string name = f;
+        name.replace(2, 2, "02");
+        fs::copy_file(fs::path(data) / f, fs::path(data) / name);
+    }
+    view.listAdd(Mod::ListId::Combo1, "1");
+    view.listAdd(Mod::ListId::Combo1, "2");
+    view.setListIndex(Mod::ListId::Combo1, 0);
+    plotelements& w = open();
+    RunWindows::ShowQVRordEditor();
+    ASSERT_TRUE(forms::isLoaded<QVRordEditor>());
+    QVRordEditor& ord = forms::the<QVRordEditor>();
+    ASSERT_GE(ord.List1.ListCount(), 2);
+    for (int i = 0; i < ord.List1.ListCount(); ++i) ord.List1.setSelected(i, i < 2);
+    Mod::QVRcontrol::Combo1Clipboard = true;
+    w.Label10_MouseDown(2);
+    const std::string table = clipboard.getText();
+    const std::size_t rows = table.find("Samples\n");
+    ASSERT_NE(rows, std::string::npos);
+    const std::string samples = table.substr(rows + 8);
+    EXPECT_EQ(samples.rfind(" 1\t", 0), 0u) << samples;
+    EXPECT_NE(samples.find(" 2\t"), std::string::npos) << samples;
+    EXPECT_EQ(Mod::CurSample, 1) << "the starting sample is current again";
+    EXPECT_EQ(view.listIndex(Mod::ListId::Combo1), 0) << "and the main window shows it";
+    EXPECT_TRUE(Mod::QVRcontrol::Combo1Clipboard);
+}
+
+TEST_F(PlotElementsWindow, ThePrintedPageIsPlacedByTheLayout) {
+    plotelements& w = open();
+    Mod::PrintLayout = 3;
+    auto page = recording();
+    w.printOn(*page);
+    EXPECT_FLOAT_EQ(page->ScaleLeft(), -100) << "the bottom-left quarter";
+    EXPECT_FLOAT_EQ(page->ScaleTop(), -5100);
+    bool title = false, screenTitle = false;
+    for (const Primitive& p : items(*page)) {
+        title = title || p.text == "Depth 10^15 atoms/cm2";
+        screenTitle = screenTitle || p.text == "Depth 10^15 at/cm2";
+    }
+    EXPECT_TRUE(title);
+    EXPECT_FALSE(screenTitle) << "the paper spells the unit out";
+    EXPECT_EQ(page->DrawWidth(), 4) << "lines four times as wide";
 }
 
 TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
