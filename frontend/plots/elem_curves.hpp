@@ -27,7 +27,11 @@ struct ElemCurve {
 extern std::array<ElemCurve, kElemCurveSlots> ElemCurves;
 extern std::int16_t NumElemCurves;
 
-// Every slot empty and the count 0.
+// The ranges shown: depth in the unit shown (a negative ElemXmax: none set yet in this run),
+// atomic percent vertically.
+extern float ElemXmin, ElemXmax, ElemYmin, ElemYmax;
+
+// Every slot empty, the count 0, no depth range.
 void ResetElemCurves();
 
 }  // namespace Mod

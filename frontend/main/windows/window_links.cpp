@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/forms/form.hpp"
+#include "frontend/forms/picture.hpp"
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/geometry/windows/dlg_geoclassmod.hpp"
@@ -15,6 +16,7 @@
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
+#include "frontend/plots/windows/plotelements.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
@@ -80,6 +82,14 @@ void InstallWindowLinks() {
     GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
     GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
     Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;
+    // View QVR > "&Profiles" and the key "ele": the elemental-profile plot, refreshed with the
+    // sample; the sample selector copies its picture while Combo1Clipboard is set.
+    InstallPlotElementsLinks();
+    hooks().plotElements = OpenPlotElements;
+    QVRcontrolAssoc::ResultWindowPicture(Mod::Win::plotelements) = [] {
+        return forms::isLoaded<plotelements>() ? forms::pictureOf(forms::the<plotelements>().Picture1)
+                                               : vb::Picture{};
+    };
     // Help > "Step-by-step &Guide".
     hooks().stepByStep = ToolWindows::ShowStepByStep;
 

@@ -5,6 +5,7 @@
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/plots/fit_range.hpp"
+#include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -14,7 +15,6 @@ namespace fitplotview {
 
 namespace {
 
-constexpr int kFontFlags = 259;  // screen and printer fonts, with effects
 constexpr int kDashed = 2;
 
 // Picture units to twips of the picture, where the rectangles are placed.
@@ -60,49 +60,8 @@ void CopyPicture(forms::PictureBox& picture) {
     vb::clipboard().setPicture(forms::pictureOf(picture));
 }
 
-std::optional<forms::FontSpec> ChooseFontFor(const forms::FontSpec& now) {
-    forms::CommonDialog dlg;
-    dlg.Flags = kFontFlags;
-    dlg.CancelError = true;
-    dlg.FontName = now.Name;
-    dlg.FontSize = now.Size;
-    dlg.FontBold = now.Bold;
-    dlg.FontItalic = now.Italic;
-    dlg.FontStrikethru = now.Strikethru;
-    dlg.FontUnderline = now.Underline;
-    try {
-        dlg.ShowFont();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    forms::FontSpec f = now;
-    f.Name = dlg.FontName;
-    f.Size = dlg.FontSize;
-    f.Bold = dlg.FontBold;
-    f.Italic = dlg.FontItalic;
-    f.Strikethru = dlg.FontStrikethru;
-    f.Underline = dlg.FontUnderline;
-    try {
-        forms::Printer().setFont(f);
-    } catch (...) {
-        // Without a printer only the screen takes the font.
-    }
-    return f;
-}
-
 bool ChooseFont(forms::PictureBox& picture) {
-    const std::optional<forms::FontSpec> f = ChooseFontFor(picture.Font());
-    if (!f) return false;
-    picture.setFont(*f);
-    const forms::FontSpec& now = picture.Font();
-    Mod::PlotFont& rec = Mod::FitFont;
-    rec.Name = now.Name;
-    rec.Size = vb::CInt(now.Size);
-    rec.Bold = now.Bold;
-    rec.Italic = now.Italic;
-    rec.Strikethru = now.Strikethru;
-    rec.Underline = now.Underline;
-    return true;
+    return plotcanvas::ChooseFont(picture, Mod::FitFont);
 }
 
 }  // namespace fitplotview

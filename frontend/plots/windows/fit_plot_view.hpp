@@ -34,7 +34,5 @@ void CopyPicture(forms::PictureBox& picture);
 // changes nothing. Otherwise the printer's font (when there is one), then the picture's,
 // then the record FitFont take the choice; true then, and the caller redraws.
 bool ChooseFont(forms::PictureBox& picture);
-// The same dialog for any font: the choice, given to the printer too; none on Cancel.
-std::optional<forms::FontSpec> ChooseFontFor(const forms::FontSpec& now);
 
 }  // namespace fitplotview

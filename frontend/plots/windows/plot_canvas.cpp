@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/dialogs.hpp"
+#include "frontend/forms/picture.hpp"
 #include "frontend/plots/windows/rotated_text.hpp"
+#include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace plotcanvas {
@@ -228,6 +232,66 @@ void PrintScale(forms::Canvas& printer, int layout) {
         default:
             break;
     }
+}
+
+void RoIShapeDesign(forms::Shape& s) {
+    s.setBorderColor(forms::RGB(0, 128, 0));
+    s.setBorderStyle(3);
+    s.setFillStyle(1);
+    s.setVisible(false);
+}
+
+void PlaceInPicture(forms::PictureBox& picture, forms::Control& c, float left, float top,
+                    float width, float height) {
+    // Picture units to twips of the picture.
+    const float sx = picture.ScaleWidth() != 0 ? picture.Width() / picture.ScaleWidth() : 1;
+    const float sy = picture.ScaleHeight() != 0 ? picture.Height() / picture.ScaleHeight() : 1;
+    const float l = (left - picture.ScaleLeft()) * sx, t = (top - picture.ScaleTop()) * sy;
+    if (auto* line = dynamic_cast<forms::Line*>(&c)) {
+        line->setX1(l);
+        line->setY1(t);
+        line->setX2(l + width * sx);
+        line->setY2(t + height * sy);
+        return;
+    }
+    c.Move(l, t, width * sx, height * sy);
+}
+
+bool ChooseFont(forms::PictureBox& picture, Mod::PlotFont& kept) {
+    forms::CommonDialog dlg;
+    dlg.Flags = 259;
+    dlg.CancelError = true;
+    const forms::FontSpec now = picture.Font();
+    dlg.FontName = now.Name;
+    dlg.FontSize = now.Size;
+    dlg.FontBold = now.Bold;
+    dlg.FontItalic = now.Italic;
+    dlg.FontStrikethru = now.Strikethru;
+    dlg.FontUnderline = now.Underline;
+    try {
+        dlg.ShowFont();
+    } catch (const std::exception&) {
+        return false;
+    }
+    forms::FontSpec f = now;
+    f.Name = dlg.FontName;
+    f.Size = dlg.FontSize;
+    f.Bold = dlg.FontBold;
+    f.Italic = dlg.FontItalic;
+    f.Strikethru = dlg.FontStrikethru;
+    f.Underline = dlg.FontUnderline;
+    try {
+        forms::Printer().setFont(f);
+    } catch (...) {
+    }
+    picture.setFont(f);
+    kept.Name = dlg.FontName;
+    kept.Size = vb::CInt(dlg.FontSize);
+    kept.Bold = dlg.FontBold;
+    kept.Italic = dlg.FontItalic;
+    kept.Strikethru = dlg.FontStrikethru;
+    kept.Underline = dlg.FontUnderline;
+    return true;
 }
 
 }  // namespace plotcanvas

@@ -12,6 +12,15 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/runtime/array.hpp"
 
+namespace forms {
+class Control;
+class PictureBox;
+class Shape;
+}
+namespace Mod {
+struct PlotFont;
+}
+
 namespace plotcanvas {
 
 // The plot frame in the surface's units (y grows downward).
@@ -93,5 +102,16 @@ void PrintScale(forms::Canvas& printer, int layout);
 
 // The text of a number on the axes: its shortest form, a blank before a value not negative.
 std::string AxisNumber(float v);
+
+// The look of a plot's RoI rectangle: a dotted green outline, not filled, hidden at first.
+void RoIShapeDesign(forms::Shape& s);
+// A control on a picture (a RoI rectangle, a cursor line) placed in the picture's own units.
+void PlaceInPicture(forms::PictureBox& picture, forms::Control& c, float left, float top,
+                    float width, float height);
+
+// The plots' "&Font": the font dialog (screen and printer fonts, with effects) on the
+// picture's font; the choice goes to the printer (when it takes it), to the picture and into
+// kept (the size in whole points). False, with nothing changed, when it was cancelled.
+bool ChooseFont(forms::PictureBox& picture, Mod::PlotFont& kept);
 
 }  // namespace plotcanvas

@@ -83,13 +83,7 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
     Picture1.setBackColor(forms::vbWhite);
     Picture1.setToolTipText(
         "Left click to set RoI:  right click to set channel number for electronics calibration");
-    for (int k = 0; k < 6; ++k) {
-        forms::Shape& s = Shape1.add(k);
-        s.setBorderColor(forms::RGB(0, 128, 0));
-        s.setBorderStyle(3);
-        s.setFillStyle(1);
-        s.setVisible(false);
-    }
+    for (int k = 0; k < 6; ++k) plotcanvas::RoIShapeDesign(Shape1.add(k));
     Line1.setBorderColor(forms::RGB(128, 128, 128));
 
     Frame1.setCaption("");
@@ -326,18 +320,7 @@ void Plotspectra::Form_Load() {
 
 void Plotspectra::placeInPicture(forms::Control& c, float left, float top, float width,
                                  float height) {
-    // Picture units to twips of the picture.
-    const float sx = Picture1.ScaleWidth() != 0 ? Picture1.Width() / Picture1.ScaleWidth() : 1;
-    const float sy = Picture1.ScaleHeight() != 0 ? Picture1.Height() / Picture1.ScaleHeight() : 1;
-    const float l = (left - Picture1.ScaleLeft()) * sx, t = (top - Picture1.ScaleTop()) * sy;
-    if (auto* line = dynamic_cast<forms::Line*>(&c)) {
-        line->setX1(l);
-        line->setY1(t);
-        line->setX2(l + width * sx);
-        line->setY2(t + height * sy);
-        return;
-    }
-    c.Move(l, t, width * sx, height * sy);
+    plotcanvas::PlaceInPicture(Picture1, c, left, top, width, height);
 }
 
 void Plotspectra::placeCursor() {

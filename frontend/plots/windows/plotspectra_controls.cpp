@@ -502,16 +502,7 @@ void Plotspectra::mnuCopy_Click() {
 }
 
 void Plotspectra::mnuFont_Click() {
-    const std::optional<forms::FontSpec> f = fitplotview::ChooseFontFor(Picture1.Font());
-    if (!f) return;
-    Picture1.setFont(*f);
-    SpectraFont.Name = f->Name;
-    SpectraFont.Size = vb::CInt(f->Size);
-    SpectraFont.Bold = f->Bold;
-    SpectraFont.Italic = f->Italic;
-    SpectraFont.Strikethru = f->Strikethru;
-    SpectraFont.Underline = f->Underline;
-    redrawRange();
+    if (plotcanvas::ChooseFont(Picture1, SpectraFont)) redrawRange();
 }
 
 void Plotspectra::mnuCloseFile_Click() {

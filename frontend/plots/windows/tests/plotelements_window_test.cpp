@@ -1,0 +1,324 @@
+// The elemental-profile plot driven as a user would over the profiles the engine wrote for
+// the example batch: opening and Refresh, the element choice, the depth unit, Apply, the
+// re-read of files chosen in the picker, the drawing on a recording canvas, the mouse and
+// the regions of interest, the "C" tables, printing, Exit and the layout.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/forms/canvas.hpp"
+#include "frontend/forms/picture.hpp"
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/platform/system.hpp"
+#include "frontend/plots/depth_rois.hpp"
+#include "frontend/plots/elem_curves.hpp"
+#include "frontend/plots/elem_profiles.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/plotelements.hpp"
+#include "frontend/plots/windows/roiel.hpp"
+#include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
+#include "frontend/runtime/clipboard.hpp"
+#include "frontend/structure/element_list.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::Primitive;
+
+class PlotElementsWindow : public festate_test::StateTest {
+  protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        forms::testkit::ensureApplication();
+        Mod::ResetIniSettings();
+        // The engine's two profiles of sample 1 (Au and Si of the one spectrum).
+        const fs::path engineFiles =
+            fs::path(TALVO_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "tests" / "data";
+        for (const char* f : {"au010101.dat", "au010102.dat"})
+            fs::copy_file(engineFiles / f, fs::path(data) / f);
+        Mod::FilePath = data;
+        platform::setCurrentDirectory(data);
+        Mod::BatchName = "ausi";
+        Mod::Samples.assign(2, Mod::SampleRec{});
+        Mod::Samples[1].Spectra.resize(1);
+        Mod::Samples[1].Spectra[0].DataFile = "ausi.dat";
+        Mod::Samples[1].NumSpectra = 1;
+        Mod::CurSample = 1;
+        Mod::NumSamples = 1;
+        view.listAdd(Mod::ListId::List3, "ausi.dat ==> ausi170");
+        Mod::ElementList.Names.ReDim(0, 3);
+        Mod::ElementList.Names(1) = "Au";
+        Mod::ElementList.Names(2) = "Si";
+        Mod::ElementList.Nelts = 2;
+        Mod::StartingUp = false;
+        vb::setClipboard(&clipboard);
+        forms::Printer().EndDoc();
+        forms::Printer().setFileName("");
+    }
+    void TearDown() override {
+        forms::Forms::reset();
+        vb::setClipboard(nullptr);
+        Mod::ElementList = Mod::NameListRec{};
+        Mod::ResetIniSettings();
+        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
+        StateTest::TearDown();
+    }
+    plotelements& open() {
+        OpenPlotElements();
+        return forms::the<plotelements>();
+    }
+    static std::unique_ptr<forms::Canvas> recording() {
+        auto c = std::make_unique<forms::Canvas>(std::make_unique<forms::RecordingBackend>(670, 500));
+        c->Scale(0, 0, 6700, 5000);
+        c->setFontName("Arial");
+        c->setFontSize(10);
+        return c;
+    }
+    static const std::vector<Primitive>& items(forms::Canvas& c) {
+        return static_cast<forms::RecordingBackend&>(c.backend()).items;
+    }
+    forms::testkit::Driver user;
+    vb::MemoryClipboard clipboard;
+};
+
+TEST_F(PlotElementsWindow, OpensOnTheEnginesProfilesAndChoosesElements) {
+    plotelements& w = open();
+    EXPECT_TRUE(Mod::WindowRect(Mod::Win::plotelements).Open);
+    ASSERT_EQ(Mod::NumElemCurves, 2);
+    EXPECT_GT(Mod::ElemCurves[0].NumPoints, 401) << "the engine's walk is read whole";
+    EXPECT_EQ(w.Caption(), "QVRplot - Elemental Profiles:  Sample 1; files: bsfe.DAT = au01fe.DAT");
+    EXPECT_EQ(w.Combo1.ListCount(), 3);
+    EXPECT_EQ(w.Combo1.List(2), "Si");
+    EXPECT_EQ(w.Text1.Text(), vb::Str(Mod::ElemXmax));
+    EXPECT_EQ(Mod::PrintLayout, 5);
+    EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 500) << "axes and curves are drawn";
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotelements-window.png").empty());
+
+    user.select(w.Combo1, 2);
+    ASSERT_EQ(Mod::NumElemCurves, 1);
+    EXPECT_EQ(Mod::ElemCurves[0].Title, "Si 01 01");
+    user.select(w.Combo1, 0);
+    EXPECT_EQ(Mod::NumElemCurves, 2);
+}
+
+TEST_F(PlotElementsWindow, DepthUnitApplyAndLayout) {
+    plotelements& w = open();
+    Mod::ElemXmin = 0;
+    Mod::ElemXmax = 5000;
+    user.click(w.Command10);
+    EXPECT_EQ(w.Command10.Caption(), "10^15 atoms/cm^2");
+    EXPECT_EQ(w.Label1.Caption(), "Depth");
+    user.click(w.Command10);
+    EXPECT_EQ(w.Command10.Caption(), "(nm)");
+    EXPECT_FLOAT_EQ(Mod::ElemXmax, std::nearbyint(Mod::ElemXmax)) << "back in whole numbers";
+    EXPECT_NEAR(Mod::ElemXmax, 5000, 10);
+
+    w.Text1.setText("5");
+    w.Text3.setText("0");
+    w.Text4.setText("3");
+    user.click(w.Command8);
+    EXPECT_EQ(w.Text1.Text(), "10");
+    EXPECT_FLOAT_EQ(Mod::ElemYmax, 1);
+    EXPECT_FLOAT_EQ(Mod::ElemYmin, 0) << "the bottom keeps a span of 1 below the top";
+    EXPECT_FALSE(w.AutoMax);
+
+    const float top = w.Command7.Top();
+    w.setHeight(3900);
+    EXPECT_FLOAT_EQ(w.Command7.Top(), top) << "no layout at 4000 twips or less";
+    w.setHeight(8000);
+    EXPECT_FLOAT_EQ(w.Command7.Top(), 8000 - 1020);
+    EXPECT_FLOAT_EQ(w.Frame1.Top(), 8000 - 1850);
+}
+
+TEST_F(PlotElementsWindow, ChosenFilesAreReadAgainAndAFailedOneDropped) {
+    plotelements& w = open();
+    ASSERT_TRUE(w.Visible());
+    ToolWindows::ShowElemFiles();
+    DLG_ElemFiles& d = forms::the<DLG_ElemFiles>();
+    ASSERT_EQ(d.File1.ListCount(), 2);
+    // The second file gone before OK: the plot reads one curve.
+    fs::remove(fs::path(data) / "au010101.dat");
+    user.select(d.File1, 0);
+    d.File1_KeyDown(Mod::Pickers::kKeyCtrl);
+    user.select(d.File1, 1);
+    d.File1_KeyUp(Mod::Pickers::kKeyCtrl);
+    user.boxes.answerBox(vb::vbOK, "Error reading file au010101.dat");
+    user.click(d.Command1);
+    ASSERT_EQ(Mod::NumElemCurves, 1);
+    EXPECT_EQ(Mod::ElemCurves[0].FileName, "au010102.dat");
+    EXPECT_EQ(Mod::ElemCurves[0].Title, "Si 01 01");
+    EXPECT_EQ(Mod::ElemStyles(0).LineStyle, 5);
+}
+
+TEST_F(PlotElementsWindow, DrawingOnARecordingCanvas) {
+    plotelements& w = open();
+    Mod::NumElemCurves = 1;
+    Mod::ElemCurve& c = Mod::ElemCurves[0];
+    c.DepthTFU.ReDim(0, 11);
+    c.DepthNm.ReDim(0, 11);
+    c.Conc.ReDim(0, 11);
+    for (int i = 0; i < 12; ++i) {
+        c.DepthTFU(i) = static_cast<float>(10 * i);
+        c.Conc(i) = i == 11 ? 500.0f : 2.0f;  // the last point far above the top
+    }
+    c.NumPoints = 12;
+    c.Title = "X 01 01";
+    Mod::ElemXmin = 0;
+    Mod::ElemXmax = 100;
+    Mod::ElemAxes.SymbolSpacing = 3;
+    Mod::ElemAxes.Legend = true;
+    Mod::CurveStyle& s = Mod::ElemStyles(0);
+    s.LineStyle = 0;
+    s.LineWidth = 1;
+    s.Symbol = 2;
+    s.Shown = true;
+    s.Colour = 0x0000FF;
+    auto canvas = recording();
+    w.drawit(*canvas, 0, 10, 1);
+    std::vector<Primitive> curve;
+    for (const Primitive& p : items(*canvas))
+        if (p.color == 0x0000FF) curve.push_back(p);
+    ASSERT_FALSE(curve.empty());
+    // The segment to the point at depth 110 and value 500 ends on the frame's corner.
+    float maxX = 0, minY = 1e9f;
+    for (const Primitive& p : curve) {
+        maxX = std::max({maxX, p.x1, p.x2});
+        minY = std::min({minY, p.y1, p.y2});
+    }
+    EXPECT_FLOAT_EQ(maxX, w.PlotLeft + w.PlotWidth);
+    EXPECT_FLOAT_EQ(minY, w.PlotTop);
+    // Square symbols on points 4 and 9 only (every fifth point).
+    int boxes = 0;
+    for (const Primitive& p : curve)
+        if (p.kind == Primitive::Box) ++boxes;
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(canvas->DrawWidth(), 1) << "the width is given back after the symbols";
+
+    s.Shown = false;
+    auto hidden = recording();
+    w.drawit(*hidden, 0, 10, 1);
+    for (const Primitive& p : items(*hidden)) EXPECT_NE(p.color, 0x0000FF) << "no line, no symbol";
+    w.axes(*hidden, "Depth 10^15 at/cm2", 0, 100, "Atomic %", 0, 10);
+    bool legend = false;
+    for (const Primitive& p : items(*hidden))
+        legend = legend || (p.kind == Primitive::Text && p.text == "X 01 01" && p.color == 0x0000FF);
+    EXPECT_TRUE(legend) << "the legend keeps the hidden curve in its colour";
+
+    auto empty = recording();
+    w.drawit(*empty, 5, 5, 1);
+    EXPECT_TRUE(items(*empty).empty()) << "an empty vertical range draws nothing";
+    Mod::ElemXmax = Mod::ElemXmin;
+    w.drawit(*empty, 0, 10, 1);
+    EXPECT_FLOAT_EQ(w.XScale, w.PlotWidth);
+}
+
+TEST_F(PlotElementsWindow, ClicksSetTheRegionsOfInterestInTurn) {
+    plotelements& w = open();
+    Mod::ElemXmin = 0;
+    Mod::ElemXmax = 200;
+    Mod::ElRoINextBound = 0;
+    w.GraphUpdate();  // XScale for the range
+    ASSERT_FLOAT_EQ(w.XScale, w.PlotWidth / 200);
+    const float x50 = w.PlotLeft + 50 * w.XScale;
+    w.Picture1_MouseDown(1, x50, 1000);
+    EXPECT_EQ(Mod::ElRoINextBound, 1);
+    EXPECT_FLOAT_EQ(Mod::ElRoIDepths(1), 50);
+    w.Picture1_MouseDown(1, w.PlotLeft - 300, 1000);
+    EXPECT_FLOAT_EQ(Mod::ElRoIDepths(2), 0) << "left of the frame: the range's start";
+    ROIel& roi = forms::the<ROIel>();
+    EXPECT_EQ(roi.Check3(0).Value(), 1);
+    w.Picture1_MouseDown(2, x50, 1000);
+    EXPECT_EQ(Mod::ElRoINextBound, 2) << "only the left button";
+    Mod::ElRoINextBound = 12;
+    w.Picture1_MouseDown(1, x50, 1000);
+    EXPECT_EQ(Mod::ElRoINextBound, 1) << "after edge 12 comes edge 1";
+}
+
+TEST_F(PlotElementsWindow, TheRoITableOverTheSelectedSamples) {
+    Mod::Samples.push_back(Mod::Samples[1]);
+    Mod::NumSamples = 2;
+    // Sample 2's profiles: the same curves under its own code.
+    for (const char* f : {"au010101.dat", "au010102.dat"}) {
+        std::string name = f;
+        name.replace(2, 2, "02");
+        fs::copy_file(fs::path(data) / f, fs::path(data) / name);
+    }
+    view.listAdd(Mod::ListId::Combo1, "1");
+    view.listAdd(Mod::ListId::Combo1, "2");
+    view.setListIndex(Mod::ListId::Combo1, 0);
+    plotelements& w = open();
+    RunWindows::ShowQVRordEditor();
+    ASSERT_TRUE(forms::isLoaded<QVRordEditor>());
+    QVRordEditor& ord = forms::the<QVRordEditor>();
+    ASSERT_GE(ord.List1.ListCount(), 2);
+    for (int i = 0; i < ord.List1.ListCount(); ++i) ord.List1.setSelected(i, i < 2);
+    Mod::QVRcontrol::Combo1Clipboard = true;
+    w.Label10_MouseDown(2);
+    const std::string table = clipboard.getText();
+    const std::size_t rows = table.find("Samples\n");
+    ASSERT_NE(rows, std::string::npos);
+    const std::string samples = table.substr(rows + 8);
+    EXPECT_EQ(samples.rfind(" 1\t", 0), 0u) << samples;
+    EXPECT_NE(samples.find(" 2\t"), std::string::npos) << samples;
+    EXPECT_EQ(Mod::CurSample, 1) << "the starting sample is current again";
+    EXPECT_EQ(view.listIndex(Mod::ListId::Combo1), 0) << "and the main window shows it";
+    EXPECT_TRUE(Mod::QVRcontrol::Combo1Clipboard);
+}
+
+TEST_F(PlotElementsWindow, ThePrintedPageIsPlacedByTheLayout) {
+    plotelements& w = open();
+    Mod::PrintLayout = 3;
+    auto page = recording();
+    w.printOn(*page);
+    EXPECT_FLOAT_EQ(page->ScaleLeft(), -100) << "the bottom-left quarter";
+    EXPECT_FLOAT_EQ(page->ScaleTop(), -5100);
+    bool title = false, screenTitle = false;
+    for (const Primitive& p : items(*page)) {
+        title = title || p.text == "Depth 10^15 atoms/cm2";
+        screenTitle = screenTitle || p.text == "Depth 10^15 at/cm2";
+    }
+    EXPECT_TRUE(title);
+    EXPECT_FALSE(screenTitle) << "the paper spells the unit out";
+    EXPECT_EQ(page->DrawWidth(), 4) << "lines four times as wide";
+}
+
+TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
+    plotelements& w = open();
+    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    w.findMenu("mnuFile")->find("mnuprintpage")->choose();
+    EXPECT_EQ(user.boxes.boxes.back().title, "PlotElements.mnuPrintPage");
+
+    w.Label10_MouseDown(1);
+    int sample = 1;
+    ROIel& roi = forms::the<ROIel>();
+    EXPECT_EQ(clipboard.getText(), roi.GetRoIelTitle(sample) + "\n" + roi.GetRoIelValues(sample));
+
+    Mod::QVRcontrol::Combo1Clipboard = true;
+    w.Label10_MouseDown(2);
+    const std::string table = clipboard.getText();
+    EXPECT_EQ(table.rfind("Filenames\t", 0), 0u);
+    EXPECT_NE(table.find("Titles\t"), std::string::npos);
+    EXPECT_EQ(table.substr(table.size() - 8), "Samples\n") << "no sample selected: headings only";
+    EXPECT_EQ(Mod::CurSample, 1);
+    EXPECT_TRUE(Mod::QVRcontrol::Combo1Clipboard) << "put back as it was";
+
+    ASSERT_TRUE(forms::isLoaded<ROIel>());
+    user.click(w.Command7);
+    EXPECT_FALSE(forms::isLoaded<plotelements>());
+    EXPECT_FALSE(forms::isLoaded<ROIel>());
+    EXPECT_FALSE(Mod::WindowRect(Mod::Win::plotelements).Open);
+}
+
+}  // namespace
