@@ -363,9 +363,22 @@ void CheckBox::setValue(int v) {
     show();
     Click();
 }
+void CheckBox::setStyle(int v) {
+    if (v < 0 || v > 1) throw VbError(380, "Invalid property value");
+    style_ = v;
+    box_->setStyleSheet(v == 1 ? QStringLiteral(
+                                     "QCheckBox::indicator { width: 0px; height: 0px; }"
+                                     "QCheckBox { border: 1px solid #808080; padding-left: 1px; }"
+                                     "QCheckBox:checked { background-color: #a8a8a8;"
+                                     " border: 2px solid #404040; }")
+                               : QString());
+}
 void CheckBox::copyDesign(const Control& from) {
     Control::copyDesign(from);
-    if (auto* o = dynamic_cast<const CheckBox*>(&from)) setCaption(o->caption_);
+    if (auto* o = dynamic_cast<const CheckBox*>(&from)) {
+        setCaption(o->caption_);
+        setStyle(o->style_);
+    }
 }
 
 // ---------------------------------------------------------------- OptionButton

@@ -116,6 +116,10 @@ class CheckBox : public Control {
     void setCaption(const std::string& v);
     int Value() const { return value_; }  // 0, 1, or 2 for grey
     void setValue(int v);
+    // 0 standard; 1 graphical: the caption on a button face, sunken while checked, without
+    // the check mark (for boxes too small for both).
+    int Style() const { return style_; }
+    void setStyle(int v);
     void copyDesign(const Control& from) override;
 
   private:
@@ -123,6 +127,7 @@ class CheckBox : public Control {
     QCheckBox* box_;
     std::string caption_;
     int value_ = vbUnchecked;
+    int style_ = 0;
 };
 
 // Option buttons of one container form a group: setting one clears the others, which

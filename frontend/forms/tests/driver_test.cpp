@@ -137,6 +137,20 @@ TEST_F(Driver, UserClickTogglesACheckBox) {
     EXPECT_EQ(f.log, (Log{"Check1.Click 1", "Check1.Click 0"}));
 }
 
+TEST_F(Driver, AGraphicalCheckBoxTogglesLikeAStandardOne) {
+    InputForm f;
+    f.Check1.setStyle(1);
+    f.Check1.setCaption("Si");
+    f.Check1.Move(0, 0, 375, 315);
+    f.Show();
+    EXPECT_EQ(f.Check1.Style(), 1);
+    user.click(f.Check1);
+    EXPECT_EQ(f.Check1.Value(), forms::vbChecked);
+    user.click(f.Check1);
+    EXPECT_EQ(f.log, (Log{"Check1.Click 1", "Check1.Click 0"}));
+    EXPECT_THROW(f.Check1.setStyle(2), forms::VbError);
+}
+
 TEST_F(Driver, DragReportsMovesWithTheButtonHeld) {
     InputForm f;
     f.Show();

@@ -9,6 +9,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/structure_editor.hpp"
@@ -249,8 +250,7 @@ void Structure3::Form_Load() {
         setHeight(5550);
         setWidth(6800);
         Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure3);
-        if (place.Left != 0) setLeft(static_cast<float>(place.Left));
-        if (place.Top != 0) setTop(static_cast<float>(place.Top));
+        RunWindows::applyPlace(*this, place, false);
         place.Open = true;
         setCaption("Voids, Inclusions & Roughness " + Mod::StructureName +
                    Mod::StructureUnsavedMark);
@@ -333,10 +333,7 @@ void Structure3::Form_Load() {
 }
 
 void Structure3::Form_Unload(int&) {
-    Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure3);
-    place.Left = static_cast<std::int32_t>(Left());
-    place.Top = static_cast<std::int32_t>(Top());
-    place.Open = false;
+    RunWindows::storePlace(*this, Mod::WindowRect(Mod::Win::Structure3), false);
 }
 
 void Structure3::Structure3_Exit(std::int16_t&, std::int16_t&) {}

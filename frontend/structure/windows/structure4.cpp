@@ -13,6 +13,7 @@
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 #include "frontend/structure/formula_check.hpp"
@@ -319,8 +320,7 @@ void Structure4::Form_Load() {
     setHeight(6675);
     setWidth(9400);
     Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure4);
-    if (place.Left != 0) setLeft(static_cast<float>(place.Left));
-    if (place.Top != 0) setTop(static_cast<float>(place.Top));
+    RunWindows::applyPlace(*this, place, false);
     if (place.Width != 0) setWidth(static_cast<float>(place.Width));
     place.Open = true;
     Form_Resize();

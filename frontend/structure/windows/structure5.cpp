@@ -12,6 +12,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_id.hpp"
@@ -305,8 +306,7 @@ void Structure5::Form_Load() {
         setHeight(5600);
         setWidth(6500);
         Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure5);
-        if (place.Left != 0) setLeft(static_cast<float>(place.Left));
-        if (place.Top != 0) setTop(static_cast<float>(place.Top));
+        RunWindows::applyPlace(*this, place, false);
         place.Open = true;
         setCaption("Edit Logical Elements in structure file: " + Mod::StructureName +
                    Mod::StructureUnsavedMark);
@@ -345,10 +345,7 @@ void Structure5::Form_Load() {
 }
 
 void Structure5::Form_Unload(int&) {
-    Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure5);
-    place.Left = static_cast<std::int32_t>(Left());
-    place.Top = static_cast<std::int32_t>(Top());
-    place.Open = false;
+    RunWindows::storePlace(*this, Mod::WindowRect(Mod::Win::Structure5), false);
 }
 
 // ---- lists ----

@@ -8,6 +8,7 @@
 #include "frontend/structure/windows/structure3.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/structure/windows/structure5.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
 
 namespace {
 
@@ -57,6 +58,12 @@ class RoughnessWindow : public Mod::RoughnessWindowLink {
     void unload() override { forms::Unload<Structure3>(); }
 };
 
+// The element-selection editor closes with the structure file editor.
+class ElementSelection : public Mod::CompanionWindowLink {
+  public:
+    void unload() override { forms::Unload<Structure1>(); }
+};
+
 // The logical element editor closes with the structure file editor, copying nothing.
 class LogicalElementEditor : public Mod::CompanionWindowLink {
   public:
@@ -85,13 +92,18 @@ void InstallStructureLinks() {
     Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
     links.roughness = &roughnessWindow();
     static LogicalElementEditor leEditor;
+    static ElementSelection selection;
+    links.elementSelection = &selection;
     links.logicalElementEditor = &leEditor;
     links.showLogicalElementEditor = ShowStructure5;
     links.saveDialogAvailable = [] {
         return forms::isLoaded<QVRcontrol>() && bool(forms::the<QVRcontrol>().SaveStructDialog);
     };
     links.showSaveDialog = [] { Mod::qvrcontrol().showSaveStructureDialog(); };
+    Mod::elementPicker() = &tablePicker();
     MainWindows::hooks().structure4 = ShowStructure4;
+    // "Add/&Replace Structure": the element-selection editor and its File > Open.
+    MainWindows::hooks().structure1Open = ReplaceStructure;
     MainWindows::RefreshEntries();
 }
 
