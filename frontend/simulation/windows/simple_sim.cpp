@@ -40,6 +40,11 @@
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/sim_files.hpp"
 #include "frontend/simulation/simulation_rules.hpp"
+#include "frontend/structure/densities.hpp"
+#include "frontend/structure/element_list.hpp"
+#include "frontend/structure/element_list_parser.hpp"
+#include "frontend/structure/le_list.hpp"
+#include "frontend/structure/molecule_parser.hpp"
 #include "frontend/structure/structure_file.hpp"
 
 namespace {
@@ -100,21 +105,26 @@ Simulation::SimpleSimParts* setSimpleSimParts(Simulation::SimpleSimParts* parts)
 SimpleSim::SimpleSim()
     : Form("SimpleSim", true), ownParts_(std::make_unique<SimpleSimEditors>(*this)) {
     setCaption("Simple Simulator");
-    Move(0, 0, 11280, 5000);
+    Move(0, 0, 12480, 5000);
 
     forms::Frame& layers = Frame1.add(0);
     layers.setCaption("Layer Editor");
-    layers.Move(120, 60, 4500, 2700);
+    layers.Move(120, 60, 5900, 2700);
     forms::Frame& les = Frame1.add(1);
     les.setCaption("Structure Editor");
-    les.Move(4740, 60, 6360, 2700);
+    les.Move(6120, 60, 6240, 2700);
     Combo1 = std::make_unique<forms::ComboBox>(layers, "Combo1", 2);
     Combo1->Move(1560, 240, 1800, 315);
     Combo1->Click = [this] { parts().Combo1_Click(); };
     Combo1->KeyPress = [this](int& key) { editors().Combo1_KeyPress(key); };
     Combo2 = std::make_unique<forms::ComboBox>(les, "Combo2", 0);
-    Combo2->Move(1560, 240, 4560, 315);
+    Combo2->Move(1560, 240, 3000, 315);
     Combo2->Click = [this] { parts().Combo2_Click(); };
+    Combo2->KeyPress = [this](int& key) { Combo2_KeyPress(key); };
+    editors().Combo2Enter = [this] {
+        int enterKey = 13;
+        Combo2_KeyPress(enterKey);
+    };
 
     Text1.onLoad([this](forms::TextBox& t) {
         t.Change = [this, &t] { editors().Text1_Change(t.Index()); };
@@ -139,7 +149,7 @@ SimpleSim::SimpleSim()
         l.Move(120, 30 + boxes[i].top, 1440, 255);
         forms::TextBox& t = Text1.add(i);
         t.setText("");
-        t.Move(1560, boxes[i].top, boxes[i].frame == 0 ? 2760.0f : 4560.0f, 315);
+        t.Move(1560, boxes[i].top, boxes[i].frame == 0 ? 2640.0f : 3000.0f, 315);
     }
     Label2(6).setToolTipText("Volume fraction of inclusions");
     boxParent_ = &layers;
@@ -151,7 +161,28 @@ SimpleSim::SimpleSim()
         // No action of their own.
         b.setEnabled(false);
     }
+    // The layer buttons beside the layer editor's boxes, the LE buttons beside the LE's.
+    const char* const moves[] = {"Previous Layer", "Next Layer",   "Add Layer Above",
+                                 "Add Layer Below", "Delete Layer", "Delete LE",
+                                 "Add LE Below",    "Add LE Above", "Next LE",
+                                 "Previous LE"};
+    Command1.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command1_Click(b.Index()); }; });
+    for (int i = 0; i < 10; ++i) {
+        boxParent_ = &Frame1(i < 5 ? 0 : 1);
+        forms::CommandButton& b = Command1.add(i);
+        b.setCaption(moves[i]);
+        b.Move(i < 5 ? 4320.0f : 4680.0f, 240 + 330.0f * (i % 5), i < 5 ? 1500.0f : 1440.0f, 315);
+    }
     boxParent_ = nullptr;
+    Command8 = std::make_unique<forms::CommandButton>(layers, "Command8");
+    Command8->setCaption("TFU?");
+    Command8->Move(4320, 1920, 720, 315);
+    Command8->Click = [this] { Command8_Click(); };
+    Command10 = std::make_unique<forms::CommandButton>(layers, "Command10");
+    Command10->setCaption("PRFed");
+    Command10->Move(5100, 1920, 720, 315);
+    Command10->Click = [this] { Command10_Click(); };
     Command5 = std::make_unique<forms::CommandButton>(layers, "Command5");
     Command5->setCaption("S");
     Command5->Move(120, 2280, 420, 315);
@@ -177,22 +208,36 @@ SimpleSim::SimpleSim()
     Command4.onLoad(
         [this](forms::CommandButton& b) { b.Click = [this, &b] { Command4_Click(b.Index()); }; });
     const char* const captions[] = {"Exit", "Show File Tools", "Show Geometries", "Accept"};
-    const float places[][2] = {{9480, 3340}, {7740, 2900}, {9480, 2900}, {7740, 3340}};
+    const float places[][2] = {{10740, 3340}, {9000, 2900}, {10740, 2900}, {9000, 3340}};
     for (int i = 0; i < 4; ++i) {
         forms::CommandButton& b = Command4.add(i);
         b.setCaption(captions[i]);
         b.Move(places[i][0], places[i][1], 1620, 375);
     }
     Command9.setCaption("Sim from QVR.PRF");
-    Command9.Move(7740, 3780, 3360, 315);
+    Command9.Move(9000, 3780, 3360, 315);
     Command9.setVisible(false);
     Command9.Click = [this] { Command9_Click(); };
 
+    Command2.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command2_Click(b.Index()); }; });
+    const char* const fileTools[] = {"Load QVR.PRF",     "Load bs.PRF",      "Load *.PRF ...",
+                                 "Save QVR.PRF",     "Saveas *.PRF ...", "Load current STR",
+                                 "Load *.STR ...",   "Save STR",         "Saveas   *.STR ...",
+                                 "Show QVR.PRF",     "Show current STR"};
+    for (int i = 0; i < 11; ++i) {
+        forms::CommandButton& b = Command2.add(i);
+        b.setCaption(fileTools[i]);
+        // Profiles on the first row, structures on the second, each with its viewer last.
+        const int row = i < 5 || i == 9 ? 0 : 1;
+        const int column = i < 5 ? i : i == 9 ? 5 : i == 10 ? 5 : i - 5;
+        b.Move(120 + 2000.0f * column, 300 + 480.0f * row, 1920, 375);
+    }
     Frame2.setCaption("Files : current sample is #");
-    Frame2.Move(120, kFrameTop, 10980, 1920);
+    Frame2.Move(120, kFrameTop, 12240, 1260);
     Frame2.setVisible(false);
     Frame4.setCaption("Other Data : Geometry");
-    Frame4.Move(120, kFrameTop, 10980, 2400);
+    Frame4.Move(120, kFrameTop, 12240, 2400);
     Frame4.setVisible(false);
     Combo3.Move(240, 300, 2400, 315);
     Combo3.Click = [this] { parts().Combo3_Click(); };
@@ -778,4 +823,304 @@ bool SimpleSim::CheckQVRstate(std::int16_t& engines) {
     showState();
     st.TimeThen = st.TimeNow;
     return changed;
+}
+
+// ---- layer and LE buttons ----
+
+bool SimpleSim::writeRecord() {
+    if (Mod::WritePRFrec(Mod::PRFfile) != 0) return false;
+    ++S::simpleSim().ProfileWrites;
+    return true;
+}
+
+bool SimpleSim::PRFlayerEd(const std::string& operation, std::int16_t& p, std::int16_t at) {
+    S::SimpleSimProfile& w = S::simpleSimProfile();
+    try {
+        if (p < 0 || at < 0 || p - 1 > w.numLayers || at - 1 > w.numLayers) return false;
+        if (operation == "Copy") {
+            if (!S::CopyLayerRow(w.LayerValues, w.numLayers, w.numCols, p, at)) return false;
+            ++w.numLayers;
+            ++Mod::PRFfile.numLayers;
+            parts().SyncPRFfile();
+            Combo1->AddItem("Layer " + std::to_string(w.numLayers));
+            Combo1->setListIndex(at - 1);
+        } else if (operation == "Delete") {
+            if (w.numLayers == 1) return false;
+            if (!S::DeleteLayerRow(w.LayerValues, w.numLayers, w.numCols, p)) return false;
+            --w.numLayers;
+            --Mod::PRFfile.numLayers;
+            parts().SyncPRFfile();
+            Combo1->Clear();
+            for (int i = 1; i <= w.numLayers; ++i) Combo1->AddItem("Layer " + std::to_string(i));
+            if (p > Combo1->ListCount()) p = static_cast<std::int16_t>(Combo1->ListCount());
+            Combo1->setListIndex(p - 1);
+        } else {
+            vb::MsgBox("Code Error", vb::vbInformation, "SimpleSim.PRFlayerEd");
+            return false;
+        }
+        editors().StorePRFarrays();
+        return true;
+    } catch (const std::exception&) {
+        vb::MsgBox("Code Error", vb::vbInformation, "SimpleSim.PRFlayerEd");
+        return false;
+    }
+}
+
+void SimpleSim::Command1_Click(int index) {
+    S::SimpleSimProfile& w = S::simpleSimProfile();
+    const Mod::StructureRec& s = Mod::STRfile;
+    if (index == 6 || index == 7) {
+        std::string text = Combo2->ListIndex() >= 0 ? Combo2->List(Combo2->ListIndex()) : "";
+        Mod::MoleculeRec molecule;
+        std::int16_t position = 0;
+        const std::int32_t error = Mod::Parse_Mol(text, molecule, position);
+        if (error > 0) {
+            Mod::ShowWarning(Mod::MolErrorText(error),
+                             "Error in Insert LE Above/Below,  for LE=" + std::to_string(w.curLE));
+            return;
+        }
+    }
+    parts().SetBoxEnabled(100, false);
+    if (index >= 0 && index <= 4) {
+        const int i = Combo1->ListIndex();
+        const int count = Combo1->ListCount();
+        int target = i;
+        bool done = true;
+        std::int16_t p = static_cast<std::int16_t>(i + 1);
+        switch (index) {
+            case 0:
+                target = i - 1 < 0 ? count - 1 : i - 1;
+                break;
+            case 1:
+                target = i + 1 >= count ? 0 : i + 1;
+                break;
+            case 2:
+                done = PRFlayerEd("Copy", p, static_cast<std::int16_t>(i + 1));
+                if (done) {
+                    Combo1->setListIndex(i + 1);
+                    writeRecord();
+                }
+                break;
+            case 3:
+                done = PRFlayerEd("Copy", p, static_cast<std::int16_t>(i + 2));
+                if (done) {
+                    writeRecord();
+                    target = i + 1;
+                }
+                break;
+            default:
+                if (count == 1) {
+                    vb::MsgBox("Only one layer - can't delete it!", vb::vbOKOnly, "SimpleSim warning");
+                } else {
+                    done = PRFlayerEd("Delete", p, 0);
+                    if (done) writeRecord();
+                }
+                break;
+        }
+        if (!done) {
+            vb::MsgBox("Some error detected using the layer buttons", vb::vbOKCancel,
+                       "SimpleSim.Command1");
+            parts().SetBoxEnabled(-1, true);
+            return;
+        }
+        if (target >= w.numLayers) target = w.numLayers - 1;
+        if (Combo1->ListIndex() == target)
+            parts().Combo1_Click();
+        else
+            Combo1->setListIndex(target);
+        parts().SetBoxEnabled(-1, true);
+        return;
+    }
+    if (index < 5 || index > 9) return;
+    const int j = Combo2->ListIndex();
+    const int count = Combo2->ListCount();
+    // The inclusions stay the structure's last LE.
+    const int real = s.LEcount - (s.HasIncl ? 1 : 0);
+    int target = j;
+    if (index >= 5 && index <= 7) {
+        if (index == 5) {
+            if (count == 1) {
+                vb::MsgBox("Only one logical element - can't delete it!", vb::vbOKOnly,
+                           "SimpleSim warning");
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            if (s.HasIncl && j + 1 > real) {
+                vb::MsgBox("The inclusions are changed in the structure editor", vb::vbOKOnly,
+                           "SimpleSim warning");
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            if (!Mod::LEdel(j + 1)) {
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            --w.numLEcols;
+            if (w.curLE > w.numLEcols) w.curLE = w.numLEcols;
+        } else {
+            const int at = std::min(index == 6 ? j + 2 : j + 1, real + 1);
+            if (!Mod::LEnew(at)) {
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            ++w.numLEcols;
+        }
+        Command2_Click(7);
+        Command2_Click(5);
+        Command3_Click(1);
+    } else if (index == 8) {
+        target = count > 0 ? (j + 1) % count : 0;
+    } else if (index == 9) {
+        target = count > 0 ? ((j - 1) % count + count) % count : 0;
+    }
+    if (!isLoaded()) return;
+    if (Combo2->ListCount() > 0) {
+        target %= Combo2->ListCount();
+        if (Combo2->ListIndex() == target)
+            parts().Combo2_Click();
+        else
+            Combo2->setListIndex(target);
+    }
+    parts().SetBoxEnabled(-1, true);
+}
+
+void SimpleSim::Combo2_KeyPress(int& keyAscii) {
+    constexpr forms::Color kChanged = forms::RGB(255, 128, 128);
+    Combo2->setBackColor(kChanged);
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    S::SimpleSimProfile& w = S::simpleSimProfile();
+    std::string text = Combo2->Text();
+    Mod::MoleculeRec molecule;
+    std::int16_t position = 0;
+    const std::int32_t error = Mod::Parse_Mol(text, molecule, position);
+    if (error > 0) {
+        Mod::ShowWarning(Mod::MolErrorText(error), "Logical Element modification error (i=" +
+                                                       std::to_string(position) + ")");
+        return;
+    }
+    const int item = w.curLE - 1;
+    if (item >= 0 && item < Combo2->ListCount()) Combo2->setList(item, text);
+    Mod::AssignLE2Target(molecule, Mod::STRfile, w.curLE, Mod::STRfile.Incl, 0);
+    if (Combo2->ListIndex() == item)
+        parts().Combo2_Click();
+    else
+        Combo2->setListIndex(item);
+    Mod::WriteStructureFile(withStructureExtension(Mod::STRfile.FileName));
+    Command3_Click(1);
+}
+
+void SimpleSim::Command8_Click() {
+    Mod::ShowTFUHelp("SimpleSim");
+}
+
+void SimpleSim::Command10_Click() {
+    if (S::prfRoughness) S::prfRoughness();
+}
+
+// ---- the file tools ----
+
+std::string SimpleSim::structureFile() const {
+    if (S::simpleSim().StartProfileMode == 2) {
+        std::string kind = "str";
+        return Mod::SPXname(kind, Mod::CurSample, 0);
+    }
+    return Mod::STRfile.FileName;
+}
+
+std::string SimpleSim::fileDialog(bool save, bool profile, const std::string& title, int flags) {
+    CommonDialog1.InitDir = Mod::FilePath;
+    CommonDialog1.Filter = profile ? "Profile Files *.prf|*.prf|All files *.*|*.*"
+                                   : "Structure Files *.str|*.str|All files *.*|*.*";
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.Flags = flags;
+    CommonDialog1.CancelError = true;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.DialogTitle = title;
+    try {
+        if (save)
+            CommonDialog1.ShowSave();
+        else
+            CommonDialog1.ShowOpen();
+    } catch (const forms::VbError& e) {
+        if (e.Number() != forms::errCancel) throw;
+        return {};
+    }
+    return CommonDialog1.FileName;
+}
+
+void SimpleSim::checkProfileAfterStructure() {
+    if (!readPRF("qvr", Mod::PRFfile, ""))
+        vb::MsgBox("Code error", vb::vbInformation, "SimpleSim.Command2 (read *.STR)");
+    parts().SyncPRFfile();
+    RefreshWindow();
+}
+
+void SimpleSim::Command2_Click(int index) {
+    std::int16_t length = 0, sample = 0;
+    switch (index) {
+        case 0:
+            if (!Mod::FileExists("qvr.prf", 0)) Mod::WritePRFandORD("qvr.prf");
+            if (readPRF("qvr.prf", Mod::PRFfile, "")) RefreshWindow();
+            break;
+        case 1: {
+            const std::string f = Mod::SampleFileName(length, sample, "") + ".prf";
+            if (!Mod::FileExists(f, 1)) break;
+            if (readPRF(f, Mod::PRFfile, "")) RefreshWindow();
+            break;
+        }
+        case 2: {
+            const std::string f =
+                fileDialog(false, true, "Choose a Profile File (*.PRF) to open", 0);
+            if (!f.empty() && readPRF(f, Mod::PRFfile, "")) RefreshWindow();
+            break;
+        }
+        case 3:
+        case 4: {
+            if (index == 4) {
+                const std::string f =
+                    fileDialog(true, true, "Save the current Profile File (*.PRF)", 2050);
+                if (f.empty()) break;
+                Mod::PRFfile.PRFname = f;
+            }
+            if (!writeRecord())
+                vb::MsgBox("Profile file " + Mod::PRFfile.PRFname + " could not be written");
+            break;
+        }
+        case 5: {
+            std::string name = structureFile();
+            std::int16_t error = 0;
+            Mod::QVRcontrol::ReadStructureFile(name, error);
+            checkProfileAfterStructure();
+            break;
+        }
+        case 6: {
+            std::string name =
+                fileDialog(false, false, "Choose a Structure File (*.STR) to open", 0);
+            if (name.empty()) break;
+            std::int16_t error = 0;
+            Mod::QVRcontrol::ReadStructureFile(name, error);
+            checkProfileAfterStructure();
+            break;
+        }
+        case 7: {
+            Mod::dlg_FileName = structureFile();
+            std::string empty;
+            Mod::QVRcontrol::WriteStructureFile(empty);
+            break;
+        }
+        case 8: {
+            std::string name = fileDialog(true, false, "Save the Structure File (*.STR)", 0);
+            if (!name.empty()) Mod::QVRcontrol::WriteStructureFile(name);
+            break;
+        }
+        case 9:
+            Mod::OpenInNotepad("qvr.prf");
+            break;
+        case 10:
+            Mod::OpenInNotepad(structureFile());
+            break;
+        default:
+            break;
+    }
 }

@@ -578,6 +578,5 @@ void SimpleSimEditors::EnterPendingEdits() {
 }
 
 void SimpleSimEditors::Command2_Click(int index) {
-    if (index != 0) return;
-    if (w_.readPRF("qvr", Mod::PRFfile, "")) w_.RefreshWindow();
+    w_.Command2_Click(index);
 }
