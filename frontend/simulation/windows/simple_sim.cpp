@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/associations.hpp"
 #include "frontend/main/batch_file.hpp"
@@ -240,6 +242,31 @@ SimpleSim::SimpleSim()
     Frame4.Move(120, kFrameTop, 12240, 2400);
     Frame4.setVisible(false);
     Combo3.Move(240, 300, 2400, 315);
+    Text2.onLoad([this](forms::TextBox& t) {
+        t.Change = [this, &t] { Text2_Change(t.Index()); };
+        t.KeyPress = [this, &t](int& key) { Text2_KeyPress(t.Index(), key); };
+    });
+    struct Value {
+        const char* label;
+        float left, top;
+    };
+    const Value values[] = {{"Charge (uC)", 240, 780},        {"Gain (keV/ch)", 3600, 720},
+                            {"Offset (keV)", 3600, 1110},      {"Solid Angle (msr)", 240, 1170},
+                            {"Detector Resolution", 3600, 1500}, {"Beam", 3600, 1890},
+                            {"Exit", 7440, 720},               {"Incident", 7440, 1110},
+                            {"Scattering", 7440, 1500}};
+    for (int i = 0; i < 9; ++i) {
+        forms::Label& l = Label3.add(i);
+        l.setCaption(values[i].label);
+        l.Move(values[i].left, values[i].top + 30, 1740, 255);
+        forms::TextBox& t = Text2.add(i);
+        t.setText("(unset)");
+        t.Move(values[i].left + 1800, values[i].top, 1200, 315);
+    }
+    Label3.add(9).setCaption("Angles (degrees)");
+    Label3(9).Move(7440, 330, 3000, 255);
+    Label3.add(10).setCaption("Energies (keV)");
+    Label3(10).Move(3600, 330, 3000, 255);
     Combo3.Click = [this] { parts().Combo3_Click(); };
 
     Load = [this] { Form_Load(); };
@@ -1123,4 +1150,187 @@ void SimpleSim::Command2_Click(int index) {
         default:
             break;
     }
+}
+
+// ---- the geometry frame ----
+
+namespace {
+
+constexpr forms::Color kChangedColour = forms::RGB(255, 128, 128);
+
+int firstContaining(Mod::ListId list, const std::string& part) {
+    auto& view = Mod::qvrcontrol();
+    for (int i = 0; i < view.listCount(list); ++i)
+        if (contains(view.listItem(list, i), part)) return i;
+    return -1;
+}
+
+float shownExitAngle() {
+    const Mod::GeoRec& g = Mod::Geometry;
+    return Mod::ExitAngle(g.GeoType, g.ScatAngle, g.IncAngle, g.ExitAngle);
+}
+
+}  // namespace
+
+void SimpleSim::Combo3_Click() {
+    if (Combo3.ListCount() == 0) return;
+    auto& view = Mod::qvrcontrol();
+    using Mod::ListId;
+    for (int i = 0; i <= 8; ++i) Text2(i).setText("(unset)");
+    Frame4.setCaption("Other Data : Geometry " + Mod::Geometry.FileName + "??.geo");
+    const int index = Combo3.ListIndex();
+    std::string name;
+    int n = index;
+    if (S::simpleSim().StartProfileMode != 2) {
+        name = view.listItem(ListId::List2, index);
+        const int j = firstContaining(ListId::List2, name);
+        if (name.empty() || j < 0) {
+            vb::MsgBox("This geometry is not found - code error!", vb::vbOKOnly, "SimpleSim Error");
+            return;
+        }
+        view.setListIndex(ListId::List2, j);
+        Mod::OpenGeometryEditor(view.listItem(ListId::List2, j));
+        const int i = firstContaining(ListId::List3, name);
+        if (i < 0) {
+            if (view.listCount(ListId::List3) > 0)
+                vb::MsgBox("This geometry is not found associated - code error!", vb::vbOKOnly,
+                           "SimpleSim Error");
+            return;
+        }
+        view.setListIndex(ListId::List3, i);
+        std::string line = view.listItem(ListId::List3, i), separator;
+        const std::string data = Mod::NextItem(line, separator);
+        const int k = firstContaining(ListId::List1, data);
+        if (k < 0) {
+            vb::MsgBox("This file is not found associated - code error!", vb::vbOKOnly,
+                       "SimpleSim Error");
+            return;
+        }
+        view.setListIndex(ListId::List1, k);
+        n = i;
+    } else {
+        name = Combo3.List(index);
+        Mod::OpenGeometryEditor(name);
+    }
+    view.setListIndex(ListId::List5, n);
+    const int selected = view.listIndex(ListId::List5);
+    const float charge =
+        selected >= 0 ? static_cast<float>(vb::Val(view.listItem(ListId::List5, selected))) : 0.0f;
+    const Mod::GeoRec& g = Mod::Geometry;
+    const float shown[] = {charge,   g.Gain,           g.Offset,      g.SolidAngle, g.FWHM,
+                           g.Energy, shownExitAngle(), g.IncAngle,    g.ScatAngle};
+    for (int i = 0; i <= 8; ++i) Text2(i).setText(vb::ShortText(shown[i]));
+    Text2(6).setEnabled(Mod::LowerText(g.GeoType) == "general");
+    for (int i = 0; i <= 8; ++i) Text2(i).setBackColor(kWhite);
+    Frame4.setCaption("Other Data : Geometry " + name + ".geo");
+}
+
+void SimpleSim::Text2_Change(int index) {
+    if (Text2(index).Enabled()) Text2(index).setBackColor(kChangedColour);
+}
+
+void SimpleSim::Text2_KeyPress(int index, int& keyAscii) {
+    forms::TextBox& box = Text2(index);
+    if (!box.Enabled()) return;
+    box.setBackColor(kChangedColour);
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    std::string t = box.Text();
+    if (!S::CanonicalEntry(t)) {
+        box.setText(t);
+        return;
+    }
+    box.setEnabled(false);
+    box.setText(t);
+    box.setEnabled(true);
+    box.setBackColor(kWhite);
+    box.setSelStart(static_cast<int>(t.size()));
+    if (index == 0) {
+        const int x = Combo3.ListIndex();
+        if (!SetCharge(x, static_cast<float>(vb::Val(t)))) {
+            vb::MsgBox("Code error: Geometry file not found (probably changing file outside "
+                       "SimpleSim)!",
+                       vb::vbInformation, "SimpleSim warning");
+            Command4_Click(0);
+            return;
+        }
+        if (Combo3.ListIndex() == x)
+            Combo3_Click();
+        else
+            Combo3.setListIndex(x);
+        // Every charge of the chain is in the batch; it is saved once.
+        Mod::QVRcontrol::mnuSave_Click();
+        return;
+    }
+    Geometry1Form& editor = forms::the<Geometry1Form>();
+    forms::TextBox* const boxes[] = {nullptr,       &editor.Text8, &editor.Text9,
+                                     &editor.Text7, &editor.Text4, &editor.Text3,
+                                     &editor.Text13, &editor.Text6, &editor.Text5};
+    editor.numkey = true;
+    boxes[index]->setText(t);
+    editor.numkey = false;
+    if (index == 7 || index == 8) {
+        const std::string type = Mod::UpperText(Mod::Geometry.GeoType);
+        if (type == "IBM" || type == "CORNELL") {
+            const float exit =
+                Mod::ExitAngle(type, static_cast<float>(vb::Val(Text2(8).Text())),
+                               static_cast<float>(vb::Val(Text2(7).Text())), 0);
+            const bool on = Text2(6).Enabled();
+            Text2(6).setEnabled(false);
+            Text2(6).setText(vb::ShortText(exit));
+            Text2(6).setEnabled(on);
+        }
+    }
+    editor.mnuSaveFile_Click();
+    vb::DoEvents();
+    box.setSelStart(static_cast<int>(box.Text().size()));
+}
+
+std::int16_t SimpleSim::GeometryOfAssociation(int i) {
+    auto& view = Mod::qvrcontrol();
+    if (i < 0 || i >= view.listCount(Mod::ListId::List3)) return -1;
+    const std::string line = Mod::LowerText(view.listItem(Mod::ListId::List3, i));
+    for (int k = 0; k < Combo3.ListCount(); ++k)
+        if (contains(line, Mod::LowerText(Combo3.List(k)))) return static_cast<std::int16_t>(k);
+    return -1;
+}
+
+bool SimpleSim::SetCharge(int index, float charge) {
+    auto& view = Mod::qvrcontrol();
+    using Mod::ListId;
+    if (index < 0 || index >= Combo3.ListCount()) return false;
+    if (Combo3.ListIndex() != index) Combo3.setListIndex(index);
+    std::string path = Combo3.List(index), extension;
+    std::string bare = Mod::SplitPath(path, false);
+    const std::int16_t a = Mod::QVRcontrol::Find_List3Index(Mod::SplitExt(bare, extension));
+    if (a < 0) return false;
+    view.setListIndex(ListId::List3, a);
+    view.setListIndex(ListId::List5, a);
+    if (Mod::CurSample < 1 || Mod::CurSample >= static_cast<int>(Mod::Samples.size())) return false;
+    Mod::SampleRec& sample = Mod::Samples[static_cast<std::size_t>(Mod::CurSample)];
+    const std::vector<float>& factors = S::simpleSim().ChargeLinkFactor;
+    std::vector<S::ChargeLink> links;
+    for (int i = 0; i < view.listCount(ListId::List5); ++i) {
+        S::ChargeLink l;
+        l.charge = static_cast<float>(vb::Val(view.listItem(ListId::List5, i)));
+        if (i < static_cast<int>(sample.Spectra.size()))
+            l.linkNum = sample.Spectra[static_cast<std::size_t>(i)].LinkNum;
+        l.factor = i < static_cast<int>(factors.size()) ? factors[static_cast<std::size_t>(i)] : 0;
+        links.push_back(l);
+    }
+    const std::vector<int> changed = S::ChainCharges(links, a, charge);
+    for (int i : changed) {
+        // A linked spectrum whose geometry the list lacks: the batch and the list disagree.
+        if (i != a && GeometryOfAssociation(i) < 0) return false;
+        const float c = links[static_cast<std::size_t>(i)].charge;
+        view.listSetItem(ListId::List5, i, vb::ShortText(c));
+        if (i < static_cast<int>(sample.Spectra.size()))
+            sample.Spectra[static_cast<std::size_t>(i)].Charge = c;
+        if (i < static_cast<int>(Mod::SpecView.size()))
+            Mod::SpecView[static_cast<std::size_t>(i)].Charge = c;
+    }
+    Mod::SetBatchCaption(false);
+    view.setListIndex(ListId::List5, a);
+    vb::DoEvents();
+    return true;
 }

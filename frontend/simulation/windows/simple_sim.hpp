@@ -73,6 +73,10 @@ struct SimpleSim : forms::Form {
     forms::ControlArray<forms::CommandButton> Command2{Frame2, "Command2"};
     forms::Frame Frame4{*this, "Frame4"};
     forms::ComboBox Combo3{Frame4, "Combo3", 2};
+    // Charge, gain, offset, solid angle, resolution, beam, exit, incident and scattering
+    // angle; the labels 9 and 10 head the angles and the energies.
+    forms::ControlArray<forms::TextBox> Text2{Frame4, "Text2"};
+    forms::ControlArray<forms::Label> Label3{Frame4, "Label3"};
     // The engine control.
     forms::CommonDialog CommonDialog1{*this, "CommonDialog1"};
     forms::Frame Frame3{*this, "Frame3"};
@@ -94,6 +98,15 @@ struct SimpleSim : forms::Form {
     // The file tools: 0 "Load QVR.PRF" ... 10 "Show current STR".
     void Command2_Click(int index);
     void Command8_Click();
+    // The geometry list's choice: its geometry and charge shown in the boxes.
+    void Combo3_Click();
+    void Text2_Change(int index);
+    void Text2_KeyPress(int index, int& keyAscii);
+    // The first geometry-list entry that occurs in association line i (lower case); -1.
+    std::int16_t GeometryOfAssociation(int i);
+    // The charge of the association of geometry entry index, passed on to the spectra
+    // linked to it; false when a geometry has no association.
+    bool SetCharge(int index, float charge);
     void Command10_Click();
     // 0 Simulate, 1 Stop Simulation.
     void Command3_Click(int index);

@@ -577,6 +577,10 @@ void SimpleSimEditors::EnterPendingEdits() {
     if (w_.isLoaded() && NoPendingEdits()) w_.CommitProfile();
 }
 
+void SimpleSimEditors::Combo3_Click() {
+    w_.Combo3_Click();
+}
+
 void SimpleSimEditors::Command2_Click(int index) {
     w_.Command2_Click(index);
 }

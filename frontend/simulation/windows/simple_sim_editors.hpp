@@ -29,7 +29,7 @@ class SimpleSimEditors : public Simulation::SimpleSimParts {
     bool NoPendingEdits() override;
     // The window's file tools.
     void Command2_Click(int index) override;
-    void Combo3_Click() override {}
+    void Combo3_Click() override;
 
     void ShowInclusions();
     void StorePRFarrays();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/runtime/viewer.hpp"
 #include "frontend/simulation/windows/tests/simple_sim_fixture.hpp"
 
 namespace {
@@ -196,11 +197,33 @@ TEST_F(SimpleSimEditorTest, TheFileToolsLoadAndSaveProfilesAndStructures) {
     user.click(w.Command2(4));
     EXPECT_EQ(user.boxes.fileDialogs.back().flags, 2050);
     EXPECT_EQ(read("y.prf"), read("x.prf"));
-    // "Save STR" writes without a question; "Show current STR" gives the viewer the file.
-    const std::string structure = read("abc.str");
+    // "Save STR" writes without a question.
+    fs::remove(fs::path(data) / "abc.str");
     user.click(w.Command2(7));
     EXPECT_TRUE(exists("abc.str"));
+    // The viewers get the file as one argument.
+    vb::RecordingViewer viewer;
+    vb::Viewer* previous = vb::setViewer(&viewer);
+    user.click(w.Command2(9));
+    user.click(w.Command2(10));
+    vb::setViewer(previous);
+    ASSERT_EQ(viewer.shown.size(), 2u);
+    EXPECT_EQ(fs::path(viewer.shown[0]).filename(), "qvr.prf");
+    EXPECT_EQ(fs::path(viewer.shown[1]).filename(), "abc.str");
     shot(w, "simplesim-files.png");
+}
+
+TEST_F(SimpleSimEditorTest, AStructureTheProfileNoLongerFitsIsReported) {
+    SimpleSim& w = openEditors();
+    // A fourth LE in the file: the profile of three no longer fits.
+    write("abc.str", "1 100000\n4\nAu\n0 0\n0 1\nSi\n0 0\n0 1\nO\n0 0\n0 1\nN\n0 0\n0 1\n");
+    user.boxes.answerBox(vb::vbOK, "does not match structure file");
+    user.boxes.answerBox(vb::vbCancel, "QVR.PRF does not match the current structure file.");
+    user.boxes.answerBox(vb::vbOK, "Code error");
+    user.click(w.Command2(5));
+    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim.Command2 (read *.STR)");
+    EXPECT_EQ(Mod::STRfile.LEcount, 4);
+    EXPECT_EQ(w.Combo2->ListCount(), 4) << "the editors show the structure read";
 }
 
 }  // namespace
