@@ -185,6 +185,8 @@ SimpleSim::SimpleSim()
     Command10->setCaption("PRFed");
     Command10->Move(5100, 1920, 720, 315);
     Command10->Click = [this] { Command10_Click(); };
+    // Disabled while the profile file editor is not there.
+    Command10->setEnabled(bool(S::prfRoughness));
     Command5 = std::make_unique<forms::CommandButton>(layers, "Command5");
     Command5->setCaption("S");
     Command5->Move(120, 2280, 420, 315);

@@ -155,9 +155,13 @@ TEST_F(SimpleSimEditorTest, HelpAndTheProfileEditor) {
     user.boxes.answerBox(vb::vbOK, "TFU is thin film units");
     user.click(*w.Command8);
     EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim Help:  'TFU' = Thin Film Units");
+    EXPECT_FALSE(w.Command10->Enabled()) << "no profile file editor yet";
     int shown = 0;
     Simulation::prfRoughness = [&] { ++shown; };
-    user.click(*w.Command10);
+    ASSERT_TRUE(w.closeBox());
+    SimpleSim& again = openEditors();
+    EXPECT_TRUE(again.Command10->Enabled());
+    user.click(*again.Command10);
     EXPECT_EQ(shown, 1);
     Simulation::prfRoughness = nullptr;
 }
@@ -211,6 +215,44 @@ TEST_F(SimpleSimEditorTest, TheFileToolsLoadAndSaveProfilesAndStructures) {
     EXPECT_EQ(fs::path(viewer.shown[0]).filename(), "qvr.prf");
     EXPECT_EQ(fs::path(viewer.shown[1]).filename(), "abc.str");
     shot(w, "simplesim-files.png");
+}
+
+TEST_F(SimpleSimEditorTest, SavingReportsAFailureAndAsksBeforeReplacingAStructure) {
+    SimpleSim& w = openEditors();
+    // A profile name in a folder that is not there: the write fails, the record stays.
+    Mod::PRFfile.PRFname = data + "/none/x.prf";
+    user.boxes.answerBox(vb::vbOK, "Can't write");
+    user.boxes.answerBox(vb::vbOK, "Profile file " + data + "/none/x.prf could not be written");
+    user.click(w.Command2(3));
+    EXPECT_EQ(Mod::PRFfile.numLayers, 3);
+    EXPECT_EQ(Mod::PRFfile.PRFname, data + "/none/x.prf");
+    // "Saveas   *.STR ..." onto an existing file asks first.
+    write("other.str", "old\n");
+    user.boxes.answerFile(vb::FileDialogAnswer{data + "/other.str", 1});
+    user.boxes.answerBox(vb::vbYes, "other");
+    user.click(w.Command2(8));
+    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "Save the Structure File (*.STR)");
+    ASSERT_NE(read("other.str"), "old\n");
+    std::string name = "other.str";
+    std::int16_t error = 0;
+    Mod::QVRcontrol::ReadStructureFile(name, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(Mod::STRfile.LEcount, 3);
+}
+
+TEST_F(SimpleSimEditorTest, SaveInTheSamplesProfileModeWritesTheSamplesProfile) {
+    write("abc01.prf", kThree);
+    Mod::Techen.FromQVRprf = 0;
+    Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
+    std::int16_t flag = 0;
+    ASSERT_TRUE(Mod::WriteBAT(flag));
+    SimpleSim& w = openEditors();
+    Simulation::simpleSimProfile().LayerValues(1, 0) = 111;
+    w.CommitProfile();
+    Simulation::simpleSimProfile().LayerValues(1, 0) = 222;
+    w.RefreshWindow();
+    user.click(w.Command2(3));
+    EXPECT_EQ(read("abc01.prf").substr(0, 8), " 3 \n222 ");
 }
 
 TEST_F(SimpleSimEditorTest, AStructureTheProfileNoLongerFitsIsReported) {

@@ -119,6 +119,12 @@ TEST_F(SimpleSimGeometryTest, TheExitAngleFollowsTheEnteredAngles) {
         std::acos(std::cos(10 * M_PI / 180) * std::cos(10 * M_PI / 180)) * 180 / M_PI;
     EXPECT_NEAR(vb::Val(w.Text2(6).Text()), cornell, 1e-4);
     EXPECT_NEAR(cornell, 14.10604, 1e-5);
+    // GENERAL: the exit angle is the user's and keeps its value.
+    Mod::Geometry.GeoType = "GENERAL";
+    const std::string exit = w.Text2(6).Text();
+    typeInto(8, "150");
+    enterBox(8);
+    EXPECT_EQ(w.Text2(6).Text(), exit);
 }
 
 TEST_F(SimpleSimGeometryTest, AChargeRunsDownTheLinkedSpectraAndTheBatchIsSaved) {
