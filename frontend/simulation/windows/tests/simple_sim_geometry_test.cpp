@@ -147,6 +147,29 @@ TEST_F(SimpleSimGeometryTest, AChargeRunsDownTheLinkedSpectraAndTheBatchIsSaved)
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[2].Charge, 12.0f);
 }
 
+TEST_F(SimpleSimGeometryTest, TheResultBatchShowsTheBestFitGeometries) {
+    Mod::QVRverNum = 9600;
+    Mod::Techen.NotFromSPX = 0;
+    Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
+    std::int16_t flag = 0;
+    ASSERT_TRUE(Mod::WriteBAT(flag));
+    write("abc.spx", read("abc.spc"));
+    write("abc01.prf", kThree);
+    for (int j = 1; j <= 3; ++j) {
+        std::string best = read("g1.geo");
+        best.replace(best.find("\n2000\n"), 6, "\n" + std::to_string(3000 + j) + "\n");
+        write("abcG010" + std::to_string(j) + ".geo", best);
+    }
+    user.boxes.answerBox(vb::vbYes, "Simulating from the result batch");
+    SimpleSim& w = openEditors();
+    ASSERT_EQ(w.Combo3.ListCount(), 3);
+    EXPECT_EQ(w.Combo3.List(1), "abcG0102");
+    user.select(w.Combo3, 1);
+    EXPECT_EQ(w.Frame4.Caption(), "Other Data : Geometry abcG0102.geo");
+    EXPECT_EQ(w.Text2(5).Text(), "3002") << "the geometry editor read the best-fit file";
+    EXPECT_EQ(w.Text2(0).Text(), "4") << "the charge of the second association";
+}
+
 TEST_F(SimpleSimGeometryTest, AChargeThatCannotBeStoredClosesTheWindow) {
     SimpleSim& w = openEditors();
     writeStandIn({{}, false, false, true});
