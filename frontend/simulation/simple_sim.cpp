@@ -55,6 +55,8 @@ std::optional<std::string> readWhole(const std::string& path) {
 
 }  // namespace
 
+std::function<void()> prfRoughness;
+
 SimpleSimState& simpleSim() {
     static SimpleSimState state;
     return state;
@@ -198,6 +200,43 @@ int SurfaceLayers(float v, int layers) {
     if (n < 1) n = 1;
     if (n > layers) n = layers;
     return n;
+}
+
+bool CopyLayerRow(vb::Array2D<float>& values, int layers, int columns, int p, int at) {
+    if (p < 0 || at < 0 || p - 1 > layers || at - 1 > layers || p > layers) return false;
+    vb::Array2D<float> grown(layers + 1, columns);
+    for (int r = 0; r <= layers + 1; ++r)
+        for (int j = 0; j <= columns; ++j) {
+            const int from = r < at ? r : r == at ? p : r - 1;
+            grown(r, j) = values(from, j);
+        }
+    values = grown;
+    return true;
+}
+
+bool DeleteLayerRow(vb::Array2D<float>& values, int layers, int columns, int p) {
+    if (layers <= 1 || p < 1 || p > layers) return false;
+    vb::Array2D<float> shrunk(layers - 1, columns);
+    for (int r = 0; r <= layers - 1; ++r)
+        for (int j = 0; j <= columns; ++j) shrunk(r, j) = values(r < p ? r : r + 1, j);
+    values = shrunk;
+    return true;
+}
+
+std::vector<int> ChainCharges(std::vector<ChargeLink>& spectra, int a, float charge) {
+    std::vector<int> changed;
+    if (a < 0 || a >= static_cast<int>(spectra.size())) return changed;
+    const float old = spectra[static_cast<std::size_t>(a)].charge;
+    const float ratio = old > 0 ? charge / old : 1.0f;
+    spectra[static_cast<std::size_t>(a)].charge = charge;
+    changed.push_back(a);
+    for (int i = a + 1; i < static_cast<int>(spectra.size()); ++i) {
+        const ChargeLink& s = spectra[static_cast<std::size_t>(i)];
+        if (s.linkNum != a + 1 || s.factor == 0) continue;
+        const std::vector<int> more = ChainCharges(spectra, i, ratio * s.charge);
+        changed.insert(changed.end(), more.begin(), more.end());
+    }
+    return changed;
 }
 
 SimpleSimProfile& simpleSimProfile() {

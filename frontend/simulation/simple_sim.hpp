@@ -42,6 +42,8 @@ struct SimpleSimState {
     std::set<std::string> BackedUp;
 };
 SimpleSimState& simpleSim();
+// The profile file editor, shown without waiting ("PRFed"); empty while it is not there.
+extern std::function<void()> prfRoughness;
 // Back to the start values (a new run, a test's clean slate).
 void ResetSimpleSim();
 
@@ -127,6 +129,32 @@ bool PercentWithInclusions(const std::string& text, int n, std::string& rebuilt)
 float ToggledFlag(float v);
 // The number of surface-roughness layers typed as v: its whole part, within 1 and layers.
 int SurfaceLayers(float v, int layers);
+
+// ---- layers of the working copy ----
+
+// A copy of row p inserted as row at of a matrix of rows 0..layers, columns 0..columns: the
+// rows from at on move one down. False, and nothing changed, when p or at lie outside
+// 0..layers + 1.
+bool CopyLayerRow(vb::Array2D<float>& values, int layers, int columns, int p, int at);
+// Row p removed, the rows after it moving up. False, nothing changed, for a single layer or
+// p outside 1..layers.
+bool DeleteLayerRow(vb::Array2D<float>& values, int layers, int columns, int p);
+
+// ---- charges of linked spectra ----
+
+// A spectrum of the current sample as the charge chain sees it: its charge, the number
+// (from 1) of the spectrum it is linked to (0 none) and its link factor (1 for "(", "<" and
+// "[", 0 for "{" and no link).
+struct ChargeLink {
+    float charge = 0;
+    int linkNum = 0;
+    float factor = 0;
+};
+// Spectrum a gets the charge; every later spectrum linked to a spectrum whose charge changed,
+// with factor 1, is scaled by that spectrum's ratio of new to old charge (1 when the old one
+// was not above 0), and passes its own change on; factor-0 spectra keep their charge.
+// Returns the indices changed, in the order they were set.
+std::vector<int> ChainCharges(std::vector<ChargeLink>& spectra, int a, float charge);
 
 // What the window asks of its editors, file tools and geometry frame. The window installs
 // its own; tests put a recording one in its place.

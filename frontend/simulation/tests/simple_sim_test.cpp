@@ -178,6 +178,74 @@ TEST(SimpleSimEditorTexts, TheRoughnessColumnFollowsTheRecordsFlags) {
     EXPECT_EQ(S::RoughnessColumn(rec), 5);
 }
 
+TEST(SimpleSimLayers, CopiesAndDeletionsMoveTheRows) {
+    // Rows 1..3 hold 100, 200, 300 in column 0 and 1, 2, 3 in column 1.
+    const auto matrix = [] {
+        vb::Array2D<float> v(3, 1);
+        for (int r = 1; r <= 3; ++r) {
+            v(r, 0) = 100.0f * r;
+            v(r, 1) = static_cast<float>(r);
+        }
+        return v;
+    };
+    const auto column = [](const vb::Array2D<float>& v, int j) {
+        std::vector<float> c;
+        for (int r = 1; r <= v.UBound(1); ++r) c.push_back(v(r, j));
+        return c;
+    };
+    struct Copy {
+        int p, at;
+        std::vector<float> thicknesses;
+    };
+    const Copy copies[] = {{2, 2, {100, 200, 200, 300}}, {2, 3, {100, 200, 200, 300}},
+                           {3, 4, {100, 200, 300, 300}}, {1, 1, {100, 100, 200, 300}},
+                           {3, 1, {300, 100, 200, 300}}};
+    for (const Copy& c : copies) {
+        vb::Array2D<float> v = matrix();
+        ASSERT_TRUE(S::CopyLayerRow(v, 3, 1, c.p, c.at)) << c.p << " " << c.at;
+        EXPECT_EQ(column(v, 0), c.thicknesses) << c.p << " " << c.at;
+        EXPECT_EQ(v(c.at, 1), static_cast<float>(c.p));
+    }
+    vb::Array2D<float> v = matrix();
+    EXPECT_FALSE(S::CopyLayerRow(v, 3, 1, 5, 1));
+    EXPECT_FALSE(S::CopyLayerRow(v, 3, 1, 1, -1));
+    EXPECT_EQ(v.UBound(1), 3);
+    ASSERT_TRUE(S::DeleteLayerRow(v, 3, 1, 1));
+    EXPECT_EQ(column(v, 0), (std::vector<float>{200, 300}));
+    ASSERT_TRUE(S::DeleteLayerRow(v, 2, 1, 2));
+    EXPECT_EQ(column(v, 1), (std::vector<float>{2}));
+    EXPECT_FALSE(S::DeleteLayerRow(v, 1, 1, 1)) << "the last layer stays";
+}
+
+TEST(SimpleSimCharges, AChangedChargeRunsDownTheLinkedSpectra) {
+    using L = S::ChargeLink;
+    struct Case {
+        const char* name;
+        std::vector<L> spectra;
+        std::vector<float> after;
+    };
+    // Spectrum 1 at 5 uC is set to 10.
+    const Case cases[] = {
+        {"( to 1", {{5, 0, 0}, {4, 1, 1}}, {10, 8}},
+        {"{ to 1", {{5, 0, 0}, {4, 1, 0}}, {10, 4}},
+        {"( and [ to 1", {{5, 0, 0}, {4, 1, 1}, {6, 1, 1}}, {10, 8, 12}},
+        {"( to 1, ( to 2", {{5, 0, 0}, {4, 1, 1}, {2, 2, 1}}, {10, 8, 4}},
+        {"old charge 0", {{0, 0, 0}, {4, 1, 1}}, {10, 4}},
+        {"not linked", {{5, 0, 0}, {4, 0, 1}}, {10, 4}},
+    };
+    for (Case c : cases) {
+        S::ChainCharges(c.spectra, 0, 10);
+        std::vector<float> got;
+        for (const L& s : c.spectra) got.push_back(s.charge);
+        EXPECT_EQ(got, c.after) << c.name;
+    }
+    // The ratio of charges linked by "(" stays what it was.
+    std::vector<L> s = {{5, 0, 0}, {4, 1, 1}, {2, 2, 1}};
+    EXPECT_EQ(S::ChainCharges(s, 1, 6), (std::vector<int>{1, 2}));
+    EXPECT_FLOAT_EQ(s[2].charge / s[1].charge, 0.5f);
+    EXPECT_EQ(s[0].charge, 5);
+}
+
 class SimpleSimFiles : public sim_test::SimTest {};
 
 TEST_F(SimpleSimFiles, TheFirstCopyOverAFileKeepsItsOriginal) {

@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/associations.hpp"
 #include "frontend/main/batch_file.hpp"
@@ -40,6 +42,11 @@
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/sim_files.hpp"
 #include "frontend/simulation/simulation_rules.hpp"
+#include "frontend/structure/densities.hpp"
+#include "frontend/structure/element_list.hpp"
+#include "frontend/structure/element_list_parser.hpp"
+#include "frontend/structure/le_list.hpp"
+#include "frontend/structure/molecule_parser.hpp"
 #include "frontend/structure/structure_file.hpp"
 
 namespace {
@@ -100,21 +107,26 @@ Simulation::SimpleSimParts* setSimpleSimParts(Simulation::SimpleSimParts* parts)
 SimpleSim::SimpleSim()
     : Form("SimpleSim", true), ownParts_(std::make_unique<SimpleSimEditors>(*this)) {
     setCaption("Simple Simulator");
-    Move(0, 0, 11280, 5000);
+    Move(0, 0, 12480, 5000);
 
     forms::Frame& layers = Frame1.add(0);
     layers.setCaption("Layer Editor");
-    layers.Move(120, 60, 4500, 2700);
+    layers.Move(120, 60, 5900, 2700);
     forms::Frame& les = Frame1.add(1);
     les.setCaption("Structure Editor");
-    les.Move(4740, 60, 6360, 2700);
+    les.Move(6120, 60, 6240, 2700);
     Combo1 = std::make_unique<forms::ComboBox>(layers, "Combo1", 2);
     Combo1->Move(1560, 240, 1800, 315);
     Combo1->Click = [this] { parts().Combo1_Click(); };
     Combo1->KeyPress = [this](int& key) { editors().Combo1_KeyPress(key); };
     Combo2 = std::make_unique<forms::ComboBox>(les, "Combo2", 0);
-    Combo2->Move(1560, 240, 4560, 315);
+    Combo2->Move(1560, 240, 3000, 315);
     Combo2->Click = [this] { parts().Combo2_Click(); };
+    Combo2->KeyPress = [this](int& key) { Combo2_KeyPress(key); };
+    editors().Combo2Enter = [this] {
+        int enterKey = 13;
+        Combo2_KeyPress(enterKey);
+    };
 
     Text1.onLoad([this](forms::TextBox& t) {
         t.Change = [this, &t] { editors().Text1_Change(t.Index()); };
@@ -139,7 +151,7 @@ SimpleSim::SimpleSim()
         l.Move(120, 30 + boxes[i].top, 1440, 255);
         forms::TextBox& t = Text1.add(i);
         t.setText("");
-        t.Move(1560, boxes[i].top, boxes[i].frame == 0 ? 2760.0f : 4560.0f, 315);
+        t.Move(1560, boxes[i].top, boxes[i].frame == 0 ? 2640.0f : 3000.0f, 315);
     }
     Label2(6).setToolTipText("Volume fraction of inclusions");
     boxParent_ = &layers;
@@ -151,7 +163,30 @@ SimpleSim::SimpleSim()
         // No action of their own.
         b.setEnabled(false);
     }
+    // The layer buttons beside the layer editor's boxes, the LE buttons beside the LE's.
+    const char* const moves[] = {"Previous Layer", "Next Layer",   "Add Layer Above",
+                                 "Add Layer Below", "Delete Layer", "Delete LE",
+                                 "Add LE Below",    "Add LE Above", "Next LE",
+                                 "Previous LE"};
+    Command1.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command1_Click(b.Index()); }; });
+    for (int i = 0; i < 10; ++i) {
+        boxParent_ = &Frame1(i < 5 ? 0 : 1);
+        forms::CommandButton& b = Command1.add(i);
+        b.setCaption(moves[i]);
+        b.Move(i < 5 ? 4320.0f : 4680.0f, 240 + 330.0f * (i % 5), i < 5 ? 1500.0f : 1440.0f, 315);
+    }
     boxParent_ = nullptr;
+    Command8 = std::make_unique<forms::CommandButton>(layers, "Command8");
+    Command8->setCaption("TFU?");
+    Command8->Move(4320, 1920, 720, 315);
+    Command8->Click = [this] { Command8_Click(); };
+    Command10 = std::make_unique<forms::CommandButton>(layers, "Command10");
+    Command10->setCaption("PRFed");
+    Command10->Move(5100, 1920, 720, 315);
+    Command10->Click = [this] { Command10_Click(); };
+    // Disabled while the profile file editor is not there.
+    Command10->setEnabled(bool(S::prfRoughness));
     Command5 = std::make_unique<forms::CommandButton>(layers, "Command5");
     Command5->setCaption("S");
     Command5->Move(120, 2280, 420, 315);
@@ -177,24 +212,63 @@ SimpleSim::SimpleSim()
     Command4.onLoad(
         [this](forms::CommandButton& b) { b.Click = [this, &b] { Command4_Click(b.Index()); }; });
     const char* const captions[] = {"Exit", "Show File Tools", "Show Geometries", "Accept"};
-    const float places[][2] = {{9480, 3340}, {7740, 2900}, {9480, 2900}, {7740, 3340}};
+    const float places[][2] = {{10740, 3340}, {9000, 2900}, {10740, 2900}, {9000, 3340}};
     for (int i = 0; i < 4; ++i) {
         forms::CommandButton& b = Command4.add(i);
         b.setCaption(captions[i]);
         b.Move(places[i][0], places[i][1], 1620, 375);
     }
     Command9.setCaption("Sim from QVR.PRF");
-    Command9.Move(7740, 3780, 3360, 315);
+    Command9.Move(9000, 3780, 3360, 315);
     Command9.setVisible(false);
     Command9.Click = [this] { Command9_Click(); };
 
+    Command2.onLoad(
+        [this](forms::CommandButton& b) { b.Click = [this, &b] { Command2_Click(b.Index()); }; });
+    const char* const fileTools[] = {"Load QVR.PRF",     "Load bs.PRF",      "Load *.PRF ...",
+                                 "Save QVR.PRF",     "Saveas *.PRF ...", "Load current STR",
+                                 "Load *.STR ...",   "Save STR",         "Saveas   *.STR ...",
+                                 "Show QVR.PRF",     "Show current STR"};
+    for (int i = 0; i < 11; ++i) {
+        forms::CommandButton& b = Command2.add(i);
+        b.setCaption(fileTools[i]);
+        // Profiles on the first row, structures on the second, each with its viewer last.
+        const int row = i < 5 || i == 9 ? 0 : 1;
+        const int column = i < 5 ? i : i == 9 ? 5 : i == 10 ? 5 : i - 5;
+        b.Move(120 + 2000.0f * column, 300 + 480.0f * row, 1920, 375);
+    }
     Frame2.setCaption("Files : current sample is #");
-    Frame2.Move(120, kFrameTop, 10980, 1920);
+    Frame2.Move(120, kFrameTop, 12240, 1260);
     Frame2.setVisible(false);
     Frame4.setCaption("Other Data : Geometry");
-    Frame4.Move(120, kFrameTop, 10980, 2400);
+    Frame4.Move(120, kFrameTop, 12240, 2400);
     Frame4.setVisible(false);
     Combo3.Move(240, 300, 2400, 315);
+    Text2.onLoad([this](forms::TextBox& t) {
+        t.Change = [this, &t] { Text2_Change(t.Index()); };
+        t.KeyPress = [this, &t](int& key) { Text2_KeyPress(t.Index(), key); };
+    });
+    struct Value {
+        const char* label;
+        float left, top;
+    };
+    const Value values[] = {{"Charge (uC)", 240, 780},        {"Gain (keV/ch)", 3600, 720},
+                            {"Offset (keV)", 3600, 1110},      {"Solid Angle (msr)", 240, 1170},
+                            {"Detector Resolution", 3600, 1500}, {"Beam", 3600, 1890},
+                            {"Exit", 7440, 720},               {"Incident", 7440, 1110},
+                            {"Scattering", 7440, 1500}};
+    for (int i = 0; i < 9; ++i) {
+        forms::Label& l = Label3.add(i);
+        l.setCaption(values[i].label);
+        l.Move(values[i].left, values[i].top + 30, 1740, 255);
+        forms::TextBox& t = Text2.add(i);
+        t.setText("(unset)");
+        t.Move(values[i].left + 1800, values[i].top, 1200, 315);
+    }
+    Label3.add(9).setCaption("Angles (degrees)");
+    Label3(9).Move(7440, 330, 3000, 255);
+    Label3.add(10).setCaption("Energies (keV)");
+    Label3(10).Move(3600, 330, 3000, 255);
     Combo3.Click = [this] { parts().Combo3_Click(); };
 
     Load = [this] { Form_Load(); };
@@ -778,4 +852,487 @@ bool SimpleSim::CheckQVRstate(std::int16_t& engines) {
     showState();
     st.TimeThen = st.TimeNow;
     return changed;
+}
+
+// ---- layer and LE buttons ----
+
+bool SimpleSim::writeRecord() {
+    if (Mod::WritePRFrec(Mod::PRFfile) != 0) return false;
+    ++S::simpleSim().ProfileWrites;
+    return true;
+}
+
+bool SimpleSim::PRFlayerEd(const std::string& operation, std::int16_t& p, std::int16_t at) {
+    S::SimpleSimProfile& w = S::simpleSimProfile();
+    try {
+        if (p < 0 || at < 0 || p - 1 > w.numLayers || at - 1 > w.numLayers) return false;
+        if (operation == "Copy") {
+            if (!S::CopyLayerRow(w.LayerValues, w.numLayers, w.numCols, p, at)) return false;
+            ++w.numLayers;
+            ++Mod::PRFfile.numLayers;
+            parts().SyncPRFfile();
+            Combo1->AddItem("Layer " + std::to_string(w.numLayers));
+            Combo1->setListIndex(at - 1);
+        } else if (operation == "Delete") {
+            if (w.numLayers == 1) return false;
+            if (!S::DeleteLayerRow(w.LayerValues, w.numLayers, w.numCols, p)) return false;
+            --w.numLayers;
+            --Mod::PRFfile.numLayers;
+            parts().SyncPRFfile();
+            Combo1->Clear();
+            for (int i = 1; i <= w.numLayers; ++i) Combo1->AddItem("Layer " + std::to_string(i));
+            if (p > Combo1->ListCount()) p = static_cast<std::int16_t>(Combo1->ListCount());
+            Combo1->setListIndex(p - 1);
+        } else {
+            vb::MsgBox("Code Error", vb::vbInformation, "SimpleSim.PRFlayerEd");
+            return false;
+        }
+        editors().StorePRFarrays();
+        return true;
+    } catch (const std::exception&) {
+        vb::MsgBox("Code Error", vb::vbInformation, "SimpleSim.PRFlayerEd");
+        return false;
+    }
+}
+
+void SimpleSim::Command1_Click(int index) {
+    S::SimpleSimProfile& w = S::simpleSimProfile();
+    const Mod::StructureRec& s = Mod::STRfile;
+    if (index == 6 || index == 7) {
+        std::string text = Combo2->ListIndex() >= 0 ? Combo2->List(Combo2->ListIndex()) : "";
+        Mod::MoleculeRec molecule;
+        std::int16_t position = 0;
+        const std::int32_t error = Mod::Parse_Mol(text, molecule, position);
+        if (error > 0) {
+            Mod::ShowWarning(Mod::MolErrorText(error),
+                             "Error in Insert LE Above/Below,  for LE=" + std::to_string(w.curLE));
+            return;
+        }
+    }
+    parts().SetBoxEnabled(100, false);
+    if (index >= 0 && index <= 4) {
+        const int i = Combo1->ListIndex();
+        const int count = Combo1->ListCount();
+        int target = i;
+        bool done = true;
+        std::int16_t p = static_cast<std::int16_t>(i + 1);
+        switch (index) {
+            case 0:
+                target = i - 1 < 0 ? count - 1 : i - 1;
+                break;
+            case 1:
+                target = i + 1 >= count ? 0 : i + 1;
+                break;
+            case 2:
+                done = PRFlayerEd("Copy", p, static_cast<std::int16_t>(i + 1));
+                if (done) {
+                    Combo1->setListIndex(i + 1);
+                    writeRecord();
+                }
+                break;
+            case 3:
+                done = PRFlayerEd("Copy", p, static_cast<std::int16_t>(i + 2));
+                if (done) {
+                    writeRecord();
+                    target = i + 1;
+                }
+                break;
+            default:
+                if (count == 1) {
+                    vb::MsgBox("Only one layer - can't delete it!", vb::vbOKOnly, "SimpleSim warning");
+                } else {
+                    done = PRFlayerEd("Delete", p, 0);
+                    if (done) writeRecord();
+                }
+                break;
+        }
+        if (!done) {
+            vb::MsgBox("Some error detected using the layer buttons", vb::vbOKCancel,
+                       "SimpleSim.Command1");
+            parts().SetBoxEnabled(-1, true);
+            return;
+        }
+        if (target >= w.numLayers) target = w.numLayers - 1;
+        if (Combo1->ListIndex() == target)
+            parts().Combo1_Click();
+        else
+            Combo1->setListIndex(target);
+        parts().SetBoxEnabled(-1, true);
+        return;
+    }
+    if (index < 5 || index > 9) return;
+    const int j = Combo2->ListIndex();
+    const int count = Combo2->ListCount();
+    // The inclusions stay the structure's last LE.
+    const int real = s.LEcount - (s.HasIncl ? 1 : 0);
+    int target = j;
+    if (index >= 5 && index <= 7) {
+        if (index == 5) {
+            if (count == 1) {
+                vb::MsgBox("Only one logical element - can't delete it!", vb::vbOKOnly,
+                           "SimpleSim warning");
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            if (s.HasIncl && j + 1 > real) {
+                vb::MsgBox("The inclusions are changed in the structure editor", vb::vbOKOnly,
+                           "SimpleSim warning");
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            if (!Mod::LEdel(j + 1)) {
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            --w.numLEcols;
+            if (w.curLE > w.numLEcols) w.curLE = w.numLEcols;
+        } else {
+            const int at = std::min(index == 6 ? j + 2 : j + 1, real + 1);
+            if (!Mod::LEnew(at)) {
+                parts().SetBoxEnabled(-1, true);
+                return;
+            }
+            ++w.numLEcols;
+        }
+        Command2_Click(7);
+        Command2_Click(5);
+        Command3_Click(1);
+    } else if (index == 8) {
+        target = count > 0 ? (j + 1) % count : 0;
+    } else if (index == 9) {
+        target = count > 0 ? ((j - 1) % count + count) % count : 0;
+    }
+    if (!isLoaded()) return;
+    if (Combo2->ListCount() > 0) {
+        target %= Combo2->ListCount();
+        if (Combo2->ListIndex() == target)
+            parts().Combo2_Click();
+        else
+            Combo2->setListIndex(target);
+    }
+    parts().SetBoxEnabled(-1, true);
+}
+
+void SimpleSim::Combo2_KeyPress(int& keyAscii) {
+    constexpr forms::Color kChanged = forms::RGB(255, 128, 128);
+    Combo2->setBackColor(kChanged);
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    S::SimpleSimProfile& w = S::simpleSimProfile();
+    std::string text = Combo2->Text();
+    Mod::MoleculeRec molecule;
+    std::int16_t position = 0;
+    const std::int32_t error = Mod::Parse_Mol(text, molecule, position);
+    if (error > 0) {
+        Mod::ShowWarning(Mod::MolErrorText(error), "Logical Element modification error (i=" +
+                                                       std::to_string(position) + ")");
+        return;
+    }
+    const int item = w.curLE - 1;
+    if (item >= 0 && item < Combo2->ListCount()) Combo2->setList(item, text);
+    Mod::AssignLE2Target(molecule, Mod::STRfile, w.curLE, Mod::STRfile.Incl, 0);
+    if (Combo2->ListIndex() == item)
+        parts().Combo2_Click();
+    else
+        Combo2->setListIndex(item);
+    Mod::WriteStructureFile(withStructureExtension(Mod::STRfile.FileName));
+    Command3_Click(1);
+}
+
+void SimpleSim::Command8_Click() {
+    Mod::ShowTFUHelp("SimpleSim");
+}
+
+void SimpleSim::Command10_Click() {
+    if (S::prfRoughness) S::prfRoughness();
+}
+
+// ---- the file tools ----
+
+std::string SimpleSim::structureFile() const {
+    if (S::simpleSim().StartProfileMode == 2) {
+        std::string kind = "str";
+        return Mod::SPXname(kind, Mod::CurSample, 0);
+    }
+    return Mod::STRfile.FileName;
+}
+
+std::string SimpleSim::fileDialog(bool save, bool profile, const std::string& title, int flags) {
+    CommonDialog1.InitDir = Mod::FilePath;
+    CommonDialog1.Filter = profile ? "Profile Files *.prf|*.prf|All files *.*|*.*"
+                                   : "Structure Files *.str|*.str|All files *.*|*.*";
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.Flags = flags;
+    CommonDialog1.CancelError = true;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.DialogTitle = title;
+    try {
+        if (save)
+            CommonDialog1.ShowSave();
+        else
+            CommonDialog1.ShowOpen();
+    } catch (const forms::VbError& e) {
+        if (e.Number() != forms::errCancel) throw;
+        return {};
+    }
+    return CommonDialog1.FileName;
+}
+
+void SimpleSim::checkProfileAfterStructure() {
+    if (!readPRF("qvr", Mod::PRFfile, ""))
+        vb::MsgBox("Code error", vb::vbInformation, "SimpleSim.Command2 (read *.STR)");
+    parts().SyncPRFfile();
+    RefreshWindow();
+}
+
+void SimpleSim::Command2_Click(int index) {
+    std::int16_t length = 0, sample = 0;
+    switch (index) {
+        case 0:
+            if (!Mod::FileExists("qvr.prf", 0)) Mod::WritePRFandORD("qvr.prf");
+            if (readPRF("qvr.prf", Mod::PRFfile, "")) RefreshWindow();
+            break;
+        case 1: {
+            const std::string f = Mod::SampleFileName(length, sample, "") + ".prf";
+            if (!Mod::FileExists(f, 1)) break;
+            if (readPRF(f, Mod::PRFfile, "")) RefreshWindow();
+            break;
+        }
+        case 2: {
+            const std::string f =
+                fileDialog(false, true, "Choose a Profile File (*.PRF) to open", 0);
+            if (!f.empty() && readPRF(f, Mod::PRFfile, "")) RefreshWindow();
+            break;
+        }
+        case 3:
+        case 4: {
+            if (index == 4) {
+                const std::string f =
+                    fileDialog(true, true, "Save the current Profile File (*.PRF)", 2050);
+                if (f.empty()) break;
+                Mod::PRFfile.PRFname = f;
+            }
+            if (!writeRecord())
+                vb::MsgBox("Profile file " + Mod::PRFfile.PRFname + " could not be written");
+            break;
+        }
+        case 5: {
+            std::string name = structureFile();
+            std::int16_t error = 0;
+            Mod::QVRcontrol::ReadStructureFile(name, error);
+            checkProfileAfterStructure();
+            break;
+        }
+        case 6: {
+            std::string name =
+                fileDialog(false, false, "Choose a Structure File (*.STR) to open", 0);
+            if (name.empty()) break;
+            std::int16_t error = 0;
+            Mod::QVRcontrol::ReadStructureFile(name, error);
+            checkProfileAfterStructure();
+            break;
+        }
+        case 7: {
+            Mod::dlg_FileName = structureFile();
+            std::string empty;
+            Mod::QVRcontrol::WriteStructureFile(empty);
+            break;
+        }
+        case 8: {
+            std::string name = fileDialog(true, false, "Save the Structure File (*.STR)", 0);
+            if (!name.empty()) Mod::QVRcontrol::WriteStructureFile(name);
+            break;
+        }
+        case 9:
+            Mod::OpenInNotepad("qvr.prf");
+            break;
+        case 10:
+            Mod::OpenInNotepad(structureFile());
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- the geometry frame ----
+
+namespace {
+
+constexpr forms::Color kChangedColour = forms::RGB(255, 128, 128);
+
+int firstContaining(Mod::ListId list, const std::string& part) {
+    auto& view = Mod::qvrcontrol();
+    for (int i = 0; i < view.listCount(list); ++i)
+        if (contains(view.listItem(list, i), part)) return i;
+    return -1;
+}
+
+float shownExitAngle() {
+    const Mod::GeoRec& g = Mod::Geometry;
+    return Mod::ExitAngle(g.GeoType, g.ScatAngle, g.IncAngle, g.ExitAngle);
+}
+
+}  // namespace
+
+void SimpleSim::Combo3_Click() {
+    if (Combo3.ListCount() == 0) return;
+    auto& view = Mod::qvrcontrol();
+    using Mod::ListId;
+    for (int i = 0; i <= 8; ++i) Text2(i).setText("(unset)");
+    Frame4.setCaption("Other Data : Geometry " + Mod::Geometry.FileName + "??.geo");
+    const int index = Combo3.ListIndex();
+    std::string name;
+    int n = index;
+    if (S::simpleSim().StartProfileMode != 2) {
+        name = view.listItem(ListId::List2, index);
+        const int j = firstContaining(ListId::List2, name);
+        if (name.empty() || j < 0) {
+            vb::MsgBox("This geometry is not found - code error!", vb::vbOKOnly, "SimpleSim Error");
+            return;
+        }
+        view.setListIndex(ListId::List2, j);
+        Mod::OpenGeometryEditor(view.listItem(ListId::List2, j));
+        const int i = firstContaining(ListId::List3, name);
+        if (i < 0) {
+            if (view.listCount(ListId::List3) > 0)
+                vb::MsgBox("This geometry is not found associated - code error!", vb::vbOKOnly,
+                           "SimpleSim Error");
+            return;
+        }
+        view.setListIndex(ListId::List3, i);
+        std::string line = view.listItem(ListId::List3, i), separator;
+        const std::string data = Mod::NextItem(line, separator);
+        const int k = firstContaining(ListId::List1, data);
+        if (k < 0) {
+            vb::MsgBox("This file is not found associated - code error!", vb::vbOKOnly,
+                       "SimpleSim Error");
+            return;
+        }
+        view.setListIndex(ListId::List1, k);
+        n = i;
+    } else {
+        name = Combo3.List(index);
+        Mod::OpenGeometryEditor(name);
+    }
+    view.setListIndex(ListId::List5, n);
+    const int selected = view.listIndex(ListId::List5);
+    const float charge =
+        selected >= 0 ? static_cast<float>(vb::Val(view.listItem(ListId::List5, selected))) : 0.0f;
+    const Mod::GeoRec& g = Mod::Geometry;
+    const float shown[] = {charge,   g.Gain,           g.Offset,      g.SolidAngle, g.FWHM,
+                           g.Energy, shownExitAngle(), g.IncAngle,    g.ScatAngle};
+    for (int i = 0; i <= 8; ++i) Text2(i).setText(vb::ShortText(shown[i]));
+    Text2(6).setEnabled(Mod::LowerText(g.GeoType) == "general");
+    for (int i = 0; i <= 8; ++i) Text2(i).setBackColor(kWhite);
+    Frame4.setCaption("Other Data : Geometry " + name + ".geo");
+}
+
+void SimpleSim::Text2_Change(int index) {
+    if (Text2(index).Enabled()) Text2(index).setBackColor(kChangedColour);
+}
+
+void SimpleSim::Text2_KeyPress(int index, int& keyAscii) {
+    forms::TextBox& box = Text2(index);
+    if (!box.Enabled()) return;
+    box.setBackColor(kChangedColour);
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    std::string t = box.Text();
+    if (!S::CanonicalEntry(t)) {
+        box.setText(t);
+        return;
+    }
+    box.setEnabled(false);
+    box.setText(t);
+    box.setEnabled(true);
+    box.setBackColor(kWhite);
+    box.setSelStart(static_cast<int>(t.size()));
+    if (index == 0) {
+        const int x = Combo3.ListIndex();
+        if (!SetCharge(x, static_cast<float>(vb::Val(t)))) {
+            vb::MsgBox("Code error: Geometry file not found (probably changing file outside "
+                       "SimpleSim)!",
+                       vb::vbInformation, "SimpleSim warning");
+            Command4_Click(0);
+            return;
+        }
+        if (Combo3.ListIndex() == x)
+            Combo3_Click();
+        else
+            Combo3.setListIndex(x);
+        // Every charge of the chain is in the batch; it is saved once.
+        Mod::QVRcontrol::mnuSave_Click();
+        return;
+    }
+    Geometry1Form& editor = forms::the<Geometry1Form>();
+    forms::TextBox* const boxes[] = {nullptr,       &editor.Text8, &editor.Text9,
+                                     &editor.Text7, &editor.Text4, &editor.Text3,
+                                     &editor.Text13, &editor.Text6, &editor.Text5};
+    editor.numkey = true;
+    boxes[index]->setText(t);
+    editor.numkey = false;
+    if (index == 7 || index == 8) {
+        const std::string type = Mod::UpperText(Mod::Geometry.GeoType);
+        if (type == "IBM" || type == "CORNELL") {
+            const float exit =
+                Mod::ExitAngle(type, static_cast<float>(vb::Val(Text2(8).Text())),
+                               static_cast<float>(vb::Val(Text2(7).Text())), 0);
+            const bool on = Text2(6).Enabled();
+            Text2(6).setEnabled(false);
+            Text2(6).setText(vb::ShortText(exit));
+            Text2(6).setEnabled(on);
+        }
+    }
+    editor.mnuSaveFile_Click();
+    vb::DoEvents();
+    box.setSelStart(static_cast<int>(box.Text().size()));
+}
+
+std::int16_t SimpleSim::GeometryOfAssociation(int i) {
+    auto& view = Mod::qvrcontrol();
+    if (i < 0 || i >= view.listCount(Mod::ListId::List3)) return -1;
+    const std::string line = Mod::LowerText(view.listItem(Mod::ListId::List3, i));
+    for (int k = 0; k < Combo3.ListCount(); ++k)
+        if (contains(line, Mod::LowerText(Combo3.List(k)))) return static_cast<std::int16_t>(k);
+    return -1;
+}
+
+bool SimpleSim::SetCharge(int index, float charge) {
+    auto& view = Mod::qvrcontrol();
+    using Mod::ListId;
+    if (index < 0 || index >= Combo3.ListCount()) return false;
+    if (Combo3.ListIndex() != index) Combo3.setListIndex(index);
+    std::string path = Combo3.List(index), extension;
+    std::string bare = Mod::SplitPath(path, false);
+    const std::int16_t a = Mod::QVRcontrol::Find_List3Index(Mod::SplitExt(bare, extension));
+    if (a < 0) return false;
+    view.setListIndex(ListId::List3, a);
+    view.setListIndex(ListId::List5, a);
+    if (Mod::CurSample < 1 || Mod::CurSample >= static_cast<int>(Mod::Samples.size())) return false;
+    Mod::SampleRec& sample = Mod::Samples[static_cast<std::size_t>(Mod::CurSample)];
+    const std::vector<float>& factors = S::simpleSim().ChargeLinkFactor;
+    std::vector<S::ChargeLink> links;
+    for (int i = 0; i < view.listCount(ListId::List5); ++i) {
+        S::ChargeLink l;
+        l.charge = static_cast<float>(vb::Val(view.listItem(ListId::List5, i)));
+        if (i < static_cast<int>(sample.Spectra.size()))
+            l.linkNum = sample.Spectra[static_cast<std::size_t>(i)].LinkNum;
+        l.factor = i < static_cast<int>(factors.size()) ? factors[static_cast<std::size_t>(i)] : 0;
+        links.push_back(l);
+    }
+    const std::vector<int> changed = S::ChainCharges(links, a, charge);
+    for (int i : changed) {
+        // A linked spectrum whose geometry the list lacks: the batch and the list disagree.
+        if (i != a && GeometryOfAssociation(i) < 0) return false;
+        const float c = links[static_cast<std::size_t>(i)].charge;
+        view.listSetItem(ListId::List5, i, vb::ShortText(c));
+        if (i < static_cast<int>(sample.Spectra.size()))
+            sample.Spectra[static_cast<std::size_t>(i)].Charge = c;
+        if (i < static_cast<int>(Mod::SpecView.size()))
+            Mod::SpecView[static_cast<std::size_t>(i)].Charge = c;
+    }
+    Mod::SetBatchCaption(false);
+    view.setListIndex(ListId::List5, a);
+    vb::DoEvents();
+    return true;
 }

@@ -577,7 +577,10 @@ void SimpleSimEditors::EnterPendingEdits() {
     if (w_.isLoaded() && NoPendingEdits()) w_.CommitProfile();
 }
 
+void SimpleSimEditors::Combo3_Click() {
+    w_.Combo3_Click();
+}
+
 void SimpleSimEditors::Command2_Click(int index) {
-    if (index != 0) return;
-    if (w_.readPRF("qvr", Mod::PRFfile, "")) w_.RefreshWindow();
+    w_.Command2_Click(index);
 }

@@ -27,9 +27,9 @@ class SimpleSimEditors : public Simulation::SimpleSimParts {
     void Combo2_Click() override;
     void EnterPendingEdits() override;
     bool NoPendingEdits() override;
-    // The file tools: "Load QVR.PRF" only, until the file tools are there.
+    // The window's file tools.
     void Command2_Click(int index) override;
-    void Combo3_Click() override {}
+    void Combo3_Click() override;
 
     void ShowInclusions();
     void StorePRFarrays();

@@ -217,13 +217,14 @@ class SimpleSimEditorTest : public SimpleSimTest {
         Mod::STRfile.Rough.SurfLayers = 2;
         reload(profile);
     }
-    void type(int box, const std::string& text) {
-        SimpleSim& w = window();
-        w.Text1(box).setEnabled(false);
-        w.Text1(box).setText("");
-        w.Text1(box).setEnabled(true);
-        user.type(w.Text1(box), text);
+    // The box emptied by code, then the text typed into it.
+    void retype(forms::TextBox& box, const std::string& text) {
+        box.setEnabled(false);
+        box.setText("");
+        box.setEnabled(true);
+        user.type(box, text);
     }
+    void type(int box, const std::string& text) { retype(window().Text1(box), text); }
     void enter(int box) { user.type(window().Text1(box), "\r"); }
     float value(int row, int column) {
         return Simulation::simpleSimProfile().LayerValues(row, column);
