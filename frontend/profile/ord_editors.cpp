@@ -327,17 +327,17 @@ void VarMatrix::Save(PRFrec& rec) const {
                 rec.VarFlags(l, j) =
                     CellFlags[static_cast<std::size_t>(l)][static_cast<std::size_t>(j)] ? 1 : 0;
     if (rec.QVRPRFordFL != 2) {
-        PRFrec derived = rec;
-        derived.QVRPRFordFL = rec.QVRPRFordFL == 1 ? 1 : 0;
-        SetPRFvarFlags(derived);
+        // What the flag writer puts in place of the flags outside the manual mode.
         bool same = true;
         for (int l = 0; l < L && same; ++l)
-            for (int j = 0; j <= N; ++j)
-                if (rec.VarFlags.contains(l, j) && derived.VarFlags.contains(l, j) &&
-                    (rec.VarFlags(l, j) != 0) != (derived.VarFlags(l, j) != 0)) {
+            for (int j = 0; j <= N; ++j) {
+                const bool derived = rec.QVRPRFordFL == 1 ||
+                                     (rec.Values.contains(l + 1, j) && rec.Values(l + 1, j) > 0);
+                if (CellFlags[static_cast<std::size_t>(l)][static_cast<std::size_t>(j)] != derived) {
                     same = false;
                     break;
                 }
+            }
         if (!same) {
             rec.QVRPRFordFL = 2;
             SetTechnicalORD(rec);

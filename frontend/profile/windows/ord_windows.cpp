@@ -39,7 +39,8 @@ void store(const forms::Form& f, Mod::WindowRectRec& r, bool sizes) {
 
 setupQVRprfOrd::setupQVRprfOrd() : Form("setupQVRprfOrd", true) {
     setCaption("Setup QVRprf.ORD (with help)");
-    Move(48, 432, 5220, 3276);
+    // Taller than designed, so that the explanation can be read whole.
+    Move(48, 432, 5220, 4100);
     Label1.setCaption(
         "This file is used by QVR (v9.5 and above) to determine what to vary in local searches. "
         "If you do nothing then this file is set automatically to do what QVRv9.4 used to do. But "
@@ -49,17 +50,20 @@ setupQVRprfOrd::setupQVRprfOrd() : Form("setupQVRprfOrd", true) {
         "further information.");
     Label1.setToolTipText("Click to change. Local search maintains zero concentrations specified in bs.PRF");
     Label1.setWordWrap(true);
-    Label1.Move(60, 60, 5000, 1080);
-    Frame1.Move(60, 1140, 5000, 420);
+    Label1.setFontSize(7);
+    Label1.Move(60, 60, 5000, 1500);
+    Frame1.setCaption("");
+    Frame1.Move(60, 1600, 5000, 400);
     Label2.setBorderStyle(1);
-    Label2.Move(60, 120, 4860, 255);
+    Label2.setFontSize(7);
+    Label2.Move(60, 90, 4860, 255);
     Command3.setCaption("Open QVRPRF.ORD editor");
     Command3.setToolTipText("(NB: this crashes in Windows8.) RightClick to open QVRPRF.ORF in Notepad");
-    Command3.Move(60, 1620, 2400, 315);
+    Command3.Move(60, 2060, 2400, 315);
     Command2.setCaption("Exit");
     Command2.setToolTipText("Exit without further ado.");
-    Command2.Move(2520, 1620, 900, 315);
-    List1.Move(60, 1980, 5000, 780);
+    Command2.Move(2520, 2060, 900, 315);
+    List1.Move(60, 2420, 5000, 1140);
 
     Label2.Click = [this] { Label2_Click(); };
     Command3.MouseDown = [this](int b, int, float, float) { Command3_MouseDown(b); };
@@ -130,7 +134,8 @@ void setupQVRprfOrd::List1_Click() {
 
 VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
     setCaption("QVRPRF.ORD: variation flags");
-    Move(0, 0, 4800, 5600);
+    Move(0, 0, 4800, 5500);
+    Frame1.setCaption("");
     Frame1.Move(60, 60, 2820, 2880);
     for (int k = 0; k < 100; ++k) {
         forms::CommandButton& b = Command1.add(k);
@@ -225,12 +230,13 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
     Label2.Move(60, 3600, 4600, 225);
     Label3.Move(60, 3840, 4600, 225);
     Label4.Move(60, 4080, 4600, 225);
-    Frame2.Move(60, 4340, 4600, 780);
+    Frame2.setCaption("");
+    Frame2.Move(60, 4340, 4600, 640);
     Command11.setCaption("Hide  Logical Elements");
     Command11.setToolTipText(
         "Variation flags are currently shown for layer thicknesses, LE proportions (including "
         "inclusions), and roughness;  click to hide LEs");
-    Command11.Move(60, 200, 2000, 315);
+    Command11.Move(60, 200, 1900, 315);
     Command11.Click = [this] { Command11_Click(); };
     const char* const closing[] = {"Save", "Cancel", "Save and Exit"};
     for (int i = 0; i < 3; ++i) {
@@ -239,9 +245,9 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
         b.Move(2120 + 820 * i, 200, i == 2 ? 780 + 100 : 780, 315);
         b.Click = [this, i] { Command12_Click(i); };
     }
-    Command12(0).Move(2120, 200, 700, 315);
-    Command12(1).Move(2850, 200, 700, 315);
-    Command12(2).Move(3580, 200, 960, 315);
+    Command12(0).Move(2000, 200, 700, 315);
+    Command12(1).Move(2730, 200, 700, 315);
+    Command12(2).Move(3460, 200, 1100, 315);
 
     forms::Menu& cells = menu("mnuCellSelect", "Cell &Select");
     cells.add("mnuMoveLeft", "Move &Left", "Ctrl+L").Click = [this] { MoveFocus(0, -1); };

@@ -80,13 +80,13 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     Frame1.add(0).setCaption("Profile file layer selection and change");
     Frame1(0).Move(60, 1860, 3900, 1440);
     Label1.add(3).setCaption("Change checked layers by (TFU) :-");
-    Label1(3).Move(120, 2100, 2580, 255);
+    Label1(3).Move(120, 2100, 2940, 255);
     Label1(3).setBorderStyle(1);
-    Text1.add(0).Move(2760, 2085, 1140, 285);
+    Text1.add(0).Move(3120, 2085, 780, 285);
     Label1.add(6).setCaption("Change checked LE by (%) :-");
-    Label1(6).Move(120, 2420, 2580, 255);
+    Label1(6).Move(120, 2420, 2940, 255);
     Label1(6).setBorderStyle(1);
-    Text1.add(1).Move(2760, 2405, 1140, 285);
+    Text1.add(1).Move(3120, 2405, 780, 285);
     const char* const layerCaptions[] = {"AddLayer", "DelLayer", "Join", "Split"};
     const char* const layerTips[] = {
         "LeftClick: add layer below; RightClick: add layer above currently selected layer ",
@@ -113,10 +113,10 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     List1.setToolTipText(
         "Left click selects layers,  right click selects roughness variation (if STR file has "
         "roughness)");
-    List1.Move(60, 3340, 3900, 2060);
+    List1.Move(60, 3340, 3900, 1760);
 
     Frame3.setCaption("List, Selections and Help");
-    Frame3.Move(60, 5440, 3900, 1260);
+    Frame3.Move(60, 5140, 3900, 1400);
     Text2.setToolTipText(
         "You can edit the selected layer directly from this textbox (press Enter to store).");
     Text2.Move(60, 240, 3780, 285);
@@ -139,10 +139,10 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     for (const char* item : {"Help", "Help (TFU)", "Help (Roughness)", "Help (Inclusions)"})
         List2.AddItem(item);
     List2.setToolTipText("Helpful description of the Profile file editor");
-    List2.Move(1590, 860, 2250, 330);
+    List2.Move(1590, 860, 2250, 480);
 
     Frame2.setCaption("Read, Save and Exit");
-    Frame2.Move(60, 6740, 3900, 660);
+    Frame2.Move(60, 6580, 3900, 1000);
     Command8.add(0).setCaption("Read PRF");
     Command8(0).setToolTipText(
         "Read structure file and qvr.prf again (right click to open qvr.prf in Notepad)");
@@ -159,8 +159,12 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     Command2(2).setToolTipText("Store PRFfile with variation column and exit window");
     forms::CommandButton* row[] = {&Command8(0), &Command8(1), &Command2(0), &Command2(1),
                                    &Command2(2)};
-    const int widths[] = {720, 720, 600, 660, 960};
-    for (int i = 0, x = 60; i < 5; x += widths[i] + 30, ++i) row[i]->Move(x, 260, widths[i], 315);
+    // Two rows: reading, then saving and leaving.
+    row[0]->Move(60, 240, 1200, 315);
+    row[1]->Move(1320, 240, 1200, 315);
+    row[2]->Move(60, 600, 1000, 315);
+    row[3]->Move(1120, 600, 1000, 315);
+    row[4]->Move(2180, 600, 1660, 315);
 
     forms::Menu& list = menu("mnuListSelection", "&List Selection");
     list.add("mnuNextItem", "&Next list item", "Ctrl+N").Click = [this] { NextItem(1); };
