@@ -9,6 +9,7 @@
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
+#include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
 namespace {
@@ -16,21 +17,8 @@ namespace {
 constexpr int kLeft = 1, kRight = 2;
 
 void restore(forms::Form& f, Mod::WindowRectRec& r, bool sizes) {
-    if (r.Left != 0) f.setLeft(static_cast<float>(r.Left));
-    if (r.Top != 0) f.setTop(static_cast<float>(r.Top));
-    if (sizes && r.Height != 0) f.setHeight(static_cast<float>(r.Height));
-    if (sizes && r.Width != 0) f.setWidth(static_cast<float>(r.Width));
+    RunWindows::applyPlace(f, r, sizes);
     r.Open = true;
-}
-
-void store(const forms::Form& f, Mod::WindowRectRec& r, bool sizes) {
-    r.Left = static_cast<std::int16_t>(f.Left());
-    r.Top = static_cast<std::int16_t>(f.Top());
-    if (sizes) {
-        r.Height = static_cast<std::int16_t>(f.Height());
-        r.Width = static_cast<std::int16_t>(f.Width());
-    }
-    r.Open = false;
 }
 
 }  // namespace
@@ -71,7 +59,7 @@ setupQVRprfOrd::setupQVRprfOrd() : Form("setupQVRprfOrd", true) {
     List1.Click = [this] { List1_Click(); };
     Activate = [this] { Refresh(); };
     Load = [this] { Form_Load(); };
-    Unloaded = [this](int&) { store(*this, Mod::SetupPrfOrdRect, false); };
+    Unloaded = [this](int&) { RunWindows::storePlace(*this, Mod::SetupPrfOrdRect, false); };
 }
 
 void setupQVRprfOrd::Form_Load() {
@@ -257,7 +245,7 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
 
     Load = [this] { Form_Load(); };
     Unloaded = [this](int&) {
-        store(*this, Mod::VariationMatrixRect, true);
+        RunWindows::storePlace(*this, Mod::VariationMatrixRect, true);
         if (Mod::SetupPrfOrdRect.Open && forms::isLoaded<setupQVRprfOrd>())
             forms::Unload<setupQVRprfOrd>();
     };

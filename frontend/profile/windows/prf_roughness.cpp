@@ -15,6 +15,7 @@
 #include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/structure/densities.hpp"
 #include "frontend/structure/structure_file.hpp"
@@ -31,6 +32,13 @@ constexpr forms::Color kYellow = forms::RGB(255, 255, 0);
 std::string samplePRF() {
     std::int16_t length = 3, sample = Mod::CurSample;
     return Mod::SamplePRFname(length, sample);
+}
+
+// The LE selection entry of a row of the LE list: the inclusion row stands for the last LE.
+std::size_t leEntry(int row, int rows) {
+    const bool inclusionRow = Mod::STRfile.HasIncl && row + 1 == rows;
+    return inclusionRow ? static_cast<std::size_t>(Mod::PRFfile.numLE)
+                        : static_cast<std::size_t>(row) + 1;
 }
 
 int selectedLEs(const PRFroughness& w) {
@@ -192,19 +200,14 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     List1.MouseUp = [this](int b, int, float, float) { List1_MouseUp(b); };
     Load = [this] { Form_Load(); };
     Unloaded = [this](int&) {
-        Mod::WindowRectRec& r = Mod::WindowRect(Mod::Win::PRFroughness);
-        r.Left = static_cast<std::int16_t>(Left());
-        r.Top = static_cast<std::int16_t>(Top());
-        r.Open = false;
+        RunWindows::storePlace(*this, Mod::WindowRect(Mod::Win::PRFroughness), false);
         if (forms::isLoaded<VariationMatrix>()) forms::Unload<VariationMatrix>();
     };
 }
 
 void PRFroughness::Form_Load() {
     Move(1000, 2000, 4100, 8100);
-    const Mod::WindowRectRec& r = Mod::WindowRect(Mod::Win::PRFroughness);
-    if (r.Left != 0) setLeft(static_cast<float>(r.Left));
-    if (r.Top != 0) setTop(static_cast<float>(r.Top));
+    RunWindows::applyPlace(*this, Mod::WindowRect(Mod::Win::PRFroughness), false);
     Mod::WindowRect(Mod::Win::PRFroughness).Open = true;
     modes = {};
     for (int i = 0; i < 2; ++i) {
@@ -284,9 +287,8 @@ void PRFroughness::MouseMoveRebuild() {
             const std::vector<std::string> rows = PT::LERows(p, Mod::STRfile);
             for (std::size_t j = 0; j < rows.size(); ++j) {
                 List1.AddItem(rows[j]);
-                const std::size_t entry = j + 1 == rows.size() && Mod::STRfile.HasIncl
-                                              ? static_cast<std::size_t>(p.numLE)
-                                              : j + 1;
+                const std::size_t entry =
+                    leEntry(static_cast<int>(j), static_cast<int>(rows.size()));
                 if (entry < LESelected.size() && LESelected[entry])
                     List1.setSelected(static_cast<int>(j), true);
             }
@@ -348,11 +350,7 @@ void PRFroughness::rememberSelLay(int index) {
             ShowLayers = false;
             LEListIndex = index;
             if (index >= 0 && index < List1.ListCount()) {
-                // The inclusion row stands for the last logical element.
-                const bool inclusionRow = Mod::STRfile.HasIncl && index + 1 == List1.ListCount();
-                const std::size_t entry = inclusionRow
-                                              ? static_cast<std::size_t>(Mod::PRFfile.numLE)
-                                              : static_cast<std::size_t>(index) + 1;
+                const std::size_t entry = leEntry(index, List1.ListCount());
                 if (entry < LESelected.size()) LESelected[entry] = List1.Selected(index);
             }
             ShowStructureInfo();
@@ -426,9 +424,7 @@ void PRFroughness::Command3_Click(int index) {
                 LaySelected[static_cast<std::size_t>(i) + 1] = List1.Selected(i);
     } else {
         for (int i = 0; i < List1.ListCount(); ++i) {
-            const bool inclusionRow = Mod::STRfile.HasIncl && i + 1 == List1.ListCount();
-            const std::size_t entry = inclusionRow ? static_cast<std::size_t>(Mod::PRFfile.numLE)
-                                                   : static_cast<std::size_t>(i) + 1;
+            const std::size_t entry = leEntry(i, List1.ListCount());
             if (entry < LESelected.size()) LESelected[entry] = List1.Selected(i);
         }
     }
@@ -551,26 +547,20 @@ void PRFroughness::Command8_MouseDown(int index, int button) {
 
 void PRFroughness::List2_Click() {
     if (!List2.Enabled()) return;
-    switch (List2.ListIndex()) {
-        case 0:
-            Mod::ShowPRFFileHelp("");
-            List2.setToolTipText("Helpful description of the Profile file editor");
-            break;
-        case 1:
-            Mod::ShowTFUHelp("PRF editor");
-            List2.setToolTipText("Help for TFU ('thin film units')");
-            break;
-        case 2:
-            Mod::ShowPRFRoughnessHelp("PRF editor");
-            List2.setToolTipText("Helpful comments on use of roughness in PRF files");
-            break;
-        case 3:
-            Mod::ShowPRFInclusionsHelp("PRF editor");
-            List2.setToolTipText("Helpful comments on use of inclusions in PRF files");
-            break;
-        default:
-            break;
-    }
+    struct Help {
+        void (*show)(const std::string&);
+        const char* caller;
+        const char* tip;
+    };
+    static const Help helps[] = {
+        {Mod::ShowPRFFileHelp, "", "Helpful description of the Profile file editor"},
+        {Mod::ShowTFUHelp, "PRF editor", "Help for TFU ('thin film units')"},
+        {Mod::ShowPRFRoughnessHelp, "PRF editor", "Helpful comments on use of roughness in PRF files"},
+        {Mod::ShowPRFInclusionsHelp, "PRF editor", "Helpful comments on use of inclusions in PRF files"}};
+    const int i = List2.ListIndex();
+    if (i < 0 || i > 3) return;
+    helps[i].show(helps[i].caller);
+    List2.setToolTipText(helps[i].tip);
 }
 
 void PRFroughness::Label1_Click(int index) {
