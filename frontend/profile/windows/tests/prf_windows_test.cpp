@@ -15,6 +15,9 @@
 #include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
+#include "frontend/run/windows/setup_windows.hpp"
+#include "frontend/runtime/viewer.hpp"
 #include "frontend/structure/structure_record.hpp"
 
 namespace {
@@ -42,9 +45,11 @@ class PrfWindowsTest : public profile_test::ProfileTest {
         Mod::Techen.NotFromSPX = -1;
         Mod::QVRverNum = 9505;
         write("QVR.PRF", kProfile);
+        vb::setViewer(&viewer);
     }
     void TearDown() override {
         forms::Forms::reset();
+        vb::setViewer(nullptr);
         Mod::ResetIniSettings();
         Mod::SetupPrfOrdRect = {};
         Mod::VariationMatrixRect = {};
@@ -65,6 +70,7 @@ class PrfWindowsTest : public profile_test::ProfileTest {
     }
 
     forms::testkit::Driver user;
+    vb::RecordingViewer viewer;
 };
 
 TEST_F(PrfWindowsTest, OpensOnTheProfileAndEditsRows) {
@@ -262,6 +268,9 @@ TEST_F(PrfWindowsTest, SourceChooserPreparesAndShowsTheFlagFile) {
     user.boxes.answerBox(vb::vbOK, "Edit this file with one of the editors (Notepad in Windows8!)");
     user.select(s.List1, 0);
     shot(s, "setup-ord-window.png");
+    user.rightClick(s.Command3);
+    ASSERT_EQ(viewer.shown.size(), 1u);
+    EXPECT_EQ(fs::path(viewer.shown[0]).filename(), "QVRPRF.ORD");
 
     // The matrix editor from its button; closing it closes the chooser too.
     user.click(s.Command3);
@@ -314,6 +323,36 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
     // Closing the profile editor closes the matrix.
     user.click(w.Command2(1));
     EXPECT_FALSE(forms::isLoaded<VariationMatrix>());
+}
+
+TEST_F(PrfWindowsTest, ReachedFromTheSetUpAndTechnicalWindows) {
+    Mod::TCNdummy = Mod::Techen;
+    // The set-up window's notes about a missing qvr.bat stay silent.
+    Mod::WarningsAutoOn = false;
+    Mod::WarningsShown = false;
+    RunWindows::ShowQVRsetup();
+    qvrsetup& setup = forms::the<qvrsetup>();
+    ASSERT_TRUE(setup.Command5.Enabled());
+    user.click(setup.Command5);
+    ASSERT_TRUE(forms::isLoaded<PRFroughness>());
+    EXPECT_EQ(forms::the<PRFroughness>().List1.ListCount(), 3);
+    // A new start choice closes the editor without saving.
+    user.select(forms::the<PRFroughness>().List1, 0);
+    enter(forms::the<PRFroughness>().Text2, "5 5 5");
+    setup.Label3_MouseDown(0, 1, 0, 0, 0);
+    EXPECT_FALSE(forms::isLoaded<PRFroughness>());
+    EXPECT_EQ(Mod::PRFfile.Values(1, 0), 100);
+    EXPECT_EQ(read("QVR.PRF"), kProfile);
+
+    RunWindows::ShowTechnical();
+    Technical& t = forms::the<Technical>();
+    // The set-up window now names the sample's own profile as the start.
+    ASSERT_EQ(setup.Label3(0).Caption().find("bs.PRF") != std::string::npos, true);
+    user.boxes.answerBox(vb::vbNo, "Replace QVR.PRF by abc01.PRF?");
+    user.click(t.Command5);
+    EXPECT_TRUE(forms::isLoaded<setupQVRprfOrd>());
+    EXPECT_EQ(read("QVR.PRF"), kProfile);
+    EXPECT_FALSE(exists("abc01.prf")) << "No changes no file";
 }
 
 }  // namespace
