@@ -135,7 +135,7 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
     }
     for (int i = 0; i < 10; ++i) {
         forms::CommandButton& r = Command2.add(i);
-        r.Move(-35 + 60, 360 + 240 * i, 250, 255);
+        r.Move(25, 360 + 240 * i, 210, 255);
         r.setFontSize(6);
         r.Click = [this, i] {
             try {

@@ -586,8 +586,8 @@ void PRFroughness::SetChangeCaptions() {
                                                                     &Label1(6), &Text1(1)})
         c->setEnabled(false);
     const int n = List1.SelCount();
-    if (n < 1 || !ShowLayers) {
-        if (ShowLayers) SelLayCount = 0;
+    if (n < 1) {
+        SelLayCount = 0;
     } else {
         const PT::LabelText thick = PT::ThicknessLabel(modes, n > 1);
         const PT::LabelText le = PT::LELabel(modes, n > 1);
@@ -646,6 +646,7 @@ void PRFroughness::Text1_KeyPress(int index, int& key) {
         PT::ApplyLE(Mod::PRFfile, LaySelected, LESelected, modes, x);
     MouseMoveRebuild();
     if (saveMode()) Command2_Click(0);
+    if (Text1(index).Enabled() && Visible()) Text1(index).SetFocus();
     Text1(index).setSelStart(static_cast<int>(shown.size()));
     Text1(index).setBackColor(kWhite);
 }
