@@ -325,6 +325,28 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
     EXPECT_FALSE(forms::isLoaded<VariationMatrix>());
 }
 
+TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
+    std::string text = "12\n";
+    for (int l = 1; l <= 12; ++l) text += std::to_string(10 * l) + " 1 0\n";
+    write("QVR.PRF", text);
+    ProfileWindows::ShowPRFroughness();
+    ProfileWindows::ShowVariationMatrix();
+    VariationMatrix& v = forms::the<VariationMatrix>();
+    EXPECT_TRUE(v.Command8(3).Visible());
+    EXPECT_TRUE(v.Command1(92).Visible());
+    user.click(v.Command8(3));
+    EXPECT_EQ(v.Command2(0).Caption(), "3");
+    EXPECT_EQ(v.Command2(9).Caption(), "12");
+    EXPECT_EQ(v.Command1(90).ToolTipText().rfind("row 12; column 0", 0), 0u);
+    // The Ctrl+D entry from the last row stays on layer 12.
+    v.m.FocusCell = 90;
+    ASSERT_TRUE(v.findMenu("mnuCellSelect")->find("mnuMoveDown")->choose());
+    EXPECT_EQ(v.m.FocusCell, 90);
+    EXPECT_EQ(v.Label1.Caption(), "Focus now at layer #12,  LE #0");
+    user.click(v.Command12(1));
+    EXPECT_FALSE(forms::isLoaded<VariationMatrix>());
+}
+
 TEST_F(PrfWindowsTest, ReachedFromTheSetUpAndTechnicalWindows) {
     Mod::TCNdummy = Mod::Techen;
     // The set-up window's notes about a missing qvr.bat stay silent.
