@@ -57,7 +57,8 @@ std::vector<std::string> textLines(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -333,7 +334,8 @@ void VarMatrix::Save(PRFrec& rec) const {
             for (int j = 0; j <= N; ++j) {
                 const bool derived = rec.QVRPRFordFL == 1 ||
                                      (rec.Values.contains(l + 1, j) && rec.Values(l + 1, j) > 0);
-                if (CellFlags[static_cast<std::size_t>(l)][static_cast<std::size_t>(j)] != derived) {
+                if (CellFlags[static_cast<std::size_t>(l)][static_cast<std::size_t>(j)] !=
+                    derived) {
                     same = false;
                     break;
                 }

@@ -43,13 +43,13 @@ class VarMatrix {
     // Takes the counts from PRFfile and the structure, and the flags from PRFfile.
     void Load(const PRFrec& rec, const StructureRec& structure);
 
-    int L = 0;   // layers
-    int N = 0;   // highest ORD column
-    int c = 0;   // the structure's logical elements
+    int L = 0;  // layers
+    int N = 0;  // highest ORD column
+    int c = 0;  // the structure's logical elements
     int numLE = 0;
     bool I = false, R = false;
-    int InclColumn = -1;   // ORD column of "I"
-    int RoughColumn = -1;  // ORD column of "R"
+    int InclColumn = -1;                       // ORD column of "I"
+    int RoughColumn = -1;                      // ORD column of "R"
     std::vector<std::vector<bool>> CellFlags;  // [layer][ORD column]
     int TopLayer = 0, LeftColumn = 0, FocusCell = 0;
     bool MultipleMode = false;

@@ -148,21 +148,26 @@ LabelText ThicknessLabel(const ChangeModes& m, bool several) {
     const char* const click = " (Click label to change function.)";
     if (!m.ThickBy)
         return {"Change selected " + layers + " to (TFU) :-",
-                several ? std::string("Selected layer thicknesses are all set to this number of thin "
-                                      "film units (TFU).  NB: the same for all layers.") + click
-                        : std::string("Selected layer thickness is set to this number of thin film "
-                                      "units (TFU).") + click};
+                several
+                    ? std::string("Selected layer thicknesses are all set to this number of thin "
+                                  "film units (TFU).  NB: the same for all layers.") +
+                          click
+                    : std::string("Selected layer thickness is set to this number of thin film "
+                                  "units (TFU).") +
+                          click};
     if (!m.ThickPercent)
         return {"Change selected " + layers + " by (TFU) :-",
                 std::string(several ? "Selected layer thicknesses are all modified"
                                     : "Selected layer thickness is modified") +
                     " by adding this number (+ve or -ve) of thin film units (TFU) to each selected "
-                    "layer." + click};
+                    "layer." +
+                    click};
     return {"Change selected " + layers + " by (%) :-",
             std::string(several ? "Selected layer thicknesses are all modified"
                                 : "Selected layer thickness is modified") +
                 " by adding (subtracting) this percentage to the selected layer thickness. So to "
-                "divide by 2 enter '-0.5'." + click};
+                "divide by 2 enter '-0.5'." +
+                click};
 }
 
 LabelText LELabel(const ChangeModes& m, bool several) {
@@ -170,8 +175,10 @@ LabelText LELabel(const ChangeModes& m, bool several) {
     const std::string lead = several ? "For all selected layers stoichiometry" : "Stoichiometry";
     if (m.LEByFactor)
         return {"Change selected LE by (factor) :-",
-                lead + " is modified by adding (subtracting) this percentage to the selected "
-                       "logical element. So to divide by 2 enter '-0.5'." + click};
+                lead +
+                    " is modified by adding (subtracting) this percentage to the selected "
+                    "logical element. So to divide by 2 enter '-0.5'." +
+                    click};
     return {"Change selected LE to :-",
             lead + " is modified by setting the selected logical element to this value." + click};
 }

@@ -1,6 +1,8 @@
 // The tabular editor's rows, typed rows, marks and change arithmetic, the flag matrix with its
 // window, and the preparation of the flag files from the run's start profile.
 
+#include "frontend/profile/prf_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/ord_editors.hpp"
-#include "frontend/profile/prf_table.hpp"
 #include "frontend/profile/tests/profile_fixture.hpp"
 #include "frontend/runtime/scripted_dialogs.hpp"
 
@@ -74,8 +75,8 @@ TEST_F(PrfTableTest, ChangeBoxesShowTheNormalFormAndApplyIt) {
         std::string typed, shown;
         float value;
     };
-    const Case cases[] = {{".5", "0.5", .5f},   {"0.5", "0.5", .5f},  {"1e3", "1000", 1000},
-                          {"250", "250", 250},  {"-0.5", "-0.5", -.5f}, {"abc", "000", 0},
+    const Case cases[] = {{".5", "0.5", .5f},         {"0.5", "0.5", .5f},    {"1e3", "1000", 1000},
+                          {"250", "250", 250},        {"-0.5", "-0.5", -.5f}, {"abc", "000", 0},
                           {"007.250", "7.250", 7.25f}};
     for (const Case& c : cases) {
         float x = -1;
@@ -117,13 +118,15 @@ TEST_F(PrfTableTest, SaveTargetsAndTheirTexts) {
     EXPECT_EQ(t.save,
               "Save profile file to QVR.PRF (no exit); with roughness column. If QVR is in "
               "rep-mode it will simulate spectra for this structure.");
-    EXPECT_EQ(t.mode, "Carriage Return in text boxes saves QVR.PRF (click to change)To save to "
-                      "abc01.prf rightclick 'C' button.");
+    EXPECT_EQ(t.mode,
+              "Carriage Return in text boxes saves QVR.PRF (click to change)To save to "
+              "abc01.prf rightclick 'C' button.");
     EXPECT_EQ(PT::SaveTipTexts("x.prf", "x.prf", false, 0, "p").caption, "Profile file editor");
     EXPECT_EQ(PT::ThicknessLabel({}, true).caption, "Change selected layers to (TFU) :-");
     EXPECT_EQ(PT::ThicknessLabel({true, true, false}, false).caption,
               "Change selected layer by (%) :-");
-    EXPECT_EQ(PT::LELabel({false, false, true}, false).caption, "Change selected LE by (factor) :-");
+    EXPECT_EQ(PT::LELabel({false, false, true}, false).caption,
+              "Change selected LE by (factor) :-");
 }
 
 // The matrix of a profile: 3 layers, 2 LEs, roughness without variation column.

@@ -36,7 +36,8 @@ setupQVRprfOrd::setupQVRprfOrd() : Form("setupQVRprfOrd", true) {
         "This is very useful for complex multilayer (and other) samples. (There is a good "
         "QVRprf.ORD editor to facilitate this, but this crashes in Windows8.) See Glossary for "
         "further information.");
-    Label1.setToolTipText("Click to change. Local search maintains zero concentrations specified in bs.PRF");
+    Label1.setToolTipText(
+        "Click to change. Local search maintains zero concentrations specified in bs.PRF");
     Label1.setWordWrap(true);
     Label1.setFontSize(7);
     Label1.Move(60, 60, 5000, 1500);
@@ -46,7 +47,8 @@ setupQVRprfOrd::setupQVRprfOrd() : Form("setupQVRprfOrd", true) {
     Label2.setFontSize(7);
     Label2.Move(60, 90, 4860, 255);
     Command3.setCaption("Open QVRPRF.ORD editor");
-    Command3.setToolTipText("(NB: this crashes in Windows8.) RightClick to open QVRPRF.ORF in Notepad");
+    Command3.setToolTipText(
+        "(NB: this crashes in Windows8.) RightClick to open QVRPRF.ORF in Notepad");
     Command3.Move(60, 2060, 2400, 315);
     Command2.setCaption("Exit");
     Command2.setToolTipText("Exit without further ado.");
@@ -142,7 +144,8 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
                 m.rowHeader(i);
                 RefreshWindow();
             } catch (const std::exception&) {
-                vb::MsgBox("unexpected error", vb::vbExclamation, "Variation Matrix.Command2_Click error");
+                vb::MsgBox("unexpected error", vb::vbExclamation,
+                           "Variation Matrix.Command2_Click error");
             }
         };
         forms::CommandButton& c = Command3.add(i);
@@ -153,7 +156,8 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
                 m.columnHeader(i);
                 RefreshWindow();
             } catch (const std::exception&) {
-                vb::MsgBox("unexpected error", vb::vbExclamation, "Variation Matrix.Command3_Click error");
+                vb::MsgBox("unexpected error", vb::vbExclamation,
+                           "Variation Matrix.Command3_Click error");
             }
         };
     }
@@ -171,8 +175,10 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
     };
     const char* const actions[] = {"Set", "Clear", "Invert", "None"};
     const char* const actionTips[] = {
-        "Multiples mode: this action is effected if bolded; Immediate mode: selected cells are bolded",
-        "Multiples mode: this action is effected if bolded; Immediate mode: selected cells are unbolded",
+        "Multiples mode: this action is effected if bolded; Immediate mode: selected cells are "
+        "bolded",
+        "Multiples mode: this action is effected if bolded; Immediate mode: selected cells are "
+        "unbolded",
         "Multiples mode: this action is effected if bolded; Immediate mode: bolding is inverted",
         "Used in Immediate mode only to allow selection of cells with no other action"};
     for (int i = 0; i < 4; ++i) {
@@ -340,7 +346,8 @@ void VariationMatrix::ShowFocus(int k) {
         p.Fractions.contains(n, col) ? vb::PlainText(p.Fractions(n, col)) : std::string();
     Label2.setCaption("LE #" + cs + " mol% is: " + fraction.substr(0, 21));
     Label2.setToolTipText("Logical Element #" + cs + " (of " + le + "); mol% is: " + fraction);
-    const std::string thick = p.Values.contains(n, 0) ? vb::PlainText(p.Values(n, 0)) : std::string();
+    const std::string thick =
+        p.Values.contains(n, 0) ? vb::PlainText(p.Values(n, 0)) : std::string();
     Label3.setCaption("Layer #" + ns + " thickness is (TFU): " + thick.substr(0, 12));
     Label3.setToolTipText("Layer #" + ns + " (of " + L + "); thickness is (TFU): " + thick);
     std::string text;
@@ -353,7 +360,8 @@ void VariationMatrix::ShowFocus(int k) {
     if (m.R && col == m.RoughColumn) {
         Label2.setVisible(false);
         Label4.setCaption("#" + cs + " is Roughness (models 1 or 4)");
-        Label4.setToolTipText("'Logical Element' #" + cs + " is the roughness option (for models 1 or 4)");
+        Label4.setToolTipText("'Logical Element' #" + cs +
+                              " is the roughness option (for models 1 or 4)");
     }
 }
 
@@ -385,7 +393,8 @@ void VariationMatrix::Command7_Click() {
         Command6(3).setEnabled(false);
     } else {
         Command7.setCaption("Immediate");
-        Command7.setToolTipText("Immediate actions can be effected (multiple selections not available)");
+        Command7.setToolTipText(
+            "Immediate actions can be effected (multiple selections not available)");
         Command6(3).setEnabled(true);
     }
 }
@@ -420,19 +429,24 @@ void VariationMatrix::Command10_Click() {
     const std::string cr = "\r", tab = "\t";
     const std::string text =
         "This tool is to create and edit QVRPRF.ORD; see QVRManual section 7.5.7 (QVRv9.4j and "
-        "higher):" + cr + tab +
-        "This is the matrix of flags used for specifying which specific layers or logical "
-        "elements are fitted." + cr + cr + "A 10x10 cell window on the profile file QVR.PRF is shown" +
+        "higher):" +
         cr + tab +
+        "This is the matrix of flags used for specifying which specific layers or logical "
+        "elements are fitted." +
+        cr + cr + "A 10x10 cell window on the profile file QVR.PRF is shown" + cr + tab +
         "QVR.PRF has a column per logical element, and columns for thickness, roughness and "
-        "inclusions" + cr + tab + "QVR.PRF has one row per layer" + cr +
+        "inclusions" +
+        cr + tab + "QVR.PRF has one row per layer" + cr +
         "If the total number of rows or columns exceeds 10 then arrows are shown to allow the "
-        "window to be moved over the whole file." + cr + cr +
+        "window to be moved over the whole file." +
+        cr + cr +
         "Flags can be Set/Cleared/Inverted in Immediate mode by clicking on individual cells,  or "
-        "on row or column headers" + cr + tab +
-        "In Multiples mode, the selected cells can be Set/Cleared/Inverted together." + cr + cr +
+        "on row or column headers" +
+        cr + tab + "In Multiples mode, the selected cells can be Set/Cleared/Inverted together." +
+        cr + cr +
         "Current focus can be moved with numberpad arrow keys, or (equivalently) with ^R, ^L, ^U, "
-        "^D keys" + cr + tab + "To move without other effects select 'None'." + cr;
+        "^D keys" +
+        cr + tab + "To move without other effects select 'None'." + cr;
     vb::MsgBox(text, vb::vbOKCancel, "Help: QVRPRF.ORD editor (VariationMatrix tool)");
 }
 
@@ -445,11 +459,29 @@ void VariationMatrix::MoveFocus(int dRow, int dCol) {
 void VariationMatrix::KeyPress(int k, int key) {
     m.FocusCell = k;
     switch (key) {
-        case 'u': case 'U': case '8': MoveFocus(-1, 0); break;
-        case 'd': case 'D': case '2': MoveFocus(1, 0); break;
-        case 'l': case 'L': case '4': MoveFocus(0, -1); break;
-        case 'r': case 'R': case '6': MoveFocus(0, 1); break;
-        default: ShowFocus(k); break;
+        case 'u':
+        case 'U':
+        case '8':
+            MoveFocus(-1, 0);
+            break;
+        case 'd':
+        case 'D':
+        case '2':
+            MoveFocus(1, 0);
+            break;
+        case 'l':
+        case 'L':
+        case '4':
+            MoveFocus(0, -1);
+            break;
+        case 'r':
+        case 'R':
+        case '6':
+            MoveFocus(0, 1);
+            break;
+        default:
+            ShowFocus(k);
+            break;
     }
 }
 

@@ -41,6 +41,16 @@ std::size_t leEntry(int row, int rows) {
                         : static_cast<std::size_t>(row) + 1;
 }
 
+// A control as designed: caption, tool tip and place.
+template <class C>
+C& designed(C& b, const char* caption, const char* tip, float left, float top, float width,
+            float height) {
+    b.setCaption(caption);
+    b.setToolTipText(tip);
+    b.Move(left, top, width, height);
+    return b;
+}
+
 int selectedLEs(const PRFroughness& w) {
     int n = 0;
     for (int j = 1; j <= Mod::STRfile.LEcount && j < static_cast<int>(w.LESelected.size()); ++j)
@@ -54,10 +64,9 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     setCaption("Profile file editor");
     Move(1000, 2000, 4100, 8100);
 
-    Label1.add(0).setCaption("Profile file is :-");
-    Label1(0).setToolTipText(
-        "The QVR button will read this file,  but the SIM button always uses QVR.PRF");
-    Label1(0).Move(120, 60, 1400, 255);
+    designed(Label1.add(0), "Profile file is :-",
+             "The QVR button will read this file,  but the SIM button always uses QVR.PRF", 120, 60,
+             1400, 255);
     Label1.add(4).setCaption("QVR.PRF");
     Label1(4).Move(1560, 60, 2280, 255);
     Label1.add(1).setCaption("Number of layers in profile file is ");
@@ -65,22 +74,19 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     Label1.add(2).setCaption("Number of logical elements in profile file is ");
     Label1(2).Move(120, 570, 3780, 225);
 
-    Frame1.add(1).setCaption("Structure file is XXX.STR");
-    Frame1(1).setToolTipText("The profile file needs the structure file to be interpreted ");
-    Frame1(1).Move(60, 820, 3900, 1000);
+    designed(Frame1.add(1), "Structure file is XXX.STR",
+             "The profile file needs the structure file to be interpreted ", 60, 820, 3900, 1000);
     Label1.add(5).setCaption("There are no inclusions for this structure file");
     Label1(5).Move(120, 1060, 3780, 225);
     Check1.setCaption("There is no roughness variation column");
     Check1.setToolTipText("Only Roughness models 1 or 4 affect the profile file");
     Check1.Move(120, 1300, 3780, 255);
-    Command7.add(0).setCaption("AddLE");
-    Command7(0).setToolTipText(
-        "LeftClick: add logical element below; RightClick: add logical element above currently "
-        "selected logical element");
-    Command7(0).Move(120, 1570, 900, 225);
-    Command7.add(1).setCaption("DelLE");
-    Command7(1).setToolTipText("Delete currently selected logical element");
-    Command7(1).Move(1080, 1570, 900, 225);
+    designed(Command7.add(0), "AddLE",
+             "LeftClick: add logical element below; RightClick: add logical element above "
+             "currently selected logical element",
+             120, 1570, 900, 225);
+    designed(Command7.add(1), "DelLE", "Delete currently selected logical element", 1080, 1570, 900,
+             225);
     // They change nothing, so they are not offered.
     Command7(0).setEnabled(false);
     Command7(1).setEnabled(false);
@@ -111,12 +117,10 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     }
     Command6(2).setEnabled(false);
     Command6(3).setEnabled(false);
-    Command5.add(0).setCaption("NoSave");
-    Command5(0).setToolTipText("Carriage Return in text boxes does not save *.PRF");
-    Command5(0).Move(120, 3030, 900, 225);
-    Command5.add(1).setCaption("C");
-    Command5(1).setToolTipText("Copy bs.PRF to QVR.PRF (right click to copy QVR.PRF to bs.PRF)");
-    Command5(1).Move(1065, 3030, 420, 225);
+    designed(Command5.add(0), "NoSave", "Carriage Return in text boxes does not save *.PRF", 120,
+             3030, 900, 225);
+    designed(Command5.add(1), "C", "Copy bs.PRF to QVR.PRF (right click to copy QVR.PRF to bs.PRF)",
+             1065, 3030, 420, 225);
 
     List1.setToolTipText(
         "Left click selects layers,  right click selects roughness variation (if STR file has "
@@ -128,18 +132,12 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     Text2.setToolTipText(
         "You can edit the selected layer directly from this textbox (press Enter to store).");
     Text2.Move(60, 240, 3780, 285);
-    Command4.add(0).setCaption("<");
-    Command4(0).setToolTipText("Select previous list item (^P)");
-    Command4(0).Move(60, 570, 330, 255);
-    Command4.add(1).setCaption(">");
-    Command4(1).setToolTipText("Select next list item (^N)");
-    Command4(1).Move(420, 570, 330, 255);
-    Command3.add(0).setCaption("Invert Selection");
-    Command3(0).setToolTipText("Toggle checking. Try it and see!");
-    Command3(0).Move(810, 570, 1470, 255);
-    Command3.add(1).setCaption("Clear Selection");
-    Command3(1).setToolTipText("Toggle checking. Try it and see!");
-    Command3(1).Move(2340, 570, 1500, 255);
+    designed(Command4.add(0), "<", "Select previous list item (^P)", 60, 570, 330, 255);
+    designed(Command4.add(1), ">", "Select next list item (^N)", 420, 570, 330, 255);
+    designed(Command3.add(0), "Invert Selection", "Toggle checking. Try it and see!", 810, 570,
+             1470, 255);
+    designed(Command3.add(1), "Clear Selection", "Toggle checking. Try it and see!", 2340, 570,
+             1500, 255);
     Command1.setCaption("Show Var flags");
     Command1.setToolTipText(
         "Show the matrix that controls fitting variation,  including fine variation");
@@ -555,8 +553,10 @@ void PRFroughness::List2_Click() {
     static const Help helps[] = {
         {Mod::ShowPRFFileHelp, "", "Helpful description of the Profile file editor"},
         {Mod::ShowTFUHelp, "PRF editor", "Help for TFU ('thin film units')"},
-        {Mod::ShowPRFRoughnessHelp, "PRF editor", "Helpful comments on use of roughness in PRF files"},
-        {Mod::ShowPRFInclusionsHelp, "PRF editor", "Helpful comments on use of inclusions in PRF files"}};
+        {Mod::ShowPRFRoughnessHelp, "PRF editor",
+         "Helpful comments on use of roughness in PRF files"},
+        {Mod::ShowPRFInclusionsHelp, "PRF editor",
+         "Helpful comments on use of inclusions in PRF files"}};
     const int i = List2.ListIndex();
     if (i < 0 || i > 3) return;
     helps[i].show(helps[i].caller);
@@ -582,8 +582,8 @@ void PRFroughness::Label1_Click(int index) {
 }
 
 void PRFroughness::SetChangeCaptions() {
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&Label1(3), &Text1(0),
-                                                                    &Label1(6), &Text1(1)})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Label1(3), &Text1(0), &Label1(6), &Text1(1)})
         c->setEnabled(false);
     const int n = List1.SelCount();
     if (n < 1) {
@@ -597,8 +597,8 @@ void PRFroughness::SetChangeCaptions() {
         Label1(6).setCaption(le.caption);
         Label1(6).setToolTipText(le.tip);
         Text1(1).setToolTipText(le.tip);
-        for (forms::Control* c : std::initializer_list<forms::Control*>{&Label1(3), &Text1(0),
-                                                                        &Label1(6), &Text1(1)})
+        for (forms::Control* c :
+             std::initializer_list<forms::Control*>{&Label1(3), &Text1(0), &Label1(6), &Text1(1)})
             c->setEnabled(true);
     }
     if (saveMode()) {

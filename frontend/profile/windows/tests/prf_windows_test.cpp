@@ -2,6 +2,8 @@
 // profile of three layers (100, 200 and 300 TFU) and two logical elements. Screenshots of
 // the three windows are kept.
 
+#include "frontend/profile/windows/prf_windows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/tests/profile_fixture.hpp"
-#include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -288,8 +289,8 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
     PRFroughness& w = open();
     Mod::PRFfile.QVRPRFordFL = 0;
     Mod::WritePRFordFiles(Mod::PRFfile, 0);
-    user.boxes.answerBox(vb::vbOK,
-                         "QVR version is 9.4i. This tool is valid only for QVR versions 9.4j and higher");
+    user.boxes.answerBox(
+        vb::vbOK, "QVR version is 9.4i. This tool is valid only for QVR versions 9.4j and higher");
     user.click(w.Command1);
     ASSERT_TRUE(forms::isLoaded<VariationMatrix>());
     VariationMatrix& v = forms::the<VariationMatrix>();
