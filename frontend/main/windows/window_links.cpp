@@ -19,6 +19,7 @@
 #include "frontend/plots/windows/plotelements.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
@@ -66,6 +67,9 @@ void InstallWindowLinks() {
     // The structure file editor: the key "Samp", the structure list's double click and the
     // structure menu's "&New" and "&Edit Structure".
     StructureWindows::InstallStructureLinks();
+    // View QVR > "Profile file &Editor", the results viewer's first label and Setup >
+    // "QVR&PRF.ORD".
+    ProfileWindows::InstallProfileLinks();
     // View QVR > "&Best Structure" and the keys "Struc-Mol" and "Struc-Elt"; the sample
     // display's and the simulation's refreshes and the clipboard tables of their RoIs.
     hooks().plotStructure = OpenPlotStructure;

@@ -2,6 +2,7 @@
 // command-line switches and the Bayesian-inference frame; "Write qvr.bat and EXIT" makes
 // the working settings TCNdummy the active ones and writes the files the engine reads.
 
+#include "frontend/profile/windows/prf_windows.hpp"
 #include <cmath>
 
 #include "frontend/geometry/geometry_record.hpp"
@@ -187,8 +188,7 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Command5.setCaption("PRF editor");
     Command5.setToolTipText("Edit the profile the run starts from");
     Command5.Move(3960, 1760, 1200, 270);
-    // The profile editor is not part of this program yet.
-    Command5.setEnabled(false);
+    Command5.Click = [this] { Command5_Click(); };
     Command3.setCaption("Customise");
     Command3.setToolTipText("Custom cooling with the values of the chosen speed");
     Command3.Click = [this] { Command3_Click(); };
@@ -779,8 +779,7 @@ void qvrsetup::Label3_MouseDown(int index, int button, int shift, float, float) 
         // A failing step is skipped.
     }
     if (index == 0 && button == kLeft) {
-        // The profile editor would be closed here without saving; it is not part of this
-        // program yet.
+        ProfileWindows::ClosePRFroughness();
     }
 }
 
@@ -877,7 +876,7 @@ void qvrsetup::Command1_Click() {
 }
 
 void qvrsetup::Command5_Click() {
-    // The profile editor that this button opens is not part of this program yet.
+    ProfileWindows::ShowPRFroughness();
 }
 
 void qvrsetup::Option17_Click(int index) {

@@ -1,6 +1,7 @@
 // The technical window: the working settings TCNdummy field by field, a snapshot TCNkeep
 // for "Cancel", and "Save TCN", which makes them the active settings and writes the files.
 
+#include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -199,8 +200,6 @@ Technical::Technical() : Form("Technical", true) {
         "This reserved file is for fine fitting control (in local search).  See QVR9 Manual 7.5.7 "
         "and Glossary.");
     Command5.Move(2440, 2820, 2060, 300);
-    // The matrix editor is not part of this program yet.
-    Command5.setEnabled(false);
     Command5.Click = [this] { Command5_Click(); };
 
     Frame2.setCaption("More Details (hard-coded QVR default values)");
@@ -609,6 +608,7 @@ void Technical::Command5_Click() {
         vb::MsgBox("Profile file has not been read (or created?) yet");
         return;
     }
+    ProfileWindows::ShowSetupPrfOrd();
 }
 
 void Technical::Command1_Click() {

@@ -315,8 +315,8 @@ TEST_F(SetupWindows, ModeListAndFineControl) {
     EXPECT_EQ(Mod::PRFkeep.QVRPRFordFL, 0) << "the profile before the change is kept";
     user.click(w.Check4);
     EXPECT_EQ(p.fixFL, -1);
-    // The matrix window is not there yet: its button is off, its guard still speaks.
-    EXPECT_FALSE(w.Command5.Enabled());
+    // The matrix window's button is on; without layers its guard speaks.
+    EXPECT_TRUE(w.Command5.Enabled());
     p.numLayers = 0;
     user.boxes.answerBox(vb::vbOK, "Profile file has not been read (or created?) yet");
     w.Command5_Click();
