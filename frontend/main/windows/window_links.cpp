@@ -20,6 +20,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
@@ -70,6 +71,8 @@ void InstallWindowLinks() {
     // View QVR > "Profile file &Editor", the results viewer's first label and Setup >
     // "QVR&PRF.ORD".
     ProfileWindows::InstallProfileLinks();
+    // The simple simulator's "PRFed" shows the same editor.
+    Simulation::prfRoughness = ProfileWindows::ShowPRFroughness;
     // View QVR > "&Best Structure" and the keys "Struc-Mol" and "Struc-Elt"; the sample
     // display's and the simulation's refreshes and the clipboard tables of their RoIs.
     hooks().plotStructure = OpenPlotStructure;

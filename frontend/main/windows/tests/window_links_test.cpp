@@ -21,6 +21,7 @@
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
+#include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/simulation_rules.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 
@@ -82,6 +83,8 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     // tables of every selected sample.
     EXPECT_TRUE(MainWindows::MenuWired("mnuBestStruct"));
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotStructRealElts));
+    // The simple simulator's "PRFed" opens the profile file editor.
+    EXPECT_TRUE(static_cast<bool>(Simulation::prfRoughness));
     EXPECT_TRUE(static_cast<bool>(Mod::clipboardTableWindows().profileRoITitle));
     EXPECT_TRUE(static_cast<bool>(Mod::ResultWindowRefresh(Mod::Win::plotstructure).refresh));
     // The pickers, the save dialogs and the guide.
