@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "frontend/main/clipboard_tables.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
@@ -100,14 +99,12 @@ void FitRoISSUTable(FitRoIRows& rows) {
         if (FitRoIOn(k) != 0) rows.recompute(2 * k);
 }
 
-void CopyFitRoITable() {
-    const ClipboardTableWindows& w = clipboardTableWindows();
+void CopyFitRoITable(const std::function<std::string(int&)>& title, int offset,
+                     const std::function<std::string(int&)>& values) {
     vb::clipboard().clear();
-    int offset = w.roiFitScroll ? w.roiFitScroll() : 0;
     int lineFeeds = 0;
-    const std::string title = w.roiFitTitle ? w.roiFitTitle(offset) : std::string();
-    const std::string values = w.roiFitValues ? w.roiFitValues(lineFeeds) : std::string();
-    vb::clipboard().setText(title + "\n" + values);
+    const std::string head = title(offset);
+    vb::clipboard().setText(head + "\n" + values(lineFeeds));
 }
 
 }  // namespace Mod

@@ -6,6 +6,7 @@
 // clipboard text. The RoI window is reached through FitRoIRows.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Mod {
@@ -43,9 +44,10 @@ std::string FitRoIRefreshError(int row);
 // recomputed as the separated-spectra table.
 void FitRoISSUTable(FitRoIRows& rows);
 
-// "C" with the left button: the RoI window's heading row at its scroll position, a line
-// feed and the rows of the ticked RoIs, on the clipboard (through the fit plot's RoI window
-// hooks of the clipboard tables).
-void CopyFitRoITable();
+// "C" with the left button (and the RoI window's Edit > Copy): the heading row at the
+// column offset, a line feed and the rows of the ticked RoIs, each ended by a line feed,
+// on the clipboard.
+void CopyFitRoITable(const std::function<std::string(int&)>& title, int offset,
+                     const std::function<std::string(int&)>& values);
 
 }  // namespace Mod

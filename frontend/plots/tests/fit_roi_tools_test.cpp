@@ -7,7 +7,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "frontend/main/clipboard_tables.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -172,10 +171,8 @@ TEST_F(FitRoITools, RefreshFailureNamesTheRowAndItsOrder) {
 }
 
 TEST_F(FitRoITools, ClipboardTextOfBothViews) {
-    auto& hooks = Mod::clipboardTableWindows();
-    hooks.roiFitScroll = [] { return 0; };
-    hooks.roiFitTitle = [this](int&) { return Mod::RoIfitTitle(rows.t); };
-    hooks.roiFitValues = [this](int& noLineFeed) { return Mod::RoIfitValues(rows.t, noLineFeed != 0); };
+    auto title = [this](int&) { return Mod::RoIfitTitle(rows.t); };
+    auto values = [this](int& noLineFeed) { return Mod::RoIfitValues(rows.t, noLineFeed != 0); };
     vb::MemoryClipboard clip;
     vb::Clipboard* prev = vb::setClipboard(&clip);
     auto fields = [](const std::string& line) {
@@ -193,7 +190,7 @@ TEST_F(FitRoITools, ClipboardTextOfBothViews) {
     };
 
     tickOnly({0, 4});
-    Mod::CopyFitRoITable();
+    Mod::CopyFitRoITable(title, 0, values);
     std::vector<std::string> l = lines(clip.getText());
     ASSERT_EQ(l.size(), 3u);
     EXPECT_EQ(l[0].substr(0, 15), "ROI\tFirst\tLast\t");
@@ -203,7 +200,7 @@ TEST_F(FitRoITools, ClipboardTextOfBothViews) {
     EXPECT_EQ(fields(l[1]), 15);
 
     Mod::FitRoISSUTable(rows);
-    Mod::CopyFitRoITable();
+    Mod::CopyFitRoITable(title, 0, values);
     l = lines(clip.getText());
     ASSERT_EQ(l.size(), 3u);  // rows 0 and 1: RoIs 0 and 4
     EXPECT_EQ(fields(l[0]), 3 + 12 + 1 + 12);

@@ -148,7 +148,7 @@ TEST_F(PlotfitWindow, OpensReadsAndShowsTwoSpectra) {
     ASSERT_TRUE(w.findMenu("mnuTools")->find("mnuROIs")->choose());
     EXPECT_TRUE(forms::isLoaded<ROIfit>());
     // "Save &Fit to File" offers the fit of each particle spectrum.
-    ASSERT_TRUE(w.mnuplot.find("mnuSaveFit")->choose());
+    ASSERT_TRUE(w.findMenu("mnuFile")->find("mnuSaveFit")->choose());
     ASSERT_TRUE(forms::isLoaded<DLG_SaveFitFile>());
     DLG_SaveFitFile& save = forms::the<DLG_SaveFitFile>();
     ASSERT_EQ(save.Combo1.ListCount(), 2);
