@@ -27,6 +27,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotfit_details.hpp"
 #include "frontend/plots/windows/roifit.hpp"
+#include "frontend/plots/windows/tests/plotfit_test_setup.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -53,26 +54,16 @@ class PlotfitTools : public StateTest {
   protected:
     void SetUp() override {
         StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        FilePath = data;
-        BatchName = "run5";
-        WindowRect(Win::plotfit) = WindowRectRec{};
-        WindowRect(Win::ROIfit) = WindowRectRec{};
-        pixeReaderServices().ResultFileExists = [](std::int16_t) { return true; };
-        plotfit::Drawing = [this](plotfit&) { ++drawings; };
+        plotfittest::start(data, drawings);
         previousClipboard = vb::setClipboard(&clip);
         previousViewer = vb::setViewer(&viewer);
     }
     void TearDown() override {
         EXPECT_TRUE(user.boxes.done()) << "a scripted box was not shown";
-        forms::Forms::reset();
-        plotfit::Drawing = nullptr;
-        pixeReaderServices().ResultFileExists = nullptr;
+        plotfittest::end();
         clipboardTableWindows() = ClipboardTableWindows{};
         vb::setClipboard(previousClipboard);
         vb::setViewer(previousViewer);
-        WindowRect(Win::plotfit) = WindowRectRec{};
-        WindowRect(Win::ROIfit) = WindowRectRec{};
         StateTest::TearDown();
     }
     // Sample 3 of `count` particle spectra, each with a fitted file of 40 channels holding 40
