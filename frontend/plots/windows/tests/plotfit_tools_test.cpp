@@ -26,6 +26,7 @@
 #include "frontend/plots/windows/filemath_fit.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotfit_details.hpp"
+#include "frontend/plots/windows/plotfit_drawing.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/plots/windows/tests/plotfit_test_setup.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -317,6 +318,54 @@ TEST_F(PlotfitDetailsWindow, OneSpectrumListStylesTitlesAndDisplay) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(d, "plotfitdetails-window.png").empty());
     user.click(d.Command3);
     EXPECT_FALSE(forms::isLoaded<Plotfitdetails>());
+}
+
+// The plot itself: a typed legend shows at "Apply", a fit switched off leaves curve and
+// legend row at the next redraw.
+TEST_F(PlotfitDetailsWindow, ApplyRedrawsWithTheNewLegendAndCurves) {
+    sample(1);
+    for (int s = 0; s <= 42; ++s) FitStyles(s) = CurveStyle{0, 0, 1, 6, s < 2};
+    FitAxes.Legend = true;
+    plotfit& w = open();
+    plotfit::Drawing = plotfitdraw::GraphUpdate;
+    Plotfitdetails& d = details(w);
+    auto drawn = [&](const std::function<void()>& act) {
+        std::vector<Primitive> items;
+        w.Picture1.record(&items);
+        act();
+        w.Picture1.record(nullptr);
+        return items;
+    };
+    auto texts = [](const std::vector<Primitive>& items) {
+        std::set<std::string> out;
+        for (const Primitive& p : items)
+            if (p.kind == Primitive::Text) out.insert(p.text);
+        return out;
+    };
+    // The fit's counts are 41 in every channel: its curve runs flat at that height.
+    auto fitLines = [&](const std::vector<Primitive>& items) {
+        int n = 0;
+        for (const Primitive& p : items) n += p.kind == Primitive::Line && p.color == static_cast<forms::Color>(FitStyles(1).Colour) && p.y1 == p.y2;
+        return n;
+    };
+    FitStyles(1).Colour = 0x00FF00;
+    std::vector<Primitive> before = drawn([&] { user.click(d.Command2); });
+    EXPECT_EQ(texts(before).count(FitSpectra(0).FitLabel), 1u);
+    EXPECT_GT(fitLines(before), 0);
+
+    const std::vector<Primitive> typing = drawn([&] {
+        d.Text1.setText("");
+        user.type(d.Text1, "Gold");
+    });
+    EXPECT_TRUE(typing.empty());  // nothing redrawn until "Apply"
+    EXPECT_EQ(texts(drawn([&] { user.click(d.Command2); })).count("Gold"), 1u);
+
+    user.select(d.Combo1, 1);
+    user.click(d.Check1);
+    const std::vector<Primitive> after = drawn([&] { user.click(d.Command2); });
+    EXPECT_EQ(texts(after).count(FitSpectra(0).FitLabel), 0u);
+    EXPECT_EQ(texts(after).count("Gold"), 1u);
+    EXPECT_EQ(fitLines(after), 0);
 }
 
 TEST_F(PlotfitDetailsWindow, PreviewsOfLineStylesAndSymbols) {
