@@ -202,6 +202,9 @@ TEST_F(PlotfitTools, SSUTableAndRoIRefresh) {
     EXPECT_EQ(r.Text4(2).Text(), "30");
     EXPECT_EQ(r.Check3(1).Value(), 1);
     EXPECT_EQ(r.Check3(2).Value(), 0);
+    // Row 1 (channels 30 to 35): data 6 x 40, separated 6 x 10.
+    EXPECT_NEAR(vb::Val(r.Label5(48).Caption()), 100 * std::sqrt(240.0) / 60, 0.05);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(r, "roifit-separated-spectra.png").empty());
 
     // "C": heading, one row per ticked row of the separated-spectra table.
     user.click(w.Label12);
