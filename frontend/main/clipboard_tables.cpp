@@ -115,28 +115,40 @@ bool PeaksMatch(float& a, float& b, float& tolerance) {
 void CopyRoIfitTable() {
     const auto& w = clipboardTableWindows();
     const std::int16_t remembered = CurSample;
+    // "RoI refresh" ends the SSU mode, so the mode is the one of the click.
+    const bool ssu = w.fitSSUMode && w.fitSSUMode();
     vb::clipboard().clear();
     openSelection();
     int scroll = w.roiFitScroll ? w.roiFitScroll() : 0;
     std::string text = std::string("Sample") + kTab + (w.roiFitTitle ? w.roiFitTitle(scroll) : "") + kLF;
-    for (int i = 0; i < NumSamples; ++i) {
-        if (!selected(i)) continue;
-        selectSample(i);
+    auto pressAll = [&] {
         press(w.fitSepSpectra);
         press(w.fitRoIRefresh);
-        const bool ssu = w.fitSSUMode && w.fitSSUMode();
         if (ssu) press(w.fitSSU);
-        int noLineFeed = -1;
-        text += std::to_string(i + 1) + kTab + (w.roiFitValues ? w.roiFitValues(noLineFeed) : "") + kLF;
-        press(w.fitWindowsToFront);
-        vb::DoEvents();
-        press(w.fitRoIRefresh);
+    };
+    // The starting sample is made current again whatever a visited sample does.
+    auto backToStart = [&] {
+        if (remembered >= 1 && CurSample != remembered) selectSample(remembered - 1);
+        CurSample = remembered;
+    };
+    try {
+        for (int i = 0; i < NumSamples; ++i) {
+            if (!selected(i)) continue;
+            selectSample(i);
+            pressAll();
+            int noLineFeed = -1;
+            text += " " + std::to_string(i + 1) + kTab + (w.roiFitValues ? w.roiFitValues(noLineFeed) : "") + kLF;
+            press(w.fitWindowsToFront);
+            vb::DoEvents();
+            press(w.fitRoIRefresh);
+        }
+    } catch (const std::exception&) {
+        backToStart();
+        throw;
     }
-    if (remembered >= 1) selectSample(remembered - 1);
+    backToStart();
     vb::clipboard().setText(text);
-    press(w.fitSepSpectra);
-    press(w.fitRoIRefresh);
-    if (w.fitSSUMode && w.fitSSUMode()) press(w.fitSSU);
+    pressAll();
 }
 
 void PutOnClipboardRoIfit(std::int16_t& realElements) {

@@ -48,7 +48,7 @@ void CurveDetails::select(int position) {
     if (position < 0 || position >= static_cast<int>(entries_.size())) return;
     position_ = position;
     const int s = slot();
-    if (family_.repairsZero()) {
+    if (family_.repairsZero() && usable()) {
         CurveStyle& st = family_.style(s);
         if (st.LineWidth == 0) st.LineWidth = 1;
         if (st.Symbol == 0) st.Symbol = 1;
@@ -74,20 +74,27 @@ void CurveDetails::previous() {
         select(count - 1);
 }
 
+bool CurveDetails::usable() const {
+    const int s = slot();
+    return s >= 0 && family_.holdsSlot(s);
+}
+
 void CurveDetails::setColour(std::uint32_t colour) {
-    if (slot() >= 0) style().Colour = colour;
+    if (usable()) style().Colour = colour;
 }
 void CurveDetails::setLineStyle(int option) {
-    if (slot() >= 0) style().LineStyle = Short(option);
+    if (usable()) style().LineStyle = Short(option);
 }
 void CurveDetails::setLineWidth(int option) {
-    if (slot() >= 0) style().LineWidth = Short(option + 1);
+    if (usable()) style().LineWidth = Short(option + 1);
 }
 void CurveDetails::setSymbol(int option) {
-    if (slot() >= 0) style().Symbol = Short(option + 1);
+    if (usable()) style().Symbol = Short(option + 1);
 }
 void CurveDetails::setShown(bool ticked) {
-    if (slot() >= 0) style().Shown = ticked;
+    if (!usable()) return;
+    style().Shown = ticked;
+    family_.shownStored(slot(), ticked);
 }
 void CurveDetails::setAxesWidth(int option) {
     axes().AxesWidth = Short(option + 1);
@@ -103,13 +110,13 @@ void CurveDetails::setLegend(bool ticked) {
 }
 
 void CurveDetails::titleTyped(const std::string& text) {
-    if (slot() < 0) return;
+    if (!usable()) return;
     titleText_ = text;
     family_.storeTitle(slot(), text);
 }
 
 void CurveDetails::apply(const std::string& text) {
-    titleTyped(text);
+    if (family_.applyStoresTitle()) titleTyped(text);
     family_.apply();
 }
 

@@ -40,6 +40,18 @@ class CurveDetailsFamily {
     virtual std::optional<bool> displayAtLoad() { return std::nullopt; }
     // "Apply" after the title was stored: the plot redraws.
     virtual void apply() = 0;
+    // Whether the style array holds the slot; a slot it does not hold is neither previewed
+    // nor changed.
+    virtual bool holdsSlot(int slot) { return slot >= 0; }
+    // The "Display" box changed the slot's Shown flag; a member may switch more with it.
+    virtual void shownStored(int /*slot*/, bool /*ticked*/) {}
+    // "Apply" stores the title box first (else only typing or Enter stores it).
+    virtual bool applyStoresTitle() const { return true; }
+    // The "Legend" box shows the plot's setting when the window loads.
+    virtual bool legendAtLoad() const { return true; }
+    // Closing the colour dialog without a choice keeps the colour (else the dialog's colour
+    // is stored).
+    virtual bool colourCancels() const { return true; }
 };
 
 // The state and handlers of a details window over its controls' values.
@@ -78,6 +90,9 @@ class CurveDetails {
     void apply(const std::string& text);
 
   private:
+    // A selected slot the style array holds.
+    bool usable() const;
+
     CurveDetailsFamily& family_;
     std::vector<CurveDetailsEntry> entries_;
     int position_ = -1;

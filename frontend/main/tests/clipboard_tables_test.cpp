@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -187,10 +189,59 @@ TEST_F(ClipboardTables, FitRoITablePressesTheFitPlotsButtons) {
         return std::string(noLineFeed == -1 ? "v1\tv2" : "wrong") + std::to_string(Mod::CurSample);
     };
     Mod::CopyRoIfitTable();
-    EXPECT_EQ(clip.getText(), "Sample\tH3\n2\tv1\tv22\n3\tv1\tv23\n");
+    EXPECT_EQ(clip.getText(), "Sample\tH3\n 2\tv1\tv22\n 3\tv1\tv23\n");
     EXPECT_EQ(pressed, (std::vector<std::string>{"sep", "roi", "ssu", "roi", "sep", "roi", "ssu",
                                                  "roi", "sep", "roi", "ssu"}));
     EXPECT_EQ(Mod::CurSample, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The walk over the selected samples always ends on the sample it started from, and the SSU
+// mode pressed for every sample is the one of the click (its own "RoI refresh" ends it).
+TEST_F(ClipboardTables, FitRoITableEndsOnTheStartingSample) {
+    struct Case {
+        std::vector<bool> selected;
+        int failingSample;  // 0: none
+        const char* clipboard;
+    };
+    const std::vector<Case> cases = {
+        {{false, true, true}, 0, "Sample\tH\n 2\tv2\n 3\tv3\n"},
+        {{false, true, true}, 3, ""},
+        {{false, false, false}, 0, "Sample\tH\n"},
+    };
+    for (const Case& c : cases) {
+        Mod::CurSample = 1;
+        view.list(ListId::Combo1).index = 0;
+        clip.setText("old");
+        selected = c.selected;
+        bool ssuMode = true;
+        int ssuPresses = 0;
+        auto& w = Mod::clipboardTableWindows();
+        w.fitRoIRefresh = [&] { ssuMode = false; };
+        w.fitSSU = [&] {
+            ssuMode = true;
+            ++ssuPresses;
+        };
+        w.fitSSUMode = [&] { return ssuMode; };
+        w.roiFitTitle = [](int&) { return std::string("H"); };
+        w.roiFitValues = [&](int&) -> std::string {
+            if (Mod::CurSample == c.failingSample) throw std::runtime_error("no RoI window");
+            return "v" + std::to_string(Mod::CurSample);
+        };
+        if (c.failingSample) {
+            EXPECT_THROW(Mod::CopyRoIfitTable(), std::runtime_error);
+        } else {
+            Mod::CopyRoIfitTable();
+            const int visited = static_cast<int>(std::count(c.selected.begin(), c.selected.end(), true));
+            EXPECT_EQ(ssuPresses, visited + 1);
+        }
+        EXPECT_EQ(clip.getText(), c.clipboard);
+        EXPECT_EQ(Mod::CurSample, 1);
+        EXPECT_EQ(view.list(ListId::Combo1).index, 0);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "frontend/plots/windows/curve_details.hpp"
 
+#include <algorithm>
+
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
@@ -157,8 +159,8 @@ void CurveDetailsForm::Form_Load() {
         details_.setShown(*shown);
     }
     Label1.setCaption(family_.heading());
-    // The box shows the plot's current setting.
-    Check2.setValue(details_.axes().Legend ? 1 : 0);
+    // The box shows the plot's current setting where the member says so.
+    if (family_.legendAtLoad()) Check2.setValue(details_.axes().Legend ? 1 : 0);
 }
 
 void CurveDetailsForm::Combo1_Click() {
@@ -171,12 +173,12 @@ void CurveDetailsForm::Combo1_Click() {
 void CurveDetailsForm::showSelected() {
     int s = details_.slot();
     drawform(s);
-    if (s >= 0) Check1.setValue(details_.style().Shown ? 1 : 0);
+    if (s >= 0 && family_.holdsSlot(s)) Check1.setValue(details_.style().Shown ? 1 : 0);
 }
 
 void CurveDetailsForm::Command1_Click() {
     CommonDialog1.Flags = forms::cdlCCRGBInit;
-    CommonDialog1.CancelError = true;
+    CommonDialog1.CancelError = family_.colourCancels();
     try {
         CommonDialog1.ShowColor();
     } catch (const std::exception&) {
@@ -206,11 +208,15 @@ void CurveDetailsForm::drawPreviews(const Mod::CurveStyle& style) {
     }
     Picture3.setDrawWidth(1);
     Picture3.setDrawStyle(0);
+    // The samples at the left of the preview, half-size 40; the circle sits 5 units further
+    // left than the other shapes.
     for (int k = 0; k < 5; ++k)
-        plotcanvas::drawsymbol(Picture4, 400, static_cast<long>(kRow0 + kRowStep * static_cast<float>(k)), colour, 3, k + 1);
+        plotcanvas::drawsymbol(Picture4, k == 0 ? 50 : 55, static_cast<long>(kRow0 + kRowStep * static_cast<float>(k)), colour,
+                               3, k + 1);
 }
 
 void CurveDetailsForm::drawform(int& i) {
+    if (i >= 0 && !family_.holdsSlot(i)) return;
     for (forms::PictureBox* p : {&Picture2, &Picture3, &Picture4}) Clear(*p);
     Picture1.Cls();
     if (i < 0) return;
@@ -218,7 +224,7 @@ void CurveDetailsForm::drawform(int& i) {
     drawPreviews(style);
     Select(Option1, style.LineStyle);
     Select(Option2, style.LineWidth - 1);
-    Select(Option3, style.Symbol - 1);
+    Select(Option3, std::max(0, style.Symbol - 1));
     Check1.setValue(style.Shown ? 1 : 0);
     Text1.setEnabled(false);
     Text1.setText(details_.titleText());

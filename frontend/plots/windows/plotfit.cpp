@@ -7,13 +7,18 @@
 #include <cmath>
 
 #include "frontend/forms/vb.hpp"
+#include "frontend/main/associations.hpp"
+#include "frontend/main/clipboard_tables.hpp"
+#include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
+#include "frontend/main/sample_names.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/plots/auto_range.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
+#include "frontend/plots/fit_roi_tools.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
@@ -23,9 +28,11 @@
 #include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/filemath_fit.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
+#include "frontend/plots/windows/plotfit_details.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/hand_shake.hpp"
@@ -83,6 +90,40 @@ void ctrlStepKeys(forms::ComboBox& box, std::function<void(int&)> keyPress) {
     };
 }
 
+const char* const kPeaksTip =
+    "Show QVR \"peaks\" output file (need verbosity>0);  (right click) put on clipboard for all "
+    "selections in qvr.ord";
+
+// The fit RoI window as "RoI refresh" and "SSU" drive it; the window is loaded first.
+class RoIWindowRows : public Mod::FitRoIRows {
+  public:
+    RoIWindowRows() : w(forms::the<ROIfit>()) {}
+    void setBound(int box, std::int16_t channel) override { w.Text4(box).setText(std::to_string(channel)); }
+    void retick(int row, bool on) override {
+        forms::CheckBox& tick = w.Check3(row);
+        const bool was = tick.Value() != 0;
+        tick.setValue(0);
+        if (on)
+            tick.setValue(1);
+        else if (!was)
+            w.Text4Change(2 * row);  // no click: the row is recomputed all the same
+    }
+    void recompute(int box) override { w.Text4Change(box); }
+    void show() override { w.Show(); }
+    void titled(const std::string& caption) override {
+        w.setCaption(caption);
+        w.setWindowState(forms::vbNormal);
+        w.SetFocus();
+    }
+    ROIfit& w;
+};
+
+// The menu bar: File first, then Options with "&Plot", which the window keeps.
+forms::Menu& plotMenu(forms::Form& f) {
+    f.menu("mnuFile", "&File");
+    return f.menu("mnuOptions", "&Options").add("mnuplot", "&Plot", "Ctrl+D");
+}
+
 }  // namespace
 
 // What the other windows reach of the plot while it is loaded.
@@ -121,7 +162,7 @@ void OpenPlotfit() {
     w.Command7_Click();
 }
 
-plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot", "&Plot")) {
+plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(plotMenu(*this)) {
     InstallPlotfitLinks();
     setCaption("QVR plot - Data Fit");
     Picture1.setBackColor(forms::vbWindowBackground);
@@ -150,35 +191,37 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     Check2.Click = [this] { Check2_Click(); };
     Check3.Click = [this] { Check3_Click(); };
     Check1.Click = [this] { plotfitdraw::ShowRoIShapes(*this); };
-    Check4.Click = [this] {
-        GraphUpdate();
-        plotfitdraw::ShowRoIShapes(*this);
-    };
+    Check4.Click = [this] { Check4_Click(); };
     Check5.Click = [this] {
         SepSpecOn = Check5.Value() != 0;
         Command7_Click();
     };
     if (!Drawing) Drawing = plotfitdraw::GraphUpdate;
-    mnuplot.add("mnuOpenFile", "&Open....").Click = [] { ToolWindows::ShowDataFitFiles(); };
-    mnuplot.add("mnuSepSpec", "Open S&eparated Spectra....").Click = [] {
-        ToolWindows::ShowSepSpecFiles();
-    };
-    mnuplot.add("mnuPrint", "Print &Setup...").Click = [] { ToolWindows::ShowPrintLayout(); };
-    mnuplot.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
-    // The settings file of the data directory (the current directory).
-    mnuplot.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };
-    mnuplot.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
-    mnuplot.add("mnuSaveFit", "Save &Fit to File").Click = [] { ToolsWindows::ShowSaveFitFile(); };
-    // The fit regions of interest and the fit-spectrum arithmetic open from here.
-    forms::Menu& tools = menu("mnuTools", "&Tools");
-    tools.add("mnuROIs", "&ROIs").Click = [] {
-        Mod::FitRoISSU = false;
-        ShowROIfit();
-    };
-    tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
-    tools.add("mnuaddpoly", "&addpoly").Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
-    tools.add("mnupolyfit", "poly&fit").Click = [] { ToolsWindows::ShowPolyfitFit(); };
-    menu("mnuOptions", "&Options").add("mnuplotSS", "Plot&SepSpec").Click = [] { ShowPlotfitSepSpecdetails(); };
+    installMenus();
+    Command12.setCaption("RoI refresh");
+    Command12.setToolTipText("Refresh and display region-of-interest window");
+    Command13.setCaption("Sep Spectra");
+    Command13.setToolTipText(
+        "Press this button to show separated spectra bXsf.DAT  for spectrum displayed  in pick list "
+        "below.  Check box to make it persist.");
+    Command14.setCaption("SSU");
+    Command14.setToolTipText(
+        "Press this button to make the RoI window show the separated spectral RoIs with "
+        "uncertainties from counting statistics");
+    Label12.setCaption("C");
+    Label12.setToolTipText(
+        "Put all RoI values on the clipboard;  (right click) do same for all selections in qvr.ord");
+    Label14.setCaption("P");
+    Label14.setToolTipText(kPeaksTip);
+    for (forms::Label* l : {&Label12, &Label14}) {
+        l->setBorderStyle(1);
+        l->setAlignment(2);
+    }
+    Command12.Click = [this] { Command12_Click(); };
+    Command13.Click = [this] { Command13_Click(); };
+    Command14.Click = [this] { Command14_Click(); };
+    Label12.MouseDown = [this](int button, int shift, float, float) { Label12_MouseDown(button, shift); };
+    Label14.MouseDown = [this](int button, int shift, float, float) { Label14_MouseDown(button, shift); };
     plotfitdraw::InstallRangeControls(*this);
     Combo1.Click = [this] { Combo1_Click(); };
     Combo3.Click = [this] { Combo3_Click(); };
@@ -196,6 +239,82 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(menu("mnuplot",
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };
+}
+
+void plotfit::installMenus() {
+    forms::Menu& file = *findMenu("mnuFile");
+    file.add("mnuOpenFile", "&Open....").Click = [] { ToolWindows::ShowDataFitFiles(); };
+    file.add("mnuSepSpec", "Open S&eparated Spectra....").Click = [] { ToolWindows::ShowSepSpecFiles(); };
+    file.add("mnuPrint", "Print &Setup...").Click = [] { ToolWindows::ShowPrintLayout(); };
+    file.add("mnuPrintPage", "&Print").Click = [this] { plotfitdraw::mnuPrintPage(*this); };
+    // The settings file of the data directory (the current directory).
+    file.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };
+    file.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
+    file.add("mnuSaveFit", "Save &Fit to File").Click = [] { ToolsWindows::ShowSaveFitFile(); };
+    mnuplot.Click = [] { ShowPlotfitdetails(); };
+    findMenu("mnuOptions")->add("mnuplotSS", "Plot&SepSpec").Click = [] { ShowPlotfitSepSpecdetails(); };
+    // The fit regions of interest and the fit-spectrum arithmetic open from here.
+    forms::Menu& tools = menu("mnuTools", "&Tools");
+    tools.add("mnuROIs", "&ROIs").Click = [] {
+        // The SSU mode ends; the rows stay as they are.
+        Mod::FitRoISSU = false;
+        ShowROIfit();
+    };
+    tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
+    tools.add("mnuaddpoly", "&addpoly").Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
+    tools.add("mnupolyfit", "poly&fit").Click = [] { ToolsWindows::ShowPolyfitFit(); };
+}
+
+void plotfit::Check4_Click() {
+    GraphUpdate();
+    plotfitdraw::ShowRoIShapes(*this);
+}
+
+void plotfit::Command12_Click() {
+    try {
+        RoIWindowRows rows;
+        Mod::FitRoIRefresh(rows);
+    } catch (const std::exception&) {
+        vb::MsgBox(Mod::FitRoIRefreshError(0), vb::vbOKOnly, "PlotFit.Command12 warning");
+    }
+}
+
+void plotfit::Command13_Click() {
+    toggle(Check3);
+    SepSpecOn = true;
+    plotfitdraw::plotSepSpectra(*this, Picture1);
+}
+
+void plotfit::Command14_Click() {
+    try {
+        RoIWindowRows rows;
+        Mod::FitRoISSUTable(rows);
+    } catch (const std::exception&) {
+        vb::MsgBox("Unknown error", vb::vbOKOnly, "PlotFit.Command14");
+    }
+}
+
+void plotfit::Label12_MouseDown(int button, int) {
+    try {
+        if (button == forms::vbLeftButton) {
+            const int offset = forms::the<ROIfit>().HScroll1.Value();
+            Mod::CopyFitRoITable(::GetRoIfitTitle, offset, ::GetRoIfitValues);
+        } else if (button == forms::vbRightButton) {
+            Mod::CopyRoIfitTable();
+        }
+    } catch (const std::exception&) {
+        vb::MsgBox("Unknown error", vb::vbOKOnly, "PlotFit.Label12_MouseDown");
+    }
+}
+
+void plotfit::Label14_MouseDown(int button, int) {
+    if (button == forms::vbLeftButton) {
+        std::int16_t current = 0;
+        // The existence warning comes from the opener; nothing starts without the file.
+        Mod::OpenInNotepad(Mod::PeakFileName(current));
+    } else if (button == forms::vbRightButton) {
+        Mod::PutOnClipboardPeaks();
+    }
 }
 
 void plotfit::toggle(forms::CheckBox& box) {
@@ -226,11 +345,33 @@ void plotfit::installLinks() {
     Mod::pixeChartServices().PlotfitCombo3 = [links] {
         return static_cast<Mod::PIXEChooserView*>(links);
     };
+    // The buttons the tables of the selected samples press, found by name when pressed.
+    Mod::ClipboardTableWindows& tables = Mod::clipboardTableWindows();
+    auto pressed = [](void (plotfit::*button)()) {
+        return [button] {
+            if (forms::isLoaded<plotfit>()) (forms::the<plotfit>().*button)();
+        };
+    };
+    tables.fitRefresh = pressed(&plotfit::Command7_Click);
+    tables.fitSepSpectra = pressed(&plotfit::Command13_Click);
+    tables.fitRoIRefresh = pressed(&plotfit::Command12_Click);
+    tables.fitSSU = pressed(&plotfit::Command14_Click);
+    tables.fitSSUMode = [] { return Mod::FitRoISSU; };
+    tables.fitWindowsToFront = [] {
+        if (const auto& main = Mod::associationWindows().focusMain) main();
+        if (forms::isLoaded<plotfit>()) forms::the<plotfit>().ZOrder(0);
+        if (forms::isLoaded<ROIfit>()) forms::the<ROIfit>().ZOrder(0);
+    };
 }
 
 void plotfit::removeLinks() {
     if (Mod::dataFitPlot() == links_) Mod::setDataFitPlot(nullptr);
     Mod::pixeChartServices().PlotfitCombo3 = [] { return static_cast<Mod::PIXEChooserView*>(nullptr); };
+    Mod::ClipboardTableWindows& tables = Mod::clipboardTableWindows();
+    for (auto* hook : {&tables.fitRefresh, &tables.fitSepSpectra, &tables.fitRoIRefresh, &tables.fitSSU,
+                       &tables.fitWindowsToFront})
+        *hook = nullptr;
+    tables.fitSSUMode = nullptr;
     delete links_;
     links_ = nullptr;
 }
@@ -695,14 +836,19 @@ void plotfit::Form_Resize() {
         const float row1 = H - 1740, row3 = H - 1020;
         Label5(0).Move(120, row1, 2900, 285);
         Label5(1).Move(3140, row1, 1300, 285);
-        Label13.Move(6960, row1, 2000, 285);
+        Command13.Move(4520, row1 - 15, 1100, 315);
+        Command12.Move(5660, row1 - 15, 1000, 315);
+        Label12.Move(6700, row1, 200, 285);
+        Label14.Move(6940, row1, 200, 285);
+        Label13.Move(7180, row1, 1720, 285);
+        Command14.Move(8940, row1 - 15, 500, 315);
         Command7.Move(120, row3, 1000, 375);
         Command9.Move(1200, row3, 1000, 375);
         Combo1.Move(2340, row3, 2200, 315);
         Combo2(0).Move(4620, row3, 2200, 315);
         Combo2(1).Move(4620, row3, 2200, 315);
         Combo3.Move(6960, row3, 2200, 315);
-        Frame1.Move(9360, H - 1850, 2280, 1200);
+        Frame1.Move(9500, H - 1850, 2280, 1200);
         XLabel(0).Move(120, 300, 600, 255);
         Text1.Move(780, 270, 1320, 315);
         XLabel(1).Move(120, 720, 600, 255);
@@ -734,5 +880,6 @@ void plotfit::Form_Unload() {
     Mod::FitAutoMaxKept = AutoMax;
     forms::Unload<ROIfit>();
     forms::Unload<PlotfitSepSpecdetails>();
+    forms::Unload<Plotfitdetails>();
     removeLinks();
 }

@@ -48,6 +48,14 @@ struct plotfit : forms::Form {
     forms::CheckBox Check3{*this, "Check3"};
     forms::CheckBox Check4{*this, "Check4"};
     forms::CheckBox Check5{*this, "Check5"};
+    // The RoI and separated-spectra tools: "RoI refresh", "Sep Spectra", "SSU", and the
+    // clipboard labels "C" (RoI tables) and "P" (peaks).
+    forms::CommandButton Command12{*this, "Command12"};
+    forms::CommandButton Command13{*this, "Command13"};
+    forms::CommandButton Command14{*this, "Command14"};
+    forms::Label Label12{*this, "Label12"};
+    forms::Label Label14{*this, "Label14"};
+    // Options > "&Plot" (the curve details), enabled once a fitted spectrum has been read.
     forms::Menu& mnuplot;
 
     // Public values of the drawing.
@@ -77,6 +85,12 @@ struct plotfit : forms::Form {
 
     void Command7_Click();  // Refresh
     void Command9_Click();  // Exit
+    void Command12_Click();  // RoI refresh
+    void Command13_Click();  // Sep Spectra
+    void Command14_Click();  // SSU
+    void Check4_Click();     // clear and full redraw, then the RoI rectangles
+    void Label12_MouseDown(int button, int shift);
+    void Label14_MouseDown(int button, int shift);
     void Check2_Click();    // full reload
     void Check3_Click();    // separated spectra of Combo1's spectrum
     void Combo1_Click();
@@ -104,6 +118,7 @@ struct plotfit : forms::Form {
     void labelCaption0(const std::string& caption);
     void stepChooser(forms::ComboBox& box, int& KeyAscii);
     int chooserInUse() const;
+    void installMenus();
     void installLinks();
     void removeLinks();
     struct Links;

@@ -4,8 +4,8 @@
 
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
+#include "frontend/plots/fit_roi_tools.hpp"
 #include "frontend/plots/plot_data.hpp"
-#include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 
@@ -279,11 +279,8 @@ std::string ROIfit::GetRoIfitValues(int& NoLineFeed) {
 
 void ROIfit::mnuCopy_Click() {
     try {
-        vb::clipboard().clear();
-        int offset = HScroll1.Value();
-        int lineFeeds = 0;
-        std::string text = GetRoIfitTitle(offset) + "\n" + GetRoIfitValues(lineFeeds);
-        vb::clipboard().setText(text);
+        Mod::CopyFitRoITable([this](int& offset) { return GetRoIfitTitle(offset); }, HScroll1.Value(),
+                             [this](int& noLineFeed) { return GetRoIfitValues(noLineFeed); });
     } catch (const std::exception&) {
         vb::MsgBox("Unknown error", vb::vbExclamation, "RoIfit.mnucopy warning");
     }

@@ -484,7 +484,7 @@ TEST_F(PlotfitDrawing, SettingsFileEntriesUseTalvoIniOfTheDataDirectory) {
     plotfit& w = window();
     platform::setCurrentDirectory(data);
     w.mnuplot.setEnabled(true);  // as after a spectrum was read
-    forms::Menu* save = w.mnuplot.find("mnuSaveIni");
+    forms::Menu* save = w.findMenu("mnuFile")->find("mnuSaveIni");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->Caption(), "Save &Talvo.INI");
     EXPECT_EQ(save->Shortcut(), "Ctrl+W");
@@ -494,7 +494,7 @@ TEST_F(PlotfitDrawing, SettingsFileEntriesUseTalvoIniOfTheDataDirectory) {
     EXPECT_TRUE(save->choose());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "talvo.ini"));
     FitAxes.AxesWidth = 1;
-    forms::Menu* open = w.mnuplot.find("mnuOpenIni");
+    forms::Menu* open = w.findMenu("mnuFile")->find("mnuOpenIni");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Caption(), "Open Talvo.&INI");
     EXPECT_TRUE(open->choose());

@@ -20,6 +20,7 @@
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/roifit.hpp"
+#include "frontend/plots/windows/tests/plotfit_test_setup.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/tools/windows/polyfit_windows.hpp"
@@ -44,22 +45,11 @@ class PlotfitWindow : public StateTest {
   protected:
     void SetUp() override {
         StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        FilePath = data;
-        BatchName = "run5";
-        WindowRect(Win::plotfit) = WindowRectRec{};
-        WindowRect(Win::ROIfit) = WindowRectRec{};
-        // The report of sample 3 is there, so PIXE results are read.
-        pixeReaderServices().ResultFileExists = [](std::int16_t) { return true; };
-        plotfit::Drawing = [this](plotfit&) { ++drawings; };
+        plotfittest::start(data, drawings);
     }
     void TearDown() override {
         EXPECT_TRUE(user.boxes.done()) << "a scripted box was not shown";
-        forms::Forms::reset();
-        plotfit::Drawing = nullptr;
-        pixeReaderServices().ResultFileExists = nullptr;
-        WindowRect(Win::plotfit) = WindowRectRec{};
-        WindowRect(Win::ROIfit) = WindowRectRec{};
+        plotfittest::end();
         StateTest::TearDown();
     }
     // Sample 3 with these spectra, as the sample display leaves it; each particle spectrum k
@@ -148,7 +138,7 @@ TEST_F(PlotfitWindow, OpensReadsAndShowsTwoSpectra) {
     ASSERT_TRUE(w.findMenu("mnuTools")->find("mnuROIs")->choose());
     EXPECT_TRUE(forms::isLoaded<ROIfit>());
     // "Save &Fit to File" offers the fit of each particle spectrum.
-    ASSERT_TRUE(w.mnuplot.find("mnuSaveFit")->choose());
+    ASSERT_TRUE(w.findMenu("mnuFile")->find("mnuSaveFit")->choose());
     ASSERT_TRUE(forms::isLoaded<DLG_SaveFitFile>());
     DLG_SaveFitFile& save = forms::the<DLG_SaveFitFile>();
     ASSERT_EQ(save.Combo1.ListCount(), 2);
