@@ -25,6 +25,7 @@
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/tools/windows/dlg_rbsfiles.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 #include "frontend/tools/windows/info_windows.hpp"
 #include "frontend/tools/windows/save_dialog_windows.hpp"
@@ -80,6 +81,9 @@ void InstallWindowLinks() {
     GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
     GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
     Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;
+    // Spectra > "&Add Spectra" and "Add NEC &Swallow spectrum"; a new data directory shown in
+    // the open selection window.
+    ToolWindows::InstallRBSFiles();
     // Help > "Step-by-step &Guide".
     hooks().stepByStep = ToolWindows::ShowStepByStep;
 
