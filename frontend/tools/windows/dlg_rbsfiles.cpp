@@ -272,7 +272,14 @@ void DLG_RBSFiles::Form_Load() {
         Combo2(i).setListIndex(0);
         Combo2(i).setEnabled(true);
     }
-    setFrame(I::LoadedFrame());
+    // Empty boxes, the borders and italics of a fresh window; the tool tips as designed.
+    I::ImportFrame f = frame();
+    const I::ImportFrame loaded = I::LoadedFrame();
+    f.Text = loaded.Text;
+    f.Framed = loaded.Framed;
+    f.Italic = loaded.Italic;
+    f.GeometryItem = loaded.GeometryItem;
+    setFrame(f);
     LoadingMode = true;
     Check2.setValue(1);
     Check2.setValue(0);
@@ -427,7 +434,7 @@ void DLG_RBSFiles::setFrame(const I::ImportFrame& f) {
         forms::Label& l = Label7(i);
         if (l.Font().Italic != f.Italic[k]) l.setFontItalic(f.Italic[k]);
         if ((l.BorderStyle() == 1) != f.Framed[k]) l.setBorderStyle(f.Framed[k] ? 1 : 0);
-        if (i < I::kBoxCount && l.ToolTipText() != f.LabelTip[k]) l.setToolTipText(f.LabelTip[k]);
+        if (l.ToolTipText() != f.LabelTip[k]) l.setToolTipText(f.LabelTip[k]);
     }
     if (Combo3.ListIndex() != f.GeometryItem) Combo3.setListIndex(f.GeometryItem);
     Label7(24).setCaption(f.TimeCaption);

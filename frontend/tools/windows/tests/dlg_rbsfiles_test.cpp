@@ -10,6 +10,7 @@
 
 #include "frontend/geometry/data_formats.hpp"
 #include "frontend/main/windows/window_links.hpp"
+#include "frontend/plots/spectrum_reader.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/tools/windows/tests/tools_window_fixture.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
@@ -215,10 +216,24 @@ TEST_F(RBSFilesTest, SwallowFileFillsTheFrame) {
     user.select(d.Combo3, 1);
     EXPECT_EQ(d.Label7(11).BorderStyle(), 0);
 
+    // A label without a frame keeps a tool tip that is not about the geometry file.
+    user.click(d.Label7(24));
+    EXPECT_EQ(d.Label7(24).ToolTipText(), "Time stamp on collected data file");
+    EXPECT_EQ(d.Label7(22).ToolTipText(), "Defines geo filetype,  filling with zeros if necessary");
+
     user.boxes.answerBox(vb::vbOK, "This utility is to read NEC machine files");
     user.click(d.Command6);
     EXPECT_EQ(user.boxes.boxes.back().title,
               " Help:  SelectSpectra window with special (NEC) data files");
+
+    user.select(d.Combo1, d.DurhamIndex);
+    EXPECT_EQ(d.Frame1.Caption(), "Durham Specials");
+    EXPECT_EQ(Mod::SpecialFileType, "Durham");
+    EXPECT_TRUE(d.Frame1.Visible());
+    user.select(d.Combo1, 2);
+    EXPECT_FALSE(d.Frame1.Visible()) << "the small window shows no part of the frame";
+    EXPECT_EQ(d.Width(), 6300);
+    user.select(d.Combo1, d.SwallowIndex);
 
     // Closed and opened through "&Add Spectra": still the machine type, until a general one.
     user.click(d.Command2);
@@ -289,6 +304,16 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     for (int k = 1; k <= 8; ++k) spectrum += " " + std::to_string(k) + " \n";
     for (int k = 9; k < 512; ++k) spectrum += "0\n";
     EXPECT_TRUE(read("run7.spc1") == spectrum) << read("run7.spc1").substr(0, 60);
+    // The spectrum viewer's reader takes the file as the 512-channel single column it names.
+    vb::Array<float> counts{0, 511};
+    float largest = 0;
+    std::int16_t channels = 512, problem = 0;
+    SpectrumFile::Read01(Mod::FilePath + "/run7.spc1", 0, counts, largest, channels, problem);
+    EXPECT_EQ(problem, 0);
+    EXPECT_EQ(counts(0), 285.0f) << "channel 0 holds the live time";
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(counts(k), static_cast<float>(k)) << k;
+    EXPECT_EQ(counts(9), 0.0f);
+    EXPECT_EQ(counts(511), 0.0f);
     EXPECT_EQ(read("run7.geo"), " 0\n 1 511\n4He 4He\n2000\n15\nIBM\n0  170\n5\n2  10\n");
     EXPECT_EQ(items(main->List3), (Strings{"ausi.dat ==> ausi170", "run7.spc1 ==> run7"}));
     EXPECT_EQ(items(main->List5), (Strings{"10", "9.5"}));
