@@ -185,6 +185,7 @@ TEST_F(RBSFilesTest, SwallowFileFillsTheFrame) {
     DLG_RBSFiles& d = readSwallow();
     EXPECT_EQ(d.Combo1.ListIndex(), d.SwallowIndex) << "opened on the machine type";
     EXPECT_EQ(d.Frame1.Caption(), "Israel Specials");
+    EXPECT_EQ(d.Text2(9).ToolTipText(), "Backscattering angle ('Psi' for NEC Swallow filetype)");
     EXPECT_EQ(d.Width(), 6200);
     EXPECT_EQ(d.Height(), 7650);
     EXPECT_FALSE(d.Command1.Visible());
