@@ -33,6 +33,7 @@
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/viewer.hpp"
 #include "frontend/structure/structure_file.hpp"
+#include "frontend/tools/machine_import.hpp"
 
 namespace {
 
@@ -433,6 +434,16 @@ void addEntries(forms::Menu& menu, const std::vector<Entry>& entries) {
     }
 }
 
+void mnuAddFiles_Click() {
+    try {
+        if (hooks().rbsFiles) hooks().rbsFiles();
+        Mod::Samples.at(static_cast<std::size_t>(Mod::CurSample)).AllDataAssociated = false;
+        Mod::SetBatchCaption(false);
+    } catch (const std::exception&) {
+        vb::MsgBox("Unexpected error", vb::vbOKOnly, "QVRcontrol.mnuAddFiles_Click");
+    }
+}
+
 void markUnsavedAfter(const Handler& h) {
     if (h) h();
     Mod::SetBatchCaption(false);
@@ -572,17 +583,13 @@ void InstallMenus(QVRcontrol& w) {
     addEntries(spectra, {
         {"mnuPlotPixe", "Plot Pi&xe Spectra", "Ctrl+X", [] { OpenPlotPIXE(); }},
         {"mnuPlotRBS", "&Plot Spectra", "Ctrl+G", [] { QVRcontrolAssoc::mnuPlotRBS_Click(); }},
-        {"mnuAddFiles", "&Add Spectra", "Ctrl+A",
+        {"mnuAddFiles", "&Add Spectra", "Ctrl+A", mnuAddFiles_Click},
+        {"mnuSwallow", "Add NEC &Swallow spectrum", "Ctrl+I",
          [] {
-             try {
-                 if (hooks().rbsFiles) hooks().rbsFiles();
-                 Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].AllDataAssociated = false;
-                 Mod::SetBatchCaption(false);
-             } catch (const std::exception&) {
-                 vb::MsgBox("Unexpected error", vb::vbOKOnly, "QVRcontrol.mnuAddFiles_Click");
-             }
+             // The selection window comes up on the machine-file type.
+             Mod::SpecialFileType = "Swallow";
+             mnuAddFiles_Click();
          }},
-        {"mnuSwallow", "Add NEC &Swallow spectrum", "Ctrl+I", nullptr},
         {"mnuAddNullSpectrum", "Add &Null Spectrum", "", nullptr},
         {"mnuRemoveFile", "&Remove spectrum", "", [] { QVRcontrolAssoc::mnuRemoveFile_Click(); }},
         {"mnuRemoveAssociation", "&Break Association", "",

@@ -29,6 +29,7 @@
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/tools/windows/dlg_rbsfiles.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 #include "frontend/tools/windows/info_windows.hpp"
 #include "frontend/tools/windows/save_dialog_windows.hpp"
@@ -97,6 +98,9 @@ void InstallWindowLinks() {
         return forms::isLoaded<plotelements>() ? forms::pictureOf(forms::the<plotelements>().Picture1)
                                                : vb::Picture{};
     };
+    // Spectra > "&Add Spectra" and "Add NEC &Swallow spectrum"; a new data directory shown in
+    // the open selection window.
+    ToolWindows::InstallRBSFiles();
     // Help > "Step-by-step &Guide".
     hooks().stepByStep = ToolWindows::ShowStepByStep;
 
