@@ -163,6 +163,11 @@ SMolRec readCompound(FieldReader& in) {
 
 }  // namespace
 
+SMolRec ReadCompoundText(const std::vector<std::string>& lines) {
+    FieldReader in(freeFields(lines));
+    return readCompound(in);
+}
+
 int ReadCompounds(std::string& file) {
     file = platform::joinPath(PathQVR, "compound.dat");
     if (!FileExists(file, -1)) return 0;

@@ -3,6 +3,9 @@
 // data base CompoundList from compound.dat, of the engine directory at start-up.
 
 #include <string>
+#include <vector>
+
+#include "frontend/structure/structure_record.hpp"
 
 namespace Mod {
 
@@ -19,5 +22,8 @@ int ReadPscoef();
 // missing (nothing changes then), else the number of the failure, the list staying as it was;
 // file receives the path of compound.dat either way, for the start-up's failure box.
 int ReadCompounds(std::string& file);
+// One compound record from the lines of its compound.dat form, with the fields the start-up
+// reader derives (identities, masses, element text, densities).
+SMolRec ReadCompoundText(const std::vector<std::string>& lines);
 
 }  // namespace Mod

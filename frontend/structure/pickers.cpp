@@ -136,6 +136,15 @@ int StateAfter(int state, int box, const std::array<std::string, 5>& b) {
     return state;
 }
 
+void IdentifyQuietly(std::string& name, ParticleRec& p) {
+    std::int16_t Z = 0, A = 0, notFound = 0, type = p.State;
+    float mass = 0;
+    const bool shown = WarningsShown;
+    SetWarningsShown(false);
+    assignZA(name, Z, mass, A, notFound, p, type);
+    SetWarningsShown(shown);
+}
+
 ReactionChoice Identify(const std::array<std::string, 5>& buttons, int state) {
     ReactionChoice c;
     c.state = static_cast<std::int16_t>(state);

@@ -62,6 +62,8 @@ struct Validity {
     std::string text;
 };
 Validity CheckReaction(const std::array<std::string, 5>& buttons, int state);
+// name identified into the particle with the table's own state, warnings held back.
+void IdentifyQuietly(std::string& name, ParticleRec& particle);
 // The identified particle of a name, quietly (warnings held back).
 ReactionChoice Identify(const std::array<std::string, 5>& buttons, int state);
 

@@ -237,12 +237,7 @@ void PeriodicTableForm::Command6_Click(int index) {
     std::string validity;
     Mod::UpdateParticleButtons(index, name, p.State, validity);
     const std::int16_t before = p.CheckIndex;
-    std::int16_t Z = 0, A = 0, notFound = 0, type = p.State;
-    float mass = 0;
-    const bool shown = Mod::WarningsShown;
-    Mod::SetWarningsShown(false);
-    Mod::assignZA(name, Z, mass, A, notFound, p, type);
-    Mod::SetWarningsShown(shown);
+    P::IdentifyQuietly(name, p);
     if (before >= 0 && p.CheckIndex >= 0 && p.CheckIndex != before) {
         setChecked(before, false);
         setChecked(p.CheckIndex, true);
@@ -305,12 +300,7 @@ void PeriodicTableForm::leftClick(int index) {
     if (index < P::kToggle && index != p.CheckIndex) {
         if (p.CheckIndex >= 0) setChecked(p.CheckIndex, false);
         std::string name = P::BoxName(index);
-        std::int16_t Z = 0, A = 0, notFound = 0, type = p.State;
-        float mass = 0;
-        const bool shown = Mod::WarningsShown;
-        Mod::SetWarningsShown(false);
-        Mod::assignZA(name, Z, mass, A, notFound, p, type);
-        Mod::SetWarningsShown(shown);
+        P::IdentifyQuietly(name, p);
         p.CheckIndex = static_cast<std::int16_t>(index);
         setChecked(index, true);
         if (!picking && p.Button >= 0 && p.Button <= 4) {

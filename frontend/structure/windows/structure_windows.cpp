@@ -9,6 +9,7 @@
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/structure/windows/structure5.hpp"
 #include "frontend/structure/windows/selection_windows.hpp"
+#include "frontend/structure/windows/molecule_windows.hpp"
 
 namespace {
 
@@ -104,6 +105,7 @@ void InstallStructureLinks() {
     MainWindows::hooks().structure4 = ShowStructure4;
     // "Add/&Replace Structure": the element-selection editor and its File > Open.
     MainWindows::hooks().structure1Open = ReplaceStructure;
+    InstallMoleculeWindows();
     MainWindows::RefreshEntries();
 }
 
