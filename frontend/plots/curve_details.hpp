@@ -40,6 +40,20 @@ class CurveDetailsFamily {
     virtual std::optional<bool> displayAtLoad() { return std::nullopt; }
     // "Apply" after the title was stored: the plot redraws.
     virtual void apply() = 0;
+    // The caption over the list.
+    virtual std::string listLabel() const { return "File Name:"; }
+    // "Apply" stores the title box's text first.
+    virtual bool storesTitleAtApply() const { return true; }
+    // The "Legend" box shows the plot's setting when the window loads (else it only writes).
+    virtual bool legendAtLoad() const { return true; }
+    // A greyed "Display" box leaves the style as it is.
+    virtual bool ignoresGreyedDisplay() const { return false; }
+    // Enter in the title box; by default it stores the text as typing does.
+    virtual void titleEntered(int slot, const std::string& text) { storeTitle(slot, text); }
+    // A symbol below 1 selects the first symbol option (else none).
+    virtual bool firstSymbolBelowOne() const { return false; }
+    // The typed title of a slot still differs from the one the plot shows.
+    virtual bool titlePending(int) const { return false; }
 };
 
 // The state and handlers of a details window over its controls' values.
@@ -74,8 +88,12 @@ class CurveDetails {
     void setLegend(bool ticked);
     // The title box changed by the user (or Enter): stored while the box is not being filled.
     void titleTyped(const std::string& text);
-    // "Apply": the title stored, then the plot's redraw.
+    // "Apply": the title stored (where the member does so), then the plot's redraw.
     void apply(const std::string& text);
+    // Enter in the title box.
+    void titleEntered(const std::string& text);
+    bool titlePending() const { return slot() >= 0 && family_.titlePending(slot()); }
+    CurveDetailsFamily& family() { return family_; }
 
   private:
     CurveDetailsFamily& family_;

@@ -11,6 +11,7 @@
 #include "frontend/plots/mcmc_profiles.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/roif.hpp"
 #include "frontend/plots/windows/rotated_text.hpp"
@@ -349,8 +350,12 @@ void BuildMenus(BestStructureWindow& w) {
     file.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
     forms::Menu& options = w.menu("mnuOptions", "&Options");
     options.add("mnufont", "&Font").Click = [&w] { mnufont_Click(w); };
-    // The curve-style details window is not part of this build yet.
-    options.add("mnuplot", "&Plot").setEnabled(false);
+    options.add("mnuplot", "&Plot").Click = [&w] {
+        if (Logical(w))
+            ShowPlotstrucdetails();
+        else
+            ShowPlotstrucREdetails();
+    };
     forms::Menu& tools = w.menu("mnuTools", "&Tools");
     tools.add("mnuROIs", "ROIs").Click = [&w] {
         StructRoIWindow& rois = StructRoIWindowOf(w.side());
@@ -367,6 +372,13 @@ void InstallBestStructureDrawing() {
         std::string box;
         Mod::BuildMcmcList(w.side(), w.State.NumCurves, &box);
         if (!box.empty()) w.Text3.setText(box);
+    };
+    BestStructureWindow::UnloadDetails = [](Mod::StructRoISide side) {
+        if (side == Mod::StructRoISide::Logical) {
+            if (forms::isLoaded<Plotstrucdetails>()) forms::Unload<Plotstrucdetails>();
+        } else if (forms::isLoaded<PlotstrucREdetails>()) {
+            forms::Unload<PlotstrucREdetails>();
+        }
     };
 }
 

@@ -14,6 +14,7 @@
 #include "frontend/plots/elem_profiles.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/roiel.hpp"
 #include "frontend/plots/windows/rotated_text.hpp"
@@ -129,8 +130,7 @@ plotelements::plotelements() : Form("plotelements", /*mdiChild=*/true) {
     };
     forms::Menu& options = menu("mnuOptions", "&Options");
     options.add("mnuFont", "&Font").Click = [this] { mnufont_Click(); };
-    // The curve-style window comes with the best-structure plots.
-    options.add("mnuplot", "&Plot").setEnabled(false);
+    options.add("mnuplot", "&Plot").Click = [] { ShowPlotelemdetails(); };
     forms::Menu& tools = menu("mnuTools", "&Tools");
     tools.add("mnuROIs", "&ROIs").Click = [] {
         ShowROIel();
@@ -242,6 +242,7 @@ void plotelements::Form_Unload() {
     place().Top = static_cast<std::int32_t>(std::lround(Top()));
     place().Open = false;
     if (forms::isLoaded<ROIel>()) forms::Unload<ROIel>();
+    if (forms::isLoaded<Plotelemdetails>()) forms::Unload<Plotelemdetails>();
 }
 
 // ---------------------------------------------------------------- commands

@@ -72,6 +72,7 @@ class BestStructureDrawing : public festate_test::StateTest {
         BestStructureWindow::GraphUpdate = nullptr;
         BestStructureWindow::ShowRoIShapes = nullptr;
         BestStructureWindow::LoadMcmc = nullptr;
+        BestStructureWindow::UnloadDetails = nullptr;
         vb::setClipboard(nullptr);
         Mod::setStructurePlot(Mod::StructRoISide::Logical, nullptr);
         Mod::setStructurePlot(Mod::StructRoISide::Real, nullptr);
@@ -368,7 +369,6 @@ TEST_F(BestStructureDrawing, PrintingFontAndTheNothingToPlotWarning) {
     w.findMenu("mnuOptions")->find("mnufont")->choose();
     EXPECT_EQ(w.Picture1.Font().Name, name);
     EXPECT_EQ(Mod::StructFont.Name, before.Name);
-    EXPECT_FALSE(w.findMenu("mnuOptions")->find("mnuplot")->Enabled());
 
     Mod::StructRange.Ymax = 0;
     user.boxes.answerBox(vb::vbOK, "Ymax=0! Nothing can be plotted!");
