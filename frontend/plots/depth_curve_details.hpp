@@ -13,17 +13,13 @@
 
 namespace Mod {
 
-class ElemCurveDetails : public CurveDetailsFamily {
+// What the three members share: the lists stop at their ends, a symbol below 1 shows the
+// first option, "Apply" does not store the title box and redraws the plot, and the "Legend"
+// box only writes.
+class DepthCurveDetails : public CurveDetailsFamily {
   public:
     std::function<void()> redraw;
 
-    std::string caption() const override { return "Plot Details"; }
-    std::string heading() const override { return "Elemental Plots"; }
-    std::optional<std::vector<CurveDetailsEntry>> entries() override;
-    CurveStyle& style(int slot) override;
-    AxesStyle& axes() override { return ElemAxes; }
-    std::optional<std::string> title(int slot) override;
-    void storeTitle(int slot, const std::string& text) override;
     bool wraps() const override { return false; }
     bool firstSymbolBelowOne() const override { return true; }
     void apply() override {
@@ -31,12 +27,22 @@ class ElemCurveDetails : public CurveDetailsFamily {
     }
     bool storesTitleAtApply() const override { return false; }
     bool legendAtLoad() const override { return false; }
+};
+
+class ElemCurveDetails : public DepthCurveDetails {
+  public:
+    std::string caption() const override { return "Plot Details"; }
+    std::string heading() const override { return "Elemental Plots"; }
+    std::optional<std::vector<CurveDetailsEntry>> entries() override;
+    CurveStyle& style(int slot) override;
+    AxesStyle& axes() override { return ElemAxes; }
+    std::optional<std::string> title(int slot) override;
+    void storeTitle(int slot, const std::string& text) override;
     bool ignoresGreyedDisplay() const override { return true; }
 };
 
-class StructCurveDetails : public CurveDetailsFamily {
+class StructCurveDetails : public DepthCurveDetails {
   public:
-    std::function<void()> redraw;
     std::array<std::string, 21> EditTitles;
 
     std::string caption() const override { return "Plot Details"; }
@@ -48,22 +54,16 @@ class StructCurveDetails : public CurveDetailsFamily {
     AxesStyle& axes() override { return StructAxes; }
     std::optional<std::string> title(int slot) override;
     void storeTitle(int slot, const std::string& text) override;
-    bool wraps() const override { return false; }
-    bool firstSymbolBelowOne() const override { return true; }
     // Every kept title committed, the logical elements' display names set from them, the
     // legend-name file written, the plot redrawn.
     void apply() override;
-    bool storesTitleAtApply() const override { return false; }
-    bool legendAtLoad() const override { return false; }
     // Enter commits the slot's title and applies.
     void titleEntered(int slot, const std::string& text) override;
     bool titlePending(int slot) const override;
 };
 
-class StructRECurveDetails : public CurveDetailsFamily {
+class StructRECurveDetails : public DepthCurveDetails {
   public:
-    std::function<void()> redraw;
-
     std::string caption() const override { return "PlotStructure (real elements) Details"; }
     std::string heading() const override { return "Structure Plots"; }
     std::string listLabel() const override { return "Element:"; }
@@ -72,13 +72,6 @@ class StructRECurveDetails : public CurveDetailsFamily {
     AxesStyle& axes() override { return StructREAxes; }
     std::optional<std::string> title(int slot) override;
     void storeTitle(int slot, const std::string& text) override;
-    bool wraps() const override { return false; }
-    bool firstSymbolBelowOne() const override { return true; }
-    void apply() override {
-        if (redraw) redraw();
-    }
-    bool storesTitleAtApply() const override { return false; }
-    bool legendAtLoad() const override { return false; }
 };
 
 // The logical elements' legend titles 1 .. count written to the legend-name file. A name

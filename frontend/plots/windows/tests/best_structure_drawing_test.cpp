@@ -26,6 +26,7 @@
 #include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/best_structure_drawing.hpp"
 #include "frontend/plots/windows/roif.hpp"
+#include "frontend/plots/windows/tests/best_structure_fixture.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/structure/element_list.hpp"
@@ -39,46 +40,14 @@ namespace bs = beststructure;
 
 constexpr float L = 885, T = 365, W = 4096, H = 4096;
 
-class BestStructureDrawing : public festate_test::StateTest {
+class BestStructureDrawing : public beststructure_test::BestStructureFixture {
   protected:
     void SetUp() override {
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        Mod::FilePath = data;
-        Mod::BatchName = "aus";
-        Mod::CurSample = 1;
-        Mod::Samples.resize(2);
-        Mod::Samples[1].NumSpectra = 1;
-        Mod::STRfile.LEcount = 2;
-        Mod::LEtable.ReDim(0, 21);
-        Mod::LEtable(1).Name = Mod::LEtable(1).Formula = "Au";
-        Mod::LEtable(2).Name = Mod::LEtable(2).Formula = "Si";
-        Mod::ElementList.Nelts = 2;
-        Mod::ElementList.Names.ReDim(0, 3);
-        Mod::ElementList.Names(1) = "Au";
-        Mod::ElementList.Names(2) = "Si";
-        for (Mod::Win w : {Mod::Win::plotstructure, Mod::Win::plotstruct_RealElts, Mod::Win::ROIf, Mod::Win::ROIfr})
-            Mod::WindowRect(w) = {};
-        fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausp01.dat", fs::path(data) / "ausp01.dat");
-        bs::InstallBestStructureDrawing();
-        vb::setClipboard(&clipboard);
+        BestStructureFixture::SetUp();
         forms::Printer().EndDoc();
         forms::Printer().setFileName("");
         for (int s = 0; s <= Mod::StructStyles.UBound(); ++s)
             Mod::StructStyles(s) = Mod::CurveStyle{0x0000FF, 0, 1, 6, true};
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        BestStructureWindow::GraphUpdate = nullptr;
-        BestStructureWindow::ShowRoIShapes = nullptr;
-        BestStructureWindow::LoadMcmc = nullptr;
-        BestStructureWindow::UnloadDetails = nullptr;
-        vb::setClipboard(nullptr);
-        Mod::setStructurePlot(Mod::StructRoISide::Logical, nullptr);
-        Mod::setStructurePlot(Mod::StructRoISide::Real, nullptr);
-        Mod::McmcCount = 0;
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        StateTest::TearDown();
     }
     plotstructure& open() {
         OpenPlotStructure();
@@ -126,9 +95,6 @@ class BestStructureDrawing : public festate_test::StateTest {
         Mod::StructRange.Xmax[1] = xmax;
         Mod::StructRange.Ymax = ymax;
     }
-
-    vb::MemoryClipboard clipboard;
-    forms::testkit::Driver user;
 };
 
 TEST_F(BestStructureDrawing, EngineTableCurvesLieWhereTheirDepthsAndConcentrationsSay) {

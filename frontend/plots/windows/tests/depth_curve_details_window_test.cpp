@@ -19,6 +19,7 @@
 #include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/best_structure_drawing.hpp"
 #include "frontend/plots/windows/curve_details.hpp"
+#include "frontend/plots/windows/tests/best_structure_fixture.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/structure/element_list.hpp"
 #include "frontend/structure/structure_record.hpp"
@@ -28,57 +29,18 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kReturn = 0x01000004;  // the Enter key's Qt code
 
-class DepthCurveDetails : public festate_test::StateTest {
+class DepthCurveDetails : public beststructure_test::BestStructureFixture {
   protected:
     void SetUp() override {
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        Mod::FilePath = data;
-        Mod::BatchName = "aus";
-        Mod::CurSample = 1;
-        Mod::Samples.resize(2);
-        Mod::Samples[1].NumSpectra = 1;
+        BestStructureFixture::SetUp();
         Mod::STRfile.FileName = "ausi.str";
         Mod::STRfile.BaseName = "ausi.str";
-        Mod::STRfile.LEcount = 2;
         Mod::STRfile.TRL.nLE = 2;
         Mod::STRfile.TRL.LogElt.ReDim(0, 2);
-        Mod::LEtable.ReDim(0, 21);
-        Mod::LEtable(1).Name = Mod::LEtable(1).Formula = "Au";
-        Mod::LEtable(2).Name = Mod::LEtable(2).Formula = "Si";
-        Mod::ElementList.Nelts = 2;
-        Mod::ElementList.Names.ReDim(0, 3);
-        Mod::ElementList.Names(1) = "Au";
-        Mod::ElementList.Names(2) = "Si";
-        for (Mod::Win w : {Mod::Win::plotstructure, Mod::Win::plotstruct_RealElts, Mod::Win::ROIf, Mod::Win::ROIfr})
-            Mod::WindowRect(w) = {};
-        fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausp01.dat", fs::path(data) / "ausp01.dat");
-        // The same table by real elements: one line of element symbols after the count.
-        std::string table = read("ausp01.dat");
-        const std::size_t molecules = table.find("molecules");
-        table.replace(molecules, 9, "elements");
-        const std::size_t au = table.find('\n', molecules) + 1;
-        table.replace(au, table.find("total_thick") - au, " Au Si\n");
-        write("auspe01.dat", table);
-        beststructure::InstallBestStructureDrawing();
         BestStructureWindow::GraphUpdate = [this](BestStructureWindow& w) {
             ++draws;
             legend = Mod::structPlotSet(w.side()).Names;
         };
-        vb::setClipboard(&clipboard);
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        BestStructureWindow::GraphUpdate = nullptr;
-        BestStructureWindow::ShowRoIShapes = nullptr;
-        BestStructureWindow::LoadMcmc = nullptr;
-        BestStructureWindow::UnloadDetails = nullptr;
-        vb::setClipboard(nullptr);
-        Mod::setStructurePlot(Mod::StructRoISide::Logical, nullptr);
-        Mod::setStructurePlot(Mod::StructRoISide::Real, nullptr);
-        Mod::McmcCount = 0;
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        StateTest::TearDown();
     }
     Plotstrucdetails& openStructDetails() {
         OpenPlotStructure();
@@ -93,8 +55,6 @@ class DepthCurveDetails : public festate_test::StateTest {
 
     int draws = 0;
     std::vector<std::string> legend;
-    vb::MemoryClipboard clipboard;
-    forms::testkit::Driver user;
 };
 
 TEST_F(DepthCurveDetails, StructureListHoldsMoleculesThenUncertaintyProfiles) {
