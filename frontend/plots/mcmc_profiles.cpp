@@ -123,10 +123,14 @@ bool RealCurvesMatchLogical(int numCurves) {
 
 }  // namespace
 
+bool McmcListFits(StructRoISide side, int numCurves) {
+    return side == StructRoISide::Logical || RealCurvesMatchLogical(numCurves);
+}
+
 void BuildMcmcList(StructRoISide side, int numCurves, std::string* ymaxText) {
     McmcCount = 0;
     if (BatchName.empty()) return;
-    if (side == StructRoISide::Real && !RealCurvesMatchLogical(numCurves)) return;
+    if (!McmcListFits(side, numCurves)) return;
     vb::Array<CurveStyle>& styles = side == StructRoISide::Logical ? StructStyles : StructREStyles;
     for (int k = 1; k <= numCurves && McmcCount < kMcmcSlots; ++k) {
         const std::string name = McmcFileName(CurSample, k);

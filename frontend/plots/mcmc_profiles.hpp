@@ -43,6 +43,9 @@ bool Readmcmc(const std::string& name, StructRoISide side, std::string* ymaxText
 // when each logical element is a single real element in the same order (the files are by
 // logical element); otherwise its list stays empty.
 void BuildMcmcList(StructRoISide side, int numCurves, std::string* ymaxText = nullptr);
+// Whether a window of the side with numCurves curves shows the list: the logical-element
+// window always, the real-element one only when its curves are the logical elements.
+bool McmcListFits(StructRoISide side, int numCurves);
 
 // A depth of a profile (1e15 atoms/cm2) in the unit shown, carried through the profile
 // table's depth columns as every other depth of these plots.

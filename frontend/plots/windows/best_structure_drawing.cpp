@@ -171,7 +171,8 @@ void drawit(BestStructureWindow& w, forms::Canvas& object, float dmax, float wsc
 }
 
 void drawmcmc(BestStructureWindow& w, forms::Canvas& object, float dmax, float wscale) {
-    if (dmax == 0) return;
+    // The list is shared: the real-element window draws it only over matching curves.
+    if (dmax == 0 || !Mod::McmcListFits(w.side(), w.State.NumCurves)) return;
     const Mod::StructRangeRec& range = Mod::structRanges(w.side());
     const int u = w.State.DepthUnit;
     if (u >= 1 && u <= 3) {

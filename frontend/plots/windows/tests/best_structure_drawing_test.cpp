@@ -229,6 +229,30 @@ TEST_F(BestStructureDrawing, UncertaintyProfilesAreThreeLinesPlacedByTheirDepth)
     EXPECT_TRUE(items(*c).empty());
 }
 
+TEST_F(BestStructureDrawing, TheRealElementWindowDrawsTheSharedListOnlyOverMatchingCurves) {
+    OpenPlotStructRealElts();
+    plotstruct_RealElts& w = forms::the<plotstruct_RealElts>();
+    ASSERT_EQ(w.State.NumCurves, 2);
+    Mod::StructRERange.Xmin[1] = 0;
+    Mod::StructRERange.Xmax[1] = 100;
+    w.State.DepthUnit = 1;
+    for (int s = 0; s <= Mod::StructREStyles.UBound(); ++s) Mod::StructREStyles(s) = {0xFF, 0, 1, 6, true};
+    Mod::McmcCount = 1;
+    Mod::McmcProfiles[0] = {{40, 20}, {50, 25}, {60, 30}, {20, 80}, 1, "mcmcAu"};
+    const struct {
+        const char* first;
+        std::int16_t molIndex;
+        std::size_t segments;
+    } cases[] = {{"Au", -1, 3}, {"SiO2", 1, 0}};
+    for (const auto& k : cases) {
+        Mod::LEtable(1).Formula = k.first;
+        Mod::LEtable(1).MolIndex = k.molIndex;
+        auto c = recording();
+        bs::drawmcmc(w, *c, 100, 1);
+        EXPECT_EQ(lines(*c).size(), k.segments) << k.first;
+    }
+}
+
 TEST_F(BestStructureDrawing, AxesTicksEndValuesAndLegend) {
     plotstructure& w = open();
     range(0, 20, 100);
