@@ -10,6 +10,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -393,6 +395,96 @@ TEST_F(BestStructureDrawing, TheWindowShowsCurvesAndBandsOfTheEnginesTable) {
         }
     EXPECT_GT(red, 20);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotstructure-drawing.png").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's fit of the nickel-gold film on silicon with its Bayesian estimate: the profile
+// table and the three uncertainty files it wrote beside it.
+class EngineUncertaintyProfiles : public BestStructureDrawing {
+  protected:
+    void SetUp() override {
+        BestStructureDrawing::SetUp();
+        Mod::BatchName = "nias";
+        Mod::STRfile.LEcount = 3;
+        const char* names[] = {"Ni", "Au", "Si"};
+        Mod::ElementList.Nelts = 3;
+        Mod::ElementList.Names.ReDim(0, 4);
+        for (int k = 1; k <= 3; ++k) {
+            Mod::LEtable(k).Name = Mod::LEtable(k).Formula = names[k - 1];
+            Mod::ElementList.Names(k) = names[k - 1];
+        }
+        for (const char* f : {"niap01.dat", "mcmc0101.dat", "mcmc0102.dat", "mcmc0103.dat"})
+            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, fs::path(data) / f);
+    }
+    // The file's lines as four numbers each, read without the window's reader.
+    static std::vector<std::array<double, 4>> Numbers(const std::string& path) {
+        std::vector<std::array<double, 4>> rows;
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream items(line);
+            std::array<double, 4> r{};
+            items >> r[0] >> r[1] >> r[2] >> r[3];
+            rows.push_back(r);
+        }
+        return rows;
+    }
+};
+
+TEST_F(EngineUncertaintyProfiles, AreReadWholeAndTheirMeansAddUpToTheWholeAtEveryDepth) {
+    plotstructure& w = open();
+    ASSERT_EQ(w.State.NumCurves, 3);
+    ASSERT_EQ(Mod::McmcCount, 3);
+    const char* titles[] = {"mcmcNi", "mcmcAu", "mcmcSi"};
+    for (int k = 0; k < 3; ++k) {
+        const Mod::McmcProfileRec& p = Mod::McmcProfiles[static_cast<std::size_t>(k)];
+        EXPECT_EQ(p.Name, titles[k]);
+        const auto rows = Numbers((fs::path(TALVO_TEST_DATA_DIR) / ("mcmc010" + std::to_string(k + 1) + ".dat")).string());
+        ASSERT_EQ(p.points(), static_cast<int>(rows.size())) << titles[k];
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_FLOAT_EQ(p.Depth[i], static_cast<float>(rows[i][0])) << titles[k] << " line " << i + 1;
+            EXPECT_FLOAT_EQ(p.Mean[i], static_cast<float>(rows[i][1])) << titles[k] << " line " << i + 1;
+            EXPECT_FLOAT_EQ(p.Lower[i], static_cast<float>(rows[i][2])) << titles[k] << " line " << i + 1;
+            EXPECT_FLOAT_EQ(p.Upper[i], static_cast<float>(rows[i][3])) << titles[k] << " line " << i + 1;
+        }
+    }
+    // Every sample of the chain is a whole structure, so the means of the three elements add
+    // up to 100 % wherever the chain has been (the files share their depths); the fitted
+    // surface composition lies inside each band.
+    const Mod::McmcProfileRec& ni = Mod::McmcProfiles[0];
+    int sampled = 0;
+    for (int i = 0; i < ni.points(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ASSERT_FLOAT_EQ(Mod::McmcProfiles[1].Depth[k], ni.Depth[k]);
+        const double sum = static_cast<double>(ni.Mean[k]) + Mod::McmcProfiles[1].Mean[k] + Mod::McmcProfiles[2].Mean[k];
+        if (sum > 0) {
+            EXPECT_NEAR(sum, 100, 0.01) << "depth " << ni.Depth[k];
+            ++sampled;
+        }
+    }
+    EXPECT_GT(sampled, 100) << "the chain covers the film and the substrate below it";
+    for (int k = 0; k < 3; ++k) {
+        const Mod::McmcProfileRec& p = Mod::McmcProfiles[static_cast<std::size_t>(k)];
+        const float fitted = Mod::StructPlot.conc(k, 1);
+        EXPECT_LE(p.Lower[0], fitted) << titles[k];
+        EXPECT_GE(p.Upper[0], fitted) << titles[k];
+    }
+
+    // On the screen: the film's three curves with their bands.
+    Mod::StructStyles(0) = {0x0000FF, 0, 2, 6, true};
+    Mod::StructStyles(1) = {0xC00000, 0, 2, 6, true};
+    Mod::StructStyles(2) = {0x008000, 0, 2, 6, true};
+    for (int c = 3; c < 6; ++c) Mod::StructStyles(c) = {Mod::StructStyles(c - 3).Colour, 2, 1, 6, true};
+    Mod::StructAxes = {2, 0, 1, true};
+    w.Text1.setText("800");
+    w.Text2.setText("0");
+    w.Text3.setText("110");
+    user.click(w.Command8);
+    EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 1000);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotstructure-engine-bands.png").empty());
 }
 
 }  // namespace
