@@ -50,6 +50,11 @@ class CurveDetailsFamily {
     virtual bool ignoresGreyedDisplay() const { return false; }
     // Enter in the title box; by default it stores the text as typing does.
     virtual void titleEntered(int slot, const std::string& text) { storeTitle(slot, text); }
+    // The colour dialog closed without a choice leaves the style (else the colour the
+    // dialog holds is stored).
+    virtual bool colourCancels() const { return true; }
+    // "Display" stores true only for a ticked box (else for any box not cleared).
+    virtual bool shownOnlyWhenTicked() const { return false; }
     // A symbol below 1 selects the first symbol option (else none).
     virtual bool firstSymbolBelowOne() const { return false; }
     // The typed title of a slot still differs from the one the plot shows.

@@ -22,6 +22,8 @@ class DepthCurveDetails : public CurveDetailsFamily {
 
     bool wraps() const override { return false; }
     bool firstSymbolBelowOne() const override { return true; }
+    bool colourCancels() const override { return false; }
+    bool shownOnlyWhenTicked() const override { return true; }
     void apply() override {
         if (redraw) redraw();
     }

@@ -127,7 +127,7 @@ CurveDetailsForm::CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& fa
 
     Check1.Click = [this, quiet] {
         if (Check1.Value() == 2 && family_.ignoresGreyedDisplay()) return;
-        quiet([&] { details_.setShown(Check1.Value() != 0); });
+        quiet([&] { details_.setShown(family_.shownOnlyWhenTicked() ? Check1.Value() == 1 : Check1.Value() != 0); });
     };
     Check2.Click = [this] { details_.setLegend(Check2.Value() != 0); };
     Combo1.Click = [this] { Combo1_Click(); };
@@ -196,7 +196,7 @@ void CurveDetailsForm::showSelected() {
 
 void CurveDetailsForm::Command1_Click() {
     CommonDialog1.Flags = forms::cdlCCRGBInit;
-    CommonDialog1.CancelError = true;
+    CommonDialog1.CancelError = family_.colourCancels();
     try {
         CommonDialog1.ShowColor();
     } catch (const std::exception&) {

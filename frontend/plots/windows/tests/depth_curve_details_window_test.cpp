@@ -204,4 +204,21 @@ TEST_F(DepthCurveDetails, RealElementAndElementalTitlesAreStoredAtOnce) {
     EXPECT_FALSE(Mod::ElemStyles(1).Shown);
 }
 
+TEST_F(DepthCurveDetails, ColourDialogClosedWithoutAChoiceStoresTheColourItHolds) {
+    Plotstrucdetails& d = openStructDetails();
+    user.boxes.answerColor(0x00FF00);
+    user.click(d.Command1);
+    EXPECT_EQ(Mod::StructStyles(0).Colour, 0x00FF00u);
+    user.select(d.Combo1, 1);
+    Mod::StructStyles(1).Colour = 0xFF0000;
+    user.boxes.answerColor(std::nullopt);
+    user.click(d.Command1);
+    EXPECT_EQ(Mod::StructStyles(1).Colour, 0x00FF00u) << "the last colour chosen in this window";
+    // A greyed "Display" box hides the curve here.
+    d.Check1.setValue(2);
+    EXPECT_FALSE(Mod::StructStyles(1).Shown);
+    d.Check1.setValue(1);
+    EXPECT_TRUE(Mod::StructStyles(1).Shown);
+}
+
 }  // namespace
