@@ -27,8 +27,6 @@ namespace beststructure {
 
 namespace {
 
-constexpr float kTick = 100;
-
 bool Logical(const BestStructureWindow& w) {
     return w.side() == Mod::StructRoISide::Logical;
 }
@@ -216,36 +214,16 @@ void axes(BestStructureWindow& w, forms::Canvas& object, const std::string& xxla
     const Mod::StructWindowState& s = w.State;
     const float T = s.PlotTop, L = s.PlotLeft, H = s.PlotHeight, W = s.PlotWidth;
     try {
-        object.Line(L, T + H, L + W, T + H, forms::vbBlack);
-        object.Line(L, T + H, L, T, forms::vbBlack);
-        const float a = std::nearbyint(W * 0.25f), b = std::nearbyint(H * 0.25f);
-        for (int i = 0; i <= 4; ++i) {
-            object.Line(L, T + i * b, L - kTick, T + i * b, forms::vbBlack);
-            object.Line(L + i * a, T + H, L + i * a, T + H + kTick, forms::vbBlack);
-        }
-        object.setForeColor(forms::vbBlack);
-        auto printAt = [&object](float x, float y, const std::string& text) {
-            object.setCurrentX(x);
-            object.setCurrentY(y);
-            object.Print(text, false);
-        };
-        const std::string xHigh = vb::Str(xxmax), xLow = vb::Str(xxmin);
-        printAt(L + W - object.TextWidth(xHigh) / 2, T + H + kTick, xHigh);
-        printAt(L - object.TextWidth(xLow) / 2, T + H + kTick, xLow);
-        printAt(L + W * 0.5f - object.TextWidth(xxlabel) * 0.5f, T + H + kTick, xxlabel);
-        const std::string yLow = vb::Str(yymin), yHigh = vb::Str(yymax);
-        printAt(L - kTick - object.TextWidth(yLow), T + H - object.TextHeight(yLow) * 0.5f, yLow);
-        printAt(L - kTick - object.TextWidth(yHigh), T - object.TextHeight(yHigh) * 0.5f, yHigh);
-        const forms::FontSpec& font = object.Font();
-        Rtextbas::PrintRotatedText(90, object, font.Name, font.Size, Rounded(L - 600),
-                                   static_cast<int>(std::floor(T + H * 0.5f + object.TextWidth(yylabel) * 0.5f)), yylabel);
+        plotcanvas::depthAxes(object, L, T, W, H, xxlabel, xxmin, xxmax, yylabel, yymin, yymax);
         if (!Axes(w).Legend) return;
         const float h = std::nearbyint(object.TextHeight("Legend"));
         const Mod::StructPlotRec& set = Mod::structPlotSet(w.side());
         for (int i = 0; i < s.NumCurves; ++i) {
             if (const Mod::CurveStyle* st = StyleAt(w, i)) object.setForeColor(static_cast<forms::Color>(st->Colour));
             const std::size_t k = static_cast<std::size_t>(i + 1);
-            printAt(L + W + 400, T + 100 + static_cast<float>(i) * 1.3f * h, k < set.Names.size() ? set.Names[k] : "");
+            object.setCurrentX(L + W + 400);
+            object.setCurrentY(T + 100 + static_cast<float>(i) * 1.3f * h);
+            object.Print(k < set.Names.size() ? set.Names[k] : "", false);
         }
         object.setForeColor(forms::vbBlack);
     } catch (const std::exception&) {

@@ -34,7 +34,6 @@ namespace E = Mod::PlotElements;
 
 constexpr const char* kCaption = "QVR plot - Elemental Profiles";
 constexpr const char* kNoPrinter = "Printer error:  probably no printer defined";
-constexpr float kTick = 100;
 
 Mod::WindowRectRec& place() {
     return Mod::WindowRect(Mod::Win::plotelements);
@@ -459,30 +458,12 @@ void plotelements::drawit(forms::Canvas& object, float dmin, float dmax, float w
 void plotelements::axes(forms::Canvas& object, const std::string& xxlabel, float xxmin,
                         float xxmax, const std::string& yylabel, float yymin, float yymax) {
     const float T = PlotTop, L = PlotLeft, H = PlotHeight, W = PlotWidth;
-    const float bx = std::nearbyint(W / 4), by = std::nearbyint(H / 4);
-    object.Line(L, T + H, L + W, T + H, forms::vbBlack);
-    object.Line(L, T + H, L, T, forms::vbBlack);
-    for (int k = 0; k <= 4; ++k) {
-        object.Line(L, T + k * by, L - kTick, T + k * by, forms::vbBlack);
-        object.Line(L + k * bx, T + H, L + k * bx, T + H + kTick, forms::vbBlack);
-    }
-    object.setForeColor(forms::vbBlack);
+    plotcanvas::depthAxes(object, L, T, W, H, xxlabel, xxmin, xxmax, yylabel, yymin, yymax);
     auto printAt = [&object](float x, float y, const std::string& text) {
         object.setCurrentX(x);
         object.setCurrentY(y);
         object.Print(text);
     };
-    const std::string xHigh = vb::Str(xxmax), xLow = vb::Str(xxmin);
-    printAt(L + W - object.TextWidth(xHigh) / 2, T + H + kTick, xHigh);
-    printAt(L - object.TextWidth(xLow) / 2, T + H + kTick, xLow);
-    printAt(L + W / 2 - object.TextWidth(xxlabel) / 2, T + H + kTick, xxlabel);
-    const std::string yLow = vb::Str(yymin), yHigh = vb::Str(yymax);
-    printAt(L - kTick - object.TextWidth(yLow), T + H - object.TextHeight(yLow) / 2, yLow);
-    printAt(L - kTick - object.TextWidth(yHigh), T - object.TextHeight(yHigh) / 2, yHigh);
-    const forms::FontSpec& font = object.Font();
-    Rtextbas::PrintRotatedText(90, object, font.Name, font.Size, static_cast<int>(L - 600),
-                               static_cast<int>(std::floor(T + H / 2 + object.TextWidth(yylabel) / 2)),
-                               yylabel);
     if (!Mod::ElemAxes.Legend) return;
     const float h = std::nearbyint(object.TextHeight("Legend"));
     for (int c = 0; c < Mod::NumElemCurves && c < Mod::kElemCurveSlots; ++c) {
