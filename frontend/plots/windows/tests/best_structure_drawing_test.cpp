@@ -370,6 +370,22 @@ TEST_F(BestStructureDrawing, PrintingFontAndTheNothingToPlotWarning) {
     EXPECT_EQ(forms::testkit::inkPixels(w.Picture1), 0);
 }
 
+TEST_F(BestStructureDrawing, CopyAndTheRoIWindowFromTheMenus) {
+    plotstructure& w = open();
+    w.findMenu("mnuFile")->find("mnuCopy")->choose();
+    const vb::Picture& copied = clipboard.picture();
+    const vb::Picture shown = forms::pictureOf(w.Picture1);
+    EXPECT_GT(copied.width, 0);
+    EXPECT_EQ(copied.width, shown.width);
+    EXPECT_EQ(copied.height, shown.height);
+    EXPECT_EQ(copied.pixels, shown.pixels) << "the picture as drawn";
+    ROIf& rois = forms::the<ROIf>();
+    ASSERT_EQ(rois.WindowState(), forms::vbMinimized);
+    w.findMenu("mnuTools")->find("mnuROIs")->choose();
+    EXPECT_EQ(rois.WindowState(), forms::vbNormal);
+    EXPECT_TRUE(rois.Visible());
+}
+
 TEST_F(BestStructureDrawing, TheWindowShowsCurvesAndBandsOfTheEnginesTable) {
     std::ofstream(fs::path(data) / "mcmc0101.dat") << "0 80 70 90 \n5 82 72 92 \n10 78 68 88 \n";
     Mod::StructStyles(0) = {0x0000FF, 0, 2, 1, true};  // red
