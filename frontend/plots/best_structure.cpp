@@ -57,14 +57,10 @@ void ResizeDepthArrays(StructWindowState& w, const StructPlotRec& set) {
 // Legend titles of the logical elements: the lines of <structure file>.ini, the user's own
 // structure taking the place of a best-fit one; the display names where no line is left.
 void LogicalTitles(StructPlotRec& set, int curves) {
-    std::string ext;
-    std::string base = SplitExt(STRfile.FileName, ext);
-    std::int16_t length = 3, sample = CurSample;
-    if (LowerText(base) == LowerText(SampleFileName(length, sample, "S")))
-        base = SplitExt(UserStructureFileName(), ext);
+    const std::string name = LegendNameFile();
     std::vector<std::string> lines;
-    const std::string ini = platform::resolveCase(DataPathOf(base + ".ini"));
-    if (!base.empty() && platform::fileExists(ini)) {
+    const std::string ini = platform::resolveCase(DataPathOf(name));
+    if (!name.empty() && platform::fileExists(ini)) {
         std::optional<std::vector<std::string>> read = platform::readLines(ini);
         if (!read) throw ReadFailure{};
         lines = std::move(*read);
@@ -107,6 +103,15 @@ StructPlotRec& structPlotSet(StructRoISide side) {
 
 StructRangeRec& structRanges(StructRoISide side) {
     return side == StructRoISide::Logical ? StructRange : StructRERange;
+}
+
+std::string LegendNameFile() {
+    std::string ext;
+    std::string base = SplitExt(STRfile.FileName, ext);
+    std::int16_t length = 3, sample = CurSample;
+    if (LowerText(base) == LowerText(SampleFileName(length, sample, "S")))
+        base = SplitExt(UserStructureFileName(), ext);
+    return base.empty() ? std::string() : base + ".ini";
 }
 
 std::string UserStructureFileName() {

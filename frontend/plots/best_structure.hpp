@@ -42,6 +42,10 @@ StructRangeRec& structRanges(StructRoISide side);
 // The last structure file the user opened that is not a sample's best-fit structure (the
 // structure reader keeps it as STRfile.BaseName).
 std::string UserStructureFileName();
+// The legend titles' file of the logical elements: the structure file's name with ".ini",
+// the user's own structure taking the place of a sample's best-fit one; empty without a
+// structure.
+std::string LegendNameFile();
 
 // Ranges at their program-start values (Xmin -2.2, Xmax and Ymax -1.1) and empty sets.
 void ResetBestStructure();

@@ -116,8 +116,14 @@ void CurveDetails::titleTyped(const std::string& text) {
 }
 
 void CurveDetails::apply(const std::string& text) {
-    if (family_.applyStoresTitle()) titleTyped(text);
+    if (family_.storesTitleAtApply()) titleTyped(text);
     family_.apply();
+}
+
+void CurveDetails::titleEntered(const std::string& text) {
+    if (slot() < 0) return;
+    titleText_ = text;
+    family_.titleEntered(slot(), text);
 }
 
 // ---- the spectra plot's member ----

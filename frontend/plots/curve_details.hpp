@@ -45,13 +45,23 @@ class CurveDetailsFamily {
     virtual bool holdsSlot(int slot) { return slot >= 0; }
     // The "Display" box changed the slot's Shown flag; a member may switch more with it.
     virtual void shownStored(int /*slot*/, bool /*ticked*/) {}
-    // "Apply" stores the title box first (else only typing or Enter stores it).
-    virtual bool applyStoresTitle() const { return true; }
-    // The "Legend" box shows the plot's setting when the window loads.
+    // The caption over the list.
+    virtual std::string listLabel() const { return "File Name:"; }
+    // "Apply" stores the title box's text first (else only typing or Enter stores it).
+    virtual bool storesTitleAtApply() const { return true; }
+    // The "Legend" box shows the plot's setting when the window loads (else it only writes).
     virtual bool legendAtLoad() const { return true; }
-    // Closing the colour dialog without a choice keeps the colour (else the dialog's colour
-    // is stored).
+    // A greyed "Display" box leaves the style as it is.
+    virtual bool ignoresGreyedDisplay() const { return false; }
+    // Enter in the title box; by default it stores the text as typing does.
+    virtual void titleEntered(int slot, const std::string& text) { storeTitle(slot, text); }
+    // The colour dialog closed without a choice leaves the style (else the colour the
+    // dialog holds is stored).
     virtual bool colourCancels() const { return true; }
+    // "Display" stores true only for a ticked box (else for any box not cleared).
+    virtual bool shownOnlyWhenTicked() const { return false; }
+    // The typed title of a slot still differs from the one the plot shows.
+    virtual bool titlePending(int) const { return false; }
 };
 
 // The state and handlers of a details window over its controls' values.
@@ -86,8 +96,12 @@ class CurveDetails {
     void setLegend(bool ticked);
     // The title box changed by the user (or Enter): stored while the box is not being filled.
     void titleTyped(const std::string& text);
-    // "Apply": the title stored, then the plot's redraw.
+    // "Apply": the title stored (where the member does so), then the plot's redraw.
     void apply(const std::string& text);
+    // Enter in the title box.
+    void titleEntered(const std::string& text);
+    bool titlePending() const { return slot() >= 0 && family_.titlePending(slot()); }
+    CurveDetailsFamily& family() { return family_; }
 
   private:
     // A selected slot the style array holds.

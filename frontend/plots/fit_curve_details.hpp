@@ -28,7 +28,7 @@ class FitCurveDetails : public CurveDetailsFamily {
     }
     bool holdsSlot(int slot) override;
     void shownStored(int slot, bool ticked) override;
-    bool applyStoresTitle() const override { return false; }
+    bool storesTitleAtApply() const override { return false; }
     bool legendAtLoad() const override { return false; }
     bool colourCancels() const override { return false; }
 };

@@ -15,6 +15,7 @@
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
+#include "frontend/plots/windows/best_structure_drawing.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/plots/windows/plotelements.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
@@ -79,6 +80,7 @@ void InstallWindowLinks() {
     hooks().plotStructure = OpenPlotStructure;
     hooks().plotStructRealElts = OpenPlotStructRealElts;
     InstallBestStructureLinks();
+    beststructure::InstallBestStructureDrawing();
 
     // The file pickers and the save dialogs: Setup > Geometries > "&Add Geometry" and the
     // structure's "Add/&Replace Structure", the batch and structure save dialogs of the main

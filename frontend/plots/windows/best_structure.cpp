@@ -14,6 +14,7 @@
 #include "frontend/platform/files.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/windows/best_structure_drawing.hpp"
 #include "frontend/plots/windows/roif.hpp"
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -138,6 +139,11 @@ BestStructureWindow::BestStructureWindow(const char* name, Mod::StructRoISide si
         redraw();
         if (ShowRoIShapes) ShowRoIShapes(*this);
     };
+    Picture1.MouseMove = [this](int, int, float x, float y) { beststructure::Picture1_MouseMove(*this, x, y); };
+    Picture1.MouseDown = [this](int button, int, float x, float y) {
+        beststructure::Picture1_MouseDown(*this, button, x, y);
+    };
+    beststructure::BuildMenus(*this);
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
     Unloaded = [this](int&) { Form_Unload(); };

@@ -4,6 +4,8 @@
 
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
+#include "frontend/plots/windows/best_structure.hpp"
+#include "frontend/plots/windows/plotelements.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
@@ -63,7 +65,8 @@ void Clear(forms::PictureBox& p) {
 
 }  // namespace
 
-CurveDetailsForm::CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& family, const char* menuCaption)
+CurveDetailsForm::CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& family, const char* menuCaption,
+                                   const char* nextName, const char* previousName)
     : Form(name, /*mdiChild=*/true), family_(family), details_(family) {
     Move(0, 0, 8400, 6600);
     Label1.Move(120, 60, 4000, 300);
@@ -122,25 +125,34 @@ CurveDetailsForm::CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& fa
     Command3.Move(6200, 4200, 1700, 450);
     Command3.setCaption("Done");
 
-    Check1.Click = [this, quiet] { quiet([&] { details_.setShown(Check1.Value() != 0); }); };
+    Check1.Click = [this, quiet] {
+        if (Check1.Value() == 2 && family_.ignoresGreyedDisplay()) return;
+        quiet([&] { details_.setShown(family_.shownOnlyWhenTicked() ? Check1.Value() == 1 : Check1.Value() != 0); });
+    };
     Check2.Click = [this] { details_.setLegend(Check2.Value() != 0); };
     Combo1.Click = [this] { Combo1_Click(); };
     Command1.Click = [this] { Command1_Click(); };
-    Command2.Click = [this] { details_.apply(Text1.Text()); };
+    Command2.Click = [this] {
+        details_.apply(Text1.Text());
+        paintTitleBox();
+    };
     Command3.Click = [this] { Unload(); };
     Text1.Change = [this] {
         if (!Text1.Enabled()) return;
         details_.titleTyped(Text1.Text());
+        paintTitleBox();
     };
     Text1.KeyPress = [this](int& key) {
-        if (key == 13 && Text1.Enabled()) details_.titleTyped(Text1.Text());
+        if (key != 13 || !Text1.Enabled()) return;
+        details_.titleEntered(Text1.Text());
+        paintTitleBox();
     };
     forms::Menu& file = menu("mnuFile", menuCaption);
-    file.add("mnuNext", "Next", "Ctrl+N").Click = [this] {
+    file.add(nextName, "Next", "Ctrl+N").Click = [this] {
         details_.next();
         Combo1.setListIndex(details_.position());
     };
-    file.add("mnuPrevious", "Previous", "Ctrl+P").Click = [this] {
+    file.add(previousName, "Previous", "Ctrl+P").Click = [this] {
         details_.previous();
         Combo1.setListIndex(details_.position());
     };
@@ -159,8 +171,14 @@ void CurveDetailsForm::Form_Load() {
         details_.setShown(*shown);
     }
     Label1.setCaption(family_.heading());
-    // The box shows the plot's current setting where the member says so.
+    Label2.setCaption(family_.listLabel());
+    // The box shows the plot's current setting, where the member does so.
     if (family_.legendAtLoad()) Check2.setValue(details_.axes().Legend ? 1 : 0);
+}
+
+void CurveDetailsForm::paintTitleBox() {
+    // Yellow while a typed title waits to be committed.
+    Text1.setBackColor(details_.titlePending() ? forms::vbYellow : forms::vbWhite);
 }
 
 void CurveDetailsForm::Combo1_Click() {
@@ -229,6 +247,7 @@ void CurveDetailsForm::drawform(int& i) {
     Text1.setEnabled(false);
     Text1.setText(details_.titleText());
     Text1.setEnabled(true);
+    paintTitleBox();
     Clear(Picture5);
     for (int k = 0; k < 6; ++k) {
         Picture5.setDrawWidth(k + 1);
@@ -252,6 +271,54 @@ Plotspecdetails::Plotspecdetails() : CurveDetailsForm("Plotspecdetails", family,
 
 PlotfitSepSpecdetails::PlotfitSepSpecdetails() : CurveDetailsForm("PlotfitSepSpecdetails", family, "Files") {
     setCaption(family.caption());
+}
+
+namespace {
+
+void ToggleRedraw(forms::CheckBox& box) {
+    box.setValue(box.Value() ? 0 : 1);
+}
+
+template <class W>
+void ShowNormal() {
+    W& w = forms::the<W>();
+    w.setWindowState(forms::vbNormal);
+    w.Show();
+}
+
+}  // namespace
+
+Plotelemdetails::Plotelemdetails() : CurveDetailsForm("Plotelemdetails", family, "File") {
+    setCaption(family.caption());
+    family.redraw = [] {
+        if (forms::isLoaded<plotelements>()) ToggleRedraw(forms::the<plotelements>().Check4);
+    };
+}
+
+Plotstrucdetails::Plotstrucdetails()
+    : CurveDetailsForm("Plotstrucdetails", family, "File", "mnuNextFile", "mnuPreviousFile") {
+    setCaption(family.caption());
+    family.redraw = [] {
+        if (forms::isLoaded<plotstructure>()) ToggleRedraw(forms::the<plotstructure>().Check4);
+    };
+}
+
+PlotstrucREdetails::PlotstrucREdetails()
+    : CurveDetailsForm("PlotstrucREdetails", family, "File", "mnuNextFile", "mnuPreviousFile") {
+    setCaption(family.caption());
+    family.redraw = [] {
+        if (forms::isLoaded<plotstruct_RealElts>()) ToggleRedraw(forms::the<plotstruct_RealElts>().Check4);
+    };
+}
+
+void ShowPlotelemdetails() {
+    ShowNormal<Plotelemdetails>();
+}
+void ShowPlotstrucdetails() {
+    ShowNormal<Plotstrucdetails>();
+}
+void ShowPlotstrucREdetails() {
+    ShowNormal<PlotstrucREdetails>();
 }
 
 void ShowPlotspecdetails() {

@@ -15,6 +15,7 @@
 #include "frontend/forms/lists.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/plots/curve_details.hpp"
+#include "frontend/plots/depth_curve_details.hpp"
 
 struct CurveDetailsForm : forms::Form {
     forms::Label Label1{*this, "Label1"};  // the heading
@@ -52,7 +53,8 @@ struct CurveDetailsForm : forms::Form {
     Mod::CurveDetails& details() { return details_; }
 
   protected:
-    CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& family, const char* menuCaption);
+    CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& family, const char* menuCaption,
+                     const char* nextName = "mnuNext", const char* previousName = "mnuPrevious");
 
   private:
     void Form_Load();
@@ -60,6 +62,7 @@ struct CurveDetailsForm : forms::Form {
     void Command1_Click();
     void showSelected();
     void drawPreviews(const Mod::CurveStyle& style);
+    void paintTitleBox();
 
     Mod::CurveDetailsFamily& family_;
     Mod::CurveDetails details_;
@@ -74,6 +77,28 @@ struct PlotfitSepSpecdetails : CurveDetailsForm {
     PlotfitSepSpecdetails();
     Mod::SepSpecCurveDetails family;
 };
+
+// The depth-profile plots' members: the elemental profiles, the best structure by logical
+// and by real elements.
+struct Plotelemdetails : CurveDetailsForm {
+    Plotelemdetails();
+    Mod::ElemCurveDetails family;
+};
+
+struct Plotstrucdetails : CurveDetailsForm {
+    Plotstrucdetails();
+    Mod::StructCurveDetails family;
+};
+
+struct PlotstrucREdetails : CurveDetailsForm {
+    PlotstrucREdetails();
+    Mod::StructRECurveDetails family;
+};
+
+// Options > "&Plot" of the three depth-profile plots: the window in its normal state.
+void ShowPlotelemdetails();
+void ShowPlotstrucdetails();
+void ShowPlotstrucREdetails();
 
 // The spectra plot's "PlotOptions" and Options > "&Plot".
 void ShowPlotspecdetails();

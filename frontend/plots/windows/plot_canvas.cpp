@@ -212,6 +212,34 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
     }
 }
 
+void depthAxes(forms::Canvas& object, float L, float T, float W, float H, const std::string& xxlabel,
+               float xxmin, float xxmax, const std::string& yylabel, float yymin, float yymax) {
+    constexpr float tick = 100;
+    object.Line(L, T + H, L + W, T + H, forms::vbBlack);
+    object.Line(L, T + H, L, T, forms::vbBlack);
+    const float a = std::nearbyint(W * 0.25f), b = std::nearbyint(H * 0.25f);
+    for (int i = 0; i <= 4; ++i) {
+        object.Line(L, T + i * b, L - tick, T + i * b, forms::vbBlack);
+        object.Line(L + i * a, T + H, L + i * a, T + H + tick, forms::vbBlack);
+    }
+    object.setForeColor(forms::vbBlack);
+    auto printAt = [&object](float x, float y, const std::string& text) {
+        object.setCurrentX(x);
+        object.setCurrentY(y);
+        object.Print(text, false);
+    };
+    const std::string xHigh = vb::Str(xxmax), xLow = vb::Str(xxmin);
+    printAt(L + W - object.TextWidth(xHigh) / 2, T + H + tick, xHigh);
+    printAt(L - object.TextWidth(xLow) / 2, T + H + tick, xLow);
+    printAt(L + W * 0.5f - object.TextWidth(xxlabel) * 0.5f, T + H + tick, xxlabel);
+    const std::string yLow = vb::Str(yymin), yHigh = vb::Str(yymax);
+    printAt(L - tick - object.TextWidth(yLow), T + H - object.TextHeight(yLow) * 0.5f, yLow);
+    printAt(L - tick - object.TextWidth(yHigh), T - object.TextHeight(yHigh) * 0.5f, yHigh);
+    const forms::FontSpec& font = object.Font();
+    Rtextbas::PrintRotatedText(90, object, font.Name, font.Size, static_cast<int>(std::lround(L - 600)),
+                               static_cast<int>(std::floor(T + H * 0.5f + object.TextWidth(yylabel) * 0.5f)), yylabel);
+}
+
 void PrintScale(forms::Canvas& printer, int layout) {
     switch (layout) {
         case 1:

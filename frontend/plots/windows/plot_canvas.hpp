@@ -96,6 +96,12 @@ void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
           float yymin, float yymax, const std::vector<LegendRow>* legend,
           const Rules& rules = {});
 
+// The depth plots' frame in canvas units: the lower and left edges, five ticks of 100 on
+// each, the numbers at the axis ends, the x title centred under the frame and the y title
+// turned to read upward 600 left of the frame. Lines take the surface's current width.
+void depthAxes(forms::Canvas& object, float L, float T, float W, float H, const std::string& xxlabel,
+               float xxmin, float xxmax, const std::string& yylabel, float yymin, float yymax);
+
 // The printer's scale for a print position: 1 to 4 a quarter of the page (top left, top
 // right, bottom left, bottom right), 5 the whole page; any other leaves the scale.
 void PrintScale(forms::Canvas& printer, int layout);

@@ -14,6 +14,7 @@
 #include "frontend/plots/elem_profiles.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/roiel.hpp"
 #include "frontend/plots/windows/rotated_text.hpp"
@@ -33,7 +34,6 @@ namespace E = Mod::PlotElements;
 
 constexpr const char* kCaption = "QVR plot - Elemental Profiles";
 constexpr const char* kNoPrinter = "Printer error:  probably no printer defined";
-constexpr float kTick = 100;
 
 Mod::WindowRectRec& place() {
     return Mod::WindowRect(Mod::Win::plotelements);
@@ -129,8 +129,7 @@ plotelements::plotelements() : Form("plotelements", /*mdiChild=*/true) {
     };
     forms::Menu& options = menu("mnuOptions", "&Options");
     options.add("mnuFont", "&Font").Click = [this] { mnufont_Click(); };
-    // The curve-style window comes with the best-structure plots.
-    options.add("mnuplot", "&Plot").setEnabled(false);
+    options.add("mnuplot", "&Plot").Click = [] { ShowPlotelemdetails(); };
     forms::Menu& tools = menu("mnuTools", "&Tools");
     tools.add("mnuROIs", "&ROIs").Click = [] {
         ShowROIel();
@@ -242,6 +241,7 @@ void plotelements::Form_Unload() {
     place().Top = static_cast<std::int32_t>(std::lround(Top()));
     place().Open = false;
     if (forms::isLoaded<ROIel>()) forms::Unload<ROIel>();
+    if (forms::isLoaded<Plotelemdetails>()) forms::Unload<Plotelemdetails>();
 }
 
 // ---------------------------------------------------------------- commands
@@ -458,30 +458,12 @@ void plotelements::drawit(forms::Canvas& object, float dmin, float dmax, float w
 void plotelements::axes(forms::Canvas& object, const std::string& xxlabel, float xxmin,
                         float xxmax, const std::string& yylabel, float yymin, float yymax) {
     const float T = PlotTop, L = PlotLeft, H = PlotHeight, W = PlotWidth;
-    const float bx = std::nearbyint(W / 4), by = std::nearbyint(H / 4);
-    object.Line(L, T + H, L + W, T + H, forms::vbBlack);
-    object.Line(L, T + H, L, T, forms::vbBlack);
-    for (int k = 0; k <= 4; ++k) {
-        object.Line(L, T + k * by, L - kTick, T + k * by, forms::vbBlack);
-        object.Line(L + k * bx, T + H, L + k * bx, T + H + kTick, forms::vbBlack);
-    }
-    object.setForeColor(forms::vbBlack);
+    plotcanvas::depthAxes(object, L, T, W, H, xxlabel, xxmin, xxmax, yylabel, yymin, yymax);
     auto printAt = [&object](float x, float y, const std::string& text) {
         object.setCurrentX(x);
         object.setCurrentY(y);
         object.Print(text);
     };
-    const std::string xHigh = vb::Str(xxmax), xLow = vb::Str(xxmin);
-    printAt(L + W - object.TextWidth(xHigh) / 2, T + H + kTick, xHigh);
-    printAt(L - object.TextWidth(xLow) / 2, T + H + kTick, xLow);
-    printAt(L + W / 2 - object.TextWidth(xxlabel) / 2, T + H + kTick, xxlabel);
-    const std::string yLow = vb::Str(yymin), yHigh = vb::Str(yymax);
-    printAt(L - kTick - object.TextWidth(yLow), T + H - object.TextHeight(yLow) / 2, yLow);
-    printAt(L - kTick - object.TextWidth(yHigh), T - object.TextHeight(yHigh) / 2, yHigh);
-    const forms::FontSpec& font = object.Font();
-    Rtextbas::PrintRotatedText(90, object, font.Name, font.Size, static_cast<int>(L - 600),
-                               static_cast<int>(std::floor(T + H / 2 + object.TextWidth(yylabel) / 2)),
-                               yylabel);
     if (!Mod::ElemAxes.Legend) return;
     const float h = std::nearbyint(object.TextHeight("Legend"));
     for (int c = 0; c < Mod::NumElemCurves && c < Mod::kElemCurveSlots; ++c) {

@@ -13,6 +13,7 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/roif.hpp"
+#include "frontend/plots/windows/tests/best_structure_fixture.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/vb.hpp"
@@ -22,40 +23,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using festate_test::StateTest;
 
-class BestStructureWindows : public StateTest {
+class BestStructureWindows : public beststructure_test::BestStructureFixture {
   protected:
     void SetUp() override {
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        Mod::FilePath = data;
-        Mod::BatchName = "aus";
-        Mod::CurSample = 1;
-        Mod::Samples.resize(2);
-        Mod::Samples[1].NumSpectra = 1;
-        Mod::STRfile.LEcount = 2;
-        Mod::LEtable.ReDim(0, 21);
-        Mod::LEtable(1).Name = Mod::LEtable(1).Formula = "Au";
-        Mod::LEtable(2).Name = Mod::LEtable(2).Formula = "Si";
-        Mod::ElementList.Nelts = 2;
-        Mod::ElementList.Names.ReDim(0, 3);
-        Mod::ElementList.Names(1) = "Au";
-        Mod::ElementList.Names(2) = "Si";
-        for (Mod::Win w : {Mod::Win::plotstructure, Mod::Win::plotstruct_RealElts, Mod::Win::ROIf, Mod::Win::ROIfr})
-            Mod::WindowRect(w) = {};
-        fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausp01.dat", fs::path(data) / "ausp01.dat");
+        BestStructureFixture::SetUp();
         BestStructureWindow::GraphUpdate = [this](BestStructureWindow&) { ++draws; };
-        vb::setClipboard(&clipboard);
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        BestStructureWindow::GraphUpdate = nullptr;
-        vb::setClipboard(nullptr);
-        Mod::setStructurePlot(Mod::StructRoISide::Logical, nullptr);
-        Mod::setStructurePlot(Mod::StructRoISide::Real, nullptr);
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        StateTest::TearDown();
     }
     void applyBoxes(BestStructureWindow& w, const std::string& xmax, const std::string& xmin, const std::string& ymax) {
         w.Text1.setText(xmax);
@@ -65,8 +38,6 @@ class BestStructureWindows : public StateTest {
     }
 
     int draws = 0;
-    vb::MemoryClipboard clipboard;
-    forms::testkit::Driver user;
 };
 
 TEST_F(BestStructureWindows, FirstOpeningReadsTheTableAndLeavesUnitOne) {
