@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -237,7 +238,20 @@ double gold_area_error() {
     return expected > 0.0 ? area / expected - 1.0 : 0.0;
 }
 
-void report_accuracy(benchmark::State& state) {
+// With QVR_BENCH_SPECTRA naming a file, every benchmark appends its last spectrum there in
+// full precision (name, channel, counts), so that two builds can be compared channel by
+// channel.
+void keep_spectrum(const std::string& name) {
+    const char* path = std::getenv("QVR_BENCH_SPECTRA");
+    if (path == nullptr || *path == '\0') return;
+    std::ofstream out(path, std::ios::app);
+    out.precision(9);
+    for (int ch = 1; ch <= channels; ++ch)
+        out << name << ' ' << ch << ' ' << totspc(ch, g) << '\n';
+}
+
+void report_accuracy(benchmark::State& state, const char* kind) {
+    keep_spectrum(std::string(kind) + "/" + std::to_string(state.range(0)));
     state.counters["si_plateau_rel_err"] = plateau_error();
     state.counters["au_area_rel_err"] = gold_area_error();
 }
@@ -279,7 +293,7 @@ void BM_MultilayerMove(benchmark::State& state) {
     thick(2) = t0;
     entry_points().LIMIT();
     simulate();
-    report_accuracy(state);
+    report_accuracy(state, "move");
 }
 
 void BM_MultilayerComposition(benchmark::State& state) {
@@ -301,7 +315,7 @@ void BM_MultilayerComposition(benchmark::State& state) {
     entry_points().LIMIT();
     entry_points().MOLLAYERM();
     simulate();
-    report_accuracy(state);
+    report_accuracy(state, "composition");
 }
 
 void BM_MultilayerFirst(benchmark::State& state) {
@@ -311,7 +325,7 @@ void BM_MultilayerFirst(benchmark::State& state) {
         tables(step);
         benchmark::DoNotOptimize(simulate());
     }
-    report_accuracy(state);
+    report_accuracy(state, "first");
 }
 
 BENCHMARK(BM_MultilayerMove)->Arg(100)->Arg(30)->Arg(10)->Unit(benchmark::kMillisecond);

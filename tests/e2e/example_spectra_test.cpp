@@ -2,8 +2,7 @@
 // simulation and fitting paths were made faster. The files in fixtures/unchanged/ were
 // written by the engine as it stood before any of that work (the same runs as below), and
 // are kept as they were written; a run of today's engine must give the same numbers, channel
-// by channel, to 1e-6 relative or, where the file's printed digits are coarser than that, to
-// half a unit of the last digit printed.
+// by channel, to 1e-6 relative beyond the rounding of the digits the file prints.
 
 #include <gtest/gtest.h>
 
@@ -82,8 +81,10 @@ void expect_same_table(const std::string& name, const std::string& now, const st
                 EXPECT_EQ(wa[k], wb[k]) << name << " line " << i + 1;
                 continue;
             }
-            const double tol = std::max(1e-6 * std::max(std::fabs(x), std::fabs(y)),
-                                        std::max(half_last_digit(wa[k]), half_last_digit(wb[k])));
+            // Each printed number lies within half a unit of its last digit of the value it
+            // prints, so two values 1e-6 apart may print up to a whole unit further apart.
+            const double tol = 1e-6 * std::max(std::fabs(x), std::fabs(y)) +
+                               half_last_digit(wa[k]) + half_last_digit(wb[k]);
             EXPECT_LE(std::fabs(x - y), tol * (1.0 + 1e-9))
                 << name << " line " << i + 1 << ": " << wa[k] << " was " << wb[k];
             ++compared;
