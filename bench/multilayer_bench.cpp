@@ -164,7 +164,8 @@ double height(std::int32_t i, std::int32_t l, double x) {
     const double h = 0.5;
     const double k = cf::kinematic(m1(g, 1), m(i), theta);
     const auto ed = [&](double d) { return detected(k * beam(l, d), l, d); };
-    const double slope = std::fabs(ed(x + h) - ed(std::max(0.0, x - h))) / (x + h - std::max(0.0, x - h));
+    const double below = std::max(0.0, x - h);
+    const double slope = std::fabs(ed(x + h) - ed(below)) / (x + h - below);
     const double sigma = cf::screened(z1(g, 1), m1(g, 1), z(i), m(i), beam(l, x), theta);
     return charge_omega * cf::yield_unit * sigma * amnt(i, l) * gain / slope / cos_in;
 }
@@ -178,20 +179,17 @@ double channel_centre(int ch) {
 // energy.
 double plateau_error() {
     const std::int32_t l = 3;
-    double edge = 0.0;
+    // The lowest of the isotopes' edges: below it every isotope adds to the plateau.
+    double edge = 1e9;
     for (std::int32_t i = 1; i <= nels; ++i) {
-        if (z(i) == 14 && amnt(i, l) > 0.0f)
-            edge = std::max(edge, detected(cf::kinematic(m1(g, 1), m(i), theta) * beam(l, 0.0), l, 0.0));
-    }
-    double lowest_edge = 1e9;
-    for (std::int32_t i = 1; i <= nels; ++i) {
-        if (z(i) == 14 && amnt(i, l) > 0.0f)
-            lowest_edge = std::min(lowest_edge, detected(cf::kinematic(m1(g, 1), m(i), theta) * beam(l, 0.0), l, 0.0));
+        if (z(i) != 14 || amnt(i, l) == 0.0f) continue;
+        const double k = cf::kinematic(m1(g, 1), m(i), theta);
+        edge = std::min(edge, detected(k * beam(l, 0.0), l, 0.0));
     }
     double sum_sim = 0.0, sum_cf = 0.0;
     for (int ch = 1; ch <= channels; ++ch) {
         const double ec = channel_centre(ch);
-        if (ec < lowest_edge - 30.0 || ec > lowest_edge - 20.0) continue;
+        if (ec < edge - 30.0 || ec > edge - 20.0) continue;
         sum_sim += totspc(ch, g);
         for (std::int32_t i = 1; i <= nels; ++i) {
             if (z(i) != 14 || amnt(i, l) == 0.0f) continue;
@@ -205,7 +203,6 @@ double plateau_error() {
             sum_cf += height(i, l, 0.5 * (lo + hi));
         }
     }
-    (void)edge;
     return sum_cf > 0.0 ? sum_sim / sum_cf - 1.0 : 0.0;
 }
 
