@@ -288,6 +288,15 @@ void EDOUT() {
                     // steps in the same order for each, overlapped in the processor.
                     const bool plain = !f_s_as(g) && !f_k_as(g) &&
                                        !(f_resonance(e, g) && spread) && !lowe;
+                    // Keeps the energy out of slab j; true when the particle from there is
+                    // lost below the lowest detected energy (the slabs below give nothing).
+                    const auto lost = [&](std::int32_t j, float energy) {
+                        eout(g, j, e) = energy;
+                        if (!(energy <= emin(g))) return false;
+                        layzero(g, e) = j - 1;
+                        eout(g, j, e) = 0.0f;
+                        return true;
+                    };
                     for (std::int32_t j = 3; j <= nsub + 1; ++j) {
                         if (plain && j + 1 <= nsub + 1) {
                             const float gs = 1.0f;
@@ -303,18 +312,7 @@ void EDOUT() {
                                 a = a - gs * dx * out.at(a, k);
                                 b = b - gs * dx * out.at(b, k);
                             }
-                            eout(g, j, e) = a;
-                            if (a <= emin(g)) {
-                                layzero(g, e) = j - 1;
-                                eout(g, j, e) = 0.0f;
-                                break;
-                            }
-                            eout(g, j + 1, e) = b;
-                            if (b <= emin(g)) {
-                                layzero(g, e) = j;
-                                eout(g, j + 1, e) = 0.0f;
-                                break;
-                            }
+                            if (lost(j, a) || lost(j + 1, b)) break;
                             ++j;
                             continue;
                         }
@@ -334,12 +332,7 @@ void EDOUT() {
                             const float dx = f2 * ntot(g, k);
                             energy = energy - gs * dx * out.at(energy, k);
                         }
-                        eout(g, j, e) = energy;
-                        if (energy <= emin(g)) {
-                            layzero(g, e) = j - 1;
-                            eout(g, j, e) = 0.0f;
-                            break;
-                        }
+                        if (lost(j, energy)) break;
                     }
                 }
                 if (lowe) LOWE_CLOSE(first, last);
