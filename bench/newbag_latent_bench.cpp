@@ -6,8 +6,10 @@
 // second and the time per proposal beside the objective.
 //
 // BM_ChainExample (only when QVR_BENCH_CHAIN_EXAMPLE=1): the fit of examples/ni-au-on-si with an
-// mcmc.bi asking for 10 000 states, in a child process as a run of the engine; reported are the
-// objective calls, simulations per second and the wall time. The engine directory is PATHQVR or
+// mcmc.bi asking for 10 000 states (QVR_BENCH_CHAIN_STATES sets another count), thickness and
+// composition moves, in a child process as a run of the engine; reported are the objective
+// calls, simulations per second, the wall time, and the chain's own time (the fit before it
+// left out) as seconds per 1000 states. The engine directory is PATHQVR or
 // the build's qvr-home beside this program's folder.
 
 #include <benchmark/benchmark.h>
@@ -198,8 +200,15 @@ BENCHMARK(BM_ChainToy)->Iterations(1)->Unit(benchmark::kSecond);
 struct RunResult {
     double seconds = 0.0;
     double calls = 0.0;
+    double chain_seconds = 0.0;
     int status = 1;
 };
+
+long chain_states() {
+    const char* n = std::getenv("QVR_BENCH_CHAIN_STATES");
+    const long v = n != nullptr ? std::atol(n) : 0;
+    return v > 0 ? v : 10000;
+}
 
 fs::path example_dir() {
     return fs::path(__FILE__).parent_path().parent_path() / "examples" / "ni-au-on-si";
@@ -222,6 +231,14 @@ RunResult run_example() {
         r.calls += 1.0;
         simulate(x2);
     };
+    auto& e = entry_points();
+    const auto chain = e.NEWBAG_LATENT;
+    e.NEWBAG_LATENT = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        chain();
+        const auto t1 = std::chrono::steady_clock::now();
+        r.chain_seconds += std::chrono::duration<double>(t1 - t0).count();
+    };
     const auto start = std::chrono::steady_clock::now();
     r.status = run_engine_main([&] {
         MAIN__({"nias", "6", "0", "1", "0", "0", "0", "n", "1", "0"}, std::cin);
@@ -243,7 +260,7 @@ RunResult example_in_child() {
     fs::create_directories(dir);
     for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"})
         fs::copy_file(example_dir() / f, dir / f);
-    std::ofstream(dir / "mcmc.bi") << "10000 2 0 1\n";
+    std::ofstream(dir / "mcmc.bi") << chain_states() << " 2 0 1\n";
     int fd[2];
     RunResult r;
     if (pipe(fd) != 0) return r;
@@ -281,6 +298,9 @@ void BM_ChainExample(benchmark::State& state) {
     state.counters["objective_calls"] = total.calls;
     state.counters["simulations_per_s"] = total.seconds > 0.0 ? total.calls / total.seconds : 0.0;
     state.counters["wall_s"] = total.seconds;
+    state.counters["chain_s"] = total.chain_seconds;
+    state.counters["chain_s_per_1000_states"] =
+        total.chain_seconds * 1000.0 / static_cast<double>(chain_states());
 }
 
 // Registered only on request: the chain of the example takes minutes.

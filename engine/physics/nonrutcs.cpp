@@ -135,10 +135,14 @@ void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor,
         screening = 1.0f;
         return;
     }
+    screening = SCREENING_AT(iel, e1, e2);
+}
+
+float SCREENING_AT(std::int32_t iel, float e1, float e2) {
     const float k = (e1 + e2) / 2.0f / scross(iong) + 0.5f;
     std::int32_t kk =
         k <= 0.0f ? 0 : (k >= static_cast<float>(icross) ? icross : static_cast<std::int32_t>(k));
-    screening = screenin(iel, kk, iong);
+    return screenin(iel, kk, iong);
 }
 
 }  // namespace qvr

@@ -21,4 +21,9 @@ float INTEGRATE_CROSSSECTION(std::int32_t iel, float e1, float e2);
 // factor * screening multiplies the Rutherford cross section for the step [E1, E2].
 void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor, float& screening);
 
+// The screening table's factor of element iel of geometry iong at the middle of [E1, E2], as
+// CROSSSECTION_SCREENING gives it for a Rutherford element of a screened geometry; for
+// callers that settle those two conditions once per signal.
+float SCREENING_AT(std::int32_t iel, float e1, float e2);
+
 }  // namespace qvr

@@ -149,10 +149,21 @@ void build_channel_kernel(float sigma) {
     sigfwhm(iong) = sigma;
     const std::int32_t h = kernel_half_width(sigma, nchcompr(iong));
     ifwhmc(iong) = h;
-    const float two_var = 2.0f * sigma * sigma;
+    // exp(-x^2 / (2 sigma^2)) at x = i/2, by the product recurrence
+    // g(i+1) = g(i) r(i), r(i+1) = r(i) q with r(0) = exp(-d), q = exp(-2d), d = 1/(8 sigma^2):
+    // two exponentials per kernel instead of one per point (the spreading rebuilds kernels
+    // along every signal). In double, the products stay within a few 1e-16 of the
+    // exponentials over any kernel length.
+    const double d = 0.125 / (static_cast<double>(sigma) * static_cast<double>(sigma));
+    const double q = std::exp(-2.0 * d);
+    double r = std::exp(-d);
+    double gv = 1.0;
+    float* const aux = &aux_rj(0);
+    (void)aux_rj(2 * h + 1);
     for (std::int32_t i = 0; i <= 2 * h + 1; ++i) {
-        const float x = 0.5f * static_cast<float>(i);
-        aux_rj(i) = std::exp(-x * x / two_var);
+        aux[i] = static_cast<float>(gv);
+        gv *= r;
+        r *= q;
     }
     const float norm = sqrt_two_pi * sigma;
     dsigmad(0, iong) = (aux_rj(1) / 3.0f + 2.0f / 3.0f) / norm;

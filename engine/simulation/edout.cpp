@@ -65,21 +65,43 @@ void begin_slab_stopping() {
     }
 }
 
-float se_cached(float energy, std::int32_t j, std::int32_t p) {
-    const std::int32_t L = reallayer(j);
-    if (L == 0) return 1.0e-6f;
-    SlabStoppingCache& c = slab_stopping_cache;
-    const std::int32_t k = slab::stopping_point(energy, p);
-    if (L < 0 || L >= c.layers || k >= c.points || p < 1 || p > 2) return slab::SE(energy, j, p);
-    const std::size_t at = (static_cast<std::size_t>(p - 1) * static_cast<std::size_t>(c.layers) +
-                            static_cast<std::size_t>(L)) *
-                               static_cast<std::size_t>(c.points) +
-                           static_cast<std::size_t>(k);
-    if (c.stamp[at] != c.generation) {
-        c.value[at] = std::max(slab::layer_stopping(L, k, p), 0.0f);
-        c.stamp[at] = c.generation;
+namespace {
+
+// se_cached with the geometry's grid and the cache taken once, for the loops over slabs.
+class CachedStopping {
+  public:
+    explicit CachedStopping(std::int32_t p)
+        : p_(p), grid_(slab::stopping_grid(p)), c_(slab_stopping_cache) {}
+
+    float at(float energy, std::int32_t j) const {
+        const std::int32_t L = reallayer(j);
+        if (L == 0) return 1.0e-6f;
+        const std::int32_t k = slab::grid_point(grid_, energy);
+        if (L < 0 || L >= c_.layers || k >= c_.points || p_ < 1 || p_ > 2) {
+            return slab::SE(energy, j, p_);
+        }
+        const std::size_t at =
+            (static_cast<std::size_t>(p_ - 1) * static_cast<std::size_t>(c_.layers) +
+             static_cast<std::size_t>(L)) *
+                static_cast<std::size_t>(c_.points) +
+            static_cast<std::size_t>(k);
+        if (c_.stamp[at] != c_.generation) {
+            c_.value[at] = std::max(slab::layer_stopping(L, k, p_), 0.0f);
+            c_.stamp[at] = c_.generation;
+        }
+        return c_.value[at];
     }
-    return c.value[at];
+
+  private:
+    std::int32_t p_;
+    slab::StoppingGrid grid_;
+    SlabStoppingCache& c_;
+};
+
+}  // namespace
+
+float se_cached(float energy, std::int32_t j, std::int32_t p) {
+    return CachedStopping(p).at(energy, j);
 }
 
 SlabEntryPoints shipped_slab_entry_points() {
@@ -216,6 +238,7 @@ void EDOUT() {
         ipart = 2;
         const float f2 = factg2(g);
         const bool spread = flag_spread;
+        const CachedStopping out(ipart);
         if (!trans_geo(g)) {
             if (!rbsflag(g) && !erdaflag(g)) {
                 const std::int32_t e = first;
@@ -236,7 +259,7 @@ void EDOUT() {
                             ended = true;
                             break;
                         }
-                        eout(g, j, e) = energy - se_cached(energy, k, 2) * f2 * gs * ntot(g, k);
+                        eout(g, j, e) = energy - out.at(energy, k) * f2 * gs * ntot(g, k);
                     }
                     if (ended) break;
                     if (eout(g, j, e) <= eminedou(g)) {
@@ -260,7 +283,39 @@ void EDOUT() {
                     eout(g, 2, e) = kf * EIN(g, 2);
                     if (f_resonance(e, g) && spread) ep.RESONANCE(2, e, rpos);
                     if (lowe) LOWE_SURFACE(e, gk);
+                    // Without angular spreads, resonances or the low-energy mode no slab's
+                    // path calls out, and two slabs' paths go out side by side: the same
+                    // steps in the same order for each, overlapped in the processor.
+                    const bool plain = !f_s_as(g) && !f_k_as(g) &&
+                                       !(f_resonance(e, g) && spread) && !lowe;
+                    // Keeps the energy out of slab j; true when the particle from there is
+                    // lost below the lowest detected energy (the slabs below give nothing).
+                    const auto lost = [&](std::int32_t j, float energy) {
+                        eout(g, j, e) = energy;
+                        if (!(energy <= emin(g))) return false;
+                        layzero(g, e) = j - 1;
+                        eout(g, j, e) = 0.0f;
+                        return true;
+                    };
                     for (std::int32_t j = 3; j <= nsub + 1; ++j) {
+                        if (plain && j + 1 <= nsub + 1) {
+                            const float gs = 1.0f;
+                            kf = recoi(e, g);
+                            float a = kf * EIN(g, j);
+                            float b = kf * EIN(g, j + 1);
+                            {
+                                const float dx = f2 * ntot(g, j);
+                                b = b - gs * dx * out.at(b, j);
+                            }
+                            for (std::int32_t k = j - 1; k >= 2; --k) {
+                                const float dx = f2 * ntot(g, k);
+                                a = a - gs * dx * out.at(a, k);
+                                b = b - gs * dx * out.at(b, k);
+                            }
+                            if (lost(j, a) || lost(j + 1, b)) break;
+                            ++j;
+                            continue;
+                        }
                         std::int32_t aspos = 1;
                         const float gs =
                             f_s_as(g) ? ep.S_ANGULAR_SPREAD(e, EIN(g, j), 2, aspos) : 1.0f;
@@ -275,14 +330,9 @@ void EDOUT() {
                         float energy = eout(g, j, e);
                         for (std::int32_t k = j - 1; k >= 2; --k) {
                             const float dx = f2 * ntot(g, k);
-                            energy = energy - gs * dx * se_cached(energy, k, ipart);
+                            energy = energy - gs * dx * out.at(energy, k);
                         }
-                        eout(g, j, e) = energy;
-                        if (energy <= emin(g)) {
-                            layzero(g, e) = j - 1;
-                            eout(g, j, e) = 0.0f;
-                            break;
-                        }
+                        if (lost(j, energy)) break;
                     }
                 }
                 if (lowe) LOWE_CLOSE(first, last);
@@ -300,7 +350,7 @@ void EDOUT() {
                             eout(g, j, e) = 0.0f;
                             break;
                         }
-                        eout(g, j, e) = energy - se_cached(energy, k, 2) * f2 * ntot(g, k);
+                        eout(g, j, e) = energy - out.at(energy, k) * f2 * ntot(g, k);
                     }
                 }
             } else {
@@ -316,7 +366,7 @@ void EDOUT() {
                                 eout(g, j, e) = 0.0f;
                                 break;
                             }
-                            eout(g, j, e) = energy - se_cached(energy, k, 2) * f2 * ntot(g, k);
+                            eout(g, j, e) = energy - out.at(energy, k) * f2 * ntot(g, k);
                         }
                     }
                 }

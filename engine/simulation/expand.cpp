@@ -26,6 +26,8 @@ struct Walk {
     bool spread;     // fwhmconv(g, iel) >= 2: the depth-dependent convolution takes the yield
     bool gamma;      // gamma-shaped spread
     std::int32_t nch;
+    bool nonruth;   // f_nonruth(iel, g): the cross-section table gives the factor
+    bool screened;  // the geometry's screening is on (f_screen is not "n")
 };
 
 Walk start_walk(float factor, std::int32_t iel, std::int32_t iso) {
@@ -38,7 +40,9 @@ Walk start_walk(float factor, std::int32_t iel, std::int32_t iso) {
            f_d_ascatt(iel, iso, g),
            fwhmconv(g, iel) >= 2,
            f_strag_function(g) == 2,
-           nchcompr(g)};
+           nchcompr(g),
+           f_nonruth(iel, g),
+           !(f_screen(g) == "n")};
     if (fwhmconv(g, iel) > 1) idepthcur = idepth(g, iel);
     return w;
 }
@@ -52,7 +56,11 @@ bool deliver(const Walk& w, std::int32_t n, float weight, float e1, float e2, fl
     if (!(em > 0.0f)) return false;
     float ratio = 1.0f;
     float screening = 1.0f;
-    CROSSSECTION_SCREENING(w.iel, e1, e2, ratio, screening);
+    if (w.nonruth) {
+        CROSSSECTION_SCREENING(w.iel, e1, e2, ratio, screening);
+    } else if (w.screened) {
+        screening = SCREENING_AT(w.iel, e1, e2);
+    }
     float y = ratio * screening * w.factor * weight / (em * em);
     if (w.resonance) y *= res;
     if (w.angular) {

@@ -12,18 +12,13 @@ namespace qvr {
 
 namespace slab {
 
+StoppingGrid stopping_grid(std::int32_t p) {
+    if (p == 2 && nraflag(iong)) return {true, onnstop(iong), cnnstop(iong), innstop};
+    return {false, 0.0f, xnnstop(iong), innstop};
+}
+
 std::int32_t stopping_point(float energy, std::int32_t p) {
-    float x;
-    if (p == 2 && nraflag(iong)) {
-        if (!(energy >= onnstop(iong))) return 0;
-        x = (energy - onnstop(iong)) / cnnstop(iong) + 0.5f;
-    } else {
-        x = energy / xnnstop(iong) + 0.5f;
-    }
-    // Held to the grid before the integer conversion, so no energy can overflow it.
-    if (!(x > 0.0f)) return 0;
-    if (x >= static_cast<float>(innstop)) return innstop;
-    return std::clamp(static_cast<std::int32_t>(x), 0, innstop);
+    return grid_point(stopping_grid(p), energy);
 }
 
 float layer_stopping(std::int32_t L, std::int32_t k, std::int32_t p) {

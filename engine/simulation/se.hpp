@@ -19,6 +19,33 @@ float SE(float energy, std::int32_t j, std::int32_t p);
 // Grid point of energy E for particle p of the current geometry.
 std::int32_t stopping_point(float energy, std::int32_t p);
 
+// The grid of one geometry and particle as stopping_point reads it: a reaction product's grid
+// (`offset` true) starts at `origin` with step `step`, every other one at 0 with step `step`;
+// points 0 .. `top`.
+struct StoppingGrid {
+    bool offset;
+    float origin;
+    float step;
+    std::int32_t top;
+};
+StoppingGrid stopping_grid(std::int32_t p);
+
+// stopping_point on a grid taken once, for loops over many energies of one geometry.
+inline std::int32_t grid_point(const StoppingGrid& grid, float energy) {
+    float x;
+    if (grid.offset) {
+        if (!(energy >= grid.origin)) return 0;
+        x = (energy - grid.origin) / grid.step + 0.5f;
+    } else {
+        x = energy / grid.step + 0.5f;
+    }
+    // Held to the grid before the integer conversion, so no energy can overflow it.
+    if (!(x > 0.0f)) return 0;
+    if (x >= static_cast<float>(grid.top)) return grid.top;
+    const auto k = static_cast<std::int32_t>(x);
+    return k < 0 ? 0 : (k > grid.top ? grid.top : k);
+}
+
 // Summed stopping of structure layer L at grid point k for particle p, before the clamp at 0.
 float layer_stopping(std::int32_t L, std::int32_t k, std::int32_t p);
 

@@ -1,0 +1,1 @@
+mlay.dat 10.0 mlay170 mlay
