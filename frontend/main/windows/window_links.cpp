@@ -11,6 +11,7 @@
 #include "frontend/geometry/windows/dlg_geoclassmod.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
@@ -26,6 +27,8 @@
 #include "frontend/tools/windows/tools_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/tool_windows.hpp"
+#include "frontend/structure/pickers.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
@@ -90,6 +93,21 @@ void InstallWindowLinks() {
     GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
     GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
     Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;
+    // The geometry editor's particle buttons open the periodic table in reaction mode on the
+    // button they name; the table reads and hands back the reaction through the editor.
+    Mod::reactionPickerHost() = &GeometryWindows::reactionPicker();
+    GeometryWindows::companions().showParticlePicker = [] {
+        Mod::ParticleRec& p = Mod::CurParticle;
+        p.Button = Mod::PickParticleIndex;
+        p.Name = Mod::Trim(Mod::PickParticleName).empty() ? "not assigned" : Mod::PickParticleName;
+        p.State = Mod::PickAnalysisType;
+        forms::the<PeriodicTableForm>().Show();
+    };
+    // The type list changed by the table's own hand-back leaves the table to close itself.
+    GeometryWindows::companions().unloadParticlePicker = [] {
+        if (!Mod::SkipTypeUpdate && forms::isLoaded<PeriodicTableForm>())
+            forms::Unload<PeriodicTableForm>();
+    };
     // View QVR > "&Profiles" and the key "ele": the elemental-profile plot, refreshed with the
     // sample; the sample selector copies its picture while Combo1Clipboard is set.
     InstallPlotElementsLinks();
