@@ -90,6 +90,7 @@ void InstallWindowLinks() {
     hooks().structure1Open = ToolWindows::ShowStrFiles;
     hooks().saveBatch = ToolWindows::ShowSaveBatch;
     hooks().saveStructure = ToolWindows::ShowSaveStrucAndWait;
+    StructureWindows::selectionCompanions().showStrFiles = ToolWindows::ShowStrFiles;
     GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
     GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
     Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;

@@ -24,6 +24,9 @@
 #include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/simulation_rules.hpp"
 #include "frontend/run/new_sim_batch.hpp"
+#include "frontend/structure/structure_editor.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
 
 namespace {
 
@@ -96,6 +99,22 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showSaveGeom));
     EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showGeomFiles));
     EXPECT_TRUE(static_cast<bool>(Mod::SaveGeometryUnseen));
+}
+
+// The structure editors reach the landed save dialog and file picker: "SaveAs ..." is
+// offered, and the element-selection editor's File > Open shows the structure file picker.
+TEST_F(WindowLinks, TheStructureEditorsReachTheSaveDialogAndTheFilePicker) {
+    MainWindows::InstallWindowLinks();
+    const Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
+    ASSERT_TRUE(static_cast<bool>(links.saveDialogAvailable));
+    EXPECT_TRUE(links.saveDialogAvailable()) << "SaveAs ... of the structure file editor";
+    StructureWindows::ShowStructure1();
+    ASSERT_TRUE(forms::isLoaded<Structure1>());
+    EXPECT_FALSE(forms::isLoaded<DLG_StrFiles>());
+    forms::the<Structure1>().mnuFileOPen_Click();
+    EXPECT_TRUE(forms::isLoaded<DLG_StrFiles>());
+    StructureWindows::selectionCompanions() = StructureWindows::SelectionCompanions{};
+    Mod::structureEditorLinks() = Mod::StructureEditorLinks{};
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
