@@ -13,6 +13,7 @@
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
@@ -35,7 +36,21 @@
 #include "frontend/tools/windows/dlg_rbsfiles.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 #include "frontend/tools/windows/info_windows.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/save_dialog_windows.hpp"
+
+namespace {
+
+// The fit-spectrum arithmetic's new curve offered in the fit plots' polynomial-fit window
+// while that window is open (its load offers it itself otherwise).
+class OpenPolyfitFitSources : public Mod::FitPolyFitSourceView {
+  public:
+    void enableSource(int entry, const std::string& caption) override {
+        if (forms::isLoaded<Polyfit_Fit>()) forms::the<Polyfit_Fit>().EnableSource(entry, caption);
+    }
+};
+
+}  // namespace
 
 namespace MainWindows {
 
@@ -47,6 +62,8 @@ void InstallWindowLinks() {
     hooks().geoClassMod = GeometryWindows::ShowClassMod;
     // The data-and-fit plot's refresh and the simulation windows' hand-shake.
     InstallPlotfitLinks();
+    static OpenPolyfitFitSources polyfitSources;
+    Mod::setFitPolyFitSources(&polyfitSources);
     // "S&imulate Sample", "RunSim" and "Simulate" show the simple simulator; the frame's way
     // out runs its "Exit" while it is open.
     SimulationWindows::InstallSimpleSimLinks();

@@ -27,6 +27,8 @@
 #include "frontend/structure/structure_editor.hpp"
 #include "frontend/structure/windows/selection_windows.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
 
 namespace {
 
@@ -115,6 +117,24 @@ TEST_F(WindowLinks, TheStructureEditorsReachTheSaveDialogAndTheFilePicker) {
     EXPECT_TRUE(forms::isLoaded<DLG_StrFiles>());
     StructureWindows::selectionCompanions() = StructureWindows::SelectionCompanions{};
     Mod::structureEditorLinks() = Mod::StructureEditorLinks{};
+}
+
+// A new fit-spectrum arithmetic curve is offered at once in an open polynomial-fit window of
+// the fit plots; with the window closed nothing is loaded for it.
+TEST_F(WindowLinks, TheFitArithmeticCurveReachesTheOpenPolynomialFitWindow) {
+    MainWindows::InstallWindowLinks();
+    Mod::FitPolyFitSourceView* sources = Mod::fitPolyFitSources();
+    ASSERT_NE(sources, nullptr);
+    sources->enableSource(12, "File Math Data");
+    EXPECT_FALSE(forms::isLoaded<Polyfit_Fit>());
+    ToolsWindows::ShowPolyfitFit();
+    ASSERT_TRUE(forms::isLoaded<Polyfit_Fit>());
+    Polyfit_Fit& p = forms::the<Polyfit_Fit>();
+    EXPECT_FALSE(p.Option1(12).Enabled()) << "no arithmetic curve shown at its load";
+    sources->enableSource(12, "File Math Data");
+    EXPECT_TRUE(p.Option1(12).Enabled());
+    EXPECT_EQ(p.Option1(12).Caption(), "File Math Data");
+    Mod::setFitPolyFitSources(nullptr);
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
