@@ -94,6 +94,8 @@ void InstallWindowLinks() {
     ProfileWindows::InstallProfileLinks();
     // The simple simulator's "PRFed" shows the same editor.
     Simulation::prfRoughness = ProfileWindows::ShowPRFroughness;
+    // Its charge box stores the charge through the charge dialog.
+    Simulation::chargeDialog = ToolsWindows::HandChargeToDialog;
     // View QVR > "&Best Structure" and the keys "Struc-Mol" and "Struc-Elt"; the sample
     // display's and the simulation's refreshes and the clipboard tables of their RoIs.
     hooks().plotStructure = OpenPlotStructure;

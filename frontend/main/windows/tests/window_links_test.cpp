@@ -90,6 +90,7 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotStructRealElts));
     // The simple simulator's "PRFed" opens the profile file editor.
     EXPECT_TRUE(static_cast<bool>(Simulation::prfRoughness));
+    EXPECT_TRUE(static_cast<bool>(Simulation::chargeDialog)) << "its charge box";
     EXPECT_TRUE(static_cast<bool>(Mod::clipboardTableWindows().profileRoITitle));
     EXPECT_TRUE(static_cast<bool>(Mod::ResultWindowRefresh(Mod::Win::plotstructure).refresh));
     // The pickers, the save dialogs and the guide.
