@@ -9,6 +9,7 @@
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/geometry/windows/dlg_geoclassmod.hpp"
+#include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -110,6 +111,14 @@ void InstallWindowLinks() {
     hooks().saveBatch = ToolWindows::ShowSaveBatch;
     hooks().saveStructure = ToolWindows::ShowSaveStrucAndWait;
     StructureWindows::selectionCompanions().showStrFiles = ToolWindows::ShowStrFiles;
+    // A changed element selection closes the polynomial coefficients and the advanced
+    // geometry window, whose element lists it makes stale.
+    StructureWindows::selectionCompanions().unloadPolyCoefs = [] {
+        if (forms::isLoaded<PolyCoefs>()) forms::Unload<PolyCoefs>();
+    };
+    StructureWindows::selectionCompanions().unloadGeometry2 = [] {
+        if (forms::isLoaded<Geometry2Form>()) forms::Unload<Geometry2Form>();
+    };
     GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
     GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
     Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;
