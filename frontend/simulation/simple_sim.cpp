@@ -56,6 +56,7 @@ std::optional<std::string> readWhole(const std::string& path) {
 }  // namespace
 
 std::function<void()> prfRoughness;
+std::function<void(const std::string&)> chargeDialog;
 
 SimpleSimState& simpleSim() {
     static SimpleSimState state;

@@ -44,6 +44,10 @@ struct SimpleSimState {
 SimpleSimState& simpleSim();
 // The profile file editor, shown without waiting ("PRFed"); empty while it is not there.
 extern std::function<void()> prfRoughness;
+// The charge dialog driven as a procedure on the selected association: the text into its box,
+// then its OK (the charge list, the spectrum's record, an open viewer, the batch marked
+// unsaved). Empty: the simulator stores the charge itself.
+extern std::function<void(const std::string&)> chargeDialog;
 // Back to the start values (a new run, a test's clean slate).
 void ResetSimpleSim();
 

@@ -396,3 +396,69 @@ void Geometry1Form::List1_KeyPress(int& key) {
     // The record changed: without the mark "Cancel" would drop the deletion unasked.
     markUnsaved();
 }
+
+// ---- the particle picker's reaction mode ----
+
+namespace {
+
+// The record's particle names in the order of the editor's buttons (as its load fills them).
+std::string* particleName(int button) {
+    GeoRec& g = Geometry;
+    std::string* names[] = {&g.IncidentIon, &g.DetectedIon, &g.StruckIon, &g.Resultant1,
+                            &g.Resultant2};
+    return button >= 0 && button < 5 ? names[button] : nullptr;
+}
+
+// The label beside each button: Label5(5) names button 3 and Label5(4) button 4.
+constexpr int kLabelOfButton[] = {1, 2, 3, 5, 4};
+
+class EditorReactionHost : public Mod::ReactionPickerHost {
+  public:
+    std::string ButtonCaption(int button) const override {
+        return open() && button >= 0 && button < 5 ? editor().Command6(button).Caption() : "";
+    }
+    std::string RoleCaption(int button) const override {
+        return open() && button >= 0 && button < 5 ? editor().Label5(kLabelOfButton[button]).Caption()
+                                                   : "";
+    }
+    std::string TechniqueText(int state) const override {
+        if (!open()) return "";
+        const forms::ComboBox& types = editor().Combo5;
+        return state >= 0 && state < types.ListCount() ? types.List(state) : "";
+    }
+    std::int16_t AnalysisType() const override { return Geometry.AnalysisType; }
+    void Accept(const Mod::ReactionChoice& choice) override {
+        if (open()) editor().AcceptReaction(choice);
+    }
+
+  private:
+    static bool open() { return forms::isLoaded<Geometry1Form>(); }
+    static Geometry1Form& editor() { return forms::the<Geometry1Form>(); }
+};
+
+}  // namespace
+
+void Geometry1Form::AcceptReaction(const Mod::ReactionChoice& choice) {
+    for (int i = 0; i < 5; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        Command6(i).setCaption(choice.names[k]);
+        *particleName(i) = choice.names[k];
+        Geometry.IonZ(i + 1) = choice.Z[k];
+        Geometry.IonMass(i + 1) = choice.mass[k];
+        Geometry.IonA(i + 1) = choice.A[k];
+    }
+    Geometry.AnalysisType = choice.state;
+    SkipTypeUpdate = true;
+    Combo5.setListIndex(choice.state);
+    SkipTypeUpdate = false;
+    markUnsaved();
+}
+
+namespace GeometryWindows {
+
+Mod::ReactionPickerHost& reactionPicker() {
+    static EditorReactionHost host;
+    return host;
+}
+
+}  // namespace GeometryWindows

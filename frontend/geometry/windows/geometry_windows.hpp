@@ -18,6 +18,7 @@
 #include "frontend/forms/timer.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/structure/pickers.hpp"
 
 namespace GeometryWindows {
 
@@ -51,6 +52,10 @@ struct Companions {
     std::function<void()> unloadParticlePicker;
 };
 Companions& companions();
+
+// What the editor offers the particle picker in reaction mode (its buttons, labels, type list
+// and the hand-back into the buttons and the record).
+Mod::ReactionPickerHost& reactionPicker();
 
 }  // namespace GeometryWindows
 
@@ -188,6 +193,9 @@ struct Geometry1Form : forms::Form {
     void showReadgeoFrame(bool on);
     void selectFormat(std::int16_t code);
     bool write();
+    // The picker's accepted reaction: into the buttons, the type list (its own change handling
+    // held back), the caption and the record.
+    void AcceptReaction(const Mod::ReactionChoice& choice);
 
   private:
     void buildLayout();

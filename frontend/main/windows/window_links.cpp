@@ -9,9 +9,12 @@
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/geometry/windows/dlg_geoclassmod.hpp"
+#include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
@@ -27,13 +30,29 @@
 #include "frontend/tools/windows/tools_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/tool_windows.hpp"
+#include "frontend/structure/pickers.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/tools/windows/dlg_rbsfiles.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 #include "frontend/tools/windows/info_windows.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/save_dialog_windows.hpp"
+
+namespace {
+
+// The fit-spectrum arithmetic's new curve offered in the fit plots' polynomial-fit window
+// while that window is open (its load offers it itself otherwise).
+class OpenPolyfitFitSources : public Mod::FitPolyFitSourceView {
+  public:
+    void enableSource(int entry, const std::string& caption) override {
+        if (forms::isLoaded<Polyfit_Fit>()) forms::the<Polyfit_Fit>().EnableSource(entry, caption);
+    }
+};
+
+}  // namespace
 
 namespace MainWindows {
 
@@ -45,6 +64,8 @@ void InstallWindowLinks() {
     hooks().geoClassMod = GeometryWindows::ShowClassMod;
     // The data-and-fit plot's refresh and the simulation windows' hand-shake.
     InstallPlotfitLinks();
+    static OpenPolyfitFitSources polyfitSources;
+    Mod::setFitPolyFitSources(&polyfitSources);
     // "S&imulate Sample", "RunSim" and "Simulate" show the simple simulator; the frame's way
     // out runs its "Exit" while it is open.
     SimulationWindows::InstallSimpleSimLinks();
@@ -75,6 +96,8 @@ void InstallWindowLinks() {
     ProfileWindows::InstallProfileLinks();
     // The simple simulator's "PRFed" shows the same editor.
     Simulation::prfRoughness = ProfileWindows::ShowPRFroughness;
+    // Its charge box stores the charge through the charge dialog.
+    Simulation::chargeDialog = ToolsWindows::HandChargeToDialog;
     // View QVR > "&Best Structure" and the keys "Struc-Mol" and "Struc-Elt"; the sample
     // display's and the simulation's refreshes and the clipboard tables of their RoIs.
     hooks().plotStructure = OpenPlotStructure;
@@ -89,9 +112,33 @@ void InstallWindowLinks() {
     hooks().structure1Open = ToolWindows::ShowStrFiles;
     hooks().saveBatch = ToolWindows::ShowSaveBatch;
     hooks().saveStructure = ToolWindows::ShowSaveStrucAndWait;
+    StructureWindows::selectionCompanions().showStrFiles = ToolWindows::ShowStrFiles;
+    // A changed element selection closes the polynomial coefficients and the advanced
+    // geometry window, whose element lists it makes stale.
+    StructureWindows::selectionCompanions().unloadPolyCoefs = [] {
+        if (forms::isLoaded<PolyCoefs>()) forms::Unload<PolyCoefs>();
+    };
+    StructureWindows::selectionCompanions().unloadGeometry2 = [] {
+        if (forms::isLoaded<Geometry2Form>()) forms::Unload<Geometry2Form>();
+    };
     GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
     GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
     Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;
+    // The geometry editor's particle buttons open the periodic table in reaction mode on the
+    // button they name; the table reads and hands back the reaction through the editor.
+    Mod::reactionPickerHost() = &GeometryWindows::reactionPicker();
+    GeometryWindows::companions().showParticlePicker = [] {
+        Mod::ParticleRec& p = Mod::CurParticle;
+        p.Button = Mod::PickParticleIndex;
+        p.Name = Mod::Trim(Mod::PickParticleName).empty() ? "not assigned" : Mod::PickParticleName;
+        p.State = Mod::PickAnalysisType;
+        forms::the<PeriodicTableForm>().Show();
+    };
+    // The type list changed by the table's own hand-back leaves the table to close itself.
+    GeometryWindows::companions().unloadParticlePicker = [] {
+        if (!Mod::SkipTypeUpdate && forms::isLoaded<PeriodicTableForm>())
+            forms::Unload<PeriodicTableForm>();
+    };
     // View QVR > "&Profiles" and the key "ele": the elemental-profile plot, refreshed with the
     // sample; the sample selector copies its picture while Combo1Clipboard is set.
     InstallPlotElementsLinks();

@@ -191,6 +191,11 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(plotMenu(*this)
     Check2.Click = [this] { Check2_Click(); };
     Check3.Click = [this] { Check3_Click(); };
     Check1.Click = [this] { plotfitdraw::ShowRoIShapes(*this); };
+    // A left press on the plot sets the next edge of the fit RoI window.
+    fitplotview::MakeRoIShapes(Shape1);
+    Picture1.MouseDown = [this](int button, int, float x, float) {
+        fitplotview::RoIClick(plotfitdraw::RoISurface(*this), button, x);
+    };
     Check4.Click = [this] { Check4_Click(); };
     Check5.Click = [this] {
         SepSpecOn = Check5.Value() != 0;
@@ -251,6 +256,10 @@ void plotfit::installMenus() {
     file.add("mnuOpenIni", "Open Talvo.&INI").Click = [] { Mod::LoadIni("talvo.ini"); };
     file.add("mnuSaveIni", "Save &Talvo.INI", "Ctrl+W").Click = [] { Mod::SaveIni("talvo.ini", false); };
     file.add("mnuSaveFit", "Save &Fit to File").Click = [] { ToolsWindows::ShowSaveFitFile(); };
+    file.add("mnuCopy", "&Copy", "Ctrl+C").Click = [this] { fitplotview::CopyPicture(Picture1); };
+    findMenu("mnuOptions")->add("mnufont", "&Font").Click = [this] {
+        if (fitplotview::ChooseFont(Picture1)) GraphUpdate();
+    };
     mnuplot.Click = [] { ShowPlotfitdetails(); };
     findMenu("mnuOptions")->add("mnuplotSS", "Plot&SepSpec").Click = [] { ShowPlotfitSepSpecdetails(); };
     // The fit regions of interest and the fit-spectrum arithmetic open from here.

@@ -17,6 +17,7 @@
 
 struct plotfit : forms::Form {
     forms::PictureBox Picture1{*this, "Picture1"};
+    forms::ControlArray<forms::Shape> Shape1{Picture1, "Shape1"};  // the fit RoI rectangles
     forms::ComboBox Combo1{*this, "Combo1", 2};
     forms::ControlArray<forms::ComboBox> Combo2{*this, "Combo2"};
     forms::ComboBox Combo3{*this, "Combo3", 2};
@@ -28,9 +29,12 @@ struct plotfit : forms::Form {
     forms::TextBox Text1{Frame1, "Text1"};  // FitXmax
     forms::TextBox Text2{Frame1, "Text2"};  // FitXmin
     forms::ControlArray<forms::Label> XLabel{Frame1, "XLabel"};  // "Xmax", "Xmin"
-    // The range buttons and the vertical range boxes: "x->", "x*2", "y/2", "y*2", "log(y)",
-    // "Normalise:" with the charge box Text4, Text3 Ymax, Text5 Ymin and "Apply".
+    // The range buttons and the vertical range boxes: "x->", "<-x", "x/2", "x*2", "y/2",
+    // "y*2", "log(y)", "Normalise:" with the charge box Text4, Text3 Ymax, Text5 Ymin and
+    // "Apply".
     forms::CommandButton Command1{*this, "Command1"};
+    forms::CommandButton Command2{*this, "Command2"};
+    forms::CommandButton Command5{*this, "Command5"};
     forms::CommandButton Command6{*this, "Command6"};
     forms::CommandButton Command3{*this, "Command3"};
     forms::CommandButton Command4{*this, "Command4"};

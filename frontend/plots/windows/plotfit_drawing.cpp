@@ -270,7 +270,15 @@ void RefreshRoIs() {
 }
 
 void ShowRoIShapes(plotfit& w) {
-    if (RoIShapes) RoIShapes(w);
+    if (RoIShapes)
+        RoIShapes(w);
+    else
+        fitplotview::ShowRoIShapes(RoISurface(w));
+}
+
+fitplotview::Surface RoISurface(plotfit& w) {
+    return {w.Picture1, w.Shape1, w.PlotLeft, w.PlotTop, w.PlotWidth, w.PlotHeight,
+            static_cast<float>(w.ChanStep), FitXmin[0]};
 }
 
 namespace {
@@ -349,6 +357,10 @@ void tip(forms::Control& c, const std::function<std::string()>& text) {
 
 void InstallRangeControls(plotfit& w) {
     w.Command1.setCaption("x->");
+    w.Command2.setCaption("<-x");
+    w.Command2.setToolTipText("shift axis left");
+    w.Command5.setCaption("x/2");
+    w.Command5.setToolTipText("halve x-axis");
     w.Command6.setCaption("x*2");
     w.Command3.setCaption("y/2");
     w.Command4.setCaption("y*2");
@@ -359,6 +371,8 @@ void InstallRangeControls(plotfit& w) {
     w.YLabel.add(1).setCaption("Ymin");
     w.Text4.setText(FitRange::BoxText(w.NormCharge));
     w.Command1.Click = [&w] { horizontal(w, FitRange::ShiftRight); };
+    w.Command2.Click = [&w] { horizontal(w, FitRange::ShiftLeft); };
+    w.Command5.Click = [&w] { horizontal(w, FitRange::ZoomIn); };
     w.Command6.Click = [&w] { horizontal(w, FitRange::ZoomOut); };
     w.Command3.Click = [&w] { vertical(w, FitRange::HalveY); };
     w.Command4.Click = [&w] { vertical(w, FitRange::DoubleY); };
@@ -399,21 +413,21 @@ void PlaceRangeControls(plotfit& w, float top) {
         b.Move(x, top, width, 330);
         x += width + 60;
     };
-    button(w.Command1, 560);
-    button(w.Command6, 560);
-    button(w.Command3, 560);
-    button(w.Command4, 560);
+    // Six zoom buttons share the row with the boxes, left of the Xmax/Xmin frame.
+    for (forms::CommandButton* b : {&w.Command1, &w.Command2, &w.Command5, &w.Command6, &w.Command3,
+                                    &w.Command4})
+        button(*b, 470);
     button(w.Command11, 700);
     button(w.Command10, 1000);
-    w.Text4.Move(x, top, 700, 315);
-    x += 840;
+    w.Text4.Move(x, top, 640, 315);
+    x += 780;
     for (int k : {0, 1}) {
         forms::TextBox& box = k == 0 ? w.Text3 : w.Text5;
         w.YLabel(k).Move(x, top + 40, 500, 255);
-        box.Move(x + 520, top, 900, 315);
-        x += 1520;
+        box.Move(x + 520, top, 800, 315);
+        x += 1400;
     }
-    button(w.Command8, 800);
+    button(w.Command8, 700);
 }
 
 void GraphUpdate(plotfit& w) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/forms/canvas.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
 #include "frontend/runtime/array.hpp"
 
 struct plotfit;
@@ -49,10 +50,12 @@ void mnuPrintPage(plotfit& w);
 // RoI integrals of every ticked fit RoI again (after the scale changed).
 void RefreshRoIs();
 
-// The six RoI rectangles over the plot: the fit plots' shared view operation, installed by
-// its owner; nothing while none is installed.
+// The six RoI rectangles over the plot: the fit plots' shared view operation, unless another
+// drawing is installed here.
 inline std::function<void(plotfit&)> RoIShapes;
 void ShowRoIShapes(plotfit& w);
+// The picture, its rectangles, frame and channel scale as the shared view operations see them.
+fitplotview::Surface RoISurface(plotfit& w);
 
 // The range buttons and boxes: captions, tool tips and handlers; placed on one row at top.
 void InstallRangeControls(plotfit& w);

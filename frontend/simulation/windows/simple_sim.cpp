@@ -1325,6 +1325,12 @@ bool SimpleSim::SetCharge(int index, float charge) {
         // A linked spectrum whose geometry the list lacks: the batch and the list disagree.
         if (i != a && GeometryOfAssociation(i) < 0) return false;
         const float c = links[static_cast<std::size_t>(i)].charge;
+        // The entry's own charge goes through the charge dialog on the association selected
+        // above, as a charge typed there would.
+        if (i == a && S::chargeDialog) {
+            S::chargeDialog(vb::ShortText(c));
+            continue;
+        }
         view.listSetItem(ListId::List5, i, vb::ShortText(c));
         if (i < static_cast<int>(sample.Spectra.size()))
             sample.Spectra[static_cast<std::size_t>(i)].Charge = c;

@@ -98,7 +98,9 @@ void InstallStructureLinks() {
     links.logicalElementEditor = &leEditor;
     links.showLogicalElementEditor = ShowStructure5;
     links.saveDialogAvailable = [] {
-        return forms::isLoaded<QVRcontrol>() && bool(forms::the<QVRcontrol>().SaveStructDialog);
+        // The same dialog QVRcontrol::showSaveStructureDialog shows: its own or the landed one.
+        return (forms::isLoaded<QVRcontrol>() && bool(forms::the<QVRcontrol>().SaveStructDialog)) ||
+               bool(MainWindows::hooks().saveStructure);
     };
     links.showSaveDialog = [] { Mod::qvrcontrol().showSaveStructureDialog(); };
     Mod::elementPicker() = &tablePicker();

@@ -276,7 +276,11 @@ std::function<void(int, const std::array<std::string, 5>&)>& PolynomialIntoEdito
             g2.setWindowState(0);
             if (element < g2.Combo1.ListCount()) g2.Combo1.setListIndex(element);
             g2.Check3(0).setValue(1);
-            if (g2.Check3(0).MouseUp) g2.Check3(0).MouseUp(1, 0, 0, 0);
+            // The frame's own handler, called as its release would: the box's left release
+            // waits for a toggle that a programmatic tick has already made.
+            std::int16_t index = 0, button = 1, shift = 0;
+            float x = 0, y = 0;
+            g2.Check3_MouseUp(index, button, shift, x, y);
             g2.Option1(0).setValue(true);
             for (int k = 0; k < 5; ++k) g2.Text1(k).setText(texts[static_cast<std::size_t>(k)]);
         };

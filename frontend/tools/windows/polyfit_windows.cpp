@@ -162,6 +162,10 @@ void PolyCoefsBase::Command1_Click() {
     Geometry2Form& g = forms::the<Geometry2Form>();
     if (k < g.Combo1.ListCount()) g.Combo1.setListIndex(k);
     g.Check3(0).setValue(1);
+    // The frame switches the correction on and shows the boxes whose changes it stores.
+    std::int16_t index = 0, button = 1, shift = 0;
+    float x = 0, y = 0;
+    g.Check3_MouseUp(index, button, shift, x, y);
     for (int i = 0; i < 4; ++i) g.Text1(i + 1).setText(Mod::ChannelText(a[static_cast<std::size_t>(i)]));
     if (Mod::SendMSCorrection(k, a)) Mod::SetGeometryCaption("(Unsaved)");
 }

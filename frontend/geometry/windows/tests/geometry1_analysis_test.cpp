@@ -10,9 +10,13 @@
 #include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/window_links.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/runtime/viewer.hpp"
+#include "frontend/structure/pickers.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
 
 namespace {
 
@@ -87,6 +91,51 @@ TEST_F(Geometry1AnalysisTest, EachTypeShowsItsParticlesAndLabels) {
     EXPECT_FLOAT_EQ(Geometry.IonMass(3), ElementData[13].AMass);
     user.click(g.Command6(2));
     EXPECT_TRUE(g.Combo2.Visible());
+}
+
+// The program's own picker: a button opens the periodic table on it, OK hands the reaction
+// back into the buttons, the type list and the record; Cancel hands nothing back.
+TEST_F(Geometry1AnalysisTest, TheParticleButtonsOpenThePeriodicTableAndTakeItsReaction) {
+    MainWindows::InstallWindowLinks();
+    Geometry1Form& g = open("ausi170");
+    ASSERT_EQ(Geometry.AnalysisType, 0);
+    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(g.Command6(i).Enabled()) << i;
+
+    user.click(g.Command6(0));
+    ASSERT_TRUE(forms::isLoaded<PeriodicTableForm>());
+    PeriodicTableForm& t = forms::the<PeriodicTableForm>();
+    EXPECT_EQ(t.Command6(0).Caption(), "4He");
+    EXPECT_EQ(t.Caption(), "Incident nucleus: 4He;  RBS");
+    user.click(t.Check1(13));  // silicon: its most abundant isotope
+    EXPECT_EQ(t.Command6(0).Caption(), "28Si");
+    EXPECT_FALSE(forms::testkit::saveScreenshot(t, "periodic_table_from_geometry1.png").empty());
+    user.click(t.Command1);
+    EXPECT_FALSE(forms::isLoaded<PeriodicTableForm>());
+
+    EXPECT_EQ(g.Command6(0).Caption(), "28Si");
+    EXPECT_EQ(Geometry.IncidentIon, "28Si");
+    EXPECT_EQ(Geometry.IonZ(1), 14);
+    EXPECT_EQ(Geometry.IonA(1), 28);
+    EXPECT_NEAR(Geometry.IonMass(1), 27.977, 0.01);  // 28Si, 27.9769 u
+    // A detected 4He that is no longer the incident ion makes it recoil detection.
+    EXPECT_EQ(Geometry.AnalysisType, 1);
+    EXPECT_EQ(g.Combo5.ListIndex(), 1);
+    EXPECT_EQ(Geometry.DetectedIon, "4He");
+    EXPECT_EQ(Geometry.IonZ(2), 2);
+    EXPECT_NE(g.Caption().find("(Unsaved)"), std::string::npos);
+
+    user.click(g.Command6(1));
+    ASSERT_TRUE(forms::isLoaded<PeriodicTableForm>());
+    PeriodicTableForm& again = forms::the<PeriodicTableForm>();
+    EXPECT_EQ(again.Caption(), "Detected nucleus: 4He;  ERDA");
+    user.click(again.Check1(0));  // hydrogen
+    user.click(again.Command2);
+    EXPECT_FALSE(forms::isLoaded<PeriodicTableForm>());
+    EXPECT_EQ(g.Command6(1).Caption(), "4He");
+    EXPECT_EQ(Geometry.DetectedIon, "4He");
+
+    Mod::reactionPickerHost() = nullptr;
+    MainWindows::hooks() = MainWindows::Hooks{};
 }
 
 TEST_F(Geometry1AnalysisTest, ParticleTypesLeaveThePixeFormatWithTheirOwnDefault) {

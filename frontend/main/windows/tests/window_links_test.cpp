@@ -24,6 +24,11 @@
 #include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/simulation_rules.hpp"
 #include "frontend/run/new_sim_batch.hpp"
+#include "frontend/structure/structure_editor.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
 
 namespace {
 
@@ -85,6 +90,7 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotStructRealElts));
     // The simple simulator's "PRFed" opens the profile file editor.
     EXPECT_TRUE(static_cast<bool>(Simulation::prfRoughness));
+    EXPECT_TRUE(static_cast<bool>(Simulation::chargeDialog)) << "its charge box";
     EXPECT_TRUE(static_cast<bool>(Mod::clipboardTableWindows().profileRoITitle));
     EXPECT_TRUE(static_cast<bool>(Mod::ResultWindowRefresh(Mod::Win::plotstructure).refresh));
     // The pickers, the save dialogs and the guide.
@@ -96,6 +102,40 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showSaveGeom));
     EXPECT_TRUE(static_cast<bool>(GeometryWindows::companions().showGeomFiles));
     EXPECT_TRUE(static_cast<bool>(Mod::SaveGeometryUnseen));
+}
+
+// The structure editors reach the landed save dialog and file picker: "SaveAs ..." is
+// offered, and the element-selection editor's File > Open shows the structure file picker.
+TEST_F(WindowLinks, TheStructureEditorsReachTheSaveDialogAndTheFilePicker) {
+    MainWindows::InstallWindowLinks();
+    const Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
+    ASSERT_TRUE(static_cast<bool>(links.saveDialogAvailable));
+    EXPECT_TRUE(links.saveDialogAvailable()) << "SaveAs ... of the structure file editor";
+    StructureWindows::ShowStructure1();
+    ASSERT_TRUE(forms::isLoaded<Structure1>());
+    EXPECT_FALSE(forms::isLoaded<DLG_StrFiles>());
+    forms::the<Structure1>().mnuFileOPen_Click();
+    EXPECT_TRUE(forms::isLoaded<DLG_StrFiles>());
+    StructureWindows::selectionCompanions() = StructureWindows::SelectionCompanions{};
+    Mod::structureEditorLinks() = Mod::StructureEditorLinks{};
+}
+
+// A new fit-spectrum arithmetic curve is offered at once in an open polynomial-fit window of
+// the fit plots; with the window closed nothing is loaded for it.
+TEST_F(WindowLinks, TheFitArithmeticCurveReachesTheOpenPolynomialFitWindow) {
+    MainWindows::InstallWindowLinks();
+    Mod::FitPolyFitSourceView* sources = Mod::fitPolyFitSources();
+    ASSERT_NE(sources, nullptr);
+    sources->enableSource(12, "File Math Data");
+    EXPECT_FALSE(forms::isLoaded<Polyfit_Fit>());
+    ToolsWindows::ShowPolyfitFit();
+    ASSERT_TRUE(forms::isLoaded<Polyfit_Fit>());
+    Polyfit_Fit& p = forms::the<Polyfit_Fit>();
+    EXPECT_FALSE(p.Option1(12).Enabled()) << "no arithmetic curve shown at its load";
+    sources->enableSource(12, "File Math Data");
+    EXPECT_TRUE(p.Option1(12).Enabled());
+    EXPECT_EQ(p.Option1(12).Caption(), "File Math Data");
+    Mod::setFitPolyFitSources(nullptr);
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {

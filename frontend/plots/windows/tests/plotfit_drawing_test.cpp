@@ -20,6 +20,7 @@
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 
 namespace {
@@ -295,6 +296,40 @@ TEST_F(PlotfitDrawing, TheWindowDrawsTheEnginesGoldOnSiliconFit) {
     user.click(w.Command1);  // "x->" on 0..512
     EXPECT_EQ(w.Text1.Text(), "768");
     EXPECT_EQ(w.Text2.Text(), "256");
+    // "<-x": half a width (256) down; "x/2": half the width (256) about its centre 256.
+    user.click(w.Command2);
+    EXPECT_EQ(w.Text1.Text(), "512");
+    EXPECT_EQ(w.Text2.Text(), "0");
+    user.click(w.Command5);
+    EXPECT_EQ(w.Text1.Text(), "384");
+    EXPECT_EQ(w.Text2.Text(), "128");
+    EXPECT_EQ(w.ChanStep, 16) << "4096 units over 256 channels";
+
+    // Presses over channels 150 and 200 set the next two fit RoI edges; the RoI's rectangle
+    // then stands over those channels of the picture.
+    w.findMenu("mnuTools")->find("mnuROIs")->Click();
+    ASSERT_TRUE(forms::isLoaded<ROIfit>());
+    ROIfit& rois = forms::the<ROIfit>();
+    const auto xOf = [](int channel) { return 885.0f + static_cast<float>((channel - 128) * 16); };
+    w.Picture1.MouseDown(forms::vbRightButton, 0, xOf(150), 1000);
+    const int first = FitRoINextBound;
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, xOf(150), 1000);
+    const int a = FitRoINextBound;
+    EXPECT_NE(a, first);
+    EXPECT_EQ(FitRoIChannels(a), 150);
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, xOf(200), 1000);
+    const int b = FitRoINextBound;
+    EXPECT_EQ(FitRoIChannels(b), 200);
+    const int roi = (b - 1) / 2;
+    EXPECT_EQ(rois.Check3(roi).Value(), 1);
+    if (a % 2 == 1) {
+        ASSERT_TRUE(w.Shape1(roi).Visible());
+        const float perUnit = w.Picture1.Width() / w.Picture1.ScaleWidth();
+        EXPECT_NEAR(w.Shape1(roi).Left(), xOf(150) * perUnit, 1.5 * perUnit);
+        EXPECT_NEAR(w.Shape1(roi).Width(), 50 * 16 * perUnit, 1.5 * perUnit);
+    }
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-roi.png").empty());
+    forms::Unload<ROIfit>();
     const float linearMax = FitYmax;  // the last maximum shown on the linear scale
     user.click(w.Command11);  // "log(y)": the log maximum kept so far is 0
     EXPECT_TRUE(w.LogY);

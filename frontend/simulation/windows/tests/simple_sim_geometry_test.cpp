@@ -9,7 +9,9 @@
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/windows/tests/simple_sim_fixture.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
 
@@ -42,6 +44,7 @@ class SimpleSimGeometryTest : public sim_test::SimpleSimEditorTest {
     void TearDown() override {
         forms::Forms::reset();
         Mod::setGeoEditor(nullptr);
+        Simulation::chargeDialog = nullptr;
         SimpleSimEditorTest::TearDown();
     }
     void typeInto(int box, const std::string& text) { retype(window().Text2(box), text); }
@@ -144,6 +147,27 @@ TEST_F(SimpleSimGeometryTest, AChargeRunsDownTheLinkedSpectraAndTheBatchIsSaved)
     std::string batch = "abc.spc";
     ASSERT_TRUE(Mod::QVRcontrol::ReadBatch(batch, true));
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[1].Charge, 8.0f);
+    EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[2].Charge, 12.0f);
+}
+
+// With the program's charge dialog connected, the entry's own charge is typed into it and its
+// OK stores it; the linked spectra follow by the same ratio as before.
+TEST_F(SimpleSimGeometryTest, TheEntrysOwnChargeGoesThroughTheChargeDialog) {
+    std::vector<std::string> handed;
+    Simulation::chargeDialog = [&handed](const std::string& text) {
+        handed.push_back(text);
+        ToolsWindows::HandChargeToDialog(text);
+    };
+    openEditors();
+    typeInto(0, "10");
+    enterBox(0);
+    EXPECT_EQ(handed, (std::vector<std::string>{"10"})) << "the changed spectrum only";
+    EXPECT_FALSE(forms::isLoaded<DLG_Charge>()) << "its OK closed it";
+    EXPECT_EQ(charges(), (std::vector<std::string>{"10", "8", "12"}));
+    EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[0].Charge, 10.0f);
+    std::string batch = "abc.spc";
+    ASSERT_TRUE(Mod::QVRcontrol::ReadBatch(batch, true));
+    EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[0].Charge, 10.0f) << "saved once, after the chain";
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[2].Charge, 12.0f);
 }
 

@@ -9,6 +9,9 @@
 #include "frontend/structure/pickers.hpp"
 #include "frontend/structure/windows/structure5.hpp"
 #include "frontend/structure/windows/tests/structure4_fixture.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/window_links.hpp"
+#include "frontend/tools/windows/polyfit_windows.hpp"
 
 namespace {
 
@@ -239,6 +242,22 @@ TEST_F(SelectionWindows, TargetIsotopesEditTheIsotopeEntries) {
     Mod::ElementData = {};
     user.boxes.answerBox(vb::vbOK, "Can't Find Isotopes.dat file");
     forms::the<Target_Isotopes>().Show();
+}
+
+// With the program's windows connected, a tick in the element selection closes the open
+// polynomial coefficients, whose element list it makes stale.
+TEST_F(SelectionWindows, ATickClosesThePolynomialCoefficientsWindow) {
+    MainWindows::InstallWindowLinks();
+    entries({{"Si", "", -1}});
+    Mod::StructureName = "t";
+    StructureWindows::ShowStructure1();
+    Structure1& w = forms::the<Structure1>();
+    ToolsWindows::ShowPolyCoefs();
+    ASSERT_TRUE(forms::isLoaded<PolyCoefs>());
+    user.click(w.Check1(21));  // titanium
+    EXPECT_EQ(w.Check1(21).Value(), forms::vbChecked);
+    EXPECT_FALSE(forms::isLoaded<PolyCoefs>());
+    MainWindows::hooks() = MainWindows::Hooks{};
 }
 
 TEST_F(SelectionWindows, TheElementSelectionEditorTicksAndClearsEntries) {

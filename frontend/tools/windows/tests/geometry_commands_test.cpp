@@ -180,10 +180,19 @@ TEST_F(GeometryCommands, SelectedPolynomialLineFillsTheFurtherParameters) {
     ASSERT_EQ(Mod::ElementList.Names(2), "Si");
     selectLine(kSiLine);
 
-    // The editor of this version leaves the record alone: nothing is claimed to be copied.
-    user.boxes.answerBox(vb::vbOK, "does not take multiple-scattering correction polynomials");
+    // The further-parameters editor itself takes the line: its yield frame stores the
+    // report's cutoff channel and coefficients for silicon, with no complaint.
     user.click(viewer().Label1(4));
     ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
+    {
+        const Mod::AdvGeomElement& si = Mod::AdvGeomElements(2);
+        EXPECT_NE(si.MSCorr, 0);
+        EXPECT_EQ(si.MSCutoff, 120);
+        const float expected[] = {1.0f, 0.002f, -1e-6f, -5e-9f};
+        for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(si.MSValues(k), expected[k - 1]) << k;
+        EXPECT_EQ(Mod::AdvGeomElements(1).MSCorr, 0) << "gold is left alone";
+        EXPECT_TRUE(forms::the<Geometry2Form>().Check3(0).Font().Bold) << "its numbers are the ones shown";
+    }
 
     editorTakesPolynomials();
     Mod::GeoUnsaved.clear();

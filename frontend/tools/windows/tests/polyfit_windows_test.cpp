@@ -359,6 +359,10 @@ TEST_F(PolyWindows, SendTakesTheCorrectionIntoTheAdvancedEditor) {
     EXPECT_EQ(g.Check3(0).Value(), 1);
     EXPECT_EQ(g.Text1(1).Text(), " 1.5");
     EXPECT_EQ(g.Text1(4).Text(), " 1E-05");
+    // The yield frame itself shows gold's correction: its box bold, the four coefficient boxes
+    // visible.
+    EXPECT_TRUE(g.Check3(0).Font().Bold);
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(g.Text1(i).Visible()) << i;
 
     // Unsaved edits: Cancel keeps them.
     AdvGeomElements(2).StopFactorIn = 3;
