@@ -105,11 +105,12 @@ void InstallWindowLinks() {
     InstallBestStructureLinks();
     beststructure::InstallBestStructureDrawing();
 
-    // The file pickers and the save dialogs: Setup > Geometries > "&Add Geometry" and the
-    // structure's "Add/&Replace Structure", the batch and structure save dialogs of the main
-    // window, the geometry editor's Open and Save As, and the new-geometry procedure.
+    // The file pickers and the save dialogs: Setup > Geometries > "&Add Geometry", the
+    // structure file picker of the element-selection editor's File > Open (which
+    // "Add/&Replace Structure" shows with that editor), the batch and structure save dialogs
+    // of the main window, the geometry editor's Open and Save As, and the new-geometry
+    // procedure.
     hooks().geomFiles = ToolWindows::ShowGeomFiles;
-    hooks().structure1Open = ToolWindows::ShowStrFiles;
     hooks().saveBatch = ToolWindows::ShowSaveBatch;
     hooks().saveStructure = ToolWindows::ShowSaveStrucAndWait;
     StructureWindows::selectionCompanions().showStrFiles = ToolWindows::ShowStrFiles;

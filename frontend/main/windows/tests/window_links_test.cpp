@@ -96,6 +96,11 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     // The pickers, the save dialogs and the guide.
     for (const char* entry : {"mnuAddGeom", "mnuReplStruc", "mnuStepByStep"})
         EXPECT_TRUE(MainWindows::MenuWired(entry)) << entry;
+    // "Add/&Replace Structure" shows the element-selection editor with its File > Open, not the
+    // bare file picker.
+    auto* const replace = MainWindows::hooks().structure1Open.target<void (*)()>();
+    ASSERT_NE(replace, nullptr);
+    EXPECT_EQ(*replace, &StructureWindows::ReplaceStructure);
     EXPECT_TRUE(w.findMenu("mnuHelpMenu")->find("mnuStepByStep")->Enabled());
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().saveBatch));
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().saveStructure));
