@@ -168,6 +168,49 @@ class BandWeights {
     std::array<double, kSteps + 1> cum_{};
 };
 
+// The span [ps, pe] of the band [a, b] of polar angles over which the path ratio |cos psi| / cosa
+// is extreme for the cut-off pc (ds_path_ratio_extreme), from the first to the last such
+// angle; false when there is none. The edges are solved for, since the sub-band's share of the
+// cell and the slices cut from it follow them. (Found by stepping across the band in
+// hundredths, each edge fell up to a step inside the true one, by an amount that depended on
+// where the ring boundaries happened to lie; the yield of the long paths next to the surface
+// plane, whose band is only a few steps wide, moved by up to a percent from one grid to the
+// next, and not towards a limit.)
+bool extreme_ratio_span(float a, float b, float cosa, float pc, float& ps, float& pe) {
+    if (!(b > a) || !(cosa > 0.0f)) return false;
+    // |cos psi| <= low around the surface plane, |cos psi| >= high towards both poles.
+    const double low = static_cast<double>(cosa) / pc, high = static_cast<double>(cosa) * pc;
+    std::array<std::array<double, 2>, 3> spans{};
+    std::int32_t n = 0;
+    if (low >= high || low >= 1.0) {
+        spans[n++] = {0.0, kPi};
+    } else {
+        if (low >= 0.0) {
+            const double edge = std::acos(low);
+            spans[n++] = {edge, kPi - edge};
+        }
+        if (high <= 1.0) {
+            const double edge = std::acos(std::max(high, 0.0));
+            spans[n++] = {0.0, edge};
+            spans[n++] = {kPi - edge, kPi};
+        }
+    }
+    bool any = false;
+    double lo_edge = b, hi_edge = a;
+    for (std::int32_t t = 0; t < n; ++t) {
+        const double from = std::max<double>(a, spans[t][0]);
+        const double to = std::min<double>(b, spans[t][1]);
+        if (!(to >= from)) continue;
+        any = true;
+        lo_edge = std::min(lo_edge, from);
+        hi_edge = std::max(hi_edge, to);
+    }
+    if (!any) return false;
+    ps = static_cast<float>(lo_edge);
+    pe = static_cast<float>(hi_edge);
+    return true;
+}
+
 // Parts of a path cell: its sub-band cut into slices of polar angle, each followed along its
 // own direction; of a cell across a cut-off line, the slices of its path part. Entry 0 of a
 // cell is the cell itself.
@@ -384,26 +427,9 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
         // Rescue of path cells: the part of the band where the path ratio is extreme.
         for (std::int32_t k = first; k <= last; ++k) {
             if (do_ds(k) || !do_ds_path(k)) continue;
-            const float step = dpsi / 100.0f;
             float ps = 0.0f, pe = 0.0f;
-            bool found_s = false, found_e = false;
-            for (std::int32_t t = 0; t <= 100; ++t) {
-                const float p = psi_c(i) + static_cast<float>(t) * step;
-                if (ds_path_ratio_extreme(p, cosa_co(k), pc)) {
-                    ps = p;
-                    found_s = true;
-                    break;
-                }
-            }
-            for (std::int32_t t = 0; t <= 100; ++t) {
-                const float p = psi_c(i + 1) - static_cast<float>(t) * step;
-                if (ds_path_ratio_extreme(p, cosa_co(k), pc)) {
-                    pe = p;
-                    found_e = true;
-                    break;
-                }
-            }
-            if (!(found_s && found_e && ps < pe)) {
+            const bool found = extreme_ratio_span(psi_c(i), psi_c(i + 1), cosa_co(k), pc, ps, pe);
+            if (!(found && ps < pe)) {
                 do_ds_path(k) = false;
                 continue;
             }

@@ -245,7 +245,9 @@ TEST_F(DsReferenceTest, YieldSettlesAsTheGridIsRefined) {
 // intermediate path runs close to the surface plane or steeply, with the path factor, and they
 // hold most of the yield below the surface edge. Doubling the grid moves that yield by little:
 // the cells that the cut-off line crosses keep their inside part, and every such part is
-// followed along several directions, since its path lengths change steeply across it.
+// followed along several directions, since its path lengths change steeply across it; the
+// band of a path cell ends where the path ratio turns extreme, wherever the ring boundaries lie.
+// Each of two doublings, to 1000 and to 2000 cells, stays within a percent.
 TEST_F(DsReferenceTest, GrazingExitYieldSettlesAsTheGridIsRefined) {
     Film p;
     p.thickness = 3000.0;
@@ -258,12 +260,15 @@ TEST_F(DsReferenceTest, GrazingExitYieldSettlesAsTheGridIsRefined) {
         ds_co(1) = 1.318f;
         return engine_yield(windows);
     };
-    const std::vector<double> coarse = yield(500);
-    const std::vector<double> fine = yield(1000);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        ASSERT_GT(fine[i], 0.0);
-        EXPECT_NEAR(coarse[i] / fine[i], 1.0, 0.01)
-            << "window " << windows[i].lo << "-" << windows[i].hi << " keV";
+    std::vector<double> coarse = yield(500);
+    for (const std::int32_t cells : {1000, 2000}) {
+        const std::vector<double> fine = yield(cells);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            ASSERT_GT(fine[i], 0.0);
+            EXPECT_NEAR(coarse[i] / fine[i], 1.0, 0.01)
+                << cells << " cells, window " << windows[i].lo << "-" << windows[i].hi << " keV";
+        }
+        coarse = fine;
     }
 }
 
