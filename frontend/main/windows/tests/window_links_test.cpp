@@ -98,6 +98,17 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
     EXPECT_TRUE(static_cast<bool>(Mod::SaveGeometryUnseen));
 }
 
+TEST_F(WindowLinks, TheFrameMadeBeforeTheLinksEnablesTheirKeysWhenTheMainWindowLoads) {
+    // As the program starts: the frame first, then the links, then the main window.
+    Talvo_MDI& frame = forms::the<Talvo_MDI>();
+    for (const char* key : {"Struc-Mol", "Struc-Elt", "ele", "Fit", "spec"})
+        EXPECT_FALSE(frame.ButtonEnabled(key)) << key << " waits for its window";
+    MainWindows::InstallWindowLinks();
+    forms::the<QVRcontrol>();
+    for (const char* key : {"Struc-Mol", "Struc-Elt", "ele", "Fit", "spec", "Samp", "Results", "RunSim"})
+        EXPECT_TRUE(frame.ButtonEnabled(key)) << key;
+}
+
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
     MainWindows::InstallWindowLinks();
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotPIGE));
