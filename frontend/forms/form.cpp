@@ -687,6 +687,13 @@ Form* Forms::find(const std::string& name) {
     return nullptr;
 }
 
+std::vector<Form*> Forms::loadedForms() {
+    std::vector<Form*> out;
+    for (auto& [t, p] : instances())
+        if (p && p->isLoaded()) out.push_back(p.get());
+    return out;
+}
+
 void Forms::released(Form* f) {
     if (f->isMdiChild() && mdiFrame()) mdiFrame()->childGone(f);
     for (auto& [t, p] : instances())

@@ -222,8 +222,10 @@ TEST_F(Lifecycle, ALoadedFormIsFoundByItsName) {
     LazyForm& f = the<LazyForm>();
     EXPECT_EQ(Forms::find("LazyForm"), &f);
     EXPECT_EQ(Forms::find("lazyform"), nullptr) << "names compare exactly";
+    EXPECT_EQ(Forms::loadedForms(), (std::vector<Form*>{&f})) << "listed, shown or not";
     EXPECT_TRUE(Unload<LazyForm>());
     EXPECT_EQ(Forms::find("LazyForm"), nullptr);
+    EXPECT_TRUE(Forms::loadedForms().empty()) << "an unloaded form is no longer listed";
     DoEvents();
 }
 
