@@ -6,52 +6,26 @@
 // window); the build checks every index it takes.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include "frontend/forms/form.hpp"
-#include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/batch_file.hpp"
-#include "frontend/main/associations.hpp"
-#include "frontend/main/clipboard_tables.hpp"
-#include "frontend/main/registry.hpp"
-#include "frontend/main/windows/qvrcontrol_associations.hpp"
-#include "frontend/geometry/geo_calculators.hpp"
-#include "frontend/main/show_sample.hpp"
-#include "frontend/plots/spectra_plot.hpp"
-#include "frontend/plots/spectra_view.hpp"
-#include "frontend/run/new_sim_batch.hpp"
-#include "frontend/simulation/simulation_rules.hpp"
-#include "frontend/main/shared_state.hpp"
-#include "frontend/main/windows/qvrcontrol.hpp"
-#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/tests/talvo_frame_fixture.hpp"
+#include "frontend/main/windows/tests/window_links_reset.hpp"
 #include "frontend/main/windows/window_links.hpp"
-#include "frontend/platform/settings.hpp"
-#include "frontend/platform/system.hpp"
-#include "frontend/run/command_line.hpp"
-#include "frontend/run/engine_run.hpp"
-#include "frontend/run/run_settings.hpp"
-#include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
-#include "frontend/runtime/viewer.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Answers as a cautious user: Cancel where the box has it, else No, else its default
 // button; every file, colour, font and printer dialog cancelled. Counts what it was shown.
@@ -161,85 +135,22 @@ void leaves(forms::Menu& m, const std::string& path, std::vector<std::pair<std::
     for (const auto& item : m.items()) leaves(*item, here, out);
 }
 
-class MenuWalk : public ::testing::Test {
+class MenuWalk : public talvo_frame_test::TalvoFrame {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("talvo_walk_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(root);
-        data = (root / "data").string();
-        engine = (root / "engine").string();
-        start = (root / "start").string();
-        for (const std::string& d : {data, engine, start}) fs::create_directories(d);
-        oldDirectory = platform::currentDirectory();
-        platform::setCurrentDirectory(start);
-        const char* p = std::getenv("PATHQVR");
-        oldPathQVR = p ? p : "";
-        ::setenv("PATHQVR", engine.c_str(), 1);
-        store = std::make_unique<platform::SettingsStore>((root / "config" / "registry").string());
-        EllReg::SetStore(store.get());
-        Mod::ResetSharedState();
-        Mod::ResetIniSettings();
-        for (auto& r : Mod::WindowRects) r.Open = false;
-        const std::string dir = TALVO_TEST_DATA_DIR;
-        const std::string repo = dir.substr(0, dir.rfind("/frontend/"));
-        for (const auto& e : fs::directory_iterator(repo + "/frontend/main/tests/data/ausi"))
-            fs::copy_file(e.path(), fs::path(data) / e.path().filename());
-        for (const char* f : {"isotopes.dat", "pscoef.dat"})
-            fs::copy_file(repo + "/frontend/structure/tests/data/" + f, fs::path(engine) / f);
-        // The stand-in engine prints its banner and waits on its input.
-        const std::string program = engine + "/qvr";
-        std::ofstream(program) << "#!/bin/sh\necho 'QVR v9.6i 30Riz16 rev 30Riz16'\nread x\n";
-        ::chmod(program.c_str(), 0755);
-        vb::setViewer(&viewer);
-        // qvr.bat of the data directory names the batch; the registry names the directory.
-        Mod::FilePath = data;
-        Mod::PathQVR = engine;
-        Mod::BatchName = "ausi";
-        Mod::ResetRunSettings(0);
-        std::int16_t flag = 0;
-        ASSERT_TRUE(Mod::WriteBAT(flag));
-        Mod::ResetSharedState();
-        platform::setCurrentDirectory(start);
-        EllReg::SetRegValue(EllReg::HKEY_CURRENT_USER, EllReg::TalvoKey, "filepath", EllReg::REG_SZ, data);
-    }
     void TearDown() override {
         vb::setDialogs(previousDialogs);
         Mod::StopAllEngineProcesses();
         forms::Forms::reset();
         Mod::setIniFrame(nullptr);
-        MainWindows::StartUpOnLoad = false;
-        // The connections the program made at start.
-        MainWindows::hooks() = MainWindows::Hooks{};
-        QVRcontrolAssoc::ShowPlotspectra = nullptr;
-        QVRcontrolAssoc::ShowSimulation = nullptr;
-        QVRcontrolAssoc::ShowBatchCreationTool = nullptr;
-        Mod::associationWindows().showLinks = nullptr;
-        Mod::associationWindows().keepList3Index = nullptr;
-        Mod::LinksWindowUpdate = nullptr;
-        GeometryWindows::companions() = GeometryWindows::Companions{};
-        Mod::SaveGeometryUnseen = nullptr;
-        Mod::calibrationLinks() = Mod::CalibrationLinks{};
-        Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
-        Mod::clipboardTableWindows() = Mod::ClipboardTableWindows{};
-        Simulation::plotstructure() = Simulation::PlotstructureSeam{};
-        for (Mod::Win win : {Mod::Win::plotstructure, Mod::Win::plotstruct_RealElts})
-            Mod::ResultWindowRefresh(win) = Mod::ResultRefresh{};
-        vb::setViewer(nullptr);
-        EllReg::SetStore(nullptr);
-        Mod::ResetSharedState();
-        Mod::ResetIniSettings();
-        platform::setCurrentDirectory(oldDirectory);
-        if (oldPathQVR.empty())
-            ::unsetenv("PATHQVR");
-        else
-            ::setenv("PATHQVR", oldPathQVR.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        window_links_test::ForgetWindowLinks();
+        TalvoFrame::TearDown();
     }
 
     // The program's start as its main does it, with the cautious user answering.
-    Talvo_MDI& startTalvo() {
+    Talvo_MDI& startWalk() {
+        engineWithBanner("QVR v9.6i 30Riz16 rev 30Riz16");
+        batFor("ausi");
+        storeDataDirectory(data);
         Talvo_MDI& frame = forms::the<Talvo_MDI>();
         iniFrame = std::make_unique<RunWindows::FormIniFrame>(frame);
         Mod::setIniFrame(iniFrame.get());
@@ -248,10 +159,8 @@ class MenuWalk : public ::testing::Test {
         GeometryWindows::Install();
         MainWindows::InstallWindowLinks();
         frame.setWindowState(2);
-        frame.Show();
         previousDialogs = vb::setDialogs(&answers);
-        MainWindows::StartUpOnLoad = true;
-        MainWindows::ShowQVRcontrol();
+        startTalvo();
         vb::DoEvents();
         return frame;
     }
@@ -309,18 +218,13 @@ class MenuWalk : public ::testing::Test {
         vb::DoEvents();
     }
 
-    fs::path root;
-    std::string data, engine, start, oldDirectory, oldPathQVR;
-    std::unique_ptr<platform::SettingsStore> store;
     std::unique_ptr<RunWindows::FormIniFrame> iniFrame;
-    vb::RecordingViewer viewer;
-    forms::testkit::Driver user;
     CautiousUser answers;
     vb::Dialogs* previousDialogs = nullptr;
 };
 
 TEST_F(MenuWalk, EveryEnabledEntryShowsAWindowOrABox) {
-    Talvo_MDI& frame = startTalvo();
+    Talvo_MDI& frame = startWalk();
     ASSERT_TRUE(forms::isLoaded<QVRcontrol>());
     ASSERT_EQ(Mod::BatchName, "ausi");
     QVRcontrol& w = forms::the<QVRcontrol>();
