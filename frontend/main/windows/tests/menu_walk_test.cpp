@@ -297,8 +297,11 @@ TEST_F(MenuWalk, EveryEnabledEntryShowsAWindowOrABox) {
         c.again();
         vb::DoEvents();
         if (forms::Form* opened = forms::Forms::find(name)) {
-            if (walked.size() <= 6)
-                forms::testkit::saveScreenshot(*opened, "walk-" + name + ".png");
+            static const std::set<std::string> pictured = {"Plotspectra", "plotfit", "plotstructure",
+                                                           "Geometry1", "Structure4", "TextResults"};
+            if (pictured.count(name)) {
+                EXPECT_FALSE(forms::testkit::saveScreenshot(*opened, "walk-" + name + ".png").empty()) << name;
+            }
             walkMenus(*opened, nullptr);
         }
         closeNew(keep);
