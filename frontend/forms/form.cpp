@@ -394,6 +394,10 @@ void Form::setWindowState(int v) {
                          : v == vbMaximized ? Qt::WindowMaximized
                                             : Qt::WindowNoState;
     if (sub_) {
+        // The sub-window's show calls set its state and keep the size it is restored to;
+        // setting the state it already has, or setting it twice, drops a normal child to
+        // its smallest size.
+        if (WindowState() == v) return;
         if (v == vbMinimized)
             sub_->showMinimized();
         else if (v == vbMaximized)
@@ -401,6 +405,7 @@ void Form::setWindowState(int v) {
         else
             sub_->showNormal();
         if (!visible_) sub_->hide();
+        return;
     }
     top->setWindowState(s);
 }
@@ -685,6 +690,13 @@ Form* Forms::find(const std::string& name) {
     for (auto& [t, p] : instances())
         if (p && p->isLoaded() && p->Name() == name) return p.get();
     return nullptr;
+}
+
+std::vector<Form*> Forms::loadedForms() {
+    std::vector<Form*> out;
+    for (auto& [t, p] : instances())
+        if (p && p->isLoaded()) out.push_back(p.get());
+    return out;
 }
 
 void Forms::released(Form* f) {

@@ -267,6 +267,8 @@ class Forms {
     // The loaded form of that name (the name its class gave Form), or null: a window found by
     // its name alone, where the caller does not know its class.
     static Form* find(const std::string& name);
+    // Every loaded form, frames included: what a walk through all open windows visits.
+    static std::vector<Form*> loadedForms();
     // Drops the instance of a form that unloaded; it is destroyed once the running
     // handlers have returned.
     static void released(Form* f);

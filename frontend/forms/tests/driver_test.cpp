@@ -222,8 +222,10 @@ TEST_F(Lifecycle, ALoadedFormIsFoundByItsName) {
     LazyForm& f = the<LazyForm>();
     EXPECT_EQ(Forms::find("LazyForm"), &f);
     EXPECT_EQ(Forms::find("lazyform"), nullptr) << "names compare exactly";
+    EXPECT_EQ(Forms::loadedForms(), (std::vector<Form*>{&f})) << "listed, shown or not";
     EXPECT_TRUE(Unload<LazyForm>());
     EXPECT_EQ(Forms::find("LazyForm"), nullptr);
+    EXPECT_TRUE(Forms::loadedForms().empty()) << "an unloaded form is no longer listed";
     DoEvents();
 }
 
@@ -565,3 +567,45 @@ TEST_F(Lifecycle, MenusNestAndFollowTheirParents) {
 }
 
 }  // namespace
+
+TEST_F(Lifecycle, AChildKeepsItsSizeThroughWindowStates) {
+    struct Frame : MDIForm {
+        Frame() : MDIForm("Talvo_MDI") {}
+    };
+    struct Child : Form {
+        Child() : Form("Child", true) {}
+    };
+    // Each sequence of states, set before or after the first Show, ends normal.
+    struct Step {
+        int state;
+        bool afterShow;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{vbNormal, false}},
+        {{vbNormal, true}},
+        {{vbMinimized, false}, {vbNormal, false}},
+        {{vbMinimized, true}, {vbNormal, true}},
+        {{vbMaximized, false}, {vbNormal, false}},
+        {{vbMaximized, true}, {vbNormal, true}},
+        {{vbMinimized, false}, {vbNormal, true}},
+        {{vbNormal, false}, {vbNormal, true}}};
+    for (const auto& steps : cases) {
+        the<Frame>().setWindowState(vbMaximized);
+        the<Frame>().Show();
+        Child& c = the<Child>();
+        c.Move(0, 0, 6000, 4500);
+        std::string seq;
+        for (const Step& s : steps) {
+            seq += std::to_string(s.state) + (s.afterShow ? "a " : "b ");
+            if (!s.afterShow) c.setWindowState(s.state);
+        }
+        c.Show();
+        for (const Step& s : steps)
+            if (s.afterShow) c.setWindowState(s.state);
+        QApplication::processEvents();
+        EXPECT_EQ(c.WindowState(), vbNormal) << seq;
+        EXPECT_FLOAT_EQ(c.Width(), 6000) << seq;
+        EXPECT_FLOAT_EQ(c.Height(), 4500) << seq;
+        Forms::reset();
+    }
+}

@@ -744,6 +744,9 @@ void InstallMenus(QVRcontrol& w) {
     w.Command6(1).Click = mnuNextSample_Click;
     w.VScroll1.Change = [&w] { VScroll1_Change(w); };
     RefreshMenus(w);
+    // The frame is made before the windows are connected: its keys take their state from
+    // the connections now, as the menus do.
+    if (forms::isLoaded<Talvo_MDI>()) forms::the<Talvo_MDI>().refreshButtons();
 }
 
 }  // namespace MainWindows

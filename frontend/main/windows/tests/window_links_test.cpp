@@ -18,6 +18,7 @@
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
+#include "frontend/main/windows/tests/window_links_reset.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
@@ -40,21 +41,7 @@ class WindowLinks : public show_sample_test::ShowSampleTest {
     }
     void TearDown() override {
         forms::Forms::reset();
-        QVRcontrolAssoc::ShowPlotspectra = nullptr;
-        QVRcontrolAssoc::ShowSimulation = nullptr;
-        QVRcontrolAssoc::ShowBatchCreationTool = nullptr;
-        Mod::associationWindows().showLinks = nullptr;
-        Mod::associationWindows().keepList3Index = nullptr;
-        Mod::LinksWindowUpdate = nullptr;
-        MainWindows::hooks() = MainWindows::Hooks{};
-        GeometryWindows::companions() = GeometryWindows::Companions{};
-        Mod::SaveGeometryUnseen = nullptr;
-        Mod::calibrationLinks() = Mod::CalibrationLinks{};
-        Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
-        Mod::clipboardTableWindows() = Mod::ClipboardTableWindows{};
-        Simulation::plotstructure() = Simulation::PlotstructureSeam{};
-        for (Mod::Win w : {Mod::Win::plotstructure, Mod::Win::plotstruct_RealElts})
-            Mod::ResultWindowRefresh(w) = Mod::ResultRefresh{};
+        window_links_test::ForgetWindowLinks();
         ShowSampleTest::TearDown();
     }
 };
@@ -141,6 +128,17 @@ TEST_F(WindowLinks, TheFitArithmeticCurveReachesTheOpenPolynomialFitWindow) {
     EXPECT_TRUE(p.Option1(12).Enabled());
     EXPECT_EQ(p.Option1(12).Caption(), "File Math Data");
     Mod::setFitPolyFitSources(nullptr);
+}
+
+TEST_F(WindowLinks, TheFrameMadeBeforeTheLinksEnablesTheirKeysWhenTheMainWindowLoads) {
+    // As the program starts: the frame first, then the links, then the main window.
+    Talvo_MDI& frame = forms::the<Talvo_MDI>();
+    for (const char* key : {"Struc-Mol", "Struc-Elt", "ele", "Fit", "spec"})
+        EXPECT_FALSE(frame.ButtonEnabled(key)) << key << " waits for its window";
+    MainWindows::InstallWindowLinks();
+    forms::the<QVRcontrol>();
+    for (const char* key : {"Struc-Mol", "Struc-Elt", "ele", "Fit", "spec", "Samp", "Results", "RunSim"})
+        EXPECT_TRUE(frame.ButtonEnabled(key)) << key;
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
