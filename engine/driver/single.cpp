@@ -371,6 +371,7 @@ void SINGLE() {
             } else {
                 run_sample(s, e);
             }
+            publish_result_batch();
         }
     } catch (const StopRun&) {
         keep_rest_of_result_batch();
