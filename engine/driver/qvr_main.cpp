@@ -308,6 +308,7 @@ void MAIN__(const std::vector<std::string>& args, std::istream& in) {
     float temperature = 0.0f;
     try {
         for (is = 1; is <= nspec; ++is) {
+            forget_new_result_files();
             flagfinal = false;
             sample_start = platform::now();
             if (ord(is) != 1) {
@@ -318,6 +319,7 @@ void MAIN__(const std::vector<std::string>& args, std::istream& in) {
             publish_result_batch();
         }
     } catch (const StopRun&) {
+        remove_new_result_files();
         keep_rest_of_result_batch();
         throw;
     }

@@ -20,7 +20,8 @@ const std::string r33_file = QVR_E2E_FIXTURES "/../../../engine/input/tests/data
 const std::vector<std::string> example_files = {"ausi.spc", "ausi170.geo", "ausi.str",
                                                 "qvr.prf",  "ausi.dat",    "args.txt"};
 
-// One line of one file replaced (line 0: the text is added as a new last line).
+// One line of one file replaced (line 0: the text is added as a new last line; a negative
+// line -n keeps only the first n lines).
 struct Edit {
     std::string file;
     int line;
@@ -39,6 +40,8 @@ void apply(qvr::e2e::Sandbox& box, const Edit& e) {
     std::vector<std::string> lines = lines_of(box.read_file(e.file));
     if (e.line == 0) {
         lines.push_back(e.text);
+    } else if (e.line < 0) {
+        lines.resize(static_cast<std::size_t>(-e.line));
     } else {
         ASSERT_LE(static_cast<std::size_t>(e.line), lines.size()) << e.file;
         lines[static_cast<std::size_t>(e.line - 1)] = e.text;
@@ -63,7 +66,17 @@ std::vector<Edit> with_r33(std::vector<Edit> r33_edits) {
     return e;
 }
 
+// The sample's result files: a run that stopped leaves none of them behind.
+const char* const result_files[] = {"aus01.res",   "aus01.prf",    "ausg0101.geo", "auss01.str",
+                                    "ausp01.dat",  "auspeak01.pe", "ausf0101.dat", "ausx0101.dat"};
+
 const Case cases[] = {
+    {"a geometry head that ends after the resolution",
+     {{"ausi170.geo", -5, ""}},
+     " Problem in geo file ausi170.geo number  1 of sample  1"},
+    {"a blank second line in the structure",
+     {{"ausi.str", 2, ""}},
+     " Problem with structure file ausi.str             in sample alloc  1"},
     {"a falling energy calibration",
      {{"ausi170.geo", 9, "-1 0"}},
      " Geometry ausi170.geo: Something wrong with energy calibration"},
@@ -139,6 +152,7 @@ TEST_P(BadInput, StopsWithItsMessage) {
     ASSERT_TRUE(out.started) << out.error;
     EXPECT_FALSE(out.signalled) << c.what << "\n" << out.console;
     EXPECT_EQ(out.status, 1) << c.what << "\n" << out.console;
+    for (const char* f : result_files) EXPECT_FALSE(box.exists(f)) << c.what << ": " << f;
     EXPECT_TRUE(console_has_line(out.console, c.expected))
         << c.what << ": no line \"" << c.expected << "\" in\n"
         << out.console;
