@@ -1,13 +1,8 @@
 // The IDF reader on a document taken from the fuzzer's input, for its first sample.
 #include "fuzz/idf_file.hpp"
-#include "sarnow.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        INITIALISE_IDF();
-        return true;
-    }();
-    (void)ready;
+    qvr::fuzz::initialise_idf_once();
     const auto name = qvr::fuzz::idf_document(data, size);
     const std::int32_t sample = 1;
     const std::int32_t debug = 0;

@@ -10,7 +10,18 @@
 #include <cstring>
 #include <string>
 
+#include "sarnow.h"
+
 namespace qvr::fuzz {
+
+// The library's tables, set up once for the whole fuzzing run.
+inline void initialise_idf_once() {
+    static const bool ready = [] {
+        INITIALISE_IDF();
+        return true;
+    }();
+    (void)ready;
+}
 
 inline std::array<char, 300> idf_document(const std::uint8_t* data, std::size_t size) {
     static const std::string path = [] {
