@@ -23,6 +23,7 @@
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/ftext.hpp"
+#include "engine/runtime/real_index.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/batch_arrays.hpp"
@@ -139,12 +140,16 @@ void open_geometry_file(std::int32_t g) {
 std::int32_t kernel_half_width(std::int32_t g) {
     if (forceroi(g)) return xiniforce(g);
     const float gain = exp_par(1, g);
-    if (gain == 0.0f || !std::isfinite(gain)) {
+    // A falling calibration would put the windows' margins below channel 1.
+    if (!(gain > 0.0f) || !std::isfinite(gain)) {
         stop(fmt("(' Geometry ',A20,': Something wrong with energy calibration')",
                  geometry_name20(g)));
     }
     const float width = std::sqrt(2.0f * std::log(100.0f)) * exp_par(10, g) / 2.35482f / gain;
-    return static_cast<std::int32_t>(width + 0.5f);
+    // The half-width is added to channel numbers: it must stay a channel count.
+    constexpr FIndex most_channels = 1000000000;
+    return static_cast<std::int32_t>(
+        real_index(width + 0.5f, -most_channels, most_channels, "ifwhmx2ini"));
 }
 
 void first_geometry_loop(std::int32_t ng) {

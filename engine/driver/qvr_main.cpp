@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/driver/entry_points.hpp"
@@ -11,6 +13,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/output/copyfile.hpp"
 #include "engine/output/names.hpp"
+#include "engine/output/result_text.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/physics/stopping_state.hpp"
 #include "engine/runtime/console.hpp"
@@ -198,15 +201,62 @@ std::string figure_of_merit_line() {
     return line;
 }
 
+namespace {
+
+std::string result_batch_name() {
+    return std::string(trim(namebatchx.str()));
+}
+
+// The result batch grows in a file beside it; the batch itself is only ever replaced whole, so
+// that a run killed at any moment leaves the lines of the samples it finished.
+std::string growing_result_batch() {
+    return result_batch_name() + ".part";
+}
+
+std::string whole_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lines of the scratch copy after the first `skip`, each without its trailing blanks.
+std::string scratch_lines_after(std::int32_t skip) {
+    TextFile f;
+    std::string rest;
+    if (!f.open(fortspc_name)) return rest;
+    std::string_view line;
+    for (std::int32_t k = 0; f.next_line(line); ++k) {
+        if (k < skip) continue;
+        rest += rtrim(line.substr(0, std::min<std::size_t>(line.size(), 1000)));
+        rest += '\n';
+    }
+    return rest;
+}
+
+void finish_result_batch() {
+    std::error_code ec;
+    std::filesystem::rename(growing_result_batch(), result_batch_name(), ec);
+    if (ec) stop(" Could not write the result batch " + result_batch_name());
+}
+
+}  // namespace
+
 void open_result_batch_units() {
-    const std::string spx(trim(namebatchx.str()));
+    const std::string spx = result_batch_name();
     COPYFILE(spx, fortspc_name);
     fortspc_unit.close();
     if (!fortspc_unit.open(fortspc_name)) stop(std::string(" Could not read ") + fortspc_name);
     spx_unit.close();
     spx_unit.clear();
-    spx_unit.open(spx, std::ios::out | std::ios::trunc | std::ios::binary);
+    spx_unit.open(growing_result_batch(), std::ios::out | std::ios::trunc | std::ios::binary);
     if (!spx_unit) stop(" Could not write the result batch " + spx);
+}
+
+void publish_result_batch() {
+    if (!spx_unit.is_open()) return;
+    spx_unit.flush();
+    if (!spx_unit) stop(" Could not write the result batch " + result_batch_name());
+    replace_file(result_batch_name(), whole_file(growing_result_batch()) +
+                                          scratch_lines_after(fortspc_unit.line_number()));
 }
 
 void copy_sample_lines() {
@@ -226,8 +276,10 @@ void keep_rest_of_result_batch() {
         }
     }
     fortspc_unit.close();
+    const bool open = spx_unit.is_open();
     spx_unit.close();
     spx_unit.clear();
+    if (open) finish_result_batch();
 }
 
 void close_result_batch_units() {
@@ -235,6 +287,7 @@ void close_result_batch_units() {
     spx_unit.close();
     if (spx_unit.fail())
         stop(" Could not write the result batch " + std::string(trim(namebatchx.str())));
+    finish_result_batch();
 }
 
 void MAIN__(const std::vector<std::string>& args, std::istream& in) {
@@ -255,6 +308,7 @@ void MAIN__(const std::vector<std::string>& args, std::istream& in) {
     float temperature = 0.0f;
     try {
         for (is = 1; is <= nspec; ++is) {
+            forget_new_result_files();
             flagfinal = false;
             sample_start = platform::now();
             if (ord(is) != 1) {
@@ -262,8 +316,10 @@ void MAIN__(const std::vector<std::string>& args, std::istream& in) {
             } else {
                 run_sample(temperature);
             }
+            publish_result_batch();
         }
     } catch (const StopRun&) {
+        remove_new_result_files();
         keep_rest_of_result_batch();
         throw;
     }

@@ -74,8 +74,11 @@ void open_result_batch_units();
 // Copies the `ngeom`(is) lines of the current sample from unit 17 to unit 18 without their
 // trailing blanks.
 void copy_sample_lines();
-// Closes both units.
+// Closes both units; the grown result batch replaces the old one.
 void close_result_batch_units();
+// After each sample: the result batch becomes the lines written so far followed by the lines
+// of the samples still to come, as they stood.
+void publish_result_batch();
 // After a stop inside the loop: the lines of unit 17 not yet read go to unit 18 as they are,
 // so that the result batch keeps the samples the run did not reach; then closes both.
 void keep_rest_of_result_batch();

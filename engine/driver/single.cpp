@@ -18,6 +18,7 @@
 #include "engine/input/change_inputs.hpp"
 #include "engine/input/readprf.hpp"
 #include "engine/output/names.hpp"
+#include "engine/output/result_text.hpp"
 #include "engine/output/write_spx.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/platform/system.hpp"
@@ -115,6 +116,7 @@ void preprocess(SingleSeam& s, FText<12>& name) {
         if (treated && !peaks.is_open()) {
             s.FILEPEAKSEDGES(name);
             const std::string file(trim(name.str()));
+            note_new_result_file(file);
             peaks.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
             if (!peaks) stop(" Could not write the peaks-and-edges file " + file);
             iong = g;
@@ -364,6 +366,7 @@ void SINGLE() {
     open_result_batch_units();
     try {
         for (is = 1; is <= nspec; ++is) {
+            forget_new_result_files();
             if (ord(is) != 1) {
                 flagfinal = false;
                 sample_start = platform::now();
@@ -371,8 +374,10 @@ void SINGLE() {
             } else {
                 run_sample(s, e);
             }
+            publish_result_batch();
         }
     } catch (const StopRun&) {
+        remove_new_result_files();
         keep_rest_of_result_batch();
         throw;
     }

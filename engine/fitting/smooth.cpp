@@ -8,7 +8,10 @@
 #include "engine/fitting/cfsp.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/runtime/format.hpp"
+#include "engine/runtime/ftext.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
+#include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
 
 namespace qvr {
@@ -24,8 +27,11 @@ SmoothModule& sm = smooth_module;
 inline std::size_t u(std::int32_t i) {
     return static_cast<std::size_t>(i);
 }
+// Truncates toward zero, held within +-1e9 so that channel sums and differences of the results
+// stay integers; a value that is not a number has no channel at all.
 inline std::int32_t itrunc(float v) {
-    return static_cast<std::int32_t>(v);
+    if (std::isnan(v)) stop(" Peak search: a channel position is not a number");
+    return static_cast<std::int32_t>(std::clamp(v, -1.0e9f, 1.0e9f));
 }
 
 // The current fit window, points 1 .. npts.
@@ -228,6 +234,9 @@ void extremum(bool is_max, std::span<const float> sig, std::span<const float> y,
     const std::int32_t lbase = std::max(i, 2);
     const std::int32_t l = std::max(m - k8, lbase);
     std::int32_t j = std::min(m + k24, n - 3);
+    // A negative width (a negative resolution beside its second term) walks left of m: the
+    // walk still starts inside the spectrum.
+    if (j < 2) j = 2;
     while (j <= n - 3) {
         const float s1 = is_max ? 0.5f * sig[u(j)] : sig[u(j)];
         const float s2 = 0.5f * sig[u(j)];
@@ -638,6 +647,13 @@ void SMOOTH(std::int32_t mode, std::ostream& peaks) {
         spline_pass(n);
         copy_result(n);
         if (mode == 0) return;
+
+        // The peak search walks w channels either way: a width that is not a number comes
+        // from a calibration or resolution that no detector has.
+        if (!std::isfinite(w)) {
+            stop(fmt("(' Geometry ',A20,': Something wrong with energy calibration')",
+                     fixed_width(geoname(is, iong).str(), 20)));
+        }
 
         const auto m = u(n) + 1;
         const std::span<const float> counts(daxx.data(), m);

@@ -177,6 +177,11 @@ class Layout {
 
     // Stores one channel; false (warned) when the layout or the array has no room for it.
     bool put(float value) {
+        // A count that is not a finite number would pass into every sum of the fit.
+        if (!std::isfinite(value)) {
+            stop(read_error_text(file_.name(), "line " + std::to_string(file_.line_number()),
+                                 ""));
+        }
         if (ch_ >= limit_) {
             warning_.write();
             return false;

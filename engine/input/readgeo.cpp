@@ -108,6 +108,16 @@ std::string geometry_file() {
     return std::string(trim(geoname(is, iong).str()));
 }
 
+// A number of the head line just read that its quantity cannot take (not finite, or outside
+// what it can physically be) stops the run as an unreadable one would.
+void require(bool ok, const Source& src) {
+    if (!ok) read_error(src);
+}
+
+bool finite(float v) {
+    return std::isfinite(v);
+}
+
 [[noreturn]] void say_and_stop(const std::string& message, std::string_view stop_text) {
     say(message);
     stop(stop_text);
@@ -276,6 +286,9 @@ void read_head(std::int32_t g) {
     } else {
         PARSE();
         plain_word(1, exp_par(6, g), src);
+        // Ten GeV is far beyond any beam of this analysis and keeps the energy grids' cells
+        // within integers.
+        require(finite(exp_par(6, g)) && exp_par(6, g) > 0.0f && exp_par(6, g) <= 1.0e7f, src);
         if (nparts >= 2) variation(2, 6, g);
     }
 
@@ -292,6 +305,9 @@ void read_head(std::int32_t g) {
     }
     if (!try_word(1, exp_par(10, g))) return;
     if (nparts >= 2) plain_word(2, exp_par(11, g), src);
+    require(finite(exp_par(10, g)) && finite(exp_par(11, g)), src);
+    const Source resolution = src;
+    const std::int32_t resolution_line = f.line_number();
     if (nparts >= 3 && exp_par(10, g) > 0.0f) variation(3, 10, g);
     if (nparts >= 4) variation(4, 11, g);
 
@@ -318,6 +334,12 @@ void read_head(std::int32_t g) {
         if (!try_word(k, exp_par(p, g))) {
             say_and_stop(" Geometry " + name + ": Something wrong with energy calibration", " ");
         }
+        // The scattering angle lies within 0..180 degrees, the tilt within -180..180 and the
+        // third angle of a general geometry within a turn either way.
+        const float a = exp_par(p, g);
+        const float high = p == 9 ? 360.0f : 180.0f;
+        const float low = p == 7 ? 0.0f : -high;
+        require(finite(a) && a >= low && a <= high, src);
     };
     if (geometry(g) == 3) {
         angle(1, 8);
@@ -346,6 +368,7 @@ void read_head(std::int32_t g) {
     if (!take(read_head_record(f))) return;
     PARSE();
     plain_word(1, omega(g), src);
+    require(finite(omega(g)) && omega(g) >= 0.0f, src);
 
     // Calibration line.
     if (!take(read_head_record(f))) return;
@@ -368,6 +391,16 @@ void read_head(std::int32_t g) {
             plain_word(3, gs::geo_offset, src);
         } else {
             say_and_stop(" Geometry " + name + ": Something wrong with energy calibration", " ");
+        }
+        require(finite(gs::geo_quad) && finite(gs::geo_offset) && finite(gs::geo_gain), src);
+        if (!(gs::geo_gain > 0.0f)) {
+            say_and_stop(" Geometry " + name + ": Something wrong with energy calibration", " ");
+        }
+        // A resolution wider than a million channels leaves no channel index that holds its
+        // windows; it is a misprint, not a detector.
+        if (!(std::fabs(exp_par(10, g)) / gs::geo_gain <= 1.0e6f)) {
+            stop(" Read error in file " + resolution.name + ", line " +
+                 std::to_string(resolution_line) + ": " + resolution.line);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/input/readprf.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <span>
@@ -116,6 +117,15 @@ void read_rough_record(std::int32_t j, TextFile& file, const std::string& name) 
     READ_ROUGHDIST(j);
 }
 
+// A layer's thickness is a finite amount, not negative; its molecule amounts and inclusion
+// fraction and roughness are finite.
+bool layer_numbers_hold(std::int32_t j) {
+    if (!(std::isfinite(thick(j)) && thick(j) >= 0.0f)) return false;
+    for (const float a : amounts(j))
+        if (!std::isfinite(a)) return false;
+    return std::isfinite(roughpar(1, j)) && std::isfinite(fvol_sphere(j));
+}
+
 void read_layers(TextFile& file, ListReader& in, const std::string& name) {
     const bool incl = has_inclusions();
     const std::int32_t rough = rough_sw(1);
@@ -132,6 +142,7 @@ void read_layers(TextFile& file, ListReader& in, const std::string& name) {
             read_rough_record(j, file, name);
         }
         if (st != ReadStatus::Ok) record_error(name);
+        if (!layer_numbers_hold(j)) record_error(name);
         if (sst::flagformula && sst::imol_formula >= 1 && sst::imol_formula <= nmols) {
             molamnt(sst::imol_formula, j) = 0.0f;
         }
@@ -296,6 +307,11 @@ void READPRF() {
     if (count < 0) {
         stop(fmt("(A,A,A,I5,A)", " Profile file ", name, " has ", count,
                  " layers, a negative count is not allowed"));
+    }
+    // Every part of a run reads layer 1 of the profile: one without layers has no sample.
+    if (count == 0) {
+        stop(fmt("(A,A,A,I5,A)", " Profile file ", name, " has ", count,
+                 " layers, at least 1 is needed"));
     }
     nlays() = count;
     for (std::int32_t j = 1; j <= count; ++j) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/driver/makemols.hpp"
 #include "engine/input/compound.hpp"
@@ -87,10 +89,20 @@ class StructureFile {
     void from_line(T&... values) {
         TextFile one = TextFile::from_string(name_, line_);
         ListReader r(one);
-        if (r.try_read(values...) != ReadStatus::Ok) {
+        // Depths, concentrations and thicknesses bound the profile: one that is not a finite
+        // number reads as badly as one that is no number.
+        if (r.try_read(values...) != ReadStatus::Ok || !(finite_value(values) && ...)) {
             stop(" Read error in file " + name_ + ", line " + std::to_string(file_.line_number()) +
                  ": " + line_);
         }
+    }
+
+    template <class T>
+    static bool finite_value(const T& v) {
+        if constexpr (std::is_floating_point_v<T>)
+            return std::isfinite(v);
+        else
+            return true;
     }
 
   private:

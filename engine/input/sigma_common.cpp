@@ -1,6 +1,7 @@
 #include "engine/input/sigma_common.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/physics/parse.hpp"
@@ -75,6 +76,10 @@ void read_from(std::string_view line, int column, T* values, int n, const std::s
 void read_reals_from(std::string_view line, int column, float* values, int n,
                      const std::string& file, int line_no) {
     read_from(line, column, values, n, file, line_no);
+    // Factors and angles scale every point of the table: one that is not finite leaves no
+    // energy order to sort and no cross section to use.
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(values[k])) stop_read_error(file, line_no, line);
 }
 
 void read_ints_from(std::string_view line, int column, std::int32_t* values, int n,

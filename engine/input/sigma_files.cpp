@@ -1,6 +1,7 @@
 #include "engine/input/sigma_files.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ MakeNonrutcsEntry& entry() {
     static MakeNonrutcsEntry e = shipped_make_nonrutcs();
     return e;
 }
+
+constexpr int max_separation_passes = 1000;
 
 struct Point {
     float x;
@@ -98,20 +101,27 @@ void sort_sigma_table(std::int32_t iel, bool switches) {
     }
     if (n >= 1) SHELL(n, &aux_xnr(1), &indexx(1));
 
+    const std::string file = sigma_detail::sigma_file_name(iel);
     std::vector<Point> p;
     p.reserve(static_cast<std::size_t>(std::max(n, 0)));
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::int32_t k = indexx(i);
+        // An infinite energy stays equal to its neighbour through every separation pass, and a
+        // value that is not a number has no place in the integral: the table is refused.
+        if (!std::isfinite(aux_xnr(k)) || !std::isfinite(aux_ynr(k))) {
+            stop(" Cross section file " + file + " holds a point that is not a finite number");
+        }
         // Point 0 stands at energy 0: a file point there or below would break the order.
         if (!(aux_xnr(k) > 0.0f)) continue;
         p.push_back({aux_xnr(k), aux_ynr(k), switches ? change_sigma_function(g, k) : 0});
     }
 
-    const std::string file = sigma_detail::sigma_file_name(iel);
     // A lowered point may fall below its left neighbour when the two were within the nudge of
     // each other: sort again and go on until the energies strictly increase.
     for (int round = 0; round < 100; ++round) {
-        while (separation_pass(p)) say(" Sorted file " + fixed_width(file, 40));
+        // Each pass moves or drops every equal pair it meets; the bound only guards the log.
+        for (int pass = 0; pass < max_separation_passes && separation_pass(p); ++pass)
+            say(" Sorted file " + fixed_width(file, 40));
         if (strictly_increasing(p)) break;
         std::stable_sort(p.begin(), p.end(),
                          [](const Point& a, const Point& b) { return a.x < b.x; });

@@ -1,6 +1,7 @@
 #include "engine/input/spec.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/output/copyfile.hpp"
 #include "engine/physics/parse.hpp"
@@ -140,7 +141,9 @@ void read_batch(const std::string& path, std::string_view file) {
         if (lparts(1) > 132) stop("Something wrong with a file name in batch file");
         allnames(nspec, g) = parts(1).str();
         float charge = 0.0f;
-        if (!read_word(parts(2).trimmed(), charge)) {
+        // A charge scales every simulated count: one that is not a finite, non-negative
+        // number gives no spectrum a fit could reach.
+        if (!read_word(parts(2).trimmed(), charge) || !std::isfinite(charge) || charge < 0.0f) {
             stop("Something wrong with a charge in batch file");
         }
         carga(nspec, g) = charge;

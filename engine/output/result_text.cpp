@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/runtime/ftext.hpp"
 #include "engine/runtime/stop.hpp"
@@ -32,8 +33,37 @@ void ResultText::commit() {
     replace_file(name_, text_.str());
 }
 
+namespace {
+
+std::vector<std::string>& new_result_files() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+}  // namespace
+
+void note_new_result_file(std::string_view name_in) {
+    const std::string name(trim(name_in));
+    std::error_code ec;
+    if (name.empty() || std::filesystem::exists(name, ec)) return;
+    new_result_files().push_back(name);
+}
+
+void forget_new_result_files() {
+    new_result_files().clear();
+}
+
+void remove_new_result_files() {
+    for (const std::string& name : new_result_files()) {
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
+    }
+    new_result_files().clear();
+}
+
 void replace_file(std::string_view name_in, std::string_view text) {
     const std::string name(trim(name_in));
+    note_new_result_file(name);
     const std::string temp = replacement_name(name);
     bool ok = false;
     {

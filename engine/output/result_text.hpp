@@ -33,6 +33,14 @@ class ResultText {
 // Replaces the file `name` by `text` as `ResultText::commit` does.
 void replace_file(std::string_view name, std::string_view text);
 
+// The result files a sample's run made that were not there before it, so that a stop can take
+// them away again: files that look like results of a run that failed must not stay behind.
+// `note_new_result_file` records `name` when it does not exist yet; `forget_new_result_files`
+// starts a sample; `remove_new_result_files` deletes the recorded files and forgets them.
+void note_new_result_file(std::string_view name);
+void forget_new_result_files();
+void remove_new_result_files();
+
 // The temporary name a replacement of `name` writes first.
 std::string replacement_name(std::string_view name);
 

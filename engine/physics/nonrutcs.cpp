@@ -1,7 +1,9 @@
 #include "engine/physics/nonrutcs.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/runtime/real_index.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -40,7 +42,13 @@ void MAKE_NONRUTCS(std::int32_t iel, std::int32_t kg) {
     const std::int32_t m = icross;
     auto x = [&](std::int32_t i) { return xnr(i, iel, kg); };
     auto y = [&](std::int32_t i) { return ynr(i, iel, kg); };
-    auto cell = [&](float e) { return static_cast<std::int64_t>(e / h); };
+    // The grid cell of energy e, held within -1..m+1: every use compares it with the grid's
+    // ends, and a cell far beyond them (an energy of 1e20) must not wrap round on the cast.
+    auto cell = [&](float e) {
+        const float c = e / h;
+        require_finite_index(c, indexnr, 1);
+        return static_cast<std::int64_t>(std::clamp(c, -1.0f, static_cast<float>(m) + 1.0f));
+    };
     if (n < 1) return;  // nothing tabulated: nothing to prepare
 
     yintnr(1, iel, iong) = extended ? x(1) * (y(1) + 1.0f) / 2.0f : x(1) * y(1) / 2.0f;
@@ -92,19 +100,21 @@ float INTEGRATE_CROSSSECTION(std::int32_t iel, float e1, float e2) {
     const float hi = std::max(e1, e2);
     // A step that leaves the grid at either end has no mean, also when it lies above the
     // table, where the held last value would otherwise answer.
-    if (lo < 0.0f || static_cast<std::int64_t>(lo / h) > m) return 0.0f;
-    if (static_cast<std::int64_t>(hi / h) > m) return 0.0f;
+    require_finite_index(lo / h, indexnr, 1);
+    require_finite_index(hi / h, indexnr, 1);
+    if (lo < 0.0f || std::trunc(lo / h) > m) return 0.0f;
+    if (std::trunc(hi / h) > m) return 0.0f;
     const Table t{iel, nnr(iel, iong), extended_table(iong) ? 1.0f : 0.0f};
     const std::int32_t n = t.n;
     if (n < 1) return 0.0f;
 
-    std::int32_t i = indexnr(static_cast<std::int32_t>(lo / h), iel, iong);
+    std::int32_t i = indexnr(real_index(lo / h, indexnr, 1), iel, iong);
     if (i >= n) return t.y(n);
     while (lo > t.x(i + 1)) {
         ++i;
         if (i >= n) return t.y(n);
     }
-    std::int32_t j = std::max(i, indexnr(static_cast<std::int32_t>(hi / h), iel, iong));
+    std::int32_t j = std::max(i, indexnr(real_index(hi / h, indexnr, 1), iel, iong));
     while (j < n && hi > t.x(j + 1)) ++j;
 
     if (i == j) return static_cast<float>(t.at(i, 0.5 * (double(lo) + double(hi))));

@@ -14,6 +14,7 @@ constexpr std::int32_t kModulus2 = 2147483399;
 constexpr float kTwoToMinus31 = 4.656613e-10f;
 // pi * 2^-31, so that tan(z * kPiTwoToMinus31) = tan(pi u).
 constexpr float kPiTwoToMinus31 = 1.4629181e-9f;
+constexpr float kNormalFrom = 1.0e7f;  // means above this are drawn from the normal law
 
 }  // namespace
 
@@ -70,6 +71,14 @@ float RPOISSON(float m) {
             t *= static_cast<double>(R());
         } while (t > g);
         return c;
+    }
+
+    // Above ten million the rejection's log-ratio is lost in single precision and no draw is
+    // ever accepted (a count of 1e38 hung the run); there the normal distribution of the same
+    // mean and variance is as good as exact: its skewness is below 1/3000.
+    if (m > kNormalFrom) {
+        const float e = std::floor(m + std::sqrt(m) * RGAUSS() + 0.5f);
+        return e > 0.0f ? e : 0.0f;
     }
 
     // Rejection with a Lorentzian comparison function.

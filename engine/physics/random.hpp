@@ -23,6 +23,7 @@ float RGAUSS();
 
 // A Poisson deviate of mean m, a whole number held as a real. A mean of 0 or below gives 0
 // after one draw; a mean that is not a finite number is returned unchanged without a draw.
+// A mean above ten million is drawn from the normal law of the same mean and variance.
 float RPOISSON(float m);
 
 }  // namespace qvr

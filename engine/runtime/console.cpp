@@ -37,7 +37,10 @@ bool is_open() { return g_log.is_open(); }
 const std::string& path() { return g_log_path; }
 
 void write(std::string_view line) {
-    if (g_log.is_open()) g_log << line << '\n';
+    if (!g_log.is_open()) return;
+    // Each line reaches the file at once: a killed run keeps what its log had said.
+    g_log << line << '\n';
+    g_log.flush();
 }
 
 void flush() {

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -569,7 +570,22 @@ bool parse_real(std::string word, double& out) {
     const char* b = word.data();
     const char* e = b + word.size();
     auto r = std::from_chars(b, e, out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == e;
+    // Every real of a document is held in single precision: a value beyond its range would
+    // become Infinity and be written back so, and "inf" or "nan" is no number at all.
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(static_cast<float>(out));
+}
+
+// A whole number followed straight by a comma and a digit is a decimal comma ("1,5"), not a
+// separator: read as one it would silently give the integer part. A value that already has
+// its point or exponent ("2.5e-1,3") is followed by a list.
+bool decimal_comma_after(std::string_view text, const std::string& word) {
+    const size_t at = text.find(word);
+    if (at == std::string_view::npos || word.empty()) return false;
+    for (const char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-') return false;
+    const size_t next = at + word.size();
+    return next + 1 < text.size() && text[next] == ',' &&
+           std::isdigit(static_cast<unsigned char>(text[next + 1]));
 }
 
 }  // namespace
@@ -578,7 +594,7 @@ bool free_form_real(std::string_view text, float& value) {
     const std::string w = first_value(text);
     if (w.empty()) return true;  // the default stands
     double d;
-    if (!parse_real(w, d)) return false;
+    if (!parse_real(w, d) || decimal_comma_after(text, w)) return false;
     value = static_cast<float>(d);
     return true;
 }

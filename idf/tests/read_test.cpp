@@ -316,7 +316,11 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
         float value;
     } numbers[] = {{"1.5D+03", true, 1500}, {"+7", true, 7},         {"2.5e-1,3", true, 0.25f},
                    {"", true, 0},           {"1e+0005", true, 1e5f}, {"x", false, 0},
-                   {"1.2.3", false, 0}};
+                   {"1.2.3", false, 0},
+                   // Beyond single precision, not a number, or with a decimal comma.
+                   {"1e39", false, 0},      {"-3.5e38", false, 0},   {"Inf", false, 0},
+                   {"NaN", false, 0},       {"1,5", false, 0},       {"-12,25 x", false, 0},
+                   {"3.4e38", true, 3.4e38f}, {"1, 5", true, 1}};
     for (const auto& c : numbers) {
         float f = 0;
         EXPECT_EQ(free_form_real(c.text, f), c.ok) << c.text;
@@ -324,11 +328,14 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
             EXPECT_FLOAT_EQ(f, c.value) << c.text;
         }
     }
-    float f = 0;
-    ASSERT_TRUE(free_form_real("Inf", f));
-    EXPECT_TRUE(std::isinf(f));
-    ASSERT_TRUE(free_form_real("NaN", f));
-    EXPECT_TRUE(std::isnan(f));
+    TAG_IDF = "y";
+    for (const char* content : {"1 1e39 3", "1 inf", "nan"}) {
+        CONTENT_IDF = content;
+        std::vector<float> refused;
+        EXPECT_FALSE(GET_REAL_ARRAY_INTAG_IDF(refused)) << content;
+        EXPECT_EQ(IDF_ERROR.str(), std::string("error reading number in tag y with content ") +
+                                       content);
+    }
 
     TAG_IDF = "y";
     CONTENT_IDF = "1 2 x";

@@ -114,6 +114,25 @@ TEST_F(RandomStream, MeansBeyondTheIntegerRangeGiveWholeNumbers) {
     EXPECT_GT(static_cast<double>(k), 2147483647.0);
 }
 
+TEST_F(RandomStream, MeansBeyondTheRejectionRangeStillGiveADeviate) {
+    // Single precision cannot hold the rejection's log-ratio for such means; the deviates
+    // must still come, whole, not negative, and within ten standard deviations of the mean.
+    for (const float m : {2.0e7f, 1.0e12f, 1.0e38f, 3.4e38f}) {
+        reset();
+        double sum = 0.0;
+        constexpr int kDraws = 200;
+        for (int i = 0; i < kDraws; ++i) {
+            const float k = RPOISSON(m);
+            ASSERT_TRUE(std::isfinite(k)) << m;
+            EXPECT_EQ(k, std::trunc(k)) << m;
+            EXPECT_NEAR(static_cast<double>(k), m, 10.0 * std::sqrt(double(m)) + 0.5 * double(m) * 1.2e-7) << m;
+            sum += k;
+        }
+        // The mean of the draws: within five standard errors (and the float spacing).
+        EXPECT_NEAR(sum / kDraws, m, 5.0 * std::sqrt(double(m) / kDraws) + double(m) * 1.2e-7) << m;
+    }
+}
+
 TEST_F(RandomStream, SameSeedsGiveTheSameMixedSequence) {
     auto run = [] {
         std::vector<float> out;

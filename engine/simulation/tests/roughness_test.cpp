@@ -383,6 +383,10 @@ TEST_F(RoughnessDispatchTest, ElementWithoutTablePointsIsNotFolded) {
 }
 
 TEST_F(RoughnessDispatchTest, ShippedInclusionEntriesAreTheInclusionRoutines) {
+#ifndef QVR_CHECK_BOUNDS
+    GTEST_SKIP() << "needs the bounds checks: without them the unallocated inclusion table is "
+                    "read, not reported";
+#endif
     build_dispatch(1);
     restore_roughness_entry_points();
     roughness_entry_points().EDOUT = [] {};

@@ -1,0 +1,1 @@
+alm.dat 10.0 alm alm

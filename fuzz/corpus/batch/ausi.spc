@@ -1,0 +1,1 @@
+ausi.dat 10.0 ausi170 ausi

@@ -1,0 +1,1 @@
+nias.dat 15.5 nias nias

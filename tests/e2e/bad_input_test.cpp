@@ -1,0 +1,194 @@
+// The shipped example examples/rbs-au-si with one input made bad: a number no detector,
+// beam, layer or table can have, or a count or factor that is not a number at all. Each run
+// must end with exit status 1 and a stop that says what is wrong, never a crash, a hang, an
+// index outside an array or a normal end with nonsense in the report.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e_support.hpp"
+
+namespace {
+
+const std::string example_dir = QVR_E2E_FIXTURES "/../../../examples/rbs-au-si";
+const std::string r33_file = QVR_E2E_FIXTURES "/../../../engine/input/tests/data/sigma_r33/"
+                                              "16O-alpha-alpha-160deg.r33";
+const std::vector<std::string> example_files = {"ausi.spc", "ausi170.geo", "ausi.str",
+                                                "qvr.prf",  "ausi.dat",    "args.txt"};
+
+// One line of one file replaced (line 0: the text is added as a new last line; a negative
+// line -n keeps only the first n lines).
+struct Edit {
+    std::string file;
+    int line;
+    std::string text;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l);
+    return lines;
+}
+
+void apply(qvr::e2e::Sandbox& box, const Edit& e) {
+    std::vector<std::string> lines = lines_of(box.read_file(e.file));
+    if (e.line == 0) {
+        lines.push_back(e.text);
+    } else if (e.line < 0) {
+        lines.resize(static_cast<std::size_t>(-e.line));
+    } else {
+        ASSERT_LE(static_cast<std::size_t>(e.line), lines.size()) << e.file;
+        lines[static_cast<std::size_t>(e.line - 1)] = e.text;
+    }
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    box.write_file(e.file, out);
+}
+
+struct Case {
+    const char* what;
+    std::vector<Edit> edits;
+    const char* expected;  // a line of the console's stop text
+};
+
+// The R33 table of the tests' data, with its energies and factors replaced, as the oxygen
+// table of a geometry that asks for one. The silicon of the example stands in: the file is
+// read and prepared before any energy of it is used.
+std::vector<Edit> with_r33(std::vector<Edit> r33_edits) {
+    std::vector<Edit> e = {{"ausi170.geo", 0, "Si si.r33"}};
+    for (Edit& r : r33_edits) e.push_back(r);
+    return e;
+}
+
+// The sample's result files: a run that stopped leaves none of them behind.
+const char* const result_files[] = {"aus01.res",   "aus01.prf",    "ausg0101.geo", "auss01.str",
+                                    "ausp01.dat",  "auspeak01.pe", "ausf0101.dat", "ausx0101.dat"};
+
+const Case cases[] = {
+    {"a geometry head that ends after the resolution",
+     {{"ausi170.geo", -5, ""}},
+     " Problem in geo file ausi170.geo number  1 of sample  1"},
+    {"a blank second line in the structure",
+     {{"ausi.str", 2, ""}},
+     " Problem with structure file ausi.str             in sample alloc  1"},
+    {"a falling energy calibration",
+     {{"ausi170.geo", 9, "-1 0"}},
+     " Geometry ausi170.geo: Something wrong with energy calibration"},
+    {"a calibration of gain 0",
+     {{"ausi170.geo", 9, "0 0"}},
+     " Geometry ausi170.geo: Something wrong with energy calibration"},
+    {"a resolution of 1e38 keV",
+     {{"ausi170.geo", 5, "1e38"}},
+     " Read error in file ausi170.geo, line 5: 1e38"},
+    {"an infinite resolution",
+     {{"ausi170.geo", 5, "inf"}},
+     " Read error in file ausi170.geo, line 5: inf"},
+    {"a resolution of 1e9 keV",
+     {{"ausi170.geo", 5, "1e9"}},
+     " Read error in file ausi170.geo, line 5: 1e9"},
+    {"a beam energy of 1e38 keV",
+     {{"ausi170.geo", 4, "1e38"}},
+     " Read error in file ausi170.geo, line 4: 1e38"},
+    {"a beam energy that is not a number",
+     {{"ausi170.geo", 4, "nan"}},
+     " Read error in file ausi170.geo, line 4: nan"},
+    {"a scattering angle of 65536 degrees",
+     {{"ausi170.geo", 7, "0 65536"}},
+     " Read error in file ausi170.geo, line 7: 0 65536"},
+    {"a negative solid angle",
+     {{"ausi170.geo", 8, "-1"}},
+     " Read error in file ausi170.geo, line 8: -1"},
+    {"a layer thickness that is not a number",
+     {{"qvr.prf", 2, "nan 1 0"}},
+     " Error while reading prf file qvr.prf"},
+    {"a layer thickness of minus infinity",
+     {{"qvr.prf", 3, "-inf 0 1"}},
+     " Error while reading prf file qvr.prf"},
+    {"a profile without layers",
+     {{"qvr.prf", 1, "0"}},
+     " Profile file qvr.prf has     0 layers, at least 1 is needed"},
+    {"a depth bound in the structure that is not a number",
+     {{"ausi.str", 5, "nan 0"}},
+     " Read error in file ausi.str, line 5: nan 0"},
+    {"an infinite charge",
+     {{"ausi.spc", 1, "ausi.dat inf ausi170 ausi"}},
+     "Something wrong with a charge in batch file"},
+    {"a charge that is not a number",
+     {{"ausi.spc", 1, "ausi.dat nan ausi170 ausi"}},
+     "Something wrong with a charge in batch file"},
+    {"a measured count that is not a number",
+     {{"ausi.dat", 40, "nan"}},
+     " Read error in file ausi.dat, line 40: "},
+    {"an R33 table with infinite energy factors",
+     with_r33({{"si.r33", 21, "Enfactors: inf, inf, inf, inf"}}),
+     " Read error in file si.r33, line 21: Enfactors: inf, inf, inf, inf"},
+    {"an R33 table with an infinite energy",
+     with_r33({{"si.r33", 24, "inf 0.0 1.006 0.0"}}),
+     " Cross section file si.r33 holds a point that is not a finite number"},
+};
+
+class BadInput : public ::testing::TestWithParam<Case> {};
+
+bool console_has_line(const std::string& console, const std::string& line) {
+    for (const std::string& l : lines_of(console))
+        if (l == line || l == line + "\r") return true;
+    return false;
+}
+
+TEST_P(BadInput, StopsWithItsMessage) {
+    const Case& c = GetParam();
+    qvr::e2e::Sandbox box;
+    box.copy_fixtures(example_dir, example_files);
+    box.copy_in(r33_file, "si.r33");
+    for (const Edit& e : c.edits) apply(box, e);
+    const std::vector<std::string> args = lines_of(box.read_file("args.txt"));
+    const auto out = box.run(QVR_PROGRAM, args);
+    ASSERT_TRUE(out.started) << out.error;
+    EXPECT_FALSE(out.signalled) << c.what << "\n" << out.console;
+    EXPECT_EQ(out.status, 1) << c.what << "\n" << out.console;
+    for (const char* f : result_files) EXPECT_FALSE(box.exists(f)) << c.what << ": " << f;
+    EXPECT_TRUE(console_has_line(out.console, c.expected))
+        << c.what << ": no line \"" << c.expected << "\" in\n"
+        << out.console;
+}
+
+INSTANTIATE_TEST_SUITE_P(RbsAuSi, BadInput, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// Inputs that look odd but hold real values still end normally: the checks refuse only what
+// no real input holds.
+TEST(BadInputLimits, RealValuesStillRun) {
+    const struct {
+        const char* what;
+        std::vector<Edit> edits;
+    } runs[] = {
+        {"the example itself", {}},
+        {"a negative calibration offset", {{"ausi170.geo", 9, "2.0 -30"}}},
+        {"a zero resolution", {{"ausi170.geo", 5, "0"}}},
+        {"a zero layer thickness", {{"qvr.prf", 2, "0 1 0"}}},
+        {"an R33 point far above the beam", with_r33({{"si.r33", 24, "1e20 0.0 1.006 0.0"}})},
+    };
+    for (const auto& r : runs) {
+        qvr::e2e::Sandbox box;
+        box.copy_fixtures(example_dir, example_files);
+        box.copy_in(r33_file, "si.r33");
+        for (const Edit& e : r.edits) apply(box, e);
+        const auto out = box.run(QVR_PROGRAM, lines_of(box.read_file("args.txt")));
+        ASSERT_TRUE(out.started) << out.error;
+        EXPECT_EQ(out.status, 0) << r.what << "\n" << out.console;
+        EXPECT_TRUE(box.exists("ausf0101.dat")) << r.what;
+    }
+}
+
+}  // namespace
