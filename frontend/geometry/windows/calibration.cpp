@@ -20,6 +20,7 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_id.hpp"
+#include "frontend/run/windows/window_place.hpp"
 
 namespace {
 
@@ -245,8 +246,7 @@ void CalibrationForm::Form_Load() {
     using namespace Mod;
     if (!WindowRect(Win::Plotspectra).Open) return;
     WindowRectRec& place = WindowRect(Win::Calibration);
-    if (place.Left != 0) setLeft(static_cast<float>(place.Left));
-    if (place.Top != 0) setTop(static_cast<float>(place.Top));
+    RunWindows::applyPlace(*this, place, false);
     place.Open = true;
     CalibRow = 0;
     Text6(0).setBackColor(kYellow);

@@ -15,6 +15,7 @@
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
+#include "frontend/run/windows/window_place.hpp"
 
 namespace {
 
@@ -160,8 +161,7 @@ void DLG_GeoClassModForm::Form_Load() {
     setTop(0);
     setLeft(7040);
     WindowRectRec& place = WindowRect(Win::DLG_GeoClassMod);
-    if (place.Left != 0) setLeft(static_cast<float>(place.Left));
-    if (place.Top != 0) setTop(static_cast<float>(place.Top));
+    RunWindows::applyPlace(*this, place, false);
     place.Open = true;
     ShiftDown = CtrlDown = AnchorSet = false;
     Label3.setCaption(FilePath);

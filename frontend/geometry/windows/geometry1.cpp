@@ -19,6 +19,7 @@
 #include "frontend/runtime/files.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_list.hpp"
+#include "frontend/run/windows/window_place.hpp"
 
 namespace {
 
@@ -373,8 +374,7 @@ bool Geometry1Form::Form_Load() {
         Frame7.Move(120, 1680);
         Frame7.setVisible(false);
         WindowRectRec& place = WindowRect(Win::Geometry1);
-        if (place.Left != 0) setLeft(static_cast<float>(place.Left));
-        if (place.Top != 0) setTop(static_cast<float>(place.Top));
+        RunWindows::applyPlace(*this, place, false);
         place.Open = true;
         List2AddFile = true;
 

@@ -21,6 +21,7 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/run/windows/window_place.hpp"
 
 namespace {
 
@@ -423,8 +424,7 @@ void Geometry3Form::Form_Load() {
     setWidth(6525);
     setHeight(6345);
     WindowRectRec& place = WindowRect(Win::Geometry3);
-    if (place.Left != 0) setLeft(static_cast<float>(place.Left));
-    if (place.Top != 0) setTop(static_cast<float>(place.Top));
+    RunWindows::applyPlace(*this, place, false);
     place.Open = true;
     work = Geometry;
 

@@ -26,6 +26,7 @@
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 #include "frontend/tools/windows/info_windows.hpp"
+#include "frontend/run/windows/window_place.hpp"
 
 namespace P = Mod::PlotPIGE;
 
@@ -205,11 +206,8 @@ void Plot_PIGE::Form_Load() {
     setEnabled(false);
     Move(0, 2600, 12000, 6900);
     Mod::WindowRectRec& rect = place();
-    if (rect.Left != 0) setLeft(static_cast<float>(rect.Left));
-    if (rect.Top != 0) setTop(static_cast<float>(rect.Top));
-    if (rect.Height != 0) setHeight(static_cast<float>(rect.Height));
+    RunWindows::applyPlace(*this, rect, true);
     setEnabled(true);
-    if (rect.Width != 0) setWidth(static_cast<float>(rect.Width));
     rect.Open = true;
     // Every recompute of a fit RoI places its rectangle here too while the window is open.
     roiView_ = std::make_unique<PIGERoIView>(*this);

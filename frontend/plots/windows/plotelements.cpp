@@ -154,11 +154,8 @@ void plotelements::Form_Load() {
     setEnabled(false);
     Move(8000, 2600, 7100, 7000);
     Mod::WindowRectRec& r = place();
-    if (r.Left != 0) setLeft(static_cast<float>(r.Left));
-    if (r.Top != 0) setTop(static_cast<float>(r.Top));
-    if (r.Height != 0) setHeight(static_cast<float>(r.Height));
+    RunWindows::applyPlace(*this, r, true);
     setEnabled(true);
-    if (r.Width != 0) setWidth(static_cast<float>(r.Width));
     r.Open = true;
     if (Mod::StartingUp) return;
 

@@ -40,6 +40,7 @@
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 #include "frontend/tools/windows/info_windows.hpp"
+#include "frontend/run/windows/window_place.hpp"
 
 namespace {
 
@@ -410,11 +411,8 @@ void plotfit::Form_Load() {
         setEnabled(false);
         Move(0, 2600, 12000, 6900);
         Mod::WindowRectRec& rect = place();
-        if (rect.Left != 0) setLeft(static_cast<float>(rect.Left));
-        if (rect.Top != 0) setTop(static_cast<float>(rect.Top));
-        if (rect.Height != 0) setHeight(static_cast<float>(rect.Height));
+        RunWindows::applyPlace(*this, rect, true);
         setEnabled(true);
-        if (rect.Width != 0) setWidth(static_cast<float>(rect.Width));
         rect.Open = true;
         installLinks();
         ++iz;
