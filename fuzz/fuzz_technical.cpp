@@ -1,7 +1,8 @@
-// The engine on the example with its technical file (qvr.tcn) taken from the fuzzer's input.
+// The engine's reader on the example with its technical file (qvr.tcn)
+// taken from the fuzzer's input.
 #include "fuzz/engine_run.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qvr::fuzz::run_example_with("qvr.tcn", data, size);
+    qvr::fuzz::run_reader({qvr::fuzz::Reader::technical, "qvr.tcn", {}, {}}, data, size);
     return 0;
 }

@@ -243,7 +243,18 @@ class FArrayImpl<T, Rank, std::index_sequence<I...>> {
 
 }  // namespace farray_detail
 
+namespace farray_detail {
+// A nested type keeps the index sequence out of template argument deduction, so that a
+// function taking `FArray<T, R>&` deduces T and R from the first two arguments alone with
+// every compiler.
+template <int Rank>
+struct IndexSequenceOf {
+    using type = std::make_index_sequence<Rank>;
+};
+}  // namespace farray_detail
+
 template <class T, int Rank>
-using FArray = farray_detail::FArrayImpl<T, Rank, std::make_index_sequence<Rank>>;
+using FArray =
+    farray_detail::FArrayImpl<T, Rank, typename farray_detail::IndexSequenceOf<Rank>::type>;
 
 }  // namespace qvr
