@@ -146,10 +146,14 @@ std::int32_t kernel_half_width(std::int32_t g) {
                  geometry_name20(g)));
     }
     const float width = std::sqrt(2.0f * std::log(100.0f)) * exp_par(10, g) / 2.35482f / gain;
-    // The half-width is added to channel numbers: it must stay a channel count.
+    // The half-width is added to channel numbers: it must stay a channel count. A resolution
+    // whose first term is negative (it grows with energy through the second) has no width at
+    // the head's value: the margin, a distance, is then no channel at all, never one that
+    // starts the fit window below it.
     constexpr FIndex most_channels = 1000000000;
-    return static_cast<std::int32_t>(
-        real_index(width + 0.5f, -most_channels, most_channels, "ifwhmx2ini"));
+    return std::max<std::int32_t>(
+        0, static_cast<std::int32_t>(
+               real_index(width + 0.5f, -most_channels, most_channels, "ifwhmx2ini")));
 }
 
 void first_geometry_loop(std::int32_t ng) {

@@ -185,8 +185,11 @@ void annealing_schedule() {
             w = w - 0.5F + 0.4F * (maxconc(m) - minconc(m));
         if (!(mindepth(m) == 0.0F && maxdepth(m) == 0.0F)) w -= 0.25F;
     }
-    const auto inner = static_cast<std::int32_t>(3.0F * al * w * w);
-    const auto sum = static_cast<std::int32_t>(static_cast<float>(inner) + bl);
+    // The counts are held within integers: a schedule longer than that is cut to maxtrans below.
+    constexpr float most_moves = 2.0e9F;
+    const auto inner = static_cast<std::int32_t>(std::min(3.0F * al * w * w, most_moves));
+    const auto sum =
+        static_cast<std::int32_t>(std::min(static_cast<float>(inner) + bl, most_moves));
     const float spectra = std::pow(static_cast<float>(std::max(1, ngeom(is))), 0.4F);
     auto moves = static_cast<std::int32_t>(static_cast<float>(sum) / spectra);
     if (moves > maxtrans) {

@@ -1,7 +1,9 @@
 #include "engine/input/readms_stop.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,11 @@ namespace ws = writer_standin;
 constexpr std::size_t record_length = 132;
 constexpr char ctrl_z = '\x1a';
 constexpr std::int32_t fitsc_points_max = 1000;
+
+// Eight coefficients of the stopping formula: each a finite number, or none of them can be used.
+bool coefficients_hold(const float (&a)[8]) {
+    return std::all_of(std::begin(a), std::end(a), [](float v) { return std::isfinite(v); });
+}
 
 std::string geo_columns(std::size_t n) {
     return fixed_width(geoname(is, iong).str(), n);
@@ -107,7 +114,7 @@ void read_coefficients(std::int32_t k, std::int32_t idx, std::string_view file) 
     }
     ListReader in(f);
     float a[8] = {};
-    if (in.try_read_n(a, 8) != ReadStatus::Ok) {
+    if (in.try_read_n(a, 8) != ReadStatus::Ok || !coefficients_hold(a)) {
         say(fmt("(A,A20,A,A20)", " Need 8 parameters-for ZBL90 stopping power-in file ",
                 fixed_width(name, 20), " given in geo file ", geo_columns(20)));
         stop("Please correct this");
@@ -252,7 +259,8 @@ void factor_line(std::int32_t first, std::int32_t last, bool keyword_pass) {
     const std::int32_t g = iong;
     auto factor = [] {
         float f = 0.0f;
-        if (!readms_try_number(3, f)) {
+        // A factor on a stopping is a finite amount, not negative.
+        if (!readms_try_number(3, f) || !std::isfinite(f) || f < 0.0f) {
             say(" There is something wrong with a stopping correction in geometry file " +
                 geo_columns(40));
             stop(" ");
@@ -319,6 +327,12 @@ KeywordNext readms_fitsc() {
         while (n < fitsc_points_max) {
             float v[3] = {};
             if (in.try_read_n(v, 3) != ReadStatus::Ok) break;
+            // A measured point has a positive energy and a stopping value and uncertainty
+            // that are finite; the stopping is not negative.
+            if (!(std::isfinite(v[0]) && v[0] > 0.0f && std::isfinite(v[1]) && v[1] >= 0.0f &&
+                  std::isfinite(v[2]))) {
+                in.refuse();
+            }
             ++n;
             e_fitsc(n) = v[0];
             s_fitsc(n) = v[1];
@@ -332,7 +346,7 @@ KeywordNext readms_fitsc() {
     if (!f.open(platform::resolve_case_blind(coef))) missing(coef);
     ListReader in(f);
     float a[8] = {};
-    if (in.try_read_n(a, 8) != ReadStatus::Ok) {
+    if (in.try_read_n(a, 8) != ReadStatus::Ok || !coefficients_hold(a)) {
         say(" Need 8 parameters-for ZBL90 stopping power-in file " + coef + " given in geo file " +
             geo_name());
         stop("Please correct this");

@@ -359,6 +359,22 @@ void read_optional_tail(ListReader& reader, std::ostream& out) {
     flagndp(2) = v;
 }
 
+// The values of the line just read must be what their quantities can be; one that is not stops
+// the run as an unreadable one would.
+void require(bool ok, const ListReader& reader) {
+    if (!ok) reader.refuse();
+}
+
+bool finite(float v) {
+    return std::isfinite(v);
+}
+
+// An allowed change, a rate, a count of transitions per temperature or a stop criterion: a
+// finite amount, not negative.
+bool amount(float v) {
+    return std::isfinite(v) && v >= 0.0f;
+}
+
 void read_technical_file(std::ostream& out) {
     const std::string path = existing_file("qvr.tcn");
     TextFile file;
@@ -379,22 +395,40 @@ void read_technical_file(std::ostream& out) {
 
     // Lines 2 to 5 give the calibration columns 1, 2, 5 and 4; column 3 never varies.
     reader.read(flag4par(1), chconv);
+    require(amount(chconv), reader);
     reader.read(flag4par(2), choff);
+    require(amount(choff), reader);
     reader.read(flag4par(5), chquad);
+    require(amount(chquad), reader);
     flag4par(3) = 0;
     reader.read(flag4par(4), chsolcha);
+    require(amount(chsolcha), reader);
     reader.read(flagmsfit_standard, chmspoly);
+    require(amount(chmspoly), reader);
 
+    // The share of moves accepted at the first temperature: at 0 or 1 the temperature drawn
+    // from its logarithm is 0 or infinite.
     reader.read(xacc0);
+    require(xacc0 > 0.0f && xacc0 < 1.0f, reader);
     reader.read(ak, bk);
+    require(amount(ak) && amount(bk), reader);
     reader.read(al, bl);
+    require(amount(al) && amount(bl), reader);
     reader.read(maxtrans);
+    require(maxtrans >= 0, reader);
     reader.read(error1, error2);
+    require(amount(error1) && amount(error2), reader);
     reader.read(Tminimo);
+    require(amount(Tminimo), reader);
     reader.read(accmax);
+    require(amount(accmax), reader);
     reader.read(factnlay);
+    require(amount(factnlay), reader);
 
+    // Values out of range are corrected below; one that is not a number has no side to be
+    // corrected to.
     reader.read(xdminx);
+    require(finite(xdminx), reader);
     if (xdminx < 0.1f) {
         xdminx = 0.1f;
         message(out, "xdminx corrected to minimum value of .1");
@@ -404,6 +438,7 @@ void read_technical_file(std::ostream& out) {
     }
 
     reader.read(maxthick);
+    require(finite(maxthick), reader);
     if (maxthick < 5000.0f) {
         maxthick = 5000.0f;
         message(out, "maxthick corrected to minimum value of 5000");

@@ -46,6 +46,12 @@ std::string profile_name() {
     stop("");
 }
 
+// A point of the file: a finite thickness (a deviation from the layer's, or the layer's own)
+// and a weight or density of weight, which no distribution has below 0.
+bool point_holds(float x, float p) {
+    return std::isfinite(x) && std::isfinite(p) && p >= 0.0f;
+}
+
 // One number from one word of a line.
 template <class T>
 bool word_value(std::string_view word, T& value) {
@@ -103,7 +109,7 @@ void read_mode_line(std::int32_t j) {
     if (nparts != 8) return;
     if (parts(5) == "xdiv") {
         float d = 0.0f;
-        if (!word_value(parts(6).trimmed(), d) || std::isnan(d)) file_not_valid(j);
+        if (!word_value(parts(6).trimmed(), d) || !std::isfinite(d)) file_not_valid(j);
         xdmindivide_roughdist(j) = std::clamp(d, 0.01f, 100.0f);
     }
     if (parts(7) == "nmin") {
@@ -122,6 +128,7 @@ void read_table(std::int32_t j, ListReader& in) {
         float x = 0.0f;
         float p = 0.0f;
         if (in.try_read(x, p) != ReadStatus::Ok) break;
+        if (!point_holds(x, p)) file_not_valid(j);
         if (++n > capacity) file_not_valid(j);
         thick_lay_roughdist(j, n) = x;
         p_thick_lay_roughdist(j, n) = p;
@@ -164,14 +171,17 @@ void READ_ROUGHDIST(std::int32_t j) {
             if (in.try_read(x1_segment_roughdist(j, s), p1_segment_roughdist(j, s)) !=
                     ReadStatus::Ok ||
                 in.try_read(x2_segment_roughdist(j, s), p2_segment_roughdist(j, s)) !=
-                    ReadStatus::Ok) {
+                    ReadStatus::Ok ||
+                !point_holds(x1_segment_roughdist(j, s), p1_segment_roughdist(j, s)) ||
+                !point_holds(x2_segment_roughdist(j, s), p2_segment_roughdist(j, s))) {
                 file_not_valid(j);
             }
         } else if (parts(1) == "delta") {
             mark_distributed(j);
             const std::int32_t d = ++ndelta_roughdist(j);
             if (d > ndelta_max || d > x_delta_roughdist.ubound(2)) file_not_valid(j);
-            if (in.try_read(x_delta_roughdist(j, d), p_delta_roughdist(j, d)) != ReadStatus::Ok) {
+            if (in.try_read(x_delta_roughdist(j, d), p_delta_roughdist(j, d)) != ReadStatus::Ok ||
+                !point_holds(x_delta_roughdist(j, d), p_delta_roughdist(j, d))) {
                 file_not_valid(j);
             }
         } else if (parts(1) == "distribution") {

@@ -206,6 +206,8 @@ std::int32_t read_stopping_table_file(const std::string& name) {
         float e = 0.0f;
         float s = 0.0f;
         if (reader.try_read(e, s) != ReadStatus::Ok) break;
+        // A point of the curve: an energy and a stopping that are finite and not negative.
+        if (!(std::isfinite(e) && e >= 0.0f && std::isfinite(s) && s >= 0.0f)) reader.refuse();
         if (n == capacity) {
             stop(" More than " + std::to_string(capacity) + " points in stopping file " + name);
         }

@@ -1,6 +1,8 @@
 #include "engine/physics/stopping_data.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/driver/fundamental.hpp"
 #include "engine/physics/stopping_state.hpp"
@@ -48,7 +50,8 @@ void read_user_coefficients(std::int32_t iel, std::int32_t k) {
     }
     ListReader reader(file);
     std::array<float, 8> a{};
-    if (reader.try_read(a) != ReadStatus::Ok) {
+    const auto finite = [](float v) { return std::isfinite(v); };
+    if (reader.try_read(a) != ReadStatus::Ok || !std::all_of(a.begin(), a.end(), finite)) {
         say(" Need 8 parameters-for ZBL90 stopping power-in file " + substring(fname.str(), 1, 20) +
             " given in geo " + substring(geo.str(), 1, 20));
         stop("Please correct this");

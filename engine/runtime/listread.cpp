@@ -325,18 +325,28 @@ ReadStatus ListReader::item(std::string& v) {
     return ReadStatus::Ok;
 }
 
-std::string ListReader::error_message() const {
+namespace {
+std::string read_error_text(const std::string& file, int line_no, std::string_view line) {
     std::string m = " Read error in file ";
-    m += file_.name();
+    m += file;
     m += ", line ";
-    m += std::to_string(err_line_no_);
+    m += std::to_string(line_no);
     m += ": ";
-    m += err_line_;
+    m += line;
     return m;
+}
+}  // namespace
+
+std::string ListReader::error_message() const {
+    return read_error_text(file_.name(), err_line_no_, err_line_);
 }
 
 void ListReader::fail() const {
     stop(error_message());
+}
+
+void ListReader::refuse() const {
+    stop(read_error_text(file_.name(), file_.line_number(), file_.current_line()));
 }
 
 }  // namespace qvr

@@ -88,6 +88,10 @@ class ListReader {
     // Stops with error_message().
     [[noreturn]] void fail() const;
 
+    // Stops with the run time's read error for the line the last read ended on: its values
+    // read, but one of them is a value its quantity cannot take.
+    [[noreturn]] void refuse() const;
+
     TextFile& file() noexcept { return file_; }
 
   private:

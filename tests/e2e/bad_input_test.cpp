@@ -15,13 +15,15 @@
 namespace {
 
 const std::string example_dir = QVR_E2E_FIXTURES "/../../../examples/rbs-au-si";
+// The technical file of the shipped example that fits with it; read only by the run type 6.
+const std::string tcn_file = QVR_E2E_FIXTURES "/../../../examples/ni-au-on-si/qvr.tcn";
 const std::string r33_file = QVR_E2E_FIXTURES "/../../../engine/input/tests/data/sigma_r33/"
                                               "16O-alpha-alpha-160deg.r33";
 const std::vector<std::string> example_files = {"ausi.spc", "ausi170.geo", "ausi.str",
                                                 "qvr.prf",  "ausi.dat",    "args.txt"};
 
-// One line of one file replaced (line 0: the text is added as a new last line; a negative
-// line -n keeps only the first n lines).
+// One line of one file replaced (line 0: the text is added as a new last line, to a new file
+// when there is none; a negative line -n keeps only the first n lines).
 struct Edit {
     std::string file;
     int line;
@@ -37,7 +39,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 void apply(qvr::e2e::Sandbox& box, const Edit& e) {
-    std::vector<std::string> lines = lines_of(box.read_file(e.file));
+    std::vector<std::string> lines;
+    if (box.exists(e.file)) lines = lines_of(box.read_file(e.file));
     if (e.line == 0) {
         lines.push_back(e.text);
     } else if (e.line < 0) {
@@ -131,6 +134,26 @@ const Case cases[] = {
     {"an R33 table with an infinite energy",
      with_r33({{"si.r33", 24, "inf 0.0 1.006 0.0"}}),
      " Cross section file si.r33 holds a point that is not a finite number"},
+    {"a technical file whose moves are all accepted at the first temperature",
+     {{"args.txt", 2, "6"}, {"qvr.tcn", 7, "1"}},
+     " Read error in file qvr.tcn, line 7: 1"},
+    {"a technical file with a negative allowed change of the gain",
+     {{"args.txt", 2, "6"}, {"qvr.tcn", 2, "1 -0.05"}},
+     " Read error in file qvr.tcn, line 2: 1 -0.05"},
+    {"a technical file whose depth step is not a number",
+     {{"args.txt", 2, "6"}, {"qvr.tcn", 15, "nan"}},
+     " Read error in file qvr.tcn, line 15: nan"},
+    {"a stopping coefficient file with an infinite coefficient",
+     {{"ausi170.geo", 0, "elstop 4He Si si.coef"}, {"si.coef", 0, "1 2 3 inf 5 6 7 8"}},
+     " Need 8 parameters-for ZBL90 stopping power-in file si.coef              given in geo "
+     "file ausi170.geo         "},
+    {"a stopping table with a value that is not a number",
+     {{"ausi170.geo", 0, "elstop 4He Si si.se"}, {"si.se", 0, "1000 20"}, {"si.se", 0, "2000 nan"}},
+     " Read error in file si.se, line 2: 2000 nan"},
+    {"a negative stopping factor",
+     {{"ausi170.geo", 0, "4He Si -1.05"}},
+     " There is something wrong with a stopping correction in geometry file ausi170.geo"
+     "                             "},
 };
 
 class BadInput : public ::testing::TestWithParam<Case> {};
@@ -146,6 +169,7 @@ TEST_P(BadInput, StopsWithItsMessage) {
     qvr::e2e::Sandbox box;
     box.copy_fixtures(example_dir, example_files);
     box.copy_in(r33_file, "si.r33");
+    box.copy_in(tcn_file, "qvr.tcn");
     for (const Edit& e : c.edits) apply(box, e);
     const std::vector<std::string> args = lines_of(box.read_file("args.txt"));
     const auto out = box.run(QVR_PROGRAM, args);
@@ -178,6 +202,13 @@ TEST(BadInputLimits, RealValuesStillRun) {
         {"a zero resolution", {{"ausi170.geo", 5, "0"}}},
         {"a zero layer thickness", {{"qvr.prf", 2, "0 1 0"}}},
         {"an R33 point far above the beam", with_r33({{"si.r33", 24, "1e20 0.0 1.006 0.0"}})},
+        // A resolution that grows with energy from a negative first term: the fit window
+        // keeps its first channel.
+        {"a resolution below 0 at low energies", {{"ausi170.geo", 5, "-3 0.5"}}},
+        {"a stopping factor below 1", {{"ausi170.geo", 0, "4He Si 0.95"}}},
+        {"a stopping table of the silicon",
+         {{"ausi170.geo", 0, "elstop 4He Si si.se"}, {"si.se", 0, "100 40"},
+          {"si.se", 0, "3000 30"}}},
     };
     for (const auto& r : runs) {
         qvr::e2e::Sandbox box;

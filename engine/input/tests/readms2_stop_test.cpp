@@ -165,6 +165,41 @@ TEST_F(Stopping, FitscFaults) {
               std::string::npos);
 }
 
+// Numbers of the stopping files that read but that no stopping can have stop the run with the
+// message of an unreadable value.
+TEST_F(Stopping, NumbersNoStoppingHolds) {
+    write_lines("Cinf.coef", {"0.5 1.5 inf 3.5 4.5 5.5 6.5 7.5"});
+    write_lines("D.dat", {"1000 20 1"});
+    for (const char* geo : {"fitsc D.dat Cinf.coef", "elstop 4He Si Cinf.coef"}) {
+        SCOPED_TRACE(geo);
+        load({geo});
+        const std::string text = stop_text([] {
+            READMS();
+            stopping_pass();
+        });
+        EXPECT_EQ(text, "Please correct this");
+        EXPECT_NE(log_text().find(" Need 8 parameters-for ZBL90 stopping power-in file Cinf.coef"),
+                  std::string::npos)
+            << log_text();
+    }
+
+    for (const char* point : {"1000 nan 1", "-1000 20 1", "1000 -20 1", "inf 20 1", "1000 20 inf"}) {
+        SCOPED_TRACE(point);
+        write_lines("D.dat", {"500 10 1", point});
+        load({"fitsc D.dat C.coef"});
+        EXPECT_EQ(stop_text([] { READMS(); }),
+                  std::string(" Read error in file D.dat, line 2: ") + point);
+    }
+
+    for (const char* factor : {"4He Si nan", "4He Si -1.05", "4He Si inf"}) {
+        SCOPED_TRACE(factor);
+        load({factor});
+        EXPECT_EQ(stop_text([] { READMS(); }), " ");
+        EXPECT_NE(log_text().find(" There is something wrong with a stopping correction"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(Stopping, MoleculeAverages) {
     vfermi(1) = 1.5f;
     vfermi(2) = 0.9f;

@@ -834,3 +834,41 @@ TEST_F(ReadTcn, TechnicalFileFailures) {
     ASSERT_EQ(run(with(normal_args, 2, "6")), 0);
     EXPECT_EQ(nlini, 30);
 }
+
+// A value that reads but that its quantity cannot take stops the run with the read error of
+// its line; the values around the bounds that real files hold still run.
+TEST_F(ReadTcn, TechnicalFileValuesOutsideTheirQuantity) {
+    const struct {
+        int line;
+        const char* text;
+    } refused[] = {
+        {2, "1 nan"},   {3, "1 -25"},    {4, "0 inf"},    {5, "1 -0.25"}, {6, "1 -inf"},
+        {7, "0"},       {7, "1"},        {7, "1.5"},      {7, "nan"},     {8, "-0.28 0.52"},
+        {8, "0.28 inf"}, {9, "nan 200"}, {9, "75 -200"},  {10, "-1"},     {11, "0.05 nan"},
+        {12, "-0.1"},   {13, "inf"},     {14, "-1"},      {15, "nan"},    {15, "inf"},
+        {16, "nan"},    {16, "-inf"},
+    };
+    for (const auto& r : refused) {
+        auto lines = base_tcn();
+        lines[r.line - 1] = r.text;
+        write_tcn(lines);
+        FUNDAMENTAL();
+        EXPECT_EQ(run(with(normal_args, 2, "6")), 1) << r.line << " " << r.text;
+        EXPECT_EQ(stop_text, " Read error in file qvr.tcn, line " + std::to_string(r.line) +
+                                 ": " + r.text + "\n");
+    }
+    const struct {
+        int line;
+        const char* text;
+    } taken[] = {
+        {2, "1 0"}, {7, "0.001"}, {7, "0.999"}, {8, "0 0"}, {10, "0"}, {12, "0"}, {15, "1e6"},
+    };
+    for (const auto& t : taken) {
+        auto lines = base_tcn();
+        lines[t.line - 1] = t.text;
+        write_tcn(lines);
+        FUNDAMENTAL();
+        EXPECT_EQ(run(with(normal_args, 2, "6")), 0) << t.line << " " << t.text << stop_text;
+    }
+    EXPECT_EQ(xdminx, 200.0f);
+}

@@ -253,6 +253,37 @@ TEST_F(Thickdist, WeightsThatCannotMakeADistribution) {
     }
 }
 
+// Numbers that read but that no thickness or weight can be make the file not valid; negative
+// thicknesses (deviations from the layer's own) are taken.
+TEST_F(Thickdist, NumbersNoDistributionHolds) {
+    const struct {
+        const char* what;
+        const char* text;
+    } refused[] = {
+        {"a segment end that is not a number", "mode n\nsegment\n100 1\nnan 1\n"},
+        {"an infinite segment density", "mode n\nsegment\n100 inf\n300 1\n"},
+        {"a negative segment density", "mode n\nsegment\n100 -1\n300 1\n"},
+        {"an infinite delta thickness", "mode a\ndelta\ninf 1\n"},
+        {"a negative delta weight", "mode a\ndelta\n100 1.5\ndelta\n200 -0.5\n"},
+        {"a table weight that is not a number", "mode a\ndistribution\n100 1\n200 nan\n"},
+        {"a negative table weight", "mode a\ndistribution\n100 2\n200 -1\n"},
+        {"an infinite step divisor", "mode n units nm xdiv inf nmin 2\ndelta\n100 1\n"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        write("dist.txt", r.text);
+        file_roughdist(layer) = "dist.txt";
+        const std::size_t before = console_text().size();
+        EXPECT_EQ(stop_text([&] { READ_ROUGHDIST(layer); }), "");
+        EXPECT_EQ(console_text().substr(before),
+                  "Roughness distribution file dist.txt in prf file qvr.prf is not valid\n");
+    }
+    write("dist.txt", "mode n\ndelta\n-50 0.5\ndelta\n50 0.5\n");
+    file_roughdist(layer) = "dist.txt";
+    READ_ROUGHDIST(layer);
+    expect_table(table(), {{-50.0f, 0.5f}, {50.0f, 0.5f}});
+}
+
 TEST_F(Thickdist, NanometresWithoutAnyAmountAreRefused) {
     molamnt(1, layer) = 0.0f;
     molamnt(2, layer) = 0.0f;

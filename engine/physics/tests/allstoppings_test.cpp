@@ -101,6 +101,14 @@ TEST_F(Builder, TableFileFaults) {
     qvr::file_stop(1, 1, 1) = dir.file("empty.stop");
     EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }),
               " No stopping values in stopping file " + dir.file("empty.stop"));
+
+    // A pair that reads but holds no energy or stopping a curve can have.
+    for (const char* pair : {"2000 nan", "inf 15", "2000 -15", "-2000 15"}) {
+        dir.write("bad.stop", std::string("1000 20\n") + pair + "\n");
+        qvr::file_stop(1, 1, 1) = dir.file("bad.stop");
+        EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }),
+                  " Read error in file " + dir.file("bad.stop") + ", line 2: " + pair);
+    }
 }
 
 TEST_F(Builder, MoleculeWithTableOrCoefficientFile) {
