@@ -10,7 +10,7 @@
 //
 // Every benchmark reports, beside its time, how far two signals of its last spectrum lie from
 // closed forms computed here from the engine's own stopping tables: the silicon plateau
-// 20-30 keV below the silicon edge (Rutherford with Andersen's screening over the stopping
+// 40-50 keV below the silicon edge (Rutherford with Andersen's screening over the stopping
 // along the ion's path in and out, integrated in double precision), and the gold peak area
 // (the same cross section integrated over the film). The engine directory is PATHQVR, or the
 // build's qvr-home beside this program's folder.
@@ -174,9 +174,11 @@ double channel_centre(int ch) {
     return gain * (ch - 0.5);
 }
 
-// Relative error of the silicon plateau 20-30 keV below the silicon edge: the spectrum's mean
+// Relative error of the silicon plateau 40-50 keV below the silicon edge: the spectrum's mean
 // over those channels against the closed form summed over the isotopes at each channel's
-// energy.
+// energy. The closed form has no energy spread, so the window keeps clear of the edge as the
+// detector (15 keV) and the straggling through the films above smear it: 20 to 30 keV below the
+// edge the smeared step is still short of its height by most of 1 %.
 double plateau_error() {
     const std::int32_t l = 3;
     // The lowest of the isotopes' edges: below it every isotope adds to the plateau.
@@ -189,7 +191,7 @@ double plateau_error() {
     double sum_sim = 0.0, sum_cf = 0.0;
     for (int ch = 1; ch <= channels; ++ch) {
         const double ec = channel_centre(ch);
-        if (ec < edge - 30.0 || ec > edge - 20.0) continue;
+        if (ec < edge - 50.0 || ec > edge - 40.0) continue;
         sum_sim += totspc(ch, g);
         for (std::int32_t i = 1; i <= nels; ++i) {
             if (z(i) != 14 || amnt(i, l) == 0.0f) continue;
