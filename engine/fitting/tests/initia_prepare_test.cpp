@@ -230,7 +230,7 @@ TEST_F(InitiaRun, NoiseFloorAndFittedPoints) {
     simsflag(3) = true;
     pure_simulation = true;
     INITIA();
-    EXPECT_EQ(initia_standin::nchan_fit, 22);
+    EXPECT_EQ(nchan_fit, 22);
     EXPECT_EQ(chimin(1), 0.0F);
     // c = 25 over n = 2: 0.1 · 25^0.8 · sqrt(12.5) / 90.
     EXPECT_NEAR(chimin(2), 0.1 * std::pow(25.0, 0.8) * std::sqrt(12.5) / 90.0, 1e-6);
@@ -250,7 +250,7 @@ TEST_F(InitiaRun, NoiseFloorOfCountsFollowsTheirPoissonSpread) {
     INITIA();
     const double expected = 0.1 * std::pow(static_cast<double>(m) * n, 0.8) * std::sqrt(m) / 90.0;
     EXPECT_NEAR(chimin(1) / expected, 1.0, 0.05);
-    EXPECT_EQ(initia_standin::nchan_fit, n);
+    EXPECT_EQ(nchan_fit, n);
 }
 
 TEST_F(InitiaRun, AnnealingStartAndSchedule) {
@@ -327,9 +327,9 @@ TEST_F(InitiaRun, AnnealingStartAndSchedule) {
         std::pow(2.0, 0.4));
     EXPECT_EQ(report_standin::anneal_moves, moves);
     EXPECT_NEAR(report_standin::anneal_cool, moves * 0.28 / 100000.0 + 0.52, 1e-5);
-    EXPECT_EQ(initia_standin::x2_0, 100.0F);
+    EXPECT_EQ(x2_0, 100.0F);
     EXPECT_EQ(x2_scale, 100.0F - 2.0F * 3.0F);
-    EXPECT_EQ(simann_standin::var_move, 1.0F);
+    EXPECT_EQ(var_move, 1.0F);
     EXPECT_NE(out.str().find(fmt("(A,I6)", " LMarkov = ", moves)), std::string::npos);
 }
 
