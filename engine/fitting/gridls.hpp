@@ -44,9 +44,10 @@ void CHECK_RECALC_IONG(std::int32_t g);
 inline constexpr std::int32_t gridls_max_moves = 200;
 
 // The sweeps may vary the points of the sampled cross section: set by the local search driver,
-// cleared by the short search inside the chain.
+// cleared by the short search inside the chain and at the start of every sample.
 extern bool ls_nonrut;
-// Steps of the formula values, index as vals_formula; set with the other local-search steps.
+// Steps of the formula values, index as vals_formula; set with the other local-search steps
+// and, like them, zero at the start of every sample.
 extern StaticArray<float, 11> v_formula;
 
 }  // namespace qvr

@@ -9,6 +9,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/gridls.hpp"
 #include "engine/fitting/signal_edges.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/fitting/smooth.hpp"
@@ -327,6 +328,11 @@ void refit_multiple_scattering(float& x2) {
 }  // namespace
 
 void INITIA() {
+    // Nothing of an earlier sample's fit carries over: a sample of a batch is fitted as it
+    // would be alone.
+    clear_snapshot_state();
+    ls_nonrut = false;
+    v_formula.fill(0.0F);
     entry_points().INITIAL_GUESS_PROFILE();
     INITIALISERECURS();
     CALC_NPTS_GAMMA();

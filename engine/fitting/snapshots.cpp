@@ -233,4 +233,15 @@ void REVERT_ABSMIN() {
     if (ivar_comp == 1) x2_scale = 100.0f - factnlay * static_cast<float>(nlay());
 }
 
+void clear_snapshot_state() {
+    fit_dens = false;
+    fit_spec_now = false;
+    nlayr = 0;
+    nlayx = 0;
+    ndpbackr_1 = ndpbackr_2 = 0.0f;
+    ndpbackx_1 = ndpbackx_2 = 0.0f;
+    vals_formular.fill(0.0f);
+    vals_formulax.fill(0.0f);
+}
+
 }  // namespace qvr

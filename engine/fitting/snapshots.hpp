@@ -30,18 +30,22 @@ void SAVE_ABSMIN();
 void REVERT_ABSMIN();
 
 // Some molecule densities are fitted: set by the local search when it starts
-// (`oldbag_steps::densities`) and kept afterwards.
+// (`oldbag_steps::densities`) and kept for the rest of the sample.
 extern bool fit_dens;
 // The spectrum parameters are moved and saved: cleared when the annealing starts, switched on
 // during it and by the chain.
 extern bool fit_spec_now;
 // The scalar parts of the working slot (r) and the best slot (x): layer count, NDP background,
-// formula values (index as vals_formula).
+// formula values (index as vals_formula). Like the slot arrays, they read as zero until the
+// sample's first save.
 extern std::int32_t nlayr;
 extern std::int32_t nlayx;
 extern float ndpbackr_1, ndpbackr_2;
 extern float ndpbackx_1, ndpbackx_2;
 extern StaticArray<float, 11> vals_formular;
 extern StaticArray<float, 11> vals_formulax;
+
+// A new sample starts with both switches off and the slot scalars at zero.
+void clear_snapshot_state();
 
 }  // namespace qvr
