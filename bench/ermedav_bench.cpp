@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/ermedav.hpp"
 #include "engine/fitting/snapshots.hpp"
@@ -49,9 +50,9 @@ void chain_sample() {
     ALLOC_VARS_2();
 
     constraint_standin::ivar_nlay = 1;
-    snapshot_standin::ivar_thick = 1;
-    snapshot_standin::ivar_comp = 1;
-    snapshot_standin::fit_dens = true;
+    ivar_thick = 1;
+    ivar_comp = 1;
+    fit_dens = true;
     mcmc_kind = 1;
     stopping_fit_standin::fit_stopping = true;
     stopping_fit_standin::fit_stop_geom = 1;

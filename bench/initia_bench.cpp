@@ -138,7 +138,7 @@ void BM_AnnealingFit(benchmark::State& state) {
         x2 = toy_x2();
     };
     s.TRANSIT = [&] {
-        const float v = simann_standin::var_move;
+        const float v = var_move;
         const auto l = 1 + static_cast<std::int32_t>(uni(gen) * driver_state::nlays);
         if (uni(gen) < 0.5F) {
             thick(l) *= std::exp(0.3F * v * gauss(gen));

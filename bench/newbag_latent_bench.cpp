@@ -35,7 +35,6 @@
 #include "engine/fitting/ermedav.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/newbag_latent.hpp"
-#include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/transit_latent.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/output/report_run.hpp"
@@ -97,8 +96,8 @@ void make_toy() {
     nch_original_max = 16;
     ALLOC_VARS_2();
     constraint_standin::ivar_nlay = 0;
-    snapshot_standin::ivar_thick = 1;
-    snapshot_standin::ivar_comp = 0;
+    ivar_thick = 1;
+    ivar_comp = 0;
     mcmc_kind = 2;
     flagbi_search = false;
     error2 = 0.0f;

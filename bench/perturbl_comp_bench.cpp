@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/perturbl_comp.hpp"
 #include "engine/fitting/tests/latent_toy.hpp"
 
@@ -34,7 +35,7 @@ void BM_PerturblComp(benchmark::State& state) {
         for (std::int32_t m = 1; m <= elements; ++m) molamnt(m, l) = 1.0f / elements;
     }
     MOLLAYERM();
-    latent_standin::latent_apply_shift = false;
+    latent_apply_shift = false;
     x2_standard = false;
     log_cutoff_sq = 9.0f;
     toy.seed(3);

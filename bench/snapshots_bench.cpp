@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/snapshots.hpp"
@@ -99,10 +100,10 @@ void profile() {
         thick_max = 1e32f;
         f_rough = false;
         flagchain = true;
-        snapshot_standin::ivar_comp = 1;
-        snapshot_standin::ivar_thick = 1;
-        snapshot_standin::fit_dens = true;
-        snapshot_standin::fit_spec_now = true;
+        ivar_comp = 1;
+        ivar_thick = 1;
+        fit_dens = true;
+        fit_spec_now = true;
         fit_seam().LIMIT3 = [](float, std::int32_t, std::int32_t) {};
     }
     driver_state::nlays = kLays;

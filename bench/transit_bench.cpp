@@ -11,6 +11,7 @@
 
 #include "engine/driver/init.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/simann.hpp"
@@ -57,9 +58,9 @@ void setup() {
     constraint_standin::ivar_nlay = 1;
     constraint_standin::molamnt_min = 1000.0f;
     constraint_standin::molamnt_max = 1e6f;
-    snapshot_standin::ivar_thick = 1;
-    snapshot_standin::ivar_comp = 1;
-    snapshot_standin::fit_dens = true;
+    ivar_thick = 1;
+    ivar_comp = 1;
+    fit_dens = true;
     f_substrate = true;
     substrate_mol = 3;
     nfelsd = 0;
@@ -114,7 +115,7 @@ void setup() {
     imol_formula = 0;
     nvals_formula = 4;
     for (std::int32_t k = 1; k <= 11; ++k) vals_formula(k) = 1.0f;
-    simann_standin::var_move = 0.3f;
+    var_move = 0.3f;
     restore_fit_seam();
     fit_seam().RECALC_STOP = [](std::int32_t) {};
     fit_seam().RECALC_NONRUTCS = [] {};

@@ -27,7 +27,7 @@ constexpr std::int32_t kEls = 4;
 void setup() {
     seed1 = 12345;
     seed2 = 67890;
-    simann_standin::var_move = 0.3f;
+    var_move = 0.3f;
     chmspoly = 0.5f;
     for (std::int32_t g = 1; g <= kGeom; ++g) {
         exp_par(1, g) = 2.0f;

@@ -11,7 +11,6 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
-#include "engine/fitting/snapshots.hpp"
 #include "engine/input/readgeo.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
@@ -41,7 +40,6 @@ bool flagstopfile = false;
 namespace {
 
 namespace cs = constraint_standin;
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
@@ -73,8 +71,8 @@ void inference_defaults() {
     flagbi_search = false;
     // The technical file's three fit switches: number of layers, thicknesses, compositions.
     cs::ivar_nlay = flag4par(9);
-    ss::ivar_thick = flag4par(10);
-    ss::ivar_comp = flag4par(11);
+    ivar_thick = flag4par(10);
+    ivar_comp = flag4par(11);
     if (runtype != 0) READMCMCBI();
     // Layer roughness model 1 fits each layer's roughness, so the layer count stays.
     if (rough_sw(1) == 1 && rough_model1 == 1) cs::ivar_nlay = 0;
@@ -471,8 +469,8 @@ void INIT() {
 
     if (runtype != 0) {
         if (cs::ivar_nlay == 0) say(list_out("Number of layers constant in fit"));
-        if (ss::ivar_thick == 0) say(list_out("Layer thickness constant in fit"));
-        if (ss::ivar_comp == 0) say(list_out("Layer composition constant in fit"));
+        if (ivar_thick == 0) say(list_out("Layer thickness constant in fit"));
+        if (ivar_comp == 0) say(list_out("Layer composition constant in fit"));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/constraints.hpp"
-#include "engine/fitting/snapshots.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -14,6 +13,9 @@
 #include "engine/state/options.hpp"
 
 namespace qvr {
+
+std::int32_t ivar_thick = 1;
+std::int32_t ivar_comp = 1;
 
 namespace {
 
@@ -27,7 +29,6 @@ bool custom_cooling() {
 
 void READMCMCBI() {
     namespace cs = constraint_standin;
-    namespace ss = snapshot_standin;
 
     const std::string path = platform::resolve_case_blind("mcmc.bi");
     if (!platform::file_exists(path)) return;
@@ -59,8 +60,8 @@ void READMCMCBI() {
             flagbi_search = true;
             if (!custom_cooling()) {
                 cs::ivar_nlay = 1;
-                ss::ivar_thick = 1;
-                ss::ivar_comp = 1;
+                ivar_thick = 1;
+                ivar_comp = 1;
             }
             break;
         case 2:
@@ -68,16 +69,16 @@ void READMCMCBI() {
             flagbi_search = true;
             cs::ivar_nlay = 0;
             if (!custom_cooling()) {
-                ss::ivar_thick = 1;
-                ss::ivar_comp = 1;
+                ivar_thick = 1;
+                ivar_comp = 1;
             }
             break;
         case 0:
             say(" no profile search");
             flagbi_search = false;
             cs::ivar_nlay = 0;
-            ss::ivar_thick = 0;
-            ss::ivar_comp = 0;
+            ivar_thick = 0;
+            ivar_comp = 0;
             break;
         default:
             console() << " BI search determined from QVR.TCN, which must exist\n";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/ermedav.hpp"
 #include "engine/fitting/mcmc_ini.hpp"
 #include "engine/fitting/snapshots.hpp"
@@ -33,7 +34,6 @@ ChainMoments chain_moments(double s, double s2, double n) {
 
 namespace {
 
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 namespace rs = readms_standin;
@@ -171,7 +171,7 @@ void ERFINAL() {
     const auto n = static_cast<double>(ermedav_count);
     const bool any = ermedav_count > 0;
 
-    if (any && ss::ivar_comp == 1) {
+    if (any && ivar_comp == 1) {
         for (std::int32_t i = 1; i <= nmolcomp_var; ++i) {
             const std::int32_t m = i_molcomp_var(i);
             for (std::int32_t j = 1; j <= molnsub(m); ++j) {
@@ -188,7 +188,7 @@ void ERFINAL() {
         }
     }
 
-    if (any && ss::fit_dens) {
+    if (any && fit_dens) {
         for (std::int32_t i = 1; i <= nmoldens_var; ++i) {
             const std::int32_t m = i_moldens_var(i);
             for (std::int32_t k = 1; k <= nj_moldens_var(i); ++k) {

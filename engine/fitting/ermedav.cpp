@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/mcmc_ini.hpp"
 #include "engine/fitting/snapshots.hpp"
 #include "engine/input/readms.hpp"
@@ -22,7 +23,6 @@ FArray<double, 1> erc2_total;
 
 namespace {
 
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 namespace rs = readms_standin;
@@ -102,7 +102,7 @@ void add_layers() {
 }  // namespace
 
 void ERMEDAV() {
-    if (ss::ivar_comp == 1) {
+    if (ivar_comp == 1) {
         for (std::int32_t i = 1; i <= nmolcomp_var; ++i) {
             const std::int32_t m = i_molcomp_var(i);
             for (std::int32_t j = 1; j <= molnsub(m); ++j) {
@@ -117,7 +117,7 @@ void ERMEDAV() {
         }
     }
 
-    if (ss::fit_dens) {
+    if (fit_dens) {
         for (std::int32_t i = 1; i <= nmoldens_var; ++i) {
             const std::int32_t m = i_moldens_var(i);
             for (std::int32_t k = 1; k <= nj_moldens_var(i); ++k) {

@@ -5,6 +5,7 @@
 
 #include "engine/driver/init.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/recalc.hpp"
@@ -22,14 +23,11 @@
 
 namespace qvr {
 
-namespace gridls_standin {
 bool ls_nonrut = false;
 StaticArray<float, 11> v_formula{};
-}  // namespace gridls_standin
 
 namespace {
 
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
@@ -210,7 +208,7 @@ bool has_whole_molecule(std::int32_t l) {
 }
 
 void search_layer(std::int32_t l, float& x2) {
-    if (ss::ivar_thick == 1 && var_thick(l) != 0) {
+    if (ivar_thick == 1 && var_thick(l) != 0) {
         LIMIT();
         save_profile();
         x2 = line_search(
@@ -221,7 +219,7 @@ void search_layer(std::int32_t l, float& x2) {
                 LIMIT();
             });
     }
-    if (ss::ivar_comp != 1 || has_whole_molecule(l)) return;
+    if (ivar_comp != 1 || has_whole_molecule(l)) return;
     for (std::int32_t k = 1; k <= nmols; ++k) {
         if (var_molamnt(k, l) == 0) continue;
         // An earlier amount of this layer may have reached exactly 1 meanwhile.
@@ -259,8 +257,8 @@ void search_formula(float& x2) {
         if (change_formula(k) != 1) continue;
         const float saved = vals_formula(k);
         x2 = line_search(
-            vals_formula(k), gridls_standin::v_formula(k), same, same, [k](float) { LIMIT4(k); },
-            false, [k, saved] { vals_formula(k) = saved; });
+            vals_formula(k), v_formula(k), same, same, [k](float) { LIMIT4(k); }, false,
+            [k, saved] { vals_formula(k) = saved; });
     }
 }
 
@@ -468,7 +466,7 @@ void search_densities(float& x2) {
 
 void sweep(float& x2) {
     mark_all();
-    if (ss::ivar_comp == 1) {
+    if (ivar_comp == 1) {
         search_compositions(x2);
         search_part_amounts(x2);
     }
@@ -476,7 +474,7 @@ void sweep(float& x2) {
     for (std::int32_t l = 1; l <= layers; ++l) search_layer(l, x2);
 
     mark_all();
-    if (ss::ivar_comp == 1 || ss::ivar_thick == 1) {
+    if (ivar_comp == 1 || ivar_thick == 1) {
         bool any = false;
         for (std::int32_t g = 1; g <= ngeom(is); ++g) {
             if (pixeflag(g) || flagfwhm(g) != 2) continue;
@@ -494,11 +492,11 @@ void sweep(float& x2) {
     search_sims(x2);
     search_ndp(x2);
     if (sf::fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(ws::istopfit_3); });
-    if (rs::fit_sigma && gridls_standin::ls_nonrut) search_sampled_cross_section(x2);
+    if (rs::fit_sigma && ls_nonrut) search_sampled_cross_section(x2);
 
     for (std::int32_t g = 1; g <= ngeom(is); ++g) chig0x(g) = chig(g);
     mark_all();
-    if (ss::fit_dens) search_densities(x2);
+    if (fit_dens) search_densities(x2);
 }
 
 }  // namespace

@@ -43,13 +43,11 @@ void CHECK_RECALC_IONG(std::int32_t g);
 // ever: it ends after this many moves.
 inline constexpr std::int32_t gridls_max_moves = 200;
 
-// Names the shared tables do not declare yet.
-namespace gridls_standin {
 // The sweeps may vary the points of the sampled cross section: set by the local search driver,
-// cleared by the short search inside the chain.
+// cleared by the short search inside the chain and at the start of every sample.
 extern bool ls_nonrut;
-// Steps of the formula values, index as vals_formula.
+// Steps of the formula values, index as vals_formula; set with the other local-search steps
+// and, like them, zero at the start of every sample.
 extern StaticArray<float, 11> v_formula;
-}  // namespace gridls_standin
 
 }  // namespace qvr

@@ -9,6 +9,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/gridls.hpp"
 #include "engine/fitting/signal_edges.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/fitting/smooth.hpp"
@@ -33,14 +34,10 @@ namespace qvr {
 FArray<float, 1> chimin{"chimin"};
 bool laycomp_rare = false;
 
-namespace initia_standin {
 float x2_0 = 0.0F;
 std::int32_t nchan_fit = 0;
-}  // namespace initia_standin
 
 namespace {
-
-namespace is_ = initia_standin;
 
 // The mean step taken when the moves give no usable one.
 constexpr float default_dx2 = 1040.61F;
@@ -48,7 +45,7 @@ constexpr float default_dx2 = 1040.61F;
 void start_from_guess() {
     entry_points().INITIAL_GUESS_PROFILE();
     for (std::int32_t g = 1; g <= ngeom(is); ++g) recalc_iong(g) = true;
-    fit_seam().NTESKSIM(is_::x2_0);
+    fit_seam().NTESKSIM(x2_0);
     SAVE();
 }
 
@@ -64,9 +61,9 @@ void AVERAGE_50(float& dx2) {
         fit_seam().TRANSIT();
         float x2_1 = 0.0F;
         fit_seam().NTESKSIM(x2_1);
-        if (x2_1 > is_::x2_0) {
+        if (x2_1 > x2_0) {
             n_up += 1;
-            dx2 += x2_1 - is_::x2_0;
+            dx2 += x2_1 - x2_0;
             if (n_up == 50) {
                 full = true;
                 break;
@@ -101,10 +98,9 @@ void AVERAGE_50T(float& dx2) {
         fit_seam().TRANSIT();
         float x2_1 = 0.0F;
         fit_seam().NTESKSIM(x2_1);
-        if (x2_1 > is_::x2_0 &&
-            std::exp((is_::x2_0 - x2_1) / report_standin::anneal_t0) > fit_seam().R()) {
+        if (x2_1 > x2_0 && std::exp((x2_0 - x2_1) / report_standin::anneal_t0) > fit_seam().R()) {
             n_up += 1;
-            dx2 += x2_1 - is_::x2_0;
+            dx2 += x2_1 - x2_0;
             if (n_up == 50) {
                 dx2 /= 50.0F;
                 return;
@@ -121,23 +117,23 @@ void AVERAGE_50T(float& dx2) {
         dx2 /= static_cast<float>(n_up);
         return;
     }
-    const float nfit = static_cast<float>(std::max(1, is_::nchan_fit));
-    dx2 = x2_normalised ? is_::x2_0 / 10.0F : is_::x2_0 / (2.0F * nfit / 2.5F);
-    simann_standin::var_move /= 5.0F;
+    const float nfit = static_cast<float>(std::max(1, nchan_fit));
+    dx2 = x2_normalised ? x2_0 / 10.0F : x2_0 / (2.0F * nfit / 2.5F);
+    var_move /= 5.0F;
     say("Defined deltae");
 }
 
 void profile_start_temperature() {
     auto& t0 = report_standin::anneal_t0;
-    const float nfit = static_cast<float>(std::max(1, is_::nchan_fit));
+    const float nfit = static_cast<float>(std::max(1, nchan_fit));
     say("");
     say(" Determining T0 from .PRF:");
     say("     iteration    T0         initial_X2      delta_X2       target=1");
-    float t = std::min(2.0F * is_::x2_0 / static_cast<float>(std::max(1, ngeom(is))), 5000.0F);
+    float t = std::min(2.0F * x2_0 / static_cast<float>(std::max(1, ngeom(is))), 5000.0F);
     if (!x2_normalised) t /= nfit;
     t0 = t;
-    simann_standin::var_move = 0.5F;
-    say(list_out(0, t, is_::x2_0));
+    var_move = 0.5F;
+    say(list_out(0, t, x2_0));
     constexpr std::int32_t kmax = 10;
     float ts[kmax] = {};
     float q[kmax] = {};
@@ -148,14 +144,13 @@ void profile_start_temperature() {
         AVERAGE_50T(dx2);
         // A mean step of zero cannot set a ratio; treat it as the smallest positive one.
         dx2 = std::max(dx2, 1e-30F);
-        const float qk =
-            x2_normalised ? is_::x2_0 / (5.0F * dx2) : (is_::x2_0 / nfit) / (dx2 / 2.5F);
+        const float qk = x2_normalised ? x2_0 / (5.0F * dx2) : (x2_0 / nfit) / (dx2 / 2.5F);
         q[k] = qk;
         ts[k] = qk * t0;
         t0 = ts[k];
-        if (ts[k] > 1000.0F) simann_standin::var_move = 1.0F;
+        if (ts[k] > 1000.0F) var_move = 1.0F;
         ++k;
-        say(list_out(k, ts[k - 1], is_::x2_0, dx2, qk));
+        say(list_out(k, ts[k - 1], x2_0, dx2, qk));
         if ((qk >= 0.75F && qk <= 1.25F) || k >= kmax || ts[k - 1] >= ts_limit) break;
     }
     if (k == kmax) {
@@ -336,8 +331,11 @@ void refit_multiple_scattering(float& x2) {
 }  // namespace
 
 void INITIA() {
-    auto& x2_0 = initia_standin::x2_0;
-    auto& nchan_fit = initia_standin::nchan_fit;
+    // Nothing of an earlier sample's fit carries over: a sample of a batch is fitted as it
+    // would be alone.
+    clear_snapshot_state();
+    ls_nonrut = false;
+    v_formula.fill(0.0F);
     entry_points().INITIAL_GUESS_PROFILE();
     INITIALISERECURS();
     CALC_NPTS_GAMMA();
@@ -374,7 +372,7 @@ void INITIA() {
 
     if (!(fit_method == 1 && !local_search)) return;
 
-    simann_standin::var_move = 1.0F;
+    var_move = 1.0F;
     entry_points().INITIAL_GUESS_PROFILE();
     entry_points().INIT_NTESKSIM();
     start_corrections();

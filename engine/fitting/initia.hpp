@@ -44,9 +44,9 @@ void annealing_schedule();
 // n fitted points; 0 without points.
 float noise_floor(float c, std::int32_t n);
 
-namespace initia_standin {
-extern float x2_0;              // figure of merit of the starting state
-extern std::int32_t nchan_fit;  // fitted data points of the sample
-}  // namespace initia_standin
+// Figure of merit of the annealing's starting state (the initial guess), set by INITIA.
+extern float x2_0;
+// Fitted data points of the sample over every fit window of every spectrum, counted by INITIA.
+extern std::int32_t nchan_fit;
 
 }  // namespace qvr

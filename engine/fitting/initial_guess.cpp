@@ -20,7 +20,6 @@ namespace qvr {
 
 namespace {
 
-namespace ig = initial_guess_standin;
 namespace sf = stopping_fit_standin;
 
 // The K, L and M line groups of a PIXE record, as the figure of merit reads them.
@@ -79,7 +78,7 @@ void INITIAL_GUESS_PROFILE() {
     molatrho = moldensi;
 
     std::int32_t& nlay = driver_state::nlays;
-    if (ig::sa_from_prf || ig::local_search_on) {
+    if (simann_prf || local_search) {
         entry_points().READPRF();
     } else {
         // At least one layer, and never more than the layer arrays hold.
@@ -108,7 +107,7 @@ void INITIAL_GUESS_PROFILE() {
 
 void INIT_NTESKSIM() {
     x2_scale = 100.0f - factnlay * static_cast<float>(driver_state::nlays);
-    const std::int32_t kind = ig::mcmc_error_kind;
+    const std::int32_t kind = mcmc_errdata;
     for (std::int32_t g = 1; g <= ngeom(is); ++g) {
         const std::int32_t nch =
             std::min<std::int32_t>(nchcompr(g), static_cast<std::int32_t>(mcmcdata.ubound(1)));

@@ -30,12 +30,4 @@ void INIT_NTESKSIM();
 // max -1 and mean 0.
 void DIFF_STOP(std::span<const float> a, std::span<const float> b, float& mean, float& max);
 
-// The run switches under the names this code reads them by: the technical file's and the
-// inference settings' own variables.
-namespace initial_guess_standin {
-inline bool& sa_from_prf = simann_prf;        // the annealing starts from the profile file
-inline bool& local_search_on = local_search;  // a local search follows, from the profile file
-inline std::int32_t& mcmc_error_kind = mcmc_errdata;  // 0 from misfit, 2 no error, else data
-}  // namespace initial_guess_standin
-
 }  // namespace qvr

@@ -12,7 +12,6 @@
 
 namespace qvr {
 
-namespace latent_standin {
 float dp_minus = 0.0f;
 float dp_plus = 0.0f;
 float dp_min = 0.0f;
@@ -21,13 +20,12 @@ float p_latent = 0.0f;
 float delta_latent = 0.0f;
 float sigma_latent = 0.0f;
 bool latent_apply_shift = false;
+bool latent_recalc = false;
 bool sims_only = false;
 float latent_comp_step = 0.0f;
-}  // namespace latent_standin
 
 namespace {
 
-namespace ls = latent_standin;
 namespace ps = pixe_standin;
 
 // The last channel of the fit range of spectrum g, below the first when it has no window.
@@ -119,8 +117,8 @@ void DIF_LIMITS_K(std::int32_t k) {
 void MAKE_LATENT_DIFF_IONG() {
     const std::int32_t g = iong;
     const std::int32_t last = range_end(g);
-    const float hm = ls::dp_minus;
-    const float hp = ls::dp_plus;
+    const float hm = dp_minus;
+    const float hp = dp_plus;
     for (std::int32_t ch = xini(g, 1); ch <= last; ++ch) {
         latent_diff(ch, g) =
             latent_three_point(partial(1, ch, g), partial(2, ch, g), partial(3, ch, g), hm, hp);
@@ -129,8 +127,8 @@ void MAKE_LATENT_DIFF_IONG() {
 
 void MAKE_LATENT_DIFF_PIXETOTAL() {
     const std::int32_t g = iong;
-    const float hm = ls::dp_minus;
-    const float hp = ls::dp_plus;
+    const float hm = dp_minus;
+    const float hp = dp_plus;
     for (std::int32_t el = 1; el <= nels; ++el) {
         PixeRecord& d = ps::b_ijk_PIXEtotal(g, el);
         for (const int c : latent_lines::cells) {
@@ -160,7 +158,7 @@ void MAKE_LATENT_DIFF_PIXELAY(std::int32_t el, std::int32_t layer, float h) {
 void MAKE_LATENT_DIFF() {
     const std::int32_t n = ngeom(is);
     for (iong = 1; iong <= n; ++iong) {
-        if (ls::sims_only) {
+        if (sims_only) {
             if (simsflag(iong) && !pixeflag(iong)) MAKE_LATENT_DIFF_IONG();
         } else if (pixeflag(iong)) {
             MAKE_LATENT_DIFF_PIXETOTAL();
@@ -177,7 +175,7 @@ void LATENT_FUNCTION_1(LatentPixe pixe) {
         const std::int32_t g = iong;
         if (pixeflag(g)) {
             // Their line derivatives are left from an earlier update while sims_only is set.
-            if (ls::sims_only) continue;
+            if (sims_only) continue;
             if (pixe == LatentPixe::marked && !recalc_iong(g)) continue;
             for (std::int32_t el = 1; el <= nels; ++el) {
                 const PixeData& data = PIXEDATA(g, el);
@@ -195,7 +193,7 @@ void LATENT_FUNCTION_1(LatentPixe pixe) {
             continue;
         }
         if (!recalc_iong(g)) continue;
-        if (ls::sims_only && !simsflag(g)) continue;
+        if (sims_only && !simsflag(g)) continue;
         if (nrois(g) < 1) continue;
         xinir(g, 1) = xini(g, 1) + ifwhmx2(g);
         for (std::int32_t j = 2; j <= nrois(g); ++j)
@@ -206,7 +204,7 @@ void LATENT_FUNCTION_1(LatentPixe pixe) {
             }
         }
     }
-    s.step(ls::dp_min, ls::dp_max, ls::delta_latent, ls::sigma_latent);
+    s.step(dp_min, dp_max, delta_latent, sigma_latent);
 }
 
 }  // namespace qvr

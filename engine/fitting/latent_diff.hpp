@@ -27,8 +27,7 @@
 
 namespace qvr {
 
-// Shared scalars of the linearised moves that the state's tables do not declare yet.
-namespace latent_standin {
+// The step data of the current linearised move.
 extern float dp_minus;      // h-: the lower point lies at x0 - h-
 extern float dp_plus;       // h+: the upper point lies at x0 + h+
 extern float dp_min;        // lowest step the move allows (<= 0)
@@ -36,15 +35,18 @@ extern float dp_max;        // highest step the move allows
 extern float p_latent;      // x0, the value before the move
 extern float delta_latent;  // the proposed step (result)
 extern float sigma_latent;  // its standard deviation (result)
-// Moves apply their proposed step (the pre-chain updates); clear during the chain, when only
-// the steps and widths are recorded.
+// The modes of the linearised moves, set by the chain driver. Moves apply their proposed step
+// (also latent_shift; the pre-chain updates); clear during the chain, when only the steps and
+// widths are recorded.
 extern bool latent_apply_shift;
+// Each update of the pre-chain passes is evaluated and undone when X2 rises; cleared before the
+// burn-in and at the start of every annealing.
+extern bool latent_recalc;
 // Only SIMS spectra take part among the spectra that are not PIXE spectra (the molecule
 // density move sets it for its duration).
 extern bool sims_only;
 // Trial step of the composition move's molecule; on return the accepted step.
 extern float latent_comp_step;
-}  // namespace latent_standin
 
 // The PIXE line cells that take part in the sums and derivatives.
 namespace latent_lines {

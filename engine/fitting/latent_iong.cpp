@@ -11,8 +11,6 @@
 
 namespace qvr {
 
-namespace ls = latent_standin;
-
 void LATENT_FUNCTION_IONG() {
     const std::int32_t g = iong;
     xinir(g, 1) = xini(g, 1) + ifwhmx2(g);
@@ -23,7 +21,7 @@ void LATENT_FUNCTION_IONG() {
             s.add(latent_diff(k, g), mcmcdata(k, g) - partial(2, k, g), mcmcvar(k, g));
         }
     }
-    s.step(ls::dp_min, ls::dp_max, ls::delta_latent, ls::sigma_latent);
+    s.step(dp_min, dp_max, delta_latent, sigma_latent);
 }
 
 void DIF_LIMITS_IONG_K(std::int32_t j) {

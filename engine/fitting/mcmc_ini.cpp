@@ -5,6 +5,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/determine_dmcoeff.hpp"
 #include "engine/fitting/ermedav.hpp"
@@ -30,7 +31,6 @@ std::int32_t ndivlay = 1;
 namespace {
 
 namespace cs = constraint_standin;
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 namespace rs = readms_standin;
@@ -42,7 +42,7 @@ void keep_settings() {
     // A second start without an end keeps the run-wide values from before the first one.
     if (!k.kept) {
         k.factnlay = factnlay;
-        k.var_move = simann_standin::var_move;
+        k.var_move = var_move;
         k.thick_min = thick_min;
         k.nlay_fitmax = cs::nlay_fitmax;
     }
@@ -135,12 +135,12 @@ bool chain_depth_grid_mode() {
 
 bool chain_layer_mode() {
     if (chain_depth_grid_mode()) return false;
-    return (cs::ivar_nlay == 0 && (ss::ivar_thick == 1 || ss::ivar_comp == 1)) || mcmc_kind == 2;
+    return (cs::ivar_nlay == 0 && (ivar_thick == 1 || ivar_comp == 1)) || mcmc_kind == 2;
 }
 
 void MCMC_INI_MCMC() {
     keep_settings();
-    simann_standin::var_move = 0.005f;
+    var_move = 0.005f;
 
     ercount = 0.0;
     erc = 0.0;
@@ -151,20 +151,20 @@ void MCMC_INI_MCMC() {
     ermedav_count = 0;
     make_totals();
 
-    if (ss::ivar_comp == 1) {
+    if (ivar_comp == 1) {
         erc_comp = 0.0;
         erc2_comp = 0.0;
         erc_subcomp = 0.0;
         erc2_subcomp = 0.0;
     }
-    if (ss::fit_dens) {
+    if (fit_dens) {
         erc_moldens = 0.0;
         erc2_moldens = 0.0;
     }
 
     // The depth limits of the molecules of the last layer are lifted (a molecule listed twice
     // twice), so that the deepest layer may grow in the chain.
-    if (ss::ivar_thick == 1 && nlay >= 1) {
+    if (ivar_thick == 1 && nlay >= 1) {
         for (std::int32_t i = 1; i <= norddept; ++i) {
             const std::int32_t m = orddept(i);
             if (molamnt(m, nlay) > 0.0f) maxdepth(m) = maxdepth(m) * 100000.0f;
@@ -210,7 +210,7 @@ void MCMC_INI_MCMC() {
 
     if (cs::ivar_nlay == 0) {
         factnlay = 0.0f;
-        simann_standin::var_move = 0.1f;
+        var_move = 0.1f;
     }
     x2_scale = 100.0f - static_cast<float>(nlay) * factnlay;
 }
@@ -219,7 +219,7 @@ void MCMC_END_MCMC() {
     ChainStartSettings& k = chain_start_settings;
     if (!k.kept) return;
     factnlay = k.factnlay;
-    simann_standin::var_move = k.var_move;
+    var_move = k.var_move;
     thick_min = k.thick_min;
     cs::nlay_fitmax = k.nlay_fitmax;
     const auto n = static_cast<std::int32_t>(k.maxdepth.size());

@@ -214,7 +214,7 @@ struct Chain {
             return;
         }
         ++line;
-        ++simann_standin::naccept;
+        ++naccept;
         ++rec_cycle;
         const std::int32_t ng = spectra();
         {
@@ -255,7 +255,7 @@ struct Chain {
         if (nonrut) {
             const std::int32_t el = readms_standin::fit_sigma_index;
             const std::int32_t g = readms_standin::fit_sigma_geom;
-            std::ofstream o(chain_state_file_name(main ? 'm' : 'b', simann_standin::naccept),
+            std::ofstream o(chain_state_file_name(main ? 'm' : 'b', naccept),
                             std::ios::out | std::ios::trunc);
             for (std::int32_t p = 1; p <= nnr(el, g); ++p) {
                 o << fmt("(F8.2,1X,F8.3)", xnr(p, el, g), ynr(p, el, g)) << '\n';
@@ -274,13 +274,12 @@ struct Chain {
     void stopped(long sweeps, std::int32_t target) {
         flush_chain_console();
         both(" MCMC chain stopped after " + std::to_string(sweeps) + " sweeps, " +
-             std::to_string(simann_standin::naccept) + " of " + std::to_string(target) +
-             " states recorded");
+             std::to_string(naccept) + " of " + std::to_string(target) + " states recorded");
     }
 
     void latent_off() {
-        latent_standin::latent_apply_shift = false;
-        simann_standin::latent_recalc = false;
+        latent_apply_shift = false;
+        latent_recalc = false;
         perturbl_standin::latent_draw = false;
     }
 };
@@ -288,7 +287,6 @@ struct Chain {
 }  // namespace
 
 void NEWBAG_LATENT() {
-    namespace ss = snapshot_standin;
     Chain c;
     ChainDriverSeam& d = c.d;
     const std::int32_t ng = spectra();
@@ -308,8 +306,8 @@ void NEWBAG_LATENT() {
     const ChainSizes sz = chain_sizes(n, flagbi_search, c.fitm, c.nonrut);
     recalc_standin::p_local_search = sz.p_local_search;
     both(chain_sizes_line(sz));
-    ss::fit_spec_now = true;
-    simann_standin::naccept = 0;
+    fit_spec_now = true;
+    naccept = 0;
 
     NameTable names;
     ERNOME(names, 1);
@@ -326,8 +324,8 @@ void NEWBAG_LATENT() {
     }
     both(list_out("initial X2 ", c.x2));
 
-    latent_standin::latent_apply_shift = true;
-    simann_standin::latent_recalc = true;
+    latent_apply_shift = true;
+    latent_recalc = true;
     perturbl_standin::latent_draw = false;
     for (std::int32_t pass = 1; pass <= 3; ++pass) {
         d.CALL_PERTURBL(c.x2);
@@ -353,8 +351,8 @@ void NEWBAG_LATENT() {
         static_cast<long>(d.sweep_factor) * std::max<long>(sz.burn, 1L * sz.cycles * sz.sweeps);
     long sweeps = 0;
     bool burn_stopped = false;
-    const bool th = ss::ivar_thick == 1;
-    const bool co = ss::ivar_comp == 1;
+    const bool th = ivar_thick == 1;
+    const bool co = ivar_comp == 1;
     for (std::int32_t cycle = 1;; ++cycle) {
         c.rec_cycle = 0;
         for (std::int32_t s = 1; s <= sz.sweeps && !burn_stopped; ++s) {
@@ -375,19 +373,19 @@ void NEWBAG_LATENT() {
         if (c.fitm || th || co) refresh_spread(false);
         both(" Burn-in " + fmt("(E11.4,1X,I4,1X,I6,1X,E11.4,5X,I2)",
                                static_cast<float>(c.rec_cycle) / static_cast<float>(sz.sweeps),
-                               c.rec_cycle, simann_standin::naccept, c.x2, driver_state::nlays));
-        float temperature = simann_standin::var_move;
+                               c.rec_cycle, naccept, c.x2, driver_state::nlays));
+        float temperature = var_move;
         entry_points().WRITE(temperature);
         c.x2 = recalc_all();
         for (std::int32_t i = 1; i <= ng; ++i) chi_iongx(i) = chig(i);
-        if (cycle >= sz.cycles && simann_standin::naccept >= sz.burn) break;
+        if (cycle >= sz.cycles && naccept >= sz.burn) break;
     }
 
     // Main chain.
     if (!burn_stopped) {
         c.main = true;
         recalc_standin::p_local_search = 0.001f;
-        simann_standin::naccept = 0;
+        naccept = 0;
         std::int32_t in_cycle = 0;
         c.rec_cycle = 0;
         std::int32_t block = -1;
@@ -395,9 +393,8 @@ void NEWBAG_LATENT() {
         const long bound = static_cast<long>(d.sweep_factor) * std::max(n, 1);
         long main_sweeps = 0;
         for (;;) {
-            if (simann_standin::naccept % per_block == 0 &&
-                simann_standin::naccept / per_block != block) {
-                block = simann_standin::naccept / per_block;
+            if (naccept % per_block == 0 && naccept / per_block != block) {
+                block = naccept / per_block;
                 c.open_files("mainc", chain_block_code(block));
             }
             c.latent_off();
@@ -405,20 +402,19 @@ void NEWBAG_LATENT() {
             ++in_cycle;
             ++main_sweeps;
             c.record();
-            if (simann_standin::naccept >= n) break;
+            if (naccept >= n) break;
             if (main_sweeps >= bound) {
                 c.stopped(main_sweeps, n);
                 break;
             }
             if (in_cycle == sz.sweeps) {
                 flush_chain_console();
-                console() << list_out("Done ", simann_standin::naccept, " transitions out of ", n)
-                          << '\n';
+                console() << list_out("Done ", naccept, " transitions out of ", n) << '\n';
                 d.CALL_PERTURBL(c.x2);
                 x2_scale = 100.0f - static_cast<float>(driver_state::nlays) * factnlay;
                 refresh_spread(true);
-                both(list_out("change nprop etc", c.rec_cycle, factnlay, x2_scale,
-                              simann_standin::naccept, driver_state::nlays));
+                both(list_out("change nprop etc", c.rec_cycle, factnlay, x2_scale, naccept,
+                              driver_state::nlays));
                 c.x2 = recalc_all();
                 for (std::int32_t i = 1; i <= ng; ++i) chi_iongx(i) = chig(i);
                 in_cycle = 0;

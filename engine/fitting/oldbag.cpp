@@ -24,13 +24,10 @@
 
 namespace qvr {
 
-namespace oldbag_standin {
-std::int32_t steps_sample = 0;
-}  // namespace oldbag_standin
+std::int32_t oldbag_steps::sample = 0;
 
 namespace {
 
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
@@ -123,8 +120,7 @@ void formula_steps() {
     if (!flagformula || n < 2) return;
     for (std::int32_t k = 2; k <= n; ++k) {
         const float s = 0.05f * vals_formula(k);
-        gridls_standin::v_formula(k) =
-            s == 0.0f ? std::fabs(vals_formula(k, 2) - vals_formula(k, 3)) / 100.0f : s;
+        v_formula(k) = s == 0.0f ? std::fabs(vals_formula(k, 2) - vals_formula(k, 3)) / 100.0f : s;
     }
 }
 
@@ -211,8 +207,8 @@ void densities() {
         sims = sims || simsflag(g);
         other = other || !simsflag(g);
     }
-    ss::fit_dens = nmoldens_var >= 1 && sims && other;
-    if (!ss::fit_dens) return;
+    fit_dens = nmoldens_var >= 1 && sims && other;
+    if (!fit_dens) return;
     for (std::int32_t i = 1; i <= nmoldens_var; ++i) {
         const std::int32_t m = i_moldens_var(i);
         for (std::int32_t n = 1; n <= nj_moldens_var(i); ++n) {
@@ -277,7 +273,7 @@ void oldbag_initial_steps() {
     sampled_cross_section_steps();
     roughness_steps();
     distribution_steps();
-    oldbag_standin::steps_sample = is;
+    oldbag_steps::sample = is;
 }
 
 void OLDBAG() {
@@ -304,7 +300,7 @@ void OLDBAG() {
     float x2_sweep = x2_best;
     float x2_ds = x2_best;
     float x2_mw = x2_best;
-    gridls_standin::ls_nonrut = true;
+    ls_nonrut = true;
     mark_all();
 
     for (std::int32_t sweeps = 0;; ++sweeps) {

@@ -31,12 +31,8 @@ void densities();     // sets fit_dens, then vmoldens when it is on
 void profile();       // vthick, vamnt
 void spectrum();      // vpar
 void ndp();           // vndpback
-}  // namespace oldbag_steps
-
-// Names the shared tables do not declare yet.
-namespace oldbag_standin {
 // The sample (its index `is`) whose steps the local search last set; 0 for none yet.
-extern std::int32_t steps_sample;
-}  // namespace oldbag_standin
+extern std::int32_t sample;
+}  // namespace oldbag_steps
 
 }  // namespace qvr

@@ -26,7 +26,7 @@ void OLDBAG_MCMC() {
 
     // The steps set below are fresh; the others carry over from the local search of this
     // sample, which gives them their starting values when it has not run yet.
-    if (oldbag_standin::steps_sample != is) oldbag_initial_steps();
+    if (oldbag_steps::sample != is) oldbag_initial_steps();
 
     oldbag_steps::compositions();
     oldbag_steps::part_amounts();
@@ -62,7 +62,7 @@ void OLDBAG_MCMC() {
     seam.NTESKSIM(x2_prev);
 
     const std::int32_t nsweep = std::min(6, static_cast<std::int32_t>(5.0f * seam.R() + 2.0f));
-    gridls_standin::ls_nonrut = false;
+    ls_nonrut = false;
     const float tolerance = std::max(error2, 0.01f);
     for (std::int32_t sweep = 1; sweep <= nsweep; ++sweep) {
         float x2_local = x2_prev;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/element_ranges.hpp"
 #include "engine/fitting/fit_seam.hpp"
@@ -36,7 +37,6 @@ float ngeom_cbrt = 1.0f;
 
 namespace {
 
-namespace ls = latent_standin;
 namespace pst = perturbl_standin;
 
 std::int32_t spectra() {
@@ -64,27 +64,27 @@ void common_end() {
 // The new value of a quantity p by the mode switches, with the update delta and the standard
 // deviation s; false when neither switch is on and the quantity stays as it is.
 bool moved_value(float p, float delta, float s, float& v) {
-    if (!ls::latent_apply_shift && !pst::latent_draw) return false;
+    if (!latent_apply_shift && !pst::latent_draw) return false;
     v = p;
-    if (ls::latent_apply_shift) v += delta;
+    if (latent_apply_shift) v += delta;
     if (pst::latent_draw) v += fit_seam().RGAUSS() * s / pst::ngeom_cbrt;
     return true;
 }
 
 void set_steps(float p, float hm, float hp, float lo, float hi) {
-    ls::p_latent = p;
-    ls::dp_minus = hm;
-    ls::dp_plus = hp;
-    ls::dp_min = lo;
-    ls::dp_max = hi;
+    p_latent = p;
+    dp_minus = hm;
+    dp_plus = hp;
+    dp_min = lo;
+    dp_max = hi;
 }
 
 // A step with no room on one side (a value at its limit) can leave the derivative without a
 // number; such a quantity gets no update and no width rather than a NaN in the tables.
 void finite_step() {
-    if (!std::isfinite(ls::delta_latent) || !std::isfinite(ls::sigma_latent)) {
-        ls::delta_latent = 0.0f;
-        ls::sigma_latent = 0.0f;
+    if (!std::isfinite(delta_latent) || !std::isfinite(sigma_latent)) {
+        delta_latent = 0.0f;
+        sigma_latent = 0.0f;
     }
 }
 
@@ -92,9 +92,9 @@ void finite_step() {
 // and p (the last simulation is the one at p), then the derivatives and the step.
 template <class Put>
 void three_points_all(float p, Put put) {
-    put(p - ls::dp_minus);
+    put(p - dp_minus);
     DIF_LIMITS_K(1);
-    put(p + ls::dp_plus);
+    put(p + dp_plus);
     DIF_LIMITS_K(3);
     put(p);
     DIF_LIMITS_K(2);
@@ -108,10 +108,10 @@ void three_points_all(float p, Put put) {
 // middle evaluation runs on the group as it was.
 template <class Move, class Restore>
 void three_points_moved(float p, Move move, Restore restore) {
-    move(p - ls::dp_minus);
+    move(p - dp_minus);
     DIF_LIMITS_K(1);
     restore();
-    move(p + ls::dp_plus);
+    move(p + dp_plus);
     DIF_LIMITS_K(3);
     restore();
     DIF_LIMITS_K(2);
@@ -123,9 +123,9 @@ void three_points_moved(float p, Move move, Restore restore) {
 // The same for the current spectrum alone.
 template <class Put>
 void three_points_iong(float p, Put put) {
-    put(p - ls::dp_minus);
+    put(p - dp_minus);
     DIF_LIMITS_IONG_K(1);
-    put(p + ls::dp_plus);
+    put(p + dp_plus);
     DIF_LIMITS_IONG_K(3);
     put(p);
     DIF_LIMITS_IONG_K(2);
@@ -145,9 +145,9 @@ void fraction_steps(float c) {
 // Standard deviation kept for fractions and densities: at most 0.5, and a fallback where the
 // linearisation gave none.
 float fraction_sigma(float c) {
-    float s = std::min(ls::sigma_latent, 0.5f);
+    float s = std::min(sigma_latent, 0.5f);
     if (s == 0.0f) s = std::max(0.05f * c, 0.01f);
-    ls::sigma_latent = s;
+    sigma_latent = s;
     return s;
 }
 
@@ -181,10 +181,10 @@ void PERTURBL_THICKNESS() {
         const float hm = std::max(std::min(hp, d), tmin / 50.0f);
         set_steps(t, hm, hp, -std::max(std::min(100.0f * hm, d), tmin / 50.0f), 100.0f * hp);
         three_points_all(t, [L](float v) { thick(L) = v; });
-        dl_thick(L) = ls::delta_latent;
-        sl_thick(L) = ls::sigma_latent;
+        dl_thick(L) = delta_latent;
+        sl_thick(L) = sigma_latent;
         float v = t;
-        if (moved_value(t, ls::delta_latent, ls::sigma_latent, v)) thick(L) = std::max(v, tmin);
+        if (moved_value(t, delta_latent, sigma_latent, v)) thick(L) = std::max(v, tmin);
     }
     common_end();
 }
@@ -212,10 +212,10 @@ void PERTURBL_MOLCOMP() {
                     },
                     restore);
                 const float s = fraction_sigma(c);
-                dl_molcomp(m, p, at) = ls::delta_latent;
+                dl_molcomp(m, p, at) = delta_latent;
                 sl_molcomp(m, p, at) = s;
                 float v = c;
-                if (moved_value(c, ls::delta_latent, s, v)) {
+                if (moved_value(c, delta_latent, s, v)) {
                     molcomp(m, p, at) = std::max(v, 0.0f);
                     fs.NORM_MOLCOMP(m, p);
                 }
@@ -247,10 +247,10 @@ void PERTURBL_MOLSUBCOMP() {
                 },
                 restore);
             const float s = fraction_sigma(c);
-            dl_molsubcomp(m, part) = ls::delta_latent;
+            dl_molsubcomp(m, part) = delta_latent;
             sl_molsubcomp(m, part) = s;
             float v = c;
-            if (moved_value(c, ls::delta_latent, s, v)) {
+            if (moved_value(c, delta_latent, s, v)) {
                 molsubcomp(m, part) = std::max(v, 0.0f);
                 fs.NORM_MOLSUBCOMP(m);
             }
@@ -262,7 +262,7 @@ void PERTURBL_MOLSUBCOMP() {
 void PERTURBL_MOLDENS() {
     common_start();
     FitSeam& fs = fit_seam();
-    ls::sims_only = true;
+    sims_only = true;
     for (std::int32_t i = 1; i <= nmoldens_var; ++i) {
         const std::int32_t m = i_moldens_var(i);
         const std::int32_t np = molnsub(m);
@@ -290,18 +290,17 @@ void PERTURBL_MOLDENS() {
                 },
                 restore);
             const float s = fraction_sigma(d);
-            dl_moldens(m, part) = ls::delta_latent;
+            dl_moldens(m, part) = delta_latent;
             sl_moldens(m, part) = s;
             float v = d;
-            if (moved_value(d, ls::delta_latent, s, v)) {
+            if (moved_value(d, delta_latent, s, v)) {
                 molatrho(m, part) = std::max(v, 0.0f);
                 fs.NORM_MOLDENS(m, part);
             }
-            list_line(
-                fmt("(A,2(1X,I2),3(1X,E10.3))", " mol_dens", m, part, d, ls::delta_latent, s));
+            list_line(fmt("(A,2(1X,I2),3(1X,E10.3))", " mol_dens", m, part, d, delta_latent, s));
         }
     }
-    ls::sims_only = false;
+    sims_only = false;
     common_end();
 }
 
@@ -321,10 +320,10 @@ void PERTURBL_FORMULA() {
         const float hm = std::min(h, (v - lower) / 100.0f);
         set_steps(v, hm, hp, -100.0f * hm, 100.0f * hp);
         three_points_all(v, [i](float x) { vals_formula(i, 1) = x; });
-        dl_formula(i) = ls::delta_latent;
-        sl_formula(i) = ls::sigma_latent;
+        dl_formula(i) = delta_latent;
+        sl_formula(i) = sigma_latent;
         float x = v;
-        if (moved_value(v, ls::delta_latent, ls::sigma_latent, x)) {
+        if (moved_value(v, delta_latent, sigma_latent, x)) {
             // Formula values may be negative: they keep to their own fit range.
             vals_formula(i, 1) = x;
             LIMIT4(i);
@@ -349,12 +348,12 @@ void PERTURBL_ROUGH() {
         MAKE_LATENT_DIFF();
         LATENT_FUNCTION_1();
         finite_step();
-        const float s = std::min(ls::sigma_latent, 5.0f * std::abs(ls::delta_latent));
-        ls::sigma_latent = s;
-        dl_roughpar(k, L) = ls::delta_latent;
+        const float s = std::min(sigma_latent, 5.0f * std::abs(delta_latent));
+        sigma_latent = s;
+        dl_roughpar(k, L) = delta_latent;
         sl_roughpar(k, L) = s;
         float v = p;
-        if (moved_value(p, ls::delta_latent, s, v)) roughpar(k, L) = v;
+        if (moved_value(p, delta_latent, s, v)) roughpar(k, L) = v;
         fs.LIMITROUGH(k, L);
     };
     if (rough_sw(1) == 1) {
@@ -401,12 +400,12 @@ void PERTURBL_PAR() {
                 fs.LIMIT3(v, k, s);
                 iong = s;
             });
-            const float sigma = ls::sigma_latent;
-            dl_par(s, k) = ls::delta_latent;
+            const float sigma = sigma_latent;
+            dl_par(s, k) = delta_latent;
             sl_par(s, k) = std::min(std::max(sigma, 0.0001f * v), std::abs(x2 - x1) / 3.0f);
             list_line(list_out("par ", k, v, dl_par(s, k), sl_par(s, k)));
             float x = v;
-            if (moved_value(v, ls::delta_latent, sigma, x)) {
+            if (moved_value(v, delta_latent, sigma, x)) {
                 exp_par(k, s) = x;
                 fs.LIMIT3(v, k, s);
             }
@@ -433,10 +432,10 @@ void PERTURBL_MSPOLY() {
                 const float reach = 0.3f * f * std::max(std::abs(r), std::abs(c));
                 set_steps(c, h, h, -reach, reach);
                 three_points_iong(c, [&](float x) { mspoly(el, j, s) = x; });
-                dl_mspoly(el, j, s) = ls::delta_latent;
-                sl_mspoly(el, j, s) = ls::sigma_latent;
+                dl_mspoly(el, j, s) = delta_latent;
+                sl_mspoly(el, j, s) = sigma_latent;
                 float x = c;
-                if (moved_value(c, ls::delta_latent, ls::sigma_latent, x)) mspoly(el, j, s) = x;
+                if (moved_value(c, delta_latent, sigma_latent, x)) mspoly(el, j, s) = x;
                 fs.LIMITMS(el, s);
             }
         }
@@ -492,7 +491,7 @@ void PERTURBL_SIGMA(float& x2) {
     const std::int32_t ig = rs::fit_sigma_geom;
     const std::int32_t n = nnr(el, ig);
     const std::int32_t ns = spectra();
-    const bool keep_or_undo = ls::latent_apply_shift && simann_standin::latent_recalc;
+    const bool keep_or_undo = latent_apply_shift && latent_recalc;
     list_line(list_out("perturbl_sigma xnr(k,mcmc_xnr_el,iong_xnr).ge.mcmc_xnr_emin"));
     flagnewb = false;
     recalc_iong_xnr.fill(false);
@@ -541,11 +540,10 @@ void PERTURBL_SIGMA(float& x2) {
         for (const std::int32_t s : marked) fs.CHECK_RECALC_IONG(s);
         LATENT_FUNCTION_1(LatentPixe::marked);
         finite_step();
-        dl_ynr(k, el, ig) = ls::delta_latent;
-        sl_ynr(k, el, ig) = ls::sigma_latent;
+        dl_ynr(k, el, ig) = delta_latent;
+        sl_ynr(k, el, ig) = sigma_latent;
         float v = p;
-        if (moved_value(p, ls::delta_latent, ls::sigma_latent, v))
-            ynr(k, el, ig) = std::max(v, 0.0f);
+        if (moved_value(p, delta_latent, sigma_latent, v)) ynr(k, el, ig) = std::max(v, 0.0f);
         fs.RECALC_NONRUTCS();
         if (keep_or_undo) {
             mark_all_spectra();
@@ -594,7 +592,7 @@ void restore_perturbl_entry_points() {
 void CALL_PERTURBL(float x2) {
     PerturblEntryPoints& e = perturbl_entry_points();
     FitSeam& fs = fit_seam();
-    const bool recalc = simann_standin::latent_recalc;
+    const bool recalc = latent_recalc;
     auto both = [](const std::string& line) {
         console() << line << '\n';
         samplelog::write(line);
@@ -632,13 +630,13 @@ void CALL_PERTURBL(float x2) {
             e.REVERT();
         }
     };
-    const bool comp = snapshot_standin::ivar_comp == 1;
+    const bool comp = ivar_comp == 1;
     step(stopping_fit_standin::fit_stopping, e.PERTURBL_STOP, "  perturbl_stop      X2 ");
-    step(snapshot_standin::ivar_thick == 1, e.PERTURBL_THICKNESS, "  perturbl_thickness X2 ");
+    step(ivar_thick == 1, e.PERTURBL_THICKNESS, "  perturbl_thickness X2 ");
     step(comp, e.PERTURBL_COMP, "  perturbl_comp      X2 ", " save_sl_ta");
     step(comp && nmolcomp_var > 0, e.PERTURBL_MOLCOMP, "  perturbl_molcomp      X2 ");
     step(comp && nmolsubcomp_var > 0, e.PERTURBL_MOLSUBCOMP, "  perturbl_molsubcomp      X2 ");
-    step(snapshot_standin::fit_dens, e.PERTURBL_MOLDENS, "  perturbl_moldens      X2 ");
+    step(fit_dens, e.PERTURBL_MOLDENS, "  perturbl_moldens      X2 ");
     step(f_rough, e.PERTURBL_ROUGH, "  perturbl_rough     X2 ");
     step(true, e.PERTURBL_FORMULA, "  perturbl_formula       X2 ");
     step(true, e.PERTURBL_PAR, "  perturbl_par       X2 ");

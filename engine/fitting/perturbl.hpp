@@ -25,8 +25,8 @@
 namespace qvr {
 
 // Mode values of the linearised updates that the shared tables do not declare yet; the chain
-// driver sets them. latent_apply_shift and latent_recalc are declared with the composition
-// move and the annealing.
+// driver sets them. latent_apply_shift and latent_recalc are declared with the linearised
+// moves (latent_diff.hpp).
 namespace perturbl_standin {
 extern bool latent_draw;  // add a normal draw of the standard deviation to each quantity
 extern float ngeom_cbrt;  // cube root of the number of spectra, the draw's divisor

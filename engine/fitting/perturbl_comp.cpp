@@ -8,6 +8,7 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/element_ranges.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/composition.hpp"
 #include "engine/simulation/cpixeif.hpp"
@@ -19,7 +20,6 @@ namespace qvr {
 
 namespace {
 
-namespace ls = latent_standin;
 namespace ps = pixe_standin;
 
 std::int32_t nlay() {
@@ -184,14 +184,14 @@ void Y_LATENT() {
 }
 
 void DELTAIDELTAJ_MOL(std::int32_t m, std::int32_t lay) {
-    float e = ls::latent_comp_step;
+    float e = latent_comp_step;
     const float a = molamnt(m, lay);
     if (a + e > 1.0f) {
         e = 1.0f - a;
     } else if (a + e < 0.0f) {
         e = -a;
     }
-    ls::latent_comp_step = e;
+    latent_comp_step = e;
     if (e == 0.0f) {
         for (std::int32_t j = 1; j <= nmols; ++j) didj(j) = 0.0f;
         return;
@@ -256,7 +256,7 @@ float latent_comp_trials(std::int32_t jm, std::int32_t lay,
     float e = molamnt(jm, lay) < 0.5f ? 0.01f : -0.01f;
     float sigma = 0.0f;
     for (int trial = 1; trial <= 4; ++trial) {
-        ls::latent_comp_step = e;
+        latent_comp_step = e;
         DELTAIDELTAJ_MOL(jm, lay);
         const LatentSums s = sums();
         float delta = 0.0f;
@@ -271,11 +271,11 @@ float latent_comp_trials(std::int32_t jm, std::int32_t lay,
                 delta = -a;
             }
         }
-        e = ls::latent_comp_step;
+        e = latent_comp_step;
         const float gap = std::fabs(e - delta);
         if (gap <= (std::fabs(delta) + std::fabs(e)) / 8.0f || delta == 0.0f ||
             gap <= 0.01f * std::fabs(molamnt_old(jm))) {
-            ls::latent_comp_step = delta;
+            latent_comp_step = delta;
             dl_molamnt(jm, lay) = delta;
             sl_molamnt(jm, lay) = std::min(sigma, 0.25f);
             return delta;
@@ -283,7 +283,7 @@ float latent_comp_trials(std::int32_t jm, std::int32_t lay,
         e = delta;
     }
     dl_molamnt(jm, lay) = 0.0f;
-    ls::latent_comp_step = 0.0f;
+    latent_comp_step = 0.0f;
     sl_molamnt(jm, lay) = std::min(sigma, 0.25f);
     return 0.0f;
 }
@@ -300,7 +300,7 @@ void CALC_LATENT_COMP_MOLAMNT(std::int32_t lay) {
             if (decomposed(iong)) Y_LATENT();
         }
         const float delta = latent_comp_trials(jm, lay, [lay] { return latent_comp_sums(lay); });
-        if (ls::latent_apply_shift) {
+        if (latent_apply_shift) {
             molamnt(jm, lay) = std::max(0.0f, molamnt(jm, lay) + delta);
             normalise_layer(lay);
             limit_layer(lay);

@@ -13,8 +13,8 @@
 // composition rebuilt. The move ends with LIMIT.
 //
 // Shared names used here: nlay is `driver_state::nlays`; latent_decompose is `flagnewb`;
-// latent_apply_shift and latent_comp_step are `latent_standin`'s (latent_diff.hpp). The
-// simulation and the profile limits are reached through the fitting seam.
+// latent_apply_shift and latent_comp_step are declared with the linearised moves
+// (latent_diff.hpp). The simulation and the profile limits are reached through the fitting seam.
 
 #include <cstdint>
 #include <functional>

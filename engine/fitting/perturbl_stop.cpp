@@ -18,7 +18,6 @@ namespace qvr {
 
 namespace {
 
-namespace ls = latent_standin;
 namespace sf = stopping_fit_standin;
 
 bool fitted_curve_named() {
@@ -44,13 +43,13 @@ void PERTURBL_STOP() {
     for (std::int32_t i = 1; i <= 8; ++i) {
         const float d = dmcoeff(i);
         const float h = 0.01f * d;
-        ls::dp_minus = h;
-        ls::dp_plus = h;
+        dp_minus = h;
+        dp_plus = h;
         // The bounds of the step are half a width either side, whatever the width's sign.
-        ls::dp_min = -0.5f * std::fabs(d);
-        ls::dp_max = 0.5f * std::fabs(d);
+        dp_min = -0.5f * std::fabs(d);
+        dp_max = 0.5f * std::fabs(d);
         const float x0 = mcoeff(s, p, j, i);
-        ls::p_latent = x0;
+        p_latent = x0;
         mcoeff(s, p, j, i) = x0 - h;
         seam.RECALC_STOP(j);
         DIF_LIMITS_K(1);
@@ -62,15 +61,15 @@ void PERTURBL_STOP() {
         DIF_LIMITS_K(2);
         MAKE_LATENT_DIFF();
         LATENT_FUNCTION_1();
-        const float delta = ls::delta_latent;
-        float sigma = ls::sigma_latent;
+        const float delta = delta_latent;
+        float sigma = sigma_latent;
         dl_mcoeff(j, i) = delta;
         if (!(sigma > 0.0f)) {
             sigma = 0.001f * std::fabs(x0);
-            ls::sigma_latent = sigma;
+            sigma_latent = sigma;
         }
         sl_mcoeff(j, i) = sigma;
-        const float c = ls::latent_apply_shift ? x0 + delta : x0;
+        const float c = latent_apply_shift ? x0 + delta : x0;
         mcoeff(s, p, j, i) = within_reference(c, xmcoeffx(i));
         console() << list_out("mcoeff ", i, x0, delta, sigma) << '\n';
         seam.RECALC_STOP(j);

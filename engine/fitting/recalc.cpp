@@ -182,7 +182,7 @@ void TRANSIT_STOPPING() {
     const std::int32_t n = pick(seam.R(), 3);
     for (std::int32_t step = 1; step <= n; ++step) {
         const std::int32_t k = pick(seam.R(), 8);
-        const float size = std::pow(simann_standin::var_move, seam.R() + 0.1F);
+        const float size = std::pow(var_move, seam.R() + 0.1F);
         const bool wide = seam.R() < 0.5F;
         const float w = seam.R();
         float& x = mcoeff(s, p, j, k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/signal_edges.hpp"
 #include "engine/fitting/snapshots.hpp"
@@ -19,8 +20,6 @@
 namespace qvr {
 
 namespace {
-
-namespace ss = snapshot_standin;
 
 std::int32_t spectra() {
     return ngeom(is);
@@ -55,7 +54,7 @@ bool fitted(std::int32_t k, std::int32_t j) {
 
 void SAVE_THICK() {
     save_chig();
-    ss::nlayr = nlay();
+    nlayr = nlay();
     for (std::int32_t l = 1; l <= nlay(); ++l) {
         thickr(l) = thick(l);
         sl_thickr(l) = sl_thick(l);
@@ -64,7 +63,7 @@ void SAVE_THICK() {
 
 void REVERT_THICK() {
     revert_chig();
-    nlay() = ss::nlayr;
+    nlay() = nlayr;
     for (std::int32_t l = 1; l <= nlay(); ++l) {
         thick(l) = thickr(l);
         sl_thick(l) = sl_thickr(l);
@@ -73,7 +72,7 @@ void REVERT_THICK() {
 
 void SAVE_MOLAMNT() {
     save_chig();
-    ss::nlayr = nlay();
+    nlayr = nlay();
     for (std::int32_t l = 1; l <= nlay(); ++l) {
         for (std::int32_t j = 1; j <= nmols; ++j) {
             atconcr(j, l) = molamnt(j, l);
@@ -84,7 +83,7 @@ void SAVE_MOLAMNT() {
 
 void REVERT_MOLAMNT() {
     revert_chig();
-    nlay() = ss::nlayr;
+    nlay() = nlayr;
     for (std::int32_t l = 1; l <= nlay(); ++l) {
         for (std::int32_t j = 1; j <= nmols; ++j) {
             molamnt(j, l) = atconcr(j, l);
@@ -231,27 +230,27 @@ void copy_rough(bool restore) {
 
 void SAVE_ROUGHPAR() {
     save_chig();
-    ss::nlayr = nlay();
+    nlayr = nlay();
     copy_rough(false);
 }
 
 void REVERT_ROUGHPAR() {
     revert_chig();
-    nlay() = ss::nlayr;
+    nlay() = nlayr;
     copy_rough(true);
 }
 
 void SAVE_FORMULA() {
     save_chig();
     for (std::int32_t k = 2; k <= std::min<std::int32_t>(nvals_formula, 11); ++k) {
-        ss::vals_formular(k) = vals_formula(k);
+        vals_formular(k) = vals_formula(k);
     }
 }
 
 void REVERT_FORMULA() {
     revert_chig();
     for (std::int32_t k = 2; k <= std::min<std::int32_t>(nvals_formula, 11); ++k) {
-        vals_formula(k) = ss::vals_formular(k);
+        vals_formula(k) = vals_formular(k);
     }
 }
 
@@ -278,10 +277,10 @@ void REVERT_MSPOLY() {
 }
 
 void REVERT_LAYER(std::int32_t from, std::int32_t to) {
-    nlay() = ss::nlayr;
+    nlay() = nlayr;
     for (std::int32_t l = from; l <= to; ++l) {
-        if (ss::ivar_thick == 1) thick(l) = thickr(l);
-        if (ss::ivar_comp == 1) {
+        if (ivar_thick == 1) thick(l) = thickr(l);
+        if (ivar_comp == 1) {
             for (std::int32_t j = 1; j <= nmols; ++j) molamnt(j, l) = atconcr(j, l);
         }
     }

@@ -4,8 +4,7 @@
 // them back (and chi_iongx into chig) after a rejected one, rebuilding what depends on them.
 // `REVERT_LAYER` puts layers from..to back from their saved copies.
 //
-// Shared names used here: as in sl_sub.hpp; nlayr is `snapshot_standin::nlayr`, vals_formular
-// `snapshot_standin::vals_formular`.
+// Shared names used here: as in sl_sub.hpp.
 #include <cstdint>
 
 namespace qvr {

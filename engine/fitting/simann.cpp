@@ -8,6 +8,7 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/snapshots.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/output/report_run.hpp"
@@ -21,16 +22,12 @@
 
 namespace qvr {
 
-namespace simann_standin {
 float var_move = 0.5F;
 std::int32_t naccept = 0;
 std::int32_t nstep_ms = 0;
-bool latent_recalc = false;
-}  // namespace simann_standin
 
 namespace {
 
-namespace ss = simann_standin;
 namespace cs = constraint_standin;
 
 // The fixed ceiling of the layer cap: the size of the layer arrays.
@@ -99,7 +96,7 @@ void NEWVAR(float x2, float acc) {
     const float w = std::log10(x2);
     float p = (((0.0609523F * w - 0.187362F) * w + 0.217584F) * w - 0.0619655F) * w + 0.0310419F;
     p = p > 1.0F ? 1.0F : std::max(p, 0.03F);
-    ss::var_move = std::max(0.05F, ((std::sqrt(acc) - 0.05F) * acc + 0.5F * p + 0.05F) / 1.5F);
+    var_move = std::max(0.05F, ((std::sqrt(acc) - 0.05F) * acc + 0.5F * p + 0.05F) / 1.5F);
 }
 
 std::int32_t simann_layer_cap(float acc, std::int32_t nlini_, std::int32_t limit) {
@@ -153,7 +150,6 @@ float FACT_NLAY(float n) {
 void SIMANN(float& t) {
     auto& seam = fit_seam();
     auto& x2_best = writer_standin::x2_best;
-    bool& fit_spec_now = snapshot_standin::fit_spec_now;
     const std::int32_t moves = std::max<std::int32_t>(1, report_standin::anneal_moves);
     const float cool = report_standin::anneal_cool;
 
@@ -172,11 +168,11 @@ void SIMANN(float& t) {
     SAVE_ABSMIN();
 
     const auto nacc_max = static_cast<std::int32_t>(static_cast<float>(moves) * accmax);
-    ss::latent_recalc = false;
+    latent_recalc = false;
     float x2_ds_ref = x2_best;
     float x2_mw_ref = x2_best;
     float x2_ms_ref = x2_best;
-    ss::nstep_ms = 0;
+    nstep_ms = 0;
     float acc = 1.0F;
     float error = error1;
     bool adapt = false;
@@ -198,10 +194,10 @@ void SIMANN(float& t) {
         }
         ++temperatures;
 
-        ss::nstep_ms += 1;
+        nstep_ms += 1;
         x2_scale = layer_scale();
         if (flagformula) MAX_FORMUL();
-        ss::naccept = 0;
+        naccept = 0;
 
         if (!adapt) NEWVAR(x2_cur, acc);
 
@@ -228,7 +224,7 @@ void SIMANN(float& t) {
             seam.NTESKSIM(x2_new);
             x2_min_step = std::min(x2_min_step, x2_new);
             if (x2_new < x2_cur) {
-                ss::naccept += 1;
+                naccept += 1;
                 win_acc += 1.0F;
                 x2_cur = x2_new;
                 if (x2_new < x2_best) {
@@ -239,7 +235,7 @@ void SIMANN(float& t) {
             } else {
                 const float r = seam.R();
                 if (std::exp((x2_cur - x2_new) / t) > r) {
-                    ss::naccept += 1;
+                    naccept += 1;
                     win_acc += 1.0F;
                     x2_cur = x2_new;
                 } else {
@@ -249,35 +245,33 @@ void SIMANN(float& t) {
             if (adapt && win_moves == static_cast<float>(std::min(moves, 100))) {
                 const float ratio = win_acc / win_moves;
                 if (ratio < 0.05F)
-                    ss::var_move /= 1.7F;
+                    var_move /= 1.7F;
                 else if (ratio > 0.15F)
-                    ss::var_move *= 3.0F;
+                    var_move *= 3.0F;
                 else
-                    ss::var_move *= 1.4F;
-                ss::var_move = std::min(ss::var_move, 2.0F);
+                    var_move *= 1.4F;
+                var_move = std::min(var_move, 2.0F);
                 win_moves = 0.0F;
                 win_acc = 0.0F;
             }
-            if (ss::naccept == nacc_max) {
+            if (naccept == nacc_max) {
                 n_done = i;
                 break;
             }
         }
 
         bool stop = false;
-        if (ss::var_move < 0.001F) {
+        if (var_move < 0.001F) {
             if (t < 10.0F * Tminimo) {
                 stop = true;
             } else {
-                ss::var_move = t >= 10000.0F * Tminimo ? 0.5F
-                               : t >= 100.0F * Tminimo ? 0.1F
-                                                       : 0.001F;
+                var_move = t >= 10000.0F * Tminimo ? 0.5F : t >= 100.0F * Tminimo ? 0.1F : 0.001F;
                 BADTRANSIT(x2_cur);
             }
         }
 
         if (!stop) {
-            acc = static_cast<float>(ss::naccept) / static_cast<float>(n_done);
+            acc = static_cast<float>(naccept) / static_cast<float>(n_done);
             UPDATE_T(t, x2_best, x2_cur, hist);
             set_cutoff(t);
             if (t < Tminimo) {
@@ -333,8 +327,8 @@ void SIMANN(float& t) {
             }
         }
         seam.NTESKSIM(x2_cur);
-        if (std::fabs(x2_ms_ref - x2_best) > ms_recalc_ratio * x2_best || ss::nstep_ms == 5) {
-            ss::nstep_ms = 0;
+        if (std::fabs(x2_ms_ref - x2_best) > ms_recalc_ratio * x2_best || nstep_ms == 5) {
+            nstep_ms = 0;
             bool any = false;
             for (std::int32_t g = 1; g <= ngeom(is); ++g) any = any || flag_msbrel(g);
             if (any) {

@@ -33,12 +33,13 @@ void UPDATE_T(float& t, float x2_best_, float x2, float hist[3]);
 void BADTRANSIT(float& x2);
 float FACT_NLAY(float n);
 
-// Values of the annealing the shared tables do not declare yet.
-namespace simann_standin {
-extern float var_move;         // move variance read by every move generator
-extern std::int32_t naccept;   // accepted moves of the current temperature
-extern std::int32_t nstep_ms;  // temperatures since the last multiple-scattering refresh
-extern bool latent_recalc;
-}  // namespace simann_standin
+// The move variance every random move scales its step by: set by the fit set-up and at each
+// temperature, lowered for the chain while it runs (engine/fitting/mcmc_ini.hpp).
+extern float var_move;
+// Accepted moves of the current temperature; in the chain, the states recorded in its current
+// phase. Each temperature and each chain phase starts it at 0.
+extern std::int32_t naccept;
+// Temperatures since the last multiple-scattering refresh; 0 at the start of every annealing.
+extern std::int32_t nstep_ms;
 
 }  // namespace qvr

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/perturbl.hpp"
 #include "engine/fitting/signal_edges.hpp"
-#include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
@@ -238,8 +238,7 @@ void SL_SUB_PAR_IONG_CORR() {
 
 void SL_SUB_LAYER(std::int32_t from, std::int32_t to) {
     move_made() = true;
-    move_layers(from, to, snapshot_standin::ivar_thick == 1, snapshot_standin::ivar_comp == 1,
-                layer_gauss);
+    move_layers(from, to, ivar_thick == 1, ivar_comp == 1, layer_gauss);
     fs().LIMIT();
 }
 
@@ -380,8 +379,8 @@ namespace {
 // The classes of SL and DL in their order; random selects the Gaussian step or the stored
 // increment.
 void step_all(bool random) {
-    const bool th = snapshot_standin::ivar_thick == 1;
-    const bool co = snapshot_standin::ivar_comp == 1;
+    const bool th = ivar_thick == 1;
+    const bool co = ivar_comp == 1;
     if (th || co) {
         if (random) {
             move_layers(1, nlay(), th, co, layer_gauss);

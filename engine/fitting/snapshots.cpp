@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
@@ -15,9 +16,6 @@
 
 namespace qvr {
 
-namespace snapshot_standin {
-std::int32_t ivar_comp = 1;
-std::int32_t ivar_thick = 1;
 bool fit_dens = false;
 bool fit_spec_now = false;
 std::int32_t nlayr = 0;
@@ -26,11 +24,9 @@ float ndpbackr_1 = 0.0f, ndpbackr_2 = 0.0f;
 float ndpbackx_1 = 0.0f, ndpbackx_2 = 0.0f;
 StaticArray<float, 11> vals_formular{};
 StaticArray<float, 11> vals_formulax{};
-}  // namespace snapshot_standin
 
 namespace {
 
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
@@ -55,15 +51,13 @@ struct Slot {
 };
 
 Slot working() {
-    return {false,          molcompr, molsubcompr, ss::nlayr, atconcr,
-            moldensr,       thickr,   roughparr,   exp_parr,  ss::ndpbackr_1,
-            ss::ndpbackr_2, mspolyr,  mcoeffr,     ynrr,      ss::vals_formular};
+    return {false,    molcompr,   molsubcompr, nlayr,   atconcr, moldensr, thickr,       roughparr,
+            exp_parr, ndpbackr_1, ndpbackr_2,  mspolyr, mcoeffr, ynrr,     vals_formular};
 }
 
 Slot best() {
-    return {true,           molcompx, molsubcompx, ss::nlayx, atconcx,
-            moldensx,       thickx,   roughparx,   exp_parx,  ss::ndpbackx_1,
-            ss::ndpbackx_2, mspolyx,  mcoeffx,     ynrx,      ss::vals_formulax};
+    return {true,     molcompx,   molsubcompx, nlayx,   atconcx, moldensx, thickx,       roughparx,
+            exp_parx, ndpbackx_1, ndpbackx_2,  mspolyx, mcoeffx, ynrx,     vals_formulax};
 }
 
 std::int32_t& nlay() {
@@ -71,7 +65,7 @@ std::int32_t& nlay() {
 }
 
 bool spec_on(const Slot& s) {
-    return s.best || ss::fit_spec_now;
+    return s.best || fit_spec_now;
 }
 
 // Copies one element either way: into the slot on save, back on restore.
@@ -84,7 +78,7 @@ inline void copy(float& live, float& slot, bool restore) {
 }
 
 void compositions(const Slot& s, bool restore) {
-    if (ss::ivar_comp != 1) return;
+    if (ivar_comp != 1) return;
     for (std::int32_t i = 1; i <= nmolcomp_var; ++i) {
         const std::int32_t m = i_molcomp_var(i);
         for (std::int32_t p = 1; p <= molnsub(m); ++p) {
@@ -117,7 +111,7 @@ void compositions(const Slot& s, bool restore) {
 }
 
 void densities(const Slot& s, bool restore) {
-    if (!ss::fit_dens) return;
+    if (!fit_dens) return;
     for (std::int32_t i = 1; i <= nmoldens_var; ++i) {
         const std::int32_t m = i_moldens_var(i);
         for (std::int32_t p = 1; p <= molnsub(m); ++p) {
@@ -128,10 +122,10 @@ void densities(const Slot& s, bool restore) {
 
 void thicknesses(const Slot& s, bool restore) {
     // The best slot keeps the thicknesses always but gives them back only while they are fitted.
-    const bool on = (s.best && !restore) || ss::ivar_thick == 1;
+    const bool on = (s.best && !restore) || ivar_thick == 1;
     if (!on) return;
     for (std::int32_t l = 1; l <= nlay(); ++l) copy(thick(l), s.thick_s(l), restore);
-    if (!s.best && flagchain && ss::ivar_thick == 1) {
+    if (!s.best && flagchain && ivar_thick == 1) {
         for (std::int32_t l = 1; l <= nlay(); ++l) copy(sl_thick(l), sl_thickr(l), restore);
     }
 }
@@ -236,7 +230,18 @@ void SAVE_ABSMIN() {
 
 void REVERT_ABSMIN() {
     run(best(), true);
-    if (ss::ivar_comp == 1) x2_scale = 100.0f - factnlay * static_cast<float>(nlay());
+    if (ivar_comp == 1) x2_scale = 100.0f - factnlay * static_cast<float>(nlay());
+}
+
+void clear_snapshot_state() {
+    fit_dens = false;
+    fit_spec_now = false;
+    nlayr = 0;
+    nlayx = 0;
+    ndpbackr_1 = ndpbackr_2 = 0.0f;
+    ndpbackx_1 = ndpbackx_2 = 0.0f;
+    vals_formular.fill(0.0f);
+    vals_formulax.fill(0.0f);
 }
 
 }  // namespace qvr

@@ -29,19 +29,23 @@ void REVERT();
 void SAVE_ABSMIN();
 void REVERT_ABSMIN();
 
-// Fit switches and slot scalars the shared tables do not declare yet; kept in a namespace of
-// their own so that they can never clash with the shared state.
-namespace snapshot_standin {
-extern std::int32_t ivar_comp;        // compositions may change (also f4_comp); 1 by default
-extern std::int32_t ivar_thick;       // thicknesses may change (also f4_thick); 1 by default
-extern bool fit_dens;                 // some molecule densities are fitted
-extern bool fit_spec_now;             // the spectrum parameters are being moved
-extern std::int32_t nlayr;            // layer count of the working slot
-extern std::int32_t nlayx;            // ... of the best slot
-extern float ndpbackr_1, ndpbackr_2;  // NDP background of the working slot
-extern float ndpbackx_1, ndpbackx_2;  // ... of the best slot
-extern StaticArray<float, 11> vals_formular;  // formula values of the working slot
-extern StaticArray<float, 11> vals_formulax;  // ... of the best slot
-}  // namespace snapshot_standin
+// Some molecule densities are fitted: set by the local search when it starts
+// (`oldbag_steps::densities`) and kept for the rest of the sample.
+extern bool fit_dens;
+// The spectrum parameters are moved and saved: cleared when the annealing starts, switched on
+// during it and by the chain.
+extern bool fit_spec_now;
+// The scalar parts of the working slot (r) and the best slot (x): layer count, NDP background,
+// formula values (index as vals_formula). Like the slot arrays, they read as zero until the
+// sample's first save.
+extern std::int32_t nlayr;
+extern std::int32_t nlayx;
+extern float ndpbackr_1, ndpbackr_2;
+extern float ndpbackx_1, ndpbackx_2;
+extern StaticArray<float, 11> vals_formular;
+extern StaticArray<float, 11> vals_formulax;
+
+// A new sample starts with both switches off and the slot scalars at zero.
+void clear_snapshot_state();
 
 }  // namespace qvr

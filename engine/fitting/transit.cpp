@@ -7,6 +7,7 @@
 
 #include "engine/driver/init.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/initia.hpp"
@@ -27,18 +28,12 @@ namespace qvr {
 
 namespace {
 
-namespace ss = snapshot_standin;
-
 float u() {
     return fit_seam().R();
 }
 
 float gauss() {
     return fit_seam().RGAUSS();
-}
-
-float var_move() {
-    return simann_standin::var_move;
 }
 
 std::int32_t pick(float x, std::int32_t n) {
@@ -67,7 +62,7 @@ void stopping_block() {
         // has the same size for either sign, so that C stays above 1 and the factor positive
         // for a negative coefficient too.
         if (x != 0.0f) {
-            const float d = std::fabs(std::pow(var_move(), e) * dmcoeff(k) / x);
+            const float d = std::fabs(std::pow(var_move, e) * dmcoeff(k) / x);
             const float cc = wide ? 1.0f + d : 1.0f + 0.2f * d;
             if (std::isfinite(cc)) x *= 1.0f / cc + f * (cc - 1.0f / cc);
         }
@@ -88,17 +83,17 @@ void stopping_block() {
 void molecule_blocks(bool (*laycomp)()) {
     if (nmolcomp_var > 0) TRANSIT_MOLCOMP();
     if (nmolsubcomp_var > 0) TRANSIT_MOLSUBCOMP();
-    if (ss::fit_dens) TRANSIT_MOLDENS();
+    if (fit_dens) TRANSIT_MOLDENS();
     if (laycomp()) TRANSIT_LAYCOMP();
 }
 
 // Everything between the join/split step and the final constraint pass.
 void class_blocks(bool (*laycomp)()) {
-    if (ss::ivar_thick == 1) TRANSIT_LAYTHICK();
+    if (ivar_thick == 1) TRANSIT_LAYTHICK();
     if (stopping_fit_standin::fit_stopping) stopping_block();
     if (readms_standin::fit_sigma) TRANSIT_XNR();
     if (flagformula) TRANSIT_FORMULA();
-    if (ss::ivar_comp == 1) molecule_blocks(laycomp);
+    if (ivar_comp == 1) molecule_blocks(laycomp);
 }
 
 bool laycomp_annealing() {
@@ -131,7 +126,7 @@ void TRANSIT_LAYCOMP() {
     const std::int32_t nl = driver_state::nlays;
     if (nl < 1) return;
     const std::int32_t moves = pick(u(), nl / 15 + 1);
-    const float pick_d = 0.5f * std::pow(var_move(), 0.4f);
+    const float pick_d = 0.5f * std::pow(var_move, 0.4f);
     for (std::int32_t n = 0; n < moves; ++n) {
         const float e = u() + 0.2f;
         const std::int32_t l = pick(u(), nl);
@@ -160,7 +155,7 @@ void TRANSIT_LAYCOMP() {
         for (std::int32_t k = 1; k <= nfelsnd; ++k) {
             const std::int32_t m = felsnd(k);
             // G first, then the choice of kind, as the step is written.
-            const float s = 0.4f * std::pow(var_move(), e) * gauss();
+            const float s = 0.4f * std::pow(var_move, e) * gauss();
             float& a = molamnt(m, l);
             a = u() > 0.5f ? a + s : a * (1.0f + s);
             a = std::min(std::max(a, 0.0f), 1.0f);
@@ -185,7 +180,7 @@ void TRANSIT_XNR() {
     // The drawn point needs two neighbours on either side and the first ten points stay as
     // they are, so a table of fewer than 13 points has nothing to move and nothing to rebuild.
     if (n < 13) return;
-    const float amp = std::sqrt(var_move());
+    const float amp = std::sqrt(var_move);
     for (std::int32_t rep = 0; rep <= n / 50; ++rep) {
         const std::int32_t k =
             std::min(static_cast<std::int32_t>(u() * static_cast<float>(n - 12)) + 11, n - 2);

@@ -37,7 +37,7 @@ void ndp_background() {
     if (!any) return;
     const float a0 = ndpback(1);
     const float b0 = ndpback(2);
-    const float vm = simann_standin::var_move;
+    const float vm = var_move;
     if (flagndp(1) == 1) ndpback(1) *= 1.0f + 0.2f * chndp(1) * vm * gauss();
     if (flagndp(2) == 1) ndpback(2) *= 1.0f + 0.2f * chndp(2) * vm * gauss();
     if (ndpback(1) > 0.0f && ndpback(2) < 0.0f) return;
@@ -197,7 +197,7 @@ float poly(std::int32_t i, std::int32_t g, float x) {
 }
 
 void background_polynomials() {
-    const float e = std::pow(simann_standin::var_move, 1.0f + 0.5f * u());
+    const float e = std::pow(var_move, 1.0f + 0.5f * u());
     const float amp = 0.2f * chmspoly * e;
     const bool scale = u() < 0.7f;
     for (std::int32_t i = 1; i <= nels; ++i) {
@@ -222,7 +222,7 @@ void TRANSIT_CALIB() {
     if (ngeom(is) < 1) return;
     ndp_background();
     const float f = 0.4f + 0.6f * u();
-    const float s = std::pow(simann_standin::var_move, f);
+    const float s = std::pow(var_move, f);
     quadratic_block(s);
     gain_block(s);
     offset_block(s);

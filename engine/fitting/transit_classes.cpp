@@ -27,10 +27,6 @@ float gauss() {
     return fit_seam().RGAUSS();
 }
 
-float var_move() {
-    return simann_standin::var_move;
-}
-
 // 1 + int(x·n), kept within 1..n where rounding of x·n reaches n.
 std::int32_t pick(float x, std::int32_t n) {
     return std::min(static_cast<std::int32_t>(x * static_cast<float>(n)) + 1, n);
@@ -40,7 +36,7 @@ std::int32_t pick(float x, std::int32_t n) {
 // kind is drawn before G.
 float stepped(float x) {
     const bool additive = u() > 0.5f;
-    const float s = 0.4f * std::pow(var_move(), 0.7f) * gauss();
+    const float s = 0.4f * std::pow(var_move, 0.7f) * gauss();
     return additive ? x + s : x * (1.0f + s);
 }
 
@@ -98,7 +94,7 @@ void TRANSIT_LAYTHICK() {
     for (std::int32_t k = 0; k < moves; ++k) {
         const std::int32_t l = pick(u(), nl);
         const float e = u() + 0.2f;
-        const float d = std::pow(var_move(), e) * gauss() * thick(l);
+        const float d = std::pow(var_move, e) * gauss() * thick(l);
         thick(l) += d;
         if (u() > 0.8f) {
             if (l > 1) thick(l - 1) -= share(d);
@@ -114,14 +110,14 @@ void TRANSIT_FORMULA() {
     const std::int32_t n = std::min<std::int32_t>(nvals_formula, FormulaValues::nvars);
     if (n < 2) return;
     const std::int32_t k = pick(u(), n - 1) + 1;
-    vals_formula(k) *= 1.0f + 0.05f * std::pow(var_move(), 0.3f) * gauss();
+    vals_formula(k) *= 1.0f + 0.05f * std::pow(var_move, 0.3f) * gauss();
 }
 
 void TRANSIT_ROUGH() {
     const std::int32_t kinds =
         std::min<std::int32_t>({4, nrough_par, static_cast<std::int32_t>(roughpar.ubound(1))});
     if (kinds < 1) return;
-    const float p = std::pow(var_move(), 0.4f);
+    const float p = std::pow(var_move, 0.4f);
     if (rough_sw(1) == 1) {
         const std::int32_t nl =
             std::min(driver_state::nlays, static_cast<std::int32_t>(roughpar.ubound(2)));

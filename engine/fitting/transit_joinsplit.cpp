@@ -194,7 +194,7 @@ void TRANSIT_JOINSPLIT() {
     }
     if (!f_substrate) return;
     const float add = u();
-    if (nlay() < layer_cap() && add < 0.1f * std::sqrt(simann_standin::var_move)) {
+    if (nlay() < layer_cap() && add < 0.1f * std::sqrt(var_move)) {
         above_substrate();
     }
 }

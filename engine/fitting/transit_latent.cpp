@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/perturbl.hpp"
@@ -148,12 +149,11 @@ void ACC_REJ_IONG(float x2, float& x2new, bool& accepted) {
 }
 
 void TRANSIT_LATENT(float& x2) {
-    namespace ss = snapshot_standin;
     FitSeam& fs = fit_seam();
     bool& moved = transit_standin::move_made;
     std::int32_t& nlay = driver_state::nlays;
-    const bool th = ss::ivar_thick == 1;
-    const bool co = ss::ivar_comp == 1;
+    const bool th = ivar_thick == 1;
+    const bool co = ivar_comp == 1;
     cf::acc_spec = cf::acc_formula = cf::acc_rough = cf::acc_mcoeff = cf::acc_nonrut = false;
 
     if (readms_standin::fit_sigma) {
@@ -246,7 +246,7 @@ void TRANSIT_LATENT(float& x2) {
         }
     }
 
-    if (ss::fit_dens && nmoldens_var > 0) {
+    if (fit_dens && nmoldens_var > 0) {
         for (std::int32_t l = 1; l <= nmoldens_var; ++l) {
             const std::int32_t m = i_moldens_var(l);
             SL_SUB_MOLDENS(l);

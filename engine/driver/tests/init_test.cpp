@@ -14,7 +14,6 @@
 #include "engine/driver/readmcmcbi.hpp"
 #include "engine/driver/tests/init_test_support.hpp"
 #include "engine/fitting/constraints.hpp"
-#include "engine/fitting/snapshots.hpp"
 #include "engine/input/readgeo.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
@@ -33,7 +32,6 @@ namespace qvr {
 namespace {
 
 namespace cs = constraint_standin;
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;

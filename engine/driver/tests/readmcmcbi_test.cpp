@@ -9,7 +9,6 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/driver/tests/init_test_support.hpp"
 #include "engine/fitting/constraints.hpp"
-#include "engine/fitting/snapshots.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
@@ -17,7 +16,6 @@ namespace qvr {
 namespace {
 
 namespace cs = constraint_standin;
-namespace ss = snapshot_standin;
 
 struct Switches {
     std::int32_t nlay, thick, comp;
@@ -141,8 +139,8 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         flagbi = false;
         flagbi_search = false;
         cs::ivar_nlay = kTechnical.nlay;
-        ss::ivar_thick = kTechnical.thick;
-        ss::ivar_comp = kTechnical.comp;
+        ivar_thick = kTechnical.thick;
+        ivar_comp = kTechnical.comp;
 
         READMCMCBI();
 
@@ -150,7 +148,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         EXPECT_EQ(console_lines(), c.console);
         EXPECT_EQ(flagbi, c.inference);
         EXPECT_EQ(flagbi_search, c.search);
-        EXPECT_EQ((Switches{cs::ivar_nlay, ss::ivar_thick, ss::ivar_comp}), c.after);
+        EXPECT_EQ((Switches{cs::ivar_nlay, ivar_thick, ivar_comp}), c.after);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/perturbl.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/fitting/snapshots.hpp"
@@ -37,11 +39,11 @@ class CallPerturbl : public ::testing::Test {
     void SetUp() override {
         s_sigma = readms_standin::fit_sigma;
         s_stop = stopping_fit_standin::fit_stopping;
-        s_dens = snapshot_standin::fit_dens;
+        s_dens = fit_dens;
         s_rough = f_rough;
-        s_recalc = simann_standin::latent_recalc;
-        s_thick = snapshot_standin::ivar_thick;
-        s_comp = snapshot_standin::ivar_comp;
+        s_recalc = latent_recalc;
+        s_thick = ivar_thick;
+        s_comp = ivar_comp;
         s_molcomp = nmolcomp_var;
         s_molsub = nmolsubcomp_var;
         switches(false);
@@ -95,11 +97,11 @@ class CallPerturbl : public ::testing::Test {
         restore_perturbl_entry_points();
         readms_standin::fit_sigma = s_sigma;
         stopping_fit_standin::fit_stopping = s_stop;
-        snapshot_standin::fit_dens = s_dens;
+        fit_dens = s_dens;
         f_rough = s_rough;
-        simann_standin::latent_recalc = s_recalc;
-        snapshot_standin::ivar_thick = s_thick;
-        snapshot_standin::ivar_comp = s_comp;
+        latent_recalc = s_recalc;
+        ivar_thick = s_thick;
+        ivar_comp = s_comp;
         nmolcomp_var = s_molcomp;
         nmolsubcomp_var = s_molsub;
         recalc_iong.deallocate();
@@ -111,10 +113,10 @@ class CallPerturbl : public ::testing::Test {
     static void switches(bool on) {
         readms_standin::fit_sigma = on;
         stopping_fit_standin::fit_stopping = on;
-        snapshot_standin::fit_dens = on;
+        fit_dens = on;
         f_rough = on;
-        snapshot_standin::ivar_thick = on ? 1 : 0;
-        snapshot_standin::ivar_comp = on ? 1 : 0;
+        ivar_thick = on ? 1 : 0;
+        ivar_comp = on ? 1 : 0;
         nmolcomp_var = on ? 2 : 0;
         nmolsubcomp_var = on ? 1 : 0;
     }
@@ -149,7 +151,7 @@ TEST_F(CallPerturbl, SwitchesChooseTheUpdatesInTheirFixedOrder) {
         {"compositions without fitted stoichiometries",
          [] {
              switches(false);
-             snapshot_standin::ivar_comp = 1;
+             ivar_comp = 1;
          },
          {"SAVE", "comp", "formula", "par", "mspoly", "charge"}},
         {"stoichiometries without composition fit",
@@ -157,7 +159,7 @@ TEST_F(CallPerturbl, SwitchesChooseTheUpdatesInTheirFixedOrder) {
              switches(false);
              nmolcomp_var = 3;
              nmolsubcomp_var = 3;
-             snapshot_standin::ivar_thick = 2;
+             ivar_thick = 2;
          },
          {"SAVE", "formula", "par", "mspoly", "charge"}},
     };
@@ -169,15 +171,15 @@ TEST_F(CallPerturbl, SwitchesChooseTheUpdatesInTheirFixedOrder) {
         CALL_PERTURBL(12.0f);
         EXPECT_EQ(calls, c.want);
         EXPECT_EQ(out.str().find("perturbl"), std::string::npos);
-        const bool comp = snapshot_standin::ivar_comp == 1;
+        const bool comp = ivar_comp == 1;
         EXPECT_EQ(out.str(), comp ? " save_sl_ta\n" : "");
     }
     EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(CallPerturbl, WithRecalcEachUpdateIsKeptOnlyWhenX2DoesNotRise) {
-    snapshot_standin::ivar_thick = 1;
-    simann_standin::latent_recalc = true;
+    ivar_thick = 1;
+    latent_recalc = true;
     // thickness raises X2, formula keeps it, par lowers it, mspoly raises, charge keeps.
     x2s = {15.0f, 10.0f, 8.0f, 9.0f, 8.0f};
     CALL_PERTURBL(10.0f);
@@ -211,7 +213,7 @@ TEST_F(CallPerturbl, WithRecalcEachUpdateIsKeptOnlyWhenX2DoesNotRise) {
 
 TEST_F(CallPerturbl, TheCrossSectionStepIsCheckedAgainstTheObjective) {
     readms_standin::fit_sigma = true;
-    simann_standin::latent_recalc = true;
+    latent_recalc = true;
     sigma_result = 7.0f;  // the X2 the cross-section update believes
     x2s = {7.5f, 7.5f, 7.5f, 7.5f, 7.5f};
     CALL_PERTURBL(9.0f);

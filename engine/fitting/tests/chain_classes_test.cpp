@@ -9,9 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/perturbl.hpp"
 #include "engine/fitting/save_revert_latent.hpp"
 #include "engine/fitting/sl_sub.hpp"
+#include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/fitting/transit_latent.hpp"
@@ -216,8 +218,8 @@ TEST_F(ChainClasses, StoppingCoefficientBoundsAreOrderedIntervals) {
 TEST_F(ChainClasses, LayerMoveFloorsAndEmptiedLayers) {
     make(1, 1, 2);
     layers({10.0f, 20.0f}, {{0.4f, 0.6f}, {0.5f, 0.5f}});
-    snapshot_standin::ivar_thick = 1;
-    snapshot_standin::ivar_comp = 1;
+    ivar_thick = 1;
+    ivar_comp = 1;
     thick_min = 3.0f;
     sl_thick(1) = 1.0f;
     sl_molamnt(1, 1) = sl_molamnt(2, 1) = 1.0f;
@@ -308,8 +310,8 @@ TEST_F(ChainClasses, PolynomialSaveCopiesTheFiguresOfItsSpectraOnly) {
 TEST_F(ChainClasses, IncrementsMoveEveryClass) {
     make(1, 1, 1);
     layers({100.0f});
-    snapshot_standin::ivar_thick = 1;
-    snapshot_standin::ivar_comp = 0;
+    ivar_thick = 1;
+    ivar_comp = 0;
     thick_min = 0.0f;
     dl_thick(1) = 5.0f;
     flag4par_iong(2, 1) = true;
@@ -388,8 +390,8 @@ class ChainSweep : public ChainClasses {
             sl_mcoeff(1, k) = 0.1f;
         }
         stop_mol(1) = true;
-        snapshot_standin::ivar_thick = 1;
-        snapshot_standin::ivar_comp = 1;
+        ivar_thick = 1;
+        ivar_comp = 1;
         thick_min = 0.0f;
         nmolcomp_var = 1;
         i_molcomp_var(1) = 1;
@@ -402,7 +404,7 @@ class ChainSweep : public ChainClasses {
         molnsub(2) = 1;
         nj_molsubcomp_var(1) = 1;
         j_molsubcomp_var(1, 1) = 1;
-        snapshot_standin::fit_dens = true;
+        fit_dens = true;
         nmoldens_var = 1;
         i_moldens_var(1) = 1;
         nj_moldens_var(1) = 1;
@@ -482,7 +484,7 @@ TEST_F(ChainSweep, NoMergeWithTwoLayers) {
     make(1, 1, 1);
     layers({100.0f, 200.0f});
     constraint_standin::ivar_nlay = 1;
-    snapshot_standin::ivar_thick = 1;
+    ivar_thick = 1;
     // No join/split (u 0.95), then the merge (u 0): nothing to try with two layers.
     std::deque<float> u = {0.95f, 0.0f};
     fit_seam().R = [&u] {
@@ -508,7 +510,7 @@ TEST_F(ChainSweep, TransitionsAreRecalculatedOnlyAfterAJoinWithoutLayerMoves) {
     nfelsd = 0;  // no pure layers
     layers({100.0f, 200.0f, 300.0f});
     constraint_standin::ivar_nlay = 1;
-    snapshot_standin::ivar_thick = 1;
+    ivar_thick = 1;
     thick_min = 0.0f;
     int thickness_updates = 0;
     perturbl_entry_points().PERTURBL_THICKNESS = [&] { ++thickness_updates; };

@@ -15,6 +15,7 @@
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/ermedav.hpp"
 #include "engine/fitting/fit_seam.hpp"
@@ -52,9 +53,9 @@ class ChainSample : public ::testing::Test {
     void SetUp() override {
         keep(constraint_standin::nlay_fitmax);
         keep(constraint_standin::ivar_nlay);
-        keep(snapshot_standin::ivar_thick);
-        keep(snapshot_standin::ivar_comp);
-        keep(snapshot_standin::fit_dens);
+        keep(ivar_thick);
+        keep(ivar_comp);
+        keep(fit_dens);
         keep(stopping_fit_standin::fit_stopping);
         keep(stopping_fit_standin::fit_stop_geom);
         keep(stopping_fit_standin::fit_stop_kind);
@@ -66,7 +67,7 @@ class ChainSample : public ::testing::Test {
         keep(readms_standin::fit_sigma_index);
         keep(readms_standin::fit_sigma_geom);
         keep(driver_state::nlays);
-        keep(simann_standin::var_move);
+        keep(var_move);
         keep(factnlay);
         keep(x2_scale);
         keep(thick_min);
@@ -146,9 +147,9 @@ class ChainSample : public ::testing::Test {
 
         constraint_standin::nlay_fitmax = 100;
         constraint_standin::ivar_nlay = 0;
-        snapshot_standin::ivar_thick = 0;
-        snapshot_standin::ivar_comp = 0;
-        snapshot_standin::fit_dens = false;
+        ivar_thick = 0;
+        ivar_comp = 0;
+        fit_dens = false;
         stopping_fit_standin::fit_stopping = false;
         stopping_fit_standin::fit_stop_geom = 1;
         stopping_fit_standin::fit_stop_kind = 1;
@@ -157,7 +158,7 @@ class ChainSample : public ::testing::Test {
         readms_standin::fit_sigma_index = 1;
         readms_standin::fit_sigma_geom = 1;
         driver_state::nlays = 0;
-        simann_standin::var_move = 0.3f;
+        var_move = 0.3f;
         factnlay = 1.5f;
         x2_scale = 0.0f;
         thick_min = 1e30f;
@@ -195,14 +196,14 @@ class ChainSample : public ::testing::Test {
     // Depth-grid mode (the layer count is free) or layer mode (the layers are fixed).
     void grid_mode() {
         constraint_standin::ivar_nlay = 1;
-        snapshot_standin::ivar_thick = 1;
-        snapshot_standin::ivar_comp = 1;
+        ivar_thick = 1;
+        ivar_comp = 1;
         mcmc_kind = 1;
     }
     void layer_mode() {
         constraint_standin::ivar_nlay = 0;
-        snapshot_standin::ivar_thick = 1;
-        snapshot_standin::ivar_comp = 1;
+        ivar_thick = 1;
+        ivar_comp = 1;
         mcmc_kind = 2;
     }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <regex>
 
+#include "engine/driver/readmcmcbi.hpp"
+#include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 #include "engine/output/result_text.hpp"
 #include "engine/runtime/stop.hpp"
@@ -304,8 +306,8 @@ TEST_F(ChainReport, CrossSectionFile) {
 
 TEST_F(ChainReport, StatisticsLeftForTheReport) {
     make(1, 3, 2);
-    snapshot_standin::ivar_comp = 1;
-    snapshot_standin::fit_dens = true;
+    ivar_comp = 1;
+    fit_dens = true;
     f_rough = true;
     rough_sw(1) = 1;
     rough_npar(1) = 1;

@@ -2,7 +2,9 @@
 // quantities, each only where its switch is on.
 #include "engine/fitting/ermedav.hpp"
 
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/erfinal.hpp"
+#include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 
 namespace qvr::testing {
@@ -189,7 +191,7 @@ TEST_F(ChainSums, CompositionsPartsAndDensitiesOfTheListedMolecules) {
     make(1, 3, 3);
     layer_mode();
     layers({10});
-    snapshot_standin::fit_dens = true;
+    fit_dens = true;
     for (int m = 1; m <= 3; ++m) {
         molnsub(m) = 2;
         for (int j = 1; j <= 2; ++j) {
@@ -222,8 +224,8 @@ TEST_F(ChainSums, CompositionsPartsAndDensitiesOfTheListedMolecules) {
         }
 
     // Switched off, nothing of it is added.
-    snapshot_standin::ivar_comp = 0;
-    snapshot_standin::fit_dens = false;
+    ivar_comp = 0;
+    fit_dens = false;
     ERMEDAV();
     EXPECT_EQ(erc_comp(2, 1, 1), 211.0);
     EXPECT_EQ(erc_moldens(1, 2), 7.0);

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/tests/oldbag_fixture.hpp"
 
 using namespace qvr;
@@ -158,7 +159,7 @@ TEST_F(GridlsClasses, ClassRules) {
          [](GridlsClasses& t) {
              t.make(1, 2, 1);
              t.profile({100.0f}, {{1.0f}});
-             snapshot_standin::ivar_comp = 1;
+             ivar_comp = 1;
              molnsub(1) = 1;
              molnats(1, 1) = 2;
              molcomp(1, 1, 1) = 0.1f;
@@ -187,7 +188,7 @@ TEST_F(GridlsClasses, ClassRules) {
              t.make(1, 2, 1);
              t.profile({3.0f, 4.0f}, {{1.0f}, {1.0f}});
              thick_max = 4.0f;
-             snapshot_standin::ivar_thick = 1;
+             ivar_thick = 1;
              var_thick(1) = 1;
              vthick(1) = 5.0f;
              std::vector<float> seen;
@@ -205,7 +206,7 @@ TEST_F(GridlsClasses, ClassRules) {
          [](GridlsClasses& t) {
              t.make(1, 2, 2);
              t.profile({100.0f, 100.0f}, {{1.0f, 0.0f}, {0.5f, 0.5f}});
-             snapshot_standin::ivar_comp = 1;
+             ivar_comp = 1;
              for (std::int32_t l = 1; l <= 2; ++l) {
                  for (std::int32_t k = 1; k <= 2; ++k) {
                      var_molamnt(k, l) = 1;
@@ -232,7 +233,7 @@ TEST_F(GridlsClasses, ClassRules) {
              t.make(1, 2, 1);
              t.profile({100.0f}, {{1.0f}});
              driver_state::flagfitsc = true;
-             snapshot_standin::ivar_thick = 1;
+             ivar_thick = 1;
              var_thick(1) = 1;
              vthick(1) = 10.0f;
              t.fit_parameter(1, 1, 2.0f, 0.1f);
@@ -271,7 +272,7 @@ TEST_F(GridlsClasses, ClassRules) {
              t.make(1, 2, 1);
              t.profile({100.0f}, {{1.0f}});
              readms_standin::fit_sigma = true;
-             gridls_standin::ls_nonrut = true;
+             ls_nonrut = true;
              readms_standin::fit_sigma_emin = 150.0f;
              e0max = 350.0f;
              exp_par(6, 1) = 350.0f;
@@ -298,7 +299,7 @@ TEST_F(GridlsClasses, ClassRules) {
              t.make(3, 2, 1);
              t.profile({100.0f}, {{1.0f}});
              readms_standin::fit_sigma = true;
-             gridls_standin::ls_nonrut = true;
+             ls_nonrut = true;
              for (std::int32_t g = 1; g <= 3; ++g)
                  exp_par(6, g) = 50.0f + 100.0f * static_cast<float>(g);
              nnr(1, 1) = 4;

@@ -165,7 +165,7 @@ class InitiaAnneal : public ::testing::Test {
         };
         // A random profile move followed by the constraint pass, as every move generator ends.
         s.TRANSIT = [this] {
-            const float v = simann_standin::var_move;
+            const float v = var_move;
             const auto l = 1 + static_cast<std::int32_t>(uni(gen) * driver_state::nlays);
             if (uni(gen) < 0.5F) {
                 thick(l) *= std::exp(0.3F * v * gauss(gen));

@@ -14,9 +14,11 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
+#include "engine/fitting/gridls.hpp"
 #include "engine/fitting/initia.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/fitting/smooth.hpp"
+#include "engine/fitting/snapshots.hpp"
 #include "engine/output/report_run.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -230,7 +232,7 @@ TEST_F(InitiaRun, NoiseFloorAndFittedPoints) {
     simsflag(3) = true;
     pure_simulation = true;
     INITIA();
-    EXPECT_EQ(initia_standin::nchan_fit, 22);
+    EXPECT_EQ(nchan_fit, 22);
     EXPECT_EQ(chimin(1), 0.0F);
     // c = 25 over n = 2: 0.1 · 25^0.8 · sqrt(12.5) / 90.
     EXPECT_NEAR(chimin(2), 0.1 * std::pow(25.0, 0.8) * std::sqrt(12.5) / 90.0, 1e-6);
@@ -250,7 +252,7 @@ TEST_F(InitiaRun, NoiseFloorOfCountsFollowsTheirPoissonSpread) {
     INITIA();
     const double expected = 0.1 * std::pow(static_cast<double>(m) * n, 0.8) * std::sqrt(m) / 90.0;
     EXPECT_NEAR(chimin(1) / expected, 1.0, 0.05);
-    EXPECT_EQ(initia_standin::nchan_fit, n);
+    EXPECT_EQ(nchan_fit, n);
 }
 
 TEST_F(InitiaRun, AnnealingStartAndSchedule) {
@@ -327,9 +329,9 @@ TEST_F(InitiaRun, AnnealingStartAndSchedule) {
         std::pow(2.0, 0.4));
     EXPECT_EQ(report_standin::anneal_moves, moves);
     EXPECT_NEAR(report_standin::anneal_cool, moves * 0.28 / 100000.0 + 0.52, 1e-5);
-    EXPECT_EQ(initia_standin::x2_0, 100.0F);
+    EXPECT_EQ(x2_0, 100.0F);
     EXPECT_EQ(x2_scale, 100.0F - 2.0F * 3.0F);
-    EXPECT_EQ(simann_standin::var_move, 1.0F);
+    EXPECT_EQ(var_move, 1.0F);
     EXPECT_NE(out.str().find(fmt("(A,I6)", " LMarkov = ", moves)), std::string::npos);
 }
 
@@ -351,6 +353,57 @@ TEST_F(InitiaRun, AnnealingOnlyForAnAnnealingRun) {
         INITIA();
         EXPECT_EQ(calls, std::vector<std::string>{"guess"});
     }
+}
+
+TEST_F(InitiaRun, NothingOfTheSampleBeforeReachesTheStart) {
+    // What a fitted sample leaves behind: spectrum parameters being moved, a density fit,
+    // filled slot scalars and local-search steps. The next sample's starting-temperature
+    // trials must save and restore only what they would for that sample alone: no spectrum
+    // parameter is put back (no LIMIT3), and the slots and steps start from zero.
+    fit_spec_now = true;
+    fit_dens = true;
+    nlayr = 7;
+    nlayx = 7;
+    ndpbackr_1 = ndpbackr_2 = 0.5F;
+    ndpbackx_1 = ndpbackx_2 = 0.5F;
+    vals_formular.fill(0.5F);
+    vals_formulax.fill(0.5F);
+    ls_nonrut = true;
+    v_formula.fill(0.5F);
+
+    fill_spectrum(1, 64);
+    flag4par_iong(1, 1) = true;
+    pure_simulation = true;
+    fit_method = 1;
+    xacc0 = 0.9F;
+    al = 75.0F;
+    bl = 200.0F;
+    ak = 0.28F;
+    bk = 0.52F;
+    maxtrans = 100000;
+    long moved = 0;
+    long restored_parameters = 0;
+    entry_points().INITIAL_GUESS_PROFILE = [&] { moved = 0; };
+    entry_points().WRITE = [](float&) {};
+    fit_seam().TRANSIT = [&] { ++moved; };
+    fit_seam().R = [] { return 0.5F; };
+    fit_seam().NTESKSIM = [&](float& x2) { x2 = moved > 0 ? 600.0F : 100.0F; };
+    fit_seam().LIMIT3 = [&](float, std::int32_t, std::int32_t) { ++restored_parameters; };
+
+    INITIA();
+
+    EXPECT_EQ(restored_parameters, 0);
+    EXPECT_FALSE(fit_spec_now);
+    EXPECT_FALSE(fit_dens);
+    EXPECT_EQ(nlayr, driver_state::nlays);  // the trials' own saves
+    EXPECT_EQ(nlayx, 0);
+    for (float v : {ndpbackr_1, ndpbackr_2, ndpbackx_1, ndpbackx_2}) EXPECT_EQ(v, 0.0F);
+    for (std::int32_t k = 1; k <= 11; ++k) {
+        EXPECT_EQ(vals_formular(k), 0.0F);
+        EXPECT_EQ(vals_formulax(k), 0.0F);
+        EXPECT_EQ(v_formula(k), 0.0F);
+    }
+    EXPECT_FALSE(ls_nonrut);
 }
 
 }  // namespace

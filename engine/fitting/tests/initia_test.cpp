@@ -50,7 +50,7 @@ class Initia : public ::testing::Test {
         maxtrans = 100000;
         report_standin::anneal_t0 = 1.0F;
         x2_normalised = false;
-        initia_standin::nchan_fit = 0;
+        nchan_fit = 0;
     }
     void TearDown() override {
         restore_fit_seam();
@@ -99,13 +99,13 @@ TEST_F(Initia, Average50TEndsWhenEveryTrialIsRejected) {
         ++calls;
         x2 = state > 0 ? 1e6F + 10.0F : 10.0F;
     };
-    simann_standin::var_move = 1.0F;
-    initia_standin::nchan_fit = 100;
+    var_move = 1.0F;
+    nchan_fit = 100;
     float dx2 = 0.0F;
     AVERAGE_50T(dx2);
     EXPECT_EQ(calls, 501);
     EXPECT_NE(out.str().find("Defined deltae"), std::string::npos);
-    EXPECT_FLOAT_EQ(simann_standin::var_move, 0.2F);
+    EXPECT_FLOAT_EQ(var_move, 0.2F);
     EXPECT_FLOAT_EQ(dx2, 10.0F / (2.0F * 100.0F / 2.5F));
 }
 
@@ -166,8 +166,8 @@ class InitiaProfileStart : public Initia {};
 // the Metropolis test keeps it while exp(-4 / T0) > 0.5.
 TEST_F(InitiaProfileStart, StopsAtOnceWhenTheFirstRatioIsNearOne) {
     x2_normalised = true;
-    initia_standin::nchan_fit = 10;
-    initia_standin::x2_0 = 20.0F;
+    nchan_fit = 10;
+    x2_0 = 20.0F;
     fit_seam().NTESKSIM = [&](float& x2) { x2 = state > 0 ? 24.0F : 20.0F; };
     profile_start_temperature();
     // T = min(2 x2_0, 5000) = 40; q = 20 / (5 x 4) = 1: T0 = 40 after one iteration.
@@ -178,13 +178,13 @@ TEST_F(InitiaProfileStart, StopsAtOnceWhenTheFirstRatioIsNearOne) {
 
 TEST_F(InitiaProfileStart, StopsOnceTheTrialTemperaturePassesItsLimit) {
     x2_normalised = true;
-    initia_standin::x2_0 = 20.0F;
+    x2_0 = 20.0F;
     fit_seam().NTESKSIM = [&](float& x2) { x2 = state > 0 ? 21.0F : 20.0F; };
     profile_start_temperature();
     // q = 20 / 5 = 4 at every trial: the temperature grows fourfold until it passes 1000.
     // 40, 160, 640, 2560: the last is kept.
     EXPECT_FLOAT_EQ(report_standin::anneal_t0, 2560.0F);
-    EXPECT_FLOAT_EQ(simann_standin::var_move, 1.0F);
+    EXPECT_FLOAT_EQ(var_move, 1.0F);
 }
 
 }  // namespace

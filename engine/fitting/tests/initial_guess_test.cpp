@@ -22,7 +22,6 @@
 #include "engine/state/options.hpp"
 
 using namespace qvr;
-namespace ig = qvr::initial_guess_standin;
 
 namespace {
 
@@ -75,8 +74,8 @@ class InitialGuess : public ::testing::Test {
         flagformula = false;
         flagchain = false;
         stopping_fit_standin::fit_stopping = false;
-        ig::sa_from_prf = false;
-        ig::local_search_on = false;
+        simann_prf = false;
+        local_search = false;
         constraint_standin::xdmin_ref = 0.0f;
     }
 
@@ -84,9 +83,9 @@ class InitialGuess : public ::testing::Test {
         for (auto& r : releases) r();
         releases.clear();
         restore_entry_points();
-        ig::sa_from_prf = false;
-        ig::local_search_on = false;
-        ig::mcmc_error_kind = 1;
+        simann_prf = false;
+        local_search = false;
+        mcmc_errdata = 1;
         mcmc_fake = 0;
     }
 };
@@ -131,7 +130,7 @@ TEST_F(InitialGuess, InitialValuesComeBackAndTheProfileFileIsRead) {
     molcomp(1, 1, 1) = 0.75f;
     moldensi(2, 1) = 3.0f;
     molatrho(2, 1) = 9.0f;
-    ig::sa_from_prf = true;
+    simann_prf = true;
     int reads = 0;
     entry_points().READPRF = [&] {
         ++reads;
@@ -150,7 +149,7 @@ TEST_F(InitialGuess, InitialValuesComeBackAndTheProfileFileIsRead) {
 
     // A live array whose initial array does not exist is released.
     molsubcompi.deallocate();
-    ig::sa_from_prf = false;
+    simann_prf = false;
     nlini = 3;
     maxthick = 300.0f;
     INITIAL_GUESS_PROFILE();
@@ -222,7 +221,7 @@ TEST_F(ChainData, VarianceTable) {
             simslog(1) = c.log_sims;
             data(1, 1) = c.x;
             totspc(1, 1) = c.t;
-            ig::mcmc_error_kind = kind;
+            mcmc_errdata = kind;
             INIT_NTESKSIM();
             const float want = kind == 1 ? c.from_data : (kind == 2 ? c.no_error : c.from_misfit);
             EXPECT_NEAR(mcmcvar(1, 1), want, 1e-4f) << c.name << " kind " << kind;
@@ -255,7 +254,7 @@ TEST_F(ChainData, PixeLineErrors) {
         exp_par(6, 1) = c.e0;
         flagerrorpixeiong(1) = c.own;
         errorpixeiong(1) = 0.25f;
-        ig::mcmc_error_kind = c.kind;
+        mcmc_errdata = c.kind;
         for (const int p : {1, 9, 21}) {
             PIXEDATA(1, 1).pixarea[p] = c.measured;
             PIXEFIT(1, 1).pixarea[p] = c.fitted;

@@ -13,7 +13,6 @@
 namespace qvr {
 namespace {
 
-namespace ls = latent_standin;
 namespace ps = pixe_standin;
 using testing::LatentToy;
 constexpr int Ka = pixe::cell::Ka12;
@@ -48,8 +47,8 @@ TEST(LatentThreePoint, RuleOnChannelsAndOnPixeLines) {
     for (const RuleCase& c : rule_cases) {
         SCOPED_TRACE(::testing::Message() << c.y1 << " " << c.y2 << " " << c.y3);
         EXPECT_NEAR(latent_three_point(c.y1, c.y2, c.y3, c.hm, c.hp), c.expected, 1e-6);
-        ls::dp_minus = c.hm;
-        ls::dp_plus = c.hp;
+        dp_minus = c.hm;
+        dp_plus = c.hp;
         partial(1, 7, 1) = c.y1;
         partial(2, 7, 1) = c.y2;
         partial(3, 7, 1) = c.y3;
@@ -75,7 +74,7 @@ TEST(LatentThreePoint, ChannelsOutsideTheFitRangeAndSpectraOutsideTheSelectionSt
     xini(2, 1) = 5;
     xfin(2, 1) = 8;
     measure(3, 1, Ka, 100.0, 10.0);
-    ls::dp_minus = ls::dp_plus = 1.0f;
+    dp_minus = dp_plus = 1.0f;
     for (std::int32_t g = 1; g <= 2; ++g) {
         for (std::int32_t ch = 1; ch <= 60; ++ch) {
             partial(1, ch, g) = 1.0f;
@@ -92,7 +91,7 @@ TEST(LatentThreePoint, ChannelsOutsideTheFitRangeAndSpectraOutsideTheSelectionSt
         SCOPED_TRACE(c.sims_only);
         latent_diff = 7.0f;
         ps::b_ijk_PIXEtotal(3, 1).line(Ka) = 7.0;
-        ls::sims_only = c.sims_only;
+        sims_only = c.sims_only;
         iong = 0;
         MAKE_LATENT_DIFF();
         EXPECT_EQ(iong, 4);
@@ -111,7 +110,7 @@ TEST(LatentThreePoint, OnlyFittedPixeLinesAreRewritten) {
     measure(1, 1, Ka, 100.0, 10.0);
     measure(1, 1, La, 0.5, 1.0);
     measure(1, 1, Ma, 50.0, 5.0);
-    ls::dp_minus = ls::dp_plus = 0.5f;
+    dp_minus = dp_plus = 0.5f;
     for (const int c : {Ka, La, Ma}) {
         for (std::int32_t k = 1; k <= 3; ++k) ps::PIXERESULTS_total(1, 1, k).line(c) = 2.0 * k;
         ps::b_ijk_PIXEtotal(1, 1).line(c) = -9.0;
@@ -191,11 +190,11 @@ TEST(LatentFunction, StepAndWidthFromTheSums) {
     for (const Case& c : cases) {
         one_window(c.b, c.r, 1.0f);
         x2_standard = c.plain;
-        ls::dp_min = c.lo;
-        ls::dp_max = c.hi;
+        dp_min = c.lo;
+        dp_max = c.hi;
         LATENT_FUNCTION_1();
-        EXPECT_NEAR(ls::delta_latent, c.delta, 1e-5);
-        EXPECT_NEAR(ls::sigma_latent, c.sigma, 1e-5);
+        EXPECT_NEAR(delta_latent, c.delta, 1e-5);
+        EXPECT_NEAR(sigma_latent, c.sigma, 1e-5);
         EXPECT_EQ(iong, 2);
     }
     // The published figures of the cut-off case.
@@ -206,8 +205,8 @@ TEST(LatentFunction, StepAndWidthFromTheSums) {
 TEST(LatentFunction, SpectraThatDoNotTakePartAddNothing) {
     LatentToy toy(2, 1, 1, 10);
     x2_standard = true;
-    ls::dp_min = -100.0f;
-    ls::dp_max = 100.0f;
+    dp_min = -100.0f;
+    dp_max = 100.0f;
     const std::vector<float> b = {1, 2, 3, 4};
     const std::vector<float> r = {2, 4, 6, 5};
     one_window(b, r, 1.0f);
@@ -221,30 +220,30 @@ TEST(LatentFunction, SpectraThatDoNotTakePartAddNothing) {
         mcmcdata(ch, 2) = -100.0f;
         mcmcvar(ch, 2) = 1.0f;
     }
-    ls::sims_only = false;
+    sims_only = false;
     recalc_iong(2) = false;
     LATENT_FUNCTION_1();
     const double alone = (2.0 + 8 + 18 + 20) / 30.0;
-    EXPECT_NEAR(ls::delta_latent, alone, 1e-6);
+    EXPECT_NEAR(delta_latent, alone, 1e-6);
     // While only SIMS spectra count, spectrum 1 (backscattering) drops out too; with spectrum 2
     // a SIMS spectrum it alone counts.
     recalc_iong(2) = true;
     simsflag(2) = true;
     rbsflag(2) = false;
-    ls::sims_only = true;
+    sims_only = true;
     LATENT_FUNCTION_1();
-    EXPECT_NEAR(ls::delta_latent, (-100.0 * 5 * 10) / (25.0 * 10), 1e-5);
+    EXPECT_NEAR(delta_latent, (-100.0 * 5 * 10) / (25.0 * 10), 1e-5);
     simsflag(2) = false;
     LATENT_FUNCTION_1();
-    EXPECT_EQ(ls::delta_latent, 0.0f);
-    EXPECT_EQ(ls::sigma_latent, 0.0f);
+    EXPECT_EQ(delta_latent, 0.0f);
+    EXPECT_EQ(sigma_latent, 0.0f);
 }
 
 TEST(LatentFunction, WindowStartsAreShiftedAndShared) {
     LatentToy toy(1, 1, 1, 40);
     x2_standard = true;
-    ls::dp_min = -1e6f;
-    ls::dp_max = 1e6f;
+    dp_min = -1e6f;
+    dp_max = 1e6f;
     nrois(1) = 2;
     xini(1, 1) = 10;
     xfin(1, 1) = 20;
@@ -269,7 +268,7 @@ TEST(LatentFunction, WindowStartsAreShiftedAndShared) {
             sbb += bb * bb;
         }
     }
-    EXPECT_NEAR(ls::delta_latent, srb / sbb, 1e-5);
+    EXPECT_NEAR(delta_latent, srb / sbb, 1e-5);
     // A first window shifted beyond its end adds nothing; the second starts no earlier.
     ifwhmx2(1) = 12;
     LATENT_FUNCTION_1();
@@ -279,14 +278,14 @@ TEST(LatentFunction, WindowStartsAreShiftedAndShared) {
         srb += ch * bb;
         sbb += bb * bb;
     }
-    EXPECT_NEAR(ls::delta_latent, srb / sbb, 1e-5);
+    EXPECT_NEAR(delta_latent, srb / sbb, 1e-5);
 }
 
 TEST(LatentFunction, PixeLinesCountWhenMeasured) {
     LatentToy toy(1, 1, 1, 10, 1);
     x2_standard = true;
-    ls::dp_min = -100.0f;
-    ls::dp_max = 100.0f;
+    dp_min = -100.0f;
+    dp_max = 100.0f;
     measure(1, 1, Ka, 100.0, 10.0);
     measure(1, 1, La, 0.5, 1.0);
     measure(1, 1, Ma, 50.0, 5.0);
@@ -317,28 +316,28 @@ TEST(LatentFunction, PixeLinesCountWhenMeasured) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.marked << c.sims_only << static_cast<int>(c.pixe));
         recalc_iong(1) = c.marked;
-        ls::sims_only = c.sims_only;
-        ls::delta_latent = ls::sigma_latent = 9.0f;
+        sims_only = c.sims_only;
+        delta_latent = sigma_latent = 9.0f;
         LATENT_FUNCTION_1(c.pixe);
         if (c.counts) {
-            EXPECT_NEAR(ls::delta_latent, srb / sbb, 1e-5);
-            EXPECT_NEAR(ls::sigma_latent, std::sqrt(s1 / (sbb * s1 - sb * sb)), 1e-4);
+            EXPECT_NEAR(delta_latent, srb / sbb, 1e-5);
+            EXPECT_NEAR(sigma_latent, std::sqrt(s1 / (sbb * s1 - sb * sb)), 1e-4);
         } else {
-            EXPECT_EQ(ls::delta_latent, 0.0f);
-            EXPECT_EQ(ls::sigma_latent, 0.0f);
+            EXPECT_EQ(delta_latent, 0.0f);
+            EXPECT_EQ(sigma_latent, 0.0f);
         }
     }
-    ls::sims_only = false;
+    sims_only = false;
 }
 
 TEST(LatentFunction, NoSpectraLeaveNoStep) {
     LatentToy toy(1, 1, 1, 10);
-    ls::delta_latent = ls::sigma_latent = 3.0f;
+    delta_latent = sigma_latent = 3.0f;
     ngeom(1) = 0;
     iong = 9;
     LATENT_FUNCTION_1();
-    EXPECT_EQ(ls::delta_latent, 0.0f);
-    EXPECT_EQ(ls::sigma_latent, 0.0f);
+    EXPECT_EQ(delta_latent, 0.0f);
+    EXPECT_EQ(sigma_latent, 0.0f);
     EXPECT_EQ(iong, 1);
     MAKE_LATENT_DIFF();
     EXPECT_EQ(iong, 1);

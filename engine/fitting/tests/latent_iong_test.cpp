@@ -17,7 +17,6 @@ using namespace qvr;
 
 namespace {
 
-namespace ls = latent_standin;
 namespace ps = pixe_standin;
 
 constexpr std::int32_t kChannels = 40;
@@ -68,9 +67,9 @@ class LatentIong : public ::testing::Test {
         iong = 1;
         x2_standard = true;
         log_cutoff_sq = 5.0f;
-        ls::dp_min = -1e30f;
-        ls::dp_max = 1e30f;
-        ls::delta_latent = ls::sigma_latent = -7.0f;
+        dp_min = -1e30f;
+        dp_max = 1e30f;
+        delta_latent = sigma_latent = -7.0f;
         restore_fit_seam();
     }
 
@@ -159,11 +158,11 @@ TEST_F(LatentIong, WeightedSlopeAndItsStandardDeviation) {
         SCOPED_TRACE(c.what);
         channels(5, c.d, c.r);
         x2_standard = c.standard;
-        ls::dp_min = c.lo;
-        ls::dp_max = c.hi;
+        dp_min = c.lo;
+        dp_max = c.hi;
         LATENT_FUNCTION_IONG();
-        EXPECT_NEAR(ls::delta_latent, c.delta, 1e-5);
-        EXPECT_NEAR(ls::sigma_latent, c.sigma, 1e-5);
+        EXPECT_NEAR(delta_latent, c.delta, 1e-5);
+        EXPECT_NEAR(sigma_latent, c.sigma, 1e-5);
     }
 }
 
@@ -183,7 +182,7 @@ TEST_F(LatentIong, WindowsStartAboveTheLowMarginAndNoWindowGivesZero) {
     EXPECT_EQ(xinir(1, 1), 18);
     EXPECT_EQ(xinir(1, 2), 18);
     // Every counted channel has residual 1 against derivative 1.
-    EXPECT_NEAR(ls::delta_latent, 1.0, 1e-6);
+    EXPECT_NEAR(delta_latent, 1.0, 1e-6);
     // Another spectrum's channels never enter.
     iong = 2;
     xini(2, 1) = 1;
@@ -191,8 +190,8 @@ TEST_F(LatentIong, WindowsStartAboveTheLowMarginAndNoWindowGivesZero) {
     nrois(2) = 0;
     for (int k = 1; k <= kChannels; ++k) latent_diff(k, 2) = 1.0f;
     LATENT_FUNCTION_IONG();
-    EXPECT_EQ(ls::delta_latent, 0.0f);
-    EXPECT_EQ(ls::sigma_latent, 0.0f);
+    EXPECT_EQ(delta_latent, 0.0f);
+    EXPECT_EQ(sigma_latent, 0.0f);
 }
 
 TEST_F(LatentIong, EvaluationsStoreTheRecomputedSpectrum) {

@@ -226,7 +226,6 @@ class LatentToy {
         restorers.push_back([&v, saved = v] { v = saved; });
     }
     void keep_run_values() {
-        namespace ls = latent_standin;
         keep(nspec);
         keep(is);
         keep(iong);
@@ -247,16 +246,16 @@ class LatentToy {
         keep(flagcylinder);
         keep(x2_standard);
         keep(log_cutoff_sq);
-        keep(ls::dp_minus);
-        keep(ls::dp_plus);
-        keep(ls::dp_min);
-        keep(ls::dp_max);
-        keep(ls::p_latent);
-        keep(ls::delta_latent);
-        keep(ls::sigma_latent);
-        keep(ls::latent_apply_shift);
-        keep(ls::sims_only);
-        keep(ls::latent_comp_step);
+        keep(dp_minus);
+        keep(dp_plus);
+        keep(dp_min);
+        keep(dp_max);
+        keep(p_latent);
+        keep(delta_latent);
+        keep(sigma_latent);
+        keep(latent_apply_shift);
+        keep(sims_only);
+        keep(latent_comp_step);
         keep(stopping_fit_standin::fit_stopping);
         keep(stopping_fit_standin::fit_stop_geom);
         keep(stopping_fit_standin::fit_stop_kind);

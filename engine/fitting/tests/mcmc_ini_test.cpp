@@ -3,6 +3,7 @@
 #include <cmath>
 #include <regex>
 
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 
 namespace qvr::testing {
@@ -183,14 +184,14 @@ TEST_F(ChainStart, LayerModeAndDepthGridModeSettings) {
         make(1, 1, 1);
         layers({100, 200, 1000});
         constraint_standin::ivar_nlay = c.ivar_nlay;
-        snapshot_standin::ivar_thick = 1;
-        snapshot_standin::ivar_comp = 1;
+        ivar_thick = 1;
+        ivar_comp = 1;
         mcmc_kind = c.kind;
         factnlay = 1.5f;
         MCMC_INI_MCMC();
         EXPECT_EQ(driver_state::nlays, c.nlay_after);
         EXPECT_EQ(constraint_standin::nlay_fitmax, c.cap);
-        EXPECT_FLOAT_EQ(simann_standin::var_move, c.var_move);
+        EXPECT_FLOAT_EQ(var_move, c.var_move);
         EXPECT_FLOAT_EQ(factnlay, c.factnlay);
         EXPECT_FLOAT_EQ(x2_scale, c.x2_scale);
         if (c.grid) {
@@ -244,7 +245,7 @@ TEST_F(ChainStart, EndPutsBackEverySettingTheStartChanged) {
     orddept(1) = 2;
     constraint_standin::nlay_fitmax = 40;
     factnlay = 1.25f;
-    simann_standin::var_move = 0.02f;
+    var_move = 0.02f;
     thick_min = 70.0f;
     MCMC_INI_MCMC();
     EXPECT_NE(constraint_standin::nlay_fitmax, 40);
@@ -253,7 +254,7 @@ TEST_F(ChainStart, EndPutsBackEverySettingTheStartChanged) {
     MCMC_END_MCMC();
     EXPECT_EQ(constraint_standin::nlay_fitmax, 40);
     EXPECT_FLOAT_EQ(factnlay, 1.25f);
-    EXPECT_FLOAT_EQ(simann_standin::var_move, 0.02f);
+    EXPECT_FLOAT_EQ(var_move, 0.02f);
     EXPECT_FLOAT_EQ(thick_min, 70.0f);
     EXPECT_FLOAT_EQ(maxdepth(2), 300.0f);
     EXPECT_FLOAT_EQ(maxdepth(1), 1e32f);
@@ -267,12 +268,12 @@ TEST_F(ChainStart, EndPutsBackEverySettingTheStartChanged) {
     layer_mode();
     layers({100});
     factnlay = 1.0f;
-    simann_standin::var_move = 0.2f;
+    var_move = 0.2f;
     MCMC_INI_MCMC();
     EXPECT_EQ(factnlay, 0.0f);
     MCMC_END_MCMC();
     EXPECT_FLOAT_EQ(factnlay, 1.0f);
-    EXPECT_FLOAT_EQ(simann_standin::var_move, 0.2f);
+    EXPECT_FLOAT_EQ(var_move, 0.2f);
     EXPECT_EQ(constraint_standin::nlay_fitmax, 100);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/fitting/initia.hpp"
 #include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/recalc.hpp"
+#include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/tests/chain_fixture.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/fitting/transit_latent.hpp"
@@ -94,7 +95,7 @@ class ChainToy : public ChainSample {
         keep(flagbi_search);
         keep(chain_flags::acc_any);
         keep(recalc_standin::p_local_search);
-        keep(snapshot_standin::fit_spec_now);
+        keep(fit_spec_now);
         keep(flagchain);
         keep(laycomp_rare);
         chain_flags::acc_any = false;
@@ -109,8 +110,8 @@ class ChainToy : public ChainSample {
         }
         make(1, 1, 1);
         constraint_standin::ivar_nlay = 0;
-        snapshot_standin::ivar_thick = 1;
-        snapshot_standin::ivar_comp = 0;
+        ivar_thick = 1;
+        ivar_comp = 0;
         mcmc_kind = 2;
         flagbi_search = false;
         error2 = 0.0f;
@@ -227,7 +228,7 @@ TEST_F(ChainToy, PosteriorOfALinearToyIsTheClosedFormGaussian) {
         float x2 = 0.0f;
         fit_seam().NTESKSIM(x2);
         const float chig_before = chig(1);
-        const float var_move_before = simann_standin::var_move;
+        const float var_move_before = var_move;
         const float thick_min_before = thick_min;
 
         NEWBAG_LATENT();
@@ -286,7 +287,7 @@ TEST_F(ChainToy, PosteriorOfALinearToyIsTheClosedFormGaussian) {
         EXPECT_EQ(exp_par(2, 1), 50.0f);
         EXPECT_EQ(chig(1), chig_before);
         EXPECT_FALSE(flagchain);
-        EXPECT_EQ(simann_standin::var_move, var_move_before);
+        EXPECT_EQ(var_move, var_move_before);
         EXPECT_EQ(thick_min, thick_min_before);
         EXPECT_EQ(iong, 2);
         chains[s - 1] = file("mainc0100.dat") + file("maine0100.dat") + file("burnc01.dat");
@@ -324,7 +325,7 @@ TEST_F(ChainToy, InitialLinearisedPasses) {
         chain_driver_seam().CALL_PERTURBL = [&](float) {
             sl_thick(1) = static_cast<float>(1.0 / std::sqrt(f[0]));
             sl_par(1, 2) = static_cast<float>(1.0 / std::sqrt(f[2]));
-            if (!latent_standin::latent_apply_shift) return;
+            if (!latent_apply_shift) return;
             ++passes;
             thick(1) = static_cast<float>(kT + c.factor * (thick(1) - kT));
             exp_par(2, 1) = static_cast<float>(kC + c.factor * (exp_par(2, 1) - kC));

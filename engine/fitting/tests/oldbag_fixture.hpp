@@ -14,6 +14,7 @@
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/init.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/gridls.hpp"
@@ -59,10 +60,10 @@ class LocalSearchSample : public ::testing::Test {
         keep(constraint_standin::ivar_nlay);
         keep(constraint_standin::molamnt_min);
         keep(constraint_standin::molamnt_max);
-        keep(snapshot_standin::ivar_thick);
-        keep(snapshot_standin::ivar_comp);
-        keep(snapshot_standin::fit_dens);
-        keep(snapshot_standin::fit_spec_now);
+        keep(ivar_thick);
+        keep(ivar_comp);
+        keep(fit_dens);
+        keep(fit_spec_now);
         keep(stopping_fit_standin::fit_stopping);
         keep(stopping_fit_standin::fit_stop_geom);
         keep(stopping_fit_standin::fit_stop_kind);
@@ -76,8 +77,8 @@ class LocalSearchSample : public ::testing::Test {
         keep(readms_standin::fit_sigma_geom);
         keep(readms_standin::fit_sigma_emin);
         keep(readms_standin::fit_sigma_emax);
-        keep(gridls_standin::ls_nonrut);
-        keep(oldbag_standin::steps_sample);
+        keep(ls_nonrut);
+        keep(oldbag_steps::sample);
         keep(flagformula);
         keep(imol_formula);
         keep(nvals_formula);
@@ -127,10 +128,10 @@ class LocalSearchSample : public ::testing::Test {
         constraint_standin::ivar_nlay = 0;
         constraint_standin::molamnt_min = 0.0f;
         constraint_standin::molamnt_max = 1e32f;
-        snapshot_standin::ivar_thick = 0;
-        snapshot_standin::ivar_comp = 0;
-        snapshot_standin::fit_dens = false;
-        snapshot_standin::fit_spec_now = false;
+        ivar_thick = 0;
+        ivar_comp = 0;
+        fit_dens = false;
+        fit_spec_now = false;
         stopping_fit_standin::fit_stopping = false;
         stopping_fit_standin::fit_stop_geom = 1;
         stopping_fit_standin::fit_stop_kind = 1;
@@ -143,8 +144,8 @@ class LocalSearchSample : public ::testing::Test {
         readms_standin::fit_sigma_geom = 1;
         readms_standin::fit_sigma_emin = 1e-32f;
         readms_standin::fit_sigma_emax = 1e32f;
-        gridls_standin::ls_nonrut = false;
-        oldbag_standin::steps_sample = 0;
+        ls_nonrut = false;
+        oldbag_steps::sample = 0;
         flagformula = false;
         imol_formula = 0;
         nvals_formula = 1;

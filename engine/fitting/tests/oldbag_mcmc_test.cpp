@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver/readmcmcbi.hpp"
+#include "engine/fitting/gridls.hpp"
+#include "engine/fitting/oldbag.hpp"
 #include "engine/fitting/tests/oldbag_fixture.hpp"
 
 using namespace qvr;
@@ -23,7 +26,7 @@ class OldbagMcmcTest : public qvr::testing::LocalSearchSample {
     void count_sweeps_by_straggling() {
         make(1, 2, 1);
         profile({100.0f}, {{1.0f}});
-        snapshot_standin::ivar_thick = 1;
+        ivar_thick = 1;
         flagfwhm(1) = 2;
     }
     long sweeps() const { return std::count(foreign.begin(), foreign.end(), "STRAGGLING"); }
@@ -89,7 +92,7 @@ TEST_F(OldbagMcmcTest, GivesTheStoppingStepsBackAndLeavesTheCrossSection) {
         dmcoeff(c) = 0.1f * static_cast<float>(c);
     }
     readms_standin::fit_sigma = true;
-    gridls_standin::ls_nonrut = true;
+    ls_nonrut = true;
     nnr(1, 1) = 3;
     for (std::int32_t i = 1; i <= 3; ++i) {
         xnr(i, 1, 1) = 100.0f * static_cast<float>(i);
@@ -108,7 +111,7 @@ TEST_F(OldbagMcmcTest, GivesTheStoppingStepsBackAndLeavesTheCrossSection) {
         EXPECT_FLOAT_EQ(dmcoeff(c), 0.1f * static_cast<float>(c)) << c;
     EXPECT_NEAR(mcoeff(1, 1, 1, 1), 2.0f, 0.05f);
     for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(ynr(i, 1, 1), 1.0f) << i;
-    EXPECT_FALSE(gridls_standin::ls_nonrut);
+    EXPECT_FALSE(ls_nonrut);
     EXPECT_EQ(std::count(foreign.begin(), foreign.end(), "RECALC_NONRUTCS"), 0);
     EXPECT_EQ(std::count(foreign.begin(), foreign.end(), "WRITE"), 0);
 }
@@ -127,7 +130,7 @@ TEST_F(OldbagMcmcTest, StepsItDoesNotSet) {
         SCOPED_TRACE(c.name);
         make(1, 2, 1);
         profile({100.0f, 40.0f}, {{1.0f}, {1.0f}});
-        oldbag_standin::steps_sample = c.steps_sample;
+        oldbag_steps::sample = c.steps_sample;
         flagsphere = true;
         fvol_sphere_var(1) = 1;
         fvol_sphere(1) = 0.0f;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver/readmcmcbi.hpp"
+#include "engine/fitting/gridls.hpp"
 #include "engine/fitting/tests/oldbag_fixture.hpp"
 
 using namespace qvr;
@@ -113,7 +115,7 @@ TEST_F(OldbagTest, InitialSteps) {
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(*c.step, c.expected) << c.name;
     EXPECT_EQ(rough_npar(1), 2);
-    EXPECT_EQ(oldbag_standin::steps_sample, is);
+    EXPECT_EQ(oldbag_steps::sample, is);
 }
 
 // Two layers of two molecules; the minimum of 1 lies at a total thickness of 500 with 0.3 of
@@ -134,8 +136,8 @@ TEST_F(OldbagTest, SweepsUntilX2Settles) {
     make(1, 2, 2);
     open_log();
     profile({150.0f, 250.0f}, {{0.6f, 0.4f}, {0.1f, 0.9f}});
-    snapshot_standin::ivar_thick = 1;
-    snapshot_standin::ivar_comp = 1;
+    ivar_thick = 1;
+    ivar_comp = 1;
     var_thick = 1;
     var_molamnt = 1;
     on_call = [] {
@@ -184,7 +186,7 @@ TEST_F(OldbagTest, SweepsUntilX2Settles) {
     const auto printed = x2_lines(console_lines);
     for (std::size_t i = 0; i < printed.size(); ++i)
         EXPECT_NEAR(printed[i], after_sweep[i], 1e-3f * after_sweep[i]);
-    EXPECT_TRUE(gridls_standin::ls_nonrut);
+    EXPECT_TRUE(ls_nonrut);
 }
 
 TEST_F(OldbagTest, NothingFittedRunsOneIteration) {
@@ -285,7 +287,7 @@ TEST_F(OldbagTest, CorrectionsRefreshOnceX2HasFallenFarEnough) {
         SCOPED_TRACE(std::to_string(c.ds) + std::to_string(c.md));
         make(1, 2, 1);
         profile({100.0f}, {{1.0f}});
-        snapshot_standin::ivar_thick = 1;
+        ivar_thick = 1;
         flagfwhm(1) = 2;
         ds_flag(1) = c.ds;
         md_flag(1) = c.md;
@@ -346,7 +348,7 @@ TEST_F(OldbagTest, ChangeOfExactlyTheToleranceEndsTheSearch) {
     for (const Case& c : {Case{75.0f, 1}, Case{74.0f, 2}}) {
         make(1, 2, 1);
         profile({100.0f}, {{1.0f}});
-        snapshot_standin::ivar_thick = 1;
+        ivar_thick = 1;
         flagfwhm(1) = 2;
         error2 = 0.25f;
         auto begun = [this] { return std::count(foreign.begin(), foreign.end(), "STRAGGLING"); };

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/fitting/element_ranges.hpp"
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/tests/latent_toy.hpp"
 
 namespace qvr {
 namespace {
 
-namespace ls = latent_standin;
 namespace ps = pixe_standin;
 using testing::LatentToy;
 
@@ -52,10 +52,10 @@ TEST(DeltaIDeltaJ, ResponseOfTheLayerToOneStep) {
             for (std::int32_t j = 2; j <= nmols; ++j) molamnt(j, l) *= (1.0f - c.cap1) / rest;
         };
         const std::vector<float> before(c.amounts);
-        ls::latent_comp_step = c.step;
+        latent_comp_step = c.step;
         DELTAIDELTAJ_MOL(c.m, 1);
         SCOPED_TRACE(::testing::Message() << c.m << " " << c.step);
-        EXPECT_FLOAT_EQ(ls::latent_comp_step, c.step_after);
+        EXPECT_FLOAT_EQ(latent_comp_step, c.step_after);
         // By hand: the moved amount, the layer divided by its new sum, the cap, then the
         // change of every amount per unit step.
         std::vector<double> now(c.amounts.begin(), c.amounts.end());
@@ -88,7 +88,7 @@ TEST(DeltaIDeltaJ, ResponseOfTheLayerToOneStep) {
 TEST(DeltaIDeltaJ, PublishedFigures) {
     LatentToy toy(1, 2, 1, 10);
     toy.set_layer(1, {0.5f, 0.5f});
-    ls::latent_comp_step = -0.01f;
+    latent_comp_step = -0.01f;
     DELTAIDELTAJ_MOL(1, 1);
     EXPECT_NEAR(didj(1), 0.505051, 1e-5);
     EXPECT_NEAR(didj(2), -0.505051, 1e-5);
@@ -99,7 +99,7 @@ TEST(DeltaIDeltaJ, PublishedFigures) {
         }
     };
     toy.set_layer(1, {0.4f, 0.6f});
-    ls::latent_comp_step = 0.1f;
+    latent_comp_step = 0.1f;
     DELTAIDELTAJ_MOL(1, 1);
     EXPECT_NEAR(didj(1), 0.5, 1e-5);
     EXPECT_NEAR(didj(2), -0.5, 1e-5);
@@ -172,13 +172,13 @@ TEST(CompositionTrials, ScriptedSums) {
         std::vector<float> seen;
         std::size_t k = 0;
         const float got = latent_comp_trials(1, 1, [&] {
-            seen.push_back(ls::latent_comp_step);
+            seen.push_back(latent_comp_step);
             return c.sums.at(k++);
         });
         ASSERT_EQ(seen.size(), c.trials.size());
         for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], c.trials[i], 1e-6) << i;
         EXPECT_NEAR(got, c.result, 1e-6);
-        EXPECT_NEAR(ls::latent_comp_step, c.result, 1e-6);
+        EXPECT_NEAR(latent_comp_step, c.result, 1e-6);
         EXPECT_NEAR(dl_molamnt(1, 1), c.dl, 1e-6);
         EXPECT_NEAR(sl_molamnt(1, 1), c.sl, 1e-4);
     }
@@ -192,7 +192,7 @@ TEST(CompositionTrials, AZeroStepStillRenormalisesAndLimitsWhileApplied) {
         // Amounts that do not sum to 1 and no partial spectra: every trial gives 0.
         toy.set_layer(1, {0.2f, 0.2f});
         flag_ij = false;
-        ls::latent_apply_shift = apply;
+        latent_apply_shift = apply;
         CALC_LATENT_COMP_MOLAMNT(1);
         EXPECT_EQ(dl_molamnt(1, 1), 0.0f);
         EXPECT_EQ(dl_molamnt(2, 1), 0.0f);
@@ -355,7 +355,7 @@ TEST_F(ToyComposition, AppliedMoveReachesTheDataForEveryVisitingOrder) {
         SCOPED_TRACE(seed);
         make();
         toy->seed(seed);
-        ls::latent_apply_shift = true;
+        latent_apply_shift = true;
         PERTURBL_COMP();
         first_visited.insert(imol(1));
         EXPECT_NEAR(molamnt(1, 1), 0.4f, 0.005f);
@@ -379,7 +379,7 @@ TEST_F(ToyComposition, RecordedMoveKeepsEveryAmount) {
             if (flagnewb) min_at_decomposition = std::min(molamnt(1, 1), molamnt(2, 1));
         };
         latent_diff = 7.0f;
-        ls::latent_apply_shift = false;
+        latent_apply_shift = false;
         PERTURBL_COMP();
         EXPECT_TRUE(same_bits(molamnt(1, 1), c.a));
         EXPECT_TRUE(same_bits(molamnt(2, 1), c.b));
@@ -403,7 +403,7 @@ TEST_F(ToyComposition, PixeSpectrumGetsLayerDerivativesBeforeEveryLayer) {
     make(2, layers, 1);
     toy->seed(4);
     latent_diff = 7.0f;
-    ls::latent_apply_shift = false;
+    latent_apply_shift = false;
     PERTURBL_COMP();
     const long per_layer = 2L * layers * 2;  // two calculations per element and layer
     EXPECT_EQ(toy->iong_calls, per_layer * layers);
@@ -443,7 +443,7 @@ TEST_F(ToyComposition, MoveReadsThePartialSpectraAsTheLayerRoutineDoes) {
     make(2, 3);
     toy->set_layer(2, {0.7f, 0.3f});
     toy->set_layer(3, {0.2f, 0.8f});
-    ls::latent_apply_shift = false;
+    latent_apply_shift = false;
     toy->seed(21);
     PERTURBL_COMP();
     std::vector<float> whole;

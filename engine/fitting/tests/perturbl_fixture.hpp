@@ -140,7 +140,7 @@ class PerturblToy : public ::testing::Test {
         ls().latent_apply_shift = false;
         perturbl_standin::latent_draw = false;
         perturbl_standin::ngeom_cbrt = 1.0f;
-        simann_standin::latent_recalc = false;
+        latent_recalc = false;
         ls().sims_only = false;
     }
 
@@ -150,7 +150,7 @@ class PerturblToy : public ::testing::Test {
         restore_perturbl_entry_points();
         ls().latent_apply_shift = false;
         perturbl_standin::latent_draw = false;
-        simann_standin::latent_recalc = false;
+        latent_recalc = false;
         ls().sims_only = false;
         flagnewb = false;
         driver_state::nlays = saved_nlays;
@@ -161,15 +161,15 @@ class PerturblToy : public ::testing::Test {
     }
 
     struct Scalars {
-        float& dp_minus = latent_standin::dp_minus;
-        float& dp_plus = latent_standin::dp_plus;
-        float& dp_min = latent_standin::dp_min;
-        float& dp_max = latent_standin::dp_max;
-        float& delta = latent_standin::delta_latent;
-        float& sigma = latent_standin::sigma_latent;
-        float& p_latent = latent_standin::p_latent;
-        bool& latent_apply_shift = latent_standin::latent_apply_shift;
-        bool& sims_only = latent_standin::sims_only;
+        float& dp_minus = qvr::dp_minus;
+        float& dp_plus = qvr::dp_plus;
+        float& dp_min = qvr::dp_min;
+        float& dp_max = qvr::dp_max;
+        float& delta = delta_latent;
+        float& sigma = sigma_latent;
+        float& p_latent = qvr::p_latent;
+        bool& latent_apply_shift = qvr::latent_apply_shift;
+        bool& sims_only = qvr::sims_only;
     };
     static Scalars ls() { return Scalars{}; }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/perturbl.hpp"
 #include "engine/fitting/tests/perturbl_fixture.hpp"
 #include "engine/input/structure_state.hpp"

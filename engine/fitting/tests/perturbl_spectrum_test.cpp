@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/perturbl.hpp"
 #include "engine/fitting/tests/perturbl_fixture.hpp"
 #include "engine/input/readms.hpp"
@@ -459,7 +460,7 @@ TEST_F(PerturblSigma, WithApplyAndRecalcEachPointIsKeptOnlyWhenX2DoesNotRise) {
         ynr(a, 1, 1) = kept.at(a);
     };
     ls().latent_apply_shift = true;
-    simann_standin::latent_recalc = true;
+    latent_recalc = true;
     float x2 = 5.0f;
     PERTURBL_SIGMA(x2);
     EXPECT_EQ(calls, (std::vector<std::string>{"save 22", "revert 22", "save 33", "save 33"}));

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/fitting/latent_diff.hpp"
 #include "engine/fitting/tests/latent_toy.hpp"
 #include "engine/runtime/console.hpp"
 
 namespace qvr {
 namespace {
 
-namespace ls = latent_standin;
 using testing::LatentToy;
 
 class ToyStopping : public ::testing::Test {
@@ -86,7 +86,7 @@ TEST_F(ToyStopping, StepFollowsTheDataWithinHalfAWidth) {
         SCOPED_TRACE(::testing::Message() << c.i << " " << c.shift);
         for (std::int32_t k = 1; k <= 8; ++k) coeff(k) = x0[static_cast<std::size_t>(k - 1)];
         data_with(c.i, c.shift);
-        ls::latent_apply_shift = true;
+        latent_apply_shift = true;
         PERTURBL_STOP();
         const float start = x0[static_cast<std::size_t>(c.i - 1)];
         EXPECT_NEAR(coeff(c.i), start + c.moved, 1e-4);
@@ -105,7 +105,7 @@ TEST_F(ToyStopping, StepFollowsTheDataWithinHalfAWidth) {
 
 TEST_F(ToyStopping, PointsCallsAndConsoleLines) {
     data_with(8, 0.3f);
-    ls::latent_apply_shift = true;
+    latent_apply_shift = true;
     latent_diff = 7.0f;
     PERTURBL_STOP();
     ASSERT_EQ(at_sim.size(), 24u);
@@ -152,7 +152,7 @@ TEST_F(ToyStopping, PointsCallsAndConsoleLines) {
 TEST_F(ToyStopping, WithoutDataTheWidthFallsBackToAThousandth) {
     toy->take_data();
     nrois(1) = 0;
-    ls::latent_apply_shift = true;
+    latent_apply_shift = true;
     PERTURBL_STOP();
     for (std::int32_t i = 1; i <= 8; ++i) {
         const float start = x0[static_cast<std::size_t>(i - 1)];
@@ -160,7 +160,7 @@ TEST_F(ToyStopping, WithoutDataTheWidthFallsBackToAThousandth) {
         EXPECT_FLOAT_EQ(sl_mcoeff(1, i), 0.001f * start);
         EXPECT_EQ(coeff(i), start);
     }
-    EXPECT_FLOAT_EQ(ls::sigma_latent, 0.001f * x0[7]);
+    EXPECT_FLOAT_EQ(sigma_latent, 0.001f * x0[7]);
 }
 
 TEST_F(ToyStopping, EveryCoefficientIsBoundedToItsReference) {
@@ -183,7 +183,7 @@ TEST_F(ToyStopping, EveryCoefficientIsBoundedToItsReference) {
     toy->take_data();
     for (std::int32_t i = 1; i <= 8; ++i) coeff(i) -= 0.1f;
     for (std::int32_t i = 1; i <= 8; ++i) coeff(i) = cases[i - 1].value;
-    ls::latent_apply_shift = false;
+    latent_apply_shift = false;
     PERTURBL_STOP();
     for (std::int32_t i = 1; i <= 8; ++i) {
         EXPECT_FLOAT_EQ(coeff(i), cases[i - 1].bounded) << i;

@@ -284,7 +284,7 @@ TEST_F(Stopping, MoveBeyondItsRangeEndsAtTheRangeEnd) {
                           Case{"zero coefficient", 0.0F, 1.0F, 0.02F},
                           Case{"zero coefficient, negative reference", 0.0F, -1.0F, -0.02F}}) {
         SCOPED_TRACE(c.name);
-        simann_standin::var_move = 1.0F;
+        var_move = 1.0F;
         mcoeff(1, 1, 1, 1) = c.value;
         xmcoeffx(1) = c.reference;
         dmcoeff(1) = 1000.0F;
@@ -363,7 +363,7 @@ TEST_F(Stopping, ManyMovesStayInTheirRange) {
         dmcoeff(k) = 0.5F * std::fabs(reference[k - 1]) + 0.1F;
     }
     mcoeff(1, 1, 1, 8) = 0.0F;
-    simann_standin::var_move = 0.8F;
+    var_move = 0.8F;
     for (int call = 0; call < 10000; ++call) {
         TRANSIT_STOPPING();
         for (std::int32_t k = 1; k <= 8; ++k) {

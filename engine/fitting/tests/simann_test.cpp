@@ -35,7 +35,7 @@ TEST(SimannFormulas, NewvarFollowsItsPolynomial) {
     for (const Case& c :
          {Case{10.0F, 1.0F, 0.68675F}, Case{1000.0F, 0.25F, 0.441667F}, Case{1.0F, 0.0F, 0.05F}}) {
         NEWVAR(c.x2, c.acc);
-        EXPECT_NEAR(simann_standin::var_move, c.expected, 2e-5F) << c.x2 << " " << c.acc;
+        EXPECT_NEAR(var_move, c.expected, 2e-5F) << c.x2 << " " << c.acc;
     }
 }
 
@@ -147,7 +147,7 @@ class SimannToy : public ::testing::Test {
             x2 = toy_x2();
         };
         s.TRANSIT = [this] {
-            const float v = simann_standin::var_move;
+            const float v = var_move;
             const auto l = 1 + static_cast<std::int32_t>(uni(gen) * driver_state::nlays);
             if (uni(gen) < 0.5F) {
                 thick(l) = std::max(1.0F, thick(l) * std::exp(0.2F * v * gauss(gen)));

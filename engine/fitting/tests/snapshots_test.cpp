@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
@@ -22,7 +23,6 @@
 #include "engine/state/options.hpp"
 
 using namespace qvr;
-namespace ss = qvr::snapshot_standin;
 
 namespace {
 
@@ -129,10 +129,10 @@ class Snapshots : public ::testing::Test {
         rough_npar.fill(0);
         nvals_formula = 4;
 
-        ss::ivar_comp = 1;
-        ss::ivar_thick = 1;
-        ss::fit_dens = true;
-        ss::fit_spec_now = true;
+        ivar_comp = 1;
+        ivar_thick = 1;
+        fit_dens = true;
+        fit_spec_now = true;
         flagchain = true;
         stopping_fit_standin::fit_stopping = true;
         stopping_fit_standin::fit_stop_geom = 2;
@@ -158,10 +158,10 @@ class Snapshots : public ::testing::Test {
     void TearDown() override {
         restore_fit_seam();
         for (auto& r : releases) r();
-        ss::ivar_comp = 1;
-        ss::ivar_thick = 1;
-        ss::fit_dens = false;
-        ss::fit_spec_now = false;
+        ivar_comp = 1;
+        ivar_thick = 1;
+        fit_dens = false;
+        fit_spec_now = false;
         flagchain = false;
         stopping_fit_standin::fit_stopping = false;
         readms_standin::fit_sigma = false;
@@ -282,19 +282,19 @@ TEST_F(Snapshots, SwitchesOffLeaveTheirComponentsAlone) {
     };
     const std::vector<Case> cases = {
         {"no compositions",
-         [] { ss::ivar_comp = 0; },
+         [] { ivar_comp = 0; },
          false,
          {"molcomp(2,1,1)", "molcomp(2,1,2)", "molsubcomp(2,1)", "molamnt", "sl_molamnt"}},
         {"no spectrum moves, working",
-         [] { ss::fit_spec_now = false; },
+         [] { fit_spec_now = false; },
          false,
          {"exp_par(2,1)", "exp_par(5,1)", "exp_par(3,2)", "ndpback(1)", "ndpback(2)",
           "mspoly(2,c,1)"}},
-        {"no spectrum moves, best", [] { ss::fit_spec_now = false; }, true, {}},
-        {"no thicknesses, best", [] { ss::ivar_thick = 0; }, true, {"thick"}},
-        {"no thicknesses, working", [] { ss::ivar_thick = 0; }, false, {"thick", "sl_thick"}},
+        {"no spectrum moves, best", [] { fit_spec_now = false; }, true, {}},
+        {"no thicknesses, best", [] { ivar_thick = 0; }, true, {"thick"}},
+        {"no thicknesses, working", [] { ivar_thick = 0; }, false, {"thick", "sl_thick"}},
         {"no chain", [] { flagchain = false; }, false, {"sl_molamnt", "sl_thick"}},
-        {"no densities", [] { ss::fit_dens = false; }, false, {"molatrho(2,1)"}},
+        {"no densities", [] { fit_dens = false; }, false, {"molatrho(2,1)"}},
         {"no formula", [] { flagformula = false; }, false, {"vals_formula"}},
         {"no stopping fit",
          [] { stopping_fit_standin::fit_stopping = false; },
@@ -330,7 +330,7 @@ TEST_F(Snapshots, SwitchesOffLeaveTheirComponentsAlone) {
 }
 
 TEST_F(Snapshots, NoCompositionsKeepsTheChangedLayerCount) {
-    ss::ivar_comp = 0;
+    ivar_comp = 0;
     SAVE();
     driver_state::nlays = 5;
     REVERT();

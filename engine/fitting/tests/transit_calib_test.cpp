@@ -36,7 +36,7 @@ class TransitCalib : public ::testing::Test {
     // One spectrum: gain 2 (step 0.05) and offset 50 fitted, window 100 .. 900, wide bounds.
     void SetUp() override {
         arrays = std::make_unique<qvr::testing::SampleArrays>(1, 2, 1, true);
-        simann_standin::var_move = 1.0f;
+        var_move = 1.0f;
         for (std::int32_t k = 1; k <= nexp_par; ++k) {
             flag4par_iong(k, 1) = false;
             chpar(k, 1) = 1.0f;
@@ -288,7 +288,7 @@ TEST_F(TransitCalib, BackgroundWithoutAGuessKeepsItsValues) {
 TEST(TransitCalibBounds, EveryFittedParameterEndsWithinItsBounds) {
     qvr::testing::SampleArrays arrays(2, 2, 1, true);
     restore_fit_seam();
-    simann_standin::var_move = 1.0f;
+    var_move = 1.0f;
     const std::int32_t fitted[] = {1, 2, 4, 5, 6};
     for (std::int32_t g = 1; g <= 2; ++g) {
         exp_par(1, g) = 2.0f;

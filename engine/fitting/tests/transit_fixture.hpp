@@ -10,6 +10,7 @@
 
 #include "engine/driver/init.hpp"
 #include "engine/driver/qvr_main.hpp"
+#include "engine/driver/readmcmcbi.hpp"
 #include "engine/fitting/constraints.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/initia.hpp"
@@ -59,9 +60,9 @@ class TransitSample : public ::testing::Test {
         constraint_standin::ivar_nlay = 0;
         constraint_standin::molamnt_min = 0.0f;
         constraint_standin::molamnt_max = 1e32f;
-        snapshot_standin::ivar_thick = 0;
-        snapshot_standin::ivar_comp = 0;
-        snapshot_standin::fit_dens = false;
+        ivar_thick = 0;
+        ivar_comp = 0;
+        fit_dens = false;
         stopping_fit_standin::fit_stopping = false;
         stopping_fit_standin::fit_stop_geom = 1;
         stopping_fit_standin::fit_stop_kind = 1;
@@ -96,7 +97,7 @@ class TransitSample : public ::testing::Test {
         flagsphere = flagcylinder = false;
         prf_standin::prf_ordfile_read = false;
         for (std::int32_t k = 1; k <= 4; ++k) rough_sw(k) = 0;
-        simann_standin::var_move = 0.25f;
+        var_move = 0.25f;
         e0max = 1e32f;
         seed1 = 12345;
         seed2 = 67890;
@@ -117,9 +118,9 @@ class TransitSample : public ::testing::Test {
         constraint_standin::ivar_nlay = 1;
         constraint_standin::molamnt_min = 0.0f;
         constraint_standin::molamnt_max = 1e32f;
-        snapshot_standin::ivar_thick = 1;
-        snapshot_standin::ivar_comp = 1;
-        snapshot_standin::fit_dens = false;
+        ivar_thick = 1;
+        ivar_comp = 1;
+        fit_dens = false;
         stopping_fit_standin::fit_stopping = false;
         readms_standin::fit_sigma = false;
         recalc_standin::p_local_search = 0.0f;

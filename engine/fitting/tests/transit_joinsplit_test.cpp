@@ -35,7 +35,7 @@ TEST_F(JoinSplit, FrequenciesOfTheFourChanges) {
     constraint_standin::nlay_fitmax = 10;
     f_substrate = true;
     substrate_mol = 5;
-    simann_standin::var_move = 0.25f;
+    var_move = 0.25f;
     const std::vector<Lay> start = {{100, {1, 0, 0, 0, 0}},
                                     {200, {0, 1, 0, 0, 0}},
                                     {300, {0, 0, 1, 0, 0}},

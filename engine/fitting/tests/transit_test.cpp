@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver/readmcmcbi.hpp"
+#include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/tests/transit_fixture.hpp"
 #include "engine/physics/random.hpp"
 #include "engine/runtime/console.hpp"
@@ -24,7 +26,6 @@ using qvr::testing::Lay;
 
 namespace {
 
-namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 
@@ -83,9 +84,9 @@ class Transit : public qvr::testing::TransitSample {
         molsubcompi = molsubcomp;
         moldensi = molatrho;
         constraint_standin::ivar_nlay = 1;
-        ss::ivar_thick = 1;
-        ss::ivar_comp = 1;
-        ss::fit_dens = true;
+        ivar_thick = 1;
+        ivar_comp = 1;
+        fit_dens = true;
         sf::fit_stopping = true;
         for (std::int32_t k = 1; k <= 8; ++k) {
             xmcoeffx(k) = static_cast<float>(k);
@@ -100,7 +101,7 @@ class Transit : public qvr::testing::TransitSample {
         flagformula = true;
         nvals_formula = 4;
         for (std::int32_t k = 1; k <= 11; ++k) vals_formula(k) = static_cast<float>(k);
-        simann_standin::var_move = 0.5f;
+        var_move = 0.5f;
     }
 
     // A table of n points at 100, 200, ... keV, all of value y.
@@ -188,7 +189,7 @@ TEST_F(Transit, StoppingCoefficientsStayInTheOrderedInterval) {
         SCOPED_TRACE(std::to_string(c.reference) + " from " + std::to_string(c.start));
         make(1);
         sf::fit_stopping = true;
-        simann_standin::var_move = 1.0f;
+        var_move = 1.0f;
         profile({{100, {1}}});
         for (std::int32_t k = 1; k <= 8; ++k) {
             xmcoeffx(k) = c.reference;
@@ -219,7 +220,7 @@ TEST_F(Transit, StoppingCoefficientsStayInTheOrderedInterval) {
 TEST_F(Transit, StoppingMoveOfANegativeCoefficientStaysNearIt) {
     make(1);
     sf::fit_stopping = true;
-    simann_standin::var_move = 1.0f;
+    var_move = 1.0f;
     profile({{100, {1}}});
     xmcoeffx(1) = -2.0f;
     dmcoeff(1) = 0.1f;
@@ -265,7 +266,7 @@ TEST_F(Transit, CrossSectionMoveSkipsPointsOutsideTheBeamAndTheWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make(1);
-        simann_standin::var_move = 0.25f;
+        var_move = 0.25f;
         cross_section(c.points, 1.0f);
         e0max = c.e0;
         rs::fit_sigma_emin = c.emin;
@@ -286,7 +287,7 @@ TEST_F(Transit, CrossSectionMoveSkipsPointsOutsideTheBeamAndTheWindow) {
 
 TEST_F(Transit, CrossSectionValuesNeverDropBelowTheFloor) {
     make(1);
-    simann_standin::var_move = 1.0f;
+    var_move = 1.0f;
     cross_section(120, 1.0f);
     for (std::int32_t k = 1; k <= 120; k += 2) ynr(k, 1, 1) = 1e-19f;
     bool moved = false;
@@ -336,7 +337,7 @@ TEST_F(Transit, FormulaMoveKeepsToTheFittedValues) {
 
 TEST_F(Transit, RoughnessStaysInItsRange) {
     make(1);
-    simann_standin::var_move = 1.0f;
+    var_move = 1.0f;
     profile({{100, {1}}, {40, {1}}, {900, {1}}});
     for (std::int32_t k = 1; k <= 4; ++k) {
         rough_sw(k) = 1;
@@ -363,7 +364,7 @@ TEST_F(Transit, RoughnessStaysInItsRange) {
 
 TEST_F(Transit, DensitiesStayWithinHalfAndTwiceTheirReference) {
     make(2);
-    simann_standin::var_move = 1.0f;
+    var_move = 1.0f;
     molnsub(1) = 2;
     molatrho(1, 1) = 4.0f;
     molatrho(1, 2) = 9.0f;
@@ -440,7 +441,7 @@ TEST_F(Transit, EachFittedEntryMovesInOneCallInFive) {
 
 TEST_F(Transit, ThicknessMoveTouchesOneLayerAndItsNeighbours) {
     make(1);
-    ss::ivar_thick = 1;
+    ivar_thick = 1;
     thick_min = 1.0f;
     std::vector<Lay> start(14, Lay{100, {1}});
     int with_neighbours = 0;
@@ -474,7 +475,7 @@ TEST_F(Transit, ThicknessMoveTouchesOneLayerAndItsNeighbours) {
 TEST_F(Transit, LayerCompositionWithOnlyKindDMoleculesKeepsOneAlone) {
     make(3);
     kind_d({1, 2, 3});
-    simann_standin::var_move = 1.0f;
+    var_move = 1.0f;
     profile({{100, {1, 0, 0}}, {100, {0, 1, 0}}, {100, {0, 0, 1}}, {100, {0, 0, 1}}});
     std::vector<int> seen(4, 0);
     for (int n = 0; n < 10000; ++n) {
@@ -495,7 +496,7 @@ TEST_F(Transit, LayerCompositionWithOnlyKindDMoleculesKeepsOneAlone) {
 TEST_F(Transit, LayerCompositionEmptiedOfItsMoleculeBecomesAMixture) {
     make(3);
     kind_d({1});
-    simann_standin::var_move = 1.0f;
+    var_move = 1.0f;
     profile({{100, {1, 0, 0}}});
     // One move on layer 1: molecule 1 picked and emptied; the others start from 0, so a
     // multiplicative step keeps them there and they end in equal shares.
@@ -549,7 +550,7 @@ TEST_F(Transit, HowOftenTheLayerCompositionMoveRuns) {
           Case{"chain", true, false, 0.1}, Case{"chain, rare", true, true, 0.1}}) {
         SCOPED_TRACE(c.name);
         make(3);
-        ss::ivar_comp = 1;
+        ivar_comp = 1;
         laycomp_rare = c.rare;
         const std::vector<Lay> start = {{100, {0.3f, 0.3f, 0.4f}}};
         const int calls = c.fraction == 1.0 ? 1000 : 100000;
