@@ -26,7 +26,6 @@ bool custom_cooling() {
 }  // namespace
 
 void READMCMCBI() {
-    namespace cs = constraint_standin;
     namespace ss = snapshot_standin;
 
     const std::string path = platform::resolve_case_blind("mcmc.bi");
@@ -58,7 +57,7 @@ void READMCMCBI() {
             say(" depth profile search");
             flagbi_search = true;
             if (!custom_cooling()) {
-                cs::ivar_nlay = 1;
+                ivar_nlay = 1;
                 ss::ivar_thick = 1;
                 ss::ivar_comp = 1;
             }
@@ -66,7 +65,7 @@ void READMCMCBI() {
         case 2:
             say(" layer thickness and composition search");
             flagbi_search = true;
-            cs::ivar_nlay = 0;
+            ivar_nlay = 0;
             if (!custom_cooling()) {
                 ss::ivar_thick = 1;
                 ss::ivar_comp = 1;
@@ -75,7 +74,7 @@ void READMCMCBI() {
         case 0:
             say(" no profile search");
             flagbi_search = false;
-            cs::ivar_nlay = 0;
+            ivar_nlay = 0;
             ss::ivar_thick = 0;
             ss::ivar_comp = 0;
             break;

@@ -16,7 +16,6 @@
 namespace qvr {
 namespace {
 
-namespace cs = constraint_standin;
 namespace ss = snapshot_standin;
 
 struct Switches {
@@ -140,7 +139,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         mcmc_errdata = 1;
         flagbi = false;
         flagbi_search = false;
-        cs::ivar_nlay = kTechnical.nlay;
+        ivar_nlay = kTechnical.nlay;
         ss::ivar_thick = kTechnical.thick;
         ss::ivar_comp = kTechnical.comp;
 
@@ -150,7 +149,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         EXPECT_EQ(console_lines(), c.console);
         EXPECT_EQ(flagbi, c.inference);
         EXPECT_EQ(flagbi_search, c.search);
-        EXPECT_EQ((Switches{cs::ivar_nlay, ss::ivar_thick, ss::ivar_comp}), c.after);
+        EXPECT_EQ((Switches{ivar_nlay, ss::ivar_thick, ss::ivar_comp}), c.after);
     }
 }
 
