@@ -49,14 +49,14 @@ void chain_sample() {
     nch_original_max = 16;
     ALLOC_VARS_2();
 
-    constraint_standin::ivar_nlay = 1;
+    ivar_nlay = 1;
     ivar_thick = 1;
     ivar_comp = 1;
     fit_dens = true;
     mcmc_kind = 1;
-    stopping_fit_standin::fit_stopping = true;
-    stopping_fit_standin::fit_stop_geom = 1;
-    stopping_fit_standin::fit_stop_kind = 1;
+    fit_stopping = true;
+    fit_stop_geom = 1;
+    fit_stop_kind = 1;
     writer_standin::istopfit_3 = 1;
     driver_state::nlays = kLays;
     for (std::int32_t l = 1; l <= kLays; ++l) {

@@ -36,7 +36,6 @@
 namespace {
 
 using namespace qvr;
-namespace cs = qvr::constraint_standin;
 
 struct Preset {
     float p0, ak, bk, al, bl;
@@ -92,9 +91,9 @@ void set_up(const Preset& p) {
     thick_max = 1e32F;
     f_substrate = false;
     flagformula = false;
-    cs::nlay_fitmax = 100;
-    cs::ivar_nlay = 1;
-    cs::xdmin_ref = 1.0F;
+    qvr::nlay_fitmax = 100;
+    qvr::ivar_nlay = 1;
+    qvr::xdmin_ref = 1.0F;
     nlini = 20;
     maxthick = 20000.0F;
     xacc0 = p.p0;

@@ -95,7 +95,7 @@ void make_toy() {
     nchcompr_max = 16;
     nch_original_max = 16;
     ALLOC_VARS_2();
-    constraint_standin::ivar_nlay = 0;
+    ivar_nlay = 0;
     ivar_thick = 1;
     ivar_comp = 0;
     mcmc_kind = 2;

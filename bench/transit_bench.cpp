@@ -54,10 +54,10 @@ void setup() {
     thick_min = 5.0f;
     thick_max = 1e32f;
     maxdepth_max = 1e32f;
-    constraint_standin::nlay_fitmax = kLays;
-    constraint_standin::ivar_nlay = 1;
-    constraint_standin::molamnt_min = 1000.0f;
-    constraint_standin::molamnt_max = 1e6f;
+    nlay_fitmax = kLays;
+    ivar_nlay = 1;
+    molamnt_min = 1000.0f;
+    molamnt_max = 1e6f;
     ivar_thick = 1;
     ivar_comp = 1;
     fit_dens = true;
@@ -92,9 +92,9 @@ void setup() {
     molcompi = molcomp;
     molsubcompi = molsubcomp;
     moldensi = molatrho;
-    stopping_fit_standin::fit_stopping = true;
-    stopping_fit_standin::fit_stop_geom = 1;
-    stopping_fit_standin::fit_stop_kind = 1;
+    fit_stopping = true;
+    fit_stop_geom = 1;
+    fit_stop_kind = 1;
     writer_standin::istopfit_3 = 1;
     for (std::int32_t k = 1; k <= 8; ++k) {
         xmcoeffx(k) = mcoeff(1, 1, 1, k) = static_cast<float>(k);

@@ -39,8 +39,6 @@ bool flagstopfile = false;
 
 namespace {
 
-namespace cs = constraint_standin;
-namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
 
@@ -70,12 +68,12 @@ void inference_defaults() {
     flagbi = false;
     flagbi_search = false;
     // The technical file's three fit switches: number of layers, thicknesses, compositions.
-    cs::ivar_nlay = flag4par(9);
+    ivar_nlay = flag4par(9);
     ivar_thick = flag4par(10);
     ivar_comp = flag4par(11);
     if (runtype != 0) READMCMCBI();
     // Layer roughness model 1 fits each layer's roughness, so the layer count stays.
-    if (rough_sw(1) == 1 && rough_model1 == 1) cs::ivar_nlay = 0;
+    if (rough_sw(1) == 1 && rough_model1 == 1) ivar_nlay = 0;
 }
 
 void geometry_defaults(std::int32_t ng) {
@@ -214,8 +212,8 @@ void charges(std::int32_t ng) {
 // The stopping coefficients searched for in one geometry serve every backscattering geometry
 // of the same beam; the search runs in the one with the highest beam energy.
 void share_stopping_search(std::int32_t ng) {
-    const std::int32_t g0 = sf::fit_stop_geom;
-    const std::int32_t p = sf::fit_stop_kind;
+    const std::int32_t g0 = fit_stop_geom;
+    const std::int32_t p = fit_stop_kind;
     const std::int32_t t = ws::istopfit_3;
     for (std::int32_t k = 1; k <= 8; ++k) {
         xmcoeffx(k) = mcoeff(g0, p, t, k);
@@ -242,7 +240,7 @@ void share_stopping_search(std::int32_t ng) {
         zblmstar(h, 2, t) = 1;
         if (exp_par(6, h) > emax) {
             emax = exp_par(6, h);
-            sf::fit_stop_geom = h;
+            fit_stop_geom = h;
         }
     }
 }
@@ -396,7 +394,7 @@ void INIT() {
     const std::int32_t ng = ngeom(is);
 
     allowed_change_defaults(ng);
-    cs::nlay_fitmax = nlay_max;
+    nlay_fitmax = nlay_max;
     seam.CHUCOEFF();
     inference_defaults();
     geometry_defaults(ng);
@@ -428,13 +426,13 @@ void INIT() {
     e0max = -std::numeric_limits<float>::max();
     for (std::int32_t g = 1; g <= ng; ++g) e0max = std::max(e0max, exp_par(6, g));
 
-    if (sf::fit_stopping) share_stopping_search(ng);
+    if (fit_stopping) share_stopping_search(ng);
 
     seam.STOPC00();
     seam.NDATAIN();
     minthick = 0.0f;
 
-    if (sf::fit_stopping) say(list_out("stopping power search"));
+    if (fit_stopping) say(list_out("stopping power search"));
     if (driver_state::flagfitsc) {
         say(list_out("Fitting of a stopping curve"));
         iong = ng + 1;
@@ -458,9 +456,9 @@ void INIT() {
 
     // The fit keeps every molecule amount of a layer between 100 and 10000 times the
     // thickest minimum sublayer of the sample.
-    cs::xdmin_ref = minthick;
-    cs::molamnt_min = 33.22259f * minthick;
-    cs::molamnt_max = 3322.259f * minthick;
+    xdmin_ref = minthick;
+    molamnt_min = 33.22259f * minthick;
+    molamnt_max = 3322.259f * minthick;
 
     summed_windows(ng);
     lowest_energies(ng);
@@ -468,7 +466,7 @@ void INIT() {
     iong = ng + 1;
 
     if (runtype != 0) {
-        if (cs::ivar_nlay == 0) say(list_out("Number of layers constant in fit"));
+        if (ivar_nlay == 0) say(list_out("Number of layers constant in fit"));
         if (ivar_thick == 0) say(list_out("Layer thickness constant in fit"));
         if (ivar_comp == 0) say(list_out("Layer composition constant in fit"));
     }

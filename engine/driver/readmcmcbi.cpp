@@ -28,7 +28,6 @@ bool custom_cooling() {
 }  // namespace
 
 void READMCMCBI() {
-    namespace cs = constraint_standin;
 
     const std::string path = platform::resolve_case_blind("mcmc.bi");
     if (!platform::file_exists(path)) return;
@@ -59,7 +58,7 @@ void READMCMCBI() {
             say(" depth profile search");
             flagbi_search = true;
             if (!custom_cooling()) {
-                cs::ivar_nlay = 1;
+                ivar_nlay = 1;
                 ivar_thick = 1;
                 ivar_comp = 1;
             }
@@ -67,7 +66,7 @@ void READMCMCBI() {
         case 2:
             say(" layer thickness and composition search");
             flagbi_search = true;
-            cs::ivar_nlay = 0;
+            ivar_nlay = 0;
             if (!custom_cooling()) {
                 ivar_thick = 1;
                 ivar_comp = 1;
@@ -76,7 +75,7 @@ void READMCMCBI() {
         case 0:
             say(" no profile search");
             flagbi_search = false;
-            cs::ivar_nlay = 0;
+            ivar_nlay = 0;
             ivar_thick = 0;
             ivar_comp = 0;
             break;

@@ -15,18 +15,7 @@
 
 namespace qvr {
 
-namespace constraint_standin {
-std::int32_t nlay_fitmax = 100;
-std::int32_t ivar_nlay = 1;
-float xdmin_ref = 0.0f;
-float molamnt_min = 0.0f;
-float molamnt_max = 1e32f;
-std::int32_t constraints_violated = 0;
-}  // namespace constraint_standin
-
 namespace {
-
-namespace cs = constraint_standin;
 
 std::int32_t& nlay() {
     return driver_state::nlays;
@@ -34,7 +23,7 @@ std::int32_t& nlay() {
 
 // The cap in force, never above the size of the layer arrays and never below one layer.
 std::int32_t layer_cap() {
-    return std::max<std::int32_t>(1, std::min(cs::nlay_fitmax, nlay_max));
+    return std::max<std::int32_t>(1, std::min(nlay_fitmax, nlay_max));
 }
 
 bool prf_constraints_on() {
@@ -148,7 +137,7 @@ bool depth_ranges() {
                 }
             }
         }
-        const bool may_split = cs::ivar_nlay == 1;
+        const bool may_split = ivar_nlay == 1;
         // Each split needs room for one more layer; where the first split used the last free
         // place the second range is kept by removing the molecule instead, so that no layer
         // is pushed off the end.
@@ -198,8 +187,8 @@ void LIMIT() {
     }
     // 3. Last layer.
     if (f_substrate) {
-        thick(nlay()) = std::max(thick(nlay()), cs::molamnt_min);
-        thick(nlay()) = std::min(thick(nlay()), cs::molamnt_max);
+        thick(nlay()) = std::max(thick(nlay()), molamnt_min);
+        thick(nlay()) = std::min(thick(nlay()), molamnt_max);
         sole(substrate_mol, nlay());
     } else {
         thick(nlay()) = std::min(thick(nlay()), thick_max);
@@ -405,7 +394,7 @@ void LIMIT_ROUGHDIST(std::int32_t l, std::int32_t j) {
 }
 
 void CONSTRA() {
-    cs::constraints_violated = 0;
+    constraints_violated = 0;
     float top = 0.0f;
     for (std::int32_t l = 1; l <= nlay(); ++l) {
         const float bottom = top + thick(l);
@@ -416,14 +405,14 @@ void CONSTRA() {
             const std::int32_t m = orddept(k);
             if (molamnt(m, l) != 0.0f &&
                 (bottom > maxdepth(m) + slack || top < mindepth(m) - slack)) {
-                cs::constraints_violated = 1;
+                constraints_violated = 1;
             }
         }
         for (std::int32_t i = 1; i <= nordconc; ++i) {
             const std::int32_t m = ordconc(i);
             if (top >= mindepth(m) && bottom <= maxdepth(m) &&
                 (molamnt(m, l) > maxconc(m) || molamnt(m, l) < minconc(m))) {
-                cs::constraints_violated = 1;
+                constraints_violated = 1;
             }
         }
         top = bottom;

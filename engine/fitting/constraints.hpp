@@ -42,18 +42,4 @@ void LIMIT_ROUGHDIST(std::int32_t l, std::int32_t j);
 // Sets constraints_violated: 1 when the profile breaks a depth or concentration range.
 void CONSTRA();
 
-// Profile switches and bounds the shared tables do not declare yet; kept in a namespace of
-// their own so that they can never clash with the shared state.
-namespace constraint_standin {
-extern std::int32_t nlay_fitmax;  // current layer cap (also nlay_max); 100 after set-up
-extern std::int32_t ivar_nlay;    // 1: the layer count may change in the fit (also fit_nlay)
-extern float xdmin_ref;           // thinnest last layer of a first guess (also thick_last_min)
-// Bounds of the substrate thickness (also thick_sub_min, thick_sub_max), 33.22259 and
-// 3322.259 times xdmin_ref after set-up. The state calls them molamnt_min and molamnt_max,
-// but they bound a slab thickness, not a molecule amount.
-extern float molamnt_min;
-extern float molamnt_max;
-extern std::int32_t constraints_violated;
-}  // namespace constraint_standin
-
 }  // namespace qvr

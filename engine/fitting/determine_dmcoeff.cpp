@@ -15,7 +15,6 @@ namespace qvr {
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 
 // Copies entries 0..innstop of the compared table into `to`.
@@ -58,8 +57,8 @@ float held_width(float w, float s) {
 
 void DETERMINE_DMCOEFF() {
     FitSeam& seam = fit_seam();
-    const std::int32_t g = sf::fit_stop_geom;
-    const std::int32_t p = sf::fit_stop_kind;
+    const std::int32_t g = fit_stop_geom;
+    const std::int32_t p = fit_stop_kind;
     const std::int32_t slot = ws::istopfit_3;
 
     float save_stop_loc[8];

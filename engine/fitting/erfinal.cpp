@@ -34,7 +34,6 @@ ChainMoments chain_moments(double s, double s2, double n) {
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 namespace rs = readms_standin;
 
@@ -134,8 +133,8 @@ float best_fit_stopping(std::int32_t slot, float e, std::int32_t p) {
 
 // Format C.
 void write_stopping(double n) {
-    const std::int32_t g = sf::fit_stop_geom;
-    const std::int32_t p = sf::fit_stop_kind;
+    const std::int32_t g = fit_stop_geom;
+    const std::int32_t p = fit_stop_kind;
     const std::int32_t slot = ws::istopfit_3;
     ResultText f(chain_file_name(2, slot));
     for (std::int32_t e = 1; e <= innstop; ++e) {
@@ -205,10 +204,10 @@ void ERFINAL() {
         write_layer_table(n);
     }
 
-    if (sf::fit_stopping) {
-        iong = sf::fit_stop_geom;
+    if (fit_stopping) {
+        iong = fit_stop_geom;
         for (std::int32_t c = 1; c <= 8; ++c)
-            mcoeff(iong, sf::fit_stop_kind, ws::istopfit_3, c) = mcoeffx(c);
+            mcoeff(iong, fit_stop_kind, ws::istopfit_3, c) = mcoeffx(c);
         if (any) write_stopping(n);
     }
 

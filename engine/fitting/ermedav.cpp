@@ -23,7 +23,6 @@ FArray<double, 1> erc2_total;
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 namespace rs = readms_standin;
 
@@ -133,10 +132,10 @@ void ERMEDAV() {
         add_layers();
     }
 
-    if (sf::fit_stopping && innstop >= 1) {
+    if (fit_stopping && innstop >= 1) {
         const std::int32_t slot = ws::istopfit_3;
-        const std::int32_t g = sf::fit_stop_geom;
-        const std::int32_t p = sf::fit_stop_kind;
+        const std::int32_t g = fit_stop_geom;
+        const std::int32_t p = fit_stop_kind;
         // Entries e of one table lie a whole slot column apart.
         const std::ptrdiff_t stride = nnstop.ubound(1) - nnstop.lbound(1) + 1;
         // The first and the last entry are looked up (and checked) once; the run between them

@@ -28,7 +28,6 @@ StaticArray<float, 11> v_formula{};
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
 
@@ -410,7 +409,7 @@ void search_ndp(float& x2) {
 template <class Rebuild>
 void search_stopping(float& x2, Rebuild rebuild) {
     for (std::int32_t c = 1; c <= 8; ++c) {
-        float& v = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c);
+        float& v = mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c);
         const float saved = v;
         x2 = line_search(
             v, dmcoeff(c), magnitude, magnitude, [rebuild](float) { rebuild(); }, false,
@@ -491,7 +490,7 @@ void sweep(float& x2) {
     search_background_polynomials(x2);
     search_sims(x2);
     search_ndp(x2);
-    if (sf::fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(ws::istopfit_3); });
+    if (fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(ws::istopfit_3); });
     if (rs::fit_sigma && ls_nonrut) search_sampled_cross_section(x2);
 
     for (std::int32_t g = 1; g <= ngeom(is); ++g) chig0x(g) = chig(g);

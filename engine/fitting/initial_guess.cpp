@@ -20,7 +20,6 @@ namespace qvr {
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 
 // The K, L and M line groups of a PIXE record, as the figure of merit reads them.
 constexpr int line_groups[] = {1, 9, 21};
@@ -66,10 +65,9 @@ void pixe_line_errors(std::int32_t g, std::int32_t kind) {
 }  // namespace
 
 void INITIAL_GUESS_PROFILE() {
-    if (sf::fit_stopping) {
+    if (fit_stopping) {
         for (std::int32_t c = 1; c <= 8; ++c) {
-            mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, writer_standin::istopfit_3, c) =
-                xmcoeffx(c);
+            mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, c) = xmcoeffx(c);
         }
     }
     // Whole-array copies; a live array without an initial array is released.
@@ -91,7 +89,7 @@ void INITIAL_GUESS_PROFILE() {
                 molamnt(m, l) = 1.0f / static_cast<float>(nmols);
             }
         }
-        thick(nlay) = std::max(thick(nlay), constraint_standin::xdmin_ref);
+        thick(nlay) = std::max(thick(nlay), xdmin_ref);
         if (nfelsd > 0) {
             const std::int32_t m0 = felsd(1);
             for (std::int32_t l = 1; l <= nlay; ++l) {

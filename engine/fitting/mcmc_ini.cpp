@@ -30,8 +30,6 @@ std::int32_t ndivlay = 1;
 
 namespace {
 
-namespace cs = constraint_standin;
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 namespace rs = readms_standin;
 
@@ -44,7 +42,7 @@ void keep_settings() {
         k.factnlay = factnlay;
         k.var_move = var_move;
         k.thick_min = thick_min;
-        k.nlay_fitmax = cs::nlay_fitmax;
+        k.nlay_fitmax = nlay_fitmax;
     }
     k.maxdepth.clear();
     for (std::int32_t m = 1; m <= nmols; ++m) k.maxdepth.push_back(maxdepth(m));
@@ -130,12 +128,12 @@ void split_layers() {
 }  // namespace
 
 bool chain_depth_grid_mode() {
-    return cs::ivar_nlay == 1 || mcmc_kind == 1;
+    return ivar_nlay == 1 || mcmc_kind == 1;
 }
 
 bool chain_layer_mode() {
     if (chain_depth_grid_mode()) return false;
-    return (cs::ivar_nlay == 0 && (ivar_thick == 1 || ivar_comp == 1)) || mcmc_kind == 2;
+    return (ivar_nlay == 0 && (ivar_thick == 1 || ivar_comp == 1)) || mcmc_kind == 2;
 }
 
 void MCMC_INI_MCMC() {
@@ -175,20 +173,20 @@ void MCMC_INI_MCMC() {
     if (chain_depth_grid_mode()) {
         if (nlay >= 1) {
             build_depth_grid();
-            cs::nlay_fitmax = nlay_max;
+            nlay_fitmax = nlay_max;
             split_layers();
         } else {
-            cs::nlay_fitmax = nlay_max;
+            nlay_fitmax = nlay_max;
         }
     } else {
-        cs::nlay_fitmax = nlay;
+        nlay_fitmax = nlay;
     }
 
-    if (sf::fit_stopping) {
+    if (fit_stopping) {
         erc_stop = 0.0;
         erc2_stop = 0.0;
         for (std::int32_t c = 1; c <= 8; ++c)
-            dmcoeff(c) = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c) / 10.0f;
+            dmcoeff(c) = mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c) / 10.0f;
         DETERMINE_DMCOEFF();
     }
 
@@ -208,7 +206,7 @@ void MCMC_INI_MCMC() {
         mcsrough = 0.0f;
     }
 
-    if (cs::ivar_nlay == 0) {
+    if (ivar_nlay == 0) {
         factnlay = 0.0f;
         var_move = 0.1f;
     }
@@ -221,7 +219,7 @@ void MCMC_END_MCMC() {
     factnlay = k.factnlay;
     var_move = k.var_move;
     thick_min = k.thick_min;
-    cs::nlay_fitmax = k.nlay_fitmax;
+    nlay_fitmax = k.nlay_fitmax;
     const auto n = static_cast<std::int32_t>(k.maxdepth.size());
     for (std::int32_t m = 1; m <= std::min(n, nmols); ++m)
         maxdepth(m) = k.maxdepth[static_cast<std::size_t>(m - 1)];

@@ -165,7 +165,7 @@ class ChainFile {
 struct Chain {
     ChainDriverSeam& d = chain_driver_seam();
     bool nonrut = readms_standin::fit_sigma;
-    bool fitm = stopping_fit_standin::fit_stopping;
+    bool fitm = fit_stopping;
     bool hfile = false;
     std::string nn;
     ChainFile u50, u52, u53;
@@ -230,9 +230,7 @@ struct Chain {
         std::vector<float> v;
         if (fitm) {
             for (std::int32_t k = 1; k <= 8; ++k) {
-                v.push_back(mcoeff(stopping_fit_standin::fit_stop_geom,
-                                   stopping_fit_standin::fit_stop_kind, writer_standin::istopfit_3,
-                                   k));
+                v.push_back(mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, k));
             }
         }
         v.push_back(x2);
@@ -280,7 +278,7 @@ struct Chain {
     void latent_off() {
         latent_apply_shift = false;
         latent_recalc = false;
-        perturbl_standin::latent_draw = false;
+        latent_draw = false;
     }
 };
 
@@ -291,7 +289,7 @@ void NEWBAG_LATENT() {
     ChainDriverSeam& d = c.d;
     const std::int32_t ng = spectra();
     const std::int32_t n = mcmc_iter;
-    perturbl_standin::ngeom_cbrt = std::cbrt(static_cast<float>(ng));
+    ngeom_cbrt = std::cbrt(static_cast<float>(ng));
     flagchain = true;
     both(list_out("Start MCMC error calculation"));
     laycomp_rare = true;
@@ -304,7 +302,7 @@ void NEWBAG_LATENT() {
     SAVE();
 
     const ChainSizes sz = chain_sizes(n, flagbi_search, c.fitm, c.nonrut);
-    recalc_standin::p_local_search = sz.p_local_search;
+    p_local_search = sz.p_local_search;
     both(chain_sizes_line(sz));
     fit_spec_now = true;
     naccept = 0;
@@ -312,7 +310,7 @@ void NEWBAG_LATENT() {
     NameTable names;
     ERNOME(names, 1);
     c.nn = names(1).str().substr(4, 2);
-    c.hfile = c.fitm && !stop_mol(stopping_fit_standin::fit_stop_geom);
+    c.hfile = c.fitm && !stop_mol(fit_stop_geom);
     c.open_files("burnc", "");
 
     if (c.fitm) {
@@ -326,7 +324,7 @@ void NEWBAG_LATENT() {
 
     latent_apply_shift = true;
     latent_recalc = true;
-    perturbl_standin::latent_draw = false;
+    latent_draw = false;
     for (std::int32_t pass = 1; pass <= 3; ++pass) {
         d.CALL_PERTURBL(c.x2);
         for (std::int32_t i = 1; i <= ng; ++i) {
@@ -384,7 +382,7 @@ void NEWBAG_LATENT() {
     // Main chain.
     if (!burn_stopped) {
         c.main = true;
-        recalc_standin::p_local_search = 0.001f;
+        p_local_search = 0.001f;
         naccept = 0;
         std::int32_t in_cycle = 0;
         c.rec_cycle = 0;

@@ -13,8 +13,7 @@
 //
 // Shared names used here: as in transit_latent.hpp; mcmc_iterations is `mcmc_iter`,
 // mcmc_profile_search `flagbi_search`, anneal_error2 `error2`, factnlay_ref `x2_scale`,
-// mcmc_active `flagchain`, latent_shift `latent_apply_shift`,
-// latent_draw `perturbl_standin::latent_draw`, p_local_search `recalc_standin::p_local_search`.
+// mcmc_active `flagchain`, latent_shift `latent_apply_shift`.
 #include <cstdint>
 #include <functional>
 #include <string>

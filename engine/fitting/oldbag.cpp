@@ -28,7 +28,6 @@ std::int32_t oldbag_steps::sample = 0;
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
 
@@ -134,9 +133,9 @@ void background_polynomial_steps() {
 }
 
 void stopping_steps() {
-    if (!sf::fit_stopping) return;
+    if (!fit_stopping) return;
     for (std::int32_t c = 1; c <= 8; ++c)
-        dmcoeff(c) = 0.05f * mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c);
+        dmcoeff(c) = 0.05f * mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c);
 }
 
 void sampled_cross_section_steps() {
@@ -293,8 +292,7 @@ void OLDBAG() {
         float t = 0.0f;
         entry_points().WRITE(t);
     }
-    if (constraint_standin::ivar_nlay == 1 && rough_sw(1) != 1 && !local_search)
-        join_equal_layers();
+    if (ivar_nlay == 1 && rough_sw(1) != 1 && !local_search) join_equal_layers();
     oldbag_initial_steps();
 
     float x2_sweep = x2_best;

@@ -30,14 +30,11 @@
 
 namespace qvr {
 
-namespace perturbl_standin {
 bool latent_draw = false;
 float ngeom_cbrt = 1.0f;
-}  // namespace perturbl_standin
 
 namespace {
 
-namespace pst = perturbl_standin;
 
 std::int32_t spectra() {
     return ngeom(is);
@@ -64,10 +61,10 @@ void common_end() {
 // The new value of a quantity p by the mode switches, with the update delta and the standard
 // deviation s; false when neither switch is on and the quantity stays as it is.
 bool moved_value(float p, float delta, float s, float& v) {
-    if (!latent_apply_shift && !pst::latent_draw) return false;
+    if (!latent_apply_shift && !latent_draw) return false;
     v = p;
     if (latent_apply_shift) v += delta;
-    if (pst::latent_draw) v += fit_seam().RGAUSS() * s / pst::ngeom_cbrt;
+    if (latent_draw) v += fit_seam().RGAUSS() * s / ngeom_cbrt;
     return true;
 }
 
@@ -631,7 +628,7 @@ void CALL_PERTURBL(float x2) {
         }
     };
     const bool comp = ivar_comp == 1;
-    step(stopping_fit_standin::fit_stopping, e.PERTURBL_STOP, "  perturbl_stop      X2 ");
+    step(fit_stopping, e.PERTURBL_STOP, "  perturbl_stop      X2 ");
     step(ivar_thick == 1, e.PERTURBL_THICKNESS, "  perturbl_thickness X2 ");
     step(comp, e.PERTURBL_COMP, "  perturbl_comp      X2 ", " save_sl_ta");
     step(comp && nmolcomp_var > 0, e.PERTURBL_MOLCOMP, "  perturbl_molcomp      X2 ");

@@ -24,13 +24,11 @@
 
 namespace qvr {
 
-// Mode values of the linearised updates that the shared tables do not declare yet; the chain
-// driver sets them. latent_apply_shift and latent_recalc are declared with the linearised
-// moves (latent_diff.hpp).
-namespace perturbl_standin {
+// Modes of the linearised updates, set by the chain driver (NEWBAG_LATENT) and read here and
+// by the chain steps (sl_sub.hpp). latent_apply_shift and latent_recalc are declared with the
+// linearised moves (latent_diff.hpp).
 extern bool latent_draw;  // add a normal draw of the standard deviation to each quantity
-extern float ngeom_cbrt;  // cube root of the number of spectra, the draw's divisor
-}  // namespace perturbl_standin
+extern float ngeom_cbrt;  // cube root of the number of spectra, the divisor of every chain step
 
 // Layer thicknesses, visited in a shuffled order.
 void PERTURBL_THICKNESS();

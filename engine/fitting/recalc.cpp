@@ -19,14 +19,9 @@
 
 namespace qvr {
 
-namespace recalc_standin {
-float p_local_search = 0.0F;
-}  // namespace recalc_standin
-
 namespace {
 
 namespace rs = readms_standin;
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 
 // The fitted cross section (element e of spectrum c), when it names a table of this sample.
@@ -61,8 +56,8 @@ float electronic_stopping(std::int32_t j, float e) {
 
 // The fitted stopping curve names a spectrum, a particle and a stopping entry of this sample.
 bool fitted_curve_exists() {
-    const std::int32_t s = sf::fit_stop_geom;
-    const std::int32_t p = sf::fit_stop_kind;
+    const std::int32_t s = fit_stop_geom;
+    const std::int32_t p = fit_stop_kind;
     const std::int32_t j = ws::istopfit_3;
     return s >= 1 && s <= ngeom(is) && p >= 1 && p <= 2 && j >= mcoeff.lbound(3) &&
            j <= mcoeff.ubound(3);
@@ -113,8 +108,8 @@ void RECALC_FITSC() {
 }
 
 void RECALC_STOP(std::int32_t j) {
-    const std::int32_t s = sf::fit_stop_geom;
-    const std::int32_t p = sf::fit_stop_kind;
+    const std::int32_t s = fit_stop_geom;
+    const std::int32_t p = fit_stop_kind;
     const std::int32_t entry = ws::istopfit_3;
     if (!fitted_curve_exists() || j < nnstop.lbound(1) || j > nnstop.ubound(1)) return;
     for (std::int32_t g = 1; g <= ngeom(is); ++g) {
@@ -177,8 +172,8 @@ void TRANSIT_STOPPING() {
     if (!fitted_curve_exists()) return;
     FitSeam& seam = fit_seam();
     const std::int32_t j = ws::istopfit_3;
-    const std::int32_t s = sf::fit_stop_geom;
-    const std::int32_t p = sf::fit_stop_kind;
+    const std::int32_t s = fit_stop_geom;
+    const std::int32_t p = fit_stop_kind;
     const std::int32_t n = pick(seam.R(), 3);
     for (std::int32_t step = 1; step <= n; ++step) {
         const std::int32_t k = pick(seam.R(), 8);
@@ -196,7 +191,7 @@ void TRANSIT_STOPPING() {
         x = within_reference(x, xmcoeffx(k));
     }
     RECALC_STOP(j);
-    if (n == 3 && seam.R() < recalc_standin::p_local_search) seam.OLDBAG_MCMC();
+    if (n == 3 && seam.R() < p_local_search) seam.OLDBAG_MCMC();
 }
 
 float within_reference(float value, float reference) {

@@ -10,8 +10,8 @@
 //
 // Shared names used here: the fitted cross section's element and geometry mcmc_xnr_el and
 // iong_xnr are `readms_standin::fit_sigma_index` and `fit_sigma_geom`; the fitted stopping
-// curve's spectrum, particle and entry istopfit_1, istopfit_2, istopfit_3 are
-// `stopping_fit_standin::fit_stop_geom`, `fit_stop_kind` and `writer_standin::istopfit_3`;
+// curve's spectrum, particle and entry istopfit_1, istopfit_2, istopfit_3 are `fit_stop_geom`,
+// `fit_stop_kind` and `writer_standin::istopfit_3`;
 // nfitsc is `writer_standin::nfitsc`; flagrough is
 // `rough_sw`; the roughness tables are rebuilt through `vbrecalculate_sigmad_seam`
 // (engine/input/readstr.hpp) and `vbrecalculate_nab_seam` (engine/driver/angles.hpp).
@@ -20,12 +20,8 @@
 
 namespace qvr {
 
-// Probability with which a three-coefficient move of the stopping curve also runs the local
-// search inside the chain. Written only by the chain driver; 0 until the first chain of the
-// run. The shared tables do not declare it yet.
-namespace recalc_standin {
-extern float p_local_search;
-}  // namespace recalc_standin
+// The probability p_local_search with which a three-coefficient move of the stopping curve also
+// runs the local search inside the chain is a run-wide value (engine/state/options.hpp).
 
 // The non-Rutherford factors of every spectrum marked for recalculation that uses the fitted
 // cross section (an NRA spectrum only with the same Q value); iong ends past the last one.

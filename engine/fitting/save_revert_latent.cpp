@@ -38,8 +38,7 @@ void revert_chig() {
 }
 
 float& mcoeff_fitted(std::int32_t k) {
-    return mcoeff(stopping_fit_standin::fit_stop_geom, stopping_fit_standin::fit_stop_kind,
-                  writer_standin::istopfit_3, k);
+    return mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, k);
 }
 
 float& ynr_fitted(std::int32_t t) {

@@ -28,7 +28,6 @@ std::int32_t nstep_ms = 0;
 
 namespace {
 
-namespace cs = constraint_standin;
 
 // The fixed ceiling of the layer cap: the size of the layer arrays.
 constexpr std::int32_t nlay_limit = 100;
@@ -203,11 +202,10 @@ void SIMANN(float& t) {
 
         std::int32_t cap = simann_layer_cap(acc, nlini, nlay_limit);
         if (!first) cap = std::max(cap, nlay_cap_prev);
-        cs::nlay_fitmax = cap;
+        nlay_fitmax = cap;
         nlay_cap_prev = cap;
 
-        if (acc < 0.2F && cs::ivar_nlay == 1 && rough_sw(1) != 1 && !local_search)
-            merge_equal_layers();
+        if (acc < 0.2F && ivar_nlay == 1 && rough_sw(1) != 1 && !local_search) merge_equal_layers();
 
         seam.PRINTFIT(t, x2_cur);
 

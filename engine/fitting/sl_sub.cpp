@@ -10,6 +10,7 @@
 #include "engine/fitting/perturbl.hpp"
 #include "engine/fitting/signal_edges.hpp"
 #include "engine/fitting/transit.hpp"
+#include "engine/fitting/transit_latent.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
 #include "engine/input/structure_state.hpp"
@@ -33,12 +34,12 @@ std::int32_t& nlay() {
 }
 
 bool& move_made() {
-    return transit_standin::move_made;
+    return chain_flags::move_made;
 }
 
 // A Gaussian step of value x with scale s.
 float gstep(float x, float s) {
-    return x + fs().RGAUSS() * s / perturbl_standin::ngeom_cbrt;
+    return x + fs().RGAUSS() * s / ngeom_cbrt;
 }
 
 // x held to the ordered interval between ref / f and ref * f (ref may be negative).
@@ -49,8 +50,7 @@ float bound_around(float x, float ref, float f) {
 }
 
 float& mcoeff_fitted(std::int32_t k) {
-    return mcoeff(stopping_fit_standin::fit_stop_geom, stopping_fit_standin::fit_stop_kind,
-                  writer_standin::istopfit_3, k);
+    return mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, k);
 }
 
 // Renormalises the molecule amounts of layer l; equal amounts when none is left.
@@ -100,7 +100,7 @@ void SL_SUB_YNR(std::int32_t from, std::int32_t to) {
     auto y = [&](std::int32_t t) -> float& { return ynr(t, el, g); };
     auto s = [&](std::int32_t t) { return sl_ynr(t, el, g); };
     auto clip = [&](std::int32_t t) { y(t) = std::max(y(t), 0.0f); };
-    const float cb = perturbl_standin::ngeom_cbrt;
+    const float cb = ngeom_cbrt;
     for (std::int32_t p = from; p <= last; ++p) {
         const std::int32_t t = innr(p);
         if (xnr(t, el, g) > readms_standin::fit_sigma_emax) continue;
@@ -150,7 +150,7 @@ void SL_SUB_PAR_IONG_CORR() {
     float& gain = exp_par(1, i);
     float& offset = exp_par(2, i);
     auto beam = [&]() -> float& { return exp_par(6, i); };
-    const float cb = perturbl_standin::ngeom_cbrt;
+    const float cb = ngeom_cbrt;
     auto f = [&] { return 0.8f + 0.4f * fs().R(); };
     auto fof = [](float o) { return 0.8f + 0.4f * o; };
     auto limit = [&](float v, std::int32_t k) { fs().LIMIT3(v, k, i); };
@@ -294,7 +294,7 @@ void SL_SUB_MCOEFF(std::int32_t k) {
     const float g = fs().RGAUSS();
     const float u = fs().R();
     float& c = mcoeff_fitted(k);
-    c += g * (1.9f * u + 0.1f) * sl_mcoeff(slot, k) / perturbl_standin::ngeom_cbrt;
+    c += g * (1.9f * u + 0.1f) * sl_mcoeff(slot, k) / ngeom_cbrt;
     c = bound_around(c, xmcoeffx(k), 1000.0f);
     fs().RECALC_STOP(slot);
 }
@@ -406,13 +406,12 @@ void step_all(bool random) {
         }
         fs().RECALC_NONRUTCS();
     }
-    if (stopping_fit_standin::fit_stopping) {
+    if (fit_stopping) {
         const std::int32_t slot = writer_standin::istopfit_3;
         const float g = random ? fs().RGAUSS() : 0.0f;
         for (std::int32_t k = 1; k <= 8; ++k) {
             float& c = mcoeff_fitted(k);
-            c +=
-                random ? g * sl_mcoeff(slot, k) / perturbl_standin::ngeom_cbrt : dl_mcoeff(slot, k);
+            c += random ? g * sl_mcoeff(slot, k) / ngeom_cbrt : dl_mcoeff(slot, k);
             c = bound_around(c, xmcoeffx(k), 50.0f);
         }
         fs().RECALC_STOP(slot);

@@ -11,8 +11,8 @@
 // and `ivar_comp`; mcmc_nonrut, mcmc_xnr_el, iong_xnr, mcmc_xnr_emax are `fit_sigma`,
 // `fit_sigma_index`, `fit_sigma_geom`, `fit_sigma_emax`; fit_mcoeff and istopfit_1/2/3 are
 // `fit_stopping`, `fit_stop_geom`, `fit_stop_kind`, `istopfit_3`; flagrough, roughn and
-// nroughpar are `rough_sw`, `rough_npar` and `nrough_par`; ngeom_cbrt is
-// `perturbl_standin::ngeom_cbrt`; move_made is `transit_standin::move_made`.
+// nroughpar are `rough_sw`, `rough_npar` and `nrough_par`; move_made is
+// `chain_flags::move_made` (transit_latent.hpp).
 #include <cstdint>
 
 namespace qvr {

@@ -27,7 +27,6 @@ StaticArray<float, 11> vals_formulax{};
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
 
@@ -169,10 +168,9 @@ void spectrum_parameters(const Slot& s, bool restore) {
 }
 
 void stopping_curve(const Slot& s, bool restore) {
-    if (!sf::fit_stopping) return;
+    if (!fit_stopping) return;
     for (std::int32_t c = 1; c <= 8; ++c) {
-        copy(mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c), s.mcoeff_s(c),
-             restore);
+        copy(mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c), s.mcoeff_s(c), restore);
     }
     if (restore) fit_seam().RECALC_STOP(ws::istopfit_3);
 }

@@ -49,12 +49,11 @@ void sole(std::int32_t c, std::int32_t l) {
 // uniformly between 1/C and C, then the rebuild of the stopping tables and, after a full
 // three-coefficient move, possibly the local search inside the chain.
 void stopping_block() {
-    namespace sf = stopping_fit_standin;
     const std::int32_t j = writer_standin::istopfit_3;
     const std::int32_t changes = pick(u(), 3);
     for (std::int32_t c = 0; c < changes; ++c) {
         const std::int32_t k = pick(u(), 8);
-        float& x = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, j, k);
+        float& x = mcoeff(fit_stop_geom, fit_stop_kind, j, k);
         const float e = u() + 0.1f;
         const bool wide = u() < 0.5f;
         const float f = u();
@@ -75,7 +74,7 @@ void stopping_block() {
     }
     fit_seam().RECALC_STOP(j);
     const float local = u();
-    if (changes == 3 && local < recalc_standin::p_local_search) fit_seam().OLDBAG_MCMC();
+    if (changes == 3 && local < p_local_search) fit_seam().OLDBAG_MCMC();
 }
 
 // Composition, part-amount, density and layer-composition moves; `laycomp` says whether the
@@ -90,7 +89,7 @@ void molecule_blocks(bool (*laycomp)()) {
 // Everything between the join/split step and the final constraint pass.
 void class_blocks(bool (*laycomp)()) {
     if (ivar_thick == 1) TRANSIT_LAYTHICK();
-    if (stopping_fit_standin::fit_stopping) stopping_block();
+    if (fit_stopping) stopping_block();
     if (readms_standin::fit_sigma) TRANSIT_XNR();
     if (flagformula) TRANSIT_FORMULA();
     if (ivar_comp == 1) molecule_blocks(laycomp);
@@ -107,7 +106,7 @@ bool laycomp_chain() {
 }  // namespace
 
 void TRANSIT() {
-    if (constraint_standin::ivar_nlay == 1) TRANSIT_JOINSPLIT();
+    if (ivar_nlay == 1) TRANSIT_JOINSPLIT();
     // Whether or not the layer structure changed.
     LIMIT();
     class_blocks(laycomp_annealing);
@@ -117,7 +116,7 @@ void TRANSIT() {
 void TRANSIT_MCMC() {
     TRANSIT_ROUGH();
     // The chain judges the raw join/split proposal: no constraint pass after it.
-    if (constraint_standin::ivar_nlay == 1) TRANSIT_JOINSPLIT();
+    if (ivar_nlay == 1) TRANSIT_JOINSPLIT();
     class_blocks(laycomp_chain);
     LIMIT();
 }

@@ -18,7 +18,7 @@
 // the local search inside the chain are reached through the seam too. Nothing allocates.
 //
 // Shared names used here: nlay is `driver_state::nlays`; the layer cap nlay_max is
-// `nlay_fitmax` and fit_nlay `ivar_nlay` (constraints.hpp); f4_thick and f4_comp are
+// `nlay_fitmax` and fit_nlay `ivar_nlay` (engine/state/counts.hpp); f4_thick and f4_comp are
 // `ivar_thick` and `ivar_comp`, fit_dens (also density_search) is `fit_dens` (snapshots.hpp);
 // var_move (also move_var) is the annealing's `var_move`; fit_mcoeff is `fit_stopping` with
 // istopfit_1, istopfit_2 the `fit_stop_geom`, `fit_stop_kind` and istopfit_3 the writer's
@@ -51,11 +51,5 @@ void TRANSIT_MOLSUBCOMP();
 void TRANSIT_MOLDENS();
 void TRANSIT_LAYTHICK();
 void TRANSIT_FORMULA();
-
-// Names the shared tables do not declare yet.
-namespace transit_standin {
-// The last layer move or chain proposal changed something.
-extern bool move_made;
-}  // namespace transit_standin
 
 }  // namespace qvr

@@ -8,16 +8,13 @@
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/fitting/simann.hpp"
 #include "engine/fitting/transit.hpp"
+#include "engine/fitting/transit_latent.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
 namespace qvr {
-
-namespace transit_standin {
-bool move_made = false;
-}  // namespace transit_standin
 
 namespace {
 
@@ -27,7 +24,7 @@ std::int32_t& nlay() {
 
 // The cap in force, never beyond the layer arrays.
 std::int32_t layer_cap() {
-    return std::min(constraint_standin::nlay_fitmax, nlay_max);
+    return std::min(nlay_fitmax, nlay_max);
 }
 
 float u() {
@@ -145,7 +142,7 @@ void insert(std::int32_t n) {
 void above_substrate() {
     const std::int32_t n = nlay();
     nlay() = n + 1;
-    transit_standin::move_made = true;
+    chain_flags::move_made = true;
     copy_layer(n + 1, n);
     const float f = u();
     if (n >= 2) {
@@ -170,12 +167,12 @@ void above_substrate() {
 }  // namespace
 
 void TRANSIT_JOINSPLIT() {
-    transit_standin::move_made = false;
+    chain_flags::move_made = false;
     if (u() < 0.5f) {
         const std::int32_t n = nlay();
         if (n <= 2) return;
         nlay() = n - 1;
-        transit_standin::move_made = true;
+        chain_flags::move_made = true;
         const std::int32_t a =
             std::min(static_cast<std::int32_t>(u() * static_cast<float>(n - 1)) + 1, n - 1);
         merge(a, n);
@@ -185,10 +182,10 @@ void TRANSIT_JOINSPLIT() {
     const std::int32_t n = nlay();
     if (n < layer_cap()) {
         if (kind < 0.2f) {
-            transit_standin::move_made = true;
+            chain_flags::move_made = true;
             split(n);
         } else if (n > 1) {
-            transit_standin::move_made = true;
+            chain_flags::move_made = true;
             insert(n);
         }
     }
@@ -204,7 +201,7 @@ void TRANSIT_JOIN(std::int32_t& a) {
     // Only two existing neighbours can be merged.
     if (a < 1 || a >= n) return;
     nlay() = n - 1;
-    transit_standin::move_made = true;
+    chain_flags::move_made = true;
     merge(a, n);
 }
 

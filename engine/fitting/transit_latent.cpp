@@ -32,6 +32,7 @@ bool acc_rough = false;
 bool acc_formula = false;
 bool acc_spec = false;
 bool acc_any = false;
+bool move_made = false;
 }  // namespace chain_flags
 
 std::string& chain_console_buffer() {
@@ -150,7 +151,7 @@ void ACC_REJ_IONG(float x2, float& x2new, bool& accepted) {
 
 void TRANSIT_LATENT(float& x2) {
     FitSeam& fs = fit_seam();
-    bool& moved = transit_standin::move_made;
+    bool& moved = chain_flags::move_made;
     std::int32_t& nlay = driver_state::nlays;
     const bool th = ivar_thick == 1;
     const bool co = ivar_comp == 1;
@@ -173,7 +174,7 @@ void TRANSIT_LATENT(float& x2) {
         }
     }
 
-    if (stopping_fit_standin::fit_stopping) {
+    if (fit_stopping) {
         mark_all();
         for (std::int32_t k = 1; k <= 8; ++k) {
             console() << "zbl " << k << (k < 8 ? " " : "\n");
@@ -184,7 +185,7 @@ void TRANSIT_LATENT(float& x2) {
     }
 
     bool join_accepted = false;
-    if (constraint_standin::ivar_nlay == 1 && (th || co)) {
+    if (ivar_nlay == 1 && (th || co)) {
         auto save = [] {
             SAVE_THICK();
             SAVE_MOLAMNT();
@@ -199,7 +200,7 @@ void TRANSIT_LATENT(float& x2) {
             TRANSIT_JOINSPLIT();
             if (moved) test(x2, nullptr, save, revert);
         }
-        const float p = constraint_standin::nlay_fitmax / 2 > nlay ? 0.03f : 0.06f;
+        const float p = nlay_fitmax / 2 > nlay ? 0.03f : 0.06f;
         if (fs.R() < p) {
             console() << "merge layers as possible\n";
             bool again = true;

@@ -22,6 +22,9 @@ extern bool acc_formula;
 extern bool acc_spec;
 // Some move was accepted since the program started; never cleared.
 extern bool acc_any;
+// The last layer move (TRANSIT_JOINSPLIT) or chain proposal (sl_sub.hpp) changed a value;
+// each of them clears or sets it.
+extern bool move_made;
 }  // namespace chain_flags
 
 // The accept-test lines of the sweeps, one per test, kept until the driver flushes them at a

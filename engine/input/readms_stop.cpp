@@ -23,19 +23,16 @@
 #include "engine/state/arrays.hpp"
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
+#include "engine/state/sizing_scans.hpp"
 
 namespace qvr {
 
-namespace stopping_fit_standin {
 bool fit_stopping = false;
 std::int32_t fit_stop_geom = 0;
 std::int32_t fit_stop_kind = 0;
-FArray<std::int32_t, 1> nmols_stop;
-}  // namespace stopping_fit_standin
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 
 constexpr std::size_t record_length = 132;
@@ -81,10 +78,10 @@ bool names_kind(std::string_view w, std::int32_t k) {
 }
 
 void nmols_stop_ready() {
-    if (!sf::nmols_stop.allocated() || sf::nmols_stop.ubound(1) < ngeom(is)) {
-        sf::nmols_stop.deallocate();
-        sf::nmols_stop.allocate(ngeom(is));
-        sf::nmols_stop.fill(0);
+    if (!nmols_stop.allocated() || nmols_stop.ubound(1) < ngeom(is)) {
+        nmols_stop.deallocate();
+        nmols_stop.allocate(ngeom(is));
+        nmols_stop.fill(0);
     }
 }
 
@@ -132,7 +129,7 @@ void copy_kind1_coefficients(std::int32_t idx) {
 void molecule_stopping(std::int32_t k, std::int32_t mol) {
     const std::int32_t g = iong;
     nmols_stop_ready();
-    if (!f_stop_mol_iz1(g, 1, mol) && !f_stop_mol_iz1(g, 2, mol)) ++sf::nmols_stop(g);
+    if (!f_stop_mol_iz1(g, 1, mol) && !f_stop_mol_iz1(g, 2, mol)) ++nmols_stop(g);
     f_stop_mol_iz1(g, k, mol) = true;
     stop_mol(g) = true;
 }
@@ -161,9 +158,9 @@ void molfit_line(std::int32_t k) {
         molecule_stopping(k, mol);
         const std::int32_t idx = nelstot_final + mol;
         ws::istopfit_3 = idx;
-        sf::fit_stopping = true;
-        sf::fit_stop_geom = g;
-        sf::fit_stop_kind = k;
+        fit_stopping = true;
+        fit_stop_geom = g;
+        fit_stop_kind = k;
         ZMVFERMI_AVERAGE(mol);
         restore_molecule_texts();
         read_coefficients(k, idx, file);
@@ -182,10 +179,10 @@ void elfit_line(std::int32_t k) {
     each_element(word(3), 1, nels, [&](std::int32_t i) {
         if (f_stop_el(g, k, i)) return;
         f_stop_el(g, k, i) = true;
-        sf::fit_stopping = true;
-        sf::fit_stop_geom = g;
+        fit_stopping = true;
+        fit_stop_geom = g;
         ws::istopfit_3 = i;
-        sf::fit_stop_kind = k;
+        fit_stop_kind = k;
         zblmstar(g, 1, i) = 1;
         zblmstar(g, 2, i) = 1;
         read_coefficients(k, i, file);
@@ -291,9 +288,9 @@ void factor_line(std::int32_t first, std::int32_t last, bool keyword_pass) {
 }  // namespace
 
 void clear_stopping_fits() {
-    sf::fit_stopping = false;
+    fit_stopping = false;
     ws::istopfit_3 = 0;
-    sf::nmols_stop.deallocate();
+    nmols_stop.deallocate();
     nmols_stop_ready();
 }
 
@@ -305,9 +302,9 @@ KeywordNext readms_fitsc() {
     if (nparts != 3) return KeywordNext::next_line;
     const std::int32_t g = iong;
     driver_state::flagfitsc = true;
-    sf::fit_stopping = true;
-    sf::fit_stop_geom = 1;
-    sf::fit_stop_kind = 1;
+    fit_stopping = true;
+    fit_stop_geom = 1;
+    fit_stop_kind = 1;
     const std::int32_t idx = nelstot_final + 1;
     ws::istopfit_3 = idx;
     ZMVFERMI_AVERAGE(1);

@@ -9,21 +9,18 @@
 #include <string_view>
 
 #include "engine/input/readms.hpp"
-#include "engine/runtime/farray.hpp"
 
 namespace qvr {
 
-// Names of the shared state that its tables do not declare yet. The stopping-curve fit mode is
+// The stopping-coefficient set the sample fits, chosen by this pass (fitsc, molfit, elfit) and
+// cleared for every sample by clear_stopping_fits. The stopping-curve fit mode is
 // driver_state::flagfitsc (also fitsc_mode), the count of its points writer_standin::nfitsc
 // (also n_fitsc) and the stopping index of the fitted set writer_standin::istopfit_3 (also
-// fit_stop_index).
-namespace stopping_fit_standin {
-extern bool fit_stopping;           // one coefficient set is fitted
-extern std::int32_t fit_stop_geom;  // ... of this geometry
-extern std::int32_t fit_stop_kind;  // ... and particle kind
-// Molecules of each geometry with their own stopping, 1:ngeom(is).
-extern FArray<std::int32_t, 1> nmols_stop;
-}  // namespace stopping_fit_standin
+// fit_stop_index). The molecular stopping count per geometry, nmols_stop, is made with the
+// sizing scans (engine/state/sizing_scans.hpp).
+extern bool fit_stopping;           // one coefficient set is fitted (also fit_mcoeff)
+extern std::int32_t fit_stop_geom;  // geometry of the fitted set (also istopfit_1)
+extern std::int32_t fit_stop_kind;  // its particle kind, 1 beam, 2 detected (also istopfit_2)
 
 // Clears the sample's fit choice (fit_stopping, fit_stop_index) and makes nmols_stop anew for
 // the sample's geometries; the per-sample set-up calls it before the geometry files are read.

@@ -51,7 +51,7 @@ bool same_particle(std::int32_t g) {
 }
 
 bool fitted_entry(std::int32_t entry) {
-    return stopping_fit_standin::fit_stopping && entry == writer_standin::istopfit_3;
+    return fit_stopping && entry == writer_standin::istopfit_3;
 }
 
 void model_lines(std::ostream& os) {
@@ -85,7 +85,7 @@ void model_lines(std::ostream& os) {
 
 void search_table(std::ostream& os, std::int32_t k, std::int32_t entry, const std::string& kind,
                   const std::string& name, const FText<12>& table) {
-    const std::int32_t g = stopping_fit_standin::fit_stop_geom;
+    const std::int32_t g = fit_stop_geom;
     line(os, "Stopping power search of " + ionfull(g, k).str() + " on " + kind + " " + name +
                  " initial guess in file " + trimmed(file_stop(g, k, entry).str()));
     // The second particle's table gets its own name so that it does not replace the first.
@@ -152,8 +152,8 @@ void report_stopping_lines(std::ostream& os) {
 }
 
 void report_stopping_search(std::ostream& os) {
-    if (!stopping_fit_standin::fit_stopping) return;
-    const std::int32_t g = stopping_fit_standin::fit_stop_geom;
+    if (!fit_stopping) return;
+    const std::int32_t g = fit_stop_geom;
     const std::int32_t fit = writer_standin::istopfit_3;
     NameTable names;
     for (std::int32_t iel = 1; iel <= nels; ++iel)

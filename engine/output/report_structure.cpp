@@ -153,7 +153,7 @@ void report_layers(std::ostream& os, std::string_view profile_name) {
             line += fmt("('QVR.PRF with ',I2,' layers:',/)", nlay);
         os << line << '\n';
     }
-    if (constraint_standin::constraints_violated == 1)
+    if (constraints_violated == 1)
         os << "WARNING: Fit did not respect the depth and concentration range constraints\n";
 
     if (flagformula) {

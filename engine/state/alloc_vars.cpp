@@ -186,7 +186,7 @@ void DEALLOC_VARS() {
     release_vars_1();
     CHECK_FLAGNEWB();
     release_vars_2();
-    release(stopping_fit_standin::nmols_stop);
+    release(nmols_stop);
     flagnewb = false;
 
     // The PIXE tables of the sample's PIXE set-up, so that the next sample makes them with its

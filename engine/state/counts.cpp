@@ -39,4 +39,11 @@ std::int32_t mcmc_errdata = 0;
 
 bool flag_prford = false;
 
+std::int32_t nlay_fitmax = 100;
+std::int32_t ivar_nlay = 1;
+float xdmin_ref = 0.0f;
+float molamnt_min = 0.0f;
+float molamnt_max = 1e32f;
+std::int32_t constraints_violated = 0;
+
 }  // namespace qvr

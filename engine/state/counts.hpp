@@ -74,4 +74,19 @@ extern std::int32_t mcmc_errdata;
 // flags are made.
 extern bool flag_prford;
 
+// Fit limits of the sample. The per-sample set-up (INIT) sets the layer cap, the thinnest first
+// guess and the substrate bounds, and copies ivar_nlay from the technical file before mcmc.bi
+// and the structure may clear it; CONSTRA sets constraints_violated after every fit, and the
+// report prints it.
+extern std::int32_t nlay_fitmax;  // current layer cap (also nlay_max); 100 after set-up
+extern std::int32_t ivar_nlay;    // 1: the layer count may change in the fit (also fit_nlay)
+extern float xdmin_ref;           // thinnest last layer of a first guess (also thick_last_min)
+// Bounds of the substrate thickness (also thick_sub_min, thick_sub_max), 33.22259 and
+// 3322.259 times xdmin_ref after set-up. The set-up calls them molamnt_min and molamnt_max,
+// but they bound a slab thickness, not a molecule amount.
+extern float molamnt_min;
+extern float molamnt_max;
+// 1 when the fitted profile breaks a depth or concentration range of the constraint file.
+extern std::int32_t constraints_violated;
+
 }  // namespace qvr

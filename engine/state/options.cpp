@@ -107,4 +107,6 @@ std::int32_t f4_comp = 0;
 StaticArray<std::int32_t, 2> flagndp;
 StaticArray<float, 2> chndp;
 
+float p_local_search = 0.0f;
+
 }  // namespace qvr

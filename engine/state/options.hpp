@@ -175,4 +175,10 @@ extern std::int32_t f4_comp;                  // compositions vary (flag4par(11)
 extern StaticArray<std::int32_t, 2> flagndp;  // the two NDP background parameters vary
 extern StaticArray<float, 2> chndp;           // their allowed change factors
 
+// ---- set by the Bayesian-inference driver for the rest of the run ----
+// Probability with which a three-coefficient move of the stopping curve (annealing and chain
+// moves) also runs the local search inside the chain; 0 until the first chain of the run, and
+// never reset per sample.
+extern float p_local_search;
+
 }  // namespace qvr

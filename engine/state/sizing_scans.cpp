@@ -27,7 +27,7 @@
 
 namespace qvr {
 
-using stopping_fit_standin::nmols_stop;
+FArray<std::int32_t, 1> nmols_stop;
 
 namespace {
 

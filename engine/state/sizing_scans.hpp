@@ -22,9 +22,10 @@
 
 namespace qvr {
 
-// The molecular stopping lines of each geometry are counted into
-// stopping_fit_standin::nmols_stop (engine/input/readms_stop.hpp), which READMS_ALLOC_1 makes
-// and DEALLOC_VARS releases.
+// Molecules of each geometry with their own stopping, 1:ngeom(is): the scan counts the molfit and
+// molstop lines, READMS_STOP counts each molecule once. READMS_ALLOC_1 makes it, the per-sample
+// set-up (clear_stopping_fits) makes it again zeroed, DEALLOC_VARS releases it.
+extern FArray<std::int32_t, 1> nmols_stop;
 
 // Structure file parname(is): nmols, nels, namefull(1..nels), auxel, flagsphere,
 // flagcylinder, flagformula, imol_formula and flagsurface.

@@ -26,12 +26,12 @@
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
+#include "engine/state/sizing_scans.hpp"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
-namespace cs = constraint_standin;
 
 struct AfterSetUp {
     float live_real = 0, charge = 0, charge2 = 0;
@@ -65,7 +65,7 @@ class InitRun : public ::testing::Test {
         // what earlier tests of the program left allocated
         release_vars_2();
         release_vars_1();
-        stopping_fit_standin::nmols_stop.deallocate();
+        nmols_stop.deallocate();
         DEALLOC_VARS_SPEC();
         saved_batch_ = namebatch;
     }
@@ -81,7 +81,7 @@ class InitRun : public ::testing::Test {
         spx_unit.close();
         spx_unit.clear();
         driver_state::flagfitsc = driver_state::flagbi = false;
-        stopping_fit_standin::nmols_stop.deallocate();
+        nmols_stop.deallocate();
         unsetenv("PATHQVR");
         enginedir = "";
         namebatch = saved_batch_;
@@ -123,8 +123,8 @@ TEST_F(InitRun, SetUpOfTwoSummedSpectra) {
         seen.beam_max = e0max;
         seen.emin1 = emin(1);
         seen.exit_angle = exp_par(9, 1);
-        seen.amount_min = cs::molamnt_min;
-        seen.amount_max = cs::molamnt_max;
+        seen.amount_min = molamnt_min;
+        seen.amount_max = molamnt_max;
         seen.iong_after = iong;
         samplelog::flush();
         seen.log_path = samplelog::path();

@@ -26,13 +26,12 @@
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
+#include "engine/state/sizing_scans.hpp"
 #include "engine/state/tests/sample_arrays.hpp"
 
 namespace qvr {
 namespace {
 
-namespace cs = constraint_standin;
-namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 namespace ws = writer_standin;
 
@@ -80,7 +79,7 @@ class Init : public testing::SetupFolder {
     void TearDown() override {
         restore_init_seam();
         arrays_.reset();
-        sf::nmols_stop.deallocate();
+        nmols_stop.deallocate();
         for (auto* a : {&fmultspec, &fchargespec, &fcalibspec}) a->deallocate();
         carga.deallocate();
         geoname.deallocate();
@@ -441,9 +440,9 @@ TEST_F(Init, MoleculeAmountLimitsFromTheMinimumThickness) {
     make_sample({Geometry{}, Geometry{}});
     istop_minthick = 3.01f;
     INIT();
-    EXPECT_NEAR(cs::molamnt_min, 100.0f, 1e-3);
-    EXPECT_NEAR(cs::molamnt_max, 10000.0f, 1e-1);
-    EXPECT_FLOAT_EQ(cs::xdmin_ref, 3.01f);
+    EXPECT_NEAR(molamnt_min, 100.0f, 1e-3);
+    EXPECT_NEAR(molamnt_max, 10000.0f, 1e-1);
+    EXPECT_FLOAT_EQ(xdmin_ref, 3.01f);
 }
 
 TEST_F(Init, MinimumThicknessStartsOverForEverySample) {
@@ -451,8 +450,8 @@ TEST_F(Init, MinimumThicknessStartsOverForEverySample) {
     minthick = 50.0f;
     INIT();
     EXPECT_EQ(minthick, 0.0f);
-    EXPECT_EQ(cs::molamnt_min, 0.0f);
-    EXPECT_EQ(cs::molamnt_max, 0.0f);
+    EXPECT_EQ(molamnt_min, 0.0f);
+    EXPECT_EQ(molamnt_max, 0.0f);
 }
 
 TEST_F(Init, SimsGeometry) {
@@ -471,7 +470,7 @@ TEST_F(Init, SimsGeometry) {
         EXPECT_FALSE(called("ISTOP"));
         EXPECT_FALSE(called("IANGLE_ONCE"));
         EXPECT_TRUE(called("INITSIMS"));
-        EXPECT_EQ(cs::molamnt_min, 0.0f);
+        EXPECT_EQ(molamnt_min, 0.0f);
     }
 }
 
@@ -495,8 +494,8 @@ TEST_F(Init, SampleWithoutGeometry) {
     INIT();
     EXPECT_EQ(nspec_indep, 0.0f);
     EXPECT_EQ(e0max, -3.40282347e38f);
-    EXPECT_EQ(cs::molamnt_min, 0.0f);
-    EXPECT_EQ(cs::molamnt_max, 0.0f);
+    EXPECT_EQ(molamnt_min, 0.0f);
+    EXPECT_EQ(molamnt_max, 0.0f);
     EXPECT_EQ(iong, 1);
     EXPECT_FALSE(called("IREADGEO"));
 }
@@ -515,9 +514,9 @@ TEST_F(Init, StoppingCurveFitEndsTheSetUpEarly) {
     make_sample({Geometry{}});
     stopping_keywords = [](std::int32_t g) {
         driver_state::flagfitsc = true;
-        sf::fit_stopping = true;
-        sf::fit_stop_geom = g;
-        sf::fit_stop_kind = 1;
+        fit_stopping = true;
+        fit_stop_geom = g;
+        fit_stop_kind = 1;
         ws::istopfit_3 = 1;
     };
     INIT();
@@ -546,16 +545,16 @@ TEST_F(Init, StoppingSearchIsSharedByGeometriesOfTheSameBeam) {
     stopping_keywords = [&](std::int32_t g) {
         if (g == 3) z1(3, 1) = 1;  // a proton beam
         if (g != 1) return;
-        sf::fit_stopping = true;
-        sf::fit_stop_geom = 1;
-        sf::fit_stop_kind = 1;
+        fit_stopping = true;
+        fit_stop_geom = 1;
+        fit_stop_kind = 1;
         ws::istopfit_3 = target;
         for (std::int32_t kind = 1; kind <= 2; ++kind) {
             for (std::int32_t k = 1; k <= 8; ++k) mcoeff(1, kind, target, k) = 10.0f * kind + k;
         }
     };
     INIT();
-    EXPECT_EQ(sf::fit_stop_geom, 2);
+    EXPECT_EQ(fit_stop_geom, 2);
     for (std::int32_t k = 1; k <= 8; ++k) {
         EXPECT_EQ(xmcoeffx(k), 10.0f + k);
         EXPECT_FLOAT_EQ(dmcoeff(k), 0.05f * (10.0f + k));
@@ -622,7 +621,7 @@ TEST_F(Init, InferenceSettingsAreResetAndReadOnlyWhenFitting) {
         EXPECT_EQ(flagbi_search, type != 0);
         EXPECT_EQ(mcmc_iter, type != 0 ? 10000 : 0);
         EXPECT_EQ(mcmc_errdata, 1);
-        EXPECT_EQ(cs::ivar_nlay, type != 0 ? 0 : 1);
+        EXPECT_EQ(ivar_nlay, type != 0 ? 0 : 1);
     }
 }
 
@@ -631,13 +630,13 @@ TEST_F(Init, LayerRoughnessKeepsTheLayerCount) {
     rough_model1 = 1;
     make_sample({Geometry{}});
     INIT();
-    EXPECT_EQ(cs::ivar_nlay, 0);
+    EXPECT_EQ(ivar_nlay, 0);
     EXPECT_EQ(log_lines(), (std::vector<std::string>{" Number of layers constant in fit"}));
 
     rough_model1 = 4;  // interfacial roughness changes nothing here
     make_sample({Geometry{}});
     INIT();
-    EXPECT_EQ(cs::ivar_nlay, 1);
+    EXPECT_EQ(ivar_nlay, 1);
 }
 
 TEST_F(Init, MissingSecondGeometryFileStops) {

@@ -15,7 +15,6 @@
 namespace qvr {
 namespace {
 
-namespace cs = constraint_standin;
 
 struct Switches {
     std::int32_t nlay, thick, comp;
@@ -138,7 +137,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         mcmc_errdata = 1;
         flagbi = false;
         flagbi_search = false;
-        cs::ivar_nlay = kTechnical.nlay;
+        ivar_nlay = kTechnical.nlay;
         ivar_thick = kTechnical.thick;
         ivar_comp = kTechnical.comp;
 
@@ -148,7 +147,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         EXPECT_EQ(console_lines(), c.console);
         EXPECT_EQ(flagbi, c.inference);
         EXPECT_EQ(flagbi_search, c.search);
-        EXPECT_EQ((Switches{cs::ivar_nlay, ivar_thick, ivar_comp}), c.after);
+        EXPECT_EQ((Switches{ivar_nlay, ivar_thick, ivar_comp}), c.after);
     }
 }
 

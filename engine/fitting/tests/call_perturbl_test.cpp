@@ -38,7 +38,7 @@ class CallPerturbl : public ::testing::Test {
 
     void SetUp() override {
         s_sigma = readms_standin::fit_sigma;
-        s_stop = stopping_fit_standin::fit_stopping;
+        s_stop = fit_stopping;
         s_dens = fit_dens;
         s_rough = f_rough;
         s_recalc = latent_recalc;
@@ -96,7 +96,7 @@ class CallPerturbl : public ::testing::Test {
         restore_fit_seam();
         restore_perturbl_entry_points();
         readms_standin::fit_sigma = s_sigma;
-        stopping_fit_standin::fit_stopping = s_stop;
+        fit_stopping = s_stop;
         fit_dens = s_dens;
         f_rough = s_rough;
         latent_recalc = s_recalc;
@@ -112,7 +112,7 @@ class CallPerturbl : public ::testing::Test {
 
     static void switches(bool on) {
         readms_standin::fit_sigma = on;
-        stopping_fit_standin::fit_stopping = on;
+        fit_stopping = on;
         fit_dens = on;
         f_rough = on;
         ivar_thick = on ? 1 : 0;

@@ -30,10 +30,10 @@ class ChainClasses : public ChainSample {
 
     void SetUp() override {
         ChainSample::SetUp();
-        keep(perturbl_standin::ngeom_cbrt);
-        keep(transit_standin::move_made);
+        keep(ngeom_cbrt);
+        keep(chain_flags::move_made);
         keep(readms_standin::fit_sigma_emax);
-        perturbl_standin::ngeom_cbrt = 2.0f;
+        ngeom_cbrt = 2.0f;
         FitSeam& fs = fit_seam();
         fs.R = [this] {
             EXPECT_FALSE(us.empty()) << "an unscripted uniform draw";
@@ -111,7 +111,7 @@ TEST_F(ChainClasses, CrossSectionMovesByTheirFormulas) {
     y[5] += 0.5 * s(5) / cb;
     SL_SUB_YNR(2, 5);
     for (std::int32_t p = 1; p <= 6; ++p) EXPECT_NEAR(ynr(p, el, g), y[p], 1e-4) << p;
-    EXPECT_TRUE(transit_standin::move_made);
+    EXPECT_TRUE(chain_flags::move_made);
     EXPECT_TRUE(us.empty());
     EXPECT_TRUE(gs.empty());
     // Only spectrum 2 uses point 4; the linked spectra are asked for once, then one rebuild.
@@ -142,7 +142,7 @@ TEST_F(ChainClasses, CrossSectionBlockEdgesClipsAndEnergyCut) {
     // Points above the sampled window are skipped: no draw, no move.
     readms_standin::fit_sigma_emax = 250.0f;
     SL_SUB_YNR(3, 4);
-    EXPECT_FALSE(transit_standin::move_made);
+    EXPECT_FALSE(chain_flags::move_made);
     EXPECT_EQ(ynr(4, 1, 1), 1.0f);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ChainClasses, CorrelatedCalibrationKeepsTheEnergyOfTheChosenChannel) {
     const double x = 500.0;
     const double before = exp_par(1, 1) * x + exp_par(2, 1);
     SL_SUB_PAR_IONG_CORR();
-    EXPECT_TRUE(transit_standin::move_made);
+    EXPECT_TRUE(chain_flags::move_made);
     EXPECT_NE(exp_par(1, 1), 2.0f);
     EXPECT_NE(exp_par(2, 1), 50.0f);
     EXPECT_NEAR(exp_par(1, 1) * x + exp_par(2, 1), before, 1e-4 * before);
@@ -201,7 +201,7 @@ TEST_F(ChainClasses, StoppingCoefficientBoundsAreOrderedIntervals) {
         EXPECT_EQ(v, c.g > 0 ? std::max(c.low, c.high) : std::min(c.low, c.high));
     }
     EXPECT_EQ(calls.back(), "RECALC_STOP 1");
-    stopping_fit_standin::fit_stopping = true;
+    fit_stopping = true;
     for (const Case& c : cases) {
         for (std::int32_t k = 1; k <= 8; ++k) {
             xmcoeffx(k) = c.ref;
@@ -339,7 +339,7 @@ class ChainSweep : public ChainClasses {
         ChainClasses::SetUp();
         keep(chain_flags::acc_any);
         keep(flagformula);
-        perturbl_standin::ngeom_cbrt = 1.0f;
+        ngeom_cbrt = 1.0f;
         FitSeam& fs = fit_seam();
         fs.R = [] { return 0.5f; };
         fs.RGAUSS = [] { return 0.1f; };
@@ -384,7 +384,7 @@ class ChainSweep : public ChainClasses {
             ynr(p, 1, 1) = 1.0f;
             sl_ynr(p, 1, 1) = 1.0f;
         }
-        stopping_fit_standin::fit_stopping = true;
+        fit_stopping = true;
         for (std::int32_t k = 1; k <= 8; ++k) {
             xmcoeffx(k) = mcoeff(1, 1, 1, k) = 1.0f;
             sl_mcoeff(1, k) = 0.1f;
@@ -483,7 +483,7 @@ TEST_F(ChainSweep, EveryClassInItsOrder) {
 TEST_F(ChainSweep, NoMergeWithTwoLayers) {
     make(1, 1, 1);
     layers({100.0f, 200.0f});
-    constraint_standin::ivar_nlay = 1;
+    ivar_nlay = 1;
     ivar_thick = 1;
     // No join/split (u 0.95), then the merge (u 0): nothing to try with two layers.
     std::deque<float> u = {0.95f, 0.0f};
@@ -509,7 +509,7 @@ TEST_F(ChainSweep, TransitionsAreRecalculatedOnlyAfterAJoinWithoutLayerMoves) {
     keep(nfelsd);
     nfelsd = 0;  // no pure layers
     layers({100.0f, 200.0f, 300.0f});
-    constraint_standin::ivar_nlay = 1;
+    ivar_nlay = 1;
     ivar_thick = 1;
     thick_min = 0.0f;
     int thickness_updates = 0;

@@ -51,14 +51,14 @@ class ChainSample : public ::testing::Test {
     }
 
     void SetUp() override {
-        keep(constraint_standin::nlay_fitmax);
-        keep(constraint_standin::ivar_nlay);
+        keep(nlay_fitmax);
+        keep(ivar_nlay);
         keep(ivar_thick);
         keep(ivar_comp);
         keep(fit_dens);
-        keep(stopping_fit_standin::fit_stopping);
-        keep(stopping_fit_standin::fit_stop_geom);
-        keep(stopping_fit_standin::fit_stop_kind);
+        keep(fit_stopping);
+        keep(fit_stop_geom);
+        keep(fit_stop_kind);
         keep(writer_standin::istopfit_3);
         keep(writer_standin::layer_search);
         keep(writer_standin::stop_slot);
@@ -145,14 +145,14 @@ class ChainSample : public ::testing::Test {
         nnrp_e0 = 0;
         ALLOC_VARS_2();
 
-        constraint_standin::nlay_fitmax = 100;
-        constraint_standin::ivar_nlay = 0;
+        nlay_fitmax = 100;
+        ivar_nlay = 0;
         ivar_thick = 0;
         ivar_comp = 0;
         fit_dens = false;
-        stopping_fit_standin::fit_stopping = false;
-        stopping_fit_standin::fit_stop_geom = 1;
-        stopping_fit_standin::fit_stop_kind = 1;
+        fit_stopping = false;
+        fit_stop_geom = 1;
+        fit_stop_kind = 1;
         writer_standin::istopfit_3 = 1;
         readms_standin::fit_sigma = false;
         readms_standin::fit_sigma_index = 1;
@@ -195,13 +195,13 @@ class ChainSample : public ::testing::Test {
 
     // Depth-grid mode (the layer count is free) or layer mode (the layers are fixed).
     void grid_mode() {
-        constraint_standin::ivar_nlay = 1;
+        ivar_nlay = 1;
         ivar_thick = 1;
         ivar_comp = 1;
         mcmc_kind = 1;
     }
     void layer_mode() {
-        constraint_standin::ivar_nlay = 0;
+        ivar_nlay = 0;
         ivar_thick = 1;
         ivar_comp = 1;
         mcmc_kind = 2;

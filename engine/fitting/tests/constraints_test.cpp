@@ -21,7 +21,6 @@
 #include "engine/state/options.hpp"
 
 using namespace qvr;
-namespace cs = qvr::constraint_standin;
 
 namespace {
 
@@ -85,8 +84,8 @@ class Constraints : public ::testing::Test {
         flagsphere = false;
         flagcylinder = false;
         prf_standin::prf_ordfile_read = false;
-        cs::nlay_fitmax = 100;
-        cs::ivar_nlay = 1;
+        qvr::nlay_fitmax = 100;
+        qvr::ivar_nlay = 1;
     }
 
     void profile(const std::vector<Layer>& layers) {
@@ -144,8 +143,8 @@ class Constraints : public ::testing::Test {
         flagchain = false;
         flagformula = false;
         f_substrate = false;
-        cs::nlay_fitmax = 100;
-        cs::ivar_nlay = 1;
+        qvr::nlay_fitmax = 100;
+        qvr::ivar_nlay = 1;
     }
 };
 
@@ -174,9 +173,9 @@ TEST_F(Constraints, DepthRangeOfOneMoleculeAcrossTwoLayers) {
         molecules(2);
         depth_range(1, 0.0f, 150.0f);
         profile({{100, {0.5f, 0.5f}}, {100, {0.5f, 0.5f}}});
-        cs::nlay_fitmax = c.cap;
+        qvr::nlay_fitmax = c.cap;
         flagchain = c.chain;
-        cs::ivar_nlay = c.fit_nlay;
+        qvr::ivar_nlay = c.fit_nlay;
         LIMIT();
         expect_near(thicknesses(), c.thick, c.name);
         for (std::size_t l = 0; l < c.amounts.size(); ++l) {
@@ -195,7 +194,7 @@ TEST_F(Constraints, DepthRangeOfOneMoleculeAcrossTwoLayers) {
 TEST_F(Constraints, ChainLimitsTravelWithTheirLayer) {
     molecules(2);
     flagchain = true;
-    cs::nlay_fitmax = 2;
+    qvr::nlay_fitmax = 2;
     profile({{100, {0.5f, 0.5f}}, {30, {1, 0}}, {60, {0, 1}}});
     sl_thick(3) = 7.0f;
     sl_molamnt(2, 3) = 9.0f;
@@ -208,7 +207,7 @@ TEST_F(Constraints, ChainLimitsTravelWithTheirLayer) {
 TEST_F(Constraints, LayerCountThicknessBoundsAndEmptyLayers) {
     // Layer cap: the shallower of two equal thinnest layers goes.
     molecules(2);
-    cs::nlay_fitmax = 2;
+    qvr::nlay_fitmax = 2;
     profile({{100, {1, 0}}, {30, {0.25f, 0.75f}}, {30, {0.75f, 0.25f}}});
     LIMIT();
     expect_near(thicknesses(), {100, 30}, "cap");
@@ -226,8 +225,8 @@ TEST_F(Constraints, LayerCountThicknessBoundsAndEmptyLayers) {
     thick_max = 500.0f;
     f_substrate = true;
     substrate_mol = 2;
-    cs::molamnt_min = 50.0f;
-    cs::molamnt_max = 300.0f;
+    qvr::molamnt_min = 50.0f;
+    qvr::molamnt_max = 300.0f;
     profile({{800, {1, 0}}, {800, {0.5f, 0.5f}}});
     LIMIT();
     expect_near(thicknesses(), {500, 300}, "substrate above");
@@ -362,7 +361,7 @@ TEST_F(Constraints, ConstraCases) {
             depth_range(1, c.depth_lo, c.depth_hi);
         }
         CONSTRA();
-        EXPECT_EQ(cs::constraints_violated, c.expected) << c.name;
+        EXPECT_EQ(qvr::constraints_violated, c.expected) << c.name;
     }
 }
 
@@ -374,7 +373,7 @@ TEST_F(Constraints, ConstraSkipsConcentrationOutsideTheDepthRange) {
     conc_range(1, 0.0f, 0.4f);
     mindepth(1) = 500.0f;
     CONSTRA();
-    EXPECT_EQ(cs::constraints_violated, 0);
+    EXPECT_EQ(qvr::constraints_violated, 0);
 }
 
 TEST_F(Constraints, SmallClassRoutines) {
@@ -405,7 +404,7 @@ TEST_F(Constraints, BothDepthLimitsInOneLayer) {
     molecules(2);
     depth_range(1, 50.0f, 150.0f);
     profile({{200, {0.5f, 0.5f}}});
-    cs::nlay_fitmax = 3;
+    qvr::nlay_fitmax = 3;
     LIMIT();
     expect_near(thicknesses(), {50, 100, 50}, "two splits");
     expect_near(amounts(1), {0, 1}, "two splits");
@@ -416,7 +415,7 @@ TEST_F(Constraints, BothDepthLimitsInOneLayer) {
     molecules(2);
     depth_range(1, 50.0f, 150.0f);
     profile({{200, {0.5f, 0.5f}}});
-    cs::nlay_fitmax = 2;
+    qvr::nlay_fitmax = 2;
     LIMIT();
     ASSERT_EQ(driver_state::nlays, 2);
     EXPECT_FLOAT_EQ(thick_int(2), 200.0f);

@@ -26,8 +26,8 @@ class StoppingWidths : public ChainSample {
         fit_seam().RECALC_STOP = [this](std::int32_t j) {
             ++recalc_calls;
             ASSERT_EQ(j, slot);
-            const std::int32_t p = stopping_fit_standin::fit_stop_kind;
-            const std::int32_t g = stopping_fit_standin::fit_stop_geom;
+            const std::int32_t p = fit_stop_kind;
+            const std::int32_t g = fit_stop_geom;
             for (std::int32_t e = 0; e <= innstop; ++e) {
                 double f = 1.0;
                 for (int c = 1; c <= 8; ++c) f *= 1.0 + d[c] * (mcoeff(g, p, j, c) - c0[c]);
@@ -41,9 +41,9 @@ class StoppingWidths : public ChainSample {
     // A sample with the sampled curve in slot 2 of spectrum 2 and starting widths of a tenth.
     void setup(std::int32_t points = 1000, std::int32_t kind = 1) {
         make(2, 2, 1, points);
-        stopping_fit_standin::fit_stopping = true;
-        stopping_fit_standin::fit_stop_geom = 2;
-        stopping_fit_standin::fit_stop_kind = kind;
+        fit_stopping = true;
+        fit_stop_geom = 2;
+        fit_stop_kind = kind;
         particle = kind;
         slot = 2;
         writer_standin::istopfit_3 = slot;
@@ -52,7 +52,7 @@ class StoppingWidths : public ChainSample {
     void coefficients(const std::array<float, 8>& c) {
         for (int k = 1; k <= 8; ++k) {
             c0[k] = c[k - 1];
-            mcoeff(2, stopping_fit_standin::fit_stop_kind, slot, k) = c0[k];
+            mcoeff(2, fit_stop_kind, slot, k) = c0[k];
             dmcoeff(k) = c0[k] / 10.0f;
         }
         // The table of the start, as the chain start leaves it.

@@ -225,9 +225,9 @@ TEST_F(ChainReport, StoppingFile) {
         const std::int32_t kind = c.kind;
         const std::int32_t zion = c.zion;
         make(2, 2, 1, 50);
-        stopping_fit_standin::fit_stopping = true;
-        stopping_fit_standin::fit_stop_geom = 2;
-        stopping_fit_standin::fit_stop_kind = kind;
+        fit_stopping = true;
+        fit_stop_geom = 2;
+        fit_stop_kind = kind;
         writer_standin::istopfit_3 = 2;
         z(2) = 14;
         z1(2, kind) = zion;

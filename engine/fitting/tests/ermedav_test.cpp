@@ -128,9 +128,9 @@ TEST_F(ChainSums, StoppingCurveOfTheSampledParticle) {
     for (const std::int32_t kind : {1, 2}) {
         SCOPED_TRACE(kind);
         make(2, 2, 1, 20);
-        stopping_fit_standin::fit_stopping = true;
-        stopping_fit_standin::fit_stop_geom = 2;
-        stopping_fit_standin::fit_stop_kind = kind;
+        fit_stopping = true;
+        fit_stop_geom = 2;
+        fit_stop_kind = kind;
         writer_standin::istopfit_3 = 3;
         for (std::int32_t e = 0; e <= innstop; ++e) {
             nnstop(3, e, 2, kind) = 1.0f + static_cast<float>(e);
@@ -254,7 +254,7 @@ TEST_F(ChainSums, OneLayerChainFromStartToReport) {
     ASSERT_EQ(lines.size(), 500u);
     EXPECT_EQ(lines.back(), " 0.119760E+04  0.100000E+03  0.100000E+03  0.100000E+03");
     MCMC_END_MCMC();
-    EXPECT_EQ(constraint_standin::nlay_fitmax, 100);
+    EXPECT_EQ(nlay_fitmax, 100);
     EXPECT_FLOAT_EQ(thick_min, 1e30f);
 }
 

@@ -30,7 +30,6 @@
 #include "engine/state/tests/sample_arrays.hpp"
 
 using namespace qvr;
-namespace cs = qvr::constraint_standin;
 
 namespace {
 
@@ -89,13 +88,13 @@ class InitiaAnneal : public ::testing::Test {
     // The invariants the profile constraints keep for every state the objective sees.
     bool admissible() const {
         const std::int32_t n = driver_state::nlays;
-        if (n < 1 || n > cs::nlay_fitmax || cs::nlay_fitmax > 100) return false;
+        if (n < 1 || n > qvr::nlay_fitmax || qvr::nlay_fitmax > 100) return false;
         for (std::int32_t l = 1; l <= n; ++l) {
             if (thick(l) < thick_min) return false;
             if (std::fabs(molamnt(1, l) + molamnt(2, l) - 1.0F) > 1e-5F) return false;
         }
         CONSTRA();
-        return cs::constraints_violated == 0;
+        return qvr::constraints_violated == 0;
     }
 
     void SetUp() override {
@@ -130,9 +129,9 @@ class InitiaAnneal : public ::testing::Test {
         thick_max = 1e32F;
         f_substrate = false;
         flagformula = false;
-        cs::nlay_fitmax = 100;
-        cs::ivar_nlay = 1;
-        cs::xdmin_ref = 1.0F;
+        qvr::nlay_fitmax = 100;
+        qvr::ivar_nlay = 1;
+        qvr::xdmin_ref = 1.0F;
         nlini = 20;
         maxthick = 20000.0F;
         // Normal cooling.

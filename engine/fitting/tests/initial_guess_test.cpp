@@ -73,10 +73,10 @@ class InitialGuess : public ::testing::Test {
         f_substrate = false;
         flagformula = false;
         flagchain = false;
-        stopping_fit_standin::fit_stopping = false;
+        fit_stopping = false;
         simann_prf = false;
         local_search = false;
-        constraint_standin::xdmin_ref = 0.0f;
+        xdmin_ref = 0.0f;
     }
 
     void TearDown() override {
@@ -103,7 +103,7 @@ TEST_F(InitialGuess, UniformStartingProfile) {
         profile_arrays(2);
         nlini = 12;
         maxthick = 20000.0f;
-        constraint_standin::xdmin_ref = c.last_min;
+        xdmin_ref = c.last_min;
         if (c.kind_d) felsd(++nfelsd) = 2;
         INITIAL_GUESS_PROFILE();
         ASSERT_EQ(driver_state::nlays, 12) << c.name;
@@ -162,9 +162,9 @@ TEST_F(InitialGuess, StoppingCurveStartsFromItsInitialCoefficients) {
     alloc(xmcoeffx, 8);
     mcoeff.fill(0.0f);
     for (std::int32_t c = 1; c <= 8; ++c) xmcoeffx(c) = static_cast<float>(c) + 0.5f;
-    stopping_fit_standin::fit_stopping = true;
-    stopping_fit_standin::fit_stop_geom = 2;
-    stopping_fit_standin::fit_stop_kind = 1;
+    fit_stopping = true;
+    fit_stop_geom = 2;
+    fit_stop_kind = 1;
     writer_standin::istopfit_3 = 2;
     nlini = 2;
     maxthick = 100.0f;
@@ -173,7 +173,7 @@ TEST_F(InitialGuess, StoppingCurveStartsFromItsInitialCoefficients) {
         EXPECT_EQ(mcoeff(2, 1, 2, c), xmcoeffx(c));
         EXPECT_EQ(mcoeff(1, 1, 2, c), 0.0f);
     }
-    stopping_fit_standin::fit_stopping = false;
+    fit_stopping = false;
 }
 
 class ChainData : public InitialGuess {

@@ -256,9 +256,9 @@ class LatentToy {
         keep(latent_apply_shift);
         keep(sims_only);
         keep(latent_comp_step);
-        keep(stopping_fit_standin::fit_stopping);
-        keep(stopping_fit_standin::fit_stop_geom);
-        keep(stopping_fit_standin::fit_stop_kind);
+        keep(fit_stopping);
+        keep(fit_stop_geom);
+        keep(fit_stop_kind);
         keep(writer_standin::istopfit_3);
     }
     template <class T, int R, class... D>

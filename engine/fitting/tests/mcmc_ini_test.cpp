@@ -183,14 +183,14 @@ TEST_F(ChainStart, LayerModeAndDepthGridModeSettings) {
         SCOPED_TRACE(c.what);
         make(1, 1, 1);
         layers({100, 200, 1000});
-        constraint_standin::ivar_nlay = c.ivar_nlay;
+        ivar_nlay = c.ivar_nlay;
         ivar_thick = 1;
         ivar_comp = 1;
         mcmc_kind = c.kind;
         factnlay = 1.5f;
         MCMC_INI_MCMC();
         EXPECT_EQ(driver_state::nlays, c.nlay_after);
-        EXPECT_EQ(constraint_standin::nlay_fitmax, c.cap);
+        EXPECT_EQ(nlay_fitmax, c.cap);
         EXPECT_FLOAT_EQ(var_move, c.var_move);
         EXPECT_FLOAT_EQ(factnlay, c.factnlay);
         EXPECT_FLOAT_EQ(x2_scale, c.x2_scale);
@@ -243,16 +243,16 @@ TEST_F(ChainStart, EndPutsBackEverySettingTheStartChanged) {
     maxdepth(2) = 300.0f;
     norddept = 1;
     orddept(1) = 2;
-    constraint_standin::nlay_fitmax = 40;
+    nlay_fitmax = 40;
     factnlay = 1.25f;
     var_move = 0.02f;
     thick_min = 70.0f;
     MCMC_INI_MCMC();
-    EXPECT_NE(constraint_standin::nlay_fitmax, 40);
+    EXPECT_NE(nlay_fitmax, 40);
     EXPECT_NE(thick_min, 70.0f);
     EXPECT_NE(maxdepth(2), 300.0f);
     MCMC_END_MCMC();
-    EXPECT_EQ(constraint_standin::nlay_fitmax, 40);
+    EXPECT_EQ(nlay_fitmax, 40);
     EXPECT_FLOAT_EQ(factnlay, 1.25f);
     EXPECT_FLOAT_EQ(var_move, 0.02f);
     EXPECT_FLOAT_EQ(thick_min, 70.0f);
@@ -274,7 +274,7 @@ TEST_F(ChainStart, EndPutsBackEverySettingTheStartChanged) {
     MCMC_END_MCMC();
     EXPECT_FLOAT_EQ(factnlay, 1.0f);
     EXPECT_FLOAT_EQ(var_move, 0.2f);
-    EXPECT_EQ(constraint_standin::nlay_fitmax, 100);
+    EXPECT_EQ(nlay_fitmax, 100);
 }
 
 TEST_F(ChainStart, SumsAreClearedAndTheCountRestarts) {
@@ -323,7 +323,7 @@ TEST_F(ChainStart, StoppingWidthsStartAtATenthAndAreRefined) {
     make(1, 1, 1, 50);
     layer_mode();
     layers({100});
-    stopping_fit_standin::fit_stopping = true;
+    fit_stopping = true;
     const float c0[8] = {2.0f, -4.0f, 8.0f, 0.5f, 3.0f, 1.0f, 6.0f, 10.0f};
     for (int c = 1; c <= 8; ++c) mcoeff(1, 1, 1, c) = c0[c - 1];
     erc_stop(3) = 1.0;

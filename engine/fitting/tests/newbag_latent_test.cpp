@@ -94,7 +94,7 @@ class ChainToy : public ChainSample {
         keep(error2);
         keep(flagbi_search);
         keep(chain_flags::acc_any);
-        keep(recalc_standin::p_local_search);
+        keep(p_local_search);
         keep(fit_spec_now);
         keep(flagchain);
         keep(laycomp_rare);
@@ -109,7 +109,7 @@ class ChainToy : public ChainSample {
             v.push_back(4.0 + d.back());
         }
         make(1, 1, 1);
-        constraint_standin::ivar_nlay = 0;
+        ivar_nlay = 0;
         ivar_thick = 1;
         ivar_comp = 0;
         mcmc_kind = 2;
@@ -440,7 +440,7 @@ class ChainToyCrossSection : public ChainToy {
         ChainToy::SetUp();
         keep(readms_standin::fit_sigma);
         keep(readms_standin::fit_sigma_emax);
-        keep(stopping_fit_standin::fit_stopping);
+        keep(fit_stopping);
         readms_standin::fit_sigma = true;
         readms_standin::fit_sigma_index = 1;
         readms_standin::fit_sigma_geom = 1;
@@ -490,7 +490,7 @@ TEST_F(ChainToyCrossSection, NoCrossSectionMoveNoStateAndTheChainStops) {
 TEST_F(ChainToyCrossSection, AStateRecordedForAStoppingMoveIsCheckedAgain) {
     // Cross section never moved, stopping curve sampled and always accepted.
     readms_standin::fit_sigma_emax = 100.0f;
-    stopping_fit_standin::fit_stopping = true;
+    fit_stopping = true;
     stop_mol(1) = true;
     for (std::int32_t k = 1; k <= 8; ++k) {
         xmcoeffx(k) = mcoeff(1, 1, 1, k) = 1.0f;

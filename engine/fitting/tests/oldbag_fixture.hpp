@@ -56,17 +56,17 @@ class LocalSearchSample : public ::testing::Test {
     }
     void keep_run_values() {
         if (!restorers.empty()) return;
-        keep(constraint_standin::nlay_fitmax);
-        keep(constraint_standin::ivar_nlay);
-        keep(constraint_standin::molamnt_min);
-        keep(constraint_standin::molamnt_max);
+        keep(nlay_fitmax);
+        keep(ivar_nlay);
+        keep(molamnt_min);
+        keep(molamnt_max);
         keep(ivar_thick);
         keep(ivar_comp);
         keep(fit_dens);
         keep(fit_spec_now);
-        keep(stopping_fit_standin::fit_stopping);
-        keep(stopping_fit_standin::fit_stop_geom);
-        keep(stopping_fit_standin::fit_stop_kind);
+        keep(fit_stopping);
+        keep(fit_stop_geom);
+        keep(fit_stop_kind);
         keep(driver_state::flagfitsc);
         keep(driver_state::nlays);
         keep(writer_standin::istopfit_3);
@@ -124,17 +124,17 @@ class LocalSearchSample : public ::testing::Test {
             f->allocate(1, spectra);
             *f = 0;
         }
-        constraint_standin::nlay_fitmax = 100;
-        constraint_standin::ivar_nlay = 0;
-        constraint_standin::molamnt_min = 0.0f;
-        constraint_standin::molamnt_max = 1e32f;
+        nlay_fitmax = 100;
+        ivar_nlay = 0;
+        molamnt_min = 0.0f;
+        molamnt_max = 1e32f;
         ivar_thick = 0;
         ivar_comp = 0;
         fit_dens = false;
         fit_spec_now = false;
-        stopping_fit_standin::fit_stopping = false;
-        stopping_fit_standin::fit_stop_geom = 1;
-        stopping_fit_standin::fit_stop_kind = 1;
+        fit_stopping = false;
+        fit_stop_geom = 1;
+        fit_stop_kind = 1;
         driver_state::flagfitsc = false;
         writer_standin::istopfit_3 = 1;
         writer_standin::nfitsc = 0;

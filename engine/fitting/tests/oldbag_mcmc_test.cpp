@@ -86,7 +86,7 @@ TEST_F(OldbagMcmcTest, SmallFirstSweepEndsTheCall) {
 TEST_F(OldbagMcmcTest, GivesTheStoppingStepsBackAndLeavesTheCrossSection) {
     make(1, 2, 1);
     profile({100.0f}, {{1.0f}});
-    stopping_fit_standin::fit_stopping = true;
+    fit_stopping = true;
     for (std::int32_t c = 1; c <= 8; ++c) {
         mcoeff(1, 1, 1, c) = 1.0f;
         dmcoeff(c) = 0.1f * static_cast<float>(c);

@@ -218,7 +218,7 @@ TEST_F(OldbagTest, EqualLayersJoinOnlyWhenTheLayerCountIsFitted) {
         SCOPED_TRACE(c.name);
         make(1, 2, 2);
         profile({100.0f, 200.0f, 300.0f}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.2f, 0.8f}});
-        constraint_standin::ivar_nlay = c.fit_nlay;
+        ivar_nlay = c.fit_nlay;
         rough_sw(1) = c.rough1;
         local_search = c.profile_only;
         roughpar(1, 1) = 1.0f;
@@ -314,7 +314,7 @@ TEST_F(OldbagTest, StoppingCurveModeRefreshesNoCorrection) {
     profile({100.0f}, {{1.0f}});
     // The stopping-curve mode always fits the coefficient set.
     driver_state::flagfitsc = true;
-    stopping_fit_standin::fit_stopping = true;
+    fit_stopping = true;
     ds_flag(1) = true;
     md_flag(1) = true;
     writer_standin::nfitsc = 1;

@@ -138,8 +138,8 @@ class PerturblToy : public ::testing::Test {
         };
         old_console = set_console(&out);
         ls().latent_apply_shift = false;
-        perturbl_standin::latent_draw = false;
-        perturbl_standin::ngeom_cbrt = 1.0f;
+        latent_draw = false;
+        ngeom_cbrt = 1.0f;
         latent_recalc = false;
         ls().sims_only = false;
     }
@@ -149,7 +149,7 @@ class PerturblToy : public ::testing::Test {
         restore_fit_seam();
         restore_perturbl_entry_points();
         ls().latent_apply_shift = false;
-        perturbl_standin::latent_draw = false;
+        latent_draw = false;
         latent_recalc = false;
         ls().sims_only = false;
         flagnewb = false;

@@ -153,8 +153,8 @@ TEST_F(PerturblThickness, DrawModeAddsTheScaledDrawInTheShuffledOrder) {
             if (e == 1 && thick(L) != lower[L]) visited.push_back(L);
         }
     };
-    perturbl_standin::latent_draw = true;
-    perturbl_standin::ngeom_cbrt = 2.0f;
+    latent_draw = true;
+    ngeom_cbrt = 2.0f;
     PERTURBL_THICKNESS();
     EXPECT_EQ(visited, (std::vector<int>{6, 2, 4, 3, 5, 1}));
     for (std::size_t i = 0; i < visited.size(); ++i) {

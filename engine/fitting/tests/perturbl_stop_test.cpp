@@ -50,9 +50,9 @@ class ToyStopping : public ::testing::Test {
             for (std::int32_t i = 1; i <= 8; ++i) c[static_cast<std::size_t>(i - 1)] = coeff(i);
             at_sim.push_back(c);
         };
-        stopping_fit_standin::fit_stopping = true;
-        stopping_fit_standin::fit_stop_geom = 1;
-        stopping_fit_standin::fit_stop_kind = 1;
+        fit_stopping = true;
+        fit_stop_geom = 1;
+        fit_stop_kind = 1;
         writer_standin::istopfit_3 = 1;
         x2_standard = true;
         for (std::int32_t i = 1; i <= 8; ++i) {

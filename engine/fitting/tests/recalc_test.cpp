@@ -31,7 +31,6 @@ using namespace qvr;
 namespace {
 
 namespace rs = readms_standin;
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 
 // Coefficients of the older proton formula for silicon (the engine's reference data file).
@@ -63,11 +62,11 @@ class Recalc : public ::testing::Test {
         restore_fit_seam();
         rs::fit_sigma_index = 0;
         rs::fit_sigma_geom = 0;
-        sf::fit_stop_geom = 0;
-        sf::fit_stop_kind = 0;
+        fit_stop_geom = 0;
+        fit_stop_kind = 0;
         ws::istopfit_3 = 0;
         ws::nfitsc = 0;
-        recalc_standin::p_local_search = 0.0F;
+        p_local_search = 0.0F;
         rough_sw.fill(0);
     }
 
@@ -171,8 +170,8 @@ class Stopping : public Recalc {
   protected:
     void SetUp() override {
         Recalc::SetUp();
-        sf::fit_stop_geom = 1;
-        sf::fit_stop_kind = 1;
+        fit_stop_geom = 1;
+        fit_stop_kind = 1;
         ws::istopfit_3 = 1;
         for (std::int32_t g = 1; g <= 4; ++g) {
             scalese(g, 1, 1) = 1.0F;
@@ -317,7 +316,7 @@ TEST_F(Stopping, ThreeMovesMayRunTheLocalSearch) {
         SCOPED_TRACE(c.name);
         int searches = 0;
         fit_seam().OLDBAG_MCMC = [&] { ++searches; };
-        recalc_standin::p_local_search = c.p;
+        p_local_search = c.p;
         for (std::int32_t k = 1; k <= 8; ++k) {
             xmcoeffx(k) = kSilicon[k - 1] == 0.0F ? 1.0F : kSilicon[k - 1];
             dmcoeff(k) = 0.0F;
@@ -341,8 +340,8 @@ TEST_F(Stopping, CurveOutsideTheSampleChangesNothing) {
     for (const Case& c : {Case{"no spectrum", 0, 1, 1}, Case{"spectrum beyond the sample", 5, 1, 1},
                           Case{"no particle", 1, 0, 1}, Case{"entry beyond the table", 1, 1, 9}}) {
         SCOPED_TRACE(c.name);
-        sf::fit_stop_geom = c.geom;
-        sf::fit_stop_kind = c.kind;
+        fit_stop_geom = c.geom;
+        fit_stop_kind = c.kind;
         ws::istopfit_3 = c.entry;
         use_script({0.9F});
         TRANSIT_STOPPING();

@@ -120,7 +120,7 @@ class SimannToy : public ::testing::Test {
             molamnt(1, l) = 0.5F;
             molamnt(2, l) = 0.5F;
         }
-        constraint_standin::ivar_nlay = 0;
+        ivar_nlay = 0;
         nlini = 20;
         flagoldb = 1;
         x2_standard = true;

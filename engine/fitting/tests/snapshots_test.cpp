@@ -134,9 +134,9 @@ class Snapshots : public ::testing::Test {
         fit_dens = true;
         fit_spec_now = true;
         flagchain = true;
-        stopping_fit_standin::fit_stopping = true;
-        stopping_fit_standin::fit_stop_geom = 2;
-        stopping_fit_standin::fit_stop_kind = 1;
+        fit_stopping = true;
+        fit_stop_geom = 2;
+        fit_stop_kind = 1;
         writer_standin::istopfit_3 = 3;
         readms_standin::fit_sigma = true;
         readms_standin::fit_sigma_index = 1;
@@ -163,7 +163,7 @@ class Snapshots : public ::testing::Test {
         fit_dens = false;
         fit_spec_now = false;
         flagchain = false;
-        stopping_fit_standin::fit_stopping = false;
+        fit_stopping = false;
         readms_standin::fit_sigma = false;
         flagformula = false;
         f_rough = false;
@@ -296,10 +296,7 @@ TEST_F(Snapshots, SwitchesOffLeaveTheirComponentsAlone) {
         {"no chain", [] { flagchain = false; }, false, {"sl_molamnt", "sl_thick"}},
         {"no densities", [] { fit_dens = false; }, false, {"molatrho(2,1)"}},
         {"no formula", [] { flagformula = false; }, false, {"vals_formula"}},
-        {"no stopping fit",
-         [] { stopping_fit_standin::fit_stopping = false; },
-         false,
-         {"mcoeff(2,1,3,c)"}},
+        {"no stopping fit", [] { fit_stopping = false; }, false, {"mcoeff(2,1,3,c)"}},
         {"no cross-section fit", [] { readms_standin::fit_sigma = false; }, false, {"ynr(n,1,2)"}},
         {"no roughness", [] { f_rough = false; }, false, {"roughpar(1,l)"}},
     };

@@ -18,6 +18,7 @@
 #include "engine/fitting/simann.hpp"
 #include "engine/fitting/snapshots.hpp"
 #include "engine/fitting/transit.hpp"
+#include "engine/fitting/transit_latent.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readms_stop.hpp"
 #include "engine/input/readprf.hpp"
@@ -56,23 +57,23 @@ class TransitSample : public ::testing::Test {
     void make(std::int32_t n) {
         arrays.reset();
         arrays = std::make_unique<SampleArrays>(1, 2, n, true);
-        constraint_standin::nlay_fitmax = 100;
-        constraint_standin::ivar_nlay = 0;
-        constraint_standin::molamnt_min = 0.0f;
-        constraint_standin::molamnt_max = 1e32f;
+        nlay_fitmax = 100;
+        ivar_nlay = 0;
+        molamnt_min = 0.0f;
+        molamnt_max = 1e32f;
         ivar_thick = 0;
         ivar_comp = 0;
         fit_dens = false;
-        stopping_fit_standin::fit_stopping = false;
-        stopping_fit_standin::fit_stop_geom = 1;
-        stopping_fit_standin::fit_stop_kind = 1;
+        fit_stopping = false;
+        fit_stop_geom = 1;
+        fit_stop_kind = 1;
         writer_standin::istopfit_3 = 1;
         readms_standin::fit_sigma = false;
         readms_standin::fit_sigma_index = 1;
         readms_standin::fit_sigma_geom = 1;
         readms_standin::fit_sigma_emin = 1e-32f;
         readms_standin::fit_sigma_emax = 1e32f;
-        recalc_standin::p_local_search = 0.0f;
+        p_local_search = 0.0f;
         flagformula = false;
         imol_formula = 0;
         nvals_formula = 1;
@@ -106,7 +107,7 @@ class TransitSample : public ::testing::Test {
         fit_seam().RECALC_STOP = [this](std::int32_t) { ++recalc_stop; };
         fit_seam().RECALC_NONRUTCS = [this] { ++recalc_nonrut; };
         fit_seam().OLDBAG_MCMC = [this] { ++oldbag; };
-        transit_standin::move_made = false;
+        chain_flags::move_made = false;
         recalc_stop = recalc_nonrut = oldbag = 0;
     }
 
@@ -114,16 +115,16 @@ class TransitSample : public ::testing::Test {
     void TearDown() override {
         restore_fit_seam();
         arrays.reset();
-        constraint_standin::nlay_fitmax = 100;
-        constraint_standin::ivar_nlay = 1;
-        constraint_standin::molamnt_min = 0.0f;
-        constraint_standin::molamnt_max = 1e32f;
+        nlay_fitmax = 100;
+        ivar_nlay = 1;
+        molamnt_min = 0.0f;
+        molamnt_max = 1e32f;
         ivar_thick = 1;
         ivar_comp = 1;
         fit_dens = false;
-        stopping_fit_standin::fit_stopping = false;
+        fit_stopping = false;
         readms_standin::fit_sigma = false;
-        recalc_standin::p_local_search = 0.0f;
+        p_local_search = 0.0f;
         flagformula = false;
         laycomp_rare = false;
         f_substrate = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/fitting/tests/transit_fixture.hpp"
+#include "engine/fitting/transit_latent.hpp"
 
 using namespace qvr;
 using qvr::testing::Lay;
@@ -32,7 +33,7 @@ std::vector<std::int32_t> halves(std::int32_t l) {
 
 TEST_F(JoinSplit, FrequenciesOfTheFourChanges) {
     make(5);
-    constraint_standin::nlay_fitmax = 10;
+    nlay_fitmax = 10;
     f_substrate = true;
     substrate_mol = 5;
     var_move = 0.25f;
@@ -96,20 +97,20 @@ TEST_F(JoinSplit, EdgeCases) {
          {0.3f},
          [](const auto& before) {
              EXPECT_EQ(JoinSplit::state(), before);
-             EXPECT_FALSE(transit_standin::move_made);
+             EXPECT_FALSE(chain_flags::move_made);
          }},
         {"at the cap, a split and a substrate draw: nothing",
          2,
          [](JoinSplit& t) {
              t.profile({{100, {1, 0}}, {200, {0.5f, 0.5f}}, {300, {0, 1}}});
-             constraint_standin::nlay_fitmax = 3;
+             nlay_fitmax = 3;
              f_substrate = true;
              substrate_mol = 2;
          },
          {0.7f, 0.1f, 0.001f},
          [](const auto& before) {
              EXPECT_EQ(JoinSplit::state(), before);
-             EXPECT_FALSE(transit_standin::move_made);
+             EXPECT_FALSE(chain_flags::move_made);
          }},
         {"join onto a kind-D layer: that molecule alone",
          3,
@@ -123,7 +124,7 @@ TEST_F(JoinSplit, EdgeCases) {
              EXPECT_EQ(molamnt(3, 1), 1.0f);
              EXPECT_EQ(molamnt(1, 1), 0.0f);
              EXPECT_EQ(thick(1), 200.0f);
-             EXPECT_TRUE(transit_standin::move_made);
+             EXPECT_TRUE(chain_flags::move_made);
          }},
         {"join of two kind-D layers: the first of the list, not the lowest number",
          3,
@@ -177,7 +178,7 @@ TEST_F(JoinSplit, EdgeCases) {
              EXPECT_EQ(molamnt(1, 3), 0.3f);
              EXPECT_EQ(thick(4), 200.0f);
              EXPECT_EQ(thick(5), 300.0f);
-             EXPECT_TRUE(transit_standin::move_made);
+             EXPECT_TRUE(chain_flags::move_made);
          }},
         {"substrate alone: a first layer of 1 to 5 thick_min",
          3,
@@ -274,7 +275,7 @@ TEST_F(JoinSplit, InsertTakesItsThicknessFromTheThinnerNeighbour) {
         EXPECT_FLOAT_EQ(molamnt(2, 3), 0.6f);
         EXPECT_FLOAT_EQ(molamnt(3, 3), 0.4f);
         EXPECT_EQ(thick(5), 999.0f);
-        EXPECT_TRUE(transit_standin::move_made);
+        EXPECT_TRUE(chain_flags::move_made);
     }
 }
 
@@ -298,7 +299,7 @@ TEST_F(JoinSplit, JoinOfAGivenLayer) {
         scripted({});
         std::int32_t a = c.a;
         TRANSIT_JOIN(a);
-        EXPECT_EQ(transit_standin::move_made, c.merged);
+        EXPECT_EQ(chain_flags::move_made, c.merged);
         if (!c.merged) {
             EXPECT_EQ(state(), before);
             continue;

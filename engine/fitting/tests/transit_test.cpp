@@ -26,7 +26,6 @@ using qvr::testing::Lay;
 
 namespace {
 
-namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
 
 class Transit : public qvr::testing::TransitSample {
@@ -38,9 +37,9 @@ class Transit : public qvr::testing::TransitSample {
     void full_profile() {
         make(5);
         thick_min = 5.0f;
-        constraint_standin::nlay_fitmax = 12;
-        constraint_standin::molamnt_min = 1000.0f;
-        constraint_standin::molamnt_max = 1e6f;
+        nlay_fitmax = 12;
+        molamnt_min = 1000.0f;
+        molamnt_max = 1e6f;
         f_substrate = true;
         substrate_mol = 5;
         orddept(++norddept) = 2;
@@ -83,11 +82,11 @@ class Transit : public qvr::testing::TransitSample {
         molcompi = molcomp;
         molsubcompi = molsubcomp;
         moldensi = molatrho;
-        constraint_standin::ivar_nlay = 1;
+        ivar_nlay = 1;
         ivar_thick = 1;
         ivar_comp = 1;
         fit_dens = true;
-        sf::fit_stopping = true;
+        fit_stopping = true;
         for (std::int32_t k = 1; k <= 8; ++k) {
             xmcoeffx(k) = static_cast<float>(k);
             dmcoeff(k) = 0.5f * static_cast<float>(k);
@@ -150,7 +149,7 @@ TEST_F(Transit, EveryCallLeavesAnAdmissibleProfile) {
         ASSERT_GE(thick(n), 1000.0f);
         ASSERT_LE(thick(n), 1e6f);
         CONSTRA();
-        ASSERT_EQ(constraint_standin::constraints_violated, 0) << "call " << c;
+        ASSERT_EQ(constraints_violated, 0) << "call " << c;
     }
     EXPECT_EQ(recalc_stop, 10000);
     EXPECT_EQ(recalc_nonrut, 10000);
@@ -188,7 +187,7 @@ TEST_F(Transit, StoppingCoefficientsStayInTheOrderedInterval) {
          {Case{2.0f, 2.0f}, Case{-2.0f, -2.0f}, Case{2.0f, 0.0f}, Case{-2.0f, 0.0f}}) {
         SCOPED_TRACE(std::to_string(c.reference) + " from " + std::to_string(c.start));
         make(1);
-        sf::fit_stopping = true;
+        fit_stopping = true;
         var_move = 1.0f;
         profile({{100, {1}}});
         for (std::int32_t k = 1; k <= 8; ++k) {
@@ -219,7 +218,7 @@ TEST_F(Transit, StoppingCoefficientsStayInTheOrderedInterval) {
 
 TEST_F(Transit, StoppingMoveOfANegativeCoefficientStaysNearIt) {
     make(1);
-    sf::fit_stopping = true;
+    fit_stopping = true;
     var_move = 1.0f;
     profile({{100, {1}}});
     xmcoeffx(1) = -2.0f;
@@ -236,8 +235,8 @@ TEST_F(Transit, StoppingMoveOfANegativeCoefficientStaysNearIt) {
 
 TEST_F(Transit, LocalSearchFollowsOnlyAFullStoppingMove) {
     make(1);
-    sf::fit_stopping = true;
-    recalc_standin::p_local_search = 1.0f;
+    fit_stopping = true;
+    p_local_search = 1.0f;
     profile({{100, {1}}});
     for (std::int32_t k = 1; k <= 8; ++k) {
         xmcoeffx(k) = dmcoeff(k) = mcoeff(1, 1, 1, k) = 1.0f;

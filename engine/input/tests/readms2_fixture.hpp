@@ -26,6 +26,7 @@
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
+#include "engine/state/sizing_scans.hpp"
 
 namespace qvr::testing {
 
@@ -58,7 +59,7 @@ class Readms2 : public GeoTest {
         read_mdepth_seam = saved_mdepth_;
         restore_datain_seam();
         restore_makemoredepth_seam();
-        stopping_fit_standin::nmols_stop.deallocate();
+        nmols_stop.deallocate();
         for (std::int32_t i = 1; i <= 92; ++i) structure_standin::namefull(i) = "";
         parname.deallocate();
         release_vars_2();
@@ -92,7 +93,7 @@ class Readms2 : public GeoTest {
     // `listed` element entries in all: room for the elements that foils bring in.
     void prepare(std::int32_t geometries, std::int32_t listed = 6, std::int32_t layers = 10) {
         samplelog::close();
-        stopping_fit_standin::nmols_stop.deallocate();
+        nmols_stop.deallocate();
         release_vars_2();
         allocate(geometries);
         nelstot_final = listed;

@@ -15,7 +15,6 @@ namespace qvr {
 namespace {
 
 using testing::Lines;
-namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 
 constexpr std::int32_t mol1 = 7;  // stopping index of molecule 1: six listed entries, then it
@@ -25,7 +24,7 @@ class Stopping : public testing::Readms2 {
   public:
     void SetUp() override {
         Readms2::SetUp();
-        sf::fit_stop_geom = sf::fit_stop_kind = 0;
+        fit_stop_geom = fit_stop_kind = 0;
         ws::nfitsc = 0;
         driver_state::flagfitsc = false;
         write_lines("C.coef", {coefficients});
@@ -129,9 +128,9 @@ TEST_F(Stopping, FitscReadsPointsAndCoefficients) {
     write_lines("D.dat", data);
     run({"fitsc D.dat C.coef"});
     EXPECT_TRUE(driver_state::flagfitsc);
-    EXPECT_TRUE(sf::fit_stopping);
-    EXPECT_EQ(sf::fit_stop_geom, 1);
-    EXPECT_EQ(sf::fit_stop_kind, 1);
+    EXPECT_TRUE(fit_stopping);
+    EXPECT_EQ(fit_stop_geom, 1);
+    EXPECT_EQ(fit_stop_kind, 1);
     EXPECT_EQ(ws::istopfit_3, mol1);
     EXPECT_EQ(ws::nfitsc, 1000);
     EXPECT_FLOAT_EQ(e_fitsc(1000), 100000.0f);
@@ -144,10 +143,10 @@ TEST_F(Stopping, FitscReadsPointsAndCoefficients) {
     EXPECT_EQ(z(mol1), 10);
 
     // Two words: ignored; the mode is cleared by the section.
-    sf::fit_stopping = false;
+    fit_stopping = false;
     run({"fitsc d.dat"});
     EXPECT_FALSE(driver_state::flagfitsc);
-    EXPECT_FALSE(sf::fit_stopping);
+    EXPECT_FALSE(fit_stopping);
 }
 
 TEST_F(Stopping, FitscFaults) {
@@ -249,7 +248,7 @@ TEST_F(Stopping, MolstopTablesAndTheirReplacement) {
         EXPECT_EQ(file_stop(1, k, mol1), "s2.dat");
     }
     EXPECT_TRUE(stop_mol(1));
-    EXPECT_EQ(sf::nmols_stop(1), 1);
+    EXPECT_EQ(nmols_stop(1), 1);
     const std::string message =
         " Stopping of molec. Si1o2        in file s1.dat       disregarded\n";
     EXPECT_EQ(count(log_text(), message), 2u);
@@ -261,7 +260,7 @@ TEST_F(Stopping, MolstopTablesAndTheirReplacement) {
     stopping_pass();
     EXPECT_EQ(zblmstar(1, 1, mol1), 2);
     EXPECT_FALSE(stop_mol(1));
-    EXPECT_EQ(sf::nmols_stop(1), 0);
+    EXPECT_EQ(nmols_stop(1), 0);
 }
 
 TEST_F(Stopping, MolstopWithCoefficients) {
@@ -271,24 +270,24 @@ TEST_F(Stopping, MolstopWithCoefficients) {
         EXPECT_TRUE(f_stop_mol_iz1(1, k, 1));
         expect_coefficients(k, mol1);
     }
-    EXPECT_EQ(sf::nmols_stop(1), 1);
+    EXPECT_EQ(nmols_stop(1), 1);
     EXPECT_EQ(z(mol1), 10);
-    EXPECT_FALSE(sf::fit_stopping);
+    EXPECT_FALSE(fit_stopping);
 
     // A word that names no molecule leaves the molecule texts as they were.
     run({"molstop 4He Al2o3 C.coef", "molfit 4He Al2O3 C.coef"});
     stopping_pass();
     EXPECT_EQ(molname(1), "Si 1 o 2");
-    EXPECT_FALSE(sf::fit_stopping);
+    EXPECT_FALSE(fit_stopping);
 }
 
 TEST_F(Stopping, MolfitChoosesTheFittedSet) {
     run({"molfit 4He Si1O2 C.coef"});
     stopping_pass();
-    EXPECT_TRUE(sf::fit_stopping);
+    EXPECT_TRUE(fit_stopping);
     EXPECT_EQ(ws::istopfit_3, mol1);
-    EXPECT_EQ(sf::fit_stop_geom, 1);
-    EXPECT_EQ(sf::fit_stop_kind, 1);
+    EXPECT_EQ(fit_stop_geom, 1);
+    EXPECT_EQ(fit_stop_kind, 1);
     for (std::int32_t k = 1; k <= 2; ++k) {
         EXPECT_TRUE(f_stop_mol_iz1(1, k, 1));
         expect_coefficients(k, mol1);
@@ -296,7 +295,7 @@ TEST_F(Stopping, MolfitChoosesTheFittedSet) {
     }
     EXPECT_EQ(z(mol1), 10);
     EXPECT_NEAR(m(mol1), 20.0281, 1e-4);
-    EXPECT_EQ(sf::nmols_stop(1), 1);
+    EXPECT_EQ(nmols_stop(1), 1);
     EXPECT_EQ(log_text().find("Only [S]"), std::string::npos);
     EXPECT_EQ(molname(1), "Si 1 o 2");
 }
@@ -307,7 +306,7 @@ TEST_F(Stopping, FitRequestsThatAreRefused) {
     READMS();
     rbsflag(1) = false;
     stopping_pass();
-    EXPECT_FALSE(sf::fit_stopping);
+    EXPECT_FALSE(fit_stopping);
     EXPECT_EQ(count(log_text(), only_message("GEO file")), 2u);  // once per kind named
 
     // A second elfit of the sample.
@@ -325,7 +324,7 @@ TEST_F(Stopping, FitRequestsThatAreRefused) {
     prepare(1);
     run({"molfit 4He Si1O2 Se.dat"});
     stopping_pass();
-    EXPECT_FALSE(sf::fit_stopping);
+    EXPECT_FALSE(fit_stopping);
     EXPECT_EQ(log_text().find("Only [S]"), std::string::npos);
 }
 

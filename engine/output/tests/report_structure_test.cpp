@@ -182,7 +182,7 @@ class ReportLayers : public ReportStructure {
         runtype = 3;
         pure_simulation = false;
         prf_per_sample = false;
-        constraint_standin::constraints_violated = 0;
+        constraints_violated = 0;
         flagsphere = false;
         flagcylinder = false;
         rough_sw.fill(0);
@@ -204,7 +204,7 @@ class ReportLayers : public ReportStructure {
     }
     void TearDown() override {
         runtype = 0;
-        constraint_standin::constraints_violated = 0;
+        constraints_violated = 0;
         flagsphere = false;
         rough_sw.fill(0);
         flagchain = false;
@@ -280,7 +280,7 @@ TEST_F(ReportLayers, ProfileNameIsCutToNineCharacters) {
 }
 
 TEST_F(ReportLayers, ConstraintWarning) {
-    constraint_standin::constraints_violated = 1;
+    constraints_violated = 1;
     const auto lines = layers();
     EXPECT_EQ(lines.at(2),
               "WARNING: Fit did not respect the depth and concentration range constraints");

@@ -77,7 +77,7 @@ class Report : public WriterTest {
         rs::anneal_moves = 1100;
         driver_state::flagbi = false;
         mcmc_errdata = 1;
-        stopping_fit_standin::fit_stopping = false;
+        fit_stopping = false;
         spectrum();
     }
 
@@ -477,8 +477,8 @@ TEST_F(Report, UserStoppingFilesAndEffectiveCharge) {
 TEST_F(Report, StoppingSearchWritesItsTable) {
     innstop = 4;
     xnnstop(1) = 100.0f;
-    stopping_fit_standin::fit_stopping = true;
-    stopping_fit_standin::fit_stop_geom = 1;
+    fit_stopping = true;
+    fit_stop_geom = 1;
     writer_standin::istopfit_3 = 1;
     f_stop_el(1, 1, 1) = true;
     file_stop(1, 1, 1) = "si.coef";
@@ -493,7 +493,7 @@ TEST_F(Report, StoppingSearchWritesItsTable) {
     EXPECT_EQ(v[1], "[S](E) written to file se0101.dat");
     EXPECT_EQ(v[2].rfind("Parameters ZBL90 a1-a8:", 0), 0u);
     EXPECT_EQ(lines_of(read("se0101.dat")).size(), 5u);
-    stopping_fit_standin::fit_stopping = false;
+    fit_stopping = false;
     writer_standin::istopfit_3 = 0;
 }
 
@@ -504,8 +504,8 @@ TEST_F(Report, SecondParticleSearchTableKeepsItsOwnName) {
     erdaflag(1) = true;
     ionfull(1, 1) = "35Cl";
     ionfull(1, 2) = "1H";
-    stopping_fit_standin::fit_stopping = true;
-    stopping_fit_standin::fit_stop_geom = 1;
+    fit_stopping = true;
+    fit_stop_geom = 1;
     writer_standin::istopfit_3 = 1;
     for (std::int32_t k = 1; k <= 2; ++k) {
         f_stop_el(1, k, 1) = true;
@@ -533,7 +533,7 @@ TEST_F(Report, SecondParticleSearchTableKeepsItsOwnName) {
     EXPECT_EQ(first[2][0], ' ');
     EXPECT_EQ(pair(first[2]), (std::pair<float, float>{200.0f, 102.0f}));
     EXPECT_EQ(pair(second[2]), (std::pair<float, float>{200.0f, 202.0f}));
-    stopping_fit_standin::fit_stopping = false;
+    fit_stopping = false;
     writer_standin::istopfit_3 = 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/physics/interpreter.hpp"
 #include "engine/simulation/vp_roughness.hpp"
+#include "engine/state/sizing_scans.hpp"
 #include "engine/state/tests/sizing_fixture.hpp"
 
 namespace qvr {
@@ -52,7 +53,7 @@ TEST_F(AllocVars, SummaryOfTwoGeometries) {
     // The arrays exist with the sample's extents.
     EXPECT_TRUE(filenrut.allocated());
     EXPECT_EQ(filenrut.ubound(2), 2);
-    EXPECT_EQ(stopping_fit_standin::nmols_stop.ubound(1), 2);
+    EXPECT_EQ(nmols_stop.ubound(1), 2);
     EXPECT_TRUE(rbsflag(1));
     EXPECT_EQ(iong, 3);
 }
@@ -248,14 +249,14 @@ TEST_F(AllocVars, LifeCycleOfTwoSamples) {
     EXPECT_EQ(roughness_releases, 1);
     EXPECT_FALSE(vpN.allocated());
     EXPECT_FALSE(filenrut.allocated());
-    EXPECT_FALSE(stopping_fit_standin::nmols_stop.allocated());
+    EXPECT_FALSE(nmols_stop.allocated());
 
     write("s.str", structure({"Si 1 O 2"}));
     geometries({"", "", ""});
     ALLOC_VARS();
     EXPECT_FALSE(vpN.allocated());
     EXPECT_EQ(filenrut.ubound(2), 3);
-    EXPECT_EQ(stopping_fit_standin::nmols_stop.ubound(1), 3);
+    EXPECT_EQ(nmols_stop.ubound(1), 3);
     DEALLOC_VARS();
     EXPECT_EQ(roughness_releases, 1);
 }

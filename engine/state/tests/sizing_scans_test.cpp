@@ -144,7 +144,7 @@ class GeometryScan : public SizingTest {
     void scan(const std::string& keywords, const std::string& ions = "4He 4He") {
         write("g1.geo", geometry_head(ions) + keywords);
         batch({"g1.geo"});
-        stopping_fit_standin::nmols_stop.deallocate();
+        nmols_stop.deallocate();
         MAKEMOLS_ALLOC();
         nelstot_final = nels;
         READMS_ALLOC_1();
@@ -204,8 +204,8 @@ TEST_F(GeometryScan, MolecularStoppingLines) {
     MAKEMOLS_ALLOC();
     nelstot_final = nels;
     READMS_ALLOC_1();
-    EXPECT_EQ(stopping_fit_standin::nmols_stop(1), 3);
-    EXPECT_EQ(stopping_fit_standin::nmols_stop(2), 1);
+    EXPECT_EQ(nmols_stop(1), 3);
+    EXPECT_EQ(nmols_stop(2), 1);
     EXPECT_EQ(iong, 3);
 }
 
@@ -216,7 +216,7 @@ TEST_F(GeometryScan, HeadLines) {
     for (const std::string word : {"ReadGeo", "readgeo"}) {
         write("g1.geo", word + " x.geo\n" + geometry_head("1H X") + "dead 1\nFe 1\n");
         batch({"g1.geo"});
-        stopping_fit_standin::nmols_stop.deallocate();
+        nmols_stop.deallocate();
         MAKEMOLS_ALLOC();
         nelstot_final = nels;
         READMS_ALLOC_1();
