@@ -32,7 +32,6 @@ namespace {
 
 namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 std::int32_t& nlay() {
@@ -144,9 +143,9 @@ void stopping_steps() {
 }
 
 void sampled_cross_section_steps() {
-    if (!rs::fit_sigma) return;
-    const std::int32_t e = rs::fit_sigma_index;
-    const std::int32_t g = rs::fit_sigma_geom;
+    if (!fit_sigma) return;
+    const std::int32_t e = fit_sigma_index;
+    const std::int32_t g = fit_sigma_geom;
     for (std::int32_t i = 1; i <= nnr(e, g); ++i) dynr(i, g) = 0.05f * ynr(i, e, g);
 }
 

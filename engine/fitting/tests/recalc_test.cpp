@@ -30,7 +30,6 @@ using namespace qvr;
 
 namespace {
 
-namespace rs = readms_standin;
 namespace sf = stopping_fit_standin;
 namespace ws = writer_standin;
 
@@ -61,8 +60,8 @@ class Recalc : public ::testing::Test {
     }
     void TearDown() override {
         restore_fit_seam();
-        rs::fit_sigma_index = 0;
-        rs::fit_sigma_geom = 0;
+        fit_sigma_index = 0;
+        fit_sigma_geom = 0;
         sf::fit_stop_geom = 0;
         sf::fit_stop_kind = 0;
         ws::istopfit_3 = 0;
@@ -83,8 +82,8 @@ class NonRutherford : public Recalc {
   protected:
     void SetUp() override {
         Recalc::SetUp();
-        rs::fit_sigma_index = 1;
-        rs::fit_sigma_geom = 1;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
         for (std::int32_t g = 1; g <= 4; ++g) {
             recalc_iong(g) = true;
             f_nonruth(1, g) = true;
@@ -159,7 +158,7 @@ TEST_F(NonRutherford, CurrentSpectrumOnly) {
 }
 
 TEST_F(NonRutherford, NoFittedTableNoRebuild) {
-    rs::fit_sigma_index = 0;
+    fit_sigma_index = 0;
     RECALC_NONRUTCS();
     iong = 1;
     RECALC_NONRUTCS_IONG();

@@ -138,9 +138,9 @@ class Snapshots : public ::testing::Test {
         stopping_fit_standin::fit_stop_geom = 2;
         stopping_fit_standin::fit_stop_kind = 1;
         writer_standin::istopfit_3 = 3;
-        readms_standin::fit_sigma = true;
-        readms_standin::fit_sigma_index = 1;
-        readms_standin::fit_sigma_geom = 2;
+        fit_sigma = true;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 2;
         flagformula = true;
         factnlay = 2.0f;
 
@@ -164,7 +164,7 @@ class Snapshots : public ::testing::Test {
         ss::fit_spec_now = false;
         flagchain = false;
         stopping_fit_standin::fit_stopping = false;
-        readms_standin::fit_sigma = false;
+        fit_sigma = false;
         flagformula = false;
         f_rough = false;
     }
@@ -300,7 +300,7 @@ TEST_F(Snapshots, SwitchesOffLeaveTheirComponentsAlone) {
          [] { stopping_fit_standin::fit_stopping = false; },
          false,
          {"mcoeff(2,1,3,c)"}},
-        {"no cross-section fit", [] { readms_standin::fit_sigma = false; }, false, {"ynr(n,1,2)"}},
+        {"no cross-section fit", [] { fit_sigma = false; }, false, {"ynr(n,1,2)"}},
         {"no roughness", [] { f_rough = false; }, false, {"roughpar(1,l)"}},
     };
     for (const auto& c : cases) {
