@@ -99,7 +99,7 @@ void depth_sample(float depth_step, const std::string& folder) {
     geoname(1, 1) = "bench.geo";
     LAYERM();
     EDOUT();
-    depth_standin::md_title = folder;
+    md_title = folder;
 }
 
 void BM_MwDepthRoundTrip(benchmark::State& state) {

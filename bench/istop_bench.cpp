@@ -75,7 +75,7 @@ void set_up_sample() {
     make(qvr::exp_par, qvr::nexp_par, g);
     make(qvr::aux1_nnstop, 5000);
     make(qvr::aux2_nnstop, 5000);
-    qvr::structure_standin::namefull.fill(qvr::FText<5>{});
+    qvr::namefull.fill(qvr::FText<5>{});
     make(qvr::scalese, g, e, 2);
     qvr::scalese = 1.0f;
     make(qvr::ionfull, g, 2);

@@ -100,11 +100,11 @@ void setup() {
         xmcoeffx(k) = mcoeff(1, 1, 1, k) = static_cast<float>(k);
         dmcoeff(k) = 0.1f * static_cast<float>(k);
     }
-    readms_standin::fit_sigma = true;
-    readms_standin::fit_sigma_index = 1;
-    readms_standin::fit_sigma_geom = 1;
-    readms_standin::fit_sigma_emin = 1e-32f;
-    readms_standin::fit_sigma_emax = 1e32f;
+    fit_sigma = true;
+    fit_sigma_index = 1;
+    fit_sigma_geom = 1;
+    fit_sigma_emin = 1e-32f;
+    fit_sigma_emax = 1e32f;
     e0max = 3000.0f;
     nnr(1, 1) = 60;
     for (std::int32_t k = 1; k <= 60; ++k) {

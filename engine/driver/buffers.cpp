@@ -19,11 +19,10 @@ namespace qvr {
 
 namespace {
 
-namespace sst = qvr::structure_standin;
 namespace ss = qvr::stopping_state;
 
 void read_element_names() {
-    for (auto& n : sst::name_elemento) n = "";
+    for (auto& n : name_elemento) n = "";
     const std::string path = reference_file_path("isotopes.dat");
     TextFile file;
     if (!platform::file_exists(path) || !file.open(path)) stop("File isotopes.dat does not exist");
@@ -36,7 +35,7 @@ void read_element_names() {
         std::string_view name = line.substr(0, 13);
         const std::size_t tab = name.find('\t');
         if (tab != std::string_view::npos) name = name.substr(0, tab);
-        sst::name_elemento(i) = name;
+        name_elemento(i) = name;
     }
 }
 
@@ -50,10 +49,10 @@ void BUFFERS() {
         m(v) = 0.0f;
         nname(v) = "";
     }
-    const std::string structure(trim(sst::parname.allocated() ? sst::parname(is).str() : ""));
+    const std::string structure(trim(parname.allocated() ? parname(is).str() : ""));
     for (std::int32_t v = 1; v <= nels; ++v) {
         // Identify a copy: the element list keeps the name as the structure wrote it.
-        FText<5> name = sst::namefull(v);
+        FText<5> name = namefull(v);
         FText<2> symbol;
         std::int32_t atomic = -1;
         std::int32_t mass_number = 0;
@@ -62,11 +61,11 @@ void BUFFERS() {
         ID(name, symbol, v, atomic, mass, mass_number, molecule);
         if (atomic < 0) {
             // Nothing of the reference data belongs to an unknown name.
-            stop(" Element " + std::string(sst::namefull(v).trimmed()) + " of structure file " +
+            stop(" Element " + std::string(namefull(v).trimmed()) + " of structure file " +
                  structure + " is not a known element or isotope");
         }
         whatisot(v) =
-            !same_text(symbol.str(), sst::namefull(v).str()) || symbol == "D" || symbol == "nn";
+            !same_text(symbol.str(), namefull(v).str()) || symbol == "D" || symbol == "nn";
         nname(v) = symbol.str();
         z(v) = atomic;
         m(v) = mass;
@@ -100,7 +99,7 @@ void ISOTOPES() {
                 continue;
             }
             // Without natural isotopes the element would vanish from every spectrum.
-            say(" No natural isotopes for " + std::string(sst::namefull(v).trimmed()) +
+            say(" No natural isotopes for " + std::string(namefull(v).trimmed()) +
                 ": mean mass used");
         }
         nisotop(v) = 1;

@@ -33,13 +33,10 @@ namespace qvr {
 
 float e0max = -std::numeric_limits<float>::max();
 
-namespace init_standin {
 bool flagstopfile = false;
-}  // namespace init_standin
 
 namespace {
 
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 // The default allowed changes of rows 1 to 5 come from the run control: the gain, offset,
@@ -103,17 +100,17 @@ void search_defaults(std::int32_t ng) {
     }
     // stopping search off, its target 0, no molecule with a stopping of its own
     clear_stopping_fits();
-    init_standin::flagstopfile = false;
-    rs::fit_sigma = false;
-    rs::fit_sigma_index = 0;
-    rs::fit_sigma_geom = 0;
+    flagstopfile = false;
+    fit_sigma = false;
+    fit_sigma_index = 0;
+    fit_sigma_geom = 0;
     // The bounds of a cross-section fit are optional on its line: a sample whose line gives
     // none must not inherit those of an earlier sample.
-    rs::fit_sigma_emin = 0.0f;
-    rs::fit_sigma_emax = 0.0f;
-    rs::xml_output = false;
-    rs::xml_onlyfit = false;
-    rs::xml_fit = false;
+    fit_sigma_emin = 0.0f;
+    fit_sigma_emax = 0.0f;
+    xml_output = false;
+    xml_onlyfit = false;
+    xml_fit = false;
 }
 
 std::string geometry_name20(std::int32_t g) {
@@ -418,9 +415,9 @@ void INIT() {
         CHANGPAR_2();
     }
 
-    if (rs::fit_sigma_emin == 0.0f && rs::fit_sigma_emax == 0.0f) {
-        rs::fit_sigma_emin = 1e-32f;
-        rs::fit_sigma_emax = 1e32f;
+    if (fit_sigma_emin == 0.0f && fit_sigma_emax == 0.0f) {
+        fit_sigma_emin = 1e-32f;
+        fit_sigma_emax = 1e32f;
     }
 
     e0max = -std::numeric_limits<float>::max();
@@ -445,9 +442,9 @@ void INIT() {
     second_geometry_loop(ng);
     iong = ng + 1;
 
-    if (rs::fit_sigma) {
-        const std::int32_t el = rs::fit_sigma_index;
-        const std::int32_t g = rs::fit_sigma_geom;
+    if (fit_sigma) {
+        const std::int32_t el = fit_sigma_index;
+        const std::int32_t g = fit_sigma_geom;
         if (el >= 1 && el <= nels && g >= 1 && g <= ng) {
             const std::int32_t n = std::min(nnr(el, g), static_cast<std::int32_t>(innr.ubound(1)));
             for (std::int32_t k = 1; k <= n; ++k) innr(k) = k;

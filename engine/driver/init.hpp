@@ -23,11 +23,9 @@ inline float& nspec_indep = x2_nspec;
 // single-precision number for a sample without geometry.
 extern float e0max;
 
-// Names the shared state does not declare yet.
-namespace init_standin {
-// Some stopping is read from a user file (the stopping keywords of the geometry files).
+// Some stopping is read from a user file (the stopping keywords of the geometry files); the
+// set-up clears it before the geometry files are read.
 extern bool flagstopfile;
-}  // namespace init_standin
 
 // Runs the set-up of sample `is`. Leaves iong at ngeom(is) + 1. Returns early, after the
 // stopping data bases are loaded, when a geometry file asks for the fit of a stopping curve.

@@ -16,7 +16,6 @@ namespace qvr {
 
 namespace {
 
-namespace sst = qvr::structure_standin;
 namespace ss = qvr::stopping_state;
 
 std::string name_of(const FArray<FText<132>, 1>& names, std::int32_t i) {
@@ -44,7 +43,7 @@ std::int32_t element_of_mass(float mass) {
 
 [[noreturn]] void target_missing(const FText<5>& element) {
     say(" Element " + element.str() + " is not in STR file " +
-        fixed_width(name_of(sst::parname, is), 12) + " but is in GEO file " +
+        fixed_width(name_of(parname, is), 12) + " but is in GEO file " +
         fixed_width(geometry_file(ss::iong), 12));
     say(" This is a fatal problem - CORRECT");
     stop("");

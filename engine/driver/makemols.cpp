@@ -20,17 +20,15 @@ namespace qvr {
 
 namespace {
 
-namespace sst = qvr::structure_standin;
-
 constexpr const char* msg_zero = "Molecule with stoichiometry 0 in a structure file";
 constexpr const char* msg_composition = "Molecule composition wrong in a structure file";
 constexpr const char* msg_density = "Molecule density wrong in a structure file";
 
 std::string structure_name() {
-    if (!sst::parname.allocated() || is < sst::parname.lbound(1) || is > sst::parname.ubound(1)) {
+    if (!parname.allocated() || is < parname.lbound(1) || is > parname.ubound(1)) {
         return {};
     }
-    return std::string(trim(sst::parname(is).str()));
+    return std::string(trim(parname(is).str()));
 }
 
 // A free-form read of one real from a word.
@@ -231,7 +229,7 @@ void build_molecule(std::int32_t k, bool& one_word) {
 }  // namespace
 
 void MAKEMOLS() {
-    sst::auxel.fill(false);
+    auxel.fill(false);
     nmoldens_var = 0;
     nmolcomp_var = 0;
     nmolsubcomp_var = 0;
@@ -252,14 +250,14 @@ void MAKEMOLS() {
 
     nels = 0;
     for (std::int32_t k = 1; k <= nmols; ++k) {
-        const bool apart = (sst::flagformula && k == sst::imol_formula) || flag_molextra(k);
+        const bool apart = (flagformula && k == imol_formula) || flag_molextra(k);
         for (std::int32_t s = 1; s <= molnsub(k); ++s) {
             for (std::int32_t a = 1; a <= molnats(k, s); ++a) {
                 const FText<5>& name = molfull(k, s, a);
                 std::int32_t found = 0;
                 if (!apart) {
                     for (std::int32_t j = 1; j <= nels; ++j) {
-                        if (sst::namefull(j) == name && !sst::auxel(j)) {
+                        if (namefull(j) == name && !auxel(j)) {
                             found = j;
                             break;
                         }
@@ -273,8 +271,8 @@ void MAKEMOLS() {
                                                      : " (the count of its sizing scan)"));
                     }
                     found = ++nels;
-                    sst::namefull(nels) = name.str();
-                    sst::auxel(nels) = apart;
+                    namefull(nels) = name.str();
+                    auxel(nels) = apart;
                     if (flag_molextra(k) && one_word[static_cast<std::size_t>(k)]) {
                         mol_extra_el(k) = nels;
                     }

@@ -80,7 +80,7 @@ void start_from_profile(EntryPoints& e) {
         stop(fmt("(A,I3,A,I4,A)", " The profile of sample ", is, " has ", nlay,
                  " layers; at most 100 are allowed"));
     }
-    if (structure_standin::flagsphere || structure_standin::flagcylinder) {
+    if (flagsphere || flagcylinder) {
         for (std::int32_t i = 1; i <= nlay; ++i) {
             if (fvol_sphere_var(i) == 1) e.LIMIT2VOID(i);
         }

@@ -176,7 +176,7 @@ struct Watch {
 };
 
 std::string profile_name() {
-    return std::string(trim(prf_standin::prf_name.str()));
+    return std::string(trim(prf_name.str()));
 }
 
 std::string batch_name() {

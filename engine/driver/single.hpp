@@ -8,7 +8,7 @@
 //
 // Shared names used here: itype is the run option `runtype`, isel `ord`, ismooth
 // `smooth_data`, flagpure `pure_simulation`, NAMEBATCH `namebatch`, nameprf the profile
-// reader's `prf_standin::prf_name`, talkflag the driver's `talkflag`.
+// reader's `prf_name`, talkflag the driver's `talkflag`.
 
 #include <cstdint>
 #include <functional>

@@ -27,7 +27,7 @@ std::int32_t layer_cap() {
 }
 
 bool prf_constraints_on() {
-    return prf_standin::prf_ordfile_read;
+    return prf_ordfile_read;
 }
 
 void copy_layer(std::int32_t to, std::int32_t from) {

@@ -35,7 +35,6 @@ ChainMoments chain_moments(double s, double s2, double n) {
 namespace {
 
 namespace ws = writer_standin;
-namespace rs = readms_standin;
 
 // Mean and deviation stored in single precision, as the report and the files carry them.
 void store(float& mean, float& dev, double s, double s2, double n) {
@@ -51,7 +50,7 @@ std::string chain_file_name(std::int32_t code, std::int32_t slot) {
     // The name table reads the chain's switches under the writer's spellings.
     ws::layer_search = chain_depth_grid_mode() ? 1 : 0;
     ws::stop_slot = ws::istopfit_3;
-    ws::mcmc_xnr_el = rs::fit_sigma_index;
+    ws::mcmc_xnr_el = fit_sigma_index;
     const auto slots = static_cast<std::int32_t>(NameTable::size());
     const std::int32_t highest = code == 1 && ws::layer_search == 1 ? nmols : slot;
     if (slot >= 1 && highest <= slots) {
@@ -151,8 +150,8 @@ void write_stopping(double n) {
 
 // Format D.
 void write_cross_section(double n) {
-    const std::int32_t el = rs::fit_sigma_index;
-    const std::int32_t g = rs::fit_sigma_geom;
+    const std::int32_t el = fit_sigma_index;
+    const std::int32_t g = fit_sigma_geom;
     ResultText f(chain_file_name(3, el));
     for (std::int32_t k = 1; k <= nnr(el, g); ++k) {
         const ChainMoments r = chain_moments(erc_xnr(k), erc2_xnr(k), n);
@@ -211,9 +210,9 @@ void ERFINAL() {
         if (any) write_stopping(n);
     }
 
-    if (rs::fit_sigma) {
-        const std::int32_t el = rs::fit_sigma_index;
-        const std::int32_t g = rs::fit_sigma_geom;
+    if (fit_sigma) {
+        const std::int32_t el = fit_sigma_index;
+        const std::int32_t g = fit_sigma_geom;
         for (std::int32_t k = 1; k <= nnr(el, g); ++k) ynr(k, el, g) = ynrx(k);
         if (any) write_cross_section(n);
     }

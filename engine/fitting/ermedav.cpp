@@ -24,7 +24,6 @@ FArray<double, 1> erc2_total;
 namespace {
 
 namespace ws = writer_standin;
-namespace rs = readms_standin;
 
 // Adds x into the pair (sum, sum of squares).
 inline void add(double& sum, double& sum2, double x) {
@@ -152,9 +151,9 @@ void ERMEDAV() {
         }
     }
 
-    if (rs::fit_sigma) {
-        const std::int32_t el = rs::fit_sigma_index;
-        const std::int32_t g = rs::fit_sigma_geom;
+    if (fit_sigma) {
+        const std::int32_t el = fit_sigma_index;
+        const std::int32_t g = fit_sigma_geom;
         for (std::int32_t k = 1; k <= nnr(el, g); ++k) add(erc_xnr(k), erc2_xnr(k), ynr(k, el, g));
     }
 

@@ -28,7 +28,6 @@ StaticArray<float, 11> v_formula{};
 
 namespace {
 
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 std::int32_t& nlay() {
@@ -421,11 +420,11 @@ void search_stopping(float& x2, Rebuild rebuild) {
 }
 
 void search_sampled_cross_section(float& x2) {
-    const std::int32_t e = rs::fit_sigma_index;
-    const std::int32_t gx = rs::fit_sigma_geom;
+    const std::int32_t e = fit_sigma_index;
+    const std::int32_t gx = fit_sigma_geom;
     for (std::int32_t i = 1; i <= nnr(e, gx); ++i) {
         const float energy = xnr(i, e, gx);
-        if (!(energy <= e0max && rs::fit_sigma_emin <= energy && energy <= rs::fit_sigma_emax))
+        if (!(energy <= e0max && fit_sigma_emin <= energy && energy <= fit_sigma_emax))
             continue;
         // The spectra that reach the point: for the first points, the second point decides.
         const float reach = xnr(std::max(i - 1, 2), e, gx);
@@ -491,7 +490,7 @@ void sweep(float& x2) {
     search_sims(x2);
     search_ndp(x2);
     if (fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(ws::istopfit_3); });
-    if (rs::fit_sigma && ls_nonrut) search_sampled_cross_section(x2);
+    if (fit_sigma && ls_nonrut) search_sampled_cross_section(x2);
 
     for (std::int32_t g = 1; g <= ngeom(is); ++g) chig0x(g) = chig(g);
     mark_all();

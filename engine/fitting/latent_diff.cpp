@@ -26,7 +26,6 @@ float latent_comp_step = 0.0f;
 
 namespace {
 
-namespace ps = pixe_standin;
 
 // The last channel of the fit range of spectrum g, below the first when it has no window.
 std::int32_t range_end(std::int32_t g) {
@@ -94,7 +93,7 @@ void keep_spectrum_point(std::int32_t k, std::int32_t g) {
 void keep_pixe_point(std::int32_t k, std::int32_t g) {
     for (std::int32_t el = 1; el <= nels; ++el) {
         const PixeFit& fit = PIXEFIT(g, el);
-        PixeRecord& point = ps::PIXERESULTS_total(g, el, k);
+        PixeRecord& point = PIXERESULTS_total(g, el, k);
         for (const int c : latent_lines::cells) {
             if (latent_line_fitted(g, el, c))
                 point.line(c) = fit.pixarea[static_cast<std::size_t>(c)];
@@ -130,12 +129,12 @@ void MAKE_LATENT_DIFF_PIXETOTAL() {
     const float hm = dp_minus;
     const float hp = dp_plus;
     for (std::int32_t el = 1; el <= nels; ++el) {
-        PixeRecord& d = ps::b_ijk_PIXEtotal(g, el);
+        PixeRecord& d = b_ijk_PIXEtotal(g, el);
         for (const int c : latent_lines::cells) {
             if (!latent_line_fitted(g, el, c)) continue;
-            const auto y1 = static_cast<float>(ps::PIXERESULTS_total(g, el, 1).line(c));
-            const auto y2 = static_cast<float>(ps::PIXERESULTS_total(g, el, 2).line(c));
-            const auto y3 = static_cast<float>(ps::PIXERESULTS_total(g, el, 3).line(c));
+            const auto y1 = static_cast<float>(PIXERESULTS_total(g, el, 1).line(c));
+            const auto y2 = static_cast<float>(PIXERESULTS_total(g, el, 2).line(c));
+            const auto y3 = static_cast<float>(PIXERESULTS_total(g, el, 3).line(c));
             d.line(c) = latent_three_point(y1, y2, y3, hm, hp);
         }
     }
@@ -143,13 +142,13 @@ void MAKE_LATENT_DIFF_PIXETOTAL() {
 
 void MAKE_LATENT_DIFF_PIXELAY(std::int32_t el, std::int32_t layer, float h) {
     const std::int32_t g = iong;
-    PixeRecord& d = ps::b_ijk_PIXElay(g, el, layer);
+    PixeRecord& d = b_ijk_PIXElay(g, el, layer);
     for (const int c : latent_lines::cells) {
         if (h == 0.0f) {
             d.line(c) = 0.0;
         } else if (latent_line_fitted(g, el, c)) {
-            d.line(c) = (ps::PIXERESULTS_nlay(el, layer, 2).line(c) -
-                         ps::PIXERESULTS_nlay(el, layer, 1).line(c)) /
+            d.line(c) = (PIXERESULTS_nlay(el, layer, 2).line(c) -
+                         PIXERESULTS_nlay(el, layer, 1).line(c)) /
                         static_cast<double>(h);
         }
     }
@@ -180,7 +179,7 @@ void LATENT_FUNCTION_1(LatentPixe pixe) {
             for (std::int32_t el = 1; el <= nels; ++el) {
                 const PixeData& data = PIXEDATA(g, el);
                 const PixeFit& fit = PIXEFIT(g, el);
-                const PixeRecord& d = ps::b_ijk_PIXEtotal(g, el);
+                const PixeRecord& d = b_ijk_PIXEtotal(g, el);
                 for (const int c : latent_lines::cells) {
                     if (!latent_line_fitted(g, el, c)) continue;
                     const auto p = static_cast<std::size_t>(c);

@@ -18,7 +18,8 @@
 // latent_saved_value is `p_latent`, the results latent_shift and latent_sigma are
 // `delta_latent` and `sigma_latent`; pure_chi2 (also x2_not_standard) is `x2_standard`, the
 // cut-off's square (also cutoff_sq) `log_cutoff_sq`; latent_decompose is `flagnewb`; the
-// per-element and per-layer PIXE records are `pixe_standin`'s.
+// per-element and per-layer PIXE records are those of the PIXE set-up
+// (engine/simulation/cpixeif.hpp, engine/simulation/initpixe.hpp).
 
 #include <array>
 #include <cstdint>

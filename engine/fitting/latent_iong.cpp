@@ -32,7 +32,7 @@ void DIF_LIMITS_IONG_K(std::int32_t j) {
 void DIF_LIMITS_PIXE_K(std::int32_t el, std::int32_t lay, std::int32_t j) {
     fit_seam().CALC_FUNCTION_IONG();
     const PixeFit& fit = PIXEFIT(iong, el);
-    PixeRecord& point = pixe_standin::PIXERESULTS_nlay(el, lay, j);
+    PixeRecord& point = PIXERESULTS_nlay(el, lay, j);
     for (const int c : latent_lines::cells) {
         if (latent_line_fitted(iong, el, c))
             point.line(c) = fit.pixarea[static_cast<std::size_t>(c)];

@@ -31,7 +31,6 @@ std::int32_t ndivlay = 1;
 namespace {
 
 namespace ws = writer_standin;
-namespace rs = readms_standin;
 
 std::int32_t& nlay = driver_state::nlays;
 
@@ -190,11 +189,11 @@ void MCMC_INI_MCMC() {
         DETERMINE_DMCOEFF();
     }
 
-    if (rs::fit_sigma) {
+    if (fit_sigma) {
         erc_xnr = 0.0;
         erc2_xnr = 0.0;
-        const std::int32_t g = rs::fit_sigma_geom;
-        const std::int32_t el = rs::fit_sigma_index;
+        const std::int32_t g = fit_sigma_geom;
+        const std::int32_t el = fit_sigma_index;
         const std::int32_t last = std::min(dynr.ubound(1), ynr.ubound(1));
         for (std::int32_t k = dynr.lbound(1); k <= last; ++k) dynr(k, g) = 0.05f * ynr(k, el, g);
     }

@@ -164,7 +164,7 @@ class ChainFile {
 
 struct Chain {
     ChainDriverSeam& d = chain_driver_seam();
-    bool nonrut = readms_standin::fit_sigma;
+    bool nonrut = fit_sigma;
     bool fitm = fit_stopping;
     bool hfile = false;
     std::string nn;
@@ -251,8 +251,8 @@ struct Chain {
         }
         if (main) d.ERMEDAV();
         if (nonrut) {
-            const std::int32_t el = readms_standin::fit_sigma_index;
-            const std::int32_t g = readms_standin::fit_sigma_geom;
+            const std::int32_t el = fit_sigma_index;
+            const std::int32_t g = fit_sigma_geom;
             std::ofstream o(chain_state_file_name(main ? 'm' : 'b', naccept),
                             std::ios::out | std::ios::trunc);
             for (std::int32_t p = 1; p <= nnr(el, g); ++p) {

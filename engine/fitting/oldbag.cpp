@@ -28,7 +28,6 @@ std::int32_t oldbag_steps::sample = 0;
 
 namespace {
 
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 std::int32_t& nlay() {
@@ -139,9 +138,9 @@ void stopping_steps() {
 }
 
 void sampled_cross_section_steps() {
-    if (!rs::fit_sigma) return;
-    const std::int32_t e = rs::fit_sigma_index;
-    const std::int32_t g = rs::fit_sigma_geom;
+    if (!fit_sigma) return;
+    const std::int32_t e = fit_sigma_index;
+    const std::int32_t g = fit_sigma_geom;
     for (std::int32_t i = 1; i <= nnr(e, g); ++i) dynr(i, g) = 0.05f * ynr(i, e, g);
 }
 

@@ -151,7 +151,7 @@ float fraction_sigma(float c) {
 // The line derivatives of every PIXE spectrum back to 0, so that a PIXE spectrum that does
 // not depend on a point adds nothing to its sums.
 void clear_pixe_derivatives() {
-    auto& d = pixe_standin::b_ijk_PIXEtotal;
+    auto& d = b_ijk_PIXEtotal;
     if (!d.allocated()) return;
     for (std::int32_t g = static_cast<std::int32_t>(d.lbound(1)); g <= d.ubound(1); ++g) {
         for (std::int32_t el = static_cast<std::int32_t>(d.lbound(2)); el <= d.ubound(2); ++el) {
@@ -482,10 +482,9 @@ void PERTURBL_CHARGE() {
 }
 
 void PERTURBL_SIGMA(float& x2) {
-    namespace rs = readms_standin;
     FitSeam& fs = fit_seam();
-    const std::int32_t el = rs::fit_sigma_index;
-    const std::int32_t ig = rs::fit_sigma_geom;
+    const std::int32_t el = fit_sigma_index;
+    const std::int32_t ig = fit_sigma_geom;
     const std::int32_t n = nnr(el, ig);
     const std::int32_t ns = spectra();
     const bool keep_or_undo = latent_apply_shift && latent_recalc;
@@ -494,7 +493,7 @@ void PERTURBL_SIGMA(float& x2) {
     recalc_iong_xnr.fill(false);
     std::vector<std::int32_t> marked;
     for (std::int32_t k = 2; k <= n; ++k) {
-        if (xnr(innr(k), el, ig) > rs::fit_sigma_emax) continue;
+        if (xnr(innr(k), el, ig) > fit_sigma_emax) continue;
         // A point's sums hold only the spectra that depend on it, with their own derivatives.
         latent_diff.fill(0.0f);
         for (std::int32_t g = 1; g <= ns; ++g) recalc_iong(g) = false;
@@ -598,7 +597,7 @@ void CALL_PERTURBL(float x2) {
     float ref = x2;
     float x2new = 0.0f;
 
-    if (readms_standin::fit_sigma) {
+    if (fit_sigma) {
         e.PERTURBL_SIGMA(ref);
         if (recalc) {
             mark_all_spectra();

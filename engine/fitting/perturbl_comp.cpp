@@ -20,7 +20,6 @@ namespace qvr {
 
 namespace {
 
-namespace ps = pixe_standin;
 
 std::int32_t nlay() {
     return driver_state::nlays;
@@ -221,7 +220,7 @@ LatentSums latent_comp_sums(std::int32_t lay) {
                     if (pixe) {
                         const PixeData& data = PIXEDATA(k, el);
                         const PixeFit& fit = PIXEFIT(k, el);
-                        const PixeRecord& d = ps::b_ijk_PIXElay(k, el, lay);
+                        const PixeRecord& d = b_ijk_PIXElay(k, el, lay);
                         for (const int c : latent_lines::cells) {
                             if (!latent_line_fitted(k, el, c)) continue;
                             const auto p = static_cast<std::size_t>(c);
@@ -337,7 +336,7 @@ void CALC_LATENT_COMP_MOL_PIXE() {
             iong = g;
             seam.CALC_FUNCTION_IONG();
             iong = g;
-            PixeRecord& up = ps::PIXERESULTS_nlay(el, lay, 2);
+            PixeRecord& up = PIXERESULTS_nlay(el, lay, 2);
             for (const int c : latent_lines::cells) {
                 if (latent_line_fitted(g, el, c))
                     up.line(c) = PIXEFIT(g, el).pixarea[static_cast<std::size_t>(c)];
@@ -345,7 +344,7 @@ void CALC_LATENT_COMP_MOL_PIXE() {
             for (std::int32_t k = 1; k <= nels; ++k) amnt(k, lay) = amnt_old(k);
             seam.CALC_FUNCTION_IONG();
             iong = g;
-            PixeRecord& at = ps::PIXERESULTS_nlay(el, lay, 1);
+            PixeRecord& at = PIXERESULTS_nlay(el, lay, 1);
             for (const int c : latent_lines::cells) {
                 if (latent_line_fitted(g, el, c))
                     at.line(c) = PIXEFIT(g, el).pixarea[static_cast<std::size_t>(c)];

@@ -21,13 +21,12 @@ namespace qvr {
 
 namespace {
 
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 // The fitted cross section (element e of spectrum c), when it names a table of this sample.
 bool fitted_cross_section(std::int32_t& e, std::int32_t& c) {
-    e = rs::fit_sigma_index;
-    c = rs::fit_sigma_geom;
+    e = fit_sigma_index;
+    c = fit_sigma_geom;
     return e >= 1 && e <= nels && c >= 1 && c <= ngeom(is);
 }
 

@@ -9,7 +9,7 @@
 // leave `iong` at an arbitrary spectrum; callers set it before use.
 //
 // Shared names used here: the fitted cross section's element and geometry mcmc_xnr_el and
-// iong_xnr are `readms_standin::fit_sigma_index` and `fit_sigma_geom`; the fitted stopping
+// iong_xnr are `fit_sigma_index` and `fit_sigma_geom`; the fitted stopping
 // curve's spectrum, particle and entry istopfit_1, istopfit_2, istopfit_3 are `fit_stop_geom`,
 // `fit_stop_kind` and `writer_standin::istopfit_3`;
 // nfitsc is `writer_standin::nfitsc`; flagrough is

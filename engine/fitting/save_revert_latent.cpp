@@ -42,7 +42,7 @@ float& mcoeff_fitted(std::int32_t k) {
 }
 
 float& ynr_fitted(std::int32_t t) {
-    return ynr(t, readms_standin::fit_sigma_index, readms_standin::fit_sigma_geom);
+    return ynr(t, fit_sigma_index, fit_sigma_geom);
 }
 
 bool fitted(std::int32_t k, std::int32_t j) {

@@ -34,7 +34,7 @@ std::int32_t channel_in(float ch, std::int32_t last) {
 
 // The geometry of the sample's neutron-depth spectrum.
 std::int32_t ig_ndp() {
-    return geohead_standin::ndp_iong;
+    return ndp_iong;
 }
 
 void no_ndp_guess() {

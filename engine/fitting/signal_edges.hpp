@@ -5,7 +5,7 @@
 // neutron-depth spectrum, that background added to the simulated spectrum, and the simulated
 // height of an element's signal just below its surface edge.
 //
-// Shared names used here: ig_ndp is the geometry reader's `geohead_standin::ndp_iong`.
+// Shared names used here: ig_ndp is the geometry reader's `ndp_iong`.
 
 #include <cstdint>
 

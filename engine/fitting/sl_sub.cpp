@@ -92,8 +92,8 @@ std::int32_t spectra() {
 }  // namespace
 
 void SL_SUB_YNR(std::int32_t from, std::int32_t to) {
-    const std::int32_t el = readms_standin::fit_sigma_index;
-    const std::int32_t g = readms_standin::fit_sigma_geom;
+    const std::int32_t el = fit_sigma_index;
+    const std::int32_t g = fit_sigma_geom;
     for (std::int32_t j = 1; j <= spectra(); ++j) recalc_iong(j) = false;
     move_made() = false;
     const std::int32_t last = std::min(to, nnr(el, g));
@@ -103,7 +103,7 @@ void SL_SUB_YNR(std::int32_t from, std::int32_t to) {
     const float cb = ngeom_cbrt;
     for (std::int32_t p = from; p <= last; ++p) {
         const std::int32_t t = innr(p);
-        if (xnr(t, el, g) > readms_standin::fit_sigma_emax) continue;
+        if (xnr(t, el, g) > fit_sigma_emax) continue;
         move_made() = true;
         const float u = fs().R();
         if (p > from && u > 0.9f) {
@@ -397,9 +397,9 @@ void step_all(bool random) {
             fs().LIMIT3(v, k, i);
         }
     }
-    if (readms_standin::fit_sigma) {
-        const std::int32_t el = readms_standin::fit_sigma_index;
-        const std::int32_t g = readms_standin::fit_sigma_geom;
+    if (fit_sigma) {
+        const std::int32_t el = fit_sigma_index;
+        const std::int32_t g = fit_sigma_geom;
         for (std::int32_t p = 2; p <= nnr(el, g); ++p) {
             float& y = ynr(p, el, g);
             y = std::max(random ? gstep(y, sl_ynr(p, el, g)) : y + dl_ynr(p, el, g), 0.0f);

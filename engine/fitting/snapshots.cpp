@@ -27,7 +27,6 @@ StaticArray<float, 11> vals_formulax{};
 
 namespace {
 
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 // The slot arrays of one of the two copies, and how its switches differ.
@@ -176,9 +175,9 @@ void stopping_curve(const Slot& s, bool restore) {
 }
 
 void cross_section(const Slot& s, bool restore) {
-    if (!rs::fit_sigma) return;
-    const std::int32_t e = rs::fit_sigma_index;
-    const std::int32_t g = rs::fit_sigma_geom;
+    if (!fit_sigma) return;
+    const std::int32_t e = fit_sigma_index;
+    const std::int32_t g = fit_sigma_geom;
     for (std::int32_t n = 1; n <= nnr(e, g); ++n) copy(ynr(n, e, g), s.ynr_s(n), restore);
     if (restore) fit_seam().RECALC_NONRUTCS();
 }

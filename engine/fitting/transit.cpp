@@ -90,7 +90,7 @@ void molecule_blocks(bool (*laycomp)()) {
 void class_blocks(bool (*laycomp)()) {
     if (ivar_thick == 1) TRANSIT_LAYTHICK();
     if (fit_stopping) stopping_block();
-    if (readms_standin::fit_sigma) TRANSIT_XNR();
+    if (fit_sigma) TRANSIT_XNR();
     if (flagformula) TRANSIT_FORMULA();
     if (ivar_comp == 1) molecule_blocks(laycomp);
 }
@@ -172,9 +172,8 @@ void TRANSIT_LAYCOMP() {
 }
 
 void TRANSIT_XNR() {
-    namespace rs = readms_standin;
-    const std::int32_t e = rs::fit_sigma_index;
-    const std::int32_t c = rs::fit_sigma_geom;
+    const std::int32_t e = fit_sigma_index;
+    const std::int32_t c = fit_sigma_geom;
     const std::int32_t n = nnr(e, c);
     // The drawn point needs two neighbours on either side and the first ten points stay as
     // they are, so a table of fewer than 13 points has nothing to move and nothing to rebuild.
@@ -185,7 +184,7 @@ void TRANSIT_XNR() {
             std::min(static_cast<std::int32_t>(u() * static_cast<float>(n - 12)) + 11, n - 2);
         const float x = xnr(k, e, c);
         // Above every beam energy of the sample, or outside the fit window of the table.
-        if (x > e0max || x < rs::fit_sigma_emin || x > rs::fit_sigma_emax) continue;
+        if (x > e0max || x < fit_sigma_emin || x > fit_sigma_emax) continue;
         const float spread = u();
         const float w = 0.02f * ynr(k, e, c) +
                         0.025f * (1.0f + spread) * std::fabs(ynr(k - 1, e, c) - ynr(k + 1, e, c));

@@ -157,8 +157,8 @@ void TRANSIT_LATENT(float& x2) {
     const bool co = ivar_comp == 1;
     cf::acc_spec = cf::acc_formula = cf::acc_rough = cf::acc_mcoeff = cf::acc_nonrut = false;
 
-    if (readms_standin::fit_sigma) {
-        const std::int32_t n = nnr(readms_standin::fit_sigma_index, readms_standin::fit_sigma_geom);
+    if (fit_sigma) {
+        const std::int32_t n = nnr(fit_sigma_index, fit_sigma_geom);
         const std::int32_t w = n / 50;
         const std::int32_t blocks = (n - 1) / (w + 5) + 1;
         for (std::int32_t b = 1; b <= blocks; ++b) {

@@ -28,8 +28,6 @@ namespace qvr {
 
 namespace {
 
-namespace gs = geohead_standin;
-
 constexpr std::size_t record_length = 132;  // characters of a record
 constexpr std::size_t calibration_width = 80;
 constexpr int busy_wait_ms = 50;
@@ -166,7 +164,7 @@ void calibration_line(std::int32_t g, const std::string& column, const std::stri
         }
         return;
     }
-    gs::geo_quad = 0.0f;
+    geo_quad = 0.0f;
     std::string text(
         rtrim(std::string_view(record).substr(0, std::min(record.size(), calibration_width))));
     text += ' ';
@@ -180,9 +178,9 @@ void calibration_line(std::int32_t g, const std::string& column, const std::stri
     } else {
         calibration_error(column);
     }
-    gs::geo_quad = quad;
-    gs::geo_gain = gain;
-    gs::geo_offset = offset;
+    geo_quad = quad;
+    geo_gain = gain;
+    geo_offset = offset;
 }
 
 // Runs `step` with iong set to g, and puts iong back.
@@ -335,9 +333,9 @@ void CHANGE_GEO(std::int32_t g) {
     calibration_line(g, column, head.record());
     if (!pixeflag(g)) {
         on_geometry(g, [&] {
-            gs::flag_tocompr = true;
+            flag_tocompr = true;
             float cubic = 0.0f;
-            CHANGE_X_SCALE(gs::geo_offset, gs::geo_gain, gs::geo_quad, 0.0f, exp_par(2, g),
+            CHANGE_X_SCALE(geo_offset, geo_gain, geo_quad, 0.0f, exp_par(2, g),
                            exp_par(1, g), exp_par(5, g), cubic);
         });
     }

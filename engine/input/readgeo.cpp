@@ -27,16 +27,12 @@ namespace qvr {
 
 TextFile geo_unit;
 
-namespace geohead_standin {
 float geo_gain = 2.0f;
 float geo_offset = 50.0f;
 float geo_quad = 0.0f;
 std::int32_t ndp_iong = 0;
-}  // namespace geohead_standin
 
 namespace {
-
-namespace gs = geohead_standin;
 
 constexpr std::size_t record_length = 132;  // characters of a head record
 constexpr std::int32_t most_windows = 5;    // fit windows of a geometry (xini, xfin)
@@ -178,9 +174,9 @@ void set_defaults(std::int32_t g) {
 
     omega(g) = 1.0f;
     geometry(g) = 1;
-    gs::geo_offset = 50.0f;
-    gs::geo_gain = 2.0f;
-    gs::geo_quad = 0.0f;
+    geo_offset = 50.0f;
+    geo_gain = 2.0f;
+    geo_quad = 0.0f;
 }
 
 // Reads the head lines; returns where the head ends, early or after the calibration line.
@@ -272,7 +268,7 @@ void read_head(std::int32_t g) {
         const std::string_view beam = parts(2).trimmed();
         if (beam == "nn" || beam == "Nn" || beam == "NN") {
             ndpflag(g) = true;
-            gs::ndp_iong = g;
+            ndp_iong = g;
         }
         if (!try_word(5, qnra(g))) return;
     } else {
@@ -381,24 +377,24 @@ void read_head(std::int32_t g) {
             flagerrorpixeiong(g) = true;
         }
     } else {
-        gs::geo_quad = 0.0f;
+        geo_quad = 0.0f;
         if (nparts == 2) {
-            plain_word(1, gs::geo_gain, src);
-            plain_word(2, gs::geo_offset, src);
+            plain_word(1, geo_gain, src);
+            plain_word(2, geo_offset, src);
         } else if (nparts == 3) {
-            plain_word(1, gs::geo_quad, src);
-            plain_word(2, gs::geo_gain, src);
-            plain_word(3, gs::geo_offset, src);
+            plain_word(1, geo_quad, src);
+            plain_word(2, geo_gain, src);
+            plain_word(3, geo_offset, src);
         } else {
             say_and_stop(" Geometry " + name + ": Something wrong with energy calibration", " ");
         }
-        require(finite(gs::geo_quad) && finite(gs::geo_offset) && finite(gs::geo_gain), src);
-        if (!(gs::geo_gain > 0.0f)) {
+        require(finite(geo_quad) && finite(geo_offset) && finite(geo_gain), src);
+        if (!(geo_gain > 0.0f)) {
             say_and_stop(" Geometry " + name + ": Something wrong with energy calibration", " ");
         }
         // A resolution wider than a million channels leaves no channel index that holds its
         // windows; it is a misprint, not a detector.
-        if (!(std::fabs(exp_par(10, g)) / gs::geo_gain <= 1.0e6f)) {
+        if (!(std::fabs(exp_par(10, g)) / geo_gain <= 1.0e6f)) {
             stop(" Read error in file " + resolution.name + ", line " +
                  std::to_string(resolution_line) + ": " + resolution.line);
         }
@@ -454,7 +450,7 @@ void complete_head(std::int32_t g) {
 
     if (nraflag(g)) {
         for (std::int32_t k = 1; k <= 5; ++k) normalise_particle(namenra(g, k));
-        if (ndpflag(g)) gs::ndp_iong = g;
+        if (ndpflag(g)) ndp_iong = g;
         mnra(g, 1) = identify(namenra(g, 2)).mass;
         mnra(g, 2) = identify(namenra(g, 1)).mass;
         mnra(g, 3) = identify(namenra(g, 5)).mass;
@@ -599,13 +595,13 @@ void complete_head(std::int32_t g) {
     }
 
     // Calibration on the working channel axis.
-    exp_par(1, g) = gs::geo_gain;
-    exp_par(2, g) = gs::geo_offset;
-    exp_par(5, g) = gs::geo_quad;
-    geohead_standin::flag_tocompr = true;
+    exp_par(1, g) = geo_gain;
+    exp_par(2, g) = geo_offset;
+    exp_par(5, g) = geo_quad;
+    flag_tocompr = true;
     {
         float cubic = 0.0f;
-        CHANGE_X_SCALE(gs::geo_offset, gs::geo_gain, gs::geo_quad, 0.0f, exp_par(2, g),
+        CHANGE_X_SCALE(geo_offset, geo_gain, geo_quad, 0.0f, exp_par(2, g),
                        exp_par(1, g), exp_par(5, g), cubic);
     }
 
@@ -852,14 +848,14 @@ void READGEO() {
                     flagerrorpixeiong(g) = true;
                 }
             } else {
-                gs::geo_quad = 0.0f;
+                geo_quad = 0.0f;
                 if (n == 2) {
-                    plain_word(1, gs::geo_gain, src);
-                    plain_word(2, gs::geo_offset, src);
+                    plain_word(1, geo_gain, src);
+                    plain_word(2, geo_offset, src);
                 } else if (n == 3) {
-                    plain_word(1, gs::geo_quad, src);
-                    plain_word(2, gs::geo_gain, src);
-                    plain_word(3, gs::geo_offset, src);
+                    plain_word(1, geo_quad, src);
+                    plain_word(2, geo_gain, src);
+                    plain_word(3, geo_offset, src);
                 } else {
                     say_and_stop(
                         " Readgeo file " + rname + ": Something wrong with energy calibration",

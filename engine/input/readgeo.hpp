@@ -20,15 +20,15 @@ namespace qvr {
 // reader and then the keyword-section reader read it in turn.
 extern TextFile geo_unit;
 
-namespace geohead_standin {
-// Stand-ins for scalars of the shared state that it does not declare yet.
-// The head's calibration until the completion moves it to the working axis.
+// The head's calibration on the channel axis of the spectrum file, as the calibration line
+// and the readgeo head file give it; the completion converts it to the working axis in
+// exp_par(1, 2, 5). Kept apart from exp_par on purpose: the two hold the calibration on
+// different axes, and the repeat-mode re-reader fills these three the same way.
 extern float geo_gain;    // keV per channel of the spectrum file
 extern float geo_offset;  // keV
 extern float geo_quad;    // quadratic term
-// Geometry index of the last neutron-depth geometry read.
+// Geometry index of the last neutron-depth geometry read (sample level).
 extern std::int32_t ndp_iong;
-}  // namespace geohead_standin
 
 // Reads the head of geometry iong of sample is from geo_unit and completes it. Stops the run
 // on a region, particle, angle or calibration line that can't be used, and on a plain number

@@ -28,7 +28,6 @@
 
 namespace qvr {
 
-namespace readms_standin {
 bool xml_output = false;
 bool xml_onlyfit = false;
 bool xml_fit = false;
@@ -37,11 +36,8 @@ std::int32_t fit_sigma_index = 0;
 std::int32_t fit_sigma_geom = 0;
 float fit_sigma_emin = 0.0f;
 float fit_sigma_emax = 0.0f;
-}  // namespace readms_standin
 
 namespace {
-
-namespace rs = readms_standin;
 
 constexpr std::size_t record_length = 132;  // characters of a keyword-section record
 constexpr char ctrl_z = '\x1a';
@@ -298,12 +294,12 @@ KeywordNext do_low_e() {
 
 KeywordNext do_xml() {
     console() << " XML output not supported: no agreement between different code developers\n";
-    rs::xml_output = true;
+    xml_output = true;
     if (nparts == 2) {
         if (word_starts(2, "onlyfit")) {
-            rs::xml_onlyfit = true;
+            xml_onlyfit = true;
         } else if (word_starts(2, "fit")) {
-            rs::xml_fit = true;
+            xml_fit = true;
         }
     }
     return KeywordNext::next_line;
@@ -662,13 +658,13 @@ KeywordNext do_cros() {
     }
     const std::int32_t i = readms_element(word(2));
     if (i > 0) {
-        rs::fit_sigma_index = i;
-        rs::fit_sigma = true;
-        rs::fit_sigma_geom = iong;
+        fit_sigma_index = i;
+        fit_sigma = true;
+        fit_sigma_geom = iong;
     }
     if (nparts == 4) {
-        number_or_stop(3, rs::fit_sigma_emin, foil_message());
-        number_or_stop(4, rs::fit_sigma_emax, foil_message());
+        number_or_stop(3, fit_sigma_emin, foil_message());
+        number_or_stop(4, fit_sigma_emax, foil_message());
     }
     return KeywordNext::next_line;
 }

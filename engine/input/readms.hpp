@@ -105,19 +105,21 @@ std::int32_t readms_element(std::string_view word);
 // The geometry file of the current geometry without surrounding blanks.
 std::string readms_geometry_file();
 
-// Names of the shared state that its tables do not declare yet. They belong to the sample:
-// the per-sample set-up clears the xml flags and fit_sigma before the geometry files are read.
-namespace readms_standin {
+// Sample-level settings of the keyword section, read by the per-sample set-up, the fit and
+// the result writer.
+// Result-format request of the xml keyword and its two sub-words; the per-sample set-up clears
+// them before the geometry files are read.
 extern bool xml_output;   // a result in the xml format is asked for
 extern bool xml_onlyfit;  // ... of the fit only
 extern bool xml_fit;      // ... with the fit
-// The cross-section table of element fit_sigma_index in geometry fit_sigma_geom is fitted,
-// over the points whose energies lie in fit_sigma_emin..fit_sigma_emax (keV).
+// The cros keyword: the cross-section table of element fit_sigma_index in geometry
+// fit_sigma_geom is fitted, over the points whose energies lie in fit_sigma_emin ..
+// fit_sigma_emax (keV). The per-sample set-up clears all five before the geometry files are
+// read, and afterwards widens a window of two zero bounds to every point.
 extern bool fit_sigma;
 extern std::int32_t fit_sigma_index;
 extern std::int32_t fit_sigma_geom;
 extern float fit_sigma_emin;
 extern float fit_sigma_emax;
-}  // namespace readms_standin
 
 }  // namespace qvr

@@ -24,15 +24,11 @@
 
 namespace qvr {
 
-namespace depth_standin {
 bool flag_depth = false;
 FText<132> md_title;
 std::int32_t md_nlayers = 0;
-}  // namespace depth_standin
 
 namespace {
-
-namespace ds = depth_standin;
 
 constexpr std::int32_t depth_entries_max = 500;  // entries read from a DEPTH correction file
 
@@ -60,7 +56,7 @@ KeywordNext depth_run(bool wdepth) {
     d_flag(g) = true;
     md_flag(g) = true;
     if (wdepth) wd_flag(g) = true;
-    ds::flag_depth = true;
+    flag_depth = true;
     if (!(flagfwhm(g) == 2 && nparts != 2)) flagfwhm(g) = 3;
     fmdepth(g) = readms_word_as_written(2);
     if (nparts == 2) {
@@ -119,7 +115,7 @@ KeywordNext readms_dept() {
     }
     if (convolute_fwhm == 0) return KeywordNext::next_line;
     d_flag(g) = true;
-    ds::flag_depth = true;
+    flag_depth = true;
     const std::int32_t el = readms_element(word(2));
     if (el == 0) element_missing(word(2));
     fdepth(g, el) = readms_word_as_written(3);
@@ -288,7 +284,7 @@ void READ_MDEPTH() {
 
     std::string title;
     if (!f.file.read_line(title)) f.problems();
-    ds::md_title = title;
+    md_title = title;
     f.number(md_t(g));
     float inhomogeneity = 0.0f;
     f.number(inhomogeneity);
@@ -326,7 +322,7 @@ void READ_MDEPTH() {
         md_theta(g) = scatter;
     }
     md_abundance(g) = 1.0f;
-    ds::md_nlayers = 50;
+    md_nlayers = 50;
 
     if (ffoil(g)) {
         float a[92] = {};

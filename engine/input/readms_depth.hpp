@@ -11,12 +11,10 @@
 
 namespace qvr {
 
-// Names of the shared state that its tables do not declare yet.
-namespace depth_standin {
+// Run-level DEPTH settings, read by the DEPTH runs and the result writer.
 extern bool flag_depth;          // some geometry of the run uses a DEPTH keyword
 extern FText<132> md_title;      // the run's DEPTH text, line 1 of an MDEPTH file (also depth_dir)
 extern std::int32_t md_nlayers;  // layer lines the mdepth.exe input receives
-}  // namespace depth_standin
 
 // Completes the energy-spread table of element i of geometry iong after it has been read; the
 // shipped entry is MAKEMOREDEPTH. Tests put a recording function here and restore it.

@@ -27,8 +27,6 @@ namespace qvr {
 
 namespace {
 
-namespace sst = structure_standin;
-
 constexpr char ctrl_z = '\x1a';
 
 void shipped_datain(std::int32_t Z, float mass, std::int32_t slot) {
@@ -196,10 +194,10 @@ void begin_element_list() {
 std::int32_t list_element(std::string_view name) {
     const FText<5> wanted(name);
     for (std::int32_t k = 1; k <= nelstot; ++k) {
-        if (sst::namefull(k) == wanted) return k;
+        if (namefull(k) == wanted) return k;
     }
     const std::int32_t room = std::min<std::int32_t>(
-        {nelstot_final, static_cast<std::int32_t>(sst::namefull.size()),
+        {nelstot_final, static_cast<std::int32_t>(namefull.size()),
          static_cast<std::int32_t>(nname.ubound(1)), static_cast<std::int32_t>(z.ubound(1))});
     if (nelstot >= room) {
         fail(" More elements in foils and layers than the " + std::to_string(room) +
@@ -207,7 +205,7 @@ std::int32_t list_element(std::string_view name) {
              std::string(trim(geoname(is, iong).str())));
     }
     ++nelstot;
-    sst::namefull(nelstot) = wanted;
+    namefull(nelstot) = wanted;
     FText<5> probe = wanted;
     const ElementId id = ID(probe, -1);
     nname(nelstot) = id.symbol;

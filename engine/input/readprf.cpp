@@ -27,16 +27,11 @@
 
 namespace qvr {
 
-namespace prf_standin {
 FText<12> prf_name;
 bool prf_flags_from_ordfile = true;
 bool prf_ordfile_read = false;
-}  // namespace prf_standin
 
 namespace {
-
-namespace sst = qvr::structure_standin;
-namespace ps = qvr::prf_standin;
 
 constexpr const char* default_profile = "qvr.prf";
 constexpr const char* constraint_file = "qvrprf.ord";
@@ -48,7 +43,7 @@ PrfEntryPoints& table() {
 }
 
 bool has_inclusions() {
-    return sst::flagsphere || sst::flagcylinder;
+    return flagsphere || flagcylinder;
 }
 
 std::int32_t& nlays() {
@@ -143,8 +138,8 @@ void read_layers(TextFile& file, ListReader& in, const std::string& name) {
         }
         if (st != ReadStatus::Ok) record_error(name);
         if (!layer_numbers_hold(j)) record_error(name);
-        if (sst::flagformula && sst::imol_formula >= 1 && sst::imol_formula <= nmols) {
-            molamnt(sst::imol_formula, j) = 0.0f;
+        if (flagformula && imol_formula >= 1 && imol_formula <= nmols) {
+            molamnt(imol_formula, j) = 0.0f;
         }
         table().LIMIT2B(j);
     }
@@ -214,17 +209,17 @@ void rewrite_constraint_file() {
 }
 
 void variation_flags() {
-    ps::prf_ordfile_read = false;
+    prf_ordfile_read = false;
     var_thick = 1;
     var_molamnt = 1;
     if (local_search || runtype == 0) {
         if (read_constraint_file()) {
-            ps::prf_ordfile_read = true;
+            prf_ordfile_read = true;
             for (std::int32_t j = 1; j <= nlays(); ++j) {
-                if (rough_sw(1) == 1 && ps::prf_flags_from_ordfile) {
+                if (rough_sw(1) == 1 && prf_flags_from_ordfile) {
                     roughvar(1, j) = roughvar_ordprf(j);
                 }
-                if (has_inclusions() && ps::prf_flags_from_ordfile) {
+                if (has_inclusions() && prf_flags_from_ordfile) {
                     fvol_sphere_var(j) = fvol_sphere_var_ordprf(j);
                 }
             }
@@ -233,7 +228,7 @@ void variation_flags() {
         }
     }
     // The composition limits honour the amount flags only when they came from the file.
-    flag_prford = ps::prf_ordfile_read;
+    flag_prford = prf_ordfile_read;
 }
 
 void thin_layers(const std::string& name) {
@@ -268,7 +263,7 @@ void restore_prf_entry_points() {
 void READPRF() {
     const std::string name =
         prf_per_sample ? result_file_name(ResultFile::FittedProfile, is) : default_profile;
-    ps::prf_name = name;
+    prf_name = name;
     if (prf_per_sample) {
         say(fmt("(A,A9)", " Reading initial/simulated depth profile from ", name));
     } else {
@@ -296,7 +291,7 @@ void READPRF() {
         }
     }
 
-    ps::prf_flags_from_ordfile = true;
+    prf_flags_from_ordfile = true;
     ListReader in(file);
     std::int32_t count = 0;
     in.read(count);
@@ -324,7 +319,7 @@ void READPRF() {
     if (rough_sw(1) == 1) {
         std::string_view next;
         if (file.next_line(next) && next.substr(0, 5) == "rough")
-            ps::prf_flags_from_ordfile = false;
+            prf_flags_from_ordfile = false;
         if (f_gauss_rough) {
             for (std::int32_t j = 1; j <= count; ++j) {
                 if (roughpar(1, j) > 0.5f * thick(j)) {

@@ -39,9 +39,7 @@ PrfEntryPoints& prf_entry_points();
 PrfEntryPoints shipped_prf_entry_points();
 void restore_prf_entry_points();
 
-// Profile state that the shared tables do not declare yet. It lives in a namespace of its own
-// so that it can never clash with the shared state, and gives way to it once that declares it.
-namespace prf_standin {
+// What the last profile read leaves for the fit, the constraint checks and the writers.
 // Name of the profile file last read (12 characters); the distribution reader names it in its
 // messages.
 extern FText<12> prf_name;
@@ -50,6 +48,5 @@ extern FText<12> prf_name;
 extern bool prf_flags_from_ordfile;
 // The constraint file was read completely and matched the profile.
 extern bool prf_ordfile_read;
-}  // namespace prf_standin
 
 }  // namespace qvr

@@ -30,8 +30,6 @@ std::function<void()> vbrecalculate_sigmad_seam = VBRECALCULATE_SIGMAD;
 
 namespace {
 
-namespace sst = qvr::structure_standin;
-
 constexpr float unlimited = 1e32f;
 
 // Adds molecule m to a list of molecules; the lists have one slot per molecule of the file.
@@ -126,7 +124,7 @@ void read_inclusion_block(StructureFile& f, std::int32_t m, bool cylinder) {
                 "\" not given as last molecule"));
         stop(" ");
     }
-    (cylinder ? sst::flagcylinder : sst::flagsphere) = true;
+    (cylinder ? flagcylinder : flagsphere) = true;
     f.in().read(incl_mol);
     // The inclusions are voids or one of the molecules of the layers above the block.
     if (incl_mol < 0 || incl_mol >= nmols) {
@@ -174,8 +172,8 @@ void read_molecule(StructureFile& f, std::int32_t m) {
         maxdepth(m) = unlimited;
         minconc(m) = 0.0f;
         maxconc(m) = 0.0f;
-        sst::flagformula = true;
-        sst::imol_formula = m;
+        flagformula = true;
+        imol_formula = m;
         append(felsnd, nfelsnd, m);
     } else {
         f.from_line(mindepth(m), maxdepth(m));
@@ -318,7 +316,7 @@ void read_rough_section(StructureFile& f) {
                                         : " Interdiffusion model (5) on\n");
     }
     if (rough_sw(1) != 1 && rough_sw(2) != 1 && rough_sw(3) != 1) {
-        f_rough = sst::flagsphere || sst::flagcylinder;
+        f_rough = flagsphere || flagcylinder;
     }
 }
 
@@ -341,24 +339,24 @@ void read_surface_section(StructureFile& f) {
         f_rough = true;
         rough_sw(4) = 1;
         rough_npar(4) = 2;
-        sst::flagsurface = true;
+        flagsurface = true;
     }
 }
 
 }  // namespace
 
 void READSTR() {
-    sst::flagsphere = false;
-    sst::flagcylinder = false;
+    flagsphere = false;
+    flagcylinder = false;
     f_void = false;
     incl_mol = 0;
     incl_radius = 0.0f;
     incl_height = 0.0f;
     incl_korg = 0.0f;
     if (fvol_sphere.allocated()) fvol_sphere = 0.0f;
-    sst::flagformula = false;
-    sst::imol_formula = -1;
-    sst::flagsurface = false;
+    flagformula = false;
+    imol_formula = -1;
+    flagsurface = false;
     maxdepth_max = 0.0f;
     if (flag_conc_limitsindepth.allocated()) flag_conc_limitsindepth = false;
     // Every sample starts smooth: roughness is never inherited from the sample before.
@@ -366,7 +364,7 @@ void READSTR() {
     f_gauss_rough = false;
     f_gamma_rough = false;
 
-    const std::string name(trim(sst::parname(is).str()));
+    const std::string name(trim(parname(is).str()));
     StructureFile f(name);
     if (!f.open()) {
         console() << fmt("(A,A20,A,I2)", " Problem with structure file ", fixed_width(name, 132),
@@ -414,7 +412,7 @@ void READSTR() {
     for (std::int32_t m = 1; m <= nmols; ++m) read_molecule(f, m);
 
     // 5. The inclusion block is no molecule of the layers.
-    if (sst::flagsphere || sst::flagcylinder) {
+    if (flagsphere || flagcylinder) {
         f_rough = true;
         nmols -= 1;
         console() << " sphere/cylinder in str only work in simulation or local search from PRF\n";
@@ -439,10 +437,10 @@ void READSTR() {
 }
 
 void INITSTRUCTURE() {
-    sst::flagchain = false;
+    flagchain = false;
     READSTR();
     MAKEMOLS();
-    if (!sst::flagformula) return;
+    if (!flagformula) return;
 
     interpreter::DESTROYFUNC();
     const std::string file_name(trim(formula_file.str()));
@@ -450,7 +448,7 @@ void INITSTRUCTURE() {
     TextFile file;
     if (!platform::file_exists(path) || !file.open(path)) {
         stop(" Formula file " + file_name + " given in STR file " +
-             std::string(trim(sst::parname(is).str())) + " does not exist");
+             std::string(trim(parname(is).str())) + " does not exist");
     }
     std::string text;
     if (!file.read_line(text)) stop(" Read error in file " + file_name + ", line 1: ");
@@ -480,7 +478,7 @@ void INITSTRUCTURE() {
         console() << " Something wrong with the formula in file " << fixed_width(file_name, 50)
                   << '\n';
     }
-    console() << " Equation for molecule " << molname(sst::imol_formula).trimmed() << " in file "
+    console() << " Equation for molecule " << molname(imol_formula).trimmed() << " in file "
               << file_name << '\n';
     // A formula that did not compile is never evaluated.
     if (compiled) MAX_FORMUL();

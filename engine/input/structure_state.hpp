@@ -76,9 +76,4 @@ extern std::int32_t nmoldens_var;     // fitted densities
 extern std::int32_t nmolcomp_var;     // fitted stoichiometries
 extern std::int32_t nmolsubcomp_var;  // fitted sub-molecule amounts
 
-// The structure code's former namespace: it names the shared state itself, so code that still
-// spells a name through it (structure_standin::parname, structure_standin::namefull) reaches
-// the one variable.
-namespace structure_standin = ::qvr;
-
 }  // namespace qvr

@@ -30,7 +30,7 @@ std::string file_name(std::int32_t j) {
 }
 
 std::string profile_name() {
-    return std::string(trim(prf_standin::prf_name.str()));
+    return std::string(trim(prf_name.str()));
 }
 
 // The file cannot be used: its layout, a record or a count is wrong.

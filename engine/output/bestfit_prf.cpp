@@ -41,7 +41,7 @@ void WRITEBPSPRF(std::string_view name) {
         }
         out << line << '\n';
     }
-    if (!prf_standin::prf_flags_from_ordfile) write_fmt(out, "(A5)", "rough");
+    if (!prf_flags_from_ordfile) write_fmt(out, "(A5)", "rough");
     write_list(out, "thickness(1e15at/cm2), comp_molecules...");
     WRITE_MOLS(out);
     WRITE_TIME_NOW(out, 12, name);

@@ -172,7 +172,7 @@ void report_run_switches(std::ostream& os) {
     if (innstop != 1000)
         write_fmt(os, "('  Simulation used a maximum of ',I5,' stopping power values.')", innstop);
 
-    if (readms_standin::xml_output)
+    if (xml_output)
         say(" XML output not supported: no agreement between different code developers");
 
     if (runtype != 0) {
@@ -193,7 +193,7 @@ void report_run_switches(std::ostream& os) {
 void report_fit_settings(std::ostream& os, float temperature) {
     if (simann_prf) write_fmt(os, "('SimAnn from QVR.PRF and QVR.TCN',/)");
     if (local_search) {
-        const std::string prf(trim(prf_standin::prf_name.str()));
+        const std::string prf(trim(prf_name.str()));
         if (runtype == 6)
             line(os, "Custom local search optimisation, from " + prf + " and QVR.TCN");
         else

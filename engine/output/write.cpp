@@ -55,7 +55,7 @@ void layer_thicknesses_nm() {
         thick_nm.deallocate();
         thick_nm.allocate(nlay_max);
     }
-    const bool inclusions = structure_standin::flagsphere || structure_standin::flagcylinder;
+    const bool inclusions = flagsphere || flagcylinder;
     for (std::int32_t l = 1; l <= driver_state::nlays; ++l) {
         const float rho = inclusions ? dens_void_entry()(l) : DENS(l);
         thick_nm(l) = thick(l) / rho;

@@ -55,12 +55,12 @@ void WRITE_GEO(std::ostream& unit, std::int32_t ig) {
 }
 
 void WRITE_ELS(std::ostream& unit, std::int32_t iel) {
-    write_fmt(unit, "('element ',A5)", structure_standin::namefull(iel).str());
+    write_fmt(unit, "('element ',A5)", namefull(iel).str());
 }
 
 void WRITE_ELS_ALL(std::ostream& unit) {
     std::vector<std::string> names;
-    for (std::int32_t k = 1; k <= nels; ++k) names.push_back(structure_standin::namefull(k).str());
+    for (std::int32_t k = 1; k <= nels; ++k) names.push_back(namefull(k).str());
     write_fmt(unit, "('elements ',I2,/,92(1X,A5))", nels, names);
 }
 

@@ -10,8 +10,8 @@
 //   calc_partial  flagfinal (engine/driver/qvr_main.hpp; also flag_partial)
 //   nlay          driver_state::nlays (engine/driver/qvr_main.hpp)
 //   f_formula, mol_formula, the inclusion switches, the logical-element names
-//                 structure_standin::flagformula, imol_formula, flagsphere, flagcylinder,
-//                 namefull (engine/input/structure_state.hpp)
+//                 flagformula, imol_formula, flagsphere, flagcylinder, namefull
+//                 (engine/state/counts.hpp)
 //   batch_name    namebatch (engine/state/options.hpp)
 //   mcmc_search   mcmc_kind (engine/state/counts.hpp)
 

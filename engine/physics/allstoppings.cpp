@@ -25,8 +25,6 @@ namespace qvr {
 
 namespace {
 
-namespace sst = qvr::structure_standin;
-
 constexpr const char* kMstarFailed = "MSTAR stopping failed for some energy value. Used ZBL00.";
 
 A1A8Check& a1a8_check() {
@@ -111,7 +109,7 @@ void srim_entry(std::int32_t iel, std::int32_t k) {
     }
     const std::string dir = srim_engine_folder();
     const std::string ion(ionfull(g, k).trimmed());
-    const std::string el(sst::namefull(iel).trimmed());
+    const std::string el(namefull(iel).trimmed());
     if (static_cast<std::size_t>(enginedir.len_trim()) + ion.size() + el.size() > 126 || n < 0 ||
         n > 25) {
         SRIM03(iel, k);

@@ -121,7 +121,7 @@ void MOLAMNT_SPHERE(std::int32_t ilay) {
 
 void MOLLAYERM() {
     const bool filled_inclusions =
-        (structure_standin::flagsphere || structure_standin::flagcylinder) && !f_void;
+        (flagsphere || flagcylinder) && !f_void;
     for (std::int32_t ilay = 1; ilay <= driver_state::nlays; ++ilay) {
         if (filled_inclusions && fvol_sphere(ilay) > 0.0f) MOLAMNT_SPHERE(ilay);
         MOLLAYERM_LAY(ilay);

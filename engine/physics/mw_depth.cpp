@@ -275,7 +275,7 @@ float iteration_step(bool capped) {
 }
 
 std::string depth_directory() {
-    std::string p = platform::normalize_separators(trim(depth_standin::md_title.str()));
+    std::string p = platform::normalize_separators(trim(md_title.str()));
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     // The programs run in their own folders, so every name they are given is absolute.
     if (p.empty() || p.front() != '/') {
@@ -472,7 +472,7 @@ void write_mdepth_inputs(const std::string& dir, std::int32_t iel) {
         "Sample description (for 10 layers): density in g/cm3 and in 1E22 at/cm3, thickness, "
         "number of the elements");
     comment("Chemical symbol, mass and abundance (in 10 x 31 line)");
-    par.f("(I2)", depth_standin::md_nlayers);
+    par.f("(I2)", md_nlayers);
     auto empty_entry = [&par] {
         par.line("0");
         par.line("0.00000");
@@ -516,7 +516,7 @@ void write_mdepth_inputs(const std::string& dir, std::int32_t iel) {
             par.f("(F9.6)", en.amount);
         }
     }
-    for (std::int32_t l = driver_state::nlays + 1; l <= depth_standin::md_nlayers; ++l) {
+    for (std::int32_t l = driver_state::nlays + 1; l <= md_nlayers; ++l) {
         par.f("(F8.5,1X,F8.5,1X,F10.5,1X,I2)", 0.0f, 0.0f, 0.0f, 0);
         for (int e = 0; e < 10; ++e) empty_entry();
     }

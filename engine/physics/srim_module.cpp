@@ -22,8 +22,6 @@ namespace qvr {
 
 namespace {
 
-namespace sst = qvr::structure_standin;
-
 constexpr const char* kModule = "SRModule.exe";
 
 SrimRunner& runner() {
@@ -59,7 +57,7 @@ void run_once(std::int32_t iel, std::int32_t kind, const std::vector<float>& ene
         std::ofstream f(input, std::ios::binary | std::ios::trunc);
         f << srim_input_text(z1(iong, kind), m1(iong, kind), z(iel),
                              z(iel) >= 1 && z(iel) <= 92
-                                 ? std::string(sst::name_elemento(z(iel)).trimmed())
+                                 ? std::string(name_elemento(z(iel)).trimmed())
                                  : std::string(),
                              rho(iel), m(iel), energies);
         if (!f) stop(" Can't write file " + input);

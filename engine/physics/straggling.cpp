@@ -10,16 +10,7 @@
 
 namespace qvr {
 
-namespace straggling_standin {
-FArray<float, 4> schu2_stragg_kind;
-void release_schu2_stragg_kind() {
-    if (schu2_stragg_kind.allocated()) schu2_stragg_kind.deallocate();
-}
-}  // namespace straggling_standin
-
 namespace {
-
-using straggling_standin::schu2_stragg_kind;
 
 constexpr float kOneThird = 0.3333333f;
 constexpr float kFourThirds = 1.3333334f;
@@ -183,27 +174,12 @@ std::int32_t element_z(std::int32_t j) {
     return z(j);
 }
 
-// The Chu-factor grid of the current sample with its particle-kind extent, zero-filled when
-// it is made.
-void ensure_schu2_grid() {
-    const std::int32_t ng = ngeom(is);
-    const std::int32_t slots = z.allocated() ? static_cast<std::int32_t>(z.ubound(1)) : 0;
-    auto& a = schu2_stragg_kind;
-    if (a.allocated() && a.ubound(1) == ng && a.ubound(2) == slots && a.lbound(3) == 0 &&
-        a.ubound(3) == kStraggSteps && a.ubound(4) == 2) {
-        return;
-    }
-    if (a.allocated()) a.deallocate();
-    a.allocate(ng, slots, FBounds{0, kStraggSteps}, 2);
-    a = 0.0f;
-}
-
 }  // namespace
 
 float stragg_corrected_factor(std::int32_t j, std::int32_t i, std::int32_t k) {
     const std::int32_t g = iong;
     const float zt = zeta_stragg(g, j, i, k);
-    return zt * zt * schu2_stragg_kind(g, j, i, k) + sdelta2_stragg(g, j, i, k);
+    return zt * zt * schu2_stragg(g, j, i, k) + sdelta2_stragg(g, j, i, k);
 }
 
 void CHUCOEFF() {
@@ -257,7 +233,6 @@ float ZETA(std::int32_t j, float energy, std::int32_t kind) {
 void ZETA4STRAGG() {
     const std::int32_t g = iong;
     if (flagbohr(g) == 1) return;
-    ensure_schu2_grid();
     const std::int32_t kinds = nrpflag(g) ? 1 : 2;
     const std::int32_t nel =
         std::min<std::int32_t>(nelstot_final, static_cast<std::int32_t>(zeta_stragg.ubound(2)));
@@ -271,11 +246,11 @@ void ZETA4STRAGG() {
             const float fz2 = static_cast<float>(element_z(j));
             const float vf = vfermi(j);
             zeta_stragg(g, j, 0, k) = 0.0f;
-            schu2_stragg_kind(g, j, 0, k) = 0.0f;
+            schu2_stragg(g, j, 0, k) = 0.0f;
             sdelta2_stragg(g, j, 0, k) = 0.0f;
             for (std::int32_t i = 1; i <= kStraggSteps; ++i) {
                 const float e = static_cast<float>(i) * step;
-                schu2_stragg_kind(g, j, i, k) = SCHU2(fz2, e);
+                schu2_stragg(g, j, i, k) = SCHU2(fz2, e);
                 zeta_stragg(g, j, i, k) = zeta_of(fz1, fm1, fz2, vf, lambda, e);
                 sdelta2_stragg(g, j, i, k) = SDELTA2(fz1, fz2, e);
             }

@@ -8,23 +8,15 @@
 // The particle kind the variance routines use is the slab engine's `ipart` (1 beam,
 // 2 detected particle; engine/simulation/edout.hpp).
 //
-// Shared names used here: the Chu-factor grid keeps one plane per particle kind, because the
-// two kinds have grids of different steps; the shared per-sample table `schu2_stragg` has no
-// kind extent yet, so the grid below stands in for it (straggling_standin::schu2_stragg_kind).
+// The three grids zeta_stragg, schu2_stragg and sdelta2_stragg are per-sample arrays of the
+// second allocation stage, each with one plane per particle kind, because the two kinds have
+// grids of different steps (step_zeta_stragg).
 
 #include <cstdint>
 
 #include "engine/runtime/farray.hpp"
 
 namespace qvr {
-
-namespace straggling_standin {
-// Stand-in for schu2_stragg(ngeom, elements, 0:500, 2) with its particle-kind extent;
-// (re)allocated by ZETA4STRAGG when the sample's shape differs, released with
-// release_schu2_stragg_kind.
-extern FArray<float, 4> schu2_stragg_kind;
-void release_schu2_stragg_kind();
-}  // namespace straggling_standin
 
 // Grid steps of the straggling tables (entries 0 .. this).
 inline constexpr std::int32_t kStraggSteps = 500;

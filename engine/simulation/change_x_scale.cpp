@@ -5,9 +5,7 @@
 
 namespace qvr {
 
-namespace geohead_standin {
 bool flag_tocompr = false;
-}  // namespace geohead_standin
 
 void change_x_scale(float factor, bool to_compressed, float a0, float a1, float a2, float a3,
                     float& b0, float& b1, float& b2, float& b3) {
@@ -34,7 +32,7 @@ void change_x_scale(float factor, bool to_compressed, float a0, float a1, float 
 
 void CHANGE_X_SCALE(float a0, float a1, float a2, float a3, float& b0, float& b1, float& b2,
                     float& b3) {
-    change_x_scale(xcmprfct(iong), geohead_standin::flag_tocompr, a0, a1, a2, a3, b0, b1, b2, b3);
+    change_x_scale(xcmprfct(iong), flag_tocompr, a0, a1, a2, a3, b0, b1, b2, b3);
 }
 
 }  // namespace qvr

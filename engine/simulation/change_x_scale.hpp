@@ -8,12 +8,9 @@
 
 namespace qvr {
 
-namespace geohead_standin {
 // Direction of CHANGE_X_SCALE: true turns a calibration of the file's channels into one of the
-// working channels, false the reverse (also xscale_compress). A stand-in for the shared scalar
-// until the shared state declares it.
+// working channels, false the reverse (also xscale_compress).
 extern bool flag_tocompr;
-}  // namespace geohead_standin
 
 // Re-expresses E(x) = a0 + a1 x + a2 x^2 + a3 x^3 on the other axis of the current spectrum
 // iong as b0 + b1 x' + b2 x'^2 + b3 x'^3, in single precision. With a factor of 1 the

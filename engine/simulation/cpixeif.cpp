@@ -21,19 +21,16 @@ FArray<PixeRecord, 1> PIXERESULTS{"PIXERESULTS"};
 bool pixe_on = false;
 std::int32_t pixe_mode = 0;
 
-namespace pixe_standin {
 FArray<float, 1> thickfilter{"thickfilter"};
 FArray<float, 2> amntfilter{"amntfilter"};
 FArray<PixeRecord, 2> b_ijk_PIXEtotal{"b_ijk_PIXEtotal"};
 FArray<PixeRecord, 3> b_ijk_PIXElay{"b_ijk_PIXElay"};
 FArray<PixeRecord, 2> b_ijk_PIXEtotal_loop{"b_ijk_PIXEtotal_loop"};
 FArray<PixeRecord, 3> b_ijk_PIXElay_loop{"b_ijk_PIXElay_loop"};
-}  // namespace pixe_standin
 
 namespace {
 
 using stopping_state::iong;
-namespace ps = pixe_standin;
 
 // Positions of PIXERESULTS copied into PIXEFIT, each to the position one lower.
 constexpr int result_positions[] = {2, 3, 4, 10, 11, 12, 14, 15, 16, 18, 19, 20, 22, 23, 24};
@@ -63,22 +60,22 @@ void refresh_geometry(std::int32_t g) {
     s.livetime = 1.0;
 
     if (ffoil(g)) {
-        if (ps::thickfilter.allocated()) {
-            const FIndex nf = std::min<FIndex>(ps::thickfilter.size(1), thfoil.ubound(2));
-            for (FIndex k = 1; k <= nf; ++k) ps::thickfilter(k) = thfoil(g, k);
+        if (thickfilter.allocated()) {
+            const FIndex nf = std::min<FIndex>(thickfilter.size(1), thfoil.ubound(2));
+            for (FIndex k = 1; k <= nf; ++k) thickfilter(k) = thfoil(g, k);
         }
-        if (ps::amntfilter.allocated()) {
-            const FIndex ne = std::min<FIndex>(ps::amntfilter.size(1), cpfoil.ubound(1));
-            const FIndex nf = std::min<FIndex>(ps::amntfilter.size(2), cpfoil.ubound(3));
+        if (amntfilter.allocated()) {
+            const FIndex ne = std::min<FIndex>(amntfilter.size(1), cpfoil.ubound(1));
+            const FIndex nf = std::min<FIndex>(amntfilter.size(2), cpfoil.ubound(3));
             for (FIndex k = 1; k <= nf; ++k) {
-                for (FIndex r = 1; r <= ne; ++r) ps::amntfilter(r, k) = cpfoil(r, g, k);
+                for (FIndex r = 1; r <= ne; ++r) amntfilter(r, k) = cpfoil(r, g, k);
             }
         }
         // Stays on: from now on the library rebuilds its absorber at every call of the sample.
         b.update_filter = 1;
     } else {
-        if (ps::thickfilter.allocated()) ps::thickfilter = 1.0e-4f;
-        if (ps::amntfilter.allocated()) ps::amntfilter = 1.0f;
+        if (thickfilter.allocated()) thickfilter = 1.0e-4f;
+        if (amntfilter.allocated()) amntfilter = 1.0f;
     }
 
     if (PIXECALC.allocated()) {

@@ -30,17 +30,16 @@ extern bool pixe_on;
 // PIXE geometry), 1 once the library is set up, -1 after it was released (also pixemode).
 extern std::int32_t pixe_mode;
 
-// Stand-ins for shared per-sample arrays that the array table does not declare yet; the PIXE
-// set-up sizes them. The absorber layers and their compositions (one column per layer), and
-// the per-element and per-layer line-yield records with their loop accumulators.
-namespace pixe_standin {
+// Per-sample PIXE tables that the PIXE set-up (INITPIXE) makes, not the allocation stages;
+// DEALLOC_VARS releases them with the rest of the sample's PIXE tables. The absorber layers and
+// their compositions (one column per layer), and the per-element and per-layer line-yield
+// records with their loop accumulators.
 extern FArray<float, 1> thickfilter;
 extern FArray<float, 2> amntfilter;
 extern FArray<PixeRecord, 2> b_ijk_PIXEtotal;       // (ngeom, nels)
 extern FArray<PixeRecord, 3> b_ijk_PIXElay;         // (ngeom, nels, layers)
 extern FArray<PixeRecord, 2> b_ijk_PIXEtotal_loop;  // accumulators of the weighted loop
 extern FArray<PixeRecord, 3> b_ijk_PIXElay_loop;
-}  // namespace pixe_standin
 
 // Stores `src` without its trailing blanks and with one zero byte in the `dstlen` bytes of
 // `dst`, blank-padded; what does not fit is cut, so a source that fills the field loses its

@@ -21,7 +21,6 @@
 
 namespace qvr {
 
-namespace pixe_standin {
 bool flag_pixemulti = false;
 bool pixe_calib_differs = false;
 FArray<std::int32_t, 1> nelsfilter{"nelsfilter"};
@@ -31,12 +30,10 @@ FArray<PixeRecord, 3> b_ijk_PIXElay_tot{"b_ijk_PIXElay_tot"};
 FArray<PixeRecord, 2> b_ijk_PIXEtotal_tot{"b_ijk_PIXEtotal_tot"};
 FArray<PixeRecord, 3> PIXERESULTS_nlay{"PIXERESULTS_nlay"};
 FArray<PixeRecord, 3> PIXERESULTS_total{"PIXERESULTS_total"};
-}  // namespace pixe_standin
 
 namespace {
 
 using stopping_state::iong;
-namespace ps = pixe_standin;
 
 // The calibration file the library read in its last set-up (trailing blanks removed).
 std::string held_calibration;
@@ -143,29 +140,29 @@ void hand_filter(std::int32_t g) {
     const std::int32_t emax = static_cast<std::int32_t>(zfoil.ubound(1));
     std::int32_t ne = 0;
     for (std::int32_t L = 1; L <= nf; ++L) ne = std::max(ne, std::clamp(nelsfoil(g, L), 0, emax));
-    remake(ps::nelsfilter, nf);
-    remake(ps::zfilter, ne, nf);
-    remake(ps::mfilter, ne, nf);
-    remake(ps::thickfilter, nf);
-    remake(ps::amntfilter, ne, nf);
+    remake(nelsfilter, nf);
+    remake(zfilter, ne, nf);
+    remake(mfilter, ne, nf);
+    remake(thickfilter, nf);
+    remake(amntfilter, ne, nf);
     for (std::int32_t L = 1; L <= nf; ++L) {
-        ps::nelsfilter(L) = std::clamp(nelsfoil(g, L), 0, emax);
-        ps::thickfilter(L) = thfoil(g, L);
+        nelsfilter(L) = std::clamp(nelsfoil(g, L), 0, emax);
+        thickfilter(L) = thfoil(g, L);
         for (std::int32_t k = 1; k <= ne; ++k) {
-            ps::zfilter(k, L) = zfoil(k, g, L);
-            ps::mfilter(k, L) = mfoil(k, g, L);
-            ps::amntfilter(k, L) = cpfoil(k, g, L);
+            zfilter(k, L) = zfoil(k, g, L);
+            mfilter(k, L) = mfoil(k, g, L);
+            amntfilter(k, L) = cpfoil(k, g, L);
         }
     }
     b.nfilter = nf;
     b.nefilter = ne;
     if (nf < 1) return;
-    b.nelsfilter = &ps::nelsfilter(1);
-    b.thickfilter = &ps::thickfilter(1);
+    b.nelsfilter = &nelsfilter(1);
+    b.thickfilter = &thickfilter(1);
     if (ne < 1) return;
-    b.zfilter = &ps::zfilter(1, 1);
-    b.mfilter = &ps::mfilter(1, 1);
-    b.amntfilter = &ps::amntfilter(1, 1);
+    b.zfilter = &zfilter(1, 1);
+    b.mfilter = &mfilter(1, 1);
+    b.amntfilter = &amntfilter(1, 1);
 }
 
 // The sample's elements, layers and fractions as the block hands them to the library.
@@ -196,14 +193,14 @@ void ensure(FArray<T, R>& a, D... dims) {
 void make_result_arrays() {
     const std::int32_t ng = ngeom(is);
     ensure(PIXERESULTS, nels);
-    ensure(pixe_standin::b_ijk_PIXElay, ng, nels, nlay_max);
-    ensure(pixe_standin::b_ijk_PIXEtotal, ng, nels);
-    ensure(ps::b_ijk_PIXElay_tot, ng, nels, nlay_max);
-    ensure(ps::b_ijk_PIXEtotal_tot, ng, nels);
-    ensure(pixe_standin::b_ijk_PIXElay_loop, ng, nels, nlay_max);
-    ensure(pixe_standin::b_ijk_PIXEtotal_loop, ng, nels);
-    ensure(ps::PIXERESULTS_nlay, nels, nlay_max, 2);
-    ensure(ps::PIXERESULTS_total, ng, nels, 3);
+    ensure(b_ijk_PIXElay, ng, nels, nlay_max);
+    ensure(b_ijk_PIXEtotal, ng, nels);
+    ensure(b_ijk_PIXElay_tot, ng, nels, nlay_max);
+    ensure(b_ijk_PIXEtotal_tot, ng, nels);
+    ensure(b_ijk_PIXElay_loop, ng, nels, nlay_max);
+    ensure(b_ijk_PIXEtotal_loop, ng, nels);
+    ensure(PIXERESULTS_nlay, nels, nlay_max, 2);
+    ensure(PIXERESULTS_total, ng, nels, 3);
     ensure(PIXECALC, nels);
     if (!PIXEDATA.allocated()) stop("Memory allocation problem with PIXEDATA");
     if (!PIXEFIT.allocated()) stop("Memory allocation problem with PIXEFIT");
@@ -260,13 +257,13 @@ void INITPIXE() {
             differs = true;
         }
     }
-    ps::flag_pixemulti = found > 1;
+    flag_pixemulti = found > 1;
+    pixe_calib_differs = differs;
     if (found == 0) return;
     if (chosen == 0) {
         stop(" No PIXE spectrum of sample " + fmt("(I3)", is) + " has a positive beam energy");
     }
     iong = chosen;
-    ps::pixe_calib_differs = differs;
 
     // 2-5. Names, experiment record, placeholder sample, filter.
     name_files(iong);
@@ -294,7 +291,7 @@ void INITPIXE() {
 }
 
 void SWITCH_PIXE_CALIBRATION() {
-    if (!ps::pixe_calib_differs || pixe_mode <= 0) return;
+    if (!pixe_calib_differs || pixe_mode <= 0) return;
     const std::int32_t g = iong;
     if (g < 1 || g > ngeom(is) || !pixeflag(g)) return;
     const std::string calib = calibration_of(g);

@@ -17,8 +17,6 @@
 
 namespace qvr {
 
-// Names of the shared state that its tables do not declare yet.
-namespace pixe_standin {
 // The sample has more than one PIXE geometry: every PIXE calculation then rebuilds the set-up
 // record of its own geometry.
 extern bool flag_pixemulti;
@@ -33,11 +31,11 @@ extern FArray<std::int32_t, 1> nelsfilter;  // (nf)
 extern FArray<std::int32_t, 2> zfilter;     // (ne, nf)
 extern FArray<float, 2> mfilter;            // (ne, nf)
 // Result records of the calculation of the final state and of the weighted loop's totals.
+// Like the filter, made by the set-up and released by DEALLOC_VARS.
 extern FArray<PixeRecord, 3> b_ijk_PIXElay_tot;    // (ngeom, nels, layers)
 extern FArray<PixeRecord, 2> b_ijk_PIXEtotal_tot;  // (ngeom, nels)
 extern FArray<PixeRecord, 3> PIXERESULTS_nlay;     // (nels, layers, 2)
 extern FArray<PixeRecord, 3> PIXERESULTS_total;    // (ngeom, nels, 3)
-}  // namespace pixe_standin
 
 // The set-up of the current sample `is`; leaves `iong` at the chosen geometry and pixe_mode
 // at 1. A sample with PIXE geometries none of which has a positive beam energy (with its

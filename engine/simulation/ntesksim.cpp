@@ -26,7 +26,7 @@ using stopping_state::iong;
 constexpr int line_groups[] = {1, 9, 21};
 
 bool chain_running() {
-    return structure_standin::flagchain;
+    return flagchain;
 }
 
 // Term as it enters the figure: as it is, or through the logarithmic cut-off.

@@ -362,15 +362,15 @@ void XPILEUP() {
         kept.keep();
         pilecmpr = n_file / npileup_ch;
         xcmprfct(iong) = static_cast<float>(pilecmpr);
-        const bool direction = geohead_standin::flag_tocompr;
-        geohead_standin::flag_tocompr = true;
+        const bool direction = flag_tocompr;
+        flag_tocompr = true;
         float cubic = 0.0F;
         const float offset = exp_par(2, iong);
         const float gain = exp_par(1, iong);
         const float quad = exp_par(5, iong);
         CHANGE_X_SCALE(offset, gain, quad, 0.0F, exp_par(2, iong), exp_par(1, iong),
                        exp_par(5, iong), cubic);
-        geohead_standin::flag_tocompr = direction;
+        flag_tocompr = direction;
         nchcompr(iong) = n_file / pilecmpr;
         COMPRESSDATA();
         if (f_lld(iong)) lld(iong) = lld(iong) / pilecmpr + 1;

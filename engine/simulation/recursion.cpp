@@ -24,8 +24,8 @@ AccumulatorSet tot_accumulators() {
             &b_ijk_tot,
             &k_ij_tot,
             &PIXEFIT_tot,
-            &pixe_standin::b_ijk_PIXEtotal_tot,
-            &pixe_standin::b_ijk_PIXElay_tot,
+            &b_ijk_PIXEtotal_tot,
+            &b_ijk_PIXElay_tot,
             &thick0};
 }
 

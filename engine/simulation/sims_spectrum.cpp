@@ -50,7 +50,7 @@ void response_table(std::int32_t g, std::int32_t j) {
         } else {
             if (n > kSimsResponseMax || n > static_cast<std::int32_t>(xnr.ubound(1))) {
                 stop(" SIMS response of element " +
-                     std::string(rtrim(structure_standin::namefull(j).str())) +
+                     std::string(rtrim(namefull(j).str())) +
                      " in geometry file " + std::string(rtrim(geoname(is, g).str())) +
                      " has more than 1000 points");
             }

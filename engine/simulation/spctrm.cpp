@@ -134,7 +134,7 @@ void SPCTRM() {
                 EXPANDAUTOL(factor, iel, iso);
             }
             for (std::int32_t n = 1; n <= nch; ++n) element_sum[n] += counts(n);
-            if (spectrum_standin::flag_verb3) WRITE_VERBOSITY3(factor, iel, iso);
+            if (verbose3) WRITE_VERBOSITY3(factor, iel, iso);
         }
 
         // 4. Multiple-scattering polynomial below the element's cutoff channel. Only the

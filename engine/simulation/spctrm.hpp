@@ -9,7 +9,9 @@
 //
 // Shared names used here: flag_partial is the driver's `flagfinal`; flag_chain is the
 // structure reader's `flagchain`; flag_puresim and flag_poisson are `pure_simulation` and
-// `poisson_noise`; flagrough is `rough_sw` and flag_anyrough `f_rough`; abun is `ABUN`.
+// `poisson_noise`; flagrough is `rough_sw` and flag_anyrough `f_rough`; abun is `ABUN`;
+// flag_verb3, which writes each isotope's calculation table (WRITE_VERBOSITY3), is the final
+// calculation's `verbose3`.
 
 #include <cstdint>
 #include <functional>
@@ -17,12 +19,6 @@
 #include "engine/driver/parspec.hpp"
 
 namespace qvr {
-
-// Run flag of the highest verbosity: each isotope's calculation table is written
-// (WRITE_VERBOSITY3). It is the final calculation's switch of that name.
-namespace spectrum_standin {
-inline bool& flag_verb3 = verbose3;
-}  // namespace spectrum_standin
 
 // Routines of features that other parts of the engine provide: the path-length (surface
 // asperity) roughness of an element's spectrum, the automatic internal layers and the

@@ -186,7 +186,7 @@ void SPCTRM_NRA() {
     for (std::int32_t n = first; n <= last; ++n) totspc(n, g) += counts(n);
 
     // 7. The calculation table of the highest verbosity.
-    if (spectrum_standin::flag_verb3) WRITE_VERBOSITY3(factor, iel, 1);
+    if (verbose3) WRITE_VERBOSITY3(factor, iel, 1);
 
     // 8. Detector resolution with the kernel of the set-up.
     if (flagfwhm(g) == 1) CONVFWHM(0);
@@ -204,7 +204,7 @@ void SPCTRM_NRA() {
     // 11, 12. Background, and the exponential background of the neutron depth profile that
     // carries it.
     for (std::int32_t n = first; n <= last; ++n) totspc(n, g) += back(n, g);
-    if (ndpflag(g) && g == geohead_standin::ndp_iong) NDPEXP();
+    if (ndpflag(g) && g == ndp_iong) NDPEXP();
 
     // 13. Counting noise. A pure simulation gets its noise once, after the pile-up of the
     // final calculation.

@@ -16,7 +16,6 @@ float loop_weight = 1.0f;
 namespace {
 
 using stopping_state::iong;
-namespace ps = pixe_standin;
 
 // Positions of a PIXEFIT record that the PIXE call fills.
 constexpr int fit_positions[] = {1, 2, 3, 9, 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23};
@@ -50,8 +49,8 @@ bool with_partials(const AccumulatorSet& a) {
 }
 
 bool with_pixe_partials(const AccumulatorSet& a) {
-    return flagfinal && ps::b_ijk_PIXEtotal.allocated() && a.pixe_total->allocated() &&
-           ps::b_ijk_PIXElay.allocated() && a.pixe_lay->allocated();
+    return flagfinal && b_ijk_PIXEtotal.allocated() && a.pixe_total->allocated() &&
+           b_ijk_PIXElay.allocated() && a.pixe_lay->allocated();
 }
 
 std::int32_t layers() {
@@ -64,11 +63,11 @@ template <class Op>
 void for_pixe_yields(const AccumulatorSet& a, std::int32_t g, Op op) {
     for (std::int32_t k = 1; k <= nels; ++k) {
         PixeRecord& acc = (*a.pixe_total)(g, k);
-        PixeRecord& res = ps::b_ijk_PIXEtotal(g, k);
+        PixeRecord& res = b_ijk_PIXEtotal(g, k);
         for (const int p : yield_positions) op(acc.d[p], res.d[p]);
         for (std::int32_t j = 1; j <= layers(); ++j) {
             PixeRecord& accl = (*a.pixe_lay)(g, k, j);
-            PixeRecord& resl = ps::b_ijk_PIXElay(g, k, j);
+            PixeRecord& resl = b_ijk_PIXElay(g, k, j);
             for (const int p : yield_positions) op(accl.d[p], resl.d[p]);
         }
     }
@@ -82,8 +81,8 @@ AccumulatorSet loop_accumulators() {
             &b_ijk_loop,
             &k_ij_loop,
             &PIXEFIT_loop,
-            &ps::b_ijk_PIXEtotal_loop,
-            &ps::b_ijk_PIXElay_loop,
+            &b_ijk_PIXEtotal_loop,
+            &b_ijk_PIXElay_loop,
             &thick0_loop};
 }
 

@@ -17,6 +17,7 @@
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
 #include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/roughness.hpp"
 #include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/arrays.hpp"
@@ -189,16 +190,24 @@ void DEALLOC_VARS() {
     release(nmols_stop);
     flagnewb = false;
 
-    // The PIXE tables of the sample's PIXE set-up, so that the next sample makes them with its
-    // own extents.
+    // The PIXE tables of the sample's PIXE set-up: the request and result records, the five
+    // filter tables and the eight line tables, so that the next sample makes them anew with
+    // its own extents and starts from zero as it would alone.
     release(PIXECALC);
     release(PIXERESULTS);
-    release(pixe_standin::thickfilter);
-    release(pixe_standin::amntfilter);
-    release(pixe_standin::b_ijk_PIXEtotal);
-    release(pixe_standin::b_ijk_PIXElay);
-    release(pixe_standin::b_ijk_PIXEtotal_loop);
-    release(pixe_standin::b_ijk_PIXElay_loop);
+    release(nelsfilter);
+    release(zfilter);
+    release(mfilter);
+    release(thickfilter);
+    release(amntfilter);
+    release(b_ijk_PIXElay);
+    release(b_ijk_PIXEtotal);
+    release(b_ijk_PIXElay_tot);
+    release(b_ijk_PIXEtotal_tot);
+    release(b_ijk_PIXElay_loop);
+    release(b_ijk_PIXEtotal_loop);
+    release(PIXERESULTS_nlay);
+    release(PIXERESULTS_total);
 }
 
 }  // namespace qvr

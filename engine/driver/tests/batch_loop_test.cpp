@@ -78,7 +78,7 @@ class Loop : public ::testing::Test {
         DEALLOC_VARS_SPEC();
         close_result_batch_units_quietly();
         driver_state::flagfitsc = driver_state::flagbi = false;
-        structure_standin::flagsphere = structure_standin::flagcylinder = false;
+        flagsphere = flagcylinder = false;
         driver_state::nlays = 0;
         fs::current_path(previous_);
         fs::remove_all(dir_);
@@ -322,7 +322,7 @@ TEST_F(Loop, ProfileStartPreparesEverySpectrumByItsKind) {
         thick(1) = 10.0f;
         thick(2) = 5.0f;
         thick(3) = 2.5f;
-        structure_standin::flagsphere = true;
+        flagsphere = true;
         fvol_sphere_var(2) = 1;
         flagfwhm(1) = 2;    // computed straggling
         ds_flag(2) = true;  // double scattering

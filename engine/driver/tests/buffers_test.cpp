@@ -17,8 +17,6 @@
 namespace qvr {
 namespace {
 
-namespace sst = qvr::structure_standin;
-
 // isotopes.dat with `records` element lines after the header; Fe's name ends at a tab, the
 // others fill their 13 columns without one.
 std::string isotopes_file(int records = 92) {
@@ -62,7 +60,7 @@ class Buffers : public testing::StructureTest {
     void elements(const std::vector<std::string>& names, std::int32_t geometries = 2) {
         allocate(geometries, 1, static_cast<std::int32_t>(names.size()));
         for (std::size_t v = 0; v < names.size(); ++v) {
-            sst::namefull(static_cast<std::int32_t>(v + 1)) = names[v];
+            namefull(static_cast<std::int32_t>(v + 1)) = names[v];
         }
     }
 
@@ -75,9 +73,9 @@ class Buffers : public testing::StructureTest {
 TEST_F(Buffers, ElementNamesOfIsotopesDat) {
     elements({});
     BUFFERS();
-    EXPECT_EQ(sst::name_elemento(26).str(), "Fe           ");
-    EXPECT_EQ(sst::name_elemento(1).str(), "Element101abc");
-    EXPECT_EQ(sst::name_elemento(92).str(), "Element192abc");
+    EXPECT_EQ(name_elemento(26).str(), "Fe           ");
+    EXPECT_EQ(name_elemento(1).str(), "Element101abc");
+    EXPECT_EQ(name_elemento(92).str(), "Element192abc");
     EXPECT_TRUE(calls.empty());
 }
 
@@ -105,7 +103,7 @@ TEST_F(Buffers, ElementsAreIdentifiedAndLoadedPerGeometry) {
     EXPECT_TRUE(whatisot(3));
     EXPECT_EQ(elmol(2), 0);
     // The element list keeps the names as the structure wrote them.
-    EXPECT_EQ(sst::namefull(1).trimmed(), "D");
+    EXPECT_EQ(namefull(1).trimmed(), "D");
 
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[0], std::make_tuple(1, 2.014102f, 1, 1));

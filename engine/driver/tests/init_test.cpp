@@ -32,7 +32,6 @@
 namespace qvr {
 namespace {
 
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 // What a geometry file "holds": the head reader's fake writes it into the arrays.
@@ -664,35 +663,35 @@ TEST_F(Init, GeometryFileNameIsFoundWhateverItsCase) {
 TEST_F(Init, CrossSectionFitWindowDoesNotLeakIntoTheNextSample) {
     make_sample({Geometry{}});
     keywords = [](std::int32_t g) {
-        rs::fit_sigma = true;
-        rs::fit_sigma_index = 1;
-        rs::fit_sigma_geom = g;
-        rs::fit_sigma_emin = 1200.0f;
-        rs::fit_sigma_emax = 1800.0f;
+        fit_sigma = true;
+        fit_sigma_index = 1;
+        fit_sigma_geom = g;
+        fit_sigma_emin = 1200.0f;
+        fit_sigma_emax = 1800.0f;
         nnr(1, g) = 4;
     };
     INIT();
-    EXPECT_EQ(rs::fit_sigma_emin, 1200.0f);
-    EXPECT_EQ(rs::fit_sigma_emax, 1800.0f);
+    EXPECT_EQ(fit_sigma_emin, 1200.0f);
+    EXPECT_EQ(fit_sigma_emax, 1800.0f);
     for (std::int32_t k = 1; k <= 4; ++k) EXPECT_EQ(innr(k), k);
     EXPECT_EQ(innr(5), 0);
 
     // the next sample's cros line gives no bounds
     make_sample({Geometry{}});
     keywords = [](std::int32_t g) {
-        rs::fit_sigma = true;
-        rs::fit_sigma_index = 1;
-        rs::fit_sigma_geom = g;
+        fit_sigma = true;
+        fit_sigma_index = 1;
+        fit_sigma_geom = g;
     };
     INIT();
-    EXPECT_EQ(rs::fit_sigma_emin, 1e-32f);
-    EXPECT_EQ(rs::fit_sigma_emax, 1e32f);
+    EXPECT_EQ(fit_sigma_emin, 1e-32f);
+    EXPECT_EQ(fit_sigma_emax, 1e32f);
 
     // and a sample without a cros line has no cross-section fit at all
     make_sample({Geometry{}});
     keywords = [](std::int32_t) {};
     INIT();
-    EXPECT_FALSE(rs::fit_sigma);
+    EXPECT_FALSE(fit_sigma);
 }
 
 TEST_F(Init, RepeatModeRestoresTheRepeatLimits) {

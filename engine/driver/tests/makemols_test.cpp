@@ -13,7 +13,6 @@
 namespace qvr {
 namespace {
 
-namespace sst = qvr::structure_standin;
 using Makemols = testing::StructureTest;
 
 // Builds the molecules of the given definitions with room for `elements` elements.
@@ -145,12 +144,12 @@ TEST_F(Makemols, AtMostTwentySubMolecules) {
 TEST_F(Makemols, ElementListSharesElementsOfOrdinaryMolecules) {
     build(*this, {"Si 1 O 2", "Al 2 O 3"});
     EXPECT_EQ(nels, 3);
-    EXPECT_EQ(sst::namefull(1).trimmed(), "Si");
-    EXPECT_EQ(sst::namefull(2).trimmed(), "O");
-    EXPECT_EQ(sst::namefull(3).trimmed(), "Al");
+    EXPECT_EQ(namefull(1).trimmed(), "Si");
+    EXPECT_EQ(namefull(2).trimmed(), "O");
+    EXPECT_EQ(namefull(3).trimmed(), "Al");
     EXPECT_EQ(molflag(2, 1, 1), 3);
     EXPECT_EQ(molflag(2, 1, 2), 2);
-    for (int j = 1; j <= 3; ++j) EXPECT_FALSE(sst::auxel(j));
+    for (int j = 1; j <= 3; ++j) EXPECT_FALSE(auxel(j));
 }
 
 TEST_F(Makemols, FormulaAndExtraMoleculesGetElementsOfTheirOwn) {
@@ -159,15 +158,15 @@ TEST_F(Makemols, FormulaAndExtraMoleculesGetElementsOfTheirOwn) {
     molname(2) = "Al 2 O 3";
     molname(3) = "13C";
     flag_molextra(3) = true;
-    sst::flagformula = true;
-    sst::imol_formula = 2;
+    flagformula = true;
+    imol_formula = 2;
     MAKEMOLS();
     EXPECT_EQ(nels, 5);
     const char* names[] = {"Si", "O", "Al", "O", "13C"};
     const bool apart[] = {false, false, true, true, true};
     for (int j = 1; j <= 5; ++j) {
-        EXPECT_EQ(sst::namefull(j).trimmed(), names[j - 1]);
-        EXPECT_EQ(sst::auxel(j), apart[j - 1]);
+        EXPECT_EQ(namefull(j).trimmed(), names[j - 1]);
+        EXPECT_EQ(auxel(j), apart[j - 1]);
     }
     EXPECT_EQ(molflag(2, 1, 2), 4);
     EXPECT_EQ(mol_extra_el(3), 5);

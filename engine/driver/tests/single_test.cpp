@@ -160,7 +160,7 @@ class Single : public ::testing::Test {
         };
         e.READPRF = [this] {
             calls_.push_back("READPRF");
-            prf_standin::prf_name = "qvr.prf";
+            prf_name = "qvr.prf";
         };
         e.INITPIXE = rec("INITPIXE");
         e.INIT_NTESKSIM = rec("INIT_NTESKSIM");

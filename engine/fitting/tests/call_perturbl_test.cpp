@@ -37,7 +37,7 @@ class CallPerturbl : public ::testing::Test {
     std::int32_t s_thick = 0, s_comp = 0, s_molcomp = 0, s_molsub = 0;
 
     void SetUp() override {
-        s_sigma = readms_standin::fit_sigma;
+        s_sigma = fit_sigma;
         s_stop = fit_stopping;
         s_dens = fit_dens;
         s_rough = f_rough;
@@ -95,7 +95,7 @@ class CallPerturbl : public ::testing::Test {
         set_console(old_console);
         restore_fit_seam();
         restore_perturbl_entry_points();
-        readms_standin::fit_sigma = s_sigma;
+        fit_sigma = s_sigma;
         fit_stopping = s_stop;
         fit_dens = s_dens;
         f_rough = s_rough;
@@ -111,7 +111,7 @@ class CallPerturbl : public ::testing::Test {
     float sigma_result = 0.0f;
 
     static void switches(bool on) {
-        readms_standin::fit_sigma = on;
+        fit_sigma = on;
         fit_stopping = on;
         fit_dens = on;
         f_rough = on;
@@ -212,7 +212,7 @@ TEST_F(CallPerturbl, WithRecalcEachUpdateIsKeptOnlyWhenX2DoesNotRise) {
 }
 
 TEST_F(CallPerturbl, TheCrossSectionStepIsCheckedAgainstTheObjective) {
-    readms_standin::fit_sigma = true;
+    fit_sigma = true;
     latent_recalc = true;
     sigma_result = 7.0f;  // the X2 the cross-section update believes
     x2s = {7.5f, 7.5f, 7.5f, 7.5f, 7.5f};

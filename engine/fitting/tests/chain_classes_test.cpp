@@ -32,7 +32,7 @@ class ChainClasses : public ChainSample {
         ChainSample::SetUp();
         keep(ngeom_cbrt);
         keep(chain_flags::move_made);
-        keep(readms_standin::fit_sigma_emax);
+        keep(fit_sigma_emax);
         ngeom_cbrt = 2.0f;
         FitSeam& fs = fit_seam();
         fs.R = [this] {
@@ -73,9 +73,9 @@ class ChainClasses : public ChainSample {
 TEST_F(ChainClasses, CrossSectionMovesByTheirFormulas) {
     make(2, 1, 1);
     const std::int32_t el = 1, g = 1;
-    readms_standin::fit_sigma_index = el;
-    readms_standin::fit_sigma_geom = g;
-    readms_standin::fit_sigma_emax = 1e32f;
+    fit_sigma_index = el;
+    fit_sigma_geom = g;
+    fit_sigma_emax = 1e32f;
     nnr(el, g) = 6;
     for (std::int32_t p = 1; p <= 6; ++p) {
         innr(p) = p;
@@ -122,8 +122,8 @@ TEST_F(ChainClasses, CrossSectionMovesByTheirFormulas) {
 
 TEST_F(ChainClasses, CrossSectionBlockEdgesClipsAndEnergyCut) {
     make(1, 1, 1);
-    readms_standin::fit_sigma_index = 1;
-    readms_standin::fit_sigma_geom = 1;
+    fit_sigma_index = 1;
+    fit_sigma_geom = 1;
     nnr(1, 1) = 4;
     for (std::int32_t p = 1; p <= 4; ++p) {
         innr(p) = p;
@@ -132,7 +132,7 @@ TEST_F(ChainClasses, CrossSectionBlockEdgesClipsAndEnergyCut) {
         sl_ynr(p, 1, 1) = 1.0f;
     }
     // A one-point block only ever moves alone, whatever u says; a large step clips at 0.
-    readms_standin::fit_sigma_emax = 1e32f;
+    fit_sigma_emax = 1e32f;
     us = {0.99f};
     gs = {-10.0f};
     SL_SUB_YNR(3, 3);
@@ -140,7 +140,7 @@ TEST_F(ChainClasses, CrossSectionBlockEdgesClipsAndEnergyCut) {
     EXPECT_EQ(ynr(2, 1, 1), 1.0f);
     EXPECT_EQ(ynr(4, 1, 1), 1.0f);
     // Points above the sampled window are skipped: no draw, no move.
-    readms_standin::fit_sigma_emax = 250.0f;
+    fit_sigma_emax = 250.0f;
     SL_SUB_YNR(3, 4);
     EXPECT_FALSE(chain_flags::move_made);
     EXPECT_EQ(ynr(4, 1, 1), 1.0f);
@@ -373,10 +373,10 @@ class ChainSweep : public ChainClasses {
     void every_class() {
         make(2, 2, 2);
         layers({100.0f, 200.0f}, {{0.5f, 0.5f}, {0.5f, 0.5f}});
-        readms_standin::fit_sigma = true;
-        readms_standin::fit_sigma_index = 1;
-        readms_standin::fit_sigma_geom = 1;
-        readms_standin::fit_sigma_emax = 1e32f;
+        fit_sigma = true;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
+        fit_sigma_emax = 1e32f;
         nnr(1, 1) = 10;
         for (std::int32_t p = 1; p <= 10; ++p) {
             innr(p) = p;

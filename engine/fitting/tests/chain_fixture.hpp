@@ -63,9 +63,9 @@ class ChainSample : public ::testing::Test {
         keep(writer_standin::layer_search);
         keep(writer_standin::stop_slot);
         keep(writer_standin::mcmc_xnr_el);
-        keep(readms_standin::fit_sigma);
-        keep(readms_standin::fit_sigma_index);
-        keep(readms_standin::fit_sigma_geom);
+        keep(fit_sigma);
+        keep(fit_sigma_index);
+        keep(fit_sigma_geom);
         keep(driver_state::nlays);
         keep(var_move);
         keep(factnlay);
@@ -154,9 +154,9 @@ class ChainSample : public ::testing::Test {
         fit_stop_geom = 1;
         fit_stop_kind = 1;
         writer_standin::istopfit_3 = 1;
-        readms_standin::fit_sigma = false;
-        readms_standin::fit_sigma_index = 1;
-        readms_standin::fit_sigma_geom = 1;
+        fit_sigma = false;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
         driver_state::nlays = 0;
         var_move = 0.3f;
         factnlay = 1.5f;

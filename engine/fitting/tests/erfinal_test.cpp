@@ -273,9 +273,9 @@ TEST_F(ChainReport, StoppingFile) {
 
 TEST_F(ChainReport, CrossSectionFile) {
     make(2, 3, 1);
-    readms_standin::fit_sigma = true;
-    readms_standin::fit_sigma_index = 3;
-    readms_standin::fit_sigma_geom = 2;
+    fit_sigma = true;
+    fit_sigma_index = 3;
+    fit_sigma_geom = 2;
     nnr(3, 2) = 4;
     for (int k = 1; k <= 4; ++k) {
         xnr(k, 3, 2) = 1000.0f + 100.0f * static_cast<float>(k);

@@ -152,9 +152,9 @@ TEST_F(ChainSums, CrossSectionRoughnessAndFormula) {
     make(2, 3, 1);
     layer_mode();
     layers({10, 20, 30});
-    readms_standin::fit_sigma = true;
-    readms_standin::fit_sigma_index = 2;
-    readms_standin::fit_sigma_geom = 2;
+    fit_sigma = true;
+    fit_sigma_index = 2;
+    fit_sigma_geom = 2;
     nnr(2, 2) = 3;
     for (int k = 1; k <= 5; ++k) ynr(k, 2, 2) = 0.5f * static_cast<float>(k);
     f_rough = true;

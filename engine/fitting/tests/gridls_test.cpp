@@ -271,9 +271,9 @@ TEST_F(GridlsClasses, ClassRules) {
          [](GridlsClasses& t) {
              t.make(1, 2, 1);
              t.profile({100.0f}, {{1.0f}});
-             readms_standin::fit_sigma = true;
+             fit_sigma = true;
              ls_nonrut = true;
-             readms_standin::fit_sigma_emin = 150.0f;
+             fit_sigma_emin = 150.0f;
              e0max = 350.0f;
              exp_par(6, 1) = 350.0f;
              nnr(1, 1) = 4;
@@ -298,7 +298,7 @@ TEST_F(GridlsClasses, ClassRules) {
          [](GridlsClasses& t) {
              t.make(3, 2, 1);
              t.profile({100.0f}, {{1.0f}});
-             readms_standin::fit_sigma = true;
+             fit_sigma = true;
              ls_nonrut = true;
              for (std::int32_t g = 1; g <= 3; ++g)
                  exp_par(6, g) = 50.0f + 100.0f * static_cast<float>(g);

@@ -13,7 +13,6 @@
 namespace qvr {
 namespace {
 
-namespace ps = pixe_standin;
 using testing::LatentToy;
 constexpr int Ka = pixe::cell::Ka12;
 constexpr int La = pixe::cell::La12;
@@ -52,12 +51,12 @@ TEST(LatentThreePoint, RuleOnChannelsAndOnPixeLines) {
         partial(1, 7, 1) = c.y1;
         partial(2, 7, 1) = c.y2;
         partial(3, 7, 1) = c.y3;
-        ps::PIXERESULTS_total(2, 1, 1).line(Ka) = c.y1;
-        ps::PIXERESULTS_total(2, 1, 2).line(Ka) = c.y2;
-        ps::PIXERESULTS_total(2, 1, 3).line(Ka) = c.y3;
+        PIXERESULTS_total(2, 1, 1).line(Ka) = c.y1;
+        PIXERESULTS_total(2, 1, 2).line(Ka) = c.y2;
+        PIXERESULTS_total(2, 1, 3).line(Ka) = c.y3;
         MAKE_LATENT_DIFF();
         EXPECT_NEAR(latent_diff(7, 1), c.expected, 1e-6);
-        EXPECT_NEAR(ps::b_ijk_PIXEtotal(2, 1).line(Ka), c.expected, 1e-6);
+        EXPECT_NEAR(b_ijk_PIXEtotal(2, 1).line(Ka), c.expected, 1e-6);
     }
 }
 
@@ -82,7 +81,7 @@ TEST(LatentThreePoint, ChannelsOutsideTheFitRangeAndSpectraOutsideTheSelectionSt
             partial(3, ch, g) = 3.0f;
         }
     }
-    for (std::int32_t k = 1; k <= 3; ++k) ps::PIXERESULTS_total(3, 1, k).line(Ka) = k;
+    for (std::int32_t k = 1; k <= 3; ++k) PIXERESULTS_total(3, 1, k).line(Ka) = k;
     struct Case {
         bool sims_only;
         bool first_changed, sims_changed, pixe_changed;
@@ -90,7 +89,7 @@ TEST(LatentThreePoint, ChannelsOutsideTheFitRangeAndSpectraOutsideTheSelectionSt
     for (const Case c : {Case{false, true, true, true}, Case{true, false, true, false}}) {
         SCOPED_TRACE(c.sims_only);
         latent_diff = 7.0f;
-        ps::b_ijk_PIXEtotal(3, 1).line(Ka) = 7.0;
+        b_ijk_PIXEtotal(3, 1).line(Ka) = 7.0;
         sims_only = c.sims_only;
         iong = 0;
         MAKE_LATENT_DIFF();
@@ -101,7 +100,7 @@ TEST(LatentThreePoint, ChannelsOutsideTheFitRangeAndSpectraOutsideTheSelectionSt
             const bool sims_inside = ch >= 5 && ch <= 8;
             EXPECT_EQ(latent_diff(ch, 2), sims_inside && c.sims_changed ? 1.0f : 7.0f) << ch;
         }
-        EXPECT_EQ(ps::b_ijk_PIXEtotal(3, 1).line(Ka), c.pixe_changed ? 1.0 : 7.0);
+        EXPECT_EQ(b_ijk_PIXEtotal(3, 1).line(Ka), c.pixe_changed ? 1.0 : 7.0);
     }
 }
 
@@ -112,14 +111,14 @@ TEST(LatentThreePoint, OnlyFittedPixeLinesAreRewritten) {
     measure(1, 1, Ma, 50.0, 5.0);
     dp_minus = dp_plus = 0.5f;
     for (const int c : {Ka, La, Ma}) {
-        for (std::int32_t k = 1; k <= 3; ++k) ps::PIXERESULTS_total(1, 1, k).line(c) = 2.0 * k;
-        ps::b_ijk_PIXEtotal(1, 1).line(c) = -9.0;
+        for (std::int32_t k = 1; k <= 3; ++k) PIXERESULTS_total(1, 1, k).line(c) = 2.0 * k;
+        b_ijk_PIXEtotal(1, 1).line(c) = -9.0;
     }
     iong = 1;
     MAKE_LATENT_DIFF_PIXETOTAL();
-    EXPECT_NEAR(ps::b_ijk_PIXEtotal(1, 1).line(Ka), 4.0, 1e-6);
-    EXPECT_EQ(ps::b_ijk_PIXEtotal(1, 1).line(La), -9.0);
-    EXPECT_NEAR(ps::b_ijk_PIXEtotal(1, 1).line(Ma), 4.0, 1e-6);
+    EXPECT_NEAR(b_ijk_PIXEtotal(1, 1).line(Ka), 4.0, 1e-6);
+    EXPECT_EQ(b_ijk_PIXEtotal(1, 1).line(La), -9.0);
+    EXPECT_NEAR(b_ijk_PIXEtotal(1, 1).line(Ma), 4.0, 1e-6);
 }
 
 TEST(LatentCutOff, WeightFollowsTheFigureOfMerit) {
@@ -293,9 +292,9 @@ TEST(LatentFunction, PixeLinesCountWhenMeasured) {
     fit.pixarea[Ka] = 80.0;
     fit.pixarea[La] = 0.0;
     fit.pixarea[Ma] = 45.0;
-    ps::b_ijk_PIXEtotal(1, 1).line(Ka) = 2.0;
-    ps::b_ijk_PIXEtotal(1, 1).line(La) = 3.0;
-    ps::b_ijk_PIXEtotal(1, 1).line(Ma) = 1.0;
+    b_ijk_PIXEtotal(1, 1).line(Ka) = 2.0;
+    b_ijk_PIXEtotal(1, 1).line(La) = 3.0;
+    b_ijk_PIXEtotal(1, 1).line(Ma) = 1.0;
     // Ka: b 2, r 20, v 100; Ma: b 1, r 5, v 25.
     const double srb = 2.0 * 20 / 100 + 1.0 * 5 / 25;
     const double sbb = 4.0 / 100 + 1.0 / 25;
@@ -357,7 +356,7 @@ TEST(LatentPoints, StoreKeepsTheFitRangeAndTheMeasuredLines) {
     for (std::int32_t k = 1; k <= 3; ++k) {
         partial = -1.0f;
         for (std::int32_t el = 1; el <= 2; ++el) {
-            for (const int c : {Ka, La, Ma}) ps::PIXERESULTS_total(2, el, k).line(c) = -1.0;
+            for (const int c : {Ka, La, Ma}) PIXERESULTS_total(2, el, k).line(c) = -1.0;
         }
         toy.set_layer(1,
                       {0.2f + 0.1f * static_cast<float>(k), 0.8f - 0.1f * static_cast<float>(k)});
@@ -371,7 +370,7 @@ TEST(LatentPoints, StoreKeepsTheFitRangeAndTheMeasuredLines) {
             for (const int c : {Ka, La, Ma}) {
                 const bool fitted = !(el == 1 && c == La);
                 const double want = fitted ? PIXEFIT(2, el).pixarea[c] : -1.0;
-                EXPECT_EQ(ps::PIXERESULTS_total(2, el, k).line(c), want) << el << " " << c;
+                EXPECT_EQ(PIXERESULTS_total(2, el, k).line(c), want) << el << " " << c;
             }
         }
     }
@@ -392,17 +391,17 @@ TEST(LatentPoints, LayerDerivativeOfPixeLines) {
     measure(1, 1, Ma, 50.0, 5.0);
     iong = 1;
     for (const int c : {Ka, La, Ma}) {
-        ps::PIXERESULTS_nlay(1, 2, 1).line(c) = 10.0;
-        ps::PIXERESULTS_nlay(1, 2, 2).line(c) = 12.0;
-        ps::b_ijk_PIXElay(1, 1, 2).line(c) = 7.0;
+        PIXERESULTS_nlay(1, 2, 1).line(c) = 10.0;
+        PIXERESULTS_nlay(1, 2, 2).line(c) = 12.0;
+        b_ijk_PIXElay(1, 1, 2).line(c) = 7.0;
     }
     MAKE_LATENT_DIFF_PIXELAY(1, 2, 0.5f);
-    EXPECT_EQ(ps::b_ijk_PIXElay(1, 1, 2).line(Ka), 4.0);
-    EXPECT_EQ(ps::b_ijk_PIXElay(1, 1, 2).line(La), 7.0);
-    EXPECT_EQ(ps::b_ijk_PIXElay(1, 1, 2).line(Ma), 4.0);
+    EXPECT_EQ(b_ijk_PIXElay(1, 1, 2).line(Ka), 4.0);
+    EXPECT_EQ(b_ijk_PIXElay(1, 1, 2).line(La), 7.0);
+    EXPECT_EQ(b_ijk_PIXElay(1, 1, 2).line(Ma), 4.0);
     MAKE_LATENT_DIFF_PIXELAY(1, 2, 0.0f);
-    for (const int c : {Ka, La, Ma}) EXPECT_EQ(ps::b_ijk_PIXElay(1, 1, 2).line(c), 0.0) << c;
-    EXPECT_EQ(ps::b_ijk_PIXElay(1, 1, 1).line(Ka), 0.0);  // another layer: never touched
+    for (const int c : {Ka, La, Ma}) EXPECT_EQ(b_ijk_PIXElay(1, 1, 2).line(c), 0.0) << c;
+    EXPECT_EQ(b_ijk_PIXElay(1, 1, 1).line(Ka), 0.0);  // another layer: never touched
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ using namespace qvr;
 
 namespace {
 
-namespace ps = pixe_standin;
 
 constexpr std::int32_t kChannels = 40;
 
@@ -51,7 +50,7 @@ class LatentIong : public ::testing::Test {
         make(totspc, kChannels, 2);
         make(PIXEDATA, 2, 2);
         make(PIXEFIT, 2, 2);
-        make(ps::PIXERESULTS_nlay, 2, nlay_max, 2);
+        make(PIXERESULTS_nlay, 2, nlay_max, 2);
         xini.fill(0);
         xfin.fill(0);
         xinir.fill(0);
@@ -84,7 +83,7 @@ class LatentIong : public ::testing::Test {
         partial.deallocate();
         PIXEDATA.deallocate();
         PIXEFIT.deallocate();
-        ps::PIXERESULTS_nlay.deallocate();
+        PIXERESULTS_nlay.deallocate();
         ngeom.deallocate();
     }
 
@@ -231,14 +230,14 @@ TEST_F(LatentIong, PixeEvaluationsStoreTheMeasuredLinesOfOneLayer) {
         for (int c : {cell::Ka12, cell::La12, cell::Ma})
             PIXEFIT(2, 1).pixarea[c] = 10.0 * calls + c;
     };
-    ps::PIXERESULTS_nlay(1, 4, 2).line(cell::La12) = -3.0;
+    PIXERESULTS_nlay(1, 4, 2).line(cell::La12) = -3.0;
     DIF_LIMITS_PIXE_K(1, 4, 2);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(ps::PIXERESULTS_nlay(1, 4, 2).line(cell::Ka12), 10.0 + cell::Ka12);
-    EXPECT_EQ(ps::PIXERESULTS_nlay(1, 4, 2).line(cell::Ma), 10.0 + cell::Ma);
-    EXPECT_EQ(ps::PIXERESULTS_nlay(1, 4, 2).line(cell::La12), -3.0);
-    EXPECT_EQ(ps::PIXERESULTS_nlay(1, 4, 1).line(cell::Ka12), 0.0);
-    EXPECT_EQ(ps::PIXERESULTS_nlay(1, 3, 2).line(cell::Ka12), 0.0);
+    EXPECT_EQ(PIXERESULTS_nlay(1, 4, 2).line(cell::Ka12), 10.0 + cell::Ka12);
+    EXPECT_EQ(PIXERESULTS_nlay(1, 4, 2).line(cell::Ma), 10.0 + cell::Ma);
+    EXPECT_EQ(PIXERESULTS_nlay(1, 4, 2).line(cell::La12), -3.0);
+    EXPECT_EQ(PIXERESULTS_nlay(1, 4, 1).line(cell::Ka12), 0.0);
+    EXPECT_EQ(PIXERESULTS_nlay(1, 3, 2).line(cell::Ka12), 0.0);
 }
 
 }  // namespace

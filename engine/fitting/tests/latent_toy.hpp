@@ -78,11 +78,10 @@ class LatentToy {
         nnrp_geom = 0;
         nnrp_e0 = 0;
         ALLOC_VARS_2();
-        namespace ps = pixe_standin;
-        remake(ps::b_ijk_PIXEtotal, G, E);
-        remake(ps::b_ijk_PIXElay, G, E, nlay_max);
-        remake(ps::PIXERESULTS_total, G, E, 3);
-        remake(ps::PIXERESULTS_nlay, E, nlay_max, 2);
+        remake(b_ijk_PIXEtotal, G, E);
+        remake(b_ijk_PIXElay, G, E, nlay_max);
+        remake(PIXERESULTS_total, G, E, 3);
+        remake(PIXERESULTS_nlay, E, nlay_max, 2);
 
         driver_state::nlays = L;
         driver_state::flagfitsc = false;
@@ -121,11 +120,10 @@ class LatentToy {
 
     ~LatentToy() {
         restore_fit_seam();
-        namespace ps = pixe_standin;
-        ps::b_ijk_PIXEtotal.deallocate();
-        ps::b_ijk_PIXElay.deallocate();
-        ps::PIXERESULTS_total.deallocate();
-        ps::PIXERESULTS_nlay.deallocate();
+        b_ijk_PIXEtotal.deallocate();
+        b_ijk_PIXElay.deallocate();
+        PIXERESULTS_total.deallocate();
+        PIXERESULTS_nlay.deallocate();
         release_vars_2();
         release_vars_1();
         for (auto it = restorers.rbegin(); it != restorers.rend(); ++it) (*it)();

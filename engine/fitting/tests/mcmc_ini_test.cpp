@@ -305,9 +305,9 @@ TEST_F(ChainStart, CrossSectionWidthsCoverTheWholeCapacity) {
     make(2, 3, 1);
     layer_mode();
     layers({100});
-    readms_standin::fit_sigma = true;
-    readms_standin::fit_sigma_index = 2;
-    readms_standin::fit_sigma_geom = 2;
+    fit_sigma = true;
+    fit_sigma_index = 2;
+    fit_sigma_geom = 2;
     nnr(2, 2) = 3;
     const std::int32_t cap = dynr.ubound(1);
     for (std::int32_t k = 1; k <= cap; ++k) ynr(k, 2, 2) = 10.0f + static_cast<float>(k);

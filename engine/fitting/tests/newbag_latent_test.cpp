@@ -438,13 +438,13 @@ class ChainToyCrossSection : public ChainToy {
   public:
     void SetUp() override {
         ChainToy::SetUp();
-        keep(readms_standin::fit_sigma);
-        keep(readms_standin::fit_sigma_emax);
+        keep(fit_sigma);
+        keep(fit_sigma_emax);
         keep(fit_stopping);
-        readms_standin::fit_sigma = true;
-        readms_standin::fit_sigma_index = 1;
-        readms_standin::fit_sigma_geom = 1;
-        readms_standin::fit_sigma_emax = 1e32f;
+        fit_sigma = true;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
+        fit_sigma_emax = 1e32f;
         nnr(1, 1) = 3;
         for (std::int32_t p = 1; p <= 3; ++p) {
             innr(p) = p;
@@ -476,7 +476,7 @@ TEST_F(ChainToyCrossSection, EveryStateWritesItsCrossSectionFile) {
 TEST_F(ChainToyCrossSection, NoCrossSectionMoveNoStateAndTheChainStops) {
     // Every point lies above the sampled window: the cross section never moves, the other
     // classes are accepted, so sweeps are not recorded and say so, until the sweep bound.
-    readms_standin::fit_sigma_emax = 100.0f;
+    fit_sigma_emax = 100.0f;
     mcmc_iter = 30;
     chain_driver_seam().sweep_factor = 1;
     NEWBAG_LATENT();
@@ -489,7 +489,7 @@ TEST_F(ChainToyCrossSection, NoCrossSectionMoveNoStateAndTheChainStops) {
 
 TEST_F(ChainToyCrossSection, AStateRecordedForAStoppingMoveIsCheckedAgain) {
     // Cross section never moved, stopping curve sampled and always accepted.
-    readms_standin::fit_sigma_emax = 100.0f;
+    fit_sigma_emax = 100.0f;
     fit_stopping = true;
     stop_mol(1) = true;
     for (std::int32_t k = 1; k <= 8; ++k) {

@@ -72,11 +72,11 @@ class LocalSearchSample : public ::testing::Test {
         keep(writer_standin::istopfit_3);
         keep(writer_standin::nfitsc);
         keep(writer_standin::x2_best);
-        keep(readms_standin::fit_sigma);
-        keep(readms_standin::fit_sigma_index);
-        keep(readms_standin::fit_sigma_geom);
-        keep(readms_standin::fit_sigma_emin);
-        keep(readms_standin::fit_sigma_emax);
+        keep(fit_sigma);
+        keep(fit_sigma_index);
+        keep(fit_sigma_geom);
+        keep(fit_sigma_emin);
+        keep(fit_sigma_emax);
         keep(ls_nonrut);
         keep(oldbag_steps::sample);
         keep(flagformula);
@@ -99,7 +99,7 @@ class LocalSearchSample : public ::testing::Test {
         keep(flagsphere);
         keep(flagcylinder);
         keep(f_rough);
-        keep(prf_standin::prf_ordfile_read);
+        keep(prf_ordfile_read);
         keep(rough_sw);
         keep(rough_npar);
         keep(rough_model1);
@@ -139,11 +139,11 @@ class LocalSearchSample : public ::testing::Test {
         writer_standin::istopfit_3 = 1;
         writer_standin::nfitsc = 0;
         writer_standin::x2_best = 0.0f;
-        readms_standin::fit_sigma = false;
-        readms_standin::fit_sigma_index = 1;
-        readms_standin::fit_sigma_geom = 1;
-        readms_standin::fit_sigma_emin = 1e-32f;
-        readms_standin::fit_sigma_emax = 1e32f;
+        fit_sigma = false;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
+        fit_sigma_emin = 1e-32f;
+        fit_sigma_emax = 1e32f;
         ls_nonrut = false;
         oldbag_steps::sample = 0;
         flagformula = false;
@@ -169,7 +169,7 @@ class LocalSearchSample : public ::testing::Test {
         flagchain = false;
         flagsphere = flagcylinder = false;
         f_rough = false;
-        prf_standin::prf_ordfile_read = false;
+        prf_ordfile_read = false;
         for (std::int32_t k = 1; k <= 4; ++k) {
             rough_sw(k) = 0;
             rough_npar(k) = 0;

@@ -91,7 +91,7 @@ TEST_F(OldbagMcmcTest, GivesTheStoppingStepsBackAndLeavesTheCrossSection) {
         mcoeff(1, 1, 1, c) = 1.0f;
         dmcoeff(c) = 0.1f * static_cast<float>(c);
     }
-    readms_standin::fit_sigma = true;
+    fit_sigma = true;
     ls_nonrut = true;
     nnr(1, 1) = 3;
     for (std::int32_t i = 1; i <= 3; ++i) {

@@ -18,7 +18,6 @@
 namespace qvr {
 namespace {
 
-namespace ps = pixe_standin;
 using testing::LatentToy;
 
 bool same_bits(float a, float b) {
@@ -248,8 +247,8 @@ TEST(CompositionSums, OnePointPerOccurrenceOfAnElement) {
     PIXEDATA(2, 2).pixarea[pixe::cell::La12] = 0.9;
     PIXEDATA(2, 2).pixsigma[pixe::cell::La12] = 1.0;
     PIXEFIT(2, 2).pixarea[pixe::cell::Ka12] = 90.0;
-    ps::b_ijk_PIXElay(2, 2, 1).line(pixe::cell::Ka12) = 50.0;
-    ps::b_ijk_PIXElay(2, 2, 1).line(pixe::cell::La12) = 50.0;
+    b_ijk_PIXElay(2, 2, 1).line(pixe::cell::Ka12) = 50.0;
+    b_ijk_PIXElay(2, 2, 1).line(pixe::cell::La12) = 50.0;
     // By hand: (factor, element) of every occurrence.
     const std::pair<double, std::int32_t> occurrences[] = {
         {0.7, 1}, {-0.3 * 0.6 * 0.5, 1}, {-0.3 * 0.6 * 0.5, 2}, {-0.3 * 0.4, 2}};
@@ -421,7 +420,7 @@ TEST_F(ToyComposition, PixeSpectrumGetsLayerDerivativesBeforeEveryLayer) {
         for (std::int32_t l = 1; l <= layers; ++l) {
             for (const int c : latent_lines::cells) {
                 const double want = toy->line_yield(el, l, c);
-                EXPECT_NEAR(ps::b_ijk_PIXElay(2, el, l).line(c), want, 1e-4 * want)
+                EXPECT_NEAR(b_ijk_PIXElay(2, el, l).line(c), want, 1e-4 * want)
                     << el << " " << l << " " << c;
             }
         }

@@ -92,8 +92,8 @@ class PerturblToy : public ::testing::Test {
         make(mcmcvar, kChannels, n);
         make(PIXEDATA, n, elements);
         make(PIXEFIT, n, elements);
-        make(pixe_standin::b_ijk_PIXEtotal, n, elements);
-        make(pixe_standin::PIXERESULTS_total, n, elements, 3);
+        make(b_ijk_PIXEtotal, n, elements);
+        make(PIXERESULTS_total, n, elements, 3);
         make(thick, FBounds{0, nlay_max});
         make(dl_thick, FBounds{0, nlay_max});
         make(sl_thick, FBounds{0, nlay_max});

@@ -460,13 +460,13 @@ TEST_F(PerturblClasses, DensitiesLeaveAPixeSpectrumOutOfTheirSums) {
     PIXEDATA(2, 1).pixarea[cell::Ka12] = 100.0;
     PIXEDATA(2, 1).pixsigma[cell::Ka12] = 10.0;
     PIXEFIT(2, 1).pixarea[cell::Ka12] = 10.0;
-    pixe_standin::b_ijk_PIXEtotal(2, 1).line(cell::Ka12) = 5.0;
+    b_ijk_PIXEtotal(2, 1).line(cell::Ka12) = 5.0;
     PERTURBL_MOLDENS();
     EXPECT_NEAR(dl_moldens(1, 1), 0.01f, 1e-4);
     const double sigma = std::min(
         sigma_of([](std::int32_t k, std::int32_t g) { return 2.0 * ramp(k, g); }, {1}), 0.5);
     EXPECT_NEAR(sl_moldens(1, 1), sigma, 1e-3 * sigma);
-    EXPECT_EQ(pixe_standin::b_ijk_PIXEtotal(2, 1).line(cell::Ka12), 5.0);
+    EXPECT_EQ(b_ijk_PIXEtotal(2, 1).line(cell::Ka12), 5.0);
     EXPECT_FALSE(ls().sims_only);
 }
 

@@ -316,15 +316,14 @@ class PerturblSigma : public qvr::testing::PerturblToy {
 
     void SetUp() override {
         PerturblToy::SetUp();
-        namespace rs = readms_standin;
-        saved_fit = rs::fit_sigma;
-        saved_index = rs::fit_sigma_index;
-        saved_geom = rs::fit_sigma_geom;
-        saved_emax = rs::fit_sigma_emax;
-        rs::fit_sigma = true;
-        rs::fit_sigma_index = 1;
-        rs::fit_sigma_geom = 1;
-        rs::fit_sigma_emax = 1e9f;
+        saved_fit = fit_sigma;
+        saved_index = fit_sigma_index;
+        saved_geom = fit_sigma_geom;
+        saved_emax = fit_sigma_emax;
+        fit_sigma = true;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
+        fit_sigma_emax = 1e9f;
         fit_seam().RECALC_NONRUTCS_IONG = [] {};
         fit_seam().RECALC_NONRUTCS = [this] { ++nonrut_all; };
         fit_seam().CHECK_RECALC_IONG = [this](std::int32_t g) { linked.push_back(g); };
@@ -363,11 +362,10 @@ class PerturblSigma : public qvr::testing::PerturblToy {
         };
     }
     void TearDown() override {
-        namespace rs = readms_standin;
-        rs::fit_sigma = saved_fit;
-        rs::fit_sigma_index = saved_index;
-        rs::fit_sigma_geom = saved_geom;
-        rs::fit_sigma_emax = saved_emax;
+        fit_sigma = saved_fit;
+        fit_sigma_index = saved_index;
+        fit_sigma_geom = saved_geom;
+        fit_sigma_emax = saved_emax;
         PerturblToy::TearDown();
     }
 };
@@ -427,19 +425,19 @@ TEST_F(PerturblSigma, APixeSpectrumThatDoesNotDependOnAPointAddsNothingToIt) {
     PIXEDATA(1, 1).pixarea[cell::Ka12] = 100.0;
     PIXEDATA(1, 1).pixsigma[cell::Ka12] = 0.5;
     PIXEFIT(1, 1).pixarea[cell::Ka12] = 10.0;
-    pixe_standin::b_ijk_PIXEtotal(1, 1).line(cell::Ka12) = 5.0;
-    pixe_standin::b_ijk_PIXEtotal(1, 1).set_atomic_number(29);
+    b_ijk_PIXEtotal(1, 1).line(cell::Ka12) = 5.0;
+    b_ijk_PIXEtotal(1, 1).set_atomic_number(29);
     float x2 = 1.0f;
     PERTURBL_SIGMA(x2);
     EXPECT_NEAR(dl_ynr(5, 1, 1), 0.02f, 1e-4);
     // Point 5's width comes from spectrum 2 alone, whose derivative is 2.5 times its ramp.
     const double sigma = sigma_of([](int k, int g) { return 2.5 * ramp(k, g); }, {2});
     EXPECT_NEAR(sl_ynr(5, 1, 1), sigma, 1e-3 * sigma);
-    EXPECT_EQ(pixe_standin::b_ijk_PIXEtotal(1, 1).atomic_number(), 29);
+    EXPECT_EQ(b_ijk_PIXEtotal(1, 1).atomic_number(), 29);
 }
 
 TEST_F(PerturblSigma, WithApplyAndRecalcEachPointIsKeptOnlyWhenX2DoesNotRise) {
-    readms_standin::fit_sigma_emax = 2100.0f;  // points 2 and 3 only
+    fit_sigma_emax = 2100.0f;  // points 2 and 3 only
     ynr(3, 1, 1) = 3.05f;
     make_data();
     ynr(3, 1, 1) = 3.0f;

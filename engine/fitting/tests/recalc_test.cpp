@@ -30,7 +30,6 @@ using namespace qvr;
 
 namespace {
 
-namespace rs = readms_standin;
 namespace ws = writer_standin;
 
 // Coefficients of the older proton formula for silicon (the engine's reference data file).
@@ -60,8 +59,8 @@ class Recalc : public ::testing::Test {
     }
     void TearDown() override {
         restore_fit_seam();
-        rs::fit_sigma_index = 0;
-        rs::fit_sigma_geom = 0;
+        fit_sigma_index = 0;
+        fit_sigma_geom = 0;
         fit_stop_geom = 0;
         fit_stop_kind = 0;
         ws::istopfit_3 = 0;
@@ -82,8 +81,8 @@ class NonRutherford : public Recalc {
   protected:
     void SetUp() override {
         Recalc::SetUp();
-        rs::fit_sigma_index = 1;
-        rs::fit_sigma_geom = 1;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
         for (std::int32_t g = 1; g <= 4; ++g) {
             recalc_iong(g) = true;
             f_nonruth(1, g) = true;
@@ -158,7 +157,7 @@ TEST_F(NonRutherford, CurrentSpectrumOnly) {
 }
 
 TEST_F(NonRutherford, NoFittedTableNoRebuild) {
-    rs::fit_sigma_index = 0;
+    fit_sigma_index = 0;
     RECALC_NONRUTCS();
     iong = 1;
     RECALC_NONRUTCS_IONG();

@@ -175,7 +175,7 @@ Line envelope_fit(const std::vector<double>& y, std::int32_t kmax) {
 }
 
 TEST_F(SignalEdges, BackgroundGuessThroughTheEnvelope) {
-    geohead_standin::ndp_iong = 2;
+    ndp_iong = 2;
     std::vector<double> y(1025, 0.0);  // y[k] for channel k
     for (std::int32_t k = 1; k <= 1024; ++k) {
         y[static_cast<std::size_t>(k)] = 1000.0 * std::pow(10.0, -0.002 * k);
@@ -196,7 +196,7 @@ TEST_F(SignalEdges, BackgroundGuessThroughTheEnvelope) {
 }
 
 TEST_F(SignalEdges, BackgroundGuessLeavesAGivenPair) {
-    geohead_standin::ndp_iong = 1;
+    ndp_iong = 1;
     for (std::int32_t k = 1; k <= 1024; ++k) data(k, 1) = 1000.0F - static_cast<float>(k);
     struct Case {
         float a, b;
@@ -211,7 +211,7 @@ TEST_F(SignalEdges, BackgroundGuessLeavesAGivenPair) {
 }
 
 TEST_F(SignalEdges, BackgroundGuessMaximumOnlyFromTheFirstQuarter) {
-    geohead_standin::ndp_iong = 1;
+    ndp_iong = 1;
     struct Case {
         const char* name;
         std::int32_t zeros;  // leading channels without counts
@@ -233,7 +233,7 @@ TEST_F(SignalEdges, BackgroundGuessMaximumOnlyFromTheFirstQuarter) {
 }
 
 TEST_F(SignalEdges, BackgroundGuessUndefined) {
-    geohead_standin::ndp_iong = 1;
+    ndp_iong = 1;
     struct Case {
         const char* name;
         float (*count)(std::int32_t k);

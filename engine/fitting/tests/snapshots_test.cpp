@@ -138,9 +138,9 @@ class Snapshots : public ::testing::Test {
         fit_stop_geom = 2;
         fit_stop_kind = 1;
         writer_standin::istopfit_3 = 3;
-        readms_standin::fit_sigma = true;
-        readms_standin::fit_sigma_index = 1;
-        readms_standin::fit_sigma_geom = 2;
+        fit_sigma = true;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 2;
         flagformula = true;
         factnlay = 2.0f;
 
@@ -164,7 +164,7 @@ class Snapshots : public ::testing::Test {
         fit_spec_now = false;
         flagchain = false;
         fit_stopping = false;
-        readms_standin::fit_sigma = false;
+        fit_sigma = false;
         flagformula = false;
         f_rough = false;
     }
@@ -297,7 +297,7 @@ TEST_F(Snapshots, SwitchesOffLeaveTheirComponentsAlone) {
         {"no densities", [] { fit_dens = false; }, false, {"molatrho(2,1)"}},
         {"no formula", [] { flagformula = false; }, false, {"vals_formula"}},
         {"no stopping fit", [] { fit_stopping = false; }, false, {"mcoeff(2,1,3,c)"}},
-        {"no cross-section fit", [] { readms_standin::fit_sigma = false; }, false, {"ynr(n,1,2)"}},
+        {"no cross-section fit", [] { fit_sigma = false; }, false, {"ynr(n,1,2)"}},
         {"no roughness", [] { f_rough = false; }, false, {"roughpar(1,l)"}},
     };
     for (const auto& c : cases) {

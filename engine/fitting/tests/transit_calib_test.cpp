@@ -263,7 +263,7 @@ TEST_F(TransitCalib, BackgroundPolynomialKeepsItsFirstChannelAndCutOff) {
 TEST_F(TransitCalib, BackgroundWithoutAGuessKeepsItsValues) {
     flag4par_iong(1, 1) = flag4par_iong(2, 1) = false;
     ndpflag(1) = true;
-    geohead_standin::ndp_iong = 1;
+    ndp_iong = 1;
     nchcompr(1) = 16;
     for (std::int32_t k = 1; k <= 16; ++k) data(k, 1) = 0.0f;
     flagndp(1) = 0;

@@ -68,11 +68,11 @@ class TransitSample : public ::testing::Test {
         fit_stop_geom = 1;
         fit_stop_kind = 1;
         writer_standin::istopfit_3 = 1;
-        readms_standin::fit_sigma = false;
-        readms_standin::fit_sigma_index = 1;
-        readms_standin::fit_sigma_geom = 1;
-        readms_standin::fit_sigma_emin = 1e-32f;
-        readms_standin::fit_sigma_emax = 1e32f;
+        fit_sigma = false;
+        fit_sigma_index = 1;
+        fit_sigma_geom = 1;
+        fit_sigma_emin = 1e-32f;
+        fit_sigma_emax = 1e32f;
         p_local_search = 0.0f;
         flagformula = false;
         imol_formula = 0;
@@ -96,7 +96,7 @@ class TransitSample : public ::testing::Test {
         substrate_mol = 0;
         flagchain = false;
         flagsphere = flagcylinder = false;
-        prf_standin::prf_ordfile_read = false;
+        prf_ordfile_read = false;
         for (std::int32_t k = 1; k <= 4; ++k) rough_sw(k) = 0;
         var_move = 0.25f;
         e0max = 1e32f;
@@ -123,7 +123,7 @@ class TransitSample : public ::testing::Test {
         ivar_comp = 1;
         fit_dens = false;
         fit_stopping = false;
-        readms_standin::fit_sigma = false;
+        fit_sigma = false;
         p_local_search = 0.0f;
         flagformula = false;
         laycomp_rare = false;

@@ -26,7 +26,6 @@ using qvr::testing::Lay;
 
 namespace {
 
-namespace rs = readms_standin;
 
 class Transit : public qvr::testing::TransitSample {
   public:
@@ -94,7 +93,7 @@ class Transit : public qvr::testing::TransitSample {
         }
         xmcoeffx(2) = -2.0f;
         mcoeff(1, 1, 1, 2) = -2.0f;
-        rs::fit_sigma = true;
+        fit_sigma = true;
         cross_section(30, 1.0f);
         e0max = 2500.0f;
         flagformula = true;
@@ -268,8 +267,8 @@ TEST_F(Transit, CrossSectionMoveSkipsPointsOutsideTheBeamAndTheWindow) {
         var_move = 0.25f;
         cross_section(c.points, 1.0f);
         e0max = c.e0;
-        rs::fit_sigma_emin = c.emin;
-        rs::fit_sigma_emax = c.emax;
+        fit_sigma_emin = c.emin;
+        fit_sigma_emax = c.emax;
         scripted(c.draws);
         gauss_always(1.0f);
         TRANSIT_XNR();

@@ -33,7 +33,7 @@ class PrfTest : public StructureTest {
         namebatch = "run.spc";
         xdmin(1) = 10.0f;
         xdmin(2) = 25.0f;
-        prf_standin::prf_name = "qvr.prf";
+        prf_name = "qvr.prf";
         driver_state::nlays = 0;
         prf_entry_points().LIMIT2B = [this](std::int32_t j) {
             limit2b_layers.push_back(j);
@@ -60,10 +60,10 @@ class PrfTest : public StructureTest {
     }
 
     static void reset_switches() {
-        structure_standin::flagsphere = false;
-        structure_standin::flagcylinder = false;
-        structure_standin::flagformula = false;
-        structure_standin::imol_formula = -1;
+        flagsphere = false;
+        flagcylinder = false;
+        flagformula = false;
+        imol_formula = -1;
         rough_sw.fill(0);
         f_gauss_rough = false;
         prf_per_sample = false;

@@ -16,7 +16,6 @@ namespace {
 using testing::GeoTest;
 using testing::head_with;
 using testing::worked_head;
-namespace gs = geohead_standin;
 
 using GeoHead = GeoTest;
 
@@ -224,7 +223,7 @@ TEST_F(GeoHead, NuclearReactionMassesAndProducts) {
 }
 
 TEST_F(GeoHead, NeutronDepthProfiling) {
-    gs::ndp_iong = 0;
+    ndp_iong = 0;
     read_head(head_with(4, "5000"), 1);
     allocate(1);
     auto h = head_with(3, "14N NN 1H 14C 626 1H");
@@ -233,7 +232,7 @@ TEST_F(GeoHead, NeutronDepthProfiling) {
     EXPECT_TRUE(nraflag(1));
     EXPECT_TRUE(ndpflag(1));
     EXPECT_FALSE(rbsflag(1));
-    EXPECT_EQ(gs::ndp_iong, 1);
+    EXPECT_EQ(ndp_iong, 1);
     EXPECT_FLOAT_EQ(qnra(1), 626.0f);
     EXPECT_FLOAT_EQ(sigmandp(1), 5000.0f);
     EXPECT_FLOAT_EQ(exp_par(6, 1), 0.025f);

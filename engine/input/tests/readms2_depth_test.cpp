@@ -12,13 +12,12 @@ namespace qvr {
 namespace {
 
 using testing::Lines;
-namespace ds = depth_standin;
 
 class Depth : public testing::Readms2 {
   public:
     void SetUp() override {
         Readms2::SetUp();
-        ds::flag_depth = false;
+        flag_depth = false;
     }
     // A DEPTH correction file: six header lines, then the entries.
     void write_depth(const std::string& name, const Lines& entries) {
@@ -49,7 +48,7 @@ TEST_F(Depth, WdepWithAFileOnly) {
     EXPECT_TRUE(d_flag(1));
     EXPECT_TRUE(md_flag(1));
     EXPECT_TRUE(wd_flag(1));
-    EXPECT_TRUE(ds::flag_depth);
+    EXPECT_TRUE(flag_depth);
     EXPECT_EQ(flagfwhm(1), 3);
     EXPECT_EQ(fmdepth(1), "W.par");
     EXPECT_EQ(fwhmconv(1, 1), 4);
@@ -97,7 +96,7 @@ TEST_F(Depth, SwitchedOffConvolutionIgnoresTheLines) {
     run({"wdep W.par", "dept si F.dep"});
     EXPECT_FALSE(d_flag(1));
     EXPECT_FALSE(md_flag(1));
-    EXPECT_FALSE(ds::flag_depth);
+    EXPECT_FALSE(flag_depth);
     EXPECT_EQ(idepth(1, 1), 0);
     EXPECT_EQ(mdepth_reads, 0);
     EXPECT_TRUE(makemore.empty());
@@ -160,7 +159,7 @@ TEST_F(Depth, DeptReadsRemovesPlateausAndScales) {
         run({c.line});
         EXPECT_TRUE(d_flag(1));
         EXPECT_FALSE(md_flag(1));
-        EXPECT_TRUE(ds::flag_depth);
+        EXPECT_TRUE(flag_depth);
         EXPECT_EQ(fdepth(1, 1), "F.dep");
         EXPECT_EQ(fwhmconv(1, 1), 3);
         EXPECT_EQ(fwhmconv(1, 2), 2);
@@ -220,7 +219,7 @@ Lines mdepth_lines() {
 TEST_F(Depth, MdepthFileValuesAndGeometry) {
     write_lines("m.par", mdepth_lines());
     run({"mdep m.par"});
-    EXPECT_EQ(ds::md_title, "dep");
+    EXPECT_EQ(md_title, "dep");
     EXPECT_FLOAT_EQ(md_t(1), 293.0f);
     EXPECT_FLOAT_EQ(md_q(1), 2.0f);
     EXPECT_EQ(md_ex_l(1), 0);
@@ -244,7 +243,7 @@ TEST_F(Depth, MdepthFileValuesAndGeometry) {
     EXPECT_EQ(md_m2(1), 4);
     EXPECT_FLOAT_EQ(md_z1(1), 2.0f);
     EXPECT_FLOAT_EQ(md_abundance(1), 1.0f);
-    EXPECT_EQ(ds::md_nlayers, 50);
+    EXPECT_EQ(md_nlayers, 50);
     EXPECT_FLOAT_EQ(md_raa(1), 0.0f);
     EXPECT_FLOAT_EQ(md_inh(1), 0.0f);
 

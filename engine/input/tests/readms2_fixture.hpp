@@ -60,7 +60,7 @@ class Readms2 : public GeoTest {
         restore_datain_seam();
         restore_makemoredepth_seam();
         nmols_stop.deallocate();
-        for (std::int32_t i = 1; i <= 92; ++i) structure_standin::namefull(i) = "";
+        for (std::int32_t i = 1; i <= 92; ++i) namefull(i) = "";
         parname.deallocate();
         release_vars_2();
         verbosity.deallocate();
@@ -110,9 +110,9 @@ class Readms2 : public GeoTest {
         for (std::int32_t i = 1; i <= 2; ++i) {
             z(i) = i == 1 ? 14 : 8;
             m(i) = MASS[static_cast<std::size_t>(z(i) - 1)];
-            structure_standin::namefull(i) = names[i - 1];
+            namefull(i) = names[i - 1];
         }
-        for (std::int32_t i = 3; i <= 92; ++i) structure_standin::namefull(i) = "";
+        for (std::int32_t i = 3; i <= 92; ++i) namefull(i) = "";
         molname(1) = "Si 1 o 2";
         mol_n(1) = "Si 1 o 2";
         molname(2) = "";

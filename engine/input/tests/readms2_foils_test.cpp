@@ -13,7 +13,6 @@ namespace {
 
 using testing::DatainCall;
 using testing::Lines;
-namespace sst = structure_standin;
 
 class Foils : public testing::Readms2 {
   public:
@@ -29,7 +28,7 @@ class Foils : public testing::Readms2 {
     static void carbon_sample() {
         z(1) = 6;
         m(1) = MASS[5];
-        sst::namefull(1) = "C";
+        namefull(1) = "C";
     }
 };
 
@@ -51,7 +50,7 @@ TEST_F(Foils, FoilOfOneElementIsListedOnceForTheSample) {
     EXPECT_EQ(zfoil(1, 1, 1), 13);
     EXPECT_EQ(foil2nelstot(1, 1, 1), 3);
     EXPECT_EQ(nelstot, 3);
-    EXPECT_EQ(sst::namefull(3), "Al");
+    EXPECT_EQ(namefull(3), "Al");
     EXPECT_EQ(z(3), 13);
     EXPECT_NEAR(m(3), mass_al, 1e-3);
     ASSERT_EQ(datain.size(), 1u);
@@ -160,8 +159,8 @@ TEST_F(Foils, DeadLayerListsItsElementsAndSilicon) {
     EXPECT_NEAR(factornil(1), 0.5892f, 1e-4);
     EXPECT_NEAR(mdead(1, 1), mass_au, 1e-2);
     EXPECT_EQ(dead2nelstot(1, 1), 3);
-    EXPECT_EQ(sst::namefull(3), "Au");
-    EXPECT_EQ(sst::namefull(4), "Si");
+    EXPECT_EQ(namefull(3), "Au");
+    EXPECT_EQ(namefull(4), "Si");
     EXPECT_EQ(active2nelstot(1), 4);
     ASSERT_EQ(datain.size(), 2u);
     EXPECT_EQ(datain[0].Z, 79);
@@ -275,7 +274,7 @@ TEST_F(Foils, NilFactorIsKeptOrReset) {
     EXPECT_FLOAT_EQ(factornil(1), 0.7f);
     EXPECT_TRUE(fnil(1));
     EXPECT_EQ(active2nelstot(1), 3);
-    EXPECT_EQ(sst::namefull(3), "Si");
+    EXPECT_EQ(namefull(3), "Si");
     ASSERT_EQ(datain.size(), 1u);
 
     run({"nil 0.7", "nil"});

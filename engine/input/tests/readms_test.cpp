@@ -24,7 +24,6 @@
 namespace qvr {
 namespace {
 
-namespace rs = readms_standin;
 using Lines = std::vector<std::string>;
 
 constexpr double deg = 3.14159265358979323846 / 180.0;
@@ -39,10 +38,10 @@ class Readms : public testing::GeoTest {
         saved_mdepth_ = read_mdepth_seam;
         saved_flag4par_ = flag4par;
         saved_rough_ = f_rough;
-        rs::xml_output = rs::xml_onlyfit = rs::xml_fit = false;
-        rs::fit_sigma = false;
-        rs::fit_sigma_index = rs::fit_sigma_geom = 0;
-        rs::fit_sigma_emin = rs::fit_sigma_emax = 0.0f;
+        xml_output = xml_onlyfit = xml_fit = false;
+        fit_sigma = false;
+        fit_sigma_index = fit_sigma_geom = 0;
+        fit_sigma_emin = fit_sigma_emax = 0.0f;
         prepare(1);
     }
 
@@ -476,10 +475,10 @@ TEST_F(Readms, GeneralOptionsSetTheirSettings) {
         {{"xml onlyfit"},
          {},
          [] {
-             EXPECT_TRUE(rs::xml_output && rs::xml_onlyfit);
-             EXPECT_FALSE(rs::xml_fit);
+             EXPECT_TRUE(xml_output && xml_onlyfit);
+             EXPECT_FALSE(xml_fit);
          }},
-        {{"xml fit"}, {}, [] { EXPECT_TRUE(rs::xml_output && rs::xml_fit); }},
+        {{"xml fit"}, {}, [] { EXPECT_TRUE(xml_output && xml_fit); }},
         {{"lld off"},
          {},
          [] {
@@ -516,7 +515,7 @@ TEST_F(Readms, GeneralOptionsSetTheirSettings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());
         prepare(1);
-        rs::xml_output = rs::xml_onlyfit = rs::xml_fit = false;
+        xml_output = xml_onlyfit = xml_fit = false;
         load(c.lines);
         if (c.before) c.before();
         READMS();
@@ -587,7 +586,7 @@ TEST_F(Readms, GeneralOptionMessages) {
          }},
         {{"low_e"}, false, low_e, low_e, [] { EXPECT_TRUE(flag_lowe(1)); }},
         {{"low_e"}, true, low_e + rough, low_e + rough, [] { EXPECT_FALSE(flag_lowe(1)); }},
-        {{"xml"}, false, "", xml, [] { EXPECT_TRUE(rs::xml_output); }},
+        {{"xml"}, false, "", xml, [] { EXPECT_TRUE(xml_output); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front() + (c.rough ? " (rough)" : ""));
@@ -933,18 +932,18 @@ TEST_F(Readms, StragglingModel) {
 TEST_F(Readms, CrossSectionFit) {
     prepare(2);
     run({"cros si 1500 3000", "cros au 1000 2000"}, 2);
-    EXPECT_TRUE(rs::fit_sigma);
-    EXPECT_EQ(rs::fit_sigma_index, 1);
-    EXPECT_EQ(rs::fit_sigma_geom, 2);
-    EXPECT_FLOAT_EQ(rs::fit_sigma_emin, 1000.0f);
-    EXPECT_FLOAT_EQ(rs::fit_sigma_emax, 2000.0f);
+    EXPECT_TRUE(fit_sigma);
+    EXPECT_EQ(fit_sigma_index, 1);
+    EXPECT_EQ(fit_sigma_geom, 2);
+    EXPECT_FLOAT_EQ(fit_sigma_emin, 1000.0f);
+    EXPECT_FLOAT_EQ(fit_sigma_emax, 2000.0f);
 
     // Two words keep the window; three words are dropped.
     run({"cros o", "cros si 1"}, 1);
-    EXPECT_EQ(rs::fit_sigma_index, 2);
-    EXPECT_EQ(rs::fit_sigma_geom, 1);
-    EXPECT_FLOAT_EQ(rs::fit_sigma_emin, 1000.0f);
-    EXPECT_FLOAT_EQ(rs::fit_sigma_emax, 2000.0f);
+    EXPECT_EQ(fit_sigma_index, 2);
+    EXPECT_EQ(fit_sigma_geom, 1);
+    EXPECT_FLOAT_EQ(fit_sigma_emin, 1000.0f);
+    EXPECT_FLOAT_EQ(fit_sigma_emax, 2000.0f);
     EXPECT_EQ(log_text(), "");
 
     load({"cros qq"}, 1);

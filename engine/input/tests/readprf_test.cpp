@@ -19,9 +19,6 @@
 namespace qvr {
 namespace {
 
-namespace sst = qvr::structure_standin;
-namespace ps = qvr::prf_standin;
-
 using Readprf = testing::PrfTest;
 
 std::string default_profile(const std::string& tail) {
@@ -76,10 +73,10 @@ TEST_F(Readprf, StandardLayersFollowTheStructure) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir_ / "qvr.prf");
         limit2b_amounts.clear();
-        sst::flagsphere = c.inclusions;
+        flagsphere = c.inclusions;
         rough_sw(1) = c.roughness ? 1 : 0;
-        sst::flagformula = c.formula;
-        sst::imol_formula = c.formula ? 2 : -1;
+        flagformula = c.formula;
+        imol_formula = c.formula ? 2 : -1;
         fvol_sphere = 0.5f;
         READPRF();
         EXPECT_EQ(read("qvr.prf"), default_profile(c.tail));
@@ -109,7 +106,7 @@ TEST_F(Readprf, PerSampleProfileIsNamedAfterBatchAndSample) {
     write("run03.prf", "1\n500 1 3\n");
     READPRF();
     EXPECT_TRUE(said(console_text(), " Reading initial/simulated depth profile from run03.prf"));
-    EXPECT_EQ(ps::prf_name.trimmed(), "run03.prf");
+    EXPECT_EQ(prf_name.trimmed(), "run03.prf");
     EXPECT_EQ(driver_state::nlays, 1);
     EXPECT_EQ(molamnt(2, 1), 3.0f);
     EXPECT_FALSE(exists("qvr.prf"));
@@ -118,7 +115,7 @@ TEST_F(Readprf, PerSampleProfileIsNamedAfterBatchAndSample) {
 TEST_F(Readprf, LayerRecordsOfEachStructureLayout) {
     {
         SCOPED_TRACE("inclusions and roughness");
-        sst::flagsphere = true;
+        flagsphere = true;
         rough_sw(1) = 1;
         write("qvr.prf", "1\n500 1 1 0.2 1 30 0\n");
         READPRF();
@@ -142,7 +139,7 @@ TEST_F(Readprf, LayerRecordsOfEachStructureLayout) {
     }
     {
         SCOPED_TRACE("plain layers keep the unset roughness flags");
-        sst::flagsphere = false;
+        flagsphere = false;
         write("qvr.prf", "2\n500 1 0\n20 0 1\n");
         READPRF();
         EXPECT_EQ(thick(2), 20.0f);
@@ -186,7 +183,7 @@ TEST_F(Readprf, RoughLineAfterTheLayers) {
         SCOPED_TRACE(c.after);
         write("qvr.prf", std::string("1\n500 1 1 30 1\n") + c.after);
         READPRF();
-        EXPECT_EQ(ps::prf_flags_from_ordfile, c.from_ordfile);
+        EXPECT_EQ(prf_flags_from_ordfile, c.from_ordfile);
     }
 }
 
@@ -316,7 +313,7 @@ TEST_F(Readprf, ConstraintFileThatDoesNotMatchIsRewritten) {
         write("qvr.prf", four_layers);
         READPRF();
         EXPECT_EQ(read("qvrprf.ord"), automatic_flags);
-        EXPECT_FALSE(ps::prf_ordfile_read);
+        EXPECT_FALSE(prf_ordfile_read);
         EXPECT_FALSE(flag_prford);
         for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(var_thick(j), 1);
         EXPECT_EQ(var_molamnt(2, 1), 0);
@@ -330,7 +327,7 @@ TEST_F(Readprf, MatchingConstraintFileGivesTheFlags) {
     write("qvrprf.ord", ord);
     write("qvr.prf", four_layers);
     READPRF();
-    EXPECT_TRUE(ps::prf_ordfile_read);
+    EXPECT_TRUE(prf_ordfile_read);
     EXPECT_TRUE(flag_prford);
     EXPECT_EQ(read("qvrprf.ord"), ord);
     const std::vector<std::int32_t> thick_flags{var_thick(1), var_thick(2), var_thick(3),
@@ -342,7 +339,7 @@ TEST_F(Readprf, MatchingConstraintFileGivesTheFlags) {
 }
 
 TEST_F(Readprf, ConstraintFlagsOfRoughnessAndInclusions) {
-    sst::flagsphere = true;
+    flagsphere = true;
     rough_sw(1) = 1;
     const char* profile = "2\n500 1 1 0.2 1 30 1\n600 1 1 0.1 1 40 1\n";
     const char* ord = "2\n1 1 1 0 0\n1 1 1 1 0\n";
@@ -360,7 +357,7 @@ TEST_F(Readprf, ConstraintFlagsOfRoughnessAndInclusions) {
         write("qvr.prf", std::string(profile) + c.after);
         write("qvrprf.ord", ord);
         READPRF();
-        EXPECT_TRUE(ps::prf_ordfile_read);
+        EXPECT_TRUE(prf_ordfile_read);
         EXPECT_EQ(fvol_sphere_var_ordprf(2), 1);
         EXPECT_EQ(roughvar_ordprf(2), 0);
         EXPECT_EQ(fvol_sphere_var(1), c.incl1);
@@ -370,7 +367,7 @@ TEST_F(Readprf, ConstraintFlagsOfRoughnessAndInclusions) {
 }
 
 TEST_F(Readprf, RewrittenFlagsOfRoughnessAndInclusions) {
-    sst::flagsphere = true;
+    flagsphere = true;
     rough_sw(1) = 1;
     write("qvr.prf", "3\n500 1 1 0.2 1 30 5\n500 1 0 0 1 30 0\n500 0 1 0.4 0 30 1\n");
     READPRF();
@@ -395,7 +392,7 @@ TEST_F(Readprf, RunTypesThatLeaveTheConstraintFileAlone) {
         READPRF();
         EXPECT_EQ(exists("qvrprf.ord"), c.used);
         if (!c.used) {
-            EXPECT_FALSE(ps::prf_ordfile_read);
+            EXPECT_FALSE(prf_ordfile_read);
             EXPECT_EQ(var_molamnt(2, 1), 1);
             EXPECT_EQ(var_molamnt(1, 3), 1);
             EXPECT_EQ(var_thick(4), 1);

@@ -16,7 +16,6 @@ namespace qvr {
 namespace {
 
 using testing::StructureTest;
-namespace sst = qvr::structure_standin;
 
 constexpr float unlimited = 1e32f;
 
@@ -57,8 +56,8 @@ TEST_F(Readstr, BaseFileGivesLimitsMoleculesAndLists) {
     EXPECT_EQ(list(felsnd, nfelsnd), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(nfelsd, 0);
     EXPECT_FALSE(f_substrate);
-    EXPECT_FALSE(sst::flagformula);
-    EXPECT_EQ(sst::imol_formula, -1);
+    EXPECT_FALSE(flagformula);
+    EXPECT_EQ(imol_formula, -1);
     EXPECT_FALSE(f_rough);
     // Molecule 1 is open in depth (range 0 0), so the largest maximum depth is unlimited.
     EXPECT_EQ(maxdepth_max, unlimited);
@@ -143,8 +142,8 @@ TEST_F(Readstr, RangeAndConcentrationVariants) {
 TEST_F(Readstr, FormulaMarkNeedsASecondMolecule) {
     write("s.str", "10 1000\n2\nSi 1 O 2\n0 0\n0 0\nAu\nf\nForm.txt\n");
     READSTR();
-    EXPECT_TRUE(sst::flagformula);
-    EXPECT_EQ(sst::imol_formula, 2);
+    EXPECT_TRUE(flagformula);
+    EXPECT_EQ(imol_formula, 2);
     EXPECT_EQ(formula_file.trimmed(), "Form.txt");
     EXPECT_EQ(list(felsnd, nfelsnd), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(maxdepth(2), unlimited);
@@ -161,7 +160,7 @@ TEST_F(Readstr, FormulaMarkNeedsASecondMolecule) {
 TEST_F(Readstr, InclusionBlocks) {
     write("s.str", "10 1000\n2\nSi\n0 0\n0 0\nSphere\n0\n5 0.5\n0 0\n0 0\n");
     READSTR();
-    EXPECT_TRUE(sst::flagsphere);
+    EXPECT_TRUE(flagsphere);
     EXPECT_TRUE(f_void);
     EXPECT_EQ(incl_radius, 5.0f);
     EXPECT_EQ(incl_korg, 0.5f);
@@ -174,8 +173,8 @@ TEST_F(Readstr, InclusionBlocks) {
     allocate(2, 4, 4);
     write("s.str", "10 1000\n2\nSi\n0 0\n0 0\nCYLINDER\n1\n5 10 0.5\n0 0\n0 0\n");
     READSTR();
-    EXPECT_TRUE(sst::flagcylinder);
-    EXPECT_FALSE(sst::flagsphere);
+    EXPECT_TRUE(flagcylinder);
+    EXPECT_FALSE(flagsphere);
     EXPECT_FALSE(f_void);
     EXPECT_EQ(incl_mol, 1);
     EXPECT_EQ(incl_height, 10.0f);
@@ -196,7 +195,7 @@ TEST_F(Readstr, InclusionBlocks) {
     allocate(2, 4, 4);
     write("s.str", "10 1000\n2\nSi\n0 0\n0 0\n Sphere\n0 0\n0 0\n");
     READSTR();
-    EXPECT_FALSE(sst::flagsphere);
+    EXPECT_FALSE(flagsphere);
     EXPECT_EQ(nmols, 2);
     EXPECT_EQ(molname(2).trimmed(), " Sphere");
 }
@@ -277,7 +276,7 @@ TEST_F(Readstr, SurfaceSectionEndsTheReading) {
     EXPECT_EQ(rough_sw(4), 0);
     EXPECT_EQ(rough_sw(1), 0);  // the rough section after it is not read
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(sst::flagsurface);
+    EXPECT_FALSE(flagsurface);
 
     allocate(2, 4, 4);
     write("s.str", base_file() + "Surface\n2 1\n5 0\n1 2\n");
@@ -290,7 +289,7 @@ TEST_F(Readstr, SurfaceSectionEndsTheReading) {
     EXPECT_EQ(surf_lay1, 1);
     EXPECT_EQ(surf_lay2, 2);
     EXPECT_TRUE(f_rough);
-    EXPECT_TRUE(sst::flagsurface);
+    EXPECT_TRUE(flagsurface);
 
     allocate(2, 4, 4);
     write("s.str", base_file() + "surface\n2 1\n");
@@ -348,11 +347,11 @@ TEST_F(Formula, ParameterRowsFollowTheDepthVariable) {
     write("Form.txt", "a0+a1*t\n0.5 0 1 1\n0.001 0 0.01 0\n");
     INITSTRUCTURE();
     EXPECT_EQ(nvals_formula, 3);
-    EXPECT_EQ(sst::vals_formula(2, 1), 0.5f);
-    EXPECT_EQ(sst::vals_formula(2, 2), 0.0f);
-    EXPECT_EQ(sst::vals_formula(2, 3), 1.0f);
+    EXPECT_EQ(vals_formula(2, 1), 0.5f);
+    EXPECT_EQ(vals_formula(2, 2), 0.0f);
+    EXPECT_EQ(vals_formula(2, 3), 1.0f);
     EXPECT_EQ(change_formula(2), 1);
-    EXPECT_EQ(sst::vals_formula(3, 1), 0.001f);
+    EXPECT_EQ(vals_formula(3, 1), 0.001f);
     EXPECT_EQ(change_formula(3), 0);
     EXPECT_EQ(vals_formula(2), 0.5f);
     EXPECT_EQ(formula_names(1).trimmed(), "t");
@@ -382,7 +381,7 @@ TEST_F(Formula, RowCountGivesTheVariableCount) {
         INITSTRUCTURE();
         EXPECT_EQ(nvals_formula, c.variables);
         if (c.rows >= 10) {
-            EXPECT_EQ(sst::vals_formula(11, 1), 10.0f);
+            EXPECT_EQ(vals_formula(11, 1), 10.0f);
         }
     }
 }

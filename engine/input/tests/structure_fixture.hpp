@@ -22,8 +22,6 @@
 
 namespace qvr::testing {
 
-namespace sst = qvr::structure_standin;
-
 class StructureTest : public ::testing::Test {
   public:
     void SetUp() override {
@@ -67,17 +65,17 @@ class StructureTest : public ::testing::Test {
         verbosity.allocate(1);
         verbosity(1) = 0;
         mcmc_iter = 0;
-        sst::parname.deallocate();
-        sst::parname.allocate(1);
-        sst::parname(1) = "s.str";
+        parname.deallocate();
+        parname.allocate(1);
+        parname(1) = "s.str";
         stopping_state::geoname.deallocate();
         stopping_state::geoname.allocate(1, geometries);
         stopping_state::is = 1;
         stopping_state::iong = 1;
-        sst::flagformula = false;
-        sst::imol_formula = -1;
-        for (auto& n : sst::namefull) n = "";
-        sst::auxel.fill(false);
+        flagformula = false;
+        imol_formula = -1;
+        for (auto& n : namefull) n = "";
+        auxel.fill(false);
     }
 
     void write(const std::string& name, const std::string& text) {

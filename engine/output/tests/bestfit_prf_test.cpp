@@ -14,7 +14,6 @@
 namespace {
 
 using namespace qvr;
-namespace sst = qvr::structure_standin;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -51,11 +50,11 @@ class BestfitPrf : public qvr::testing::PrfTest {
         molamnt(2, 1) = 0.0f;
         molamnt(1, 2) = 0.0f;
         molamnt(2, 2) = 1.0f;
-        prf_standin::prf_flags_from_ordfile = true;
-        sst::parname(1) = "s.str";
+        prf_flags_from_ordfile = true;
+        parname(1) = "s.str";
     }
     void TearDown() override {
-        prf_standin::prf_flags_from_ordfile = true;
+        prf_flags_from_ordfile = true;
         PrfTest::TearDown();
     }
 };
@@ -79,7 +78,7 @@ TEST_F(BestfitPrf, LayersThenMoleculesThenHeaderLast) {
 
 TEST_F(BestfitPrf, RoughLineAndDistributionFileInPlaceOfTheRoughness) {
     rough_sw(1) = 1;
-    prf_standin::prf_flags_from_ordfile = false;
+    prf_flags_from_ordfile = false;
     roughpar(1, 1) = 5.0f;
     roughvar(1, 1) = 1;
     roughness_flag_roughdist(2) = true;
@@ -93,7 +92,7 @@ TEST_F(BestfitPrf, RoughLineAndDistributionFileInPlaceOfTheRoughness) {
 }
 
 TEST_F(BestfitPrf, InclusionColumnsComeBeforeTheRoughness) {
-    sst::flagsphere = true;
+    flagsphere = true;
     rough_sw(1) = 1;
     fvol_sphere(1) = 0.25f;
     fvol_sphere_var(1) = 1;

@@ -19,7 +19,6 @@
 namespace {
 
 using namespace qvr;
-namespace sst = qvr::structure_standin;
 
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -63,7 +62,7 @@ class BestfitStr : public qvr::testing::StructureTest {
         nj_molcomp_var(1, 1) = 1;
         j_molcomp_var(1, 1, 1) = 2;
         source = "0 100000\n2\nSi\n0 0\n0 0\nSi 1 O ?=3 6.6\n0 500\n0.2 1\n";
-        sst::parname(1) = "s.str";
+        parname(1) = "s.str";
     }
     void TearDown() override {
         nmolcomp_var = 0;
@@ -169,14 +168,14 @@ TEST_F(BestfitStr, SwitchedOffSectionIsCopiedAsItStands) {
 }
 
 TEST_F(BestfitStr, MissingSourceStops) {
-    sst::parname(1) = "none.str";
+    parname(1) = "none.str";
     EXPECT_EQ(stop_text([] { WRITEBSSSTR("ab01.prf"); }),
               " Problem in str file none.str of sample  1");
 }
 
 TEST_F(BestfitStr, OutputThatIsItsOwnSourceIsReadFirst) {
     write("abs01.str", source);
-    sst::parname(1) = "abs01.str";
+    parname(1) = "abs01.str";
     WRITEBSSSTR("ab01.prf");
     EXPECT_NE(read_file(dir_ / "abs01.str").find(" Si 0.2500 O ?=0.750000 6.6000 \n0 500\n"),
               std::string::npos);
@@ -184,7 +183,7 @@ TEST_F(BestfitStr, OutputThatIsItsOwnSourceIsReadFirst) {
 
 TEST_F(BestfitStr, StructureReaderReadsItBack) {
     run();
-    sst::parname(1) = "abs01.str";
+    parname(1) = "abs01.str";
     READSTR();
     EXPECT_EQ(thick_min, 0.0f);
     EXPECT_EQ(thick_max, 100000.0f);

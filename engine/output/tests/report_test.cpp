@@ -54,7 +54,7 @@ class Report : public WriterTest {
         if (fmtcode.allocated()) fmtcode.deallocate();
         fmtcode.allocate(ngeom_max);
         parname(is) = "si.str";
-        structure_standin::namefull(1) = "Si";
+        namefull(1) = "Si";
         nname(1) = "Si";
         nelstot = 1;
         runtype = 3;
@@ -68,7 +68,7 @@ class Report : public WriterTest {
         x2_standard = true;
         log_cutoff0 = log_cutoff_std;
         files_per_sample = false;
-        readms_standin::xml_output = false;
+        xml_output = false;
         local_search = false;
         simann_prf = false;
         fit_method = 1;
@@ -210,7 +210,7 @@ TEST_F(Report, AnnealingWithoutPresetName) {
 TEST_F(Report, LocalSearchHasNoAnnealingBlock) {
     runtype = 6;
     local_search = true;
-    prf_standin::prf_name = "ab01.prf";
+    prf_name = "ab01.prf";
     flag_prford = true;
     const auto v = lines_of(fit_part());
     const std::vector<std::string> want = {

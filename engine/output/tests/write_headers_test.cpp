@@ -52,7 +52,7 @@ TEST_F(Headers, BatchStructureFileAndGeometryLines) {
 TEST_F(Headers, ElementsAndMoleculesLines) {
     make({.elements = 2, .molecules = 1});
     simple_molecule(1, 1, "Si", 28.0855f, 5.0f);
-    structure_standin::namefull(2) = "O";
+    namefull(2) = "O";
     std::ostringstream els;
     WRITE_ELS_ALL(els);
     EXPECT_EQ(els.str(), "elements  2\n Si    O    \n");

@@ -76,8 +76,8 @@ TEST_F(ProfileTables, CompoundAddsTheElementsTable) {
     molflag(1, 1, 2) = 2;
     molcomp(1, 1, 1) = 0.25f;
     molcomp(1, 1, 2) = 0.75f;
-    structure_standin::namefull(1) = "Si";
-    structure_standin::namefull(2) = "O";
+    namefull(1) = "Si";
+    namefull(2) = "O";
     m(1) = 28.0855f;
     m(2) = 15.9994f;
     driver_state::nlays = 1;
@@ -128,8 +128,8 @@ TEST_F(ProfileTables, FormulaLayerIsWrittenPerSublayerAndAveraged) {
     molamnt(2, 1) = 0.5f;
     amnt(1, 1) = 0.5f;
     amnt(2, 1) = 0.5f;
-    structure_standin::flagformula = true;
-    structure_standin::imol_formula = 1;
+    flagformula = true;
+    imol_formula = 1;
     flag_reallayer_formula(1) = true;
     roi_reallayer_formula(1, 1, 1) = 2;
     roi_reallayer_formula(1, 1, 2) = 3;
@@ -169,11 +169,11 @@ TEST_F(ProfileTables, FormulaLayerOfACompoundAveragesTheElements) {
     molflag(2, 1, 2) = 3;
     molcomp(2, 1, 1) = 0.5f;
     molcomp(2, 1, 2) = 0.5f;
-    structure_standin::namefull(3) = "C";
+    namefull(3) = "C";
     m(3) = 30.0f;
     set_layers({20.0f});
-    structure_standin::flagformula = true;
-    structure_standin::imol_formula = 1;
+    flagformula = true;
+    imol_formula = 1;
     flag_reallayer_formula(1) = true;
     roi_reallayer_formula(1, 1, 1) = 1;
     roi_reallayer_formula(1, 1, 2) = 2;

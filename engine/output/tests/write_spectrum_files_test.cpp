@@ -10,8 +10,8 @@ class SpectrumFiles : public WriterTest {
   protected:
     void SetUp() override {
         make({.geometries = 1, .elements = 2, .molecules = 1, .channels = 1});
-        structure_standin::namefull(1) = "Si";
-        structure_standin::namefull(2) = "O";
+        namefull(1) = "Si";
+        namefull(2) = "O";
         nname(1) = "Si";
         nname(2) = "O";
     }
@@ -98,8 +98,8 @@ TEST_F(SpectrumFiles, EachTechniqueHasItsLayout) {
 TEST_F(SpectrumFiles, PartialSpectraEndWithTheSums) {
     TearDown();
     make({.geometries = 1, .elements = 2, .molecules = 1, .channels = 3});
-    structure_standin::namefull(1) = "Si";
-    structure_standin::namefull(2) = "O";
+    namefull(1) = "Si";
+    namefull(2) = "O";
     nchcompr(1) = 2;  // the third channel's background still counts in the sum
     const float p1[] = {5.0f, 1.0f}, p2[] = {3.0f, 2.0f}, b[] = {1.0f, 0.5f, 0.25f};
     for (std::int32_t c = 1; c <= 2; ++c) {

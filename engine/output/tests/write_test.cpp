@@ -165,7 +165,7 @@ TEST_F(Write, StoppingFitWithMorePointsThanTheTablesStops) {
 
 TEST_F(Write, InclusionsTakeTheLayerDensityFromDensVoid) {
     sample();
-    structure_standin::flagsphere = true;
+    flagsphere = true;
     dens_void_entry() = [](std::int32_t) { return 4.0f; };
     WRITE(temperature_);
     EXPECT_FLOAT_EQ(writer_standin::thick_nm(1), 250.0f);

@@ -103,10 +103,10 @@ class WriterTest : public ::testing::Test {
         driver_state::nlays = 0;
         driver_state::flagfitsc = false;
         flagfinal = false;
-        structure_standin::flagformula = false;
-        structure_standin::imol_formula = -1;
-        structure_standin::flagsphere = false;
-        structure_standin::flagcylinder = false;
+        flagformula = false;
+        imol_formula = -1;
+        flagsphere = false;
+        flagcylinder = false;
         writer_standin::mcmc_nonrut = false;
         made_ = true;
     }
@@ -121,7 +121,7 @@ class WriterTest : public ::testing::Test {
         molatrho(j, 1) = rho;
         molcomp(j, 1, 1) = 1.0f;
         molflag(j, 1, 1) = k;
-        structure_standin::namefull(k) = name;
+        namefull(k) = name;
         nname(k) = name;
         m(k) = mass;
     }
@@ -173,9 +173,9 @@ class WriterTest : public ::testing::Test {
         driver_state::nlays = 0;
         flagfinal = false;
         driver_state::flagfitsc = false;
-        structure_standin::flagformula = false;
-        structure_standin::imol_formula = -1;
-        structure_standin::flagsphere = false;
+        flagformula = false;
+        imol_formula = -1;
+        flagsphere = false;
         restore_dens_void_entry();
         made_ = false;
     }

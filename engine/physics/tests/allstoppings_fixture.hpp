@@ -27,8 +27,6 @@
 
 namespace qvr::testing {
 
-namespace sst = qvr::structure_standin;
-
 struct TargetSpec {
     int z;
     float m;
@@ -46,12 +44,12 @@ inline void allocate_builder_state(int geometries, const std::vector<TargetSpec>
     qvr::nelstot = nel;
     qvr::nelstot_final = nel;
     qvr::nmols = mols;
-    sst::namefull.fill(FText<5>{});
-    sst::name_elemento.fill(FText<13>{});
-    sst::name_elemento(2) = "Helium";
-    sst::name_elemento(7) = "Nitrogen";
-    sst::name_elemento(14) = "Silicon";
-    sst::name_elemento(79) = "Gold";
+    namefull.fill(FText<5>{});
+    name_elemento.fill(FText<13>{});
+    name_elemento(2) = "Helium";
+    name_elemento(7) = "Nitrogen";
+    name_elemento(14) = "Silicon";
+    name_elemento(79) = "Gold";
     qvr::flag_fitstop = false;
     qvr::iel_fitstop = 0;
     qvr::minthick = 0.0f;
@@ -59,7 +57,7 @@ inline void allocate_builder_state(int geometries, const std::vector<TargetSpec>
         const TargetSpec& t = elements[static_cast<std::size_t>(i - 1)];
         qvr::z(i) = t.z;
         qvr::m(i) = t.m;
-        sst::namefull(i) = t.name;
+        namefull(i) = t.name;
         DATAIN(t.z, t.m, i);
     }
     for (int g = 1; g <= geometries; ++g) {

@@ -37,7 +37,7 @@ class Composition : public ::testing::Test {
         atrho(2) = 4.0f;
         atrho(3) = 6.0f;
         f_calc_molatrho = true;
-        structure_standin::flagsphere = structure_standin::flagcylinder = false;
+        flagsphere = flagcylinder = false;
         f_void = false;
         incl_mol = 0;
     }
@@ -46,7 +46,7 @@ class Composition : public ::testing::Test {
         for (auto& r : releases) r();
         restore_sim_entry_points();
         driver_state::nlays = 0;
-        structure_standin::flagsphere = false;
+        flagsphere = false;
     }
 
     // Sub-molecule isub of imol: elements with fractions.
@@ -172,7 +172,7 @@ class Inclusions : public Composition {
         sub(1, 1, {{1, 1.0f}});
         sub(2, 1, {{2, 1.0f}});
         sub(3, 1, {{3, 1.0f}});
-        structure_standin::flagsphere = true;
+        flagsphere = true;
         incl_mol = 3;
         driver_state::nlays = 1;
         molamnt(1, 1) = 0.2f;

@@ -89,7 +89,7 @@ class DepthFixture : public ::testing::Test {
                 flag_calc_el(k, g) = true;
             }
         }
-        depth_standin::md_nlayers = 50;
+        md_nlayers = 50;
     }
 
     static void set_theta(std::int32_t g, float degrees) {
@@ -109,7 +109,7 @@ class DepthFixture : public ::testing::Test {
     void TearDown() override {
         if (previous_ != nullptr) set_console(previous_);
         depth_program::restore_run_program_seam();
-        depth_standin::md_title = "";
+        md_title = "";
         release_vars_2();
         release_vars_1();
         nmols = 0;

@@ -98,7 +98,7 @@ class DepthProgram : public DepthFixture {
         amnt(1, 1) = 1.0f;
         nsub = 102;
         totthis(1) = 1000.0f;
-        depth_standin::md_title = dir.str();
+        md_title = dir.str();
         for (const char* f : {"wdepth", "mdepth/par", "mdepth/res"}) {
             fs::create_directories(dir.str() + "/" + f);
         }

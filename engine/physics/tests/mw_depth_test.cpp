@@ -86,7 +86,7 @@ class DepthDriver : public DepthFixture {
         totthis(1) = 1000.0f;
         wd_flag(1) = true;
         md_flag(1) = true;
-        depth_standin::md_title = dir.str();
+        md_title = dir.str();
         fs::create_directories(dir.str() + "/wdepth");
         fs::create_directories(dir.str() + "/mdepth/par");
         fs::create_directories(dir.str() + "/mdepth/res");
@@ -303,7 +303,7 @@ TEST_F(DepthDriver, MdepthParameterAndAnswerFiles) {
 
 TEST_F(DepthDriver, RunsWithArgumentVectorInTheProgramFolder) {
     ScratchDir odd(" it's;odd");
-    depth_standin::md_title = odd.str();
+    md_title = odd.str();
     fs::create_directories(odd.str() + "/wdepth");
     fs::create_directories(odd.str() + "/mdepth/par");
     fs::create_directories(odd.str() + "/mdepth/res");
@@ -458,7 +458,7 @@ TEST_F(DepthDriver, DirectoryTooLongForProgramFields) {
         fs::create_directories(p + "/wdepth");
         fs::create_directories(p + "/mdepth/par");
         fs::create_directories(p + "/mdepth/res");
-        depth_standin::md_title = p;
+        md_title = p;
         dp::run_program_seam = [&](const platform::RunRequest& r) {
             const bool w = r.program.find("/wdepth/") != std::string::npos;
             std::ofstream(p + (w ? "/wdepth/qvr_1.dat" : "/mdepth/res/qvr1.dat"))

@@ -56,8 +56,8 @@ class StoppingOnAllocatedSample : public ::testing::Test {
         nnrp_e0 = 0;
         ALLOC_VARS_2();
         enginedir = engine_home();
-        structure_standin::namefull.fill(FText<5>{});
-        structure_standin::namefull(1) = "Si";
+        namefull.fill(FText<5>{});
+        namefull(1) = "Si";
         flag_fitstop = false;
     }
     void TearDown() override {

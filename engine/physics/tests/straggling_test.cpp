@@ -46,7 +46,6 @@ class StragglingTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        straggling_standin::release_schu2_stragg_kind();
         ipart = 1;
     }
 
@@ -164,11 +163,11 @@ TEST_F(StragglingTest, ResonanceGeometryHasBeamGridsOnly) {
     for (std::int32_t i : {0, 1, 250, 500}) {
         EXPECT_EQ(zeta_stragg(2, 2, i, 2), 0.0f) << i;
         EXPECT_EQ(sdelta2_stragg(2, 2, i, 2), 0.0f) << i;
-        EXPECT_EQ(straggling_standin::schu2_stragg_kind(2, 2, i, 2), 0.0f) << i;
+        EXPECT_EQ(schu2_stragg(2, 2, i, 2), 0.0f) << i;
     }
     // Entry 0 of the beam's grids is 0 as well.
     EXPECT_EQ(zeta_stragg(2, 2, 0, 1), 0.0f);
-    EXPECT_EQ(straggling_standin::schu2_stragg_kind(2, 2, 0, 1), 0.0f);
+    EXPECT_EQ(schu2_stragg(2, 2, 0, 1), 0.0f);
 }
 
 TEST_F(StragglingTest, SublayerVariances) {

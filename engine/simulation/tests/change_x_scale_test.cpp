@@ -72,7 +72,7 @@ TEST(ChangeXScale, SharedEntryReadsTheCurrentSpectrumAndDirection) {
     xcmprfct(1) = 1.0f;
     xcmprfct(2) = 4.0f;
     iong = 2;
-    geohead_standin::flag_tocompr = true;
+    flag_tocompr = true;
     float b0 = 0, b1 = 0, b2 = 0, b3 = 0;
     // The calibration converted in place.
     b0 = 10.0f;
@@ -80,7 +80,7 @@ TEST(ChangeXScale, SharedEntryReadsTheCurrentSpectrumAndDirection) {
     CHANGE_X_SCALE(b0, b1, b2, b3, b0, b1, b2, b3);
     EXPECT_FLOAT_EQ(b0, 7.0f);
     EXPECT_FLOAT_EQ(b1, 8.0f);
-    geohead_standin::flag_tocompr = false;
+    flag_tocompr = false;
     CHANGE_X_SCALE(b0, b1, b2, b3, b0, b1, b2, b3);
     EXPECT_FLOAT_EQ(b0, 10.0f);
     EXPECT_FLOAT_EQ(b1, 2.0f);

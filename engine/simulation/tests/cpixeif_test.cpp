@@ -11,7 +11,6 @@ namespace qvr::simtest {
 namespace {
 
 using stopping_state::iong;
-namespace ps = pixe_standin;
 
 class PixeInterface : public SimFixture {
   protected:
@@ -33,8 +32,8 @@ class PixeInterface : public SimFixture {
         }
         alloc(PIXERESULTS, nels);
         alloc(PIXECALC, nels);
-        alloc(ps::thickfilter, 3);
-        alloc(ps::amntfilter, 2, 3);
+        alloc(thickfilter, 3);
+        alloc(amntfilter, 2, 3);
         pixe_on = true;
         iong = 1;
     }
@@ -97,16 +96,16 @@ TEST_F(PixeInterface, AbsorberAfterAGeometryWithFoil) {
     }
     CALL_CPIXEMAIN();
     EXPECT_EQ(seen_blocks.back().update_filter, 1);
-    EXPECT_FLOAT_EQ(ps::thickfilter(2), 20.0f);
-    EXPECT_FLOAT_EQ(ps::amntfilter(2, 3), 0.75f);
+    EXPECT_FLOAT_EQ(thickfilter(2), 20.0f);
+    EXPECT_FLOAT_EQ(amntfilter(2, 3), 0.75f);
 
     iong = 2;
     CALL_CPIXEMAIN();
     EXPECT_EQ(seen_blocks.back().update_filter, 1);
     for (FIndex k = 1; k <= 3; ++k) {
-        EXPECT_FLOAT_EQ(ps::thickfilter(k), 1e-4f);
-        EXPECT_FLOAT_EQ(ps::amntfilter(1, k), 1.0f);
-        EXPECT_FLOAT_EQ(ps::amntfilter(2, k), 1.0f);
+        EXPECT_FLOAT_EQ(thickfilter(k), 1e-4f);
+        EXPECT_FLOAT_EQ(amntfilter(1, k), 1.0f);
+        EXPECT_FLOAT_EQ(amntfilter(2, k), 1.0f);
     }
 }
 

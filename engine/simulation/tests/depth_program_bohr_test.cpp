@@ -124,7 +124,6 @@ class DepthProgramBohr : public SlabFixture {
 
     void TearDown() override {
         restore_spread_entry_points();
-        straggling_standin::release_schu2_stragg_kind();
         SlabFixture::TearDown();
     }
 

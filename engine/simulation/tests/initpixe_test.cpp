@@ -19,7 +19,6 @@ namespace qvr::simtest {
 namespace {
 
 using stopping_state::iong;
-namespace ps = pixe_standin;
 
 class PixeSetUp : public SimFixture {
   protected:
@@ -33,12 +32,12 @@ class PixeSetUp : public SimFixture {
         restore_entry_points();
         iong = 2;
         pixe_mode = 7;
-        ps::flag_pixemulti = true;
+        flag_pixemulti = true;
     }
 
     void TearDown() override {
         restore_entry_points();
-        ps::flag_pixemulti = false;
+        flag_pixemulti = false;
         SimFixture::TearDown();
     }
 
@@ -55,7 +54,7 @@ class PixeSetUp : public SimFixture {
 
 TEST_F(PixeSetUp, ASampleWithoutPixeReturnsAtOnce) {
     INITPIXE();
-    EXPECT_FALSE(ps::flag_pixemulti);
+    EXPECT_FALSE(flag_pixemulti);
     // Nothing else moves: no library call, the current geometry and the call mode as they were,
     // no record arrays made.
     EXPECT_TRUE(calls.empty());
@@ -66,20 +65,20 @@ TEST_F(PixeSetUp, ASampleWithoutPixeReturnsAtOnce) {
     EXPECT_FALSE(PIXECALC.allocated());
 
     // The per-sample sequence and the simulation reach the same switched-off set-up.
-    ps::flag_pixemulti = true;
+    flag_pixemulti = true;
     entry_points().INITPIXE();
-    EXPECT_FALSE(ps::flag_pixemulti);
-    ps::flag_pixemulti = true;
+    EXPECT_FALSE(flag_pixemulti);
+    flag_pixemulti = true;
     restore_sim_entry_points();
     sim_entry_points().INITPIXE();
-    EXPECT_FALSE(ps::flag_pixemulti);
+    EXPECT_FALSE(flag_pixemulti);
     EXPECT_EQ(iong, 2);
 }
 
 TEST_F(PixeSetUp, ASampleWithoutGeometriesReturnsAtOnce) {
     ngeom(1) = 0;
     INITPIXE();
-    EXPECT_FALSE(ps::flag_pixemulti);
+    EXPECT_FALSE(flag_pixemulti);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -124,20 +123,20 @@ class PixeLibrarySetUp : public PixeSetUp {
         };
         drop(PIXERESULTS);
         drop(PIXECALC);
-        drop(ps::b_ijk_PIXEtotal);
-        drop(ps::b_ijk_PIXEtotal_tot);
-        drop(ps::b_ijk_PIXEtotal_loop);
-        drop(ps::b_ijk_PIXElay);
-        drop(ps::b_ijk_PIXElay_tot);
-        drop(ps::b_ijk_PIXElay_loop);
-        drop(ps::PIXERESULTS_nlay);
-        drop(ps::PIXERESULTS_total);
-        drop(ps::nelsfilter);
-        drop(ps::zfilter);
-        drop(ps::mfilter);
-        drop(ps::amntfilter);
-        drop(ps::thickfilter);
-        ps::pixe_calib_differs = false;
+        drop(b_ijk_PIXEtotal);
+        drop(b_ijk_PIXEtotal_tot);
+        drop(b_ijk_PIXEtotal_loop);
+        drop(b_ijk_PIXElay);
+        drop(b_ijk_PIXElay_tot);
+        drop(b_ijk_PIXElay_loop);
+        drop(PIXERESULTS_nlay);
+        drop(PIXERESULTS_total);
+        drop(nelsfilter);
+        drop(zfilter);
+        drop(mfilter);
+        drop(amntfilter);
+        drop(thickfilter);
+        pixe_calib_differs = false;
         PixeSetUp::TearDown();
     }
 
@@ -182,7 +181,7 @@ TEST_F(PixeLibrarySetUp, TheGeometryOfTheHighestReachableEnergySetsUpTheLibrary)
         iong = 2;
         INITPIXE();
         EXPECT_EQ(iong, c.chosen);
-        EXPECT_EQ(ps::flag_pixemulti, c.multi);
+        EXPECT_EQ(flag_pixemulti, c.multi);
         EXPECT_EQ(calls,
                   (std::vector<std::string>{"CPIXEMAIN mode=0 g=" + std::to_string(c.chosen),
                                             "CPIXEMAIN mode=1 g=" + std::to_string(c.chosen)}));
@@ -392,11 +391,11 @@ TEST_F(PixeLibrarySetUp, TwoCallsWithThePlaceholderSample) {
     EXPECT_EQ(b.thick[0], 1.0e6f);
     EXPECT_EQ(b.amnt[1], 0.5f);
     // Every PIXE array of the sample exists.
-    EXPECT_TRUE(ps::b_ijk_PIXElay.allocated());
-    EXPECT_TRUE(ps::b_ijk_PIXElay_tot.allocated());
-    EXPECT_TRUE(ps::b_ijk_PIXEtotal_loop.allocated());
-    EXPECT_EQ(ps::PIXERESULTS_total.ubound(3), 3);
-    EXPECT_EQ(ps::PIXERESULTS_nlay.ubound(2), nlay_max);
+    EXPECT_TRUE(b_ijk_PIXElay.allocated());
+    EXPECT_TRUE(b_ijk_PIXElay_tot.allocated());
+    EXPECT_TRUE(b_ijk_PIXEtotal_loop.allocated());
+    EXPECT_EQ(PIXERESULTS_total.ubound(3), 3);
+    EXPECT_EQ(PIXERESULTS_nlay.ubound(2), nlay_max);
 }
 
 TEST_F(PixeLibrarySetUp, MeasuredDataMustExist) {

@@ -105,7 +105,7 @@ TEST_F(Ntesksim, MarkovChainGetsNeitherPenaltyNorNormalisation) {
     x2_nspec = 2.0f;
     x2_scale = 90.0f;
     driver_state::nlays = 20;
-    structure_standin::flagchain = true;
+    flagchain = true;
     for (bool plain : {true, false}) {
         x2_standard = plain;
         log_cutoff_sq = 10.0f;

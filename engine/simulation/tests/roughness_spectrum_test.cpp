@@ -89,7 +89,6 @@ class RoughSpectrum : public SpectrumFixture {
         restore_roughness_entry_points();
         restore_spread_entry_points();
         stragg_cached = true;
-        straggling_standin::release_schu2_stragg_kind();
         SpectrumFixture::TearDown();
     }
 
@@ -99,7 +98,7 @@ class RoughSpectrum : public SpectrumFixture {
         rough_sw.fill(0);
         rough_model1 = 0;
         roughpar = 0.0f;
-        structure_standin::flagsphere = structure_standin::flagcylinder = false;
+        flagsphere = flagcylinder = false;
         f_void = false;
         incl_mol = 0;
         fvol_sphere = 0.0f;
@@ -164,7 +163,7 @@ TEST_F(RoughSpectrum, SiliconEdgeIsTheSmoothOneConvolvedWithTheExtraVariance) {
         {"voids of 3 nm radius filling 0.3 of the gold film",
          [] {
              f_rough = true;
-             structure_standin::flagsphere = true;
+             flagsphere = true;
              f_void = true;
              incl_mol = 0;
              incl_radius = 3.0f;

@@ -130,8 +130,8 @@ class SimFixture : public ::testing::Test {
         x2_nspec = 1.0f;
         x2_nchan = 0.0f;
         runtype = 1;
-        structure_standin::flagchain = false;
-        structure_standin::flagsphere = structure_standin::flagcylinder = false;
+        flagchain = false;
+        flagsphere = flagcylinder = false;
         driver_state::flagfitsc = false;
         flagfinal = false;
         pixe_on = false;

@@ -60,12 +60,12 @@ class NraSpectrum : public SpectrumFixture {
         ynr(1, 1, 1) = static_cast<float>(sigma);
         ynr(2, 1, 1) = static_cast<float>(sigma);
         MAKE_NONRUTCS(1, 1);
-        geohead_standin::ndp_iong = 0;
+        ndp_iong = 0;
         flagfinal = true;
     }
 
     void TearDown() override {
-        geohead_standin::ndp_iong = 0;
+        ndp_iong = 0;
         SpectrumFixture::TearDown();
     }
 
@@ -166,7 +166,7 @@ TEST_F(NraSpectrum, NeutronDepthBackgroundOnlyOnItsOwnSpectrum) {
     };
     for (const Case c : {Case{1, 100.0 * std::pow(10.0, -0.5)}, Case{2, 0.0}}) {
         SCOPED_TRACE(c.carrier);
-        geohead_standin::ndp_iong = c.carrier;
+        ndp_iong = c.carrier;
         simulate();
         // Thermal neutrons: the products of every depth leave with Q(0) and lose S2 x depth,
         // below the first channel of this calibration; channel 500 holds the backgrounds alone.

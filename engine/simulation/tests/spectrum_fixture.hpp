@@ -152,7 +152,7 @@ class SpectrumFixture : public slabtest::SlabFixture {
         flagchain = false;
         f_rough = false;
         flag_latent = false;
-        spectrum_standin::flag_verb3 = false;
+        verbose3 = false;
         poisson_noise = false;
         pure_simulation = false;
         restore_spectrum_entry_points();

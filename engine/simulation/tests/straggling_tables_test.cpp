@@ -84,7 +84,6 @@ class StragglingTablesTest : public SlabFixture {
     void TearDown() override {
         restore_spread_entry_points();
         stragg_cached = true;
-        straggling_standin::release_schu2_stragg_kind();
         SlabFixture::TearDown();
     }
 };
@@ -509,6 +508,7 @@ TEST_F(StragglingTablesTest, LookedUpAndDirectTablesAgreeBitForBit) {
         const std::int32_t slots = nels + NM;
         alloc(zeta_stragg, 1, slots, FBounds{0, kStraggSteps}, 2);
         alloc(sdelta2_stragg, 1, slots, FBounds{0, kStraggSteps}, 2);
+        alloc(schu2_stragg, 1, slots, FBounds{0, kStraggSteps}, 2);
         alloc(vfermi, slots);
         alloc(ambda, 1, 2);
         alloc(emax_inout, 1, 2);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/interpreter.hpp"
+#include "engine/simulation/cpixeif.hpp"
+#include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/vp_roughness.hpp"
 #include "engine/state/sizing_scans.hpp"
 #include "engine/state/tests/sizing_fixture.hpp"
@@ -317,6 +320,49 @@ TEST_F(AllocVars, OwnTestAllocationFailures) {
         DEALLOC_VARS();
         EXPECT_FALSE(filenrut.allocated()) << array;
     }
+}
+
+// The PIXE set-up makes its tables itself; the release of the sample takes every one of them,
+// so a next sample with the same extents starts from zero records, as it would alone.
+TEST_F(AllocVars, PixeSetUpTablesReleasedWithTheSample) {
+    geometries({""});
+    ALLOC_VARS();
+    const std::int32_t g = ngeom(is);
+    auto make = [](auto& a, auto... dims) { a.allocate(dims...); };
+    make(PIXECALC, nels);
+    make(PIXERESULTS, nels);
+    make(nelsfilter, 2);
+    make(zfilter, 3, 2);
+    make(mfilter, 3, 2);
+    make(thickfilter, 2);
+    make(amntfilter, 3, 2);
+    make(b_ijk_PIXElay, g, nels, nlay_max);
+    make(b_ijk_PIXEtotal, g, nels);
+    make(b_ijk_PIXElay_tot, g, nels, nlay_max);
+    make(b_ijk_PIXEtotal_tot, g, nels);
+    make(b_ijk_PIXElay_loop, g, nels, nlay_max);
+    make(b_ijk_PIXEtotal_loop, g, nels);
+    make(PIXERESULTS_nlay, nels, nlay_max, 2);
+    make(PIXERESULTS_total, g, nels, 3);
+    DEALLOC_VARS();
+    const std::vector<std::pair<std::string, bool>> left = {
+        {"PIXECALC", PIXECALC.allocated()},
+        {"PIXERESULTS", PIXERESULTS.allocated()},
+        {"nelsfilter", nelsfilter.allocated()},
+        {"zfilter", zfilter.allocated()},
+        {"mfilter", mfilter.allocated()},
+        {"thickfilter", thickfilter.allocated()},
+        {"amntfilter", amntfilter.allocated()},
+        {"b_ijk_PIXElay", b_ijk_PIXElay.allocated()},
+        {"b_ijk_PIXEtotal", b_ijk_PIXEtotal.allocated()},
+        {"b_ijk_PIXElay_tot", b_ijk_PIXElay_tot.allocated()},
+        {"b_ijk_PIXEtotal_tot", b_ijk_PIXEtotal_tot.allocated()},
+        {"b_ijk_PIXElay_loop", b_ijk_PIXElay_loop.allocated()},
+        {"b_ijk_PIXEtotal_loop", b_ijk_PIXEtotal_loop.allocated()},
+        {"PIXERESULTS_nlay", PIXERESULTS_nlay.allocated()},
+        {"PIXERESULTS_total", PIXERESULTS_total.allocated()},
+    };
+    for (const auto& [name, allocated] : left) EXPECT_FALSE(allocated) << name;
 }
 
 TEST_F(AllocVars, FormulaReleasedBeforeTheArrays) {
