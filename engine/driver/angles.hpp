@@ -17,9 +17,8 @@ void IANGLE_ONCE();
 void IANGLE();
 
 // Recalculates the path-length roughness tables for the incoming (1) or outgoing (2) path.
-// Reached through this seam until the rough-sample corrections provide it, and only when the
-// structure has a valid surface-roughness section; the shipped entry stops with
-// " VBRECALCULATE_NAB is not available in this version". Tests may replace it.
+// Reached only when the structure has a valid surface-roughness section. The shipped entry is
+// VBRECALCULATE_NAB; tests replace it.
 extern std::function<void(std::int32_t path)> vbrecalculate_nab_seam;
 
 }  // namespace qvr

@@ -39,10 +39,6 @@ EntryPoints& table() {
 
 }  // namespace
 
-std::string not_available_text(const std::string& name) {
-    return " " + name + " is not available in this version";
-}
-
 EntryPoints shipped_entry_points() {
     EntryPoints e;
     e.SINGLE = [] { SINGLE(); };

@@ -59,7 +59,4 @@ EntryPoints shipped_entry_points();
 // Puts the shipped table back.
 void restore_entry_points();
 
-// The text an entry that isn't built yet stops with.
-std::string not_available_text(const std::string& name);
-
 }  // namespace qvr

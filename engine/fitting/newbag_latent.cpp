@@ -102,7 +102,6 @@ ChainDriverSeam shipped_chain_driver_seam() {
     s.MCMC_INI_MCMC = [] { MCMC_INI_MCMC(); };
     s.MCMC_END_MCMC = [] { MCMC_END_MCMC(); };
     s.ERMEDAV = [] { ERMEDAV(); };
-    s.ERFINAL = [] { ERFINAL(); };
     return s;
 }
 
@@ -426,7 +425,7 @@ void NEWBAG_LATENT() {
     c.u50.close();
     c.u53.close();
     c.u52.close();
-    d.ERFINAL();
+    ERFINAL();
     for (std::int32_t i = 1; i <= ng; ++i) chig(i) = chig0x(i);
     d.MCMC_END_MCMC();
     REVERT_ABSMIN();

@@ -47,7 +47,6 @@ struct ChainDriverSeam {
     std::function<void()> MCMC_INI_MCMC;
     std::function<void()> MCMC_END_MCMC;
     std::function<void()> ERMEDAV;
-    std::function<void()> ERFINAL;
     std::int32_t block_states = 50000;
     std::int32_t sweep_factor = 50;
 };

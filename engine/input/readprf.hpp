@@ -25,9 +25,8 @@ void READPRF();
 // a file open. Tests replace entries with fakes and put the shipped table back with
 // `restore_prf_entry_points`.
 struct PrfEntryPoints {
-    // Normalises the molecule amounts of a layer and clamps its inclusion fraction. Until the
-    // fit constraints provide it the shipped entry stops with
-    // " LIMIT2B is not available in this version".
+    // Normalises the molecule amounts of a layer and clamps its inclusion fraction (the fit
+    // constraints' LIMIT2B).
     std::function<void(std::int32_t)> LIMIT2B;
     // True while the engine itself has the named file open. Every reader of the engine reads
     // its file whole and closes it before it returns, so between two readers no profile is

@@ -16,9 +16,8 @@ namespace qvr {
 void READSTR();
 void INITSTRUCTURE();
 
-// Recalculates the surface-roughness spread after a valid surface section. Reached through
-// this seam until the rough-sample corrections provide it; the shipped entry stops with
-// " VBRECALCULATE_SIGMAD is not available in this version". Tests may replace it.
+// Recalculates the surface-roughness spread after a valid surface section. The shipped entry
+// is VBRECALCULATE_SIGMAD; tests replace it.
 extern std::function<void()> vbrecalculate_sigmad_seam;
 
 }  // namespace qvr

@@ -23,8 +23,8 @@ float stopping_grid_energy(std::int32_t j, std::int32_t k);
 // can't hold them.
 std::int32_t read_stopping_table_file(const std::string& name);
 
-// Whether a stopping file is an a1-a8 file (eight numbers on its first line); reached through
-// a seam until the geometry reader provides it. The shipped entry stops with
+// Whether a stopping file is an a1-a8 file (eight numbers on its first line): the geometry
+// reader's check, installed at start-up; tests put their own here. Left empty it stops with
 // " CHECK_A1A8_SE is not available in this version".
 using A1A8Check = std::function<bool(const std::string& file)>;
 A1A8Check set_check_a1a8_se(A1A8Check check);

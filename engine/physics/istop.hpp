@@ -16,8 +16,8 @@ void ISTOP();
 
 // The stopping of sub-layer `layer` for particle kind k at energy E (keV), from the tables.
 using StoppingAt = std::function<float(float energy, std::int32_t layer, std::int32_t k)>;
-// The stopping routine INTEGRATE_SE uses; the shipped entry stops with
-// " SE is not available in this version" until the slab engine provides it.
+// The stopping routine INTEGRATE_SE uses: the slab engine's SE, installed at start-up; tests
+// put their own here. Left empty it stops with " SE is not available in this version".
 StoppingAt set_se_function(StoppingAt se);
 float SE(float energy, std::int32_t layer, std::int32_t k);
 

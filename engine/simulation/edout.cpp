@@ -116,8 +116,6 @@ SlabEntryPoints shipped_slab_entry_points() {
         K_ANGULAR_SPREAD(el, energy, pos, out);
         return out;
     };
-    e.RESONANCE = [](std::int32_t j, std::int32_t el, std::int32_t& pos) { RESONANCE(j, el, pos); };
-    e.RESONANCE_NRP = [](std::int32_t j) { return nrp_slab_cross_section(j); };
     e.NRP_NPB = [](std::int32_t n, float path, float q, float eff) {
         return nrp_slab_yield(n, path, q, eff);
     };
@@ -211,7 +209,7 @@ void EDOUT() {
                 if (!f_resonance(first, g)) {
                     sigma_nrp_s(j - 1) = ep.INTEGRATE_CROSSSECTION(first, EIN(g, j + 1), EIN(g, j));
                 } else {
-                    sigma_nrp_s(j - 1) = ep.RESONANCE_NRP(j);
+                    sigma_nrp_s(j - 1) = nrp_slab_cross_section(j);
                 }
             }
             if (EIN(g, j + 1) <= eminedou(g) || (lowe && kept < 0.1f)) {
@@ -244,13 +242,13 @@ void EDOUT() {
                 const std::int32_t e = first;
                 std::int32_t rpos = 2;
                 eout(g, 2, e) = reaction_energy(EIN(g, 2));
-                if (f_resonance(e, g) && spread) ep.RESONANCE(2, e, rpos);
+                if (f_resonance(e, g) && spread) RESONANCE(2, e, rpos);
                 bool ended = false;
                 for (std::int32_t j = 3; j <= nsub && !ended; ++j) {
                     std::int32_t aspos = 1;
                     const float gs = f_s_as(g) ? ep.S_ANGULAR_SPREAD(e, EIN(g, j), 2, aspos) : 1.0f;
                     eout(g, j, e) = reaction_energy(EIN(g, j));
-                    if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                    if (f_resonance(e, g) && spread) RESONANCE(j, e, rpos);
                     for (std::int32_t k = j - 1; k >= 2; --k) {
                         const float energy = eout(g, j, e);
                         if (energy <= onnstop(g)) {
@@ -281,7 +279,7 @@ void EDOUT() {
                         kf = gk * recoi(e, g);
                     }
                     eout(g, 2, e) = kf * EIN(g, 2);
-                    if (f_resonance(e, g) && spread) ep.RESONANCE(2, e, rpos);
+                    if (f_resonance(e, g) && spread) RESONANCE(2, e, rpos);
                     if (lowe) LOWE_SURFACE(e, gk);
                     // Without angular spreads, resonances or the low-energy mode no slab's
                     // path calls out, and two slabs' paths go out side by side: the same
@@ -322,7 +320,7 @@ void EDOUT() {
                         kf = recoi(e, g);
                         if (f_k_as(g)) kf = ep.K_ANGULAR_SPREAD(e, EIN(g, j), kpos) * recoi(e, g);
                         eout(g, j, e) = kf * EIN(g, j);
-                        if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                        if (f_resonance(e, g) && spread) RESONANCE(j, e, rpos);
                         if (lowe) {
                             if (LOWE_WAY_OUT(e, j, gs)) break;
                             continue;
@@ -343,7 +341,7 @@ void EDOUT() {
                 std::int32_t rpos = 2;
                 for (std::int32_t j = 2; j <= nsub; ++j) {
                     eout(g, j, e) = reaction_energy(EIN(g, j));
-                    if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                    if (f_resonance(e, g) && spread) RESONANCE(j, e, rpos);
                     for (std::int32_t k = j; k <= nsub; ++k) {
                         const float energy = eout(g, j, e);
                         if (energy <= onnstop(g)) {
@@ -359,7 +357,7 @@ void EDOUT() {
                     std::int32_t rpos = 2;
                     for (std::int32_t j = 2; j <= nsub; ++j) {
                         eout(g, j, e) = EIN(g, j) * recoi(e, g);
-                        if (f_resonance(e, g) && spread) ep.RESONANCE(j, e, rpos);
+                        if (f_resonance(e, g) && spread) RESONANCE(j, e, rpos);
                         for (std::int32_t k = j; k <= nsub; ++k) {
                             const float energy = eout(g, j, e);
                             if (energy <= 0.0f) {

@@ -32,9 +32,9 @@ inline bool& flag_spread = edoutflag;
 extern std::int32_t edout_first;
 extern std::int32_t edout_last;
 
-// The routines of features that other parts of the engine provide. Each is reached only when
-// a geometry switches its feature on; the shipped table holds the real routines. Tests put
-// fakes in place.
+// The routines of other parts of the engine that the slab tests replace with fakes; each is
+// reached only when a geometry switches its feature on. The shipped table holds the real
+// routines.
 struct SlabEntryPoints {
     // Path-length factor of the angular spread of element e at energy E, table column
     // `column` + 1; the table position carries over between calls.
@@ -42,11 +42,6 @@ struct SlabEntryPoints {
         S_ANGULAR_SPREAD;
     // Correction of the kinematic factor of element e at energy E from the angular spread.
     std::function<float(std::int32_t e, float energy, std::int32_t& pos)> K_ANGULAR_SPREAD;
-    // Replaces eout(iong, j, e) by its cross-section-weighted mean over the beam distribution.
-    std::function<void(std::int32_t j, std::int32_t e, std::int32_t& pos)> RESONANCE;
-    // Mean cross section of the resonant element over internal layer j of a resonance point
-    // averaged over the beam distribution; stored in sigma_nrp_s(j - 1) by the caller.
-    std::function<float(std::int32_t j)> RESONANCE_NRP;
     // Yield of a resonance point: n layers, cinc, charge-and-solid-angle factor, efficiency;
     // reads ntot_nrp, sigma_nrp_s and flux_nrp.
     std::function<float(std::int32_t n, float cinc, float q, float eff)> NRP_NPB;

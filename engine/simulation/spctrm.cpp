@@ -42,7 +42,6 @@ std::vector<float> element_sum;
 
 SpectrumEntryPoints shipped_spectrum_entry_points() {
     SpectrumEntryPoints e;
-    e.GURBICH_ROUGHNESS = [](std::int32_t iel, std::int32_t pass) { GURBICH_ROUGHNESS(iel, pass); };
     e.LAYERMAUTO = [] { LAYERMAUTO(); };
     e.VERIFY_LATENT = [] { VERIFY_LATENT(); };
     e.CONV_LATENT = [] { CONV_LATENT(); };
@@ -156,7 +155,7 @@ void SPCTRM() {
         }
 
         // 5. Surface asperities of the element's spectrum.
-        if (rough_sw(4) == 1) ep.GURBICH_ROUGHNESS(iel, 1);
+        if (rough_sw(4) == 1) GURBICH_ROUGHNESS(iel, 1);
 
         // 6. Into the total.
         for (std::int32_t n = first; n <= last; ++n) totspc(n, g) += counts(n);
@@ -175,7 +174,7 @@ void SPCTRM() {
     }
 
     // 8. Surface asperities of the whole spectrum.
-    if (rough_sw(4) == 1) ep.GURBICH_ROUGHNESS(0, 2);
+    if (rough_sw(4) == 1) GURBICH_ROUGHNESS(0, 2);
 
     // 9. Detector resolution of the total.
     if (smear_after) {

@@ -20,12 +20,10 @@
 
 namespace qvr {
 
-// Routines of features that other parts of the engine provide: the path-length (surface
-// asperity) roughness of an element's spectrum, the automatic internal layers and the
-// latent-variable hooks of the Bayesian chain. The shipped table holds the real routines;
-// tests put fakes in place.
+// The routines of other parts of the engine that the spectrum tests replace with fakes: the
+// automatic internal layers and the latent-variable hooks of the Bayesian chain. The shipped
+// table holds the real routines.
 struct SpectrumEntryPoints {
-    std::function<void(std::int32_t iel, std::int32_t pass)> GURBICH_ROUGHNESS;
     std::function<void()> LAYERMAUTO;
     std::function<void()> VERIFY_LATENT;
     std::function<void()> CONV_LATENT;

@@ -132,8 +132,8 @@ TEST(BatchSamples, SimulatedSpectraAreThoseOfEachExampleOnItsOwn) {
         std::string what, dir, batch, data, structure, geometry, profile, spectrum, in_batch;
     };
     const Own owns[] = {
-        {"gold", gold_dir, "ausi", "ausi.dat", "ausi.str", "ausi170.geo", "qvr.prf",
-         "ausf0101.dat", "duof0101.dat"},
+        {"gold", gold_dir, "ausi", "ausi.dat", "ausi.str", "ausi170.geo", "qvr.prf", "ausf0101.dat",
+         "duof0101.dat"},
         {"nickel-gold", nias_dir, "nias", "nias.dat", "nias.str", "nias.geo", "true.prf",
          "niaf0101.dat", "duof0201.dat"},
     };
@@ -148,8 +148,7 @@ TEST(BatchSamples, SimulatedSpectraAreThoseOfEachExampleOnItsOwn) {
         ASSERT_TRUE(box.exists(o.spectrum)) << r.console;
         ASSERT_TRUE(both_box.exists(o.in_batch));
         const std::vector<double> own = qvr::e2e::fitted_spectrum(box.read_file(o.spectrum));
-        const std::vector<double> batch =
-            qvr::e2e::fitted_spectrum(both_box.read_file(o.in_batch));
+        const std::vector<double> batch = qvr::e2e::fitted_spectrum(both_box.read_file(o.in_batch));
         double total = 0.0;
         for (double c : own) total += c;
         EXPECT_GT(total, 0.0);
