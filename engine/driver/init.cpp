@@ -363,9 +363,8 @@ void lowest_energies(std::int32_t ng) {
 
 // Index of the foil table entry nearest to an energy, held within the table.
 std::int32_t foil_index(float energy, std::int32_t g) {
-    float x = (energy - bfoil(g)) / afoil(g) + 0.5f;
-    x = std::clamp(x, 0.0f, static_cast<float>(nfoilstep_max));
-    return static_cast<std::int32_t>(x);
+    const float x = (energy - bfoil(g)) / afoil(g) + 0.5f;
+    return static_cast<std::int32_t>(held_index(x, 0, nfoilstep_max, "deltfoil"));
 }
 
 void third_geometry_loop(std::int32_t ng) {

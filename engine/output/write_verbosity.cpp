@@ -10,6 +10,7 @@
 #include "engine/physics/interp.hpp"
 #include "engine/physics/nonrutcs.hpp"
 #include "engine/runtime/format.hpp"
+#include "engine/runtime/real_index.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -85,8 +86,8 @@ std::string WRITE_VERBOSITY3(float factor, std::int32_t q, std::int32_t r) {
             }
             float ms_corr = 1.0f;
             if (f_d_ascatt(q, r, g) && scross(g) > 0.0f) {
-                auto bin = static_cast<std::int32_t>(e / scross(g) + 0.5f);
-                bin = std::clamp(bin, 0, icross);
+                const auto bin = static_cast<std::int32_t>(
+                    held_index(e / scross(g) + 0.5f, 0, icross, x_as.name(), 3));
                 ms_corr = x_as(q, r, bin, g);
                 yield *= ms_corr;
             }

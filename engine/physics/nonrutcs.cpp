@@ -150,8 +150,7 @@ void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor,
 
 float SCREENING_AT(std::int32_t iel, float e1, float e2) {
     const float k = (e1 + e2) / 2.0f / scross(iong) + 0.5f;
-    std::int32_t kk =
-        k <= 0.0f ? 0 : (k >= static_cast<float>(icross) ? icross : static_cast<std::int32_t>(k));
+    const auto kk = static_cast<std::int32_t>(held_index(k, 0, icross, screenin.name(), 2));
     return screenin(iel, kk, iong);
 }
 

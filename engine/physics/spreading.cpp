@@ -7,6 +7,7 @@
 
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/resolution.hpp"
+#include "engine/runtime/real_index.hpp"
 #include "engine/simulation/calibration.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -57,7 +58,7 @@ bool kernel_still_there(std::int32_t g, std::uint64_t stamp) {
 
 // A real turned into a channel count or offset without overflowing the integer.
 std::int32_t to_channel(float x) {
-    return static_cast<std::int32_t>(std::clamp(x, -1.0e9f, 1.0e9f));
+    return static_cast<std::int32_t>(held_index(x, -1000000000, 1000000000, "channel"));
 }
 
 struct Width {

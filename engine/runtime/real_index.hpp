@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/runtime/farray.hpp"
 #include "engine/runtime/stop.hpp"
@@ -42,6 +43,17 @@ inline FIndex real_index(double x, FIndex lower, FIndex upper, const std::string
 template <class A>
 FIndex real_index(double x, const A& array, int dim = 1) {
     return real_index(x, array.lbound(dim), array.ubound(dim), array.name(), dim);
+}
+
+// The index of x truncated and held within lower..upper, for a computed value that may lie past
+// either end of a table whose end entries stand for everything beyond them; only a value that
+// is not finite has no entry and stops the run as above.
+inline FIndex held_index(double x, FIndex lower, FIndex upper, std::string_view name,
+                         int dim = 1) {
+    if (!std::isfinite(x)) fail_real_index(std::string(name), dim, x, lower, upper);
+    if (!(x > static_cast<double>(lower))) return lower;
+    if (!(x < static_cast<double>(upper))) return upper;
+    return static_cast<FIndex>(std::trunc(x));
 }
 
 // A real that must be finite before it is turned into an index or compared as one.

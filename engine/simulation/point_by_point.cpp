@@ -1,3 +1,4 @@
+#include "engine/runtime/real_index.hpp"
 #include "engine/simulation/point_by_point.hpp"
 
 #include <algorithm>
@@ -48,8 +49,7 @@ bool element_seen(std::int32_t iel, std::int32_t g) {
 
 // Index of the cross-section grid of energy x, limited to the grid.
 std::int32_t grid_index(float x) {
-    const auto k = static_cast<std::int32_t>(x / scross(iong) + 0.5f);
-    return std::clamp(k, 0, icross);
+    return static_cast<std::int32_t>(held_index(x / scross(iong) + 0.5f, 0, icross, "nonrutcs", 2));
 }
 
 float layer_density(std::int32_t layer) {

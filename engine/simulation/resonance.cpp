@@ -1,3 +1,4 @@
+#include "engine/runtime/real_index.hpp"
 #include "engine/simulation/resonance.hpp"
 
 #include <algorithm>
@@ -83,8 +84,9 @@ float beam_sigma(std::int32_t e, float energy, std::int32_t& position) {
 float grid_value(std::int32_t e, float energy) {
     const std::int32_t g = iong;
     const float q = energy / scross(g);
-    const auto m = static_cast<std::int32_t>(q);
-    if (m >= icross) return nonrutcs(e, icross, g);
+    require_finite_index(q, nonrutcs, 2);
+    if (!(q < static_cast<float>(icross))) return nonrutcs(e, icross, g);
+    const auto m = static_cast<std::int32_t>(real_index(q, nonrutcs, 2));
     const float u = q - static_cast<float>(m);
     return (1.0f - u) * nonrutcs(e, m, g) + u * nonrutcs(e, m + 1, g);
 }

@@ -1,3 +1,4 @@
+#include "engine/runtime/real_index.hpp"
 #include "engine/simulation/vp_roughness.hpp"
 
 #include <algorithm>
@@ -577,13 +578,10 @@ double YIELD(double E1, std::int32_t m) {
 float SE_REALLAYER(float E, std::int32_t l, std::int32_t kp) {
     if (l == 0) return 1.0e-6f;
     const std::int32_t gi = iong;
-    std::int32_t n = 0;
-    if (nraflag(gi) && kp == 2) {
-        n = E < onnstop(gi) ? 0 : static_cast<std::int32_t>((E - onnstop(gi)) / cnnstop(gi) + 0.5f);
-    } else {
-        n = static_cast<std::int32_t>(E / xnnstop(gi) + 0.5f);
-    }
-    n = std::clamp(n, 0, innstop);
+    const float x = nraflag(gi) && kp == 2
+                        ? (E < onnstop(gi) ? 0.0f : (E - onnstop(gi)) / cnnstop(gi) + 0.5f)
+                        : E / xnnstop(gi) + 0.5f;
+    const auto n = static_cast<std::int32_t>(held_index(x, 0, innstop, nnstop.name(), 2));
     float S = 0.0f;
     if (!stop_mol(gi)) {
         for (std::int32_t e = 1; e <= nels; ++e) S += amnt(e, l) * nnstop(e, n, gi, kp);
@@ -607,8 +605,7 @@ float SE_REALLAYER(float E, std::int32_t l, std::int32_t kp) {
 }
 
 double ST(double E) {
-    std::int32_t n = static_cast<std::int32_t>((E - c) / g);
-    n = std::max(ch1, std::min(n, ch2 - 1));
+    const auto n = static_cast<std::int32_t>(held_index((E - c) / g, ch1, std::max(ch1, ch2 - 1), vp_S.name()));
     if (n + 1 > ch2) return vp_S(n);
     return vp_S(n) + (vp_S(n + 1) - vp_S(n)) / g * (E - n * g - c);
 }

@@ -1,6 +1,14 @@
 #include "tests/support/e2e_support.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +97,92 @@ std::vector<std::string> Sandbox::files() const {
     return names;
 }
 
+std::string Sandbox::engine_home(const RunOptions& options) const {
+    if (options.pathqvr) return *options.pathqvr;
+    const std::string home = platform::get_env("PATHQVR");
+    return home.empty() ? std::string(QVR_DEFAULT_HOME) : home;
+}
+
+Started::Started(Started&& other) noexcept
+    : pid_(other.pid_),
+      ended_(other.ended_),
+      wait_status_(other.wait_status_),
+      error_(std::move(other.error_)) {
+    other.pid_ = -1;
+}
+
+Started::~Started() {
+    if (started()) kill();
+}
+
+bool Started::running() {
+    if (!started() || ended_) return false;
+    int st = 0;
+    const pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+        ended_ = true;
+        wait_status_ = st;
+    }
+    return !ended_;
+}
+
+bool Started::kill() {
+    if (!running()) return false;
+    ::kill(pid_, SIGKILL);
+    int st = 0;
+    while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+    }
+    ended_ = true;
+    wait_status_ = st;
+    return WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
+}
+
+Started Sandbox::start(const std::string& program, const std::vector<std::string>& arguments,
+                       const RunOptions& options) {
+    Started s;
+    const std::string console_file = (fs::path(root_) / "console.out").string();
+    std::vector<std::pair<std::string, std::string>> env = options.environment;
+    env.insert(env.begin(), {"PATHQVR", engine_home(options)});
+
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& [n, v] : env) replaced = replaced || n == name;
+        if (!replaced) env_text.push_back(entry);
+    }
+    for (const auto& [n, v] : env) env_text.push_back(n + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argv_text = {program};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::string program_path = fs::absolute(program).string();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, console_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&fa, work_.c_str());
+    pid_t pid = -1;
+    const int rc =
+        posix_spawn(&pid, program_path.c_str(), &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        s.error_ = "cannot start " + program + ": " + std::strerror(rc);
+        return s;
+    }
+    s.pid_ = pid;
+    return s;
+}
+
 RunOutcome Sandbox::run(const std::string& program, const std::vector<std::string>& arguments,
                         const RunOptions& options) {
     const std::string console_file = (fs::path(root_) / "console.out").string();
@@ -98,13 +192,7 @@ RunOutcome Sandbox::run(const std::string& program, const std::vector<std::strin
         in << options.console_input;
     }
 
-    std::string home;
-    if (options.pathqvr) {
-        home = *options.pathqvr;
-    } else {
-        home = platform::get_env("PATHQVR");
-        if (home.empty()) home = QVR_DEFAULT_HOME;
-    }
+    const std::string home = engine_home(options);
 
     platform::RunRequest rq;
     rq.program = program;

@@ -32,6 +32,32 @@ struct RunOutcome {
     std::map<std::string, std::string> written;
 };
 
+// A program started in a sandbox and not waited for. Destroying it kills a program that still
+// runs and waits for it, so that no test leaves one behind.
+class Started {
+  public:
+    Started() = default;
+    Started(Started&& other) noexcept;
+    Started& operator=(Started&&) = delete;
+    Started(const Started&) = delete;
+    ~Started();
+
+    bool started() const { return pid_ > 0; }
+    const std::string& error() const { return error_; }
+    // True while the program has not ended.
+    bool running();
+    // Ends the program with SIGKILL, as a user's stop does, and waits for it. True when the
+    // kill ended it; false when it had ended on its own before.
+    bool kill();
+
+  private:
+    friend class Sandbox;
+    int pid_ = -1;
+    bool ended_ = false;
+    int wait_status_ = 0;
+    std::string error_;
+};
+
 class Sandbox {
   public:
     // Makes a fresh folder; it is removed again by the destructor unless the environment
@@ -61,7 +87,14 @@ class Sandbox {
     RunOutcome run(const std::string& program, const std::vector<std::string>& arguments,
                    const RunOptions& options = {});
 
+    // Starts `program` in the folder as `run` does (its console goes to a file beside the
+    // folder, its console input is empty) and returns at once.
+    Started start(const std::string& program, const std::vector<std::string>& arguments,
+                  const RunOptions& options = {});
+
   private:
+    std::string engine_home(const RunOptions& options) const;
+
     std::string root_;  // holds the folder and the captured console, kept apart
     std::string work_;
 };
