@@ -1,6 +1,8 @@
 #include "engine/simulation/edout.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/physics/angular_spread.hpp"
@@ -46,22 +48,96 @@ std::int32_t trunc_held(float x, std::int32_t lo, std::int32_t hi) {
 
 SlabStoppingCache slab_stopping_cache;
 
+namespace {
+
+// A fresh generation for row r. Before the counter runs out every stamp starts afresh at 0
+// and every row at 1, so every row is stale (which costs only a recomputation) and no later
+// generation meets a stamp of an earlier one.
+void renew_row(SlabStoppingCache& c, std::size_t r) {
+    if (c.generation == UINT32_MAX) {
+        for (SlabStoppingCache::Cell& cell : c.cell) cell.stamp = 0;
+        std::fill(c.row_generation.begin(), c.row_generation.end(), 1u);
+        c.generation = 1;
+    }
+    c.row_generation[r] = ++c.generation;
+}
+
+// The stopping tables of geometry g for both particles, as layer_stopping reads them, equal
+// to the copy `seen` (which takes them when they differ).
+bool same_tables(std::vector<float>& seen, std::int32_t g) {
+    const FIndex block = nnstop.size(1) * nnstop.size(2);
+    bool same = seen.size() == static_cast<std::size_t>(2 * block);
+    for (std::int32_t p = 1; p <= 2; ++p) {
+        const float* t = &nnstop(nnstop.lbound(1), nnstop.lbound(2), g, p);
+        (void)nnstop(nnstop.ubound(1), nnstop.ubound(2), g, p);
+        const std::size_t at = static_cast<std::size_t>((p - 1) * block);
+        if (same && std::equal(t, t + block, seen.begin() + static_cast<std::ptrdiff_t>(at),
+                               [](float a, float b) { return std::bit_cast<std::uint32_t>(a) ==
+                                                             std::bit_cast<std::uint32_t>(b); })) {
+            continue;
+        }
+        if (same) same = false;
+        seen.resize(static_cast<std::size_t>(2 * block));
+        std::copy(t, t + block, seen.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return same;
+}
+
+// Layer L's composition equal to its copy in `seen` (which takes it when it differs); a layer
+// beyond the composition table is never taken as unchanged.
+bool same_composition(std::vector<float>& seen, std::int32_t L, std::int32_t n) {
+    if (L < 1 || L > amnt.ubound(2) || n > amnt.ubound(1)) return false;
+    const std::size_t at = static_cast<std::size_t>(L) * static_cast<std::size_t>(n);
+    bool same = true;
+    for (std::int32_t e = 1; e <= n; ++e) {
+        float& kept = seen[at + static_cast<std::size_t>(e - 1)];
+        const float now = amnt(e, L);
+        if (std::bit_cast<std::uint32_t>(kept) != std::bit_cast<std::uint32_t>(now)) {
+            kept = now;
+            same = false;
+        }
+    }
+    return same;
+}
+
+}  // namespace
+
 void begin_slab_stopping() {
     SlabStoppingCache& c = slab_stopping_cache;
+    const std::int32_t g = iong;
     const std::int32_t layers = std::max(driver_state::nlays, 0) + 2;
     const std::int32_t points = innstop + 1;
     const std::size_t size =
         2 * static_cast<std::size_t>(layers) * static_cast<std::size_t>(points);
-    if (c.layers != layers || c.points != points || c.value.size() != size) {
+    // A new layout keeps the storage: every stamp in it is of an earlier generation, and the
+    // generation only grows, so nothing stale is read (the fit changes the number of layers
+    // from one call to the next; clearing the storage each time cost more than the look-ups).
+    bool keep = c.layers == layers && c.points == points;
+    if (!keep) {
         c.layers = layers;
         c.points = points;
-        c.value.assign(size, 0.0f);
-        c.stamp.assign(size, 0);
-        c.generation = 0;
+        if (c.cell.size() < size) c.cell.resize(size);
+        c.row_generation.assign(2 * static_cast<std::size_t>(layers), 0u);
     }
-    if (++c.generation == 0) {  // after 2^32 calls: start the stamps afresh
-        std::fill(c.stamp.begin(), c.stamp.end(), 0u);
-        c.generation = 1;
+    const std::int32_t n = std::max(nels, 0);
+    const bool tables = g >= nnstop.lbound(3) && g <= nnstop.ubound(3) && nnstop.size(2) == points;
+    if (!tables || !(g >= stop_mol.lbound(1) && g <= stop_mol.ubound(1)) || stop_mol(g)) {
+        keep = false;
+    }
+    if (g != c.geometry || n != c.elements) keep = false;
+    if (tables && !same_tables(c.tables_seen, g)) keep = false;
+    c.geometry = g;
+    c.elements = n;
+    const std::size_t columns = static_cast<std::size_t>(layers) * static_cast<std::size_t>(n);
+    if (c.composition_seen.size() != columns) {
+        c.composition_seen.assign(columns, 0.0f);
+        keep = false;
+    }
+    for (std::int32_t L = 0; L < layers; ++L) {
+        const bool same = same_composition(c.composition_seen, L, n);
+        if (keep && same) continue;
+        renew_row(c, static_cast<std::size_t>(L));
+        renew_row(c, static_cast<std::size_t>(layers + L));
     }
 }
 
@@ -80,22 +156,87 @@ class CachedStopping {
         if (L < 0 || L >= c_.layers || k >= c_.points || p_ < 1 || p_ > 2) {
             return slab::SE(energy, j, p_);
         }
-        const std::size_t at =
-            (static_cast<std::size_t>(p_ - 1) * static_cast<std::size_t>(c_.layers) +
-             static_cast<std::size_t>(L)) *
-                static_cast<std::size_t>(c_.points) +
-            static_cast<std::size_t>(k);
-        if (c_.stamp[at] != c_.generation) {
-            c_.value[at] = std::max(slab::layer_stopping(L, k, p_), 0.0f);
-            c_.stamp[at] = c_.generation;
+        const std::size_t row = static_cast<std::size_t>(p_ - 1) *
+                                    static_cast<std::size_t>(c_.layers) +
+                                static_cast<std::size_t>(L);
+        SlabStoppingCache::Cell& cell =
+            c_.cell[row * static_cast<std::size_t>(c_.points) + static_cast<std::size_t>(k)];
+        const std::uint32_t current = c_.row_generation[row];
+        if (cell.stamp != current) {
+            cell.value = std::max(slab::layer_stopping(L, k, p_), 0.0f);
+            cell.stamp = current;
         }
-        return c_.value[at];
+        return cell.value;
     }
+
+    std::int32_t particle() const { return p_; }
 
   private:
     std::int32_t p_;
     slab::StoppingGrid grid_;
     SlabStoppingCache& c_;
+};
+
+// The way out of one call, taken apart once: for each internal layer its areal density times
+// the geometry factor and where its layer's stopping row starts in the cache, so that a
+// crossing on the quadratic way out is a division, a load and a multiply-subtract. The values
+// and the order of the operations are CachedStopping's and the plain loop's.
+class OutwardSlabs {
+  public:
+    OutwardSlabs(const CachedStopping& out, std::int32_t g, float f2, std::int32_t last)
+        : out_(out), c_(slab_stopping_cache), grid_(slab::stopping_grid(out.particle())) {
+        const std::size_t n = static_cast<std::size_t>(std::max(last, 1)) + 1;
+        if (scratch().size() < n) scratch().resize(n);
+        slab_ = scratch().data();
+        const std::int32_t p = out.particle();
+        for (std::int32_t k = 2; k <= last; ++k) {
+            Slab& s = slab_[k];
+            s.dx = f2 * ntot(g, k);
+            s.layer = reallayer(k);
+            s.row = -1;
+            // Layers outside the cache (and no layer at all) take CachedStopping's own way.
+            if (s.layer >= 1 && s.layer < c_.layers && p >= 1 && p <= 2) {
+                s.line = static_cast<std::size_t>((p - 1) * c_.layers + s.layer);
+                s.row = static_cast<std::ptrdiff_t>(s.line) * c_.points;
+            }
+        }
+    }
+
+    // The stopping of internal layer k at energy E, as CachedStopping::at gives it.
+    float stopping(float energy, std::int32_t k) const {
+        const Slab& s = slab_[k];
+        if (s.row < 0) return out_.at(energy, k);
+        const std::int32_t point = slab::grid_point(grid_, energy);
+        if (point >= c_.points) return out_.at(energy, k);
+        SlabStoppingCache::Cell& cell = c_.cell[static_cast<std::size_t>(s.row + point)];
+        const std::uint32_t current = c_.row_generation[s.line];
+        if (cell.stamp != current) {
+            cell.value = std::max(slab::layer_stopping(s.layer, point, out_.particle()), 0.0f);
+            cell.stamp = current;
+        }
+        return cell.value;
+    }
+
+    // E less the loss across internal layer k (gs 1).
+    float cross(float energy, std::int32_t k) const {
+        return energy - slab_[k].dx * stopping(energy, k);
+    }
+
+  private:
+    struct Slab {
+        float dx;
+        std::int32_t layer;
+        std::size_t line;    // the row's place in row_generation
+        std::ptrdiff_t row;  // its first cell
+    };
+    static std::vector<Slab>& scratch() {
+        static std::vector<Slab> s;
+        return s;
+    }
+    const CachedStopping& out_;
+    SlabStoppingCache& c_;
+    slab::StoppingGrid grid_;
+    Slab* slab_ = nullptr;
 };
 
 }  // namespace
@@ -237,6 +378,7 @@ void EDOUT() {
         const float f2 = factg2(g);
         const bool spread = flag_spread;
         const CachedStopping out(ipart);
+        const OutwardSlabs slabs(out, g, f2, nsub);
         if (!trans_geo(g)) {
             if (!rbsflag(g) && !erdaflag(g)) {
                 const std::int32_t e = first;
@@ -296,19 +438,40 @@ void EDOUT() {
                         return true;
                     };
                     for (std::int32_t j = 3; j <= nsub + 1; ++j) {
+                        if (plain && j + 3 <= nsub + 1) {
+                            // Four slabs' paths side by side, each with its own steps in its
+                            // own order; the first one lost ends the layer as in the pairs.
+                            kf = recoi(e, g);
+                            float p[4];
+                            for (std::int32_t m = 0; m < 4; ++m) p[m] = kf * EIN(g, j + m);
+                            p[3] = slabs.cross(p[3], j + 2);
+                            p[2] = slabs.cross(p[2], j + 1);
+                            p[3] = slabs.cross(p[3], j + 1);
+                            p[1] = slabs.cross(p[1], j);
+                            p[2] = slabs.cross(p[2], j);
+                            p[3] = slabs.cross(p[3], j);
+                            for (std::int32_t k = j - 1; k >= 2; --k) {
+                                p[0] = slabs.cross(p[0], k);
+                                p[1] = slabs.cross(p[1], k);
+                                p[2] = slabs.cross(p[2], k);
+                                p[3] = slabs.cross(p[3], k);
+                            }
+                            if (lost(j, p[0]) || lost(j + 1, p[1]) || lost(j + 2, p[2]) ||
+                                lost(j + 3, p[3])) {
+                                break;
+                            }
+                            j += 3;
+                            continue;
+                        }
                         if (plain && j + 1 <= nsub + 1) {
-                            const float gs = 1.0f;
+                            // gs is 1 here, and 1 * dx is dx.
                             kf = recoi(e, g);
                             float a = kf * EIN(g, j);
                             float b = kf * EIN(g, j + 1);
-                            {
-                                const float dx = f2 * ntot(g, j);
-                                b = b - gs * dx * out.at(b, j);
-                            }
+                            b = slabs.cross(b, j);
                             for (std::int32_t k = j - 1; k >= 2; --k) {
-                                const float dx = f2 * ntot(g, k);
-                                a = a - gs * dx * out.at(a, k);
-                                b = b - gs * dx * out.at(b, k);
+                                a = slabs.cross(a, k);
+                                b = slabs.cross(b, k);
                             }
                             if (lost(j, a) || lost(j + 1, b)) break;
                             ++j;

@@ -54,19 +54,36 @@ SlabEntryPoints shipped_slab_entry_points();
 void restore_slab_entry_points();
 
 // Stopping look-ups of one EDOUT call: each structure layer's summed stopping at a grid point
-// is computed once per call (on first use) and then read back, so the quadratic way out costs
-// an index and a load per crossing. The values are slab::SE's, bit for bit. The storage grows
-// with the sample and is reused from call to call.
+// is computed once (on first use) and then read back, so the quadratic way out costs an index
+// and a load per crossing. The values are slab::SE's, bit for bit. The storage grows with the
+// sample and is reused from call to call; so are the values of a layer whose composition and
+// stopping tables are those of the call before (a fit's thickness move changes neither).
 struct SlabStoppingCache {
-    std::vector<float> value;
-    std::vector<std::uint32_t> stamp;
+    // A value and the row generation it was computed in, side by side: one cache line per
+    // look-up.
+    struct Cell {
+        float value = 0.0f;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<Cell> cell;
+    // Per row (particle p, layer L at (p - 1) * layers + L): the generation its cells must
+    // carry to be current. Generations are drawn from `generation`, which only grows.
+    std::vector<std::uint32_t> row_generation;
     std::uint32_t generation = 0;
     std::int32_t layers = 0;  // layer slots 0 .. layers - 1
     std::int32_t points = 0;  // grid points 0 .. points - 1
+    // What the current rows were computed from: the geometry, the element count, the
+    // geometry's stopping tables of both particles and each layer's composition.
+    std::int32_t geometry = -1;
+    std::int32_t elements = -1;
+    std::vector<float> tables_seen;
+    std::vector<float> composition_seen;
 };
 extern SlabStoppingCache slab_stopping_cache;
 
-// Starts a new call: every cached value becomes stale.
+// Starts a new call: every cached value whose inputs changed since the last call becomes
+// stale (all of them when the geometry, the layout or the stopping tables changed, or the
+// layers' stopping is by molecules).
 void begin_slab_stopping();
 // slab::SE through the cache.
 float se_cached(float energy, std::int32_t j, std::int32_t p);

@@ -111,7 +111,11 @@ void LAYERM() {
     bool full = false;
     std::int32_t full_layer = 0;
     ntot(g, 2) = 0.0f;
-    for (std::int32_t c = 1; c <= 92; ++c) cp(2, c) = 0.0f;
+    // Every row the cutting starts is empty; the element columns are cleared as each row
+    // starts, the columns of no element once after the cutting, down the rows it reached
+    // (a column is contiguous, a row strides across the whole grid).
+    const std::int32_t row_elements = std::clamp(nels, 0, 92);
+    for (std::int32_t c = 1; c <= row_elements; ++c) cp(2, c) = 0.0f;
     nsub = 2;
 
     // Step counts are held far above any grid (which ends at inlays) but inside the integers.
@@ -151,7 +155,7 @@ void LAYERM() {
             }
             ++j;
             ntot(g, j) = 0.0f;
-            for (std::int32_t c = 1; c <= 92; ++c) cp(j, c) = 0.0f;
+            for (std::int32_t c = 1; c <= row_elements; ++c) cp(j, c) = 0.0f;
             return true;
         };
 
@@ -175,6 +179,10 @@ void LAYERM() {
             break;
         }
         if (needs_element && (amnt(el, i) > 0.0f || trans_geo(g) || formula)) jlast = j;
+    }
+    for (std::int32_t c = row_elements + 1; c <= 92; ++c) {
+        (void)cp(j, c);  // the last row through the checked accessor
+        std::fill_n(&cp(2, c), j - 1, 0.0f);
     }
 
     if (full) {
