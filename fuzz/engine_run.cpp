@@ -28,6 +28,7 @@
 #include "engine/state/arrays.hpp"
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
+#include "engine/state/sizing_scans.hpp"
 
 namespace qvr::fuzz {
 namespace {
@@ -97,7 +98,7 @@ void release_engine_state() {
     restore_init_seam();
     release_vars_2();
     release_vars_1();
-    stopping_fit_standin::nmols_stop.deallocate();
+    qvr::nmols_stop.deallocate();
     DEALLOC_VARS_SPEC();
     fortspc_unit.close();
     spx_unit.close();

@@ -28,6 +28,7 @@
 #include "engine/driver/init_seam.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/readms_stop.hpp"
+#include "engine/state/sizing_scans.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
@@ -130,7 +131,7 @@ class SurfaceHeight : public ::testing::TestWithParam<Target> {
         restore_init_seam();
         release_vars_2();
         release_vars_1();
-        stopping_fit_standin::nmols_stop.deallocate();
+        qvr::nmols_stop.deallocate();
         DEALLOC_VARS_SPEC();
         saved_batch_ = namebatch;
         saved_step_ = xdminx;
@@ -148,7 +149,7 @@ class SurfaceHeight : public ::testing::TestWithParam<Target> {
         spx_unit.close();
         spx_unit.clear();
         driver_state::flagfitsc = driver_state::flagbi = false;
-        stopping_fit_standin::nmols_stop.deallocate();
+        qvr::nmols_stop.deallocate();
         unsetenv("PATHQVR");
         enginedir = "";
         namebatch = saved_batch_;
