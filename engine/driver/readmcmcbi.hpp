@@ -17,8 +17,8 @@ inline bool& flagbi_search = report_standin::mcmc_profile_search;
 
 // The fit's variation switches of the layer thicknesses (also f4_thick) and the compositions
 // (also f4_comp), 1 = they may change: the per-sample set-up starts them from the technical
-// file's (`flag4par`(10), (11)) and this file may change them; 1 until then. The third switch,
-// of the layer count, is `ivar_nlay`.
+// file's switches (`flag4par`(10), (11)) and this file may change them; 1 until then. The
+// third switch, of the layer count, is `ivar_nlay`.
 extern std::int32_t ivar_thick;
 extern std::int32_t ivar_comp;
 
