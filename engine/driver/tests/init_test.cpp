@@ -453,6 +453,32 @@ TEST_F(Init, MinimumThicknessStartsOverForEverySample) {
     EXPECT_EQ(molamnt_max, 0.0f);
 }
 
+// A sample that fitted a stopping set and ran with a lowered layer cap leaves nothing of that
+// to the next sample of the batch.
+TEST_F(Init, StoppingFitChoiceAndLayerCapStartOverForEverySample) {
+    make_sample({Geometry{}, Geometry{}});
+    stopping_keywords = [](std::int32_t g) {
+        fit_stopping = true;
+        fit_stop_geom = g;
+        fit_stop_kind = 1;
+        ws::istopfit_3 = 1;
+        nmols_stop(g) += 1;
+    };
+    INIT();
+    ASSERT_TRUE(fit_stopping);
+    ASSERT_EQ(nmols_stop(2), 1);
+    nlay_fitmax = 7;  // as the annealing leaves it
+
+    make_sample({Geometry{}, Geometry{}, Geometry{}});
+    std::vector<std::int32_t> seen;
+    stopping_keywords = [&seen](std::int32_t g) { seen.push_back(nmols_stop(g)); };
+    INIT();
+    EXPECT_FALSE(fit_stopping);
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 0, 0}));
+    EXPECT_EQ(nmols_stop.ubound(1), 3);
+    EXPECT_EQ(nlay_fitmax, nlay_max);
+}
+
 TEST_F(Init, SimsGeometry) {
     for (std::int32_t type : {3, 6}) {
         SCOPED_TRACE(type);
