@@ -290,6 +290,27 @@ void INITPIXE() {
     pixe_on = true;
 }
 
+void release_pixe_tables() {
+    const auto drop = [](auto& a) {
+        if (a.allocated()) a.deallocate();
+    };
+    drop(PIXECALC);
+    drop(PIXERESULTS);
+    drop(nelsfilter);
+    drop(zfilter);
+    drop(mfilter);
+    drop(thickfilter);
+    drop(amntfilter);
+    drop(b_ijk_PIXElay);
+    drop(b_ijk_PIXEtotal);
+    drop(b_ijk_PIXElay_tot);
+    drop(b_ijk_PIXEtotal_tot);
+    drop(b_ijk_PIXElay_loop);
+    drop(b_ijk_PIXEtotal_loop);
+    drop(PIXERESULTS_nlay);
+    drop(PIXERESULTS_total);
+}
+
 void SWITCH_PIXE_CALIBRATION() {
     if (!pixe_calib_differs || pixe_mode <= 0) return;
     const std::int32_t g = iong;

@@ -42,6 +42,12 @@ extern FArray<PixeRecord, 3> PIXERESULTS_total;    // (ngeom, nels, 3)
 // allowed change) stops with " No PIXE spectrum of sample {I3} has a positive beam energy".
 void INITPIXE();
 
+// Releases every table the set-up makes: the request and result records (PIXECALC,
+// PIXERESULTS), the five filter tables and the eight line tables; an absent one is skipped.
+// The release of the sample's arrays calls it, so that the next sample makes them anew with its
+// own extents and starts from zero records, as it would alone.
+void release_pixe_tables();
+
 // Called before every PIXE calculation of the current geometry `iong`. When the sample's PIXE
 // geometries name different calibration files and the library holds another one than this
 // geometry's, the library is released (mode -1), its names, record and filter are rebuilt for

@@ -16,7 +16,6 @@
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
-#include "engine/simulation/cpixeif.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/roughness.hpp"
 #include "engine/simulation/vp_roughness.hpp"
@@ -190,24 +189,8 @@ void DEALLOC_VARS() {
     release(nmols_stop);
     flagnewb = false;
 
-    // The PIXE tables of the sample's PIXE set-up: the request and result records, the five
-    // filter tables and the eight line tables, so that the next sample makes them anew with
-    // its own extents and starts from zero as it would alone.
-    release(PIXECALC);
-    release(PIXERESULTS);
-    release(nelsfilter);
-    release(zfilter);
-    release(mfilter);
-    release(thickfilter);
-    release(amntfilter);
-    release(b_ijk_PIXElay);
-    release(b_ijk_PIXEtotal);
-    release(b_ijk_PIXElay_tot);
-    release(b_ijk_PIXEtotal_tot);
-    release(b_ijk_PIXElay_loop);
-    release(b_ijk_PIXEtotal_loop);
-    release(PIXERESULTS_nlay);
-    release(PIXERESULTS_total);
+    // The tables of the sample's PIXE set-up.
+    release_pixe_tables();
 }
 
 }  // namespace qvr

@@ -122,24 +122,7 @@ class EnginePixeCall : public simtest::SimFixture {
     void TearDown() override {
         pixe::pixe_entry(cpixe_block, -1);
         enginedir = saved_dir;
-        const auto drop = [](auto& a) {
-            if (a.allocated()) a.deallocate();
-        };
-        drop(PIXERESULTS);
-        drop(PIXECALC);
-        drop(b_ijk_PIXEtotal);
-        drop(b_ijk_PIXEtotal_tot);
-        drop(b_ijk_PIXEtotal_loop);
-        drop(b_ijk_PIXElay);
-        drop(b_ijk_PIXElay_tot);
-        drop(b_ijk_PIXElay_loop);
-        drop(PIXERESULTS_nlay);
-        drop(PIXERESULTS_total);
-        drop(nelsfilter);
-        drop(zfilter);
-        drop(mfilter);
-        drop(amntfilter);
-        drop(thickfilter);
+        release_pixe_tables();
         pixe_calib_differs = false;
         flag_pixemulti = false;
         std::error_code ec;

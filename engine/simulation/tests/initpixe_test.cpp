@@ -118,24 +118,7 @@ class PixeLibrarySetUp : public PixeSetUp {
 
     void TearDown() override {
         enginedir = saved_dir;
-        auto drop = [](auto& a) {
-            if (a.allocated()) a.deallocate();
-        };
-        drop(PIXERESULTS);
-        drop(PIXECALC);
-        drop(b_ijk_PIXEtotal);
-        drop(b_ijk_PIXEtotal_tot);
-        drop(b_ijk_PIXEtotal_loop);
-        drop(b_ijk_PIXElay);
-        drop(b_ijk_PIXElay_tot);
-        drop(b_ijk_PIXElay_loop);
-        drop(PIXERESULTS_nlay);
-        drop(PIXERESULTS_total);
-        drop(nelsfilter);
-        drop(zfilter);
-        drop(mfilter);
-        drop(amntfilter);
-        drop(thickfilter);
+        release_pixe_tables();
         pixe_calib_differs = false;
         PixeSetUp::TearDown();
     }
