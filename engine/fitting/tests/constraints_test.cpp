@@ -84,7 +84,7 @@ class Constraints : public ::testing::Test {
         flagchain = false;
         flagsphere = false;
         flagcylinder = false;
-        prf_ordfile_read = false;
+        flag_prford = false;
         cs::nlay_fitmax = 100;
         cs::ivar_nlay = 1;
     }
