@@ -48,6 +48,6 @@ extern FText<12> prf_name;
 // sets it true for every sample, with the new constraint flags.
 extern bool prf_flags_from_ordfile;
 // That the constraint file was read completely and matched the profile is the shared switch
-// flag_prford (engine/state/counts.hpp; also prf_ordfile_read, prf_constraints_on).
+// flag_prford (engine/state/counts.hpp).
 
 }  // namespace qvr
