@@ -111,6 +111,8 @@ void search_defaults(std::int32_t ng) {
     xml_output = false;
     xml_onlyfit = false;
     xml_fit = false;
+    // The head reader names the sample's neutron-depth geometry again while it reads them.
+    ndp_iong = 0;
 }
 
 std::string geometry_name20(std::int32_t g) {

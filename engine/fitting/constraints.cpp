@@ -27,7 +27,7 @@ std::int32_t layer_cap() {
 }
 
 bool prf_constraints_on() {
-    return prf_ordfile_read;
+    return flag_prford;
 }
 
 void copy_layer(std::int32_t to, std::int32_t from) {

@@ -13,7 +13,7 @@
 // fit_nlay is `ivar_nlay`; mcmc_active is `flagchain`; f_formula and mol_formula are
 // `flagformula` and `imol_formula`; mol_substrate is `substrate_mol`; maxdepth_all is
 // `maxdepth_max`; incl_spheres and incl_cylinders are `flagsphere` and `flagcylinder`;
-// prf_constraints_on is the profile reader's `prf_ordfile_read`; vals_formula_min and
+// prf_constraints_on is the shared switch `flag_prford`; vals_formula_min and
 // vals_formula_max are columns 2 and 3 of `vals_formula`.
 
 #include <cstdint>

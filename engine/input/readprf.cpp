@@ -29,7 +29,6 @@ namespace qvr {
 
 FText<12> prf_name;
 bool prf_flags_from_ordfile = true;
-bool prf_ordfile_read = false;
 
 namespace {
 
@@ -208,13 +207,14 @@ void rewrite_constraint_file() {
     if (!out) say(" Constraint file qvrprf.ord could not be written");
 }
 
+// The composition limits honour the amount flags only when they came from the file.
 void variation_flags() {
-    prf_ordfile_read = false;
+    flag_prford = false;
     var_thick = 1;
     var_molamnt = 1;
     if (local_search || runtype == 0) {
         if (read_constraint_file()) {
-            prf_ordfile_read = true;
+            flag_prford = true;
             for (std::int32_t j = 1; j <= nlays(); ++j) {
                 if (rough_sw(1) == 1 && prf_flags_from_ordfile) {
                     roughvar(1, j) = roughvar_ordprf(j);
@@ -227,8 +227,6 @@ void variation_flags() {
             rewrite_constraint_file();
         }
     }
-    // The composition limits honour the amount flags only when they came from the file.
-    flag_prford = prf_ordfile_read;
 }
 
 void thin_layers(const std::string& name) {

@@ -43,9 +43,10 @@ void restore_prf_entry_points();
 // messages.
 extern FText<12> prf_name;
 // True unless the profile has the "rough" line after its layers; while true the constraint
-// file's roughness and inclusion flags replace the profile's own.
+// file's roughness and inclusion flags replace the profile's own. The first allocation stage
+// sets it true for every sample, with the new constraint flags.
 extern bool prf_flags_from_ordfile;
-// The constraint file was read completely and matched the profile.
-extern bool prf_ordfile_read;
+// That the constraint file was read completely and matched the profile is the shared switch
+// flag_prford (engine/state/counts.hpp).
 
 }  // namespace qvr

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/input/readprf.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/arrays_sequence.hpp"
 #include "engine/state/counts.hpp"
@@ -18,9 +19,11 @@ void release_vars_1() {
 
 namespace array_steps {
 
-// New constraint flags hold 1 everywhere, so no constraint file has been applied to them yet.
+// New constraint flags hold 1 everywhere, so no constraint file has been applied to them yet,
+// and no profile has said that its own roughness and inclusion flags hold.
 void clear_flag_prford() {
     flag_prford = false;
+    prf_flags_from_ordfile = true;
 }
 
 // The measured and simulated PIXE records start empty for every element and geometry.

@@ -70,8 +70,9 @@ extern std::int32_t mcmc_kind;
 extern std::int32_t mcmc_fake;
 extern std::int32_t mcmc_errdata;
 
-// The fit constraints come from the profile-constraint file; cleared when the constraint
-// flags are made.
+// The fit constraints come from the profile-constraint file: the profile reader read it
+// completely and it matched the profile (also prf_ordfile_read, prf_constraints_on); cleared
+// when the constraint flags are made.
 extern bool flag_prford;
 
 // Fit limits of the sample. The per-sample set-up (INIT) sets the layer cap, the thinnest first

@@ -720,6 +720,25 @@ TEST_F(Init, CrossSectionFitWindowDoesNotLeakIntoTheNextSample) {
     EXPECT_FALSE(fit_sigma);
 }
 
+// What an earlier sample's geometry files set at sample level is gone before this sample's
+// files are read: a sample whose files set none of it ends with all of it cleared.
+TEST_F(Init, SampleLevelSettingsOfTheGeometryFilesStartCleared) {
+    make_sample({Geometry{}});
+    xml_output = xml_onlyfit = xml_fit = true;
+    fit_sigma = true;
+    fit_sigma_index = fit_sigma_geom = 1;
+    flagstopfile = true;
+    ndp_iong = 1;
+    keywords = [](std::int32_t) {};
+    INIT();
+    EXPECT_FALSE(xml_output || xml_onlyfit || xml_fit);
+    EXPECT_FALSE(fit_sigma);
+    EXPECT_EQ(fit_sigma_index, 0);
+    EXPECT_EQ(fit_sigma_geom, 0);
+    EXPECT_FALSE(flagstopfile);
+    EXPECT_EQ(ndp_iong, 0);
+}
+
 TEST_F(Init, RepeatModeRestoresTheRepeatLimits) {
     talkflag = 'r';
     chconv = 0.8f;

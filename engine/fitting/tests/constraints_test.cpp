@@ -83,7 +83,7 @@ class Constraints : public ::testing::Test {
         flagchain = false;
         flagsphere = false;
         flagcylinder = false;
-        prf_ordfile_read = false;
+        flag_prford = false;
         qvr::nlay_fitmax = 100;
         qvr::ivar_nlay = 1;
     }

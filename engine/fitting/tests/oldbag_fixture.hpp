@@ -99,7 +99,7 @@ class LocalSearchSample : public ::testing::Test {
         keep(flagsphere);
         keep(flagcylinder);
         keep(f_rough);
-        keep(prf_ordfile_read);
+        keep(flag_prford);
         keep(rough_sw);
         keep(rough_npar);
         keep(rough_model1);
@@ -169,7 +169,7 @@ class LocalSearchSample : public ::testing::Test {
         flagchain = false;
         flagsphere = flagcylinder = false;
         f_rough = false;
-        prf_ordfile_read = false;
+        flag_prford = false;
         for (std::int32_t k = 1; k <= 4; ++k) {
             rough_sw(k) = 0;
             rough_npar(k) = 0;

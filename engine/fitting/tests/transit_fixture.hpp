@@ -96,7 +96,7 @@ class TransitSample : public ::testing::Test {
         substrate_mol = 0;
         flagchain = false;
         flagsphere = flagcylinder = false;
-        prf_ordfile_read = false;
+        flag_prford = false;
         for (std::int32_t k = 1; k <= 4; ++k) rough_sw(k) = 0;
         var_move = 0.25f;
         e0max = 1e32f;

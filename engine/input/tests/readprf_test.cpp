@@ -313,7 +313,6 @@ TEST_F(Readprf, ConstraintFileThatDoesNotMatchIsRewritten) {
         write("qvr.prf", four_layers);
         READPRF();
         EXPECT_EQ(read("qvrprf.ord"), automatic_flags);
-        EXPECT_FALSE(prf_ordfile_read);
         EXPECT_FALSE(flag_prford);
         for (std::int32_t j = 1; j <= 4; ++j) EXPECT_EQ(var_thick(j), 1);
         EXPECT_EQ(var_molamnt(2, 1), 0);
@@ -327,7 +326,6 @@ TEST_F(Readprf, MatchingConstraintFileGivesTheFlags) {
     write("qvrprf.ord", ord);
     write("qvr.prf", four_layers);
     READPRF();
-    EXPECT_TRUE(prf_ordfile_read);
     EXPECT_TRUE(flag_prford);
     EXPECT_EQ(read("qvrprf.ord"), ord);
     const std::vector<std::int32_t> thick_flags{var_thick(1), var_thick(2), var_thick(3),
@@ -357,7 +355,7 @@ TEST_F(Readprf, ConstraintFlagsOfRoughnessAndInclusions) {
         write("qvr.prf", std::string(profile) + c.after);
         write("qvrprf.ord", ord);
         READPRF();
-        EXPECT_TRUE(prf_ordfile_read);
+        EXPECT_TRUE(flag_prford);
         EXPECT_EQ(fvol_sphere_var_ordprf(2), 1);
         EXPECT_EQ(roughvar_ordprf(2), 0);
         EXPECT_EQ(fvol_sphere_var(1), c.incl1);
@@ -392,7 +390,7 @@ TEST_F(Readprf, RunTypesThatLeaveTheConstraintFileAlone) {
         READPRF();
         EXPECT_EQ(exists("qvrprf.ord"), c.used);
         if (!c.used) {
-            EXPECT_FALSE(prf_ordfile_read);
+            EXPECT_FALSE(flag_prford);
             EXPECT_EQ(var_molamnt(2, 1), 1);
             EXPECT_EQ(var_molamnt(1, 3), 1);
             EXPECT_EQ(var_thick(4), 1);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/readprf.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -63,8 +64,10 @@ TEST_F(Stage1, AllCountsZeroGiveEmptyArrays) {
 
 TEST_F(Stage1, InitialValuesAsTheElementsShowThem) {
     flag_prford = true;
+    prf_flags_from_ordfile = false;
     ALLOC_VARS_1();
     EXPECT_FALSE(flag_prford);
+    EXPECT_TRUE(prf_flags_from_ordfile);
     EXPECT_TRUE(fsigfact_ds(17, 14, 2));
     EXPECT_TRUE(fsigfact_ds(1, 1, 1));
     EXPECT_EQ(var_thick(1), 1);
