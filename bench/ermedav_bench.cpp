@@ -56,7 +56,7 @@ void chain_sample() {
     stopping_fit_standin::fit_stopping = true;
     stopping_fit_standin::fit_stop_geom = 1;
     stopping_fit_standin::fit_stop_kind = 1;
-    writer_standin::istopfit_3 = 1;
+    istopfit_3 = 1;
     driver_state::nlays = kLays;
     for (std::int32_t l = 1; l <= kLays; ++l) {
         thick(l) = 50.0f;

@@ -100,7 +100,7 @@ void make_toy() {
     snapshot_standin::ivar_thick = 1;
     snapshot_standin::ivar_comp = 0;
     mcmc_kind = 2;
-    flagbi_search = false;
+    mcmc_profile_search = false;
     error2 = 0.0f;
     driver_state::nlays = 1;
     thick(1) = 500.0f;

@@ -94,7 +94,7 @@ void setup() {
     stopping_fit_standin::fit_stopping = true;
     stopping_fit_standin::fit_stop_geom = 1;
     stopping_fit_standin::fit_stop_kind = 1;
-    writer_standin::istopfit_3 = 1;
+    istopfit_3 = 1;
     for (std::int32_t k = 1; k <= 8; ++k) {
         xmcoeffx(k) = mcoeff(1, 1, 1, k) = static_cast<float>(k);
         dmcoeff(k) = 0.1f * static_cast<float>(k);

@@ -16,7 +16,6 @@ namespace qvr {
 namespace {
 
 namespace sf = stopping_fit_standin;
-namespace ws = writer_standin;
 
 // Copies entries 0..innstop of the compared table into `to`.
 void snapshot(std::vector<float>& to, std::int32_t slot, std::int32_t g, std::int32_t p) {
@@ -60,7 +59,7 @@ void DETERMINE_DMCOEFF() {
     FitSeam& seam = fit_seam();
     const std::int32_t g = sf::fit_stop_geom;
     const std::int32_t p = sf::fit_stop_kind;
-    const std::int32_t slot = ws::istopfit_3;
+    const std::int32_t slot = istopfit_3;
 
     float save_stop_loc[8];
     for (std::int32_t c = 1; c <= 8; ++c) save_stop_loc[c - 1] = mcoeff(g, p, slot, c);

@@ -24,7 +24,6 @@ namespace {
 
 namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
-namespace ws = writer_standin;
 namespace rs = readms_standin;
 
 // Adds x into the pair (sum, sum of squares).
@@ -134,7 +133,7 @@ void ERMEDAV() {
     }
 
     if (sf::fit_stopping && innstop >= 1) {
-        const std::int32_t slot = ws::istopfit_3;
+        const std::int32_t slot = istopfit_3;
         const std::int32_t g = sf::fit_stop_geom;
         const std::int32_t p = sf::fit_stop_kind;
         // Entries e of one table lie a whole slot column apart.

@@ -32,7 +32,6 @@ namespace {
 namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
-namespace ws = writer_standin;
 
 std::int32_t& nlay() {
     return driver_state::nlays;
@@ -412,7 +411,7 @@ void search_ndp(float& x2) {
 template <class Rebuild>
 void search_stopping(float& x2, Rebuild rebuild) {
     for (std::int32_t c = 1; c <= 8; ++c) {
-        float& v = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c);
+        float& v = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, istopfit_3, c);
         const float saved = v;
         x2 = line_search(
             v, dmcoeff(c), magnitude, magnitude, [rebuild](float) { rebuild(); }, false,
@@ -493,7 +492,7 @@ void sweep(float& x2) {
     search_background_polynomials(x2);
     search_sims(x2);
     search_ndp(x2);
-    if (sf::fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(ws::istopfit_3); });
+    if (sf::fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(istopfit_3); });
     if (rs::fit_sigma && gridls_standin::ls_nonrut) search_sampled_cross_section(x2);
 
     for (std::int32_t g = 1; g <= ngeom(is); ++g) chig0x(g) = chig(g);
@@ -517,8 +516,8 @@ void GRIDLS(float& x2) {
 void X2_FITSC(float& x2) {
     iong = 1;
     x2 = 0.0f;
-    for (std::int32_t k = 1; k <= ws::nfitsc; ++k) {
-        const float d = (s_fitsc(k) - nnstop(ws::istopfit_3, k, 1, 1)) / error_fitsc(k);
+    for (std::int32_t k = 1; k <= nfitsc; ++k) {
+        const float d = (s_fitsc(k) - nnstop(istopfit_3, k, 1, 1)) / error_fitsc(k);
         x2 += d * d;
     }
 }

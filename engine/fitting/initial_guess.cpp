@@ -69,8 +69,7 @@ void pixe_line_errors(std::int32_t g, std::int32_t kind) {
 void INITIAL_GUESS_PROFILE() {
     if (sf::fit_stopping) {
         for (std::int32_t c = 1; c <= 8; ++c) {
-            mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, writer_standin::istopfit_3, c) =
-                xmcoeffx(c);
+            mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, istopfit_3, c) = xmcoeffx(c);
         }
     }
     // Whole-array copies; a live array without an initial array is released.

@@ -32,7 +32,6 @@ namespace {
 namespace cs = constraint_standin;
 namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
-namespace ws = writer_standin;
 namespace rs = readms_standin;
 
 std::int32_t& nlay = driver_state::nlays;
@@ -188,7 +187,7 @@ void MCMC_INI_MCMC() {
         erc_stop = 0.0;
         erc2_stop = 0.0;
         for (std::int32_t c = 1; c <= 8; ++c)
-            dmcoeff(c) = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c) / 10.0f;
+            dmcoeff(c) = mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, istopfit_3, c) / 10.0f;
         DETERMINE_DMCOEFF();
     }
 

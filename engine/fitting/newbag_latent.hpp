@@ -12,7 +12,7 @@
 // console, and the finish runs as usual (a stopped burn-in skips the main chain).
 //
 // Shared names used here: as in transit_latent.hpp; mcmc_iterations is `mcmc_iter`,
-// mcmc_profile_search `flagbi_search`, anneal_error2 `error2`, factnlay_ref `x2_scale`,
+// anneal_error2 `error2`, factnlay_ref `x2_scale`,
 // mcmc_active `flagchain`, naccept `simann_standin::naccept`, latent_shift
 // `latent_standin::latent_apply_shift`, latent_recalc `simann_standin::latent_recalc`,
 // latent_draw `perturbl_standin::latent_draw`, p_local_search `recalc_standin::p_local_search`.

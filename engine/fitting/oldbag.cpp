@@ -33,7 +33,6 @@ namespace {
 namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
-namespace ws = writer_standin;
 
 std::int32_t& nlay() {
     return driver_state::nlays;
@@ -140,7 +139,7 @@ void background_polynomial_steps() {
 void stopping_steps() {
     if (!sf::fit_stopping) return;
     for (std::int32_t c = 1; c <= 8; ++c)
-        dmcoeff(c) = 0.05f * mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c);
+        dmcoeff(c) = 0.05f * mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, istopfit_3, c);
 }
 
 void sampled_cross_section_steps() {
@@ -282,7 +281,6 @@ void oldbag_initial_steps() {
 
 void OLDBAG() {
     auto& seam = fit_seam();
-    auto& x2_best = ws::x2_best;
     const bool stopping_mode = driver_state::flagfitsc;
 
     say(" Start local grid search");

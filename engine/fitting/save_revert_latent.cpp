@@ -40,7 +40,7 @@ void revert_chig() {
 
 float& mcoeff_fitted(std::int32_t k) {
     return mcoeff(stopping_fit_standin::fit_stop_geom, stopping_fit_standin::fit_stop_kind,
-                  writer_standin::istopfit_3, k);
+                  istopfit_3, k);
 }
 
 float& ynr_fitted(std::int32_t t) {
@@ -131,7 +131,7 @@ void SAVE_MCOEFF() {
 void REVERT_MCOEFF() {
     revert_chig();
     for (std::int32_t k = 1; k <= 8; ++k) mcoeff_fitted(k) = mcoeffr(k);
-    fit_seam().RECALC_STOP(writer_standin::istopfit_3);
+    fit_seam().RECALC_STOP(istopfit_3);
 }
 
 void SAVE_YNR(std::int32_t from, std::int32_t to) {

@@ -33,7 +33,6 @@ namespace {
 namespace ss = snapshot_standin;
 namespace sf = stopping_fit_standin;
 namespace rs = readms_standin;
-namespace ws = writer_standin;
 
 // The slot arrays of one of the two copies, and how its switches differ.
 struct Slot {
@@ -177,10 +176,9 @@ void spectrum_parameters(const Slot& s, bool restore) {
 void stopping_curve(const Slot& s, bool restore) {
     if (!sf::fit_stopping) return;
     for (std::int32_t c = 1; c <= 8; ++c) {
-        copy(mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, ws::istopfit_3, c), s.mcoeff_s(c),
-             restore);
+        copy(mcoeff(sf::fit_stop_geom, sf::fit_stop_kind, istopfit_3, c), s.mcoeff_s(c), restore);
     }
-    if (restore) fit_seam().RECALC_STOP(ws::istopfit_3);
+    if (restore) fit_seam().RECALC_STOP(istopfit_3);
 }
 
 void cross_section(const Slot& s, bool restore) {

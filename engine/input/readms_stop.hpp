@@ -14,8 +14,8 @@
 namespace qvr {
 
 // Names of the shared state that its tables do not declare yet. The stopping-curve fit mode is
-// driver_state::flagfitsc (also fitsc_mode), the count of its points writer_standin::nfitsc
-// (also n_fitsc) and the stopping index of the fitted set writer_standin::istopfit_3 (also
+// driver_state::flagfitsc (also fitsc_mode), the count of its points nfitsc
+// (also n_fitsc) and the stopping index of the fitted set istopfit_3 (also
 // fit_stop_index).
 namespace stopping_fit_standin {
 extern bool fit_stopping;           // one coefficient set is fitted

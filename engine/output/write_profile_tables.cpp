@@ -20,7 +20,6 @@ namespace {
 
 using structure_standin::flagformula;
 using structure_standin::imol_formula;
-using writer_standin::thick_nm;
 
 constexpr std::string_view row_format = "(E13.6,92(1X,E11.4))";
 

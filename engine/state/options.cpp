@@ -107,4 +107,8 @@ std::int32_t f4_comp = 0;
 StaticArray<std::int32_t, 2> flagndp;
 StaticArray<float, 2> chndp;
 
+float anneal_t0 = 0.0f;
+float anneal_cool = 0.0f;
+std::int32_t anneal_moves = 0;
+
 }  // namespace qvr

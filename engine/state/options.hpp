@@ -175,4 +175,10 @@ extern std::int32_t f4_comp;                  // compositions vary (flag4par(11)
 extern StaticArray<std::int32_t, 2> flagndp;  // the two NDP background parameters vary
 extern StaticArray<float, 2> chndp;           // their allowed change factors
 
+// The annealing schedule of the sample, set by the fit set-up (INITIA) before the annealing
+// runs: initial temperature, cooling factor and moves proposed at each temperature.
+extern float anneal_t0;
+extern float anneal_cool;
+extern std::int32_t anneal_moves;
+
 }  // namespace qvr

@@ -139,7 +139,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         mcmc_fake = 0;
         mcmc_errdata = 1;
         flagbi = false;
-        flagbi_search = false;
+        mcmc_profile_search = false;
         cs::ivar_nlay = kTechnical.nlay;
         ss::ivar_thick = kTechnical.thick;
         ss::ivar_comp = kTechnical.comp;
@@ -149,7 +149,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         EXPECT_EQ(log_lines(), c.log);
         EXPECT_EQ(console_lines(), c.console);
         EXPECT_EQ(flagbi, c.inference);
-        EXPECT_EQ(flagbi_search, c.search);
+        EXPECT_EQ(mcmc_profile_search, c.search);
         EXPECT_EQ((Switches{cs::ivar_nlay, ss::ivar_thick, ss::ivar_comp}), c.after);
     }
 }

@@ -58,10 +58,7 @@ class ChainSample : public ::testing::Test {
         keep(stopping_fit_standin::fit_stopping);
         keep(stopping_fit_standin::fit_stop_geom);
         keep(stopping_fit_standin::fit_stop_kind);
-        keep(writer_standin::istopfit_3);
-        keep(writer_standin::layer_search);
-        keep(writer_standin::stop_slot);
-        keep(writer_standin::mcmc_xnr_el);
+        keep(istopfit_3);
         keep(readms_standin::fit_sigma);
         keep(readms_standin::fit_sigma_index);
         keep(readms_standin::fit_sigma_geom);
@@ -152,7 +149,7 @@ class ChainSample : public ::testing::Test {
         stopping_fit_standin::fit_stopping = false;
         stopping_fit_standin::fit_stop_geom = 1;
         stopping_fit_standin::fit_stop_kind = 1;
-        writer_standin::istopfit_3 = 1;
+        istopfit_3 = 1;
         readms_standin::fit_sigma = false;
         readms_standin::fit_sigma_index = 1;
         readms_standin::fit_sigma_geom = 1;

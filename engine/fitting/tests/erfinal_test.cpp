@@ -226,7 +226,7 @@ TEST_F(ChainReport, StoppingFile) {
         stopping_fit_standin::fit_stopping = true;
         stopping_fit_standin::fit_stop_geom = 2;
         stopping_fit_standin::fit_stop_kind = kind;
-        writer_standin::istopfit_3 = 2;
+        istopfit_3 = 2;
         z(2) = 14;
         z1(2, kind) = zion;
         z1(2, 3 - kind) = 1 - zion;

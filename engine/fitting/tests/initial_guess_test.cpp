@@ -166,7 +166,7 @@ TEST_F(InitialGuess, StoppingCurveStartsFromItsInitialCoefficients) {
     stopping_fit_standin::fit_stopping = true;
     stopping_fit_standin::fit_stop_geom = 2;
     stopping_fit_standin::fit_stop_kind = 1;
-    writer_standin::istopfit_3 = 2;
+    istopfit_3 = 2;
     nlini = 2;
     maxthick = 100.0f;
     INITIAL_GUESS_PROFILE();

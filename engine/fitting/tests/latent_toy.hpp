@@ -260,7 +260,7 @@ class LatentToy {
         keep(stopping_fit_standin::fit_stopping);
         keep(stopping_fit_standin::fit_stop_geom);
         keep(stopping_fit_standin::fit_stop_kind);
-        keep(writer_standin::istopfit_3);
+        keep(istopfit_3);
     }
     template <class T, int R, class... D>
     static void remake(FArray<T, R>& a, D... dims) {

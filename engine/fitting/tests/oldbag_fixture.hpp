@@ -68,9 +68,9 @@ class LocalSearchSample : public ::testing::Test {
         keep(stopping_fit_standin::fit_stop_kind);
         keep(driver_state::flagfitsc);
         keep(driver_state::nlays);
-        keep(writer_standin::istopfit_3);
-        keep(writer_standin::nfitsc);
-        keep(writer_standin::x2_best);
+        keep(istopfit_3);
+        keep(nfitsc);
+        keep(x2_best);
         keep(readms_standin::fit_sigma);
         keep(readms_standin::fit_sigma_index);
         keep(readms_standin::fit_sigma_geom);
@@ -135,9 +135,9 @@ class LocalSearchSample : public ::testing::Test {
         stopping_fit_standin::fit_stop_geom = 1;
         stopping_fit_standin::fit_stop_kind = 1;
         driver_state::flagfitsc = false;
-        writer_standin::istopfit_3 = 1;
-        writer_standin::nfitsc = 0;
-        writer_standin::x2_best = 0.0f;
+        istopfit_3 = 1;
+        nfitsc = 0;
+        x2_best = 0.0f;
         readms_standin::fit_sigma = false;
         readms_standin::fit_sigma_index = 1;
         readms_standin::fit_sigma_geom = 1;

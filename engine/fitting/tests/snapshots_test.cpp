@@ -137,7 +137,7 @@ class Snapshots : public ::testing::Test {
         stopping_fit_standin::fit_stopping = true;
         stopping_fit_standin::fit_stop_geom = 2;
         stopping_fit_standin::fit_stop_kind = 1;
-        writer_standin::istopfit_3 = 3;
+        istopfit_3 = 3;
         readms_standin::fit_sigma = true;
         readms_standin::fit_sigma_index = 1;
         readms_standin::fit_sigma_geom = 2;

@@ -65,7 +65,7 @@ class TransitSample : public ::testing::Test {
         stopping_fit_standin::fit_stopping = false;
         stopping_fit_standin::fit_stop_geom = 1;
         stopping_fit_standin::fit_stop_kind = 1;
-        writer_standin::istopfit_3 = 1;
+        istopfit_3 = 1;
         readms_standin::fit_sigma = false;
         readms_standin::fit_sigma_index = 1;
         readms_standin::fit_sigma_geom = 1;
