@@ -57,7 +57,7 @@ void chain_sample() {
     fit_stopping = true;
     fit_stop_geom = 1;
     fit_stop_kind = 1;
-    writer_standin::istopfit_3 = 1;
+    istopfit_3 = 1;
     driver_state::nlays = kLays;
     for (std::int32_t l = 1; l <= kLays; ++l) {
         thick(l) = 50.0f;

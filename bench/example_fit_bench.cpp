@@ -122,7 +122,7 @@ FitResult fit(const FitCase& c) {
         return 0;
     });
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.best = writer_standin::x2_best;
+    r.best = x2_best;
     set_console(nullptr);
     if (r.status != 0) {
         // Why the run ended: its last console lines.

@@ -156,7 +156,7 @@ void BM_AnnealingFit(benchmark::State& state) {
         INITIA();
         float t = 0.0F;
         SIMANN(t);
-        best = writer_standin::x2_best;
+        best = x2_best;
         ++fits;
         sink.str("");
     }

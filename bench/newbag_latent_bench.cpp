@@ -99,7 +99,7 @@ void make_toy() {
     ivar_thick = 1;
     ivar_comp = 0;
     mcmc_kind = 2;
-    flagbi_search = false;
+    mcmc_profile_search = false;
     error2 = 0.0f;
     driver_state::nlays = 1;
     thick(1) = 500.0f;

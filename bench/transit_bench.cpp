@@ -95,7 +95,7 @@ void setup() {
     fit_stopping = true;
     fit_stop_geom = 1;
     fit_stop_kind = 1;
-    writer_standin::istopfit_3 = 1;
+    istopfit_3 = 1;
     for (std::int32_t k = 1; k <= 8; ++k) {
         xmcoeffx(k) = mcoeff(1, 1, 1, k) = static_cast<float>(k);
         dmcoeff(k) = 0.1f * static_cast<float>(k);

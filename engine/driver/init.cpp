@@ -37,7 +37,6 @@ bool flagstopfile = false;
 
 namespace {
 
-namespace ws = writer_standin;
 
 // The default allowed changes of rows 1 to 5 come from the run control: the gain, offset,
 // charge and quadratic changes of the technical file; row 3 takes no change.
@@ -63,7 +62,7 @@ void inference_defaults() {
     mcmc_fake = 0;
     mcmc_errdata = 1;
     flagbi = false;
-    flagbi_search = false;
+    mcmc_profile_search = false;
     // The technical file's three fit switches: number of layers, thicknesses, compositions.
     ivar_nlay = flag4par(9);
     ivar_thick = flag4par(10);
@@ -213,7 +212,7 @@ void charges(std::int32_t ng) {
 void share_stopping_search(std::int32_t ng) {
     const std::int32_t g0 = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
-    const std::int32_t t = ws::istopfit_3;
+    const std::int32_t t = istopfit_3;
     for (std::int32_t k = 1; k <= 8; ++k) {
         xmcoeffx(k) = mcoeff(g0, p, t, k);
         dmcoeff(k) = 0.05f * mcoeff(g0, p, t, k);

@@ -113,7 +113,7 @@ void start_from_profile(EntryPoints& e) {
     float x2 = 0.0f;
     e.NTESKSIM(x2);
     // The local search that follows starts from this figure.
-    writer_standin::x2_best = x2;
+    x2_best = x2;
     if (chig.allocated()) {
         chig0x = chig;
     } else {

@@ -56,7 +56,7 @@ void READMCMCBI() {
     switch (mcmc_kind) {
         case 1:
             say(" depth profile search");
-            flagbi_search = true;
+            mcmc_profile_search = true;
             if (!custom_cooling()) {
                 ivar_nlay = 1;
                 ivar_thick = 1;
@@ -65,7 +65,7 @@ void READMCMCBI() {
             break;
         case 2:
             say(" layer thickness and composition search");
-            flagbi_search = true;
+            mcmc_profile_search = true;
             ivar_nlay = 0;
             if (!custom_cooling()) {
                 ivar_thick = 1;
@@ -74,7 +74,7 @@ void READMCMCBI() {
             break;
         case 0:
             say(" no profile search");
-            flagbi_search = false;
+            mcmc_profile_search = false;
             ivar_nlay = 0;
             ivar_thick = 0;
             ivar_comp = 0;

@@ -5,15 +5,13 @@
 
 #include <cstdint>
 
-#include "engine/output/report_run.hpp"
+#include "engine/state/counts.hpp"
 
 namespace qvr {
 
-// The chain varies the profile (kind 1 or 2 of the file); the report reads the same switch as
-// its mcmc_profile_search. Its companion `flagbi` (the inference is on) lives with the
-// driver's run switches (engine/driver/qvr_main.hpp); the four values of the file are
-// mcmc_iter, mcmc_kind, mcmc_fake, mcmc_errdata (engine/state/counts.hpp).
-inline bool& flagbi_search = report_standin::mcmc_profile_search;
+// The switch `flagbi` (the inference is on) lives with the driver's run switches
+// (engine/driver/qvr_main.hpp); the values of the file are mcmc_iter, mcmc_kind, mcmc_fake,
+// mcmc_errdata and mcmc_profile_search (engine/state/counts.hpp).
 
 // The fit's variation switches of the layer thicknesses (also f4_thick) and the compositions
 // (also f4_comp), 1 = they may change: the per-sample set-up starts them from the technical
@@ -22,7 +20,7 @@ inline bool& flagbi_search = report_standin::mcmc_profile_search;
 extern std::int32_t ivar_thick;
 extern std::int32_t ivar_comp;
 
-// Reads "mcmc.bi" (unit 20) when it exists and sets flagbi, flagbi_search and the fit's
+// Reads "mcmc.bi" (unit 20) when it exists and sets flagbi, mcmc_profile_search and the fit's
 // variation switches ivar_nlay, ivar_thick, ivar_comp from it. A missing or unreadable file
 // leaves the values as they were (those read before a failure stay).
 void READMCMCBI();

@@ -15,7 +15,6 @@ namespace qvr {
 
 namespace {
 
-namespace ws = writer_standin;
 
 // Copies entries 0..innstop of the compared table into `to`.
 void snapshot(std::vector<float>& to, std::int32_t slot, std::int32_t g, std::int32_t p) {
@@ -59,7 +58,7 @@ void DETERMINE_DMCOEFF() {
     FitSeam& seam = fit_seam();
     const std::int32_t g = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
-    const std::int32_t slot = ws::istopfit_3;
+    const std::int32_t slot = istopfit_3;
 
     float save_stop_loc[8];
     for (std::int32_t c = 1; c <= 8; ++c) save_stop_loc[c - 1] = mcoeff(g, p, slot, c);

@@ -34,7 +34,6 @@ ChainMoments chain_moments(double s, double s2, double n) {
 
 namespace {
 
-namespace ws = writer_standin;
 
 // Mean and deviation stored in single precision, as the report and the files carry them.
 void store(float& mean, float& dev, double s, double s2, double n) {
@@ -47,12 +46,8 @@ void store(float& mean, float& dev, double s, double s2, double n) {
 // depth grid fills one per molecule; where a slot it would fill lies above 93 (more molecules, or
 // a stopping or cross-section slot above 93) the name comes from the same rule directly.
 std::string chain_file_name(std::int32_t code, std::int32_t slot) {
-    // The name table reads the chain's switches under the writer's spellings.
-    ws::layer_search = chain_depth_grid_mode() ? 1 : 0;
-    ws::stop_slot = ws::istopfit_3;
-    ws::mcmc_xnr_el = fit_sigma_index;
     const auto slots = static_cast<std::int32_t>(NameTable::size());
-    const std::int32_t highest = code == 1 && ws::layer_search == 1 ? nmols : slot;
+    const std::int32_t highest = code == 1 && chain_depth_grid_mode() ? nmols : slot;
     if (slot >= 1 && highest <= slots) {
         NameTable nimi;
         ERNOME(nimi, code);
@@ -134,7 +129,7 @@ float best_fit_stopping(std::int32_t slot, float e, std::int32_t p) {
 void write_stopping(double n) {
     const std::int32_t g = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
-    const std::int32_t slot = ws::istopfit_3;
+    const std::int32_t slot = istopfit_3;
     ResultText f(chain_file_name(2, slot));
     for (std::int32_t e = 1; e <= innstop; ++e) {
         const float energy = static_cast<float>(e) * xnnstop(g);
@@ -206,7 +201,7 @@ void ERFINAL() {
     if (fit_stopping) {
         iong = fit_stop_geom;
         for (std::int32_t c = 1; c <= 8; ++c)
-            mcoeff(iong, fit_stop_kind, ws::istopfit_3, c) = mcoeffx(c);
+            mcoeff(iong, fit_stop_kind, istopfit_3, c) = mcoeffx(c);
         if (any) write_stopping(n);
     }
 

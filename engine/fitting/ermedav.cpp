@@ -23,7 +23,6 @@ FArray<double, 1> erc2_total;
 
 namespace {
 
-namespace ws = writer_standin;
 
 // Adds x into the pair (sum, sum of squares).
 inline void add(double& sum, double& sum2, double x) {
@@ -132,7 +131,7 @@ void ERMEDAV() {
     }
 
     if (fit_stopping && innstop >= 1) {
-        const std::int32_t slot = ws::istopfit_3;
+        const std::int32_t slot = istopfit_3;
         const std::int32_t g = fit_stop_geom;
         const std::int32_t p = fit_stop_kind;
         // Entries e of one table lie a whole slot column apart.

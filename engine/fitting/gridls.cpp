@@ -28,7 +28,6 @@ StaticArray<float, 11> v_formula{};
 
 namespace {
 
-namespace ws = writer_standin;
 
 std::int32_t& nlay() {
     return driver_state::nlays;
@@ -408,7 +407,7 @@ void search_ndp(float& x2) {
 template <class Rebuild>
 void search_stopping(float& x2, Rebuild rebuild) {
     for (std::int32_t c = 1; c <= 8; ++c) {
-        float& v = mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c);
+        float& v = mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, c);
         const float saved = v;
         x2 = line_search(
             v, dmcoeff(c), magnitude, magnitude, [rebuild](float) { rebuild(); }, false,
@@ -489,7 +488,7 @@ void sweep(float& x2) {
     search_background_polynomials(x2);
     search_sims(x2);
     search_ndp(x2);
-    if (fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(ws::istopfit_3); });
+    if (fit_stopping) search_stopping(x2, [] { fit_seam().RECALC_STOP(istopfit_3); });
     if (fit_sigma && ls_nonrut) search_sampled_cross_section(x2);
 
     for (std::int32_t g = 1; g <= ngeom(is); ++g) chig0x(g) = chig(g);
@@ -513,8 +512,8 @@ void GRIDLS(float& x2) {
 void X2_FITSC(float& x2) {
     iong = 1;
     x2 = 0.0f;
-    for (std::int32_t k = 1; k <= ws::nfitsc; ++k) {
-        const float d = (s_fitsc(k) - nnstop(ws::istopfit_3, k, 1, 1)) / error_fitsc(k);
+    for (std::int32_t k = 1; k <= nfitsc; ++k) {
+        const float d = (s_fitsc(k) - nnstop(istopfit_3, k, 1, 1)) / error_fitsc(k);
         x2 += d * d;
     }
 }

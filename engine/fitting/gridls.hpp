@@ -14,9 +14,8 @@
 //
 // Shared names used here: fit_stopping (the stopping-curve mode) is `driver_state::flagfitsc`;
 // fit_mcoeff is `fit_stopping` with istopfit_1, istopfit_2 the `fit_stop_geom`,
-// `fit_stop_kind` and istopfit_3 the writer's `istopfit_3`; nfitsc is the
-// writer's `nfitsc`; f4_comp and f4_thick are `ivar_comp` and `ivar_thick` (the mcmc.bi
-// reader's); mcmc_nonrut, mcmc_xnr_el, iong_xnr, mcmc_xnr_emin and
+// `fit_stop_kind` (istopfit_3 and nfitsc are shared, counts.hpp); f4_comp and f4_thick are
+// `ivar_comp` and `ivar_thick` (the mcmc.bi reader's); mcmc_nonrut, mcmc_xnr_el, iong_xnr, mcmc_xnr_emin and
 // mcmc_xnr_emax are `fit_sigma`, `fit_sigma_index`, `fit_sigma_geom`, `fit_sigma_emin` and
 // `fit_sigma_emax`; e0_max is `e0max`; rough_any, flagrough, roughn, nroughpar are `f_rough`,
 // `rough_sw`, `rough_npar`, `nrough_par`; f_formula is `flagformula`; incl_spheres and

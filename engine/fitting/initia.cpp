@@ -98,7 +98,7 @@ void AVERAGE_50T(float& dx2) {
         fit_seam().TRANSIT();
         float x2_1 = 0.0F;
         fit_seam().NTESKSIM(x2_1);
-        if (x2_1 > x2_0 && std::exp((x2_0 - x2_1) / report_standin::anneal_t0) > fit_seam().R()) {
+        if (x2_1 > x2_0 && std::exp((x2_0 - x2_1) / anneal_t0) > fit_seam().R()) {
             n_up += 1;
             dx2 += x2_1 - x2_0;
             if (n_up == 50) {
@@ -124,7 +124,7 @@ void AVERAGE_50T(float& dx2) {
 }
 
 void profile_start_temperature() {
-    auto& t0 = report_standin::anneal_t0;
+    auto& t0 = anneal_t0;
     const float nfit = static_cast<float>(std::max(1, nchan_fit));
     say("");
     say(" Determining T0 from .PRF:");
@@ -192,13 +192,12 @@ void annealing_schedule() {
         say(fmt("(A,I6,A,I6)", " lmarkov =", moves, " corrected to ", maxtrans));
         moves = maxtrans;
     }
-    report_standin::anneal_moves = moves;
-    report_standin::anneal_cool =
-        static_cast<float>(moves) * ak / static_cast<float>(std::max(1, maxtrans)) + bk;
+    anneal_moves = moves;
+    anneal_cool = static_cast<float>(moves) * ak / static_cast<float>(std::max(1, maxtrans)) + bk;
     say("");
-    say(fmt("(A,E10.3)", " t0 = ", report_standin::anneal_t0));
+    say(fmt("(A,E10.3)", " t0 = ", anneal_t0));
     say(fmt("(A,I6)", " LMarkov = ", moves));
-    say(fmt("(A,F6.3)", " cooling = ", report_standin::anneal_cool));
+    say(fmt("(A,F6.3)", " cooling = ", anneal_cool));
     say("");
 }
 
@@ -381,14 +380,14 @@ void INITIA() {
     fit_seam().NTESKSIM(x2_0);
     refit_multiple_scattering(x2_0);
 
-    entry_points().WRITE(report_standin::anneal_t0);
+    entry_points().WRITE(anneal_t0);
 
     if (simann_prf) {
         profile_start_temperature();
     } else {
         float dx2 = 0.0F;
         AVERAGE_50(dx2);
-        report_standin::anneal_t0 = -dx2 / std::log(xacc0);
+        anneal_t0 = -dx2 / std::log(xacc0);
     }
     annealing_schedule();
 

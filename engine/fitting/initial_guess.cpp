@@ -67,7 +67,7 @@ void pixe_line_errors(std::int32_t g, std::int32_t kind) {
 void INITIAL_GUESS_PROFILE() {
     if (fit_stopping) {
         for (std::int32_t c = 1; c <= 8; ++c) {
-            mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, c) = xmcoeffx(c);
+            mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, c) = xmcoeffx(c);
         }
     }
     // Whole-array copies; a live array without an initial array is released.

@@ -30,7 +30,6 @@ std::int32_t ndivlay = 1;
 
 namespace {
 
-namespace ws = writer_standin;
 
 std::int32_t& nlay = driver_state::nlays;
 
@@ -185,7 +184,7 @@ void MCMC_INI_MCMC() {
         erc_stop = 0.0;
         erc2_stop = 0.0;
         for (std::int32_t c = 1; c <= 8; ++c)
-            dmcoeff(c) = mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c) / 10.0f;
+            dmcoeff(c) = mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, c) / 10.0f;
         DETERMINE_DMCOEFF();
     }
 

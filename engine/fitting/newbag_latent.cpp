@@ -229,7 +229,7 @@ struct Chain {
         std::vector<float> v;
         if (fitm) {
             for (std::int32_t k = 1; k <= 8; ++k) {
-                v.push_back(mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, k));
+                v.push_back(mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, k));
             }
         }
         v.push_back(x2);
@@ -241,7 +241,7 @@ struct Chain {
         if (fitm && hfile) {
             std::ofstream& o = u52.out();
             o << fmt("(I7)", line);
-            std::int32_t slot = writer_standin::istopfit_3;
+            std::int32_t slot = istopfit_3;
             for (std::int32_t i = 1; i <= ng; ++i) {
                 std::int32_t g = i;
                 o << ' ' << fmt("(E12.5)", SURFACE_YIELD(g, slot)) << ' ';
@@ -300,7 +300,7 @@ void NEWBAG_LATENT() {
     c.x2 = recalc_all();
     SAVE();
 
-    const ChainSizes sz = chain_sizes(n, flagbi_search, c.fitm, c.nonrut);
+    const ChainSizes sz = chain_sizes(n, mcmc_profile_search, c.fitm, c.nonrut);
     p_local_search = sz.p_local_search;
     both(chain_sizes_line(sz));
     fit_spec_now = true;

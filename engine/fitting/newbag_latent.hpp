@@ -12,7 +12,7 @@
 // console, and the finish runs as usual (a stopped burn-in skips the main chain).
 //
 // Shared names used here: as in transit_latent.hpp; mcmc_iterations is `mcmc_iter`,
-// mcmc_profile_search `flagbi_search`, anneal_error2 `error2`, factnlay_ref `x2_scale`,
+// anneal_error2 `error2`, factnlay_ref `x2_scale`,
 // mcmc_active `flagchain`, latent_shift `latent_apply_shift`.
 #include <cstdint>
 #include <functional>

@@ -28,7 +28,6 @@ std::int32_t oldbag_steps::sample = 0;
 
 namespace {
 
-namespace ws = writer_standin;
 
 std::int32_t& nlay() {
     return driver_state::nlays;
@@ -134,7 +133,7 @@ void background_polynomial_steps() {
 void stopping_steps() {
     if (!fit_stopping) return;
     for (std::int32_t c = 1; c <= 8; ++c)
-        dmcoeff(c) = 0.05f * mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c);
+        dmcoeff(c) = 0.05f * mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, c);
 }
 
 void sampled_cross_section_steps() {
@@ -276,7 +275,6 @@ void oldbag_initial_steps() {
 
 void OLDBAG() {
     auto& seam = fit_seam();
-    auto& x2_best = ws::x2_best;
     const bool stopping_mode = driver_state::flagfitsc;
 
     say(" Start local grid search");

@@ -22,7 +22,7 @@ namespace {
 bool fitted_curve_named() {
     const std::int32_t s = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
-    const std::int32_t j = writer_standin::istopfit_3;
+    const std::int32_t j = istopfit_3;
     return mcoeff.allocated() && s >= 1 && s <= ngeom(is) && s <= mcoeff.ubound(1) && p >= 1 &&
            p <= 2 && j >= mcoeff.lbound(3) && j <= mcoeff.ubound(3) && j >= dl_mcoeff.lbound(1) &&
            j <= dl_mcoeff.ubound(1);
@@ -38,7 +38,7 @@ void PERTURBL_STOP() {
     recalc_iong.fill(true);
     const std::int32_t s = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
-    const std::int32_t j = writer_standin::istopfit_3;
+    const std::int32_t j = istopfit_3;
     for (std::int32_t i = 1; i <= 8; ++i) {
         const float d = dmcoeff(i);
         const float h = 0.01f * d;

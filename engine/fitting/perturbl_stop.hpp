@@ -8,7 +8,7 @@
 // coefficient goes to the console.
 //
 // Shared names used here: stop_search, iong_stop, stop_particle and stop_slot are
-// `fit_stopping`, `fit_stop_geom`, `fit_stop_kind` and `writer_standin::istopfit_3` (also
+// `fit_stopping`, `fit_stop_geom`, `fit_stop_kind` and `istopfit_3` (also
 // fit_stop_index). The simulation and the table rebuild
 // (RECALC_STOP) are reached through the fitting seam.
 

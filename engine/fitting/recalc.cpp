@@ -21,7 +21,6 @@ namespace qvr {
 
 namespace {
 
-namespace ws = writer_standin;
 
 // The fitted cross section (element e of spectrum c), when it names a table of this sample.
 bool fitted_cross_section(std::int32_t& e, std::int32_t& c) {
@@ -57,7 +56,7 @@ float electronic_stopping(std::int32_t j, float e) {
 bool fitted_curve_exists() {
     const std::int32_t s = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
-    const std::int32_t j = ws::istopfit_3;
+    const std::int32_t j = istopfit_3;
     return s >= 1 && s <= ngeom(is) && p >= 1 && p <= 2 && j >= mcoeff.lbound(3) &&
            j <= mcoeff.ubound(3);
 }
@@ -95,13 +94,13 @@ void RECALC_NONRUTCS_IONG() {
 }
 
 void RECALC_FITSC() {
-    const std::int32_t j = ws::istopfit_3;
+    const std::int32_t j = istopfit_3;
     if (j < nnstop.lbound(1) || j > nnstop.ubound(1)) return;
     const std::int32_t saved = iong;
     iong = 1;
     // One table point per measured point; the table holds no more than innstop of them.
     const std::int32_t n =
-        std::min({ws::nfitsc, innstop, static_cast<std::int32_t>(e_fitsc.ubound(1))});
+        std::min({nfitsc, innstop, static_cast<std::int32_t>(e_fitsc.ubound(1))});
     for (std::int32_t i = 1; i <= n; ++i) nnstop(j, i, 1, 1) = electronic_stopping(j, e_fitsc(i));
     iong = saved;
 }
@@ -109,7 +108,7 @@ void RECALC_FITSC() {
 void RECALC_STOP(std::int32_t j) {
     const std::int32_t s = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
-    const std::int32_t entry = ws::istopfit_3;
+    const std::int32_t entry = istopfit_3;
     if (!fitted_curve_exists() || j < nnstop.lbound(1) || j > nnstop.ubound(1)) return;
     for (std::int32_t g = 1; g <= ngeom(is); ++g) {
         if (z1(g, 1) != z1(s, 1) || m1(g, 1) != m1(s, 1)) continue;
@@ -170,7 +169,7 @@ void LIMITROUGH(std::int32_t k, std::int32_t l) {
 void TRANSIT_STOPPING() {
     if (!fitted_curve_exists()) return;
     FitSeam& seam = fit_seam();
-    const std::int32_t j = ws::istopfit_3;
+    const std::int32_t j = istopfit_3;
     const std::int32_t s = fit_stop_geom;
     const std::int32_t p = fit_stop_kind;
     const std::int32_t n = pick(seam.R(), 3);

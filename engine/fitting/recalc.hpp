@@ -11,8 +11,7 @@
 // Shared names used here: the fitted cross section's element and geometry mcmc_xnr_el and
 // iong_xnr are `fit_sigma_index` and `fit_sigma_geom`; the fitted stopping
 // curve's spectrum, particle and entry istopfit_1, istopfit_2, istopfit_3 are `fit_stop_geom`,
-// `fit_stop_kind` and `writer_standin::istopfit_3`;
-// nfitsc is `writer_standin::nfitsc`; flagrough is
+// `fit_stop_kind` and `istopfit_3`; flagrough is
 // `rough_sw`; the roughness tables are rebuilt through `vbrecalculate_sigmad_seam`
 // (engine/input/readstr.hpp) and `vbrecalculate_nab_seam` (engine/driver/angles.hpp).
 

@@ -38,7 +38,7 @@ void revert_chig() {
 }
 
 float& mcoeff_fitted(std::int32_t k) {
-    return mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, k);
+    return mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, k);
 }
 
 float& ynr_fitted(std::int32_t t) {
@@ -129,7 +129,7 @@ void SAVE_MCOEFF() {
 void REVERT_MCOEFF() {
     revert_chig();
     for (std::int32_t k = 1; k <= 8; ++k) mcoeff_fitted(k) = mcoeffr(k);
-    fit_seam().RECALC_STOP(writer_standin::istopfit_3);
+    fit_seam().RECALC_STOP(istopfit_3);
 }
 
 void SAVE_YNR(std::int32_t from, std::int32_t to) {

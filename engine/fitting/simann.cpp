@@ -113,7 +113,7 @@ std::int32_t simann_layer_cap(float acc, std::int32_t nlini_, std::int32_t limit
 }
 
 void UPDATE_T(float& t, float a, float b, float hist[3]) {
-    const float c = report_standin::anneal_cool;
+    const float c = anneal_cool;
     if (b >= 10.0F * a) {
         t *= std::sqrt(c);
     } else if (b >= 5.0F * a) {
@@ -148,14 +148,13 @@ float FACT_NLAY(float n) {
 
 void SIMANN(float& t) {
     auto& seam = fit_seam();
-    auto& x2_best = writer_standin::x2_best;
-    const std::int32_t moves = std::max<std::int32_t>(1, report_standin::anneal_moves);
-    const float cool = report_standin::anneal_cool;
+    const std::int32_t moves = std::max<std::int32_t>(1, anneal_moves);
+    const float cool = anneal_cool;
 
     say("Start simulated annealing");
 
     mark_all();
-    t = report_standin::anneal_t0;
+    t = anneal_t0;
     float hist[3] = {1.0F, 2.0F, 3.0F};
     set_cutoff(t);
     fit_spec_now = false;
@@ -348,7 +347,7 @@ void SIMANN(float& t) {
         entry_points().WRITE(t);
         if (acc <= 0.15F) adapt_latch = true;
         adapt = adapt_latch;
-        if (acc <= 0.8F || t < report_standin::anneal_t0 / 100.0F) fit_spec_now = true;
+        if (acc <= 0.8F || t < anneal_t0 / 100.0F) fit_spec_now = true;
         first = false;
     }
 

@@ -50,7 +50,7 @@ float bound_around(float x, float ref, float f) {
 }
 
 float& mcoeff_fitted(std::int32_t k) {
-    return mcoeff(fit_stop_geom, fit_stop_kind, writer_standin::istopfit_3, k);
+    return mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, k);
 }
 
 // Renormalises the molecule amounts of layer l; equal amounts when none is left.
@@ -289,7 +289,7 @@ void SL_SUB_MOLDENS(std::int32_t v) {
 }
 
 void SL_SUB_MCOEFF(std::int32_t k) {
-    const std::int32_t slot = writer_standin::istopfit_3;
+    const std::int32_t slot = istopfit_3;
     move_made() = true;
     const float g = fs().RGAUSS();
     const float u = fs().R();
@@ -407,7 +407,7 @@ void step_all(bool random) {
         fs().RECALC_NONRUTCS();
     }
     if (fit_stopping) {
-        const std::int32_t slot = writer_standin::istopfit_3;
+        const std::int32_t slot = istopfit_3;
         const float g = random ? fs().RGAUSS() : 0.0f;
         for (std::int32_t k = 1; k <= 8; ++k) {
             float& c = mcoeff_fitted(k);

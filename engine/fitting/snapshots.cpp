@@ -27,7 +27,6 @@ StaticArray<float, 11> vals_formulax{};
 
 namespace {
 
-namespace ws = writer_standin;
 
 // The slot arrays of one of the two copies, and how its switches differ.
 struct Slot {
@@ -169,9 +168,9 @@ void spectrum_parameters(const Slot& s, bool restore) {
 void stopping_curve(const Slot& s, bool restore) {
     if (!fit_stopping) return;
     for (std::int32_t c = 1; c <= 8; ++c) {
-        copy(mcoeff(fit_stop_geom, fit_stop_kind, ws::istopfit_3, c), s.mcoeff_s(c), restore);
+        copy(mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, c), s.mcoeff_s(c), restore);
     }
-    if (restore) fit_seam().RECALC_STOP(ws::istopfit_3);
+    if (restore) fit_seam().RECALC_STOP(istopfit_3);
 }
 
 void cross_section(const Slot& s, bool restore) {

@@ -49,7 +49,7 @@ void sole(std::int32_t c, std::int32_t l) {
 // uniformly between 1/C and C, then the rebuild of the stopping tables and, after a full
 // three-coefficient move, possibly the local search inside the chain.
 void stopping_block() {
-    const std::int32_t j = writer_standin::istopfit_3;
+    const std::int32_t j = istopfit_3;
     const std::int32_t changes = pick(u(), 3);
     for (std::int32_t c = 0; c < changes; ++c) {
         const std::int32_t k = pick(u(), 8);

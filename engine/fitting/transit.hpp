@@ -21,8 +21,8 @@
 // `nlay_fitmax` and fit_nlay `ivar_nlay` (engine/state/counts.hpp); f4_thick and f4_comp are
 // `ivar_thick` and `ivar_comp`, fit_dens (also density_search) is `fit_dens` (snapshots.hpp);
 // var_move (also move_var) is the annealing's `var_move`; fit_mcoeff is `fit_stopping` with
-// istopfit_1, istopfit_2 the `fit_stop_geom`, `fit_stop_kind` and istopfit_3 the writer's
-// `istopfit_3`; mcmc_nonrut, mcmc_xnr_el, iong_xnr are `fit_sigma`, `fit_sigma_index`,
+// istopfit_1, istopfit_2 the `fit_stop_geom`, `fit_stop_kind` (istopfit_3 is shared,
+// counts.hpp); mcmc_nonrut, mcmc_xnr_el, iong_xnr are `fit_sigma`, `fit_sigma_index`,
 // `fit_sigma_geom` (readms.hpp); f_formula is `flagformula`; e0_max is the set-up's `e0max`;
 // flagrough, roughn and nroughpar are `rough_sw`, `rough_npar` and `nrough_par`.
 

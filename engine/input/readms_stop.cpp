@@ -33,7 +33,6 @@ std::int32_t fit_stop_kind = 0;
 
 namespace {
 
-namespace ws = writer_standin;
 
 constexpr std::size_t record_length = 132;
 constexpr char ctrl_z = '\x1a';
@@ -135,7 +134,7 @@ void molecule_stopping(std::int32_t k, std::int32_t mol) {
 }
 
 bool fit_can_start() {
-    return ws::istopfit_3 == 0 && rbsflag(iong);
+    return istopfit_3 == 0 && rbsflag(iong);
 }
 
 void refuse_fit(std::int32_t k, const char* where) {
@@ -157,7 +156,7 @@ void molfit_line(std::int32_t k) {
         if (!(molname(mol) == std::string_view(wanted)) || f_stop_mol_iz1(g, k, mol)) continue;
         molecule_stopping(k, mol);
         const std::int32_t idx = nelstot_final + mol;
-        ws::istopfit_3 = idx;
+        istopfit_3 = idx;
         fit_stopping = true;
         fit_stop_geom = g;
         fit_stop_kind = k;
@@ -181,7 +180,7 @@ void elfit_line(std::int32_t k) {
         f_stop_el(g, k, i) = true;
         fit_stopping = true;
         fit_stop_geom = g;
-        ws::istopfit_3 = i;
+        istopfit_3 = i;
         fit_stop_kind = k;
         zblmstar(g, 1, i) = 1;
         zblmstar(g, 2, i) = 1;
@@ -289,7 +288,8 @@ void factor_line(std::int32_t first, std::int32_t last, bool keyword_pass) {
 
 void clear_stopping_fits() {
     fit_stopping = false;
-    ws::istopfit_3 = 0;
+    istopfit_3 = 0;
+    nfitsc = 0;
     nmols_stop.deallocate();
     nmols_stop_ready();
 }
@@ -306,7 +306,7 @@ KeywordNext readms_fitsc() {
     fit_stop_geom = 1;
     fit_stop_kind = 1;
     const std::int32_t idx = nelstot_final + 1;
-    ws::istopfit_3 = idx;
+    istopfit_3 = idx;
     ZMVFERMI_AVERAGE(1);
 
     auto missing = [](const std::string& name) {
@@ -335,7 +335,7 @@ KeywordNext readms_fitsc() {
             s_fitsc(n) = v[1];
             error_fitsc(n) = v[2] == 0.0f ? 1.0f : v[2];
         }
-        ws::nfitsc = n;
+        nfitsc = n;
     }
     file_stop(g, 2, 1) = readms_word_as_written(3);
     const std::string coef(trim(file_stop(g, 2, 1).str()));

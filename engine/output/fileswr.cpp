@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/fitting/mcmc_ini.hpp"
+#include "engine/input/readms.hpp"
 #include "engine/output/names.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/state/counts.hpp"
@@ -25,13 +27,12 @@ void NOMEPART(FText<12>& name) {
 }
 
 void ERNOME(NameTable& nimi, std::int32_t code) {
-    using namespace writer_standin;
     // The table holds 93 names; a sample with more molecules names the rest directly by the
     // naming rule (result_file_name), as the table would only be written past its end.
     constexpr std::int32_t slots = 93;
     switch (code) {
         case 1:
-            if (layer_search == 1 || mcmc_kind == 1) {
+            if (chain_depth_grid_mode()) {
                 for (std::int32_t j = 1; j <= std::min(nmols, slots); ++j)
                     nimi(j) = result_file_name(ResultFile::ChainMolecule, is, 0, j);
             } else {
@@ -39,12 +40,12 @@ void ERNOME(NameTable& nimi, std::int32_t code) {
             }
             break;
         case 2:
-            if (stop_slot >= 1 && stop_slot <= slots)
-                nimi(stop_slot) = result_file_name(ResultFile::ChainStopping, is);
+            if (istopfit_3 >= 1 && istopfit_3 <= slots)
+                nimi(istopfit_3) = result_file_name(ResultFile::ChainStopping, is);
             break;
         case 3:
-            if (mcmc_xnr_el >= 1 && mcmc_xnr_el <= slots)
-                nimi(mcmc_xnr_el) = result_file_name(ResultFile::ChainCross, is, 0, mcmc_xnr_el);
+            if (const std::int32_t el = readms_standin::fit_sigma_index; el >= 1 && el <= slots)
+                nimi(el) = result_file_name(ResultFile::ChainCross, is, 0, el);
             break;
         case 4:
             nimi(1) = result_file_name(ResultFile::ChainRough, is);

@@ -21,9 +21,10 @@ void NOMEPART(FText<12>& name);
 // Name table of ERNOME: 93 slots of 12 characters.
 using NameTable = StaticArray<FText<12>, 93>;
 
-// Fills the slots of `nimi` that file code `code` names (1 chain files, 2 sampled stopping
-// curve in slot stop_slot, 3 sampled cross section in slot mcmc_xnr_el, 4 roughness, 5 one
-// stopping file per element, 6 one per molecule); any other code does nothing.
+// Fills the slots of `nimi` that file code `code` names (1 chain files, one per molecule in the
+// chain's depth-grid mode, 2 sampled stopping curve in slot istopfit_3, 3 sampled cross section
+// in the slot of its element, 4 roughness, 5 one stopping file per element, 6 one per
+// molecule); any other code does nothing.
 void ERNOME(NameTable& nimi, std::int32_t code);
 
 }  // namespace qvr

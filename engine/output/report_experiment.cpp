@@ -524,7 +524,7 @@ ReportCalibration report_spectrum_block(std::ostream& os) {
     if (fmultspec(is, iong) != 0) {
         write_fmt(os, "('Simulation attached to spectrum ',I2,/)", fmultspec(is, iong));
     } else {
-        const float x2 = x2_normalised ? chig0x(iong) * report_standin::x2_norm : chig0x(iong);
+        const float x2 = x2_normalised ? chig0x(iong) * x2_norm : chig0x(iong);
         write_fmt(os, "('Partial chisquared ',E11.4,/)", x2);
     }
     return cal;

@@ -5,6 +5,7 @@
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/readms.hpp"
 #include "engine/input/readprf.hpp"
+#include "engine/input/spec.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/output/bestfit_geo.hpp"
 #include "engine/output/fileswr.hpp"
@@ -20,16 +21,7 @@
 
 namespace qvr {
 
-namespace report_standin {
-FText<132> spx_name;
-bool mcmc_profile_search = false;
-float anneal_t0 = 0.0f;
-float anneal_cool = 0.0f;
-std::int32_t anneal_moves = 0;
 float x2_norm = 1.0f;
-}  // namespace report_standin
-
-namespace rs = report_standin;
 
 namespace {
 
@@ -84,7 +76,7 @@ void roughness_lines(std::ostream& os) {
                   "('  Surface roughness sigma=',E11.4,' nm, d=',E11.4,' nm, in layers ',I1,"
                   "' to ',I2)",
                   roughpar(4, 1), roughpar(4, 2), surf_lay1, surf_lay2);
-    if (rs::mcmc_profile_search) {
+    if (mcmc_profile_search) {
         if (rough_sw(1) == 1) {
             if (rough_model1 == 1)
                 line(os, "  Roughness model 1 MCMC.");
@@ -157,7 +149,7 @@ void report_run_switches(std::ostream& os) {
     line(os, "Batch " + std::string(trim(namebatch.str())) + " structure " +
                  std::string(trim(parname(is).str())) + ". The data switches were:");
     if (files_per_sample)
-        line(os, "Batch SPX actually used was " + std::string(trim(rs::spx_name.str())) +
+        line(os, "Batch SPX actually used was " + std::string(trim(namebatchx.str())) +
                      ". The data switches were:");
     line(os, use_isotopes != 0 ? "  Isotopic distribution was used."
                                : "  Average mass was used (no isotopic distribution).");
@@ -209,11 +201,10 @@ void report_fit_settings(std::ostream& os, float temperature) {
             "  Ultra fast cooling:", "  Fast cooling:",       "  Normal cooling:",
             "  Slow cooling:",       "  Ultra slow cooling:", "  Custom cooling:"};
         std::string s = runtype >= 1 && runtype <= 6 ? presets[runtype - 1] : "";
-        s += fmt("(' T0 =',E11.4,', Tf =',E11.4,', Cooling factor:',F6.3)", rs::anneal_t0,
-                 temperature, rs::anneal_cool);
+        s += fmt("(' T0 =',E11.4,', Tf =',E11.4,', Cooling factor:',F6.3)", anneal_t0, temperature,
+                 anneal_cool);
         line(os, s);
-        write_fmt(os, "('  Maximum number of functions proposed at each T:',I6,/)",
-                  rs::anneal_moves);
+        write_fmt(os, "('  Maximum number of functions proposed at each T:',I6,/)", anneal_moves);
     }
     if (flagbi) {
         std::string s = mcmc_fake != 0 ? "Markov Chain fake data, " : "Markov Chain raw data, ";

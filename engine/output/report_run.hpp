@@ -12,15 +12,9 @@
 
 namespace qvr {
 
-// Values the report reads that the shared state does not declare yet.
-namespace report_standin {
-extern FText<132> spx_name;        // result batch actually used
-extern bool mcmc_profile_search;   // the chain also sampled the roughness parameters
-extern float anneal_t0;            // initial annealing temperature (set by the fit set-up)
-extern float anneal_cool;          // cooling factor
-extern std::int32_t anneal_moves;  // moves proposed at each temperature
-extern float x2_norm;              // normalisation of the reported partial chi-squared
-}  // namespace report_standin
+// Factor of a spectrum's figure of merit in the report's partial chi-squared when the figure
+// is normalised; 1, as nothing else sets it.
+extern float x2_norm;
 
 // The molecule, layer and total sections with their best-fit profile and structure files.
 // Empty until those sections exist; they install themselves here and are called between the

@@ -51,7 +51,7 @@ bool same_particle(std::int32_t g) {
 }
 
 bool fitted_entry(std::int32_t entry) {
-    return fit_stopping && entry == writer_standin::istopfit_3;
+    return fit_stopping && entry == istopfit_3;
 }
 
 void model_lines(std::ostream& os) {
@@ -154,7 +154,7 @@ void report_stopping_lines(std::ostream& os) {
 void report_stopping_search(std::ostream& os) {
     if (!fit_stopping) return;
     const std::int32_t g = fit_stop_geom;
-    const std::int32_t fit = writer_standin::istopfit_3;
+    const std::int32_t fit = istopfit_3;
     NameTable names;
     for (std::int32_t iel = 1; iel <= nels; ++iel)
         for (std::int32_t k = 1; k <= 2; ++k) {

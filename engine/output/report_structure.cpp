@@ -26,11 +26,6 @@
 
 namespace qvr {
 
-namespace report_structure_standin {
-StaticArray<float, 11> mcmformula;
-StaticArray<float, 11> mcsformula;
-}  // namespace report_structure_standin
-
 namespace {
 
 bool listed(const FArray<std::int32_t, 1>& list, std::int32_t count, std::int32_t m) {
@@ -56,8 +51,7 @@ float layer_density(std::int32_t l) {
 std::string row_head(std::int32_t l) {
     // The row's 3X before the percentages is added by hand: a trailing X of a format that
     // ends there writes nothing.
-    return fmt("(2X,I2,1X,F12.3,1X,F12.3,1X,F6.3)", l, thick(l), writer_standin::thick_nm(l),
-               layer_density(l)) +
+    return fmt("(2X,I2,1X,F12.3,1X,F12.3,1X,F6.3)", l, thick(l), thick_nm(l), layer_density(l)) +
            "   ";
 }
 
@@ -157,13 +151,12 @@ void report_layers(std::ostream& os, std::string_view profile_name) {
         os << "WARNING: Fit did not respect the depth and concentration range constraints\n";
 
     if (flagformula) {
-        namespace rss = report_structure_standin;
         os << "Equation for molecule " << trim(molname(imol_formula).str()) << " in file "
            << trim(formula_file.str()) << "\n  " << trim(formula_text.str()) << '\n';
         for (std::int32_t i = 2; i <= nvals_formula; ++i) {
-            if (rss::mcsformula(i) != 0.0f)
+            if (mcsformula(i) != 0.0f)
                 write_fmt(os, "('  a',I2,'=',E12.5,'  BI= ',E12.5,' (',E12.5,')')", i - 2,
-                          vals_formula(i), rss::mcmformula(i), rss::mcsformula(i));
+                          vals_formula(i), mcmformula(i), mcsformula(i));
             else
                 write_fmt(os, "('  a',I2,'=',E12.5)", i - 2, vals_formula(i));
         }

@@ -14,13 +14,6 @@
 
 namespace qvr {
 
-// Chain means and spreads of the formula variables (index as vals_formula), which the shared
-// state does not declare yet; the Bayesian inference fills them.
-namespace report_structure_standin {
-extern StaticArray<float, 11> mcmformula;
-extern StaticArray<float, 11> mcsformula;
-}  // namespace report_structure_standin
-
 // "Logical elements present in calculation:" and one block per molecule, each closed by its
 // density line and an empty line.
 void report_molecules(std::ostream& report);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/input/readms.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/output/fileswr.hpp"
 #include "engine/output/names.hpp"
@@ -24,8 +25,6 @@ namespace qvr {
 
 namespace {
 
-using namespace writer_standin;
-
 // The (energy, cross section) pairs of element slot el of geometry g.
 void cross_section_file(const std::string& name, std::int32_t el, std::int32_t g) {
     ResultText file(name);
@@ -35,11 +34,11 @@ void cross_section_file(const std::string& name, std::int32_t el, std::int32_t g
 }
 
 void fitted_cross_sections() {
-    if (mcmc_nonrut) {
+    if (readms_standin::fit_sigma) {
         const std::string name = result_file_name(ResultFile::CrossSample, is);
         samplelog::write(list_out("write writing " + name));
         console() << list_out("Write writing " + name) << '\n';
-        cross_section_file(name, mcmc_xnr_el, iong_xnr);
+        cross_section_file(name, readms_standin::fit_sigma_index, readms_standin::fit_sigma_geom);
     }
     for (iong = 1; iong <= ngeom(is); ++iong) {
         if (!flag_fit_sigma_data(iong)) continue;

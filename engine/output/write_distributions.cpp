@@ -37,7 +37,7 @@ std::string WRITE_ROUGHDIST(std::int32_t l) {
         }
         const float d = (flagsphere || flagcylinder) ? dens_void_entry()(l) : DENS(l);
         // A layer without density has no thickness in nm to show.
-        writer_standin::thick_nm(l) = d != 0.0f ? thick(l) / d : 0.0f;
+        thick_nm(l) = d != 0.0f ? thick(l) / d : 0.0f;
     }
     return name;
 }

@@ -72,8 +72,8 @@ void WRITE_MOLS(std::ostream& unit) {
 }
 
 void PRINTFIT(float temperature, float x2) {
-    const std::string line = fmt("(1X,'T=',E10.3,'  X2=',E11.4,'  Best=',E11.4)", temperature, x2,
-                                 writer_standin::x2_best);
+    const std::string line =
+        fmt("(1X,'T=',E10.3,'  X2=',E11.4,'  Best=',E11.4)", temperature, x2, x2_best);
     samplelog::write(line);
     console() << line << '\n';
 }

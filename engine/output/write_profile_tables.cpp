@@ -18,7 +18,6 @@ namespace qvr {
 
 namespace {
 
-using writer_standin::thick_nm;
 
 constexpr std::string_view row_format = "(E13.6,92(1X,E11.4))";
 

@@ -10,7 +10,7 @@ namespace qvr {
 
 // Writes the table by molecules to `pdat` (prefix p SS .dat) and, on its condition, the table
 // by elements to the same name with "e" before the sample code. Reads the layer thicknesses in
-// nm that WRITE computed (writer_standin::thick_nm). Formula layers: their molecule and element
+// nm that WRITE computed (thick_nm). Formula layers: their molecule and element
 // amounts are replaced by the averages over their sublayers, and `iong` is left at the
 // geometry the last one was written from.
 void WRITE_PROFILE_TABLES(std::string_view pdat);

@@ -4,21 +4,9 @@
 
 #include "engine/runtime/stop.hpp"
 
-namespace qvr::writer_standin {
-
-bool mcmc_nonrut = false;
-std::int32_t iong_xnr = 0;
-std::int32_t mcmc_xnr_el = 0;
-std::int32_t nfitsc = 0;
-std::int32_t istopfit_3 = 0;
-float x2_best = 0.0f;
-std::int32_t layer_search = 0;
-std::int32_t stop_slot = 1;
-FArray<float, 1> thick_nm;
-
-}  // namespace qvr::writer_standin
-
 namespace qvr {
+
+FArray<float, 1> thick_nm;
 
 namespace {
 std::function<float(std::int32_t)> shipped_dens_void() {

@@ -30,12 +30,17 @@ std::int32_t nnrp_e0 = 0;
 
 bool flagnewb = false;
 
+std::int32_t istopfit_3 = 0;
+std::int32_t nfitsc = 0;
+float x2_best = 0.0f;
+
 FArray<std::int32_t, 1> verbosity{"verbosity"};
 
 std::int32_t mcmc_iter = 0;
 std::int32_t mcmc_kind = 0;
 std::int32_t mcmc_fake = 0;
 std::int32_t mcmc_errdata = 0;
+bool mcmc_profile_search = false;
 
 bool flag_prford = false;
 

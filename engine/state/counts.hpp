@@ -59,6 +59,17 @@ extern std::int32_t nnrp_e0;           // most points of one of their data files
 // The latent-variable arrays of the Bayesian inference are wanted (see CHECK_FLAGNEWB).
 extern bool flagnewb;
 
+// The one stopping curve a stopping-curve fit or the chain varies, set for each sample by the
+// geometry reader's stopping keywords (READMS_STOP): its element-or-molecule slot, 0 while none
+// is chosen (also fit_stop_index, stop_slot), and the measured points of the curve fit (also
+// n_fitsc). They are cleared with the other stopping-fit switches.
+extern std::int32_t istopfit_3;
+extern std::int32_t nfitsc;
+
+// Lowest figure of merit of the sample's fit so far: the annealing, the start from a profile
+// file and the local search set it; the fit's progress lines print it.
+extern float x2_best;
+
 // How much the sample reports, 1:nspec; 2 or more asks for the latent-variable arrays.
 // A batch array like ngeom.
 extern FArray<std::int32_t, 1> verbosity;
@@ -69,6 +80,9 @@ extern std::int32_t mcmc_iter;
 extern std::int32_t mcmc_kind;
 extern std::int32_t mcmc_fake;
 extern std::int32_t mcmc_errdata;
+// The file asks for a search of the profile (kind 1, depth profile, or 2, layer thickness and
+// composition); the per-sample set-up clears it before reading the file.
+extern bool mcmc_profile_search;
 
 // The fit constraints come from the profile-constraint file: the profile reader read it
 // completely and it matched the profile (also prf_ordfile_read, prf_constraints_on); cleared

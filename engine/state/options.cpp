@@ -109,4 +109,8 @@ StaticArray<float, 2> chndp;
 
 float p_local_search = 0.0f;
 
+float anneal_t0 = 0.0f;
+float anneal_cool = 0.0f;
+std::int32_t anneal_moves = 0;
+
 }  // namespace qvr

@@ -181,4 +181,10 @@ extern StaticArray<float, 2> chndp;           // their allowed change factors
 // never reset per sample.
 extern float p_local_search;
 
+// The annealing schedule of the sample, set by the fit set-up (INITIA) before the annealing
+// runs: initial temperature, cooling factor and moves proposed at each temperature.
+extern float anneal_t0;
+extern float anneal_cool;
+extern std::int32_t anneal_moves;
+
 }  // namespace qvr

@@ -32,7 +32,6 @@
 namespace qvr {
 namespace {
 
-namespace ws = writer_standin;
 
 // What a geometry file "holds": the head reader's fake writes it into the arrays.
 struct Geometry {
@@ -542,7 +541,7 @@ TEST_F(Init, StoppingCurveFitEndsTheSetUpEarly) {
         fit_stopping = true;
         fit_stop_geom = g;
         fit_stop_kind = 1;
-        ws::istopfit_3 = 1;
+        istopfit_3 = 1;
     };
     INIT();
     const std::vector<std::string> lines = {" stopping power search",
@@ -573,7 +572,7 @@ TEST_F(Init, StoppingSearchIsSharedByGeometriesOfTheSameBeam) {
         fit_stopping = true;
         fit_stop_geom = 1;
         fit_stop_kind = 1;
-        ws::istopfit_3 = target;
+        istopfit_3 = target;
         for (std::int32_t kind = 1; kind <= 2; ++kind) {
             for (std::int32_t k = 1; k <= 8; ++k) mcoeff(1, kind, target, k) = 10.0f * kind + k;
         }
@@ -638,12 +637,12 @@ TEST_F(Init, InferenceSettingsAreResetAndReadOnlyWhenFitting) {
         runtype = type;
         make_sample({Geometry{}});
         flagbi = true;
-        flagbi_search = true;
+        mcmc_profile_search = true;
         mcmc_iter = 5;
         mcmc_errdata = 0;
         INIT();
         EXPECT_EQ(flagbi, type != 0);
-        EXPECT_EQ(flagbi_search, type != 0);
+        EXPECT_EQ(mcmc_profile_search, type != 0);
         EXPECT_EQ(mcmc_iter, type != 0 ? 10000 : 0);
         EXPECT_EQ(mcmc_errdata, 1);
         EXPECT_EQ(ivar_nlay, type != 0 ? 0 : 1);

@@ -136,7 +136,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         mcmc_fake = 0;
         mcmc_errdata = 1;
         flagbi = false;
-        flagbi_search = false;
+        mcmc_profile_search = false;
         ivar_nlay = kTechnical.nlay;
         ivar_thick = kTechnical.thick;
         ivar_comp = kTechnical.comp;
@@ -146,7 +146,7 @@ TEST_F(ReadMcmcBi, FileLinesSwitchesAndMessages) {
         EXPECT_EQ(log_lines(), c.log);
         EXPECT_EQ(console_lines(), c.console);
         EXPECT_EQ(flagbi, c.inference);
-        EXPECT_EQ(flagbi_search, c.search);
+        EXPECT_EQ(mcmc_profile_search, c.search);
         EXPECT_EQ((Switches{ivar_nlay, ivar_thick, ivar_comp}), c.after);
     }
 }

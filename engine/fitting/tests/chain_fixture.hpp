@@ -59,10 +59,7 @@ class ChainSample : public ::testing::Test {
         keep(fit_stopping);
         keep(fit_stop_geom);
         keep(fit_stop_kind);
-        keep(writer_standin::istopfit_3);
-        keep(writer_standin::layer_search);
-        keep(writer_standin::stop_slot);
-        keep(writer_standin::mcmc_xnr_el);
+        keep(istopfit_3);
         keep(fit_sigma);
         keep(fit_sigma_index);
         keep(fit_sigma_geom);
@@ -153,7 +150,7 @@ class ChainSample : public ::testing::Test {
         fit_stopping = false;
         fit_stop_geom = 1;
         fit_stop_kind = 1;
-        writer_standin::istopfit_3 = 1;
+        istopfit_3 = 1;
         fit_sigma = false;
         fit_sigma_index = 1;
         fit_sigma_geom = 1;

@@ -46,7 +46,7 @@ class StoppingWidths : public ChainSample {
         fit_stop_kind = kind;
         particle = kind;
         slot = 2;
-        writer_standin::istopfit_3 = slot;
+        istopfit_3 = slot;
         install();
     }
     void coefficients(const std::array<float, 8>& c) {

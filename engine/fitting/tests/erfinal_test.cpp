@@ -228,7 +228,7 @@ TEST_F(ChainReport, StoppingFile) {
         fit_stopping = true;
         fit_stop_geom = 2;
         fit_stop_kind = kind;
-        writer_standin::istopfit_3 = 2;
+        istopfit_3 = 2;
         z(2) = 14;
         z1(2, kind) = zion;
         z1(2, 3 - kind) = 1 - zion;

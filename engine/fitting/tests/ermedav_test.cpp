@@ -131,7 +131,7 @@ TEST_F(ChainSums, StoppingCurveOfTheSampledParticle) {
         fit_stopping = true;
         fit_stop_geom = 2;
         fit_stop_kind = kind;
-        writer_standin::istopfit_3 = 3;
+        istopfit_3 = 3;
         for (std::int32_t e = 0; e <= innstop; ++e) {
             nnstop(3, e, 2, kind) = 1.0f + static_cast<float>(e);
             nnstop(3, e, 2, 3 - kind) = -7.0f;

@@ -237,7 +237,7 @@ TEST_F(GridlsClasses, ClassRules) {
              var_thick(1) = 1;
              vthick(1) = 10.0f;
              t.fit_parameter(1, 1, 2.0f, 0.1f);
-             writer_standin::nfitsc = 1;
+             nfitsc = 1;
              s_fitsc(1) = 0.4f;
              error_fitsc(1) = 1.0f;
              for (std::int32_t c = 1; c <= 8; ++c) {
@@ -380,7 +380,7 @@ TEST_F(GridlsClasses, LinkedSpectraAndStoppingDataFigure) {
     };
     for (const Fitsc& c :
          {Fitsc{{10.0f, 20.0f}, {9.0f, 22.0f}, {1.0f, 2.0f}, 2.0f}, Fitsc{{}, {}, {}, 0.0f}}) {
-        writer_standin::nfitsc = static_cast<std::int32_t>(c.measured.size());
+        nfitsc = static_cast<std::int32_t>(c.measured.size());
         for (std::size_t k = 0; k < c.measured.size(); ++k) {
             const auto i = static_cast<std::int32_t>(k + 1);
             s_fitsc(i) = c.measured[k];

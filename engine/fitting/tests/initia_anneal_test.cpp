@@ -219,13 +219,13 @@ TEST_F(InitiaAnneal, FitsTheToyFromTheUniformStart) {
         EXPECT_LE(lines[i].t, 2.5F * lines[i - 1].t) << i;
     }
     EXPECT_EQ(bad_states, 0);
-    EXPECT_LE(writer_standin::x2_best, 1.5F);
-    EXPECT_FLOAT_EQ(toy_x2(), writer_standin::x2_best);
+    EXPECT_LE(x2_best, 1.5F);
+    EXPECT_FLOAT_EQ(toy_x2(), x2_best);
     EXPECT_GE(calls, 1000);
     EXPECT_LE(calls, 60000);
     // One spectrum: 706 moves per temperature and a cooling factor of 0.522.
-    EXPECT_EQ(report_standin::anneal_moves, 706);
-    EXPECT_NEAR(report_standin::anneal_cool, 0.521977F, 1e-5F);
+    EXPECT_EQ(anneal_moves, 706);
+    EXPECT_NEAR(anneal_cool, 0.521977F, 1e-5F);
 }
 
 TEST_F(InitiaAnneal, SameSeedsSameLog) {

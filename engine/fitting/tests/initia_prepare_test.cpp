@@ -323,12 +323,12 @@ TEST_F(InitiaRun, AnnealingStartAndSchedule) {
 
     // Mean uphill step 500: T0 = -500 / ln 0.9. Two free molecules lose 0.25 each (no depth
     // limit is stored as 1e32): w = 1.5, moves = trunc(trunc(3·75·2.25) + 200) / 2^0.4.
-    EXPECT_NEAR(report_standin::anneal_t0, -500.0 / std::log(0.9), 0.01);
+    EXPECT_NEAR(anneal_t0, -500.0 / std::log(0.9), 0.01);
     const auto moves = static_cast<std::int32_t>(
         static_cast<double>(static_cast<std::int32_t>(3.0 * 75.0 * 1.5 * 1.5) + 200) /
         std::pow(2.0, 0.4));
-    EXPECT_EQ(report_standin::anneal_moves, moves);
-    EXPECT_NEAR(report_standin::anneal_cool, moves * 0.28 / 100000.0 + 0.52, 1e-5);
+    EXPECT_EQ(anneal_moves, moves);
+    EXPECT_NEAR(anneal_cool, moves * 0.28 / 100000.0 + 0.52, 1e-5);
     EXPECT_EQ(x2_0, 100.0F);
     EXPECT_EQ(x2_scale, 100.0F - 2.0F * 3.0F);
     EXPECT_EQ(var_move, 1.0F);

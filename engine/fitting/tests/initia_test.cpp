@@ -48,7 +48,7 @@ class Initia : public ::testing::Test {
         al = 75.0F;
         bl = 200.0F;
         maxtrans = 100000;
-        report_standin::anneal_t0 = 1.0F;
+        anneal_t0 = 1.0F;
         x2_normalised = false;
         nchan_fit = 0;
     }
@@ -125,10 +125,10 @@ TEST_F(Initia, ScheduleOfNormalCooling) {
         out.str("");
         ngeom(is) = c.spectra;
         annealing_schedule();
-        EXPECT_EQ(report_standin::anneal_moves, c.moves) << c.spectra;
+        EXPECT_EQ(anneal_moves, c.moves) << c.spectra;
         EXPECT_EQ(out.str().find("corrected"), std::string::npos);
         if (c.spectra == 1) {
-            EXPECT_NEAR(report_standin::anneal_cool, 0.521977F, 1e-6F);
+            EXPECT_NEAR(anneal_cool, 0.521977F, 1e-6F);
             EXPECT_NE(out.str().find(" LMarkov =    706\n"), std::string::npos) << out.str();
             EXPECT_NE(out.str().find(" cooling =  0.522\n"), std::string::npos) << out.str();
         }
@@ -140,14 +140,14 @@ TEST_F(Initia, MovesAboveTheMaximumAreCappedAndReported) {
     al = 20000.0F;
     bl = 10.0F;
     annealing_schedule();
-    EXPECT_EQ(report_standin::anneal_moves, 100000);
+    EXPECT_EQ(anneal_moves, 100000);
     EXPECT_NE(out.str().find("\n lmarkov =135010 corrected to 100000\n"), std::string::npos)
         << out.str();
     // Exactly the maximum is not reported.
     out.str("");
     maxtrans = 135010;
     annealing_schedule();
-    EXPECT_EQ(report_standin::anneal_moves, 135010);
+    EXPECT_EQ(anneal_moves, 135010);
     EXPECT_EQ(out.str().find("corrected"), std::string::npos);
 }
 
@@ -171,7 +171,7 @@ TEST_F(InitiaProfileStart, StopsAtOnceWhenTheFirstRatioIsNearOne) {
     fit_seam().NTESKSIM = [&](float& x2) { x2 = state > 0 ? 24.0F : 20.0F; };
     profile_start_temperature();
     // T = min(2 x2_0, 5000) = 40; q = 20 / (5 x 4) = 1: T0 = 40 after one iteration.
-    EXPECT_FLOAT_EQ(report_standin::anneal_t0, 40.0F);
+    EXPECT_FLOAT_EQ(anneal_t0, 40.0F);
     EXPECT_NE(out.str().find(" Determining T0 from .PRF:"), std::string::npos);
     EXPECT_EQ(out.str().find("Too high"), std::string::npos);
 }
@@ -183,7 +183,7 @@ TEST_F(InitiaProfileStart, StopsOnceTheTrialTemperaturePassesItsLimit) {
     profile_start_temperature();
     // q = 20 / 5 = 4 at every trial: the temperature grows fourfold until it passes 1000.
     // 40, 160, 640, 2560: the last is kept.
-    EXPECT_FLOAT_EQ(report_standin::anneal_t0, 2560.0F);
+    EXPECT_FLOAT_EQ(anneal_t0, 2560.0F);
     EXPECT_FLOAT_EQ(var_move, 1.0F);
 }
 

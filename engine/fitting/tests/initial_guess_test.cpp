@@ -165,7 +165,7 @@ TEST_F(InitialGuess, StoppingCurveStartsFromItsInitialCoefficients) {
     fit_stopping = true;
     fit_stop_geom = 2;
     fit_stop_kind = 1;
-    writer_standin::istopfit_3 = 2;
+    istopfit_3 = 2;
     nlini = 2;
     maxthick = 100.0f;
     INITIAL_GUESS_PROFILE();

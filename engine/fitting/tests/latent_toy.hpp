@@ -257,7 +257,7 @@ class LatentToy {
         keep(fit_stopping);
         keep(fit_stop_geom);
         keep(fit_stop_kind);
-        keep(writer_standin::istopfit_3);
+        keep(istopfit_3);
     }
     template <class T, int R, class... D>
     static void remake(FArray<T, R>& a, D... dims) {

@@ -92,7 +92,7 @@ class ChainToy : public ChainSample {
     void SetUp() override {
         ChainSample::SetUp();
         keep(error2);
-        keep(flagbi_search);
+        keep(mcmc_profile_search);
         keep(chain_flags::acc_any);
         keep(p_local_search);
         keep(fit_spec_now);
@@ -113,7 +113,7 @@ class ChainToy : public ChainSample {
         ivar_thick = 1;
         ivar_comp = 0;
         mcmc_kind = 2;
-        flagbi_search = false;
+        mcmc_profile_search = false;
         error2 = 0.0f;
         layers({500.0f});
         thick_min = 0.0f;

@@ -69,9 +69,9 @@ class LocalSearchSample : public ::testing::Test {
         keep(fit_stop_kind);
         keep(driver_state::flagfitsc);
         keep(driver_state::nlays);
-        keep(writer_standin::istopfit_3);
-        keep(writer_standin::nfitsc);
-        keep(writer_standin::x2_best);
+        keep(istopfit_3);
+        keep(nfitsc);
+        keep(x2_best);
         keep(fit_sigma);
         keep(fit_sigma_index);
         keep(fit_sigma_geom);
@@ -136,9 +136,9 @@ class LocalSearchSample : public ::testing::Test {
         fit_stop_geom = 1;
         fit_stop_kind = 1;
         driver_state::flagfitsc = false;
-        writer_standin::istopfit_3 = 1;
-        writer_standin::nfitsc = 0;
-        writer_standin::x2_best = 0.0f;
+        istopfit_3 = 1;
+        nfitsc = 0;
+        x2_best = 0.0f;
         fit_sigma = false;
         fit_sigma_index = 1;
         fit_sigma_geom = 1;

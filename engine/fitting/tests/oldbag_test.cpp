@@ -159,7 +159,7 @@ TEST_F(OldbagTest, SweepsUntilX2Settles) {
         after_sweep.push_back(toy_x2());
     };
     const float start = toy_x2();
-    writer_standin::x2_best = start;
+    x2_best = start;
     OLDBAG();
 
     const auto console_lines = lines_of(out.str());
@@ -179,9 +179,9 @@ TEST_F(OldbagTest, SweepsUntilX2Settles) {
         EXPECT_EQ(settled, i + 1 == after_sweep.size()) << i;
         prev = after_sweep[i];
     }
-    EXPECT_FLOAT_EQ(writer_standin::x2_best, after_sweep.back());
-    EXPECT_FLOAT_EQ(writer_standin::x2_best, toy_x2());
-    EXPECT_LT(writer_standin::x2_best, 1.5f);
+    EXPECT_FLOAT_EQ(x2_best, after_sweep.back());
+    EXPECT_FLOAT_EQ(x2_best, toy_x2());
+    EXPECT_LT(x2_best, 1.5f);
     // What the printed lines say agrees with the states, to their four digits.
     const auto printed = x2_lines(console_lines);
     for (std::size_t i = 0; i < printed.size(); ++i)
@@ -192,11 +192,11 @@ TEST_F(OldbagTest, SweepsUntilX2Settles) {
 TEST_F(OldbagTest, NothingFittedRunsOneIteration) {
     make(2, 2, 1);
     profile({100.0f}, {{1.0f}});
-    writer_standin::x2_best = 3.5f;
+    x2_best = 3.5f;
     OLDBAG();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(x2_lines(lines_of(out.str())).size(), 1u);
-    EXPECT_EQ(writer_standin::x2_best, 3.5f);
+    EXPECT_EQ(x2_best, 3.5f);
     EXPECT_EQ(std::count(foreign.begin(), foreign.end(), "WRITE"), 1);
 }
 
@@ -223,7 +223,7 @@ TEST_F(OldbagTest, EqualLayersJoinOnlyWhenTheLayerCountIsFitted) {
         local_search = c.profile_only;
         roughpar(1, 1) = 1.0f;
         roughpar(1, 2) = c.other_roughness ? 9.0f : 1.0f;
-        writer_standin::x2_best = 2.0f;
+        x2_best = 2.0f;
         OLDBAG();
         ASSERT_EQ(driver_state::nlays, static_cast<std::int32_t>(c.thick.size()));
         for (std::size_t i = 0; i < c.thick.size(); ++i)
@@ -241,7 +241,7 @@ TEST_F(OldbagTest, SweepThatEndsHigherIsReportedAndAccepted) {
     x2_of = [] { return (exp_par(1, 1) - 3) * (exp_par(1, 1) - 3) + 1; };
     // The entry value is lower than any state can reach, as after corrections that were
     // refreshed meanwhile.
-    writer_standin::x2_best = 0.5f;
+    x2_best = 0.5f;
     OLDBAG();
     const std::string msg = " x2 increased, which should not happen: something is wrong!";
     const auto console_lines = lines_of(out.str());
@@ -251,7 +251,7 @@ TEST_F(OldbagTest, SweepThatEndsHigherIsReportedAndAccepted) {
     // The search went on from the higher state and settled there.
     EXPECT_GE(x2_lines(console_lines).size(), 2u);
     EXPECT_NEAR(exp_par(1, 1), 3.0f, 1e-3f);
-    EXPECT_NEAR(writer_standin::x2_best, 1.0f, 1e-5f);
+    EXPECT_NEAR(x2_best, 1.0f, 1e-5f);
 }
 
 TEST_F(OldbagTest, SweepLimitEndsASearchThatKeepsImproving) {
@@ -262,7 +262,7 @@ TEST_F(OldbagTest, SweepLimitEndsASearchThatKeepsImproving) {
     fit_seam().oldbag_max_sweeps = 2;
     // Every figure lower than the one before.
     x2_of = [this] { return 1e6f / static_cast<float>(calls); };
-    writer_standin::x2_best = 2e6f;
+    x2_best = 2e6f;
     OLDBAG();
     const std::string msg = " Local grid search stopped after 2 sweeps";
     const auto console_lines = lines_of(out.str());
@@ -270,7 +270,7 @@ TEST_F(OldbagTest, SweepLimitEndsASearchThatKeepsImproving) {
     EXPECT_EQ(count_of(console_lines, msg), 1);
     EXPECT_EQ(count_of(log_lines(), msg), 1);
     EXPECT_EQ(console_lines.back(), msg);
-    EXPECT_LT(writer_standin::x2_best, 1e6f / 400.0f);
+    EXPECT_LT(x2_best, 1e6f / 400.0f);
 }
 
 // Each sweep's figure comes from a table by the number of sweeps begun (one straggling
@@ -298,13 +298,13 @@ TEST_F(OldbagTest, CorrectionsRefreshOnceX2HasFallenFarEnough) {
         std::vector<long> mw_at, ds_at;
         entry_points().MW_DEPTH = [&] { mw_at.push_back(begun()); };
         entry_points().DOUBLE_SCATT = [&] { ds_at.push_back(begun()); };
-        writer_standin::x2_best = 60.0f;
+        x2_best = 60.0f;
         OLDBAG();
         EXPECT_EQ(begun(), 5);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(mw_at, c.mw_depth ? std::vector<long>{2} : std::vector<long>{});
         EXPECT_EQ(ds_at, c.double_scatt ? std::vector<long>{4} : std::vector<long>{});
-        EXPECT_FLOAT_EQ(writer_standin::x2_best, 9.99f);
+        EXPECT_FLOAT_EQ(x2_best, 9.99f);
         TearDown();
     }
 }
@@ -317,7 +317,7 @@ TEST_F(OldbagTest, StoppingCurveModeRefreshesNoCorrection) {
     fit_stopping = true;
     ds_flag(1) = true;
     md_flag(1) = true;
-    writer_standin::nfitsc = 1;
+    nfitsc = 1;
     s_fitsc(1) = 5.0f;
     error_fitsc(1) = 1.0f;
     nnstop(1, 1, 1, 1) = 0.0f;
@@ -327,7 +327,7 @@ TEST_F(OldbagTest, StoppingCurveModeRefreshesNoCorrection) {
         foreign.push_back("RECALC_FITSC");
         nnstop(1, 1, 1, 1) = mcoeff(1, 1, 1, 1);
     };
-    writer_standin::x2_best = 1e3f;
+    x2_best = 1e3f;
     OLDBAG();
     EXPECT_EQ(calls, 0);
     ASSERT_FALSE(foreign.empty());
@@ -336,7 +336,7 @@ TEST_F(OldbagTest, StoppingCurveModeRefreshesNoCorrection) {
         EXPECT_EQ(std::count(foreign.begin(), foreign.end(), n), 0) << n;
     // The steps start at 5 % of the coefficients and the search ends near the measured 5.
     EXPECT_NEAR(mcoeff(1, 1, 1, 1), 5.0f, 0.05f);
-    EXPECT_NEAR(writer_standin::x2_best, 0.0f, 0.01f);
+    EXPECT_NEAR(x2_best, 0.0f, 0.01f);
 }
 
 TEST_F(OldbagTest, ChangeOfExactlyTheToleranceEndsTheSearch) {
@@ -353,10 +353,10 @@ TEST_F(OldbagTest, ChangeOfExactlyTheToleranceEndsTheSearch) {
         error2 = 0.25f;
         auto begun = [this] { return std::count(foreign.begin(), foreign.end(), "STRAGGLING"); };
         x2_of = [&] { return c.first; };
-        writer_standin::x2_best = 100.0f;
+        x2_best = 100.0f;
         OLDBAG();
         EXPECT_EQ(begun(), c.sweeps) << c.first;
-        EXPECT_EQ(writer_standin::x2_best, c.first);
+        EXPECT_EQ(x2_best, c.first);
         TearDown();
     }
 }

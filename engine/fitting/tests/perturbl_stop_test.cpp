@@ -53,7 +53,7 @@ class ToyStopping : public ::testing::Test {
         fit_stopping = true;
         fit_stop_geom = 1;
         fit_stop_kind = 1;
-        writer_standin::istopfit_3 = 1;
+        istopfit_3 = 1;
         x2_standard = true;
         for (std::int32_t i = 1; i <= 8; ++i) {
             x0[static_cast<std::size_t>(i - 1)] = 1.0f + 0.25f * static_cast<float>(i);
@@ -192,7 +192,7 @@ TEST_F(ToyStopping, EveryCoefficientIsBoundedToItsReference) {
 }
 
 TEST_F(ToyStopping, NothingHappensWithoutAFittedCurve) {
-    writer_standin::istopfit_3 = 0;
+    istopfit_3 = 0;
     PERTURBL_STOP();
     EXPECT_EQ(toy->all_calls, 0);
     EXPECT_EQ(toy->recalc_stop_calls, 0);

@@ -30,7 +30,6 @@ using namespace qvr;
 
 namespace {
 
-namespace ws = writer_standin;
 
 // Coefficients of the older proton formula for silicon (the engine's reference data file).
 const ZblCoefficients kSilicon = {1.33101F, 4.43533e-3F, 1.52262F, 0.775843F,
@@ -63,8 +62,8 @@ class Recalc : public ::testing::Test {
         fit_sigma_geom = 0;
         fit_stop_geom = 0;
         fit_stop_kind = 0;
-        ws::istopfit_3 = 0;
-        ws::nfitsc = 0;
+        istopfit_3 = 0;
+        nfitsc = 0;
         p_local_search = 0.0F;
         rough_sw.fill(0);
     }
@@ -171,7 +170,7 @@ class Stopping : public Recalc {
         Recalc::SetUp();
         fit_stop_geom = 1;
         fit_stop_kind = 1;
-        ws::istopfit_3 = 1;
+        istopfit_3 = 1;
         for (std::int32_t g = 1; g <= 4; ++g) {
             scalese(g, 1, 1) = 1.0F;
             for (std::int32_t c = 1; c <= 8; ++c) {
@@ -242,7 +241,7 @@ TEST_F(Stopping, StoppingAtTheMeasuredEnergies) {
         {"no charge", 0, 1.0087F, [](float) { return 0.0F; }}};
     vfermi(1) = 1.0F;
     ambda(1, 1) = 1.0F;
-    ws::nfitsc = 3;
+    nfitsc = 3;
     e_fitsc(1) = 0.0F;
     e_fitsc(2) = 500.0F;
     e_fitsc(3) = 1500.0F;
@@ -261,8 +260,8 @@ TEST_F(Stopping, StoppingAtTheMeasuredEnergies) {
 }
 
 TEST_F(Stopping, MoreMeasuredPointsThanTheTableHolds) {
-    ws::nfitsc = innstop + 5;
-    for (std::int32_t i = 1; i <= ws::nfitsc; ++i) e_fitsc(i) = 100.0F * static_cast<float>(i);
+    nfitsc = innstop + 5;
+    for (std::int32_t i = 1; i <= nfitsc; ++i) e_fitsc(i) = 100.0F * static_cast<float>(i);
     RECALC_FITSC();
     EXPECT_FLOAT_EQ(nnstop(1, innstop, 1, 1),
                     zbl90_helium(4.0026F, 14, e_fitsc(innstop), kSilicon));
@@ -341,7 +340,7 @@ TEST_F(Stopping, CurveOutsideTheSampleChangesNothing) {
         SCOPED_TRACE(c.name);
         fit_stop_geom = c.geom;
         fit_stop_kind = c.kind;
-        ws::istopfit_3 = c.entry;
+        istopfit_3 = c.entry;
         use_script({0.9F});
         TRANSIT_STOPPING();
         RECALC_STOP(c.entry);

@@ -52,7 +52,7 @@ TEST(SimannFormulas, LayerCapFollowsTheAcceptance) {
 }
 
 TEST(SimannFormulas, CoolingRuleOfEachBand) {
-    report_standin::anneal_cool = 0.8F;
+    anneal_cool = 0.8F;
     const float c = 0.8F;
     // Draws: the first is compared with 0.1; 0.5 never reheats.
     fit_seam().R = [] { return 0.5F; };
@@ -125,9 +125,9 @@ class SimannToy : public ::testing::Test {
         flagoldb = 1;
         x2_standard = true;
         factnlay = 0.0F;
-        report_standin::anneal_t0 = 500.0F;
-        report_standin::anneal_moves = 200;
-        report_standin::anneal_cool = 0.7F;
+        anneal_t0 = 500.0F;
+        anneal_moves = 200;
+        anneal_cool = 0.7F;
         Tminimo = 0.5F;
         error1 = 0.01F;
         error2 = 0.001F;
@@ -160,7 +160,7 @@ class SimannToy : public ::testing::Test {
         s.TRANSIT_CALIB = [] {};
         s.PRINTFIT = [this](float t, float) {
             temps.push_back(t);
-            bests.push_back(writer_standin::x2_best);
+            bests.push_back(x2_best);
         };
     }
     void TearDown() override {
@@ -176,9 +176,9 @@ TEST_F(SimannToy, ReachesTheKnownMinimumAndLeavesTheBestInPlace) {
     float t = 0.0F;
     SIMANN(t);
     EXPECT_EQ(out.str().rfind("Start simulated annealing", 0), 0U) << out.str();
-    EXPECT_LE(writer_standin::x2_best, 1.5F);
-    EXPECT_LE(writer_standin::x2_best, start);
-    EXPECT_FLOAT_EQ(toy_x2(), writer_standin::x2_best);
+    EXPECT_LE(x2_best, 1.5F);
+    EXPECT_LE(x2_best, start);
+    EXPECT_FLOAT_EQ(toy_x2(), x2_best);
     EXPECT_GE(calls, 1000);
     EXPECT_LE(calls, 60000);
     ASSERT_GE(bests.size(), 2U);
@@ -215,7 +215,7 @@ TEST_F(SimannToy, FinalStageReheatsOnceWhenAllowed) {
     for (std::size_t i = 1; i + 1 < temps.size(); ++i)
         if (temps[i] > 2.5F * temps[i - 1]) ++rises;
     EXPECT_EQ(rises, 1);
-    EXPECT_LE(writer_standin::x2_best, 1.5F);
+    EXPECT_LE(x2_best, 1.5F);
 }
 
 TEST_F(SimannToy, TemperatureLimitStopsWithTheBestInPlace) {
@@ -227,7 +227,7 @@ TEST_F(SimannToy, TemperatureLimitStopsWithTheBestInPlace) {
     EXPECT_EQ(temps.size(), 6U);
     EXPECT_NE(out.str().find(" Simulated annealing stopped after 5 temperatures"),
               std::string::npos);
-    EXPECT_FLOAT_EQ(toy_x2(), writer_standin::x2_best);
+    EXPECT_FLOAT_EQ(toy_x2(), x2_best);
 }
 
 // An uphill trial of fixed size is kept with probability exp(-dX2 / T): the toy has two levels
@@ -239,8 +239,8 @@ TEST_F(SimannToy, UphillAcceptanceFollowsTheBoltzmannFactor) {
     fit_seam().TRANSIT = [] { thick(1) = thick(1) > 1000.5F ? 1000.0F : 1001.0F; };
     fit_seam().NTESKSIM = [](float& x2) { x2 = thick(1) > 1000.5F ? 11.0F : 10.0F; };
     fit_seam().simann_max_temperatures = 1;
-    report_standin::anneal_t0 = 1.0F;
-    report_standin::anneal_moves = n;
+    anneal_t0 = 1.0F;
+    anneal_moves = n;
     accmax = 2.0F;
     fit_seam().R = [&] {
         ++uphill;

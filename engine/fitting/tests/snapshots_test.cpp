@@ -137,7 +137,7 @@ class Snapshots : public ::testing::Test {
         fit_stopping = true;
         fit_stop_geom = 2;
         fit_stop_kind = 1;
-        writer_standin::istopfit_3 = 3;
+        istopfit_3 = 3;
         fit_sigma = true;
         fit_sigma_index = 1;
         fit_sigma_geom = 2;

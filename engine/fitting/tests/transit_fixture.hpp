@@ -67,7 +67,7 @@ class TransitSample : public ::testing::Test {
         fit_stopping = false;
         fit_stop_geom = 1;
         fit_stop_kind = 1;
-        writer_standin::istopfit_3 = 1;
+        istopfit_3 = 1;
         fit_sigma = false;
         fit_sigma_index = 1;
         fit_sigma_geom = 1;

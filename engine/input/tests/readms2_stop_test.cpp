@@ -15,7 +15,6 @@ namespace qvr {
 namespace {
 
 using testing::Lines;
-namespace ws = writer_standin;
 
 constexpr std::int32_t mol1 = 7;  // stopping index of molecule 1: six listed entries, then it
 const std::string coefficients = "0.5 1.5 2.5 3.5 4.5 5.5 6.5 7.5";
@@ -25,7 +24,7 @@ class Stopping : public testing::Readms2 {
     void SetUp() override {
         Readms2::SetUp();
         fit_stop_geom = fit_stop_kind = 0;
-        ws::nfitsc = 0;
+        nfitsc = 0;
         driver_state::flagfitsc = false;
         write_lines("C.coef", {coefficients});
         write_lines("Se.dat", {"1000 20", "2000 15"});
@@ -131,8 +130,8 @@ TEST_F(Stopping, FitscReadsPointsAndCoefficients) {
     EXPECT_TRUE(fit_stopping);
     EXPECT_EQ(fit_stop_geom, 1);
     EXPECT_EQ(fit_stop_kind, 1);
-    EXPECT_EQ(ws::istopfit_3, mol1);
-    EXPECT_EQ(ws::nfitsc, 1000);
+    EXPECT_EQ(istopfit_3, mol1);
+    EXPECT_EQ(nfitsc, 1000);
     EXPECT_FLOAT_EQ(e_fitsc(1000), 100000.0f);
     EXPECT_FLOAT_EQ(s_fitsc(2), 2.0f);
     EXPECT_FLOAT_EQ(error_fitsc(3), 1.0f);
@@ -285,7 +284,7 @@ TEST_F(Stopping, MolfitChoosesTheFittedSet) {
     run({"molfit 4He Si1O2 C.coef"});
     stopping_pass();
     EXPECT_TRUE(fit_stopping);
-    EXPECT_EQ(ws::istopfit_3, mol1);
+    EXPECT_EQ(istopfit_3, mol1);
     EXPECT_EQ(fit_stop_geom, 1);
     EXPECT_EQ(fit_stop_kind, 1);
     for (std::int32_t k = 1; k <= 2; ++k) {
@@ -313,7 +312,7 @@ TEST_F(Stopping, FitRequestsThatAreRefused) {
     prepare(1);
     run({"elfit 4He Si C.coef", "elfit 4He O C.coef"});
     stopping_pass();
-    EXPECT_EQ(ws::istopfit_3, 1);
+    EXPECT_EQ(istopfit_3, 1);
     EXPECT_TRUE(f_stop_el(1, 1, 1));
     EXPECT_TRUE(f_stop_el(1, 2, 1));
     EXPECT_EQ(zblmstar(1, 1, 1), 1);

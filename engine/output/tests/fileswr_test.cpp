@@ -1,6 +1,7 @@
 // Names of a sample's result files and the name table of the chain and stopping files.
 #include "engine/output/fileswr.hpp"
 
+#include "engine/fitting/constraints.hpp"
 #include "engine/output/names.hpp"
 #include "engine/output/tests/writer_fixture.hpp"
 
@@ -49,7 +50,7 @@ TEST_F(FileNames, ErnomeFillsTheSlotsOfEachCode) {
     make({.elements = 3, .molecules = 2});
     struct Case {
         std::int32_t code;
-        std::int32_t layer_search, search, stop_slot;
+        std::int32_t layer_count_varies, search, stop_slot;
         std::vector<std::pair<std::int32_t, std::string>> slots;
     };
     const Case cases[] = {
@@ -63,9 +64,9 @@ TEST_F(FileNames, ErnomeFillsTheSlotsOfEachCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        writer_standin::layer_search = c.layer_search;
+        constraint_standin::ivar_nlay = c.layer_count_varies;
         mcmc_kind = c.search;
-        writer_standin::stop_slot = c.stop_slot;
+        istopfit_3 = c.stop_slot;
         NameTable t;
         t.fill(FText<12>("old"));
         ERNOME(t, c.code);
@@ -76,34 +77,34 @@ TEST_F(FileNames, ErnomeFillsTheSlotsOfEachCode) {
         EXPECT_EQ(filled, static_cast<std::int32_t>(c.slots.size()));
         for (const auto& [slot, name] : c.slots) EXPECT_EQ(t(slot).str(), fixed_width(name, 12));
     }
-    writer_standin::layer_search = 0;
+    constraint_standin::ivar_nlay = 0;
     mcmc_kind = 0;
-    writer_standin::stop_slot = 1;
+    istopfit_3 = 1;
 
-    writer_standin::mcmc_xnr_el = 2;
+    readms_standin::fit_sigma_index = 2;
     NameTable t;
     ERNOME(t, 3);
     EXPECT_EQ(t(2).str(), fixed_width("cros0102.dat", 12));
     EXPECT_EQ(t(1).str(), std::string(12, ' '));
     ERNOME(t, 7);  // no such code: nothing changes
     EXPECT_EQ(t(1).str(), std::string(12, ' '));
-    writer_standin::mcmc_xnr_el = 0;
+    readms_standin::fit_sigma_index = 0;
 }
 
 // A sample can hold more molecules than the table has slots: the table keeps its 93 names and
 // nothing is written past it.
 TEST_F(FileNames, ErnomeStopsAtTheLastSlot) {
     make({.elements = 1, .molecules = 95});
-    writer_standin::layer_search = 1;
+    constraint_standin::ivar_nlay = 1;
     NameTable t;
     ERNOME(t, 1);
     EXPECT_EQ(t(93).str(), fixed_width("mcmc0193.dat", 12));
     ERNOME(t, 6);
     EXPECT_EQ(t(93).str(), fixed_width("sm0193.dat", 12));
-    writer_standin::stop_slot = 94;
+    istopfit_3 = 94;
     ERNOME(t, 2);  // a slot past the table names nothing
-    writer_standin::stop_slot = 1;
-    writer_standin::layer_search = 0;
+    istopfit_3 = 1;
+    constraint_standin::ivar_nlay = 0;
 }
 
 }  // namespace

@@ -190,12 +190,12 @@ class ReportLayers : public ReportStructure {
         f4_comp = 0;
         flagchain = false;
         driver_state::nlays = 2;
-        writer_standin::thick_nm.deallocate();
-        writer_standin::thick_nm.allocate(nlay_max);
+        thick_nm.deallocate();
+        thick_nm.allocate(nlay_max);
         thick(1) = 1000.0f;
         thick(2) = 500.0f;
-        writer_standin::thick_nm(1) = 200.0f;
-        writer_standin::thick_nm(2) = 500.0f / 6.6f;
+        thick_nm(1) = 200.0f;
+        thick_nm(2) = 500.0f / 6.6f;
         molamnt(1, 1) = 1.0f;
         molamnt(2, 2) = 1.0f;
         amnt(1, 1) = 1.0f;
@@ -210,7 +210,7 @@ class ReportLayers : public ReportStructure {
         flagchain = false;
         f4_comp = 0;
         driver_state::nlays = 0;
-        writer_standin::thick_nm.deallocate();
+        thick_nm.deallocate();
         restore_dens_void_entry();
         ReportStructure::TearDown();
     }
@@ -344,8 +344,8 @@ class ReportFormula : public ReportLayers {
         formula_file = "  depth.frm ";
         formula_text = " a0+a1*t ";
         vals_formula.fill(0.0f);
-        report_structure_standin::mcmformula.fill(0.0f);
-        report_structure_standin::mcsformula.fill(0.0f);
+        mcmformula = 0.0f;
+        mcsformula = 0.0f;
     }
     void TearDown() override {
         flagformula = false;
@@ -359,8 +359,8 @@ TEST_F(ReportFormula, EquationAndCoefficients) {
     nvals_formula = 3;
     vals_formula(2) = 1.5f;
     vals_formula(3) = -2.0f;
-    report_structure_standin::mcmformula(3) = -2.5f;
-    report_structure_standin::mcsformula(3) = 0.25f;
+    mcmformula(3) = -2.5f;
+    mcsformula(3) = 0.25f;
     const auto lines = layers();
     const std::vector<std::string> expected = {
         "Equation for molecule Si 1 O ?=3 6.6 in file depth.frm",

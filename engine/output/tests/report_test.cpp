@@ -8,6 +8,7 @@
 
 #include "engine/input/readms_stop.hpp"
 #include "engine/input/readprf.hpp"
+#include "engine/input/spec.hpp"
 #include "engine/output/bestfit_geo.hpp"
 #include "engine/output/report_experiment.hpp"
 #include "engine/output/report_run.hpp"
@@ -19,7 +20,6 @@
 namespace {
 
 using namespace writer_test;
-namespace rs = qvr::report_standin;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -72,9 +72,9 @@ class Report : public WriterTest {
         local_search = false;
         simann_prf = false;
         fit_method = 1;
-        rs::anneal_t0 = 1250.0f;
-        rs::anneal_cool = 0.523f;
-        rs::anneal_moves = 1100;
+        anneal_t0 = 1250.0f;
+        anneal_cool = 0.523f;
+        anneal_moves = 1100;
         driver_state::flagbi = false;
         mcmc_errdata = 1;
         fit_stopping = false;
@@ -129,7 +129,7 @@ class Report : public WriterTest {
             }
         tschalar(1) = true;
         chig0x(1) = 1.234f;
-        rs::x2_norm = 1.0f;
+        x2_norm = 1.0f;
         x2_normalised = false;
     }
 
@@ -189,6 +189,18 @@ TEST_F(Report, RunSectionVariants) {
                                            "Batch ab.spc structure si.str. The data switches were:",
                                            "  Isotopic distribution was used.", ""};
     EXPECT_EQ(v, want);
+}
+
+// A batch read back from its result batch names that result batch, the name the run wrote.
+TEST_F(Report, ResultBatchReadBackIsNamed) {
+    files_per_sample = true;
+    namebatchx = "ab.spx";
+    const auto v = stripped_lines(run_part());
+    files_per_sample = false;
+    namebatchx = "";
+    ASSERT_GE(v.size(), 3u);
+    EXPECT_EQ(v[1], "Batch ab.spc structure si.str. The data switches were:");
+    EXPECT_EQ(v[2], "Batch SPX actually used was ab.spx. The data switches were:");
 }
 
 TEST_F(Report, AnnealingSettings) {
@@ -443,11 +455,11 @@ TEST_F(Report, RoughnessAndInclusionLines) {
     roughpar(2, 1) = 1.0f * pi / 180.0f;
     mcmrough(2, 1) = 2.0f * pi / 180.0f;
     mcsrough(2, 1) = 0.5f * pi / 180.0f;
-    rs::mcmc_profile_search = true;
+    mcmc_profile_search = true;
     const auto v = lines_of(run_part());
     EXPECT_EQ(v[4], "  Roughness model 2. dAlpha_inc= 1.00000 degrees.");
     EXPECT_EQ(v[5], "  Roughness model 2 MCMC. dAlpha_inc= 2.00000( 0.50000) degrees.");
-    rs::mcmc_profile_search = false;
+    mcmc_profile_search = false;
     rough_sw(2) = 0;
     f_rough = false;
 }
@@ -479,7 +491,7 @@ TEST_F(Report, StoppingSearchWritesItsTable) {
     xnnstop(1) = 100.0f;
     fit_stopping = true;
     fit_stop_geom = 1;
-    writer_standin::istopfit_3 = 1;
+    istopfit_3 = 1;
     f_stop_el(1, 1, 1) = true;
     file_stop(1, 1, 1) = "si.coef";
     for (std::int32_t i = 0; i <= 4; ++i) nnstop(1, i, 1, 1) = 10.0f * static_cast<float>(i);
@@ -494,7 +506,7 @@ TEST_F(Report, StoppingSearchWritesItsTable) {
     EXPECT_EQ(v[2].rfind("Parameters ZBL90 a1-a8:", 0), 0u);
     EXPECT_EQ(lines_of(read("se0101.dat")).size(), 5u);
     fit_stopping = false;
-    writer_standin::istopfit_3 = 0;
+    istopfit_3 = 0;
 }
 
 TEST_F(Report, SecondParticleSearchTableKeepsItsOwnName) {
@@ -506,7 +518,7 @@ TEST_F(Report, SecondParticleSearchTableKeepsItsOwnName) {
     ionfull(1, 2) = "1H";
     fit_stopping = true;
     fit_stop_geom = 1;
-    writer_standin::istopfit_3 = 1;
+    istopfit_3 = 1;
     for (std::int32_t k = 1; k <= 2; ++k) {
         f_stop_el(1, k, 1) = true;
         file_stop(1, k, 1) = k == 1 ? "cl.coef" : "h.coef";
@@ -534,7 +546,7 @@ TEST_F(Report, SecondParticleSearchTableKeepsItsOwnName) {
     EXPECT_EQ(pair(first[2]), (std::pair<float, float>{200.0f, 102.0f}));
     EXPECT_EQ(pair(second[2]), (std::pair<float, float>{200.0f, 202.0f}));
     fit_stopping = false;
-    writer_standin::istopfit_3 = 0;
+    istopfit_3 = 0;
 }
 
 TEST_F(Report, BestFitGeometryFile) {

@@ -39,8 +39,8 @@ class Distributions : public qvr::testing::StructureTest {
         molsubcomp(1, 1) = 1.0f;
         namefull(1) = "Si";
         driver_state::nlays = 2;
-        writer_standin::thick_nm.deallocate();
-        writer_standin::thick_nm.allocate(nlay_max);
+        thick_nm.deallocate();
+        thick_nm.allocate(nlay_max);
         for (std::int32_t l = 1; l <= 2; ++l) {
             molamnt(1, l) = 1.0f;
             amnt(1, l) = 1.0f;
@@ -60,7 +60,7 @@ class Distributions : public qvr::testing::StructureTest {
     void TearDown() override {
         namebatch = "";
         driver_state::nlays = 0;
-        writer_standin::thick_nm.deallocate();
+        thick_nm.deallocate();
         StructureTest::TearDown();
     }
     std::string file(const std::string& name) {
@@ -90,7 +90,7 @@ TEST_F(Distributions, ModeTWritesThePointsAndTheMeanThickness) {
     EXPECT_EQ(x2, 110.0f);
     EXPECT_EQ(p2, 0.5f);
     EXPECT_EQ(thick(2), 100.0f);
-    EXPECT_FLOAT_EQ(writer_standin::thick_nm(2), 100.0f / 5.0f);
+    EXPECT_FLOAT_EQ(thick_nm(2), 100.0f / 5.0f);
 }
 
 TEST_F(Distributions, DistributionReaderReadsTheWrittenFileBack) {

@@ -70,7 +70,7 @@ TEST_F(Headers, ProgressLinesGoToLogAndConsoleInTheirOrder) {
     ASSERT_TRUE(samplelog::open(log));
     std::ostringstream con;
     std::ostream* old = set_console(&con);
-    writer_standin::x2_best = 3.0f;
+    x2_best = 3.0f;
     PRINTFIT(12.5f, 3.0f);
     PRINTOLD(3.0f);
     set_console(old);

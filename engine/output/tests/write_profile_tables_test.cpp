@@ -16,13 +16,13 @@ class ProfileTables : public WriterTest {
     }
     void set_layers(const std::vector<float>& layers) {
         driver_state::nlays = static_cast<std::int32_t>(layers.size());
-        writer_standin::thick_nm.deallocate();
-        writer_standin::thick_nm.allocate(nlay_max);
+        thick_nm.deallocate();
+        thick_nm.allocate(nlay_max);
         for (std::int32_t l = 1; l <= driver_state::nlays; ++l) {
             thick(l) = layers[static_cast<std::size_t>(l - 1)];
             for (std::int32_t j = 1; j <= nmols; ++j) molamnt(j, l) = j == 1 ? 1.0f : 0.0f;
             for (std::int32_t k = 1; k <= nels; ++k) amnt(k, l) = k == 1 ? 1.0f : 0.0f;
-            writer_standin::thick_nm(l) = thick(l) / 5.0f;
+            thick_nm(l) = thick(l) / 5.0f;
         }
     }
     static const std::string header_line;
@@ -81,13 +81,13 @@ TEST_F(ProfileTables, CompoundAddsTheElementsTable) {
     m(1) = 28.0855f;
     m(2) = 15.9994f;
     driver_state::nlays = 1;
-    writer_standin::thick_nm.deallocate();
-    writer_standin::thick_nm.allocate(nlay_max);
+    thick_nm.deallocate();
+    thick_nm.allocate(nlay_max);
     thick(1) = 600.0f;
     molamnt(1, 1) = 1.0f;
     amnt(1, 1) = 0.25f;
     amnt(2, 1) = 0.75f;
-    writer_standin::thick_nm(1) = 100.0f;
+    thick_nm(1) = 100.0f;
     WRITE_PROFILE_TABLES("abp01.dat");
     ASSERT_TRUE(fs::exists("abpe01.dat"));
     const auto l = lines("abpe01.dat");

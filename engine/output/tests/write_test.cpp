@@ -59,8 +59,8 @@ TEST_F(Write, FileSetOfAFitCall) {
     EXPECT_EQ(f[6], "    1  0.10000E+02  0.90000E+01");
     EXPECT_EQ(f[7], "    2  0.20000E+02  0.18000E+02");
     // The thicknesses in nm went to the table: 1000 / 5 and 500 / 5.
-    EXPECT_FLOAT_EQ(writer_standin::thick_nm(1), 200.0f);
-    EXPECT_FLOAT_EQ(writer_standin::thick_nm(2), 100.0f);
+    EXPECT_FLOAT_EQ(thick_nm(1), 200.0f);
+    EXPECT_FLOAT_EQ(thick_nm(2), 100.0f);
 }
 
 TEST_F(Write, SampleWithoutSpectraWritesReportAndProfileTable) {
@@ -91,11 +91,11 @@ TEST_F(Write, FinalCallWritesTheFittedCrossSections) {
     ynr(1, 1, 2) = 2.0f;
     xnr(2, 1, 2) = 1500.0f;
     ynr(2, 1, 2) = 3.0f;
-    writer_standin::mcmc_nonrut = true;
-    writer_standin::mcmc_xnr_el = 1;
-    writer_standin::iong_xnr = 2;
+    readms_standin::fit_sigma = true;
+    readms_standin::fit_sigma_index = 1;
+    readms_standin::fit_sigma_geom = 2;
     WRITE(temperature_);
-    writer_standin::mcmc_nonrut = false;
+    readms_standin::fit_sigma = false;
     for (const std::string name : {"crosg01.dat", "crosg0102.dat"}) {
         SCOPED_TRACE(name);
         const auto l = lines(name);
@@ -116,8 +116,8 @@ TEST_F(Write, StoppingFitModeWritesTheShortReportAndTheTable) {
     std::ofstream("abf0101.dat") << "older\n";
     driver_state::flagfitsc = true;
     iong = 1;
-    writer_standin::istopfit_3 = 2;
-    writer_standin::nfitsc = 3;
+    istopfit_3 = 2;
+    nfitsc = 3;
     file_stop(1, 1, 1) = "points.dat";
     file_stop(1, 2, 1) = "guess.a18";
     for (std::int32_t c = 1; c <= 8; ++c) mcoeff(1, 1, 2, c) = static_cast<float>(c);
@@ -155,8 +155,8 @@ TEST_F(Write, StoppingFitWithMorePointsThanTheTablesStops) {
     sample();
     driver_state::flagfitsc = true;
     iong = 1;
-    writer_standin::istopfit_3 = 1;
-    writer_standin::nfitsc = innstop + 1;
+    istopfit_3 = 1;
+    nfitsc = innstop + 1;
     EXPECT_EQ(stop_of([&] { WRITE(temperature_); }),
               " The stopping-curve fit has    11 points; the stopping tables hold    10 "
               "(QVR.TCN)");
@@ -168,7 +168,7 @@ TEST_F(Write, InclusionsTakeTheLayerDensityFromDensVoid) {
     flagsphere = true;
     dens_void_entry() = [](std::int32_t) { return 4.0f; };
     WRITE(temperature_);
-    EXPECT_FLOAT_EQ(writer_standin::thick_nm(1), 250.0f);
+    EXPECT_FLOAT_EQ(thick_nm(1), 250.0f);
 }
 
 TEST_F(Write, WriteFailureKeepsTheOldFileAndLeavesNoTemporary) {

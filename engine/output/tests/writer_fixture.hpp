@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/driver/qvr_main.hpp"
+#include "engine/input/readms.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/platform/system.hpp"
@@ -107,7 +108,7 @@ class WriterTest : public ::testing::Test {
         imol_formula = -1;
         flagsphere = false;
         flagcylinder = false;
-        writer_standin::mcmc_nonrut = false;
+        fit_sigma = false;
         made_ = true;
     }
 
