@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/physics/interp.hpp"
+#include "engine/runtime/real_index.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -65,8 +66,9 @@ void MAKEMOREDEPTH(std::int32_t iel) {
         const float u = 3.0f * (depth(g, iel, 1, n - 1) - en);
         // Without a falling last step there is no step to repeat: the table keeps its points.
         if (k > 0.0f && u > 0.0f) {
-            const std::int32_t m = static_cast<std::int32_t>(k / u + 0.5f);
             const std::int32_t limit = std::min(inlays, room);
+            const auto m = static_cast<std::int32_t>(
+                held_index(k / u + 0.5f, 0, std::max(limit, 0), depth.name(), 4));
             const std::int32_t added = std::max(0, std::min(m, limit - n));
             const float e1 = depth(g, iel, 1, n - 1);
             const float w1 = depth(g, iel, 3, n - 1);

@@ -13,6 +13,7 @@
 #include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/listread.hpp"
+#include "engine/runtime/real_index.hpp"
 #include "engine/runtime/textfile.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -384,7 +385,7 @@ void build_row(std::int32_t iel) {
         }
         for (std::int32_t n = 1; n <= icross; ++n) {
             const float e = static_cast<float>(n) * scross(iong);
-            const std::int32_t c = static_cast<std::int32_t>(e / de);
+            const auto c = static_cast<std::int32_t>(held_index(e / de, 0, kCurve, s_screenfile.name()));
             const float v = c >= kCurve ? curve(kCurve)
                                         : curve(c) + (e - static_cast<float>(c) * de) *
                                                          (curve(c + 1) - curve(c)) / de;

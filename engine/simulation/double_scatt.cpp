@@ -1,3 +1,4 @@
+#include "engine/runtime/real_index.hpp"
 #include "engine/simulation/double_scatt.hpp"
 
 #include <algorithm>
@@ -150,9 +151,8 @@ void DOUBLE_SCATT_CALC() {
                     float w1 = sig1(e1, k) * v * cp1(j, e1) * ntot1(j) * f_remaining(j) /
                                (e_in * e_in);
                     if (!sigmacalc(e1, g, 1) && ruth_corr1) {
-                        const std::int32_t ie = std::clamp(
-                            static_cast<std::int32_t>(std::max(0.0f, e_in / scross(g) + 0.5f)), 0,
-                            icross);
+                        const auto ie = static_cast<std::int32_t>(
+                            held_index(e_in / scross(g) + 0.5f, 0, icross, "nonrutcs", 2));
                         w1 *= nonrutcs_ds(e1, ie, g);
                     }
                     const std::int32_t n = std::min(nlays2_el(e1), ds_work_max - 1);

@@ -246,7 +246,8 @@ void POINT_BY_POINT(std::int32_t iel) {
                 Eb = EIN(g, Z) + dE * q;
                 D = scint(Z) + std::abs(ntot(g, Z - 1) * q);
                 pbp_depth_nm += ratio(D - Dp, layer_density(reallayer(Z - 1)));
-                if (static_cast<std::int32_t>(Eb / scross(g) + 0.5f) >= 0) {
+                // Truncated toward zero, the grid index is 0 or above from -1 on.
+                if (Eb / scross(g) + 0.5f > -1.0f) {
                     const float Eb2 = EIN(g, Z) + dE * ratio(E(c + s) - eZ, eZ - eZ1);
                     conc = extrapolated(c, Eb, Eb2, D);
                 }

@@ -136,7 +136,9 @@ void RESONANCE(std::int32_t j, std::int32_t e, std::int32_t& position) {
         } else if (energy > 0.0f) {
             c = grid_value(e, energy) / (energy * energy);
             ref =
-                nonrutcs(e, std::min(static_cast<std::int32_t>(energy / scross(g) + 0.5f), icross),
+                nonrutcs(e,
+                         static_cast<std::int32_t>(
+                             held_index(energy / scross(g) + 0.5f, 0, icross, nonrutcs.name(), 2)),
                          g) /
                 (energy * energy);
         }
@@ -156,8 +158,8 @@ void RESONANCE(std::int32_t j, std::int32_t e, std::int32_t& position) {
         const float e_hi = std::min(energy + kCut * sigma, top);
         const float e_lo = std::max({2.0f * energy - e_hi, 0.1f * energy, exp_par(6, g) / 1000.0f});
         const float r = energy / scross(g) + 0.5f;
-        const std::int32_t nearest = std::clamp(
-            r < static_cast<float>(icross) ? static_cast<std::int32_t>(r) : icross, 0, icross);
+        const auto nearest =
+            static_cast<std::int32_t>(held_index(r, 0, icross, nonrutcs.name(), 2));
         ref = nonrutcs(e, nearest, g) / (energy * energy);
         for (std::int32_t i = -kBins; i <= kBins; ++i) {
             const float ei = energy + static_cast<float>(i) * h;

@@ -41,6 +41,16 @@ class Thickdist : public testing::PrfTest {
         return t;
     }
 
+    // Reads `text` as the layer's file "dist.txt": it must stop with an empty text after
+    // writing `message` as the console's next line.
+    void expect_refused(const char* text, const std::string& message) {
+        write("dist.txt", text);
+        file_roughdist(layer) = "dist.txt";
+        const std::size_t before = console_text().size();
+        EXPECT_EQ(stop_text([&] { READ_ROUGHDIST(layer); }), "");
+        EXPECT_EQ(console_text().substr(before), message + "\n");
+    }
+
     static float weight_sum(const Table& t) {
         float s = 0.0f;
         for (const Point& p : t) s += p.second;
@@ -244,12 +254,7 @@ TEST_F(Thickdist, WeightsThatCannotMakeADistribution) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write("dist.txt", c.text);
-        file_roughdist(layer) = "dist.txt";
-        const std::size_t before = console_text().size();
-        EXPECT_EQ(stop_text([&] { READ_ROUGHDIST(layer); }), "");
-        EXPECT_EQ(console_text().substr(before),
-                  "Roughness distribution dist.txt in prf qvr.prf is not valid\n");
+        expect_refused(c.text, "Roughness distribution dist.txt in prf qvr.prf is not valid");
     }
 }
 
@@ -271,12 +276,8 @@ TEST_F(Thickdist, NumbersNoDistributionHolds) {
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
-        write("dist.txt", r.text);
-        file_roughdist(layer) = "dist.txt";
-        const std::size_t before = console_text().size();
-        EXPECT_EQ(stop_text([&] { READ_ROUGHDIST(layer); }), "");
-        EXPECT_EQ(console_text().substr(before),
-                  "Roughness distribution file dist.txt in prf file qvr.prf is not valid\n");
+        expect_refused(r.text,
+                       "Roughness distribution file dist.txt in prf file qvr.prf is not valid");
     }
     write("dist.txt", "mode n\ndelta\n-50 0.5\ndelta\n50 0.5\n");
     file_roughdist(layer) = "dist.txt";
