@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/physics/angular_spread.hpp"
@@ -71,11 +73,9 @@ bool same_tables(std::vector<float>& seen, std::int32_t g) {
         const float* t = &nnstop(nnstop.lbound(1), nnstop.lbound(2), g, p);
         (void)nnstop(nnstop.ubound(1), nnstop.ubound(2), g, p);
         const std::size_t at = static_cast<std::size_t>((p - 1) * block);
-        if (same && std::equal(t, t + block, seen.begin() + static_cast<std::ptrdiff_t>(at),
-                               [](float a, float b) { return std::bit_cast<std::uint32_t>(a) ==
-                                                             std::bit_cast<std::uint32_t>(b); })) {
-            continue;
-        }
+        // Bit for bit: a value that is not a number is the same value only as the same bits.
+        const std::size_t bytes = static_cast<std::size_t>(block) * sizeof(float);
+        if (same && std::memcmp(t, seen.data() + at, bytes) == 0) continue;
         if (same) same = false;
         seen.resize(static_cast<std::size_t>(2 * block));
         std::copy(t, t + block, seen.begin() + static_cast<std::ptrdiff_t>(at));
@@ -105,20 +105,22 @@ bool same_composition(std::vector<float>& seen, std::int32_t L, std::int32_t n) 
 void begin_slab_stopping() {
     SlabStoppingCache& c = slab_stopping_cache;
     const std::int32_t g = iong;
-    const std::int32_t layers = std::max(driver_state::nlays, 0) + 2;
+    const std::int32_t wanted = std::max(driver_state::nlays, 0) + 2;
     const std::int32_t points = innstop + 1;
-    const std::size_t size =
-        2 * static_cast<std::size_t>(layers) * static_cast<std::size_t>(points);
-    // A new layout keeps the storage: every stamp in it is of an earlier generation, and the
-    // generation only grows, so nothing stale is read (the fit changes the number of layers
-    // from one call to the next; clearing the storage each time cost more than the look-ups).
-    bool keep = c.layers == layers && c.points == points;
+    // The layer slots only grow: a fit that joins or splits layers from one call to the next
+    // keeps the rows of every layer whose composition stayed. A new layout keeps the storage:
+    // every stamp in it is of an earlier generation, and the generation only grows, so nothing
+    // stale is read.
+    bool keep = c.points == points && c.layers >= wanted;
     if (!keep) {
-        c.layers = layers;
+        c.layers = c.points == points ? std::max(c.layers, wanted) : wanted;
         c.points = points;
+        const std::size_t size =
+            2 * static_cast<std::size_t>(c.layers) * static_cast<std::size_t>(points);
         if (c.cell.size() < size) c.cell.resize(size);
-        c.row_generation.assign(2 * static_cast<std::size_t>(layers), 0u);
+        c.row_generation.assign(2 * static_cast<std::size_t>(c.layers), 0u);
     }
+    const std::int32_t layers = c.layers;
     const std::int32_t n = std::max(nels, 0);
     const bool tables = g >= nnstop.lbound(3) && g <= nnstop.ubound(3) && nnstop.size(2) == points;
     if (!tables || !(g >= stop_mol.lbound(1) && g <= stop_mol.ubound(1)) || stop_mol(g)) {
@@ -156,9 +158,7 @@ class CachedStopping {
         if (L < 0 || L >= c_.layers || k >= c_.points || p_ < 1 || p_ > 2) {
             return slab::SE(energy, j, p_);
         }
-        const std::size_t row = static_cast<std::size_t>(p_ - 1) *
-                                    static_cast<std::size_t>(c_.layers) +
-                                static_cast<std::size_t>(L);
+        const auto row = static_cast<std::size_t>((p_ - 1) * c_.layers + L);
         SlabStoppingCache::Cell& cell =
             c_.cell[row * static_cast<std::size_t>(c_.points) + static_cast<std::size_t>(k)];
         const std::uint32_t current = c_.row_generation[row];
@@ -177,66 +177,107 @@ class CachedStopping {
     SlabStoppingCache& c_;
 };
 
-// The way out of one call, taken apart once: for each internal layer its areal density times
-// the geometry factor and where its layer's stopping row starts in the cache, so that a
-// crossing on the quadratic way out is a division, a load and a multiply-subtract. The values
-// and the order of the operations are CachedStopping's and the plain loop's.
+// The way out of one element, taken apart once: for each internal layer its areal density
+// times the geometry factor, where its layer's stopping row starts in the cache and the
+// generation that row's values carry, so that a crossing on the quadratic way out is a
+// division, a load and a multiply-subtract. The values and the order of the operations are
+// CachedStopping's and the plain loop's. Made where the way out calls nothing else (no
+// angular spread, resonance or low-energy mode), so the cache does not change under it but
+// by its own look-ups.
 class OutwardSlabs {
   public:
     OutwardSlabs(const CachedStopping& out, std::int32_t g, float f2, std::int32_t last)
-        : out_(out), c_(slab_stopping_cache), grid_(slab::stopping_grid(out.particle())) {
+        : out_(out), grid_(slab::stopping_grid(out.particle())), p_(out.particle()) {
+        const SlabStoppingCache& c = slab_stopping_cache;
         const std::size_t n = static_cast<std::size_t>(std::max(last, 1)) + 1;
         if (scratch().size() < n) scratch().resize(n);
         slab_ = scratch().data();
-        const std::int32_t p = out.particle();
+        cells_ = slab_stopping_cache.cell.data();
+        points_ = c.points;
         for (std::int32_t k = 2; k <= last; ++k) {
             Slab& s = slab_[k];
             s.dx = f2 * ntot(g, k);
             s.layer = reallayer(k);
             s.row = -1;
+            s.current = 0;
             // Layers outside the cache (and no layer at all) take CachedStopping's own way.
-            if (s.layer >= 1 && s.layer < c_.layers && p >= 1 && p <= 2) {
-                s.line = static_cast<std::size_t>((p - 1) * c_.layers + s.layer);
-                s.row = static_cast<std::ptrdiff_t>(s.line) * c_.points;
+            if (s.layer >= 1 && s.layer < c.layers && p_ >= 1 && p_ <= 2) {
+                const std::size_t line = static_cast<std::size_t>((p_ - 1) * c.layers + s.layer);
+                s.row = static_cast<std::ptrdiff_t>(line) * c.points;
+                s.current = c.row_generation[line];
             }
         }
     }
 
-    // The stopping of internal layer k at energy E, as CachedStopping::at gives it.
-    float stopping(float energy, std::int32_t k) const {
-        const Slab& s = slab_[k];
-        if (s.row < 0) return out_.at(energy, k);
-        const std::int32_t point = slab::grid_point(grid_, energy);
-        if (point >= c_.points) return out_.at(energy, k);
-        SlabStoppingCache::Cell& cell = c_.cell[static_cast<std::size_t>(s.row + point)];
-        const std::uint32_t current = c_.row_generation[s.line];
-        if (cell.stamp != current) {
-            cell.value = std::max(slab::layer_stopping(s.layer, point, out_.particle()), 0.0f);
-            cell.stamp = current;
-        }
-        return cell.value;
-    }
-
     // E less the loss across internal layer k (gs 1).
     float cross(float energy, std::int32_t k) const {
-        return energy - slab_[k].dx * stopping(energy, k);
+        return step(slab_, cells_, grid_, points_, energy, k);
+    }
+
+    // The four paths that leave slabs j .. j + 3 with energies p[0] .. p[3], crossed up to
+    // the surface: each path its own crossings in its own order, the four side by side.
+    void cross4(float (&p)[4], std::int32_t j) const {
+        const Slab* const slab = slab_;
+        SlabStoppingCache::Cell* const cells = cells_;
+        const slab::StoppingGrid grid = grid_;
+        const std::int32_t points = points_;
+        float a = p[0];
+        float b = p[1];
+        float c = p[2];
+        float d = p[3];
+        d = step(slab, cells, grid, points, d, j + 2);
+        c = step(slab, cells, grid, points, c, j + 1);
+        d = step(slab, cells, grid, points, d, j + 1);
+        b = step(slab, cells, grid, points, b, j);
+        c = step(slab, cells, grid, points, c, j);
+        d = step(slab, cells, grid, points, d, j);
+        for (std::int32_t k = j - 1; k >= 2; --k) {
+            a = step(slab, cells, grid, points, a, k);
+            b = step(slab, cells, grid, points, b, k);
+            c = step(slab, cells, grid, points, c, k);
+            d = step(slab, cells, grid, points, d, k);
+        }
+        p[0] = a;
+        p[1] = b;
+        p[2] = c;
+        p[3] = d;
     }
 
   private:
     struct Slab {
         float dx;
         std::int32_t layer;
-        std::size_t line;    // the row's place in row_generation
-        std::ptrdiff_t row;  // its first cell
+        std::ptrdiff_t row;     // its row's first cell
+        std::uint32_t current;  // the generation of its row
     };
+
+    // The state is passed in as values, so that the compiler keeps it in registers across
+    // the writes of the look-ups that fill a cell.
+    [[gnu::always_inline]] float step(const Slab* slab, SlabStoppingCache::Cell* cells,
+                                      const slab::StoppingGrid& grid, std::int32_t points,
+                                      float energy, std::int32_t k) const {
+        const Slab& s = slab[k];
+        if (s.row < 0) return energy - s.dx * out_.at(energy, k);
+        const std::int32_t point = slab::grid_point(grid, energy);
+        if (point >= points) return energy - s.dx * out_.at(energy, k);
+        SlabStoppingCache::Cell& cell = cells[s.row + point];
+        if (cell.stamp != s.current) {
+            cell.value = std::max(slab::layer_stopping(s.layer, point, p_), 0.0f);
+            cell.stamp = s.current;
+        }
+        return energy - s.dx * cell.value;
+    }
+
     static std::vector<Slab>& scratch() {
         static std::vector<Slab> s;
         return s;
     }
     const CachedStopping& out_;
-    SlabStoppingCache& c_;
     slab::StoppingGrid grid_;
+    std::int32_t p_;
     Slab* slab_ = nullptr;
+    SlabStoppingCache::Cell* cells_ = nullptr;
+    std::int32_t points_ = 0;
 };
 
 }  // namespace
@@ -378,7 +419,6 @@ void EDOUT() {
         const float f2 = factg2(g);
         const bool spread = flag_spread;
         const CachedStopping out(ipart);
-        const OutwardSlabs slabs(out, g, f2, nsub);
         if (!trans_geo(g)) {
             if (!rbsflag(g) && !erdaflag(g)) {
                 const std::int32_t e = first;
@@ -428,6 +468,8 @@ void EDOUT() {
                     // steps in the same order for each, overlapped in the processor.
                     const bool plain = !f_s_as(g) && !f_k_as(g) &&
                                        !(f_resonance(e, g) && spread) && !lowe;
+                    std::optional<OutwardSlabs> slabs;
+                    if (plain) slabs.emplace(out, g, f2, nsub);
                     // Keeps the energy out of slab j; true when the particle from there is
                     // lost below the lowest detected energy (the slabs below give nothing).
                     const auto lost = [&](std::int32_t j, float energy) {
@@ -444,18 +486,7 @@ void EDOUT() {
                             kf = recoi(e, g);
                             float p[4];
                             for (std::int32_t m = 0; m < 4; ++m) p[m] = kf * EIN(g, j + m);
-                            p[3] = slabs.cross(p[3], j + 2);
-                            p[2] = slabs.cross(p[2], j + 1);
-                            p[3] = slabs.cross(p[3], j + 1);
-                            p[1] = slabs.cross(p[1], j);
-                            p[2] = slabs.cross(p[2], j);
-                            p[3] = slabs.cross(p[3], j);
-                            for (std::int32_t k = j - 1; k >= 2; --k) {
-                                p[0] = slabs.cross(p[0], k);
-                                p[1] = slabs.cross(p[1], k);
-                                p[2] = slabs.cross(p[2], k);
-                                p[3] = slabs.cross(p[3], k);
-                            }
+                            slabs->cross4(p, j);
                             if (lost(j, p[0]) || lost(j + 1, p[1]) || lost(j + 2, p[2]) ||
                                 lost(j + 3, p[3])) {
                                 break;
@@ -468,10 +499,10 @@ void EDOUT() {
                             kf = recoi(e, g);
                             float a = kf * EIN(g, j);
                             float b = kf * EIN(g, j + 1);
-                            b = slabs.cross(b, j);
+                            b = slabs->cross(b, j);
                             for (std::int32_t k = j - 1; k >= 2; --k) {
-                                a = slabs.cross(a, k);
-                                b = slabs.cross(b, k);
+                                a = slabs->cross(a, k);
+                                b = slabs->cross(b, k);
                             }
                             if (lost(j, a) || lost(j + 1, b)) break;
                             ++j;

@@ -317,6 +317,73 @@ TEST_F(EdoutTest, CachedStoppingEqualsDirectBitForBit) {
     }
 }
 
+TEST_F(EdoutTest, StoppingValuesCarryOverOnlyWhileTheirInputsStay) {
+    // Calls one after another, as a fit makes them, with one input changed between them: the
+    // look-ups after each change are slab::SE's, and the slab energies are those of a first
+    // call with nothing kept.
+    make_sample(3, 3, 200, 300, 1.7f);
+    for (std::int32_t e = 1; e <= 3; ++e) {
+        for (std::int32_t k = 0; k <= innstop; ++k) {
+            for (std::int32_t p = 1; p <= 2; ++p) {
+                nnstop(e, k, 1, p) = 12.0f + std::cos(0.21f * k * e + p) * 5.1f + 0.02f * k;
+            }
+        }
+    }
+    exp_par(6, 1) = 480.0f;  // the beam and the particles out cross every layer
+    eminedou(1) = 1.0f;
+    driver_state::nlays = 3;
+    const float mix[3][3] = {{0.2f, 0.3f, 0.5f}, {0.7f, 0.1f, 0.2f}, {0.0f, 0.0f, 1.0f}};
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        thick(i) = 40.0f;
+        for (std::int32_t e = 1; e <= 3; ++e) amnt(e, i) = mix[i - 1][e - 1];
+    }
+    struct Change {
+        const char* what;
+        void (*apply)();
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a thickness", [] { thick(1) = 55.0f; }},
+        {"the composition of layer 2", [] { amnt(2, 2) = 0.35f; }},
+        {"one value of the exit table", [] { nnstop(3, 90, 1, 2) *= 1.5f; }},
+        {"one value of the beam table", [] { nnstop(1, 150, 1, 1) *= 0.5f; }},
+        {"the number of layers", [] { driver_state::nlays = 2; }},
+        {"the number of layers back", [] { driver_state::nlays = 3; }},
+    };
+    auto energies = [] {
+        std::vector<float> v;
+        for (std::int32_t e = 1; e <= 3; ++e) {
+            for (std::int32_t j = 2; j <= nsub; ++j) v.push_back(eout(1, j, e));
+        }
+        for (std::int32_t j = 2; j <= nsub; ++j) v.push_back(EIN(1, j));
+        return v;
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        LAYERM();
+        const std::int32_t grid = nsub;
+        EDOUT();
+        ASSERT_EQ(nsub, grid) << c.what;
+        const std::vector<float> kept = energies();
+        begin_slab_stopping();
+        for (std::int32_t j = 1; j <= grid; ++j) {
+            for (std::int32_t p = 1; p <= 2; ++p) {
+                for (float energy = 1.0f; energy < 600.0f; energy += 1.37f) {
+                    ASSERT_EQ(se_cached(energy, j, p), slab::SE(energy, j, p))
+                        << c.what << ", slab " << j << ", particle " << p << ", E " << energy;
+                }
+            }
+        }
+        // The same call with nothing kept; then the fit's cache goes on to the next change.
+        SlabStoppingCache warm = slab_stopping_cache;
+        slab_stopping_cache = SlabStoppingCache{};
+        LAYERM();
+        EDOUT();
+        EXPECT_EQ(kept, energies()) << "after a change of " << c.what;
+        slab_stopping_cache = std::move(warm);
+    }
+}
+
 TEST_F(EdoutTest, ClosingCutKeepsThreeEntries) {
     // The closing cut never goes below min(nsub, 3) of the grid the beam reached: here all
     // particles stop on the way out (or in the foil), yet three entries stay.
