@@ -9,10 +9,14 @@
 // mcmc.bi asking for 10 000 states (QVR_BENCH_CHAIN_STATES sets another count), thickness and
 // composition moves, in a child process as a run of the engine; reported are the objective
 // calls, simulations per second, the wall time, and the chain's own time (the fit before it
-// left out) as seconds per 1000 states. The engine directory is PATHQVR or
-// the build's qvr-home beside this program's folder.
+// left out) as seconds per 1000 states. QVR_BENCH_CHAIN_CONSOLE says where the run's console
+// goes: "file" (a file of the run's folder), "null" (/dev/null), "pipe" (a pipe drained by
+// another process) or, by default, a string in memory; so the cost of the console lines is seen
+// beside the chain's time. The engine directory is PATHQVR or the build's qvr-home beside this
+// program's folder.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,10 +222,43 @@ std::string engine_dir() {
     return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
 }
 
-RunResult run_example() {
+std::string console_target() {
+    const char* c = std::getenv("QVR_BENCH_CHAIN_CONSOLE");
+    return c != nullptr ? c : "";
+}
+
+// Standard output of this process goes to the console target; false when it stays in memory.
+bool redirect_console(const fs::path& dir) {
+    const std::string target = console_target();
+    int fd = -1;
+    if (target == "file") {
+        fd = open((dir / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (target == "null") {
+        fd = open("/dev/null", O_WRONLY);
+    } else if (target == "pipe") {
+        int p[2];
+        if (pipe(p) != 0) return false;
+        if (fork() == 0) {
+            close(p[1]);
+            char buffer[65536];
+            while (read(p[0], buffer, sizeof buffer) > 0) {
+            }
+            _exit(0);
+        }
+        close(p[0]);
+        fd = p[1];
+    } else {
+        return false;
+    }
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) return false;
+    close(fd);
+    return true;
+}
+
+RunResult run_example(bool to_stdout) {
     RunResult r;
     std::ostringstream sink;
-    set_console(&sink);
+    set_console(to_stdout ? nullptr : &sink);
     install_report_body();
     install_report_structure();
     auto& s = fit_seam();
@@ -243,6 +280,7 @@ RunResult run_example() {
         MAIN__({"nias", "6", "0", "1", "0", "0", "0", "n", "1", "0"}, std::cin);
         return 0;
     });
+    std::cout.flush();
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     set_console(nullptr);
     if (r.status != 0) {
@@ -268,7 +306,7 @@ RunResult example_in_child() {
         close(fd[0]);
         fs::current_path(dir);
         setenv("PATHQVR", engine_dir().c_str(), 1);
-        const RunResult c = run_example();
+        const RunResult c = run_example(redirect_console(dir));
         const ssize_t n = write(fd[1], &c, sizeof c);
         _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
     }

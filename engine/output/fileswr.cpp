@@ -44,7 +44,7 @@ void ERNOME(NameTable& nimi, std::int32_t code) {
                 nimi(istopfit_3) = result_file_name(ResultFile::ChainStopping, is);
             break;
         case 3:
-            if (const std::int32_t el = readms_standin::fit_sigma_index; el >= 1 && el <= slots)
+            if (const std::int32_t el = qvr::fit_sigma_index; el >= 1 && el <= slots)
                 nimi(el) = result_file_name(ResultFile::ChainCross, is, 0, el);
             break;
         case 4:

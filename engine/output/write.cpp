@@ -34,11 +34,11 @@ void cross_section_file(const std::string& name, std::int32_t el, std::int32_t g
 }
 
 void fitted_cross_sections() {
-    if (readms_standin::fit_sigma) {
+    if (qvr::fit_sigma) {
         const std::string name = result_file_name(ResultFile::CrossSample, is);
         samplelog::write(list_out("write writing " + name));
         console() << list_out("Write writing " + name) << '\n';
-        cross_section_file(name, readms_standin::fit_sigma_index, readms_standin::fit_sigma_geom);
+        cross_section_file(name, qvr::fit_sigma_index, qvr::fit_sigma_geom);
     }
     for (iong = 1; iong <= ngeom(is); ++iong) {
         if (!flag_fit_sigma_data(iong)) continue;

@@ -460,7 +460,7 @@ TEST_F(Init, StoppingFitChoiceAndLayerCapStartOverForEverySample) {
         fit_stopping = true;
         fit_stop_geom = g;
         fit_stop_kind = 1;
-        ws::istopfit_3 = 1;
+        istopfit_3 = 1;
         nmols_stop(g) += 1;
     };
     INIT();

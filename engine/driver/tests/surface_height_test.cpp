@@ -11,29 +11,27 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "bench/closed_forms.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/init.hpp"
 #include "engine/driver/init_seam.hpp"
 #include "engine/driver/qvr_main.hpp"
-#include "engine/input/readms_stop.hpp"
-#include "engine/state/sizing_scans.hpp"
-#include "engine/input/structure_state.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
-#include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
 
@@ -109,105 +107,93 @@ double extrapolated_height(double edge) {
 }
 
 struct Heights {
+    bool set_up = false;  // the probe ran
     double closed_form = 0.0;
-    std::vector<double> deviation;  // per depth step, relative
+    std::array<double, 3> deviation{};  // per depth step, relative
 };
 
 const std::array<float, 3> depth_steps = {100.0f, 30.0f, 10.0f};
 
-class SurfaceHeight : public ::testing::TestWithParam<Target> {
-  protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "qvr_surface_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::copy_file(fs::path(QVR_TEST_DATA_DIR) / "thick-target" / "thick.dat", dir_ / "thick.dat");
-        fs::current_path(dir_);
-        const fs::path data = fs::path(QVR_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data";
-        setenv("PATHQVR", fs::canonical(data).string().c_str(), 1);
-        set_console(&out_);
+void write(const fs::path& file, const std::string& text) {
+    std::ofstream(file) << text;
+}
+
+// Sets the target up through the engine's run and simulates it at each depth step, right after
+// the run's first simulation, where the search would start. The run takes a child process of
+// its own, in a folder of its own, so that nothing it leaves behind reaches the other tests.
+Heights run(const Target& t) {
+    std::string pattern = (fs::temp_directory_path() / "qvr_surface_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    const fs::path dir = pattern;
+    fs::copy_file(fs::path(QVR_TEST_DATA_DIR) / "thick-target" / "thick.dat", dir / "thick.dat");
+    write(dir / "thick.spc", "thick.dat 10.0 thick170 thick\n");
+    write(dir / "thick170.geo", std::string("8\n1 1024\n") + t.ions + "\n" +
+                                    std::to_string(t.e0) + "\n0\nIBM\n0 170\n1\n2.0 0\n");
+    write(dir / "thick.str", std::string("1 100000\n1\n") + t.element + "\n0 0\n0 1\n");
+    write(dir / "qvr.prf", "1\n20000 1\n");
+    const fs::path data = fs::path(QVR_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data";
+    const std::string engine_dir = fs::canonical(data).string();
+
+    Heights h;
+    int fd[2];
+    if (pipe(fd) != 0) return h;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fd[0]);
+        fs::current_path(dir);
+        setenv("PATHQVR", engine_dir.c_str(), 1);
+        std::ostringstream sink;
+        set_console(&sink);
+        // what earlier tests of the program left allocated or replaced
         restore_entry_points();
         restore_init_seam();
         release_vars_2();
         release_vars_1();
-        qvr::nmols_stop.deallocate();
         DEALLOC_VARS_SPEC();
-        saved_batch_ = namebatch;
-        saved_step_ = xdminx;
-    }
-
-    void TearDown() override {
-        set_console(nullptr);
-        samplelog::close();
-        restore_entry_points();
-        restore_init_seam();
-        release_vars_2();
-        release_vars_1();
-        DEALLOC_VARS_SPEC();
-        fortspc_unit.close();
-        spx_unit.close();
-        spx_unit.clear();
-        driver_state::flagfitsc = driver_state::flagbi = false;
-        qvr::nmols_stop.deallocate();
-        unsetenv("PATHQVR");
-        enginedir = "";
-        namebatch = saved_batch_;
-        xdminx = saved_step_;
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    static void write(const std::string& name, const std::string& text) {
-        std::ofstream(name) << text;
-    }
-
-    // Sets the target up through the engine's run and simulates it at each depth step, right
-    // after the run's first simulation, where the search would start.
-    Heights run(const Target& t) {
-        write("thick.spc", "thick.dat 10.0 thick170 thick\n");
-        write("thick170.geo", std::string("8\n1 1024\n") + t.ions + "\n" + std::to_string(t.e0) +
-                                  "\n0\nIBM\n0 170\n1\n2.0 0\n");
-        write("thick.str", std::string("1 100000\n1\n") + t.element + "\n0 0\n0 1\n");
-        write("qvr.prf", "1\n20000 1\n");
-        Heights h;
+        Heights seen;
         const EntryPoints::Step first = entry_points().INIT_NTESKSIM;
         entry_points().INIT_NTESKSIM = [&] {
             first();
-            h.closed_form = closed_form_height(t.e0);
+            seen.closed_form = closed_form_height(t.e0);
             const double edge = cf::kinematic(m1(g, 1), m(1), theta) * t.e0;
-            for (const float step : depth_steps) {
-                xdminx = step;
+            for (std::size_t i = 0; i < depth_steps.size(); ++i) {
+                xdminx = depth_steps[i];
                 iong = g;
                 init_seam().ISTOP();
                 recalc_iong = true;
                 float x2 = 0.0f;
                 entry_points().NTESKSIM(x2);
-                h.deviation.push_back(extrapolated_height(edge) / h.closed_form - 1.0);
+                seen.deviation[i] = extrapolated_height(edge) / seen.closed_form - 1.0;
             }
+            seen.set_up = true;
             stop(" probe");
         };
-        std::istringstream in;
-        try {
+        run_engine_main([&] {
+            std::istringstream in;
             MAIN__({"thick", "x", "0", "1", "0", "0", "0", "n", "1", "0"}, in);
-            ADD_FAILURE() << "the sample was not set up\n" << out_.str();
-        } catch (const StopRun& s) {
-            EXPECT_EQ(s.text(), " probe") << out_.str();
-        }
-        return h;
+            return 0;
+        });
+        if (!seen.set_up) std::fprintf(stderr, "%s", sink.str().c_str());
+        const ssize_t n = ::write(fd[1], &seen, sizeof seen);
+        _exit(n == static_cast<ssize_t>(sizeof seen) ? 0 : 1);
     }
+    close(fd[1]);
+    if (child > 0) {
+        if (read(fd[0], &h, sizeof h) != static_cast<ssize_t>(sizeof h)) h = Heights{};
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    close(fd[0]);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return h;
+}
 
-    fs::path dir_;
-    fs::path previous_;
-    std::ostringstream out_;
-    FText<132> saved_batch_;
-    float saved_step_ = 0.0f;
-};
+class SurfaceHeight : public ::testing::TestWithParam<Target> {};
 
 TEST_P(SurfaceHeight, ConvergesToTheClosedFormWithTheDepthStep) {
     const Heights h = run(GetParam());
-    ASSERT_EQ(h.deviation.size(), depth_steps.size());
+    ASSERT_TRUE(h.set_up) << "the engine's run did not reach its first simulation";
     ASSERT_GT(h.closed_form, 0.0);
     const std::string seen = "relative deviations at depth steps 100, 30, 10: " +
                              std::to_string(h.deviation[0]) + " " + std::to_string(h.deviation[1]) +

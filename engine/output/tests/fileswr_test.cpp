@@ -64,7 +64,7 @@ TEST_F(FileNames, ErnomeFillsTheSlotsOfEachCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        constraint_standin::ivar_nlay = c.layer_count_varies;
+        qvr::ivar_nlay = c.layer_count_varies;
         mcmc_kind = c.search;
         istopfit_3 = c.stop_slot;
         NameTable t;
@@ -77,25 +77,25 @@ TEST_F(FileNames, ErnomeFillsTheSlotsOfEachCode) {
         EXPECT_EQ(filled, static_cast<std::int32_t>(c.slots.size()));
         for (const auto& [slot, name] : c.slots) EXPECT_EQ(t(slot).str(), fixed_width(name, 12));
     }
-    constraint_standin::ivar_nlay = 0;
+    qvr::ivar_nlay = 0;
     mcmc_kind = 0;
     istopfit_3 = 1;
 
-    readms_standin::fit_sigma_index = 2;
+    qvr::fit_sigma_index = 2;
     NameTable t;
     ERNOME(t, 3);
     EXPECT_EQ(t(2).str(), fixed_width("cros0102.dat", 12));
     EXPECT_EQ(t(1).str(), std::string(12, ' '));
     ERNOME(t, 7);  // no such code: nothing changes
     EXPECT_EQ(t(1).str(), std::string(12, ' '));
-    readms_standin::fit_sigma_index = 0;
+    qvr::fit_sigma_index = 0;
 }
 
 // A sample can hold more molecules than the table has slots: the table keeps its 93 names and
 // nothing is written past it.
 TEST_F(FileNames, ErnomeStopsAtTheLastSlot) {
     make({.elements = 1, .molecules = 95});
-    constraint_standin::ivar_nlay = 1;
+    qvr::ivar_nlay = 1;
     NameTable t;
     ERNOME(t, 1);
     EXPECT_EQ(t(93).str(), fixed_width("mcmc0193.dat", 12));
@@ -104,7 +104,7 @@ TEST_F(FileNames, ErnomeStopsAtTheLastSlot) {
     istopfit_3 = 94;
     ERNOME(t, 2);  // a slot past the table names nothing
     istopfit_3 = 1;
-    constraint_standin::ivar_nlay = 0;
+    qvr::ivar_nlay = 0;
 }
 
 }  // namespace

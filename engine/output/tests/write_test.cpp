@@ -91,11 +91,11 @@ TEST_F(Write, FinalCallWritesTheFittedCrossSections) {
     ynr(1, 1, 2) = 2.0f;
     xnr(2, 1, 2) = 1500.0f;
     ynr(2, 1, 2) = 3.0f;
-    readms_standin::fit_sigma = true;
-    readms_standin::fit_sigma_index = 1;
-    readms_standin::fit_sigma_geom = 2;
+    qvr::fit_sigma = true;
+    qvr::fit_sigma_index = 1;
+    qvr::fit_sigma_geom = 2;
     WRITE(temperature_);
-    readms_standin::fit_sigma = false;
+    qvr::fit_sigma = false;
     for (const std::string name : {"crosg01.dat", "crosg0102.dat"}) {
         SCOPED_TRACE(name);
         const auto l = lines(name);
