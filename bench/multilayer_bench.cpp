@@ -38,6 +38,7 @@
 #include "engine/output/report_structure.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/edout.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/batch_arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -321,6 +322,8 @@ void BM_MultilayerFirst(benchmark::State& state) {
     if (!set_up()) return state.SkipWithError("the sample could not be set up");
     const float step = depth_step_of(state);
     for (auto _ : state) {
+        // A first simulation has no stopping look-ups of an earlier call to carry over.
+        slab_stopping_cache = SlabStoppingCache{};
         tables(step);
         benchmark::DoNotOptimize(simulate());
     }

@@ -166,17 +166,15 @@ void build_channel_kernel(float sigma) {
         r *= q;
     }
     const float norm = sqrt_two_pi * sigma;
-    // The points independently (a loop the compiler vectorises), then their sum in order.
-    (void)dsigmad(h, iong);
-    float* const kernel = &dsigmad(0, iong);
-    kernel[0] = (aux[1] / 3.0f + 2.0f / 3.0f) / norm;
+    dsigmad(0, iong) = (aux_rj(1) / 3.0f + 2.0f / 3.0f) / norm;
+    float sum = dsigmad(0, iong);
     for (std::int32_t j = 1; j <= h; ++j) {
-        kernel[j] = (2.0f / 3.0f * aux[2 * j] + (aux[2 * j - 1] + aux[2 * j + 1]) / 6.0f) / norm;
+        dsigmad(j, iong) =
+            (2.0f / 3.0f * aux_rj(2 * j) + (aux_rj(2 * j - 1) + aux_rj(2 * j + 1)) / 6.0f) / norm;
+        sum += 2.0f * dsigmad(j, iong);
     }
-    float sum = kernel[0];
-    for (std::int32_t j = 1; j <= h; ++j) sum += 2.0f * kernel[j];
     if (sum > 1.0f) {
-        for (std::int32_t j = 0; j <= h; ++j) kernel[j] /= sum;
+        for (std::int32_t j = 0; j <= h; ++j) dsigmad(j, iong) /= sum;
     }
     set_stamp(stamps, iong, Stamp{++builds, sigma, h, dsigmad(0, iong)});
 }

@@ -41,6 +41,25 @@ class EdoutTest : public SlabFixture {
 
     // Signal width from the surface entry to the deepest one with thickness below it.
     float width() const { return eout(1, 2, 1) - eout(1, nsub, 1); }
+
+    // Three layers of thickness t and mixed composition over three elements, with irregular
+    // stopping tables for both particles.
+    void mixed_sample(float t) {
+        make_sample(3, 3, 200, 300, 1.7f);
+        for (std::int32_t e = 1; e <= 3; ++e) {
+            for (std::int32_t k = 0; k <= innstop; ++k) {
+                for (std::int32_t p = 1; p <= 2; ++p) {
+                    nnstop(e, k, 1, p) = 10.0f + std::sin(0.37f * k * e + p) * 7.3f + 0.01f * k;
+                }
+            }
+        }
+        driver_state::nlays = 3;
+        const float mix[3][3] = {{0.2f, 0.3f, 0.5f}, {0.7f, 0.1f, 0.2f}, {0.0f, 0.0f, 1.0f}};
+        for (std::int32_t i = 1; i <= 3; ++i) {
+            thick(i) = t;
+            for (std::int32_t e = 1; e <= 3; ++e) amnt(e, i) = mix[i - 1][e - 1];
+        }
+    }
 };
 
 TEST_F(EdoutTest, NormalIncidenceAndExit) {
@@ -285,20 +304,7 @@ TEST_F(EdoutTest, AngularSpreadFactorsThroughTheSeam) {
 TEST_F(EdoutTest, CachedStoppingEqualsDirectBitForBit) {
     // Three layers of mixed composition, irregular tables, both particles, energies across
     // and beyond the grid; then the composition changes between calls.
-    make_sample(3, 3, 200, 300, 1.7f);
-    for (std::int32_t e = 1; e <= 3; ++e) {
-        for (std::int32_t k = 0; k <= innstop; ++k) {
-            for (std::int32_t p = 1; p <= 2; ++p) {
-                nnstop(e, k, 1, p) = 10.0f + std::sin(0.37f * k * e + p) * 7.3f + 0.01f * k;
-            }
-        }
-    }
-    driver_state::nlays = 3;
-    const float mix[3][3] = {{0.2f, 0.3f, 0.5f}, {0.7f, 0.1f, 0.2f}, {0.0f, 0.0f, 1.0f}};
-    for (std::int32_t i = 1; i <= 3; ++i) {
-        thick(i) = 50.0f;
-        for (std::int32_t e = 1; e <= 3; ++e) amnt(e, i) = mix[i - 1][e - 1];
-    }
+    mixed_sample(50.0f);
     LAYERM();
     for (int round = 0; round < 2; ++round) {
         begin_slab_stopping();
@@ -321,22 +327,9 @@ TEST_F(EdoutTest, StoppingValuesCarryOverOnlyWhileTheirInputsStay) {
     // Calls one after another, as a fit makes them, with one input changed between them: the
     // look-ups after each change are slab::SE's, and the slab energies are those of a first
     // call with nothing kept.
-    make_sample(3, 3, 200, 300, 1.7f);
-    for (std::int32_t e = 1; e <= 3; ++e) {
-        for (std::int32_t k = 0; k <= innstop; ++k) {
-            for (std::int32_t p = 1; p <= 2; ++p) {
-                nnstop(e, k, 1, p) = 12.0f + std::cos(0.21f * k * e + p) * 5.1f + 0.02f * k;
-            }
-        }
-    }
+    mixed_sample(40.0f);
     exp_par(6, 1) = 480.0f;  // the beam and the particles out cross every layer
     eminedou(1) = 1.0f;
-    driver_state::nlays = 3;
-    const float mix[3][3] = {{0.2f, 0.3f, 0.5f}, {0.7f, 0.1f, 0.2f}, {0.0f, 0.0f, 1.0f}};
-    for (std::int32_t i = 1; i <= 3; ++i) {
-        thick(i) = 40.0f;
-        for (std::int32_t e = 1; e <= 3; ++e) amnt(e, i) = mix[i - 1][e - 1];
-    }
     struct Change {
         const char* what;
         void (*apply)();
