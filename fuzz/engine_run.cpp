@@ -142,8 +142,8 @@ void run_up_to(Reader reader, const std::vector<std::string>& args) {
     e.READDATA();
     if (reader == Reader::spectrum) return;
     e.INITPIXE();
-    // INITIA, the start of the fit, comes between: it simulates the spectrum dozens of times
-    // (seconds per input) and sets nothing the profile reader reads.
+    // INITIA, the start of the fit, is left out: it simulates the spectrum dozens of times
+    // (seconds per input), and the profile the reader reads replaces its starting guess.
     e.READPRF();
 }
 
