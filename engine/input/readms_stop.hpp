@@ -14,9 +14,8 @@
 namespace qvr {
 
 // Names of the shared state that its tables do not declare yet. The stopping-curve fit mode is
-// driver_state::flagfitsc (also fitsc_mode), the count of its points nfitsc
-// (also n_fitsc) and the stopping index of the fitted set istopfit_3 (also
-// fit_stop_index).
+// driver_state::flagfitsc (also fitsc_mode); the count of its points nfitsc and the stopping
+// index of the fitted set istopfit_3 are in engine/state/counts.hpp.
 namespace stopping_fit_standin {
 extern bool fit_stopping;           // one coefficient set is fitted
 extern std::int32_t fit_stop_geom;  // ... of this geometry
