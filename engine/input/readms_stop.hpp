@@ -14,10 +14,10 @@ namespace qvr {
 
 // The stopping-coefficient set the sample fits, chosen by this pass (fitsc, molfit, elfit) and
 // cleared for every sample by clear_stopping_fits. The stopping-curve fit mode is
-// driver_state::flagfitsc (also fitsc_mode), the count of its points nfitsc (also n_fitsc)
-// and the stopping index of the fitted set istopfit_3 (also fit_stop_index). The molecular
-// stopping count per geometry, nmols_stop, is made with the sizing scans
-// (engine/state/sizing_scans.hpp).
+// driver_state::flagfitsc (also fitsc_mode); the count of its points nfitsc (also n_fitsc) and
+// the stopping index of the fitted set istopfit_3 (also fit_stop_index) are in
+// engine/state/counts.hpp. The molecular stopping count per geometry, nmols_stop, is made with
+// the sizing scans (engine/state/sizing_scans.hpp).
 extern bool fit_stopping;           // one coefficient set is fitted (also fit_mcoeff)
 extern std::int32_t fit_stop_geom;  // geometry of the fitted set (also istopfit_1)
 extern std::int32_t fit_stop_kind;  // its particle kind, 1 beam, 2 detected (also istopfit_2)
