@@ -53,9 +53,9 @@ extern bool flagbi;     // Bayesian inference requested (mcmc.bi)
 extern char talkflag;
 
 // The driver's former namespace for these names: they and the current-spectrum index `iong`
-// are reached through it as the one variable each. The layer count of the current profile
-// stays a stand-in of its own here: the profile reader keeps a local accessor of that very
-// name, which a shared `qvr::nlays` would make ambiguous.
+// are reached through it as the one variable each. The layer count of the current profile is
+// declared here rather than in namespace qvr: the profile reader keeps a local accessor of that
+// very name, which a shared `qvr::nlays` would make ambiguous.
 namespace driver_state {
 using ::qvr::flagbi;
 using ::qvr::flagfitsc;
