@@ -584,16 +584,17 @@ void mnuSaveBatch_Click() {
 
 void mnuOpenBatch_Click() {
     auto& view = qvrcontrol();
-    ResetSamplesOnClear = true;
-    mnuNew_Click();
-    view.unloadForm(FormId::Plotspectra);
     vb::FileDialogSpec spec;
     spec.kind = vb::FileDialogKind::Open;
     spec.initDir = FilePath;
     spec.filter = "Batch files *.spc|*.spc|Alternate Batch files *.spx|*.spx";
     spec.filterIndex = contains(view.labelCaption(LabelId::Command7), "SPC") ? 1 : 2;
     auto answer = vb::dialogs().fileDialog(spec);
+    // A cancelled choice leaves the open batch as it was; only a chosen file clears it.
     if (!answer || answer->fileName.empty()) return;
+    ResetSamplesOnClear = true;
+    mnuNew_Click();
+    view.unloadForm(FormId::Plotspectra);
     std::string file = answer->fileName;
     // The display follows the kind chosen before the batch is read, so that the caption the
     // reader sets names it; a failed read gives the old display back.

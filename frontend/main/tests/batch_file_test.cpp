@@ -1,5 +1,7 @@
 #include "frontend/main/batch_file.hpp"
 
+#include <algorithm>
+
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/run/batch_comments.hpp"
@@ -556,18 +558,35 @@ TEST_F(BatchMenus, OpenBatchFromAnotherFolder) {
     std::ofstream(other / "x.txt") << "pre\n" << Mod::kCommentSeparator << "\ntitle\n";
     view.listAdd(ListId::List6, data);
 
-    dialogs.answerFile(std::nullopt);
-    Mod::QVRcontrol::mnuOpenBatch_Click();
+    // Cancelled: the open batch stays as it was, and nothing is stopped or closed.
+    Mod::BatchName = "open";
+    Mod::SetBatchCaption(true);
+    const std::string before = describe();
+    const std::string caption = view.caption();
+    const auto list1 = view.list(ListId::List1).items, list3 = view.list(ListId::List3).items;
+    const std::size_t unloadedBefore = view.unloaded.size();
+    for (const auto& answer :
+         {std::optional<vb::FileDialogAnswer>{}, std::optional(vb::FileDialogAnswer{"", 1})}) {
+        dialogs.answerFile(answer);
+        Mod::QVRcontrol::mnuOpenBatch_Click();
+        EXPECT_EQ(describe(), before);
+        EXPECT_EQ(Mod::BatchName, "open");
+        EXPECT_EQ(Mod::CurSample, 1);
+        EXPECT_EQ(view.caption(), caption);
+        EXPECT_EQ(view.list(ListId::List1).items, list1);
+        EXPECT_EQ(view.list(ListId::List3).items, list3);
+        EXPECT_EQ(view.unloaded.size(), unloadedBefore);
+        EXPECT_EQ(view.stopEngineCalls, 0);
+    }
+    EXPECT_EQ(caption, "Talvo Version7.1.0 - open.SPC");
     EXPECT_EQ(Mod::FilePath, data);
     EXPECT_EQ(view.listItem(ListId::List6, 0), data);
     EXPECT_EQ(view.labelCaption(LabelId::Command7), "Display SPC");
-    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
     EXPECT_EQ(dialogs.fileDialogs[0].filter,
               "Batch files *.spc|*.spc|Alternate Batch files *.spx|*.spx");
     EXPECT_EQ(dialogs.fileDialogs[0].filterIndex, 1);
     EXPECT_EQ(dialogs.fileDialogs[0].initDir, data);
-    EXPECT_EQ(view.unloaded.back(), FormId::Plotspectra);
-    EXPECT_EQ(view.stopEngineCalls, 1);
 
     dialogs.answerFile(vb::FileDialogAnswer{(other / "x.SPX").string(), 2});
     Mod::QVRcontrol::mnuOpenBatch_Click();
@@ -579,7 +598,12 @@ TEST_F(BatchMenus, OpenBatchFromAnotherFolder) {
     EXPECT_EQ(Mod::BatchPreamble, "pre\n");
     EXPECT_EQ(Mod::BatchTitle, "title\n");
     EXPECT_EQ(view.caption(), "Talvo Version7.1.0 - x.SPX");
-    EXPECT_EQ(dialogs.fileDialogs[1].filterIndex, 1);
+    EXPECT_EQ(dialogs.fileDialogs[2].filterIndex, 1);
+    // A chosen file clears the old batch first: the engine is stopped, the plot closed.
+    EXPECT_NE(std::find(view.unloaded.begin() + static_cast<std::ptrdiff_t>(unloadedBefore),
+                        view.unloaded.end(), FormId::Plotspectra),
+              view.unloaded.end());
+    EXPECT_EQ(view.stopEngineCalls, 1);
 }
 
 }  // namespace

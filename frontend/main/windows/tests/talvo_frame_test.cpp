@@ -386,6 +386,33 @@ TEST_F(TalvoFrame, FitRunWithoutBatchStopsBeforeTheEngine) {
     EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
 }
 
+TEST_F(TalvoFrame, CancelledOpenBatchKeepsTheOpenBatch) {
+    startOnAusi();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    auto items = [](forms::ListBox& list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.ListCount(); ++i) out.push_back(list.List(i));
+        return out;
+    };
+    const auto list1 = items(w.List1), list3 = items(w.List3);
+    ASSERT_FALSE(list1.empty());
+    ASSERT_FALSE(list3.empty());
+    const std::string caption = w.Caption();
+    const std::int16_t samples = Mod::NumSamples;
+    const std::string structure = Mod::Samples[1].StructFile;
+    user.boxes.answerFile(std::nullopt);
+    w.findMenu("mnuBatch")->find("mnuOpenBatch")->choose();
+    vb::DoEvents();
+    EXPECT_EQ(Mod::BatchName, "ausi");
+    EXPECT_EQ(Mod::NumSamples, samples);
+    EXPECT_EQ(Mod::Samples[1].StructFile, structure);
+    EXPECT_EQ(items(w.List1), list1);
+    EXPECT_EQ(items(w.List3), list3);
+    EXPECT_EQ(w.Caption(), caption);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "qvrcontrol-open-batch-cancelled.png").empty());
+}
+
 TEST_F(TalvoFrame, StructureKeyScrollBarAndVerbosityLabel) {
     Talvo_MDI& frame = startOnAusi();
     QVRcontrol& w = forms::the<QVRcontrol>();
