@@ -1,9 +1,12 @@
 #include "frontend/structure/densities.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "frontend/structure/element_list_parser.hpp"
+#include "frontend/structure/tests/parser_fixture.hpp"
 #include "frontend/structure/tests/structure_fixture.hpp"
 
 namespace {
@@ -194,6 +197,40 @@ TEST_F(Densities, HelpBoxes) {
               0u);
     EXPECT_EQ(dialogs.boxes[2].title, "PRF editor Help: Profile File editor (Inclusions)");
     EXPECT_EQ(dialogs.boxes[3].title, "PRF editor Help: Profile File editor (with Roughness)");
+}
+
+// An element named alone takes its natural atomic weight, so that N atoms/cm3 weigh
+// N x M / NA g/cm3 with M the standard atomic weight (CIAAW) and NA the Avogadro constant.
+class ShippedElements : public parser_test::ParserTest {};
+
+TEST_F(ShippedElements, MassDensityFollowsTheAtomicWeight) {
+    constexpr double kAvogadro = 6.02214076e23;
+    const struct {
+        const char* name;
+        double weight;     // g/mol, CIAAW standard atomic weight
+        double bulkRho;    // g/cm3 of the bulk solid, 0 for a gas
+    } cases[] = {{"H", 1.0080, 0}, {"Si", 28.085, 2.329}, {"Au", 196.96657, 19.32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 1e22 atoms/cm3, given.
+        std::string text = std::string(c.name) + " 1";
+        Mod::SMolRec given;
+        std::int16_t P = 0;
+        ASSERT_LE(Mod::Parse_SMol(text, given, P), 0) << text;
+        EXPECT_NEAR(given.AMASS(0), c.weight, 1e-4 * c.weight);
+        EXPECT_NEAR(given.Rho, 1e22 * c.weight / kAvogadro, 1e-4 * given.Rho);
+        // And back from the mass density.
+        given.Density = 0;
+        EXPECT_NEAR(Mod::Rho2Density(given), 1.0, 1e-5);
+        // The table's own atomic density gives the bulk solid's mass density.
+        if (c.bulkRho > 0) {
+            text = c.name;
+            Mod::SMolRec bulk;
+            ASSERT_LE(Mod::Parse_SMol(text, bulk, P), 0) << text;
+            EXPECT_NEAR(bulk.Rho, c.bulkRho, 0.01 * c.bulkRho);
+        }
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/batch_file.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/windows/tests/talvo_frame_fixture.hpp"
 #include "frontend/main/windows/tests/window_links_reset.hpp"
 #include "frontend/main/windows/window_links.hpp"
@@ -24,6 +25,7 @@
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 
 namespace {
 
@@ -210,8 +212,8 @@ class MenuWalk : public talvo_frame_test::TalvoFrame {
         }
     }
 
-    // "&OpenBatch..." and "&New" clear the batch (the dialog is cancelled after the clearing):
-    // the engine's batch is read again, so that every choice meets it.
+    // "&New" clears the batch ("&OpenBatch..." does only once a file is chosen): the engine's
+    // batch is read again, so that every choice meets it.
     void reloadIfCleared() {
         if (Mod::BatchName == "ausi" && Mod::NumSamples >= 1) return;
         std::string file = "ausi.spc";
@@ -326,6 +328,26 @@ TEST_F(MenuWalk, EveryEnabledEntryShowsAWindowOrABox) {
     }();
     EXPECT_TRUE(forms::isLoaded<QVRcontrol>());
     EXPECT_EQ(Mod::BatchName, "ausi") << "a cancelled choice changed the batch";
+}
+
+// The structure editor opened on the batch's structure: its gold layer, with no density given,
+// takes the engine table's bulk atomic density and atomic weight, and so the mass density of
+// bulk gold (19.32 g/cm3; 196.96657 g/mol).
+TEST_F(MenuWalk, TheStructureEditorShowsTheBatchsGoldAtItsBulkDensity) {
+    startWalk();
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    forms::Menu* entry = w.findMenu("mnuEditStructure");
+    ASSERT_NE(entry, nullptr);
+    entry->choose();
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Structure4>());
+    auto& editor = forms::the<Structure4>();
+    ASSERT_EQ(Mod::Trim(editor.Text3.Text()), "Au");
+    const double atoms = vb::Val(editor.Text2(0).Text()), rho = vb::Val(editor.Text2(1).Text());
+    EXPECT_NEAR(rho, atoms * 1e22 * 196.96657 / 6.02214076e23, 1e-3 * rho);
+    EXPECT_NEAR(rho, 19.32, 0.2);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(editor, "structure4-gold-from-batch.png").empty());
 }
 
 }  // namespace

@@ -57,9 +57,10 @@ class TalvoFrame : public ::testing::Test {
             dir.substr(0, dir.rfind("/frontend/")) + "/frontend/main/tests/data/ausi";
         for (const auto& e : fs::directory_iterator(ausi))
             fs::copy_file(e.path(), fs::path(data) / e.path().filename());
-        // The engine directory's element tables.
+        // The engine directory's element tables: copies of the shipped ones, so that the
+        // fixture batch's gold and silicon carry their real masses and densities.
         const std::string tables =
-            dir.substr(0, dir.rfind("/frontend/")) + "/frontend/structure/tests/data/";
+            dir.substr(0, dir.rfind("/frontend/")) + "/frontend/structure/tests/data/elements/";
         for (const char* f : {"isotopes.dat", "pscoef.dat"})
             fs::copy_file(tables + f, fs::path(engine) / f);
         vb::setViewer(&viewer);
