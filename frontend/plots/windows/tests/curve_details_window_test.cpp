@@ -77,6 +77,7 @@ class SpectraTools : public ::testing::Test {
     void option(forms::ControlArray<forms::OptionButton>& options, int k) { driver.click(options(k)); }
     Plotspecdetails& details() { return forms::the<Plotspecdetails>(); }
 
+    viewertest::WorkingDirectory workingDirectory;
     fs::path dir;
     RecordingQVRcontrolView view;
     QVRcontrolView* previousView = nullptr;

@@ -108,6 +108,7 @@ class SpectraControls : public ::testing::Test {
         return w;
     }
 
+    viewertest::WorkingDirectory workingDirectory;
     fs::path dir;
     RecordingQVRcontrolView view;
     QVRcontrolView* previousView = nullptr;

@@ -450,6 +450,7 @@ class PlotspectraWindow : public ::testing::Test {
         }));
     }
 
+    viewertest::WorkingDirectory workingDirectory;
     fs::path dir;
     RecordingQVRcontrolView view;
     QVRcontrolView* previousView = nullptr;

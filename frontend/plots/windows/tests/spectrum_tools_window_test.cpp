@@ -126,6 +126,7 @@ class SpectrumTools : public ::testing::Test {
     }
     void choose(forms::OptionButton& o) { user.clickAt(o, 6, static_cast<int>(o.Height() / 30)); }
 
+    viewertest::WorkingDirectory workingDirectory;
     fs::path dir;
     RecordingQVRcontrolView view;
     QVRcontrolView* previousView = nullptr;

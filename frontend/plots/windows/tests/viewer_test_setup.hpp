@@ -13,9 +13,23 @@
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/platform/system.hpp"
 #include "frontend/run/talvo_ini.hpp"
 
 namespace viewertest {
+
+// The working directory at a test's start, given back at its end: the save windows change to
+// the data directory, which the test removes, and a later test's file lists start from it.
+class WorkingDirectory {
+  public:
+    WorkingDirectory() : path_(platform::currentDirectory()) {}
+    ~WorkingDirectory() { platform::setCurrentDirectory(path_); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    std::string path_;
+};
 
 // False when the element table cannot be read.
 inline bool freshViewerState(const std::string& prefix, std::filesystem::path& dir) {
