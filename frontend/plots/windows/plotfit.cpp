@@ -374,6 +374,11 @@ void plotfit::installLinks() {
     };
 }
 
+plotfit::~plotfit() {
+    // A window dropped without its unload (the end of the program) leaves no link to itself.
+    if (links_) removeLinks();
+}
+
 void plotfit::removeLinks() {
     if (Mod::dataFitPlot() == links_) Mod::setDataFitPlot(nullptr);
     Mod::pixeChartServices().PlotfitCombo3 = [] { return static_cast<Mod::PIXEChooserView*>(nullptr); };

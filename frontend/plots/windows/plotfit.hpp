@@ -86,6 +86,7 @@ struct plotfit : forms::Form {
     static inline std::function<void(plotfit&)> Drawing;
 
     plotfit();
+    ~plotfit() override;
 
     void Command7_Click();  // Refresh
     void Command9_Click();  // Exit

@@ -11,8 +11,10 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/clipboard_tables.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
@@ -95,6 +97,28 @@ class PlotfitWindow : public StateTest {
     int drawings = 0;
     forms::testkit::Driver user;
 };
+
+// Unloaded or dropped without its unload (the end of the program, a test's end), the window
+// leaves no link to itself for the other plots and tables to call.
+TEST_F(PlotfitWindow, ClosingLeavesNoLinksBehind) {
+    for (bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "unloaded" : "dropped");
+        sample({P, P});
+        open();
+        ASSERT_NE(Mod::dataFitPlot(), nullptr);
+        ASSERT_NE(Mod::pixeChartServices().PlotfitCombo3(), nullptr);
+        ASSERT_TRUE(Mod::clipboardTableWindows().fitRefresh);
+        if (unload)
+            forms::Unload<plotfit>();
+        else
+            forms::Forms::reset();
+        EXPECT_EQ(Mod::dataFitPlot(), nullptr);
+        EXPECT_TRUE(Mod::fitPlots().empty());
+        EXPECT_EQ(Mod::pixeChartServices().PlotfitCombo3(), nullptr);
+        EXPECT_FALSE(Mod::clipboardTableWindows().fitRefresh);
+        EXPECT_FALSE(Mod::clipboardTableWindows().fitSSUMode);
+    }
+}
 
 TEST_F(PlotfitWindow, OpensReadsAndShowsTwoSpectra) {
     sample({P, P});
