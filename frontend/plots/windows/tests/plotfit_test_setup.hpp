@@ -15,6 +15,12 @@
 
 namespace plotfittest {
 
+// The PIXE report services as the test found them, given back at its end.
+inline Mod::PIXEReaderServices& foundReaderServices() {
+    static Mod::PIXEReaderServices found;
+    return found;
+}
+
 inline void start(const std::string& data, int& drawings) {
     forms::testkit::ensureApplication();
     Mod::FilePath = data;
@@ -22,6 +28,7 @@ inline void start(const std::string& data, int& drawings) {
     Mod::WindowRect(Mod::Win::plotfit) = Mod::WindowRectRec{};
     Mod::WindowRect(Mod::Win::ROIfit) = Mod::WindowRectRec{};
     // The report of sample 3 is there, so PIXE results are read.
+    foundReaderServices() = Mod::pixeReaderServices();
     Mod::pixeReaderServices().ResultFileExists = [](std::int16_t) { return true; };
     plotfit::Drawing = [&drawings](plotfit&) { ++drawings; };
 }
@@ -29,7 +36,7 @@ inline void start(const std::string& data, int& drawings) {
 inline void end() {
     forms::Forms::reset();
     plotfit::Drawing = nullptr;
-    Mod::pixeReaderServices().ResultFileExists = nullptr;
+    Mod::pixeReaderServices() = foundReaderServices();
     Mod::WindowRect(Mod::Win::plotfit) = Mod::WindowRectRec{};
     Mod::WindowRect(Mod::Win::ROIfit) = Mod::WindowRectRec{};
 }
