@@ -1,9 +1,7 @@
 #include "engine/physics/resolution.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/simulation/calibration.hpp"
@@ -56,18 +54,6 @@ void set_stamp(std::vector<T>& table, std::int32_t g, const T& value) {
     const auto i = static_cast<std::size_t>(g);
     if (table.size() <= i) table.resize(i + 1);
     table[i] = value;
-}
-
-// The kernels built so far, by the bits of their width and the channel count, the only inputs
-// of the construction: the spreading meets the same widths again in every simulation of a fit
-// (the layers a move leaves alone give the same energies), and a copy of the weights is the
-// same kernel for much less than building it. Bounded: past the limit it starts afresh.
-constexpr std::size_t kernel_memo_limit = 4096;
-std::unordered_map<std::uint64_t, std::vector<float>> kernel_memo;
-
-std::uint64_t kernel_key(float sigma, std::int32_t nch) {
-    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(sigma)) << 32) |
-           static_cast<std::uint32_t>(nch);
 }
 
 // Half-width of a kernel of width sigma: at least 5 channels, below the channel count. The
@@ -161,18 +147,8 @@ struct TotalSpectrum {
 
 void build_channel_kernel(float sigma) {
     sigfwhm(iong) = sigma;
-    const std::int32_t nch = nchcompr(iong);
-    const std::int32_t h = kernel_half_width(sigma, nch);
+    const std::int32_t h = kernel_half_width(sigma, nchcompr(iong));
     ifwhmc(iong) = h;
-    (void)dsigmad(h, iong);
-    float* const kernel = &dsigmad(0, iong);
-    const auto weights = static_cast<std::size_t>(h) + 1;
-    const std::uint64_t key = kernel_key(sigma, nch);
-    if (const auto kept = kernel_memo.find(key); kept != kernel_memo.end()) {
-        std::copy(kept->second.begin(), kept->second.end(), kernel);
-        set_stamp(stamps, iong, Stamp{++builds, sigma, h, kernel[0]});
-        return;
-    }
     // exp(-x^2 / (2 sigma^2)) at x = i/2, by the product recurrence
     // g(i+1) = g(i) r(i), r(i+1) = r(i) q with r(0) = exp(-d), q = exp(-2d), d = 1/(8 sigma^2):
     // two exponentials per kernel instead of one per point (the spreading rebuilds kernels
@@ -190,18 +166,17 @@ void build_channel_kernel(float sigma) {
         r *= q;
     }
     const float norm = sqrt_two_pi * sigma;
-    kernel[0] = (aux[1] / 3.0f + 2.0f / 3.0f) / norm;
-    float sum = kernel[0];
+    dsigmad(0, iong) = (aux_rj(1) / 3.0f + 2.0f / 3.0f) / norm;
+    float sum = dsigmad(0, iong);
     for (std::int32_t j = 1; j <= h; ++j) {
-        kernel[j] = (2.0f / 3.0f * aux[2 * j] + (aux[2 * j - 1] + aux[2 * j + 1]) / 6.0f) / norm;
-        sum += 2.0f * kernel[j];
+        dsigmad(j, iong) =
+            (2.0f / 3.0f * aux_rj(2 * j) + (aux_rj(2 * j - 1) + aux_rj(2 * j + 1)) / 6.0f) / norm;
+        sum += 2.0f * dsigmad(j, iong);
     }
     if (sum > 1.0f) {
-        for (std::int32_t j = 0; j <= h; ++j) kernel[j] /= sum;
+        for (std::int32_t j = 0; j <= h; ++j) dsigmad(j, iong) /= sum;
     }
-    if (kernel_memo.size() >= kernel_memo_limit) kernel_memo.clear();
-    kernel_memo.emplace(key, std::vector<float>(kernel, kernel + weights));
-    set_stamp(stamps, iong, Stamp{++builds, sigma, h, kernel[0]});
+    set_stamp(stamps, iong, Stamp{++builds, sigma, h, dsigmad(0, iong)});
 }
 
 std::uint64_t channel_kernel_stamp(std::int32_t g) {

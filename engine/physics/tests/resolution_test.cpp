@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 #include "engine/physics/tests/spreading_fixture.hpp"
 
@@ -248,61 +246,6 @@ TEST_F(ResolutionTest, KernelsArePerGeometry) {
     const double s2 = 5.0 / fwhm_per_sigma;
     EXPECT_NEAR(m.var, s2 * s2 + 1.0 / 12.0, 2e-3 * s2 * s2);
     for (std::int32_t c = 1; c <= NCH; ++c) ASSERT_EQ(totspc(c, 1), 0.0f);
-}
-
-TEST_F(ResolutionTest, AKernelBuiltAgainIsTheOneBuiltFirst) {
-    // The same widths in a geometry of 1024 channels and in one of 8, where the wide kernel is
-    // cut at 7 channels: a width met again, in either geometry and after other widths, gives
-    // its first kernel bit for bit, with all its weights (none left over from the storage) and
-    // a new build stamp.
-    nchcompr(2) = 8;
-    struct Case {
-        const char* what;
-        float sigma;
-        std::int32_t half[2];  // in geometry 1 and 2
-    };
-    const Case cases[] = {
-        {"wide, cut in the small geometry", 4.2f, {21, 7}},
-        {"narrow, scaled to sum 1", 0.3f, {5, 5}},
-        {"perfect detector", 0.001f, {5, 5}},
-    };
-    // Built first in the small geometry, so that a kernel taken by its width alone would be
-    // short in the large one.
-    std::vector<float> first[3][2];
-    for (const std::int32_t g : {2, 1}) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            iong = g;
-            for (std::int32_t j = 0; j <= 2 * NCH; ++j) dsigmad(j, g) = -1.0f;
-            build_channel_kernel(cases[i].sigma);
-            ASSERT_EQ(ifwhmc(g), cases[i].half[g - 1]) << cases[i].what;
-            auto& kept = first[i][static_cast<std::size_t>(g - 1)];
-            for (std::int32_t j = 0; j <= ifwhmc(g); ++j) kept.push_back(dsigmad(j, g));
-        }
-    }
-    // The wide kernel in full: every weight the Gaussian's mass over its channel.
-    for (std::int32_t j = 0; j <= 21; ++j) {
-        EXPECT_NEAR(first[0][0][static_cast<std::size_t>(j)],
-                    gauss_mass(j - 0.5, j + 0.5, 4.2), 2e-6)
-            << j;
-    }
-    for (int round = 0; round < 2; ++round) {
-        for (const std::int32_t g : {1, 2}) {
-            for (std::size_t i = 0; i < 3; ++i) {
-                SCOPED_TRACE(cases[i].what);
-                iong = g;
-                for (std::int32_t j = 0; j <= 2 * NCH; ++j) dsigmad(j, g) = -1.0f;
-                const std::uint64_t before = channel_kernel_stamp(g);
-                build_channel_kernel(cases[i].sigma);
-                EXPECT_NE(channel_kernel_stamp(g), before);
-                EXPECT_EQ(sigfwhm(g), cases[i].sigma);
-                const auto& kept = first[i][static_cast<std::size_t>(g - 1)];
-                ASSERT_EQ(ifwhmc(g) + 1, static_cast<std::int32_t>(kept.size()));
-                for (std::int32_t j = 0; j <= ifwhmc(g); ++j) {
-                    ASSERT_EQ(dsigmad(j, g), kept[static_cast<std::size_t>(j)]) << j;
-                }
-            }
-        }
-    }
 }
 
 }  // namespace
