@@ -166,15 +166,19 @@ void build_channel_kernel(float sigma) {
         r *= q;
     }
     const float norm = sqrt_two_pi * sigma;
-    dsigmad(0, iong) = (aux_rj(1) / 3.0f + 2.0f / 3.0f) / norm;
-    float sum = dsigmad(0, iong);
+    (void)dsigmad(h, iong);
+    float* const __restrict kernel = &dsigmad(0, iong);
+    const float* const __restrict g_at = aux;
+    // The weights each on their own, a loop the compiler vectorises, then their sum in the
+    // order of the channels as before.
+    kernel[0] = (g_at[1] / 3.0f + 2.0f / 3.0f) / norm;
     for (std::int32_t j = 1; j <= h; ++j) {
-        dsigmad(j, iong) =
-            (2.0f / 3.0f * aux_rj(2 * j) + (aux_rj(2 * j - 1) + aux_rj(2 * j + 1)) / 6.0f) / norm;
-        sum += 2.0f * dsigmad(j, iong);
+        kernel[j] = (2.0f / 3.0f * g_at[2 * j] + (g_at[2 * j - 1] + g_at[2 * j + 1]) / 6.0f) / norm;
     }
+    float sum = kernel[0];
+    for (std::int32_t j = 1; j <= h; ++j) sum += 2.0f * kernel[j];
     if (sum > 1.0f) {
-        for (std::int32_t j = 0; j <= h; ++j) dsigmad(j, iong) /= sum;
+        for (std::int32_t j = 0; j <= h; ++j) kernel[j] /= sum;
     }
     set_stamp(stamps, iong, Stamp{++builds, sigma, h, dsigmad(0, iong)});
 }

@@ -72,19 +72,28 @@ struct Width {
 Width look_up(std::int32_t iel, std::int32_t p, float E) {
     const std::int32_t npts = idepth(iong, iel);
     const std::int32_t n = std::clamp(idepthcur, 1, std::max(1, npts));
-    if (E < depth(iong, iel, 1, n)) return {depth(iong, iel, p, n), false, n};
-    if (E > depth(iong, iel, 1, 1)) return {depth(iong, iel, p, 1), false, n};
+    // The table's points from 1 to n, reached through the checked accessor at both ends and
+    // then read at the stride between points: the search runs once per spread channel.
+    (void)depth(iong, iel, 1, n);
+    (void)depth(iong, iel, p, n);
+    const float* const energy = &depth(iong, iel, 1, 1);
+    const float* const width = &depth(iong, iel, p, 1);
+    const std::ptrdiff_t stride = n >= 2 ? &depth(iong, iel, 1, 2) - energy : 0;
+    auto energy_at = [&](std::int32_t m) { return energy[(m - 1) * stride]; };
+    auto width_at = [&](std::int32_t m) { return width[(m - 1) * stride]; };
+    if (E < energy_at(n)) return {width_at(n), false, n};
+    if (E > energy_at(1)) return {width_at(1), false, n};
     for (std::int32_t m = n; m >= 2; --m) {
-        const float e_deep = depth(iong, iel, 1, m);
-        const float e_top = depth(iong, iel, 1, m - 1);
+        const float e_deep = energy_at(m);
+        const float e_top = energy_at(m - 1);
         if (e_deep <= E && E <= e_top) {
-            const float w_deep = depth(iong, iel, p, m);
-            const float w_top = depth(iong, iel, p, m - 1);
+            const float w_deep = width_at(m);
+            const float w_top = width_at(m - 1);
             if (e_deep == e_top) return {0.5f * (w_deep + w_top), true, m};
             return {w_top + (w_deep - w_top) * (E - e_top) / (e_deep - e_top), true, m};
         }
     }
-    return {depth(iong, iel, p, 1), false, n};
+    return {width_at(1), false, n};
 }
 
 // The fit regions need room around them for the spread of the edges they hold.
@@ -189,9 +198,10 @@ float pgamma_integrand(float x, float k, float l) {
 void CONVDEPT(std::int32_t iel, std::int32_t layer, std::int32_t plane) {
     const Width w = look_up(iel, plane, emean);
     const float F = w.value;
-    const bool reuse = w.inside && !flag_newkern && convdept_geometry == iong &&
-                       kernel_still_there(iong, convdept_stamp) && F > 0.0f &&
-                       std::abs(F - convdept_width) / F < 0.002f;
+    // The width test first: most calls fail it, and the storage check costs more.
+    const bool reuse = w.inside && !flag_newkern && convdept_geometry == iong && F > 0.0f &&
+                       std::abs(F - convdept_width) / F < 0.002f &&
+                       kernel_still_there(iong, convdept_stamp);
     if (!reuse) {
         convdept_width = F;
         if (w.inside) idepthcur = w.point;

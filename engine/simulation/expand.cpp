@@ -114,14 +114,46 @@ struct Point {
     float res;
 };
 
-Point inside(std::int32_t jj, float E, std::int32_t iel, std::int32_t g) {
-    const float top = evals(jj);
-    const float bottom = evals(jj + 1);
+// One array's values along the internal layers 2 .. top, for the per-channel loop: a load at a
+// stride instead of the array's whole index arithmetic. Made from its elements at layers 2 and
+// 3, after the caller has reached layer top through the checked accessor.
+class LayerRun {
+  public:
+    LayerRun(const float& at2, const float& at3) : first_(&at2), stride_(&at3 - &at2) {}
+    float operator()(std::int32_t jj) const { return first_[(jj - 2) * stride_]; }
+
+  private:
+    const float* first_;
+    std::ptrdiff_t stride_;
+};
+
+// The walk's layer tables of element iel in geometry g.
+struct LayerTables {
+    LayerRun evals;
+    LayerRun scint;
+    LayerRun beam;  // EIN(g, .)
+    LayerRun res;   // res_nonrutcs(iel, ., g)
+};
+
+LayerTables layer_tables(std::int32_t iel, std::int32_t g, std::int32_t top) {
+    (void)evals(top);
+    (void)scint(top);
+    (void)EIN(g, top);
+    (void)res_nonrutcs(iel, top, g);
+    return {{evals(2), evals(3)},
+            {scint(2), scint(3)},
+            {EIN(g, 2), EIN(g, 3)},
+            {res_nonrutcs(iel, 2, g), res_nonrutcs(iel, 3, g)}};
+}
+
+Point inside(const LayerTables& t, std::int32_t jj, float E) {
+    const float top = t.evals(jj);
+    const float bottom = t.evals(jj + 1);
     const float span = top - bottom;
-    const float t = span != 0.0f ? (top - E) / span : 0.0f;
-    return {
-        scint(jj) + (scint(jj + 1) - scint(jj)) * t, EIN(g, jj) + (EIN(g, jj + 1) - EIN(g, jj)) * t,
-        res_nonrutcs(iel, jj, g) + (res_nonrutcs(iel, jj + 1, g) - res_nonrutcs(iel, jj, g)) * t};
+    const float f = span != 0.0f ? (top - E) / span : 0.0f;
+    return {t.scint(jj) + (t.scint(jj + 1) - t.scint(jj)) * f,
+            t.beam(jj) + (t.beam(jj + 1) - t.beam(jj)) * f,
+            t.res(jj) + (t.res(jj + 1) - t.res(jj)) * f};
 }
 
 }  // namespace
@@ -167,18 +199,20 @@ void EXPAND(float factor, std::int32_t iel, std::int32_t iso) {
         fixed_width_smearing(w);
         return;
     }
-    Point prev = inside(jj, elow, iel, g);
+    // jj only falls from here, so layers 2 .. jj + 1 are all the loop reads.
+    const LayerTables t = layer_tables(iel, g, jj + 1);
+    Point prev = inside(t, jj, elow);
 
     const std::int32_t last = xfinel(iel, g);
     for (; n <= last; ++n) {
         const float E = CHANNEL2E(n);
         // A channel wholly below the start energy holds none of the yield.
         if (E <= elow) continue;
-        while (E >= evals(jj) && jj > 2) --jj;
-        if (evals(jj) < 0.0f) break;
-        const bool above_surface = E > evals(jj);
-        Point here{0.0f, EIN(g, jj), res_nonrutcs(iel, jj, g)};
-        if (!above_surface) here = inside(jj, E, iel, g);
+        while (E >= t.evals(jj) && jj > 2) --jj;
+        if (t.evals(jj) < 0.0f) break;
+        const bool above_surface = E > t.evals(jj);
+        Point here{0.0f, t.beam(jj), t.res(jj)};
+        if (!above_surface) here = inside(t, jj, E);
         const float weight = prev.weight - here.weight;
         const std::int32_t L = piece_layer(jj, iel);
         if (!deliver(w, n, weight, prev.beam, here.beam, (prev.res + here.res) / 2.0f, L)) break;

@@ -66,6 +66,19 @@ void warn_grid_limit(std::int32_t layer) {
                      "; deeper layers are left out");
 }
 
+// The columns of no element of cp hold zeros down to the rows a cut reaches. Nothing writes
+// them but these clearings and the formula mixing, so the rows an earlier cut of the same
+// storage, with the same element count, cleared are still clear: a cut clears only the rows
+// below them. The formula mixing (which may put any element anywhere) and new storage start
+// the count again.
+struct ClearedColumns {
+    const float* storage = nullptr;
+    FIndex size = 0;
+    std::int32_t first_column = 0;
+    std::int32_t last_row = 1;  // rows 2 .. last_row of those columns are zero
+};
+ClearedColumns cleared_columns;
+
 }  // namespace
 
 void LAYERM() {
@@ -180,9 +193,17 @@ void LAYERM() {
         }
         if (needs_element && (amnt(el, i) > 0.0f || trans_geo(g) || formula)) jlast = j;
     }
-    for (std::int32_t c = row_elements + 1; c <= 92; ++c) {
-        (void)cp(j, c);  // the last row through the checked accessor
-        std::fill_n(&cp(2, c), j - 1, 0.0f);
+    ClearedColumns& kept = cleared_columns;
+    if (kept.storage != cp.data() || kept.size != cp.size() ||
+        kept.first_column != row_elements + 1) {
+        kept = {cp.data(), cp.size(), row_elements + 1, 1};
+    }
+    if (j > kept.last_row) {
+        for (std::int32_t c = row_elements + 1; c <= 92; ++c) {
+            (void)cp(j, c);  // the last row through the checked accessor
+            std::fill_n(&cp(kept.last_row + 1, c), j - kept.last_row, 0.0f);
+        }
+        kept.last_row = j;
     }
 
     if (full) {
@@ -255,6 +276,7 @@ void LAYERM() {
             const float c = ((f0 + f4) / 3.0f + (f1 + f3) * 4.0f / 3.0f + f2 * 2.0f / 3.0f) / 4.0f;
             if (c > 0.0f && mf >= 1 && mf <= nmols) {
                 for (std::int32_t e = 1; e <= nels; ++e) cp(k, e) *= (1.0f - c);
+                cleared_columns.last_row = 1;
                 for (std::int32_t p = 1; p <= molnsub(mf); ++p) {
                     for (std::int32_t at = 1; at <= molnats(mf, p); ++at) {
                         const std::int32_t e = molflag(mf, p, at);

@@ -146,6 +146,37 @@ TEST_F(LayermTest, ElementInNoLayerGivesAZeroEntry) {
     EXPECT_EQ(cp(2, 1), 0.0f);
 }
 
+TEST_F(LayermTest, ColumnsOfNoElementAreZeroDownTheWholeCut) {
+    // Cuts one after another on the same storage: a column that held an element and no longer
+    // does, and rows a longer cut reaches for the first time, read zero like the others.
+    struct Step {
+        const char* what;
+        std::int32_t elements;
+        float thickness;
+    };
+    const Step steps[] = {
+        {"three elements, the layer of the third", 3, 100.0f},
+        {"the third is no element any more", 2, 100.0f},
+        {"a cut three times as long", 2, 300.0f},
+        {"a shorter one again", 2, 50.0f},
+        {"the third back", 3, 100.0f},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        nels = st.elements;
+        thick(1) = st.thickness;
+        for (std::int32_t k = 1; k <= 3; ++k) amnt(k, 1) = k == 3 ? 1.0f : 0.0f;
+        LAYERM();
+        ASSERT_EQ(nsub, 2 + static_cast<std::int32_t>(st.thickness / 10.0f));
+        for (std::int32_t j = 2; j <= nsub; ++j) {
+            for (std::int32_t c = 1; c <= 92; ++c) {
+                const float want = c == 3 && st.elements == 3 && j < nsub ? 1.0f : 0.0f;
+                ASSERT_EQ(cp(j, c), want) << "entry " << j << ", column " << c;
+            }
+        }
+    }
+}
+
 TEST_F(LayermTest, GridLimitEndsOnAThickEntryAndWarnsOnce) {
     inlays = 50;
     thick(1) = 1000.0f;
