@@ -2,6 +2,7 @@
 
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
 
+#include "frontend/platform/files.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/tools/spectrum_dialogs.hpp"
@@ -42,7 +43,9 @@ int SpectrumFileDialog::FormatCode() const {
 }
 
 void SpectrumFileDialog::loadEntries() {
-    File1.setPath(platform::currentDirectory());
+    // A working directory removed meanwhile leaves the list empty; the name can still be typed.
+    const std::string here = platform::currentDirectory();
+    if (platform::directoryExists(here)) File1.setPath(here);
     Option1(0).setValue(true);
 }
 

@@ -20,6 +20,7 @@
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
+#include "frontend/platform/system.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/tools/windows/tests/dialog_test_kit.hpp"
 
@@ -113,6 +114,25 @@ TEST_F(SpectrumFileDialogs, NullSpectrumFromTheMainWindowsMenu) {
     QVRcontrolView& list = qvrcontrol();
     ASSERT_GE(list.listCount(ListId::List1), 1);
     EXPECT_EQ(list.listItem(ListId::List1, list.listCount(ListId::List1) - 1), "null.txt");
+}
+
+// Both dialogs list the working directory; one removed meanwhile leaves the list empty and
+// the dialog usable, rather than ending the program.
+TEST_F(SpectrumFileDialogs, AWorkingDirectoryRemovedMeanwhileLeavesTheListEmpty) {
+    const fs::path gone = fs::path(data) / "gone";
+    fs::create_directories(gone);
+    std::ofstream(gone / "old.dat") << "1\n";
+    ASSERT_TRUE(platform::setCurrentDirectory(gone.string()));
+    fs::remove_all(gone);
+    auto check = [](SpectrumFileDialog& d) {
+        d.Show();
+        EXPECT_TRUE(d.Visible());
+        EXPECT_EQ(d.File1.ListCount(), 0);
+        EXPECT_TRUE(d.Option1(0).Value());
+    };
+    check(forms::the<DLG_AddNullSpec>());
+    check(forms::the<DLG_SaveFitFile>());
+    ASSERT_TRUE(platform::setCurrentDirectory(data));
 }
 
 TEST_F(SpectrumFileDialogs, ANewSimulationBatchDrivesTheHiddenDialog) {
