@@ -149,9 +149,29 @@ void CROSSSECTION_SCREENING(std::int32_t iel, float e1, float e2, float& factor,
 }
 
 float SCREENING_AT(std::int32_t iel, float e1, float e2) {
-    const float k = (e1 + e2) / 2.0f / scross(iong) + 0.5f;
-    const auto kk = static_cast<std::int32_t>(held_index(k, 0, icross, screenin.name(), 2));
+    const auto kk =
+        static_cast<std::int32_t>(screening_point(e1, e2, scross(iong), icross, screenin.name()));
     return screenin(iel, kk, iong);
+}
+
+ScreeningColumn::ScreeningColumn(std::int32_t iel, bool used) : iel_(iel) {
+    const std::int32_t g = iong;
+    g_ = g;
+    if (!used || !screenin.allocated() || iel < screenin.lbound(1) || iel > screenin.ubound(1) ||
+        g < screenin.lbound(3) || g > screenin.ubound(3) || icross < 0 ||
+        icross > screenin.ubound(2) || screenin.lbound(2) != 0 || !scross.allocated() ||
+        g < scross.lbound(1) || g > scross.ubound(1)) {
+        return;
+    }
+    first_ = &screenin(iel, 0, g);
+    stride_ = icross >= 1 ? &screenin(iel, 1, g) - first_ : 0;
+    step_ = scross(g);
+    top_ = icross;
+    table_ = screenin.name();
+}
+
+void ScreeningColumn::check(FIndex k) const {
+    (void)screenin(iel_, k, g_);
 }
 
 }  // namespace qvr

@@ -28,6 +28,7 @@ struct Walk {
     std::int32_t nch;
     bool nonruth;   // f_nonruth(iel, g): the cross-section table gives the factor
     bool screened;  // the geometry's screening is on (f_screen is not "n")
+    ScreeningColumn screening;
 };
 
 Walk start_walk(float factor, std::int32_t iel, std::int32_t iso) {
@@ -42,7 +43,8 @@ Walk start_walk(float factor, std::int32_t iel, std::int32_t iso) {
            f_strag_function(g) == 2,
            nchcompr(g),
            f_nonruth(iel, g),
-           !(f_screen(g) == "n")};
+           !(f_screen(g) == "n"),
+           ScreeningColumn(iel, !f_nonruth(iel, g) && !(f_screen(g) == "n"))};
     if (fwhmconv(g, iel) > 1) idepthcur = idepth(g, iel);
     return w;
 }
@@ -59,7 +61,7 @@ bool deliver(const Walk& w, std::int32_t n, float weight, float e1, float e2, fl
     if (w.nonruth) {
         CROSSSECTION_SCREENING(w.iel, e1, e2, ratio, screening);
     } else if (w.screened) {
-        screening = SCREENING_AT(w.iel, e1, e2);
+        screening = w.screening.at(e1, e2);
     }
     float y = ratio * screening * w.factor * weight / (em * em);
     if (w.resonance) y *= res;

@@ -160,5 +160,23 @@ TEST_F(Tables, FactorAndScreening) {
     EXPECT_EQ(screening, 1.0f);
 }
 
+TEST_F(Tables, ScreeningColumnReadsTheTablesFactor) {
+    // Factor j at point j: the middle of the step, in steps of the grid, rounded down after
+    // adding a half, held to points 0 .. 1000; taken apart once or read through the table.
+    for (int j = 0; j <= 1000; ++j) screenin(2, j, 1) = static_cast<float>(j);
+    const ScreeningColumn taken(2, true);
+    const ScreeningColumn through(2, false);
+    struct Case {
+        float e1, e2, expected;
+    };
+    const Case cases[] = {{100, 116, 11},   {116, 100, 11}, {100, 108, 10}, {0, 0, 0},
+                          {9990, 10010, 1000}, {20000, 20000, 1000}, {-300, -100, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(taken.at(c.e1, c.e2), c.expected) << c.e1 << " " << c.e2;
+        EXPECT_EQ(through.at(c.e1, c.e2), c.expected) << c.e1 << " " << c.e2;
+        EXPECT_EQ(taken.at(c.e1, c.e2), SCREENING_AT(2, c.e1, c.e2));
+    }
+}
+
 }  // namespace
 }  // namespace qvr
