@@ -249,13 +249,14 @@ void Structure4::layOut() {
         "", "Deletes current logical element", "Edits the elements in the  logical element list"};
     for (int i : {0, 2, 3}) {
         forms::CommandButton& b = Command3.add(i);
-        b.Move(6240, 4890 + 360.0f * (i == 0 ? 0 : i - 1), i == 2 ? 2040 : 1815, 330);
+        b.Move(6240, 4875 + 345.0f * (i == 0 ? 0 : i - 1), i == 2 ? 2040 : 1815, 330);
         b.setCaption(leCommands[i]);
         b.setToolTipText(leTips[i]);
     }
     Command3(0).setEnabled(false);
     Command3(3).setEnabled(false);
-    Command6.Move(6240, 5970, 1815, 330);
+    // The last button ends inside the client area of the framed window.
+    Command6.Move(6240, 5910, 1815, 330);
     Command6.setCaption("QVR.PRF  follows");
     Command6.setToolTipText(
         "The profile file follows the structure file by default,  but you can switch this off.  "
