@@ -175,6 +175,18 @@ class Walk {
 
 }  // namespace
 
+namespace {
+struct MainFrame : MDIForm {
+    MainFrame() : MDIForm("Talvo_MDI") { Move(0, 0, 18000, 12000); }
+};
+}  // namespace
+
+MDIForm& showMainFrame() {
+    MainFrame& frame = the<MainFrame>();
+    frame.Show();
+    return frame;
+}
+
 std::vector<std::string> layoutFaults(Form& f, const std::vector<std::string>& allowed) {
     Walk walk(allowed);
     walk.container(f, f.surface()->size());

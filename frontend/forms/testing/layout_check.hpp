@@ -11,6 +11,7 @@
 
 namespace forms {
 class Form;
+class MDIForm;
 }  // namespace forms
 
 namespace forms::testkit {
@@ -20,5 +21,10 @@ namespace forms::testkit {
 // (a placeholder caption the window never shows, a control meant to lie over another)
 // are passed over. The window must have been shown, so that Qt has laid out its pages.
 std::vector<std::string> layoutFaults(Form& f, const std::vector<std::string>& allowed = {});
+
+// Shows a main frame, so that MDI child windows shown after it sit in sub-windows with a
+// frame and title of their own, as in the program, and their client area is smaller than
+// their size. Forms::reset() unloads it with the rest.
+MDIForm& showMainFrame();
 
 }  // namespace forms::testkit

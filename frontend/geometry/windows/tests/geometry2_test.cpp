@@ -313,10 +313,7 @@ TEST_F(Geometry2Test, AddingExceptionsAndTheDefaultTable) {
 // window, and every caption, tab caption and number whole, as the window goes through the
 // states that fill it most.
 TEST_F(Geometry2Test, ControlsStayInsideAndTheirTextsFit) {
-    struct MainFrame : forms::MDIForm {
-        MainFrame() : MDIForm("Talvo_MDI") { Move(0, 0, 18000, 12000); }
-    };
-    forms::the<MainFrame>().Show();
+    forms::testkit::showMainFrame();
     Geometry2Form& w = more("ausi170");
     struct Step {
         const char* what;
@@ -350,7 +347,6 @@ TEST_F(Geometry2Test, ControlsStayInsideAndTheirTextsFit) {
     }
     EXPECT_EQ(w.Text1(3).Text(), "-0.10000E-05");
     forms::Unload<Geometry2Form>();
-    forms::Unload<MainFrame>();
 }
 
 TEST_F(Geometry2Test, FiveExceptionsKeepTheFifth) {

@@ -885,10 +885,7 @@ TEST_F(PlotspectraWindow, EngineSpectrumScreenshot) {
 // room from its client area: the read-out column and the range and normalisation rows
 // stay inside it and their captions fit.
 TEST_F(PlotspectraWindow, ControlsStayInsideTheFramedWindowAndTheirTextsFit) {
-    struct MainFrame : forms::MDIForm {
-        MainFrame() : MDIForm("Talvo_MDI") { Move(0, 0, 18000, 12000); }
-    };
-    forms::the<MainFrame>().Show();
+    forms::testkit::showMainFrame();
     copyData("ausi.dat");
     copyData("ausi170.geo");
     associate("ausi.dat", "ausi170");
@@ -897,7 +894,6 @@ TEST_F(PlotspectraWindow, ControlsStayInsideTheFramedWindowAndTheirTextsFit) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotspectra_framed.png").empty());
     EXPECT_EQ(forms::testkit::layoutFaults(w), std::vector<std::string>{});
     forms::Unload<Plotspectra>();
-    forms::Unload<MainFrame>();
 }
 
 }  // namespace

@@ -43,9 +43,6 @@ TEST_F(Structure4Test, OpensOnTheStructureAndKeepsCopiesOfTheProfile) {
 
 // Inside the main frame, as the program shows it, in the states that fill the window most.
 TEST_F(Structure4Test, ControlsStayInsideAndTheirTextsFit) {
-    struct MainFrame : forms::MDIForm {
-        MainFrame() : MDIForm("Talvo_MDI") { Move(0, 0, 18000, 12000); }
-    };
     // The check boxes of the special layer types carry captions they never show: the
     // labels beside them name the boxes.
     const std::vector<std::string> placeholders = {"Check1(0)", "Check1(1)", "Check1(2)",
@@ -64,7 +61,7 @@ TEST_F(Structure4Test, ControlsStayInsideAndTheirTextsFit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        forms::the<MainFrame>().Show();
+        forms::testkit::showMainFrame();
         Structure4& w = open(c.lines, c.le == 2 ? "1\n100 1 1\n" : "");
         w.DisplayLE(c.le);
         EXPECT_FALSE(forms::testkit::saveScreenshot(w, c.what).empty());
