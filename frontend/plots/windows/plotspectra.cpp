@@ -26,7 +26,6 @@ namespace {
 constexpr int kFileMathSlot = 21;
 constexpr int kPolyFitSlot = 22;
 constexpr int kOverlayChannels = 2048;
-constexpr float kReadoutWidth = 2200;  // the read-out columns right of the picture
 constexpr const char* kUnknownError = "Unknown error.  (Press cancel to silence this message.)";
 
 // The plot windows' silenceable error box.
@@ -337,7 +336,7 @@ void Plotspectra::Form_Resize() {
     // Across, the controls fill the client area, which a frame around the window narrows.
     const float W = ScaleWidth();
     try {
-        Picture1.Move(0, 0, W - 15 - kReadoutWidth, H - 1860);
+        Picture1.Move(0, 0, W - 15 - kReadoutColumns, H - 1860);
         Picture1.Scale(0, 0, 6700, 5000);
         placeCursor();
         Frame1.Move(0, H - 1850, 3050, 800);
