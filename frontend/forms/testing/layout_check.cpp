@@ -34,7 +34,7 @@ std::string px(QSize s) {
 
 class Walk {
   public:
-    Walk(const std::vector<std::string>& allowed) : allowed_(allowed) {}
+    explicit Walk(const std::vector<std::string>& allowed) : allowed_(allowed) {}
 
     void container(Container& c, QSize area) {
         std::vector<Control*> shown;

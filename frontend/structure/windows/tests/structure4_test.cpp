@@ -53,9 +53,9 @@ TEST_F(Structure4Test, ControlsStayInsideAndTheirTextsFit) {
         int le;
     };
     const Case cases[] = {
-        {"structure4-window.png", kT, 1},
+        {"structure4-layout-window.png", kT, 1},
         // A six-digit maximum thickness shows whole in its box.
-        {"structure4-max-thickness.png", {"100 100000", "1", "Si", "0 25000", "0 1"}, 1},
+        {"structure4-layout-max-thickness.png", {"100 100000", "1", "Si", "0 25000", "0 1"}, 1},
         {"structure4-layout-inclusions.png",
          {"100", "2", "Si", "0 1", "0 1", "sphere", "1", "100 1", "5 50", "0 0.3"}, 2},
     };
@@ -66,7 +66,7 @@ TEST_F(Structure4Test, ControlsStayInsideAndTheirTextsFit) {
         w.DisplayLE(c.le);
         EXPECT_FALSE(forms::testkit::saveScreenshot(w, c.what).empty());
         EXPECT_EQ(forms::testkit::layoutFaults(w, placeholders), std::vector<std::string>{});
-        if (std::string(c.what) == "structure4-max-thickness.png") {
+        if (std::string(c.what) == "structure4-layout-max-thickness.png") {
             EXPECT_TRUE(w.Text1(5).Visible());
             EXPECT_EQ(w.Text1(5).Text(), "100000");
         }
