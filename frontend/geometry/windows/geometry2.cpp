@@ -112,7 +112,7 @@ void Geometry2Form::buildLayout() {
                            "(could be low energy tail of thin film signal)");
     Frame10.Move(L, 2820, W, 1560);
     Check3.add(0).setCaption("MS and channelling correction");
-    Check3(0).Move(120, 300, 3200, 255);
+    Check3(0).Move(120, 300, 3270, 255);
     Check3.add(1).setCaption("Thin Film ");
     Check3(1).Move(3400, 300, 1500, 255);
     Command10.setCaption("W");
@@ -134,7 +134,13 @@ void Geometry2Form::buildLayout() {
                           "x^3 coefficient"};
     for (int i = 0; i < 5; ++i) {
         Text1.add(i).setToolTipText(tips[i]);
-        Text1(i).Move(120 + i * 1150.0f, 1150, 1050, 315);
+        // The cutoff channel is short; the coefficients are written as "-0.10000E-05".
+        if (i == 0) {
+            Text1(i).Move(120, 1150, 600, 315);
+        } else {
+            Text1(i).Move(780 + (i - 1) * 1290.0f, 1150, 1230, 315);
+            Text1(i).setFontSize(6.75f);
+        }
     }
     Label5.setCaption("Both MS and thin film corrections are in use: please right click on "
                       "checkbox to show coefs");
@@ -176,7 +182,7 @@ void Geometry2Form::buildLayout() {
     Command1.Move(L + W - 1300, 7000, 1300, 420);
 
     // ---- the topic pages ----
-    Topics.Move(L + W + 60, 60, 3660, 8100);
+    Topics.Move(L + W + 30, 60, 3600, 8100);
     Topics.setTabCaption(0, "Straggling");
     Topics.setTabCaption(1, "Pile-up");
     Topics.setTabCaption(2, "DS");
@@ -314,6 +320,7 @@ void Geometry2Form::buildLayout() {
     Frame7.setToolTipText("For \"RBS\" the electron screening reduces the effective cross-section "
                           "from Rutherford.   Always calculated by default!");
     Frame7.Move(60, 1920, PW, 1100);
+    Frame7.setFontSize(6.75f);  // its long caption in the narrow page
     Combo11.Move(120, 300, 2400, 315);
     for (const char* item : {"Andersen (default)", "L'Ecuyer", "No Screening", "Universal",
                              "Moliere", "Lenz-Jensen", "Bohr"})

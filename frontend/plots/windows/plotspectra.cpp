@@ -26,7 +26,6 @@ namespace {
 constexpr int kFileMathSlot = 21;
 constexpr int kPolyFitSlot = 22;
 constexpr int kOverlayChannels = 2048;
-constexpr float kReadoutWidth = 2200;  // the read-out columns right of the picture
 constexpr const char* kUnknownError = "Unknown error.  (Press cancel to silence this message.)";
 
 // The plot windows' silenceable error box.
@@ -92,14 +91,14 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
     const char* tips[4] = {"minimun x value", "maximum x value", "minimum y value",
                            "maximum y value (turns off autoscaling: enter blank turns on autoscaling)"};
     for (int i = 0; i < 4; ++i) {
-        const float left = 60 + 1080 * (i % 2), top = 150 + 300 * (i / 2);
-        Label5.add(i).Move(left, top + 30, 420, 240);
+        const float left = 60 + 1140 * (i % 2), top = 150 + 300 * (i / 2);
+        Label5.add(i).Move(left, top + 30, 495, 240);
         Label5(i).setCaption(names[i]);
-        boxes[i]->Move(left + 420, top, 600, 285);
+        boxes[i]->Move(left + 495, top, 600, 285);
         boxes[i]->setText("0");
         boxes[i]->setToolTipText(tips[i]);
     }
-    Command8.Move(2250, 150, 700, 585);
+    Command8.Move(2310, 150, 700, 585);
     Command8.setCaption("Apply");
     Command8.setToolTipText("apply range changes");
 
@@ -330,12 +329,14 @@ void Plotspectra::placeCursor() {
 void Plotspectra::Form_Resize() {
     if (!Enabled()) return;
     WindowRectRec& rect = place();
-    const float W = Width(), H = Height();
-    if (W > 200) rect.Width = static_cast<std::int32_t>(W);
+    const float H = Height();
+    if (Width() > 200) rect.Width = static_cast<std::int32_t>(Width());
     if (H > 1500) rect.Height = static_cast<std::int32_t>(H);
     if (H <= 1500) return;
+    // Across, the controls fill the client area, which a frame around the window narrows.
+    const float W = ScaleWidth();
     try {
-        Picture1.Move(0, 0, W - 15 - kReadoutWidth, H - 1860);
+        Picture1.Move(0, 0, W - 15 - kReadoutColumns, H - 1860);
         Picture1.Scale(0, 0, 6700, 5000);
         placeCursor();
         Frame1.Move(0, H - 1850, 3050, 800);
@@ -346,7 +347,7 @@ void Plotspectra::Form_Resize() {
         Command4.Move(4590, rowB, 450, 300);
         Label11(0).Move(5150, rowB + 30, 700, 240);
         Label11(1).Move(5880, rowB + 30, 1000, 240);
-        Label11(2).Move(6960, rowB + 30, 440, 240);
+        Label11(2).Move(6960, rowB + 30, 480, 240);
         Label1.Move(7460, rowB + 30, 780, 240);
         Label3.Move(8250, rowB + 30, 600, 240);
         Label11(3).Move(5150, rowC + 30, 700, 240);
@@ -356,15 +357,15 @@ void Plotspectra::Form_Resize() {
         Command13.Move(5900, rowC, 1000, 300);
         Label2.Move(7460, rowC + 30, 780, 240);
         Label4.Move(8250, rowC + 30, 600, 240);
-        Command12(0).Move(0, rowD, 1350, 300);
-        Command12(1).Move(1380, rowD, 450, 300);
-        Combo1.Move(1860, rowD, 800, 300);
-        Command7.Move(2700, rowD, 1000, 300);
-        Text4.Move(3750, rowD, 600, 300);
-        Label6.Move(4380, rowD + 30, 300, 240);
-        Combo2.Move(4750, rowD, 1500, 300);
-        Command10.Move(6350, rowD, 900, 300);
-        Command9.Move(7300, rowD, 800, 300);
+        Command12(0).Move(0, rowD, 1440, 300);
+        Command12(1).Move(1470, rowD, 450, 300);
+        Combo1.Move(1950, rowD, 800, 300);
+        Command7.Move(2790, rowD, 1000, 300);
+        Text4.Move(3840, rowD, 600, 300);
+        Label6.Move(4470, rowD + 30, 300, 240);
+        Combo2.Move(4840, rowD, 1500, 300);
+        Command10.Move(6440, rowD, 900, 300);
+        Command9.Move(7390, rowD, 800, 300);
         placeReadout(W, H);
         Picture1.Cls();
         GraphUpdate();

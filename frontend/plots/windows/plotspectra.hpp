@@ -132,6 +132,8 @@ struct Plotspectra : forms::Form {
     void Form_Unload();
 
   private:
+    // Twips of the read-out columns right of the picture.
+    static constexpr float kReadoutColumns = 2200;
     void wireControls();
     void placeReadout(float W, float H);
     void rangeTooltips();

@@ -44,8 +44,6 @@ constexpr const char* kToRoITip =
 constexpr const char* kToChargeTip =
     "All the spectra will be displayed as though they have been collected with the given charge";
 
-constexpr float kReadoutColumns = 2200;  // twips right of the picture
-
 WindowRectRec& place() {
     return WindowRect(Win::Plotspectra);
 }

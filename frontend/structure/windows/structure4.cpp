@@ -103,10 +103,10 @@ void Structure4::layOut() {
     Label2.add(4).Move(780, 300, 2160, 240);
     Label2(4).setCaption("Minimum (1e15atm/cm2)");
     Label2(4).setToolTipText("RBS does not normally have energy resolution better than 100TFU");
-    Text1.add(5).Move(3000, 270, 600, 285);
+    Text1.add(5).Move(2940, 270, 765, 285);
     Text1(5).setText("0");
     Text1(5).setToolTipText("Optional value:  switch off by entering zero");
-    Label2.add(5).Move(3660, 300, 2160, 240);
+    Label2.add(5).Move(3720, 300, 2160, 240);
     Label2(5).setCaption("Maximum (1e15atm/cm2)");
     Label2(5).setToolTipText("Use when you want to force the fit to have many layers");
     Command2.Move(3000, 240, 2820, 330);
@@ -126,14 +126,14 @@ void Structure4::layOut() {
         nextParent_ = rangeFrames[f];
         for (int k = 0; k < 2; ++k) {
             const int i = 2 * f + k;
-            Label2.add(i).Move(90, 285 + 300.0f * k, 1260, 210);
+            Label2.add(i).Move(90, 285 + 300.0f * k, 1395, 210);
             Label2(i).setCaption(k == 0 ? "Minimum Value" : "Maximum Value");
             Text1.add(i).Move(1530, 240 + 300.0f * k, 780, 285);
         }
     }
     nextParent_ = nullptr;
 
-    Density.Move(90, 2040, 2400, 780);
+    Density.Move(90, 2040, 2400, 855);
     Density.setCaption("Density");
     Density.setToolTipText(
         "QVR defaults to a linear combination of atomic densities,  but user can override with "
@@ -145,9 +145,9 @@ void Structure4::layOut() {
         "Values entered here will be converted to atomic density. Press Return to enter value "
         "in file, \"D\" to revert to default density."};
     for (int i = 0; i < 2; ++i) {
-        Text2.add(i).Move(90, 240 + 300.0f * i, 840, 285);
+        Text2.add(i).Move(90, 240 + 300.0f * i, 900, 285);
         Text2(i).setToolTipText(densityTips[i]);
-        Label5.add(i).Move(990, 285 + 300.0f * i, 1020, 210);
+        Label5.add(i).Move(1035, 285 + 300.0f * i, 1005, 210);
         Label5(i).setCaption(units[i]);
         Label5(i).setToolTipText("QVR uses atomic density,  but user can use mass density units");
     }
@@ -155,7 +155,7 @@ void Structure4::layOut() {
     Command5.setCaption("D");
     Command5.setToolTipText("Press this button to get the default density");
 
-    Frame4.Move(90, 2850, 2400, 1800);
+    Frame4.Move(90, 2925, 2400, 1800);
     Frame4.setCaption("Special Layer Type");
     Frame4.setToolTipText("For regular layers none of these boxes are checked.");
     const char* const marks[] = {"Substrate", "Pure layer", "Formula", "Inclusions", "Roughness"};
@@ -208,7 +208,7 @@ void Structure4::layOut() {
                                      "Move selected logical element down"};
     for (int i = 0; i < 6; ++i) {
         forms::CommandButton& b = Command4.add(i);
-        b.Move(6240, arrowTops[i], 300, 330);
+        b.Move(6240, arrowTops[i], 345, 330);
         b.setCaption(arrows[i]);
         b.setToolTipText(arrowTips[i]);
         b.setEnabled(false);
@@ -236,7 +236,7 @@ void Structure4::layOut() {
     for (int k = 0; k < 9; ++k) {
         const int i = order[k];
         forms::CommandButton& b = Command1.add(i);
-        b.Move(120 + 1965.0f * (k % 3), 4650 + 390.0f * (k / 3), 1905, 345);
+        b.Move(120 + 1980.0f * (k % 3), 4650 + 390.0f * (k / 3), 1935, 345);
         b.setCaption(commands[i]);
         b.setToolTipText(commandTips[i]);
         b.setEnabled(false);
@@ -249,13 +249,14 @@ void Structure4::layOut() {
         "", "Deletes current logical element", "Edits the elements in the  logical element list"};
     for (int i : {0, 2, 3}) {
         forms::CommandButton& b = Command3.add(i);
-        b.Move(6240, 4890 + 360.0f * (i == 0 ? 0 : i - 1), i == 2 ? 2040 : 1815, 330);
+        b.Move(6240, 4875 + 345.0f * (i == 0 ? 0 : i - 1), i == 2 ? 2040 : 1815, 330);
         b.setCaption(leCommands[i]);
         b.setToolTipText(leTips[i]);
     }
     Command3(0).setEnabled(false);
     Command3(3).setEnabled(false);
-    Command6.Move(6240, 5970, 1815, 330);
+    // The last button ends inside the client area of the framed window.
+    Command6.Move(6240, 5910, 1815, 330);
     Command6.setCaption("QVR.PRF  follows");
     Command6.setToolTipText(
         "The profile file follows the structure file by default,  but you can switch this off.  "

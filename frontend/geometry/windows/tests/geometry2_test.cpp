@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/tests/geo_file_fixture.hpp"
@@ -305,6 +307,46 @@ TEST_F(Geometry2Test, AddingExceptionsAndTheDefaultTable) {
     user.select(w.Combo2(0), 4);
     EXPECT_EQ(AdvGeomElements(0).StopTable, "SR03");
     EXPECT_EQ(SRIMfilesOK, -1) << "the check found the engine directory's stopping module";
+}
+
+// Inside the main frame, as the program shows it: every control inside its frame, page and
+// window, and every caption, tab caption and number whole, as the window goes through the
+// states that fill it most.
+TEST_F(Geometry2Test, ControlsStayInsideAndTheirTextsFit) {
+    forms::testkit::showMainFrame();
+    Geometry2Form& w = more("ausi170");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"geometry2-layout-loaded.png", [] {}},
+        // The cubic correction with coefficients as the polynomial fit writes them.
+        {"geometry2-layout-coefficients.png",
+         [&] {
+             user.select(w.Combo1, 2);
+             check(w.Check3(0));
+             user.click(w.Option1(0));
+             const char* texts[] = {"120", "-0.10000E+01", "-0.20000E-02", "-0.10000E-05",
+                                    "-0.50000E-08"};
+             for (int i = 0; i < 5; ++i) w.Text1(i).setText(texts[i]);
+         }},
+        // Four exceptions: every stopping tab carries its caption.
+        {"geometry2-layout-exceptions.png",
+         [&] {
+             for (int k = 0; k < 4; ++k) user.click(w.Command6(k));
+             EXPECT_EQ(w.SSTab1.TabCaption(4), "Xcept'n4");
+         }},
+        {"geometry2-layout-screening.png", [&] { w.Topics.setTab(2); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_FALSE(forms::testkit::saveScreenshot(w, s.what).empty());
+        EXPECT_EQ(forms::testkit::layoutFaults(w), std::vector<std::string>{});
+    }
+    EXPECT_EQ(w.Text1(3).Text(), "-0.10000E-05");
+    forms::Unload<Geometry2Form>();
 }
 
 TEST_F(Geometry2Test, FiveExceptionsKeepTheFifth) {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/element_data.hpp"
@@ -879,6 +880,21 @@ TEST_F(PlotspectraWindow, EngineSpectrumScreenshot) {
     EXPECT_GT(linesIn(p, forms::RGB(0, 0, 255)), 1000u);
     const std::string path = forms::testkit::saveScreenshot(w, "plotspectra.png");
     EXPECT_FALSE(path.empty());
+}
+
+// Inside the main frame, as the program shows it, the window's own frame and title take
+// room from its client area: the read-out column and the range and normalisation rows
+// stay inside it and their captions fit.
+TEST_F(PlotspectraWindow, ControlsStayInsideTheFramedWindowAndTheirTextsFit) {
+    forms::testkit::showMainFrame();
+    copyData("ausi.dat");
+    copyData("ausi170.geo");
+    associate("ausi.dat", "ausi170");
+    Plotspectra& w = open();
+    ASSERT_LT(w.ScaleWidth(), w.Width()) << "the window sits in a frame of its own";
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotspectra_framed.png").empty());
+    EXPECT_EQ(forms::testkit::layoutFaults(w), std::vector<std::string>{});
+    forms::Unload<Plotspectra>();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // boxes, the labels that act on the molecule text, the list click, resizing and unloading,
 // and the main window's entries that open it. The companion windows are recording stand-ins.
 
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/structure/windows/tests/structure4_fixture.hpp"
 
 namespace {
@@ -38,6 +39,39 @@ TEST_F(Structure4Test, OpensOnTheStructureAndKeepsCopiesOfTheProfile) {
     EXPECT_EQ(w.Text3.BackColor(), forms::vbWindowBackground);
     EXPECT_TRUE(rough.calls.empty()) << "no roughness, no inclusions";
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "structure4-window.png").empty());
+}
+
+// Inside the main frame, as the program shows it, in the states that fill the window most.
+TEST_F(Structure4Test, ControlsStayInsideAndTheirTextsFit) {
+    // The check boxes of the special layer types carry captions they never show: the
+    // labels beside them name the boxes.
+    const std::vector<std::string> placeholders = {"Check1(0)", "Check1(1)", "Check1(2)",
+                                                   "Check1(3)", "Check1(4)"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int le;
+    };
+    const Case cases[] = {
+        {"structure4-layout-window.png", kT, 1},
+        // A six-digit maximum thickness shows whole in its box.
+        {"structure4-layout-max-thickness.png", {"100 100000", "1", "Si", "0 25000", "0 1"}, 1},
+        {"structure4-layout-inclusions.png",
+         {"100", "2", "Si", "0 1", "0 1", "sphere", "1", "100 1", "5 50", "0 0.3"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forms::testkit::showMainFrame();
+        Structure4& w = open(c.lines, c.le == 2 ? "1\n100 1 1\n" : "");
+        w.DisplayLE(c.le);
+        EXPECT_FALSE(forms::testkit::saveScreenshot(w, c.what).empty());
+        EXPECT_EQ(forms::testkit::layoutFaults(w, placeholders), std::vector<std::string>{});
+        if (std::string(c.what) == "structure4-layout-max-thickness.png") {
+            EXPECT_TRUE(w.Text1(5).Visible());
+            EXPECT_EQ(w.Text1(5).Text(), "100000");
+        }
+        forms::Forms::reset();
+    }
 }
 
 TEST_F(Structure4Test, EachKindOfLogicalElementShowsItsOwnControls) {

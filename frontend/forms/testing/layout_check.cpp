@@ -1,0 +1,196 @@
+#include "frontend/forms/testing/layout_check.hpp"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/picture.hpp"
+#include "frontend/forms/text.hpp"
+
+namespace forms::testkit {
+
+namespace {
+
+std::string nameOf(const Control& c) {
+    return c.Index() < 0 ? c.Name() : c.Name() + "(" + std::to_string(c.Index()) + ")";
+}
+
+std::string px(QSize s) {
+    return std::to_string(s.width()) + "x" + std::to_string(s.height());
+}
+
+class Walk {
+  public:
+    explicit Walk(const std::vector<std::string>& allowed) : allowed_(allowed) {}
+
+    void container(Container& c, QSize area) {
+        std::vector<Control*> shown;
+        for (Control* k : c.Controls()) {
+            if (!k->Visible() || isAllowed(*k)) continue;
+            shown.push_back(k);
+            inside(*k, area);
+            fits(*k);
+            descend(*k);
+        }
+        overlaps(shown);
+    }
+
+    std::vector<std::string> faults;
+
+  private:
+    bool isAllowed(const Control& c) const {
+        return std::find(allowed_.begin(), allowed_.end(), nameOf(c)) != allowed_.end();
+    }
+
+    void fault(const Control& c, const std::string& what) { faults.push_back(nameOf(c) + ": " + what); }
+
+    void inside(const Control& c, QSize area) {
+        const QRect r = c.widget()->geometry();
+        if (!QRect(QPoint(0, 0), area).contains(r))
+            fault(c, "lies at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " size " +
+                         px(r.size()) + " outside its container of " + px(area));
+    }
+
+    void needs(const Control& c, const std::string& what, QSize need, QSize has) {
+        if (need.width() > has.width() || need.height() > has.height())
+            fault(c, what + " needs " + px(need) + " px, has " + px(has));
+    }
+
+    static std::string quoted(const QString& s) { return "\"" + fromQt(s) + "\""; }
+
+    void fits(const Control& c) {
+        QWidget* w = c.widget();
+        QStyle* style = w->style();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty()) return;
+            // A wrapped caption must fit in height, a single line in width (the line's
+            // height is the design's: rows of labels sit close, and Qt pads the hint).
+            if (label->wordWrap()) {
+                const int h = label->heightForWidth(label->width());
+                needs(c, "caption " + quoted(label->text()), QSize(label->width(), h), label->size());
+            } else {
+                needs(c, "caption " + quoted(label->text()), QSize(label->sizeHint().width(), 0),
+                      label->size());
+            }
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            if (button->text().isEmpty()) return;
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            opt.rect = button->rect();
+            opt.text = button->text();
+            if (button->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+            if (button->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+            const QRect inner = style->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+            // A pixel to spare on each side inside the button's frame.
+            const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+            needs(c, "caption " + quoted(button->text()), QSize(text.width() + 2, 0), inner.size());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            const QString text = static_cast<QAbstractButton*>(w)->text();
+            if (text.isEmpty()) return;
+            needs(c, "caption " + quoted(text), QSize(w->sizeHint().width(), 0), w->size());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return;
+            // The line edit's own arithmetic: the frame, the text margins, two pixels each
+            // side and one for the cursor; a longer text scrolls and hides its start.
+            QStyleOptionFrame opt;
+            opt.initFrom(edit);
+            opt.rect = edit->rect();
+            opt.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+            opt.midLineWidth = 0;
+            opt.state |= QStyle::State_Sunken;
+            const QRect inner = style->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                                    .marginsRemoved(edit->textMargins());
+            const QFontMetrics fm = edit->fontMetrics();
+            needs(c, "text " + quoted(edit->text()),
+                  QSize(fm.horizontalAdvance(edit->text()) + 1 + 4, fm.height()), inner.size());
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            if (box->title().isEmpty()) return;
+            // The title where the style draws it, at the width of its text.
+            QStyleOptionGroupBox opt;
+            opt.initFrom(box);
+            opt.rect = box->rect();
+            opt.text = box->title();
+            opt.textAlignment = box->alignment();
+            opt.lineWidth = 1;
+            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect title = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+            const int right = title.left() + box->fontMetrics().horizontalAdvance(box->title());
+            needs(c, "caption " + quoted(box->title()), QSize(right, 0), box->size());
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            QTabBar* bar = tabs->tabBar();
+            // The bar's hint is the row of tabs at full size; a row wider than the control
+            // is squeezed, eliding captions or scrolling tabs out of sight.
+            QString captions;
+            for (int i = 0; i < bar->count(); ++i)
+                captions += (i ? " | " : "") + bar->tabText(i);
+            needs(c, "tab captions " + quoted(captions), QSize(bar->sizeHint().width(), 0),
+                  QSize(tabs->width(), 0));
+        }
+    }
+
+    void descend(Control& c) {
+        if (auto* tab = dynamic_cast<SSTab*>(&c)) {
+            for (int i = 0; i < tab->Tabs(); ++i) {
+                TabPage& page = tab->page(i);
+                // Pages are sized as they are shown; each takes the place of the current one.
+                QWidget* stack = page.surface()->parentWidget();
+                container(page, stack ? stack->contentsRect().size() : page.surface()->size());
+            }
+        } else if (auto* frame = dynamic_cast<Frame*>(&c)) {
+            container(*frame, frame->widget()->size());
+        } else if (auto* picture = dynamic_cast<PictureBox*>(&c)) {
+            container(*picture, picture->widget()->size());
+        }
+    }
+
+    void overlaps(const std::vector<Control*>& shown) {
+        auto drawn = [](const Control* k) {
+            return dynamic_cast<const Shape*>(k) == nullptr && dynamic_cast<const Line*>(k) == nullptr;
+        };
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (!drawn(shown[i])) continue;
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                if (!drawn(shown[j])) continue;
+                if (shown[i]->widget()->geometry().intersects(shown[j]->widget()->geometry()))
+                    fault(*shown[i], "overlaps " + nameOf(*shown[j]));
+            }
+        }
+    }
+
+    const std::vector<std::string>& allowed_;
+};
+
+}  // namespace
+
+namespace {
+struct MainFrame : MDIForm {
+    MainFrame() : MDIForm("Talvo_MDI") { Move(0, 0, 18000, 12000); }
+};
+}  // namespace
+
+MDIForm& showMainFrame() {
+    MainFrame& frame = the<MainFrame>();
+    frame.Show();
+    return frame;
+}
+
+std::vector<std::string> layoutFaults(Form& f, const std::vector<std::string>& allowed) {
+    Walk walk(allowed);
+    walk.container(f, f.surface()->size());
+    return walk.faults;
+}
+
+}  // namespace forms::testkit

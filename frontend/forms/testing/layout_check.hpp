@@ -1,0 +1,30 @@
+#pragma once
+// What a person sees wrong in a laid-out window: a control that reaches outside the window,
+// frame, picture or tab page it sits in; a caption, number or tab caption wider or taller
+// than the control that shows it (measured with the fonts the window really uses); and two
+// controls of one container drawn over each other. Hidden controls, and those inside a
+// hidden container, are left out: a window shows them in another state, where a test may
+// check again.
+
+#include <string>
+#include <vector>
+
+namespace forms {
+class Form;
+class MDIForm;
+}  // namespace forms
+
+namespace forms::testkit {
+
+// One line per fault, naming the control as the window code does ("Label2(4)"), e.g.
+// "Label2(1): caption \"Maximum Value\" needs 89x13 px, has 84x14". Names in `allowed`
+// (a placeholder caption the window never shows, a control meant to lie over another)
+// are passed over. The window must have been shown, so that Qt has laid out its pages.
+std::vector<std::string> layoutFaults(Form& f, const std::vector<std::string>& allowed = {});
+
+// Shows a main frame, so that MDI child windows shown after it sit in sub-windows with a
+// frame and title of their own, as in the program, and their client area is smaller than
+// their size. Forms::reset() unloads it with the rest.
+MDIForm& showMainFrame();
+
+}  // namespace forms::testkit

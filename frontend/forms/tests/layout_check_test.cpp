@@ -1,0 +1,118 @@
+// The layout check on small forms: one fault of each kind is found and named, a form laid
+// out with room to spare has none, hidden controls and allowed names are passed over.
+
+#include "frontend/forms/testing/layout_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/testing/driver.hpp"
+
+namespace {
+
+using namespace forms;
+
+struct Sheet : Form {
+    Frame Frame1{*this, "Frame1"};
+    Label Label1{Frame1, "Label1"};
+    TextBox Text1{Frame1, "Text1"};
+    CommandButton Command1{*this, "Command1"};
+    CheckBox Check1{*this, "Check1"};
+    SSTab Tabs{*this, "Tabs", 3};
+
+    Sheet() : Form("Sheet") {
+        Move(0, 0, 9000, 6000);
+        Frame1.Move(120, 120, 6000, 1500);
+        Frame1.setCaption("Range");
+        Label1.Move(120, 300, 2400, 255);
+        Label1.setCaption("Maximum Value");
+        Text1.Move(2700, 270, 1500, 315);
+        Text1.setText("25000");
+        Command1.Move(120, 1800, 2400, 375);
+        Command1.setCaption("Add roughness ...");
+        Check1.Move(120, 2400, 3000, 255);
+        Check1.setCaption("Substrate");
+        Tabs.Move(120, 2880, 6000, 1500);
+        for (int i = 0; i < 3; ++i) Tabs.setTabCaption(i, "Page " + std::to_string(i));
+    }
+};
+
+class LayoutCheck : public ::testing::Test {
+  protected:
+    void SetUp() override { testkit::ensureApplication(); }
+    void TearDown() override { Forms::reset(); }
+};
+
+TEST_F(LayoutCheck, ARoomyFormHasNoFaults) {
+    Sheet& f = the<Sheet>();
+    f.Show();
+    EXPECT_EQ(testkit::layoutFaults(f), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(Sheet&)> spoil;
+        const char* fault;  // the start of the one line expected
+    };
+    const Case cases[] = {
+        {"a label narrower than its caption", [](Sheet& f) { f.Label1.setWidth(300); },
+         "Label1: caption \"Maximum Value\" needs "},
+        {"a wrapped caption taller than its label",
+         [](Sheet& f) {
+             f.Label1.setWordWrap(true);
+             f.Label1.setWidth(600);
+         },
+         "Label1: caption \"Maximum Value\" needs "},
+        {"a number box that scrolls its number", [](Sheet& f) { f.Text1.setText("100000000000000"); },
+         "Text1: text \"100000000000000\" needs "},
+        {"a button narrower than its caption", [](Sheet& f) { f.Command1.setWidth(600); },
+         "Command1: caption \"Add roughness ...\" needs "},
+        {"a check box narrower than its caption", [](Sheet& f) { f.Check1.setWidth(500); },
+         "Check1: caption \"Substrate\" needs "},
+        {"a frame narrower than its caption",
+         [](Sheet& f) {
+             f.Frame1.setCaption("Relative Concentration of the logical element, with its limits");
+             f.Frame1.setWidth(4400);
+         },
+         "Frame1: caption \"Relative Concentration"},
+        {"tabs squeezed into a narrow tab control",
+         [](Sheet& f) {
+             for (int i = 0; i < 3; ++i) f.Tabs.setTabCaption(i, "Exception number " + std::to_string(i));
+             f.Tabs.setWidth(1500);
+         },
+         "Tabs: tab captions "},
+        {"a box reaching out of its frame", [](Sheet& f) { f.Text1.setLeft(5000); },
+         "Text1: lies at "},
+        {"a button reaching out of the window", [](Sheet& f) { f.Command1.setLeft(8000); },
+         "Command1: lies at "},
+        {"two controls on each other", [](Sheet& f) { f.Check1.setTop(1900); },
+         "Command1: overlaps Check1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet& f = the<Sheet>();
+        f.Show();
+        c.spoil(f);
+        const std::vector<std::string> faults = testkit::layoutFaults(f);
+        ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults.front());
+        EXPECT_EQ(faults.front().rfind(c.fault, 0), 0u) << faults.front();
+        Forms::reset();
+    }
+}
+
+TEST_F(LayoutCheck, HiddenControlsAndAllowedNamesArePassedOver) {
+    Sheet& f = the<Sheet>();
+    f.Show();
+    f.Label1.setWidth(300);
+    f.Command1.setWidth(600);
+    f.Frame1.setVisible(false);  // and the label inside it
+    EXPECT_EQ(testkit::layoutFaults(f, {"Command1"}), std::vector<std::string>{});
+    f.Frame1.setVisible(true);
+    EXPECT_EQ(testkit::layoutFaults(f, {"Command1"}).size(), 1u);
+}
+
+}  // namespace
