@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/runtime/real_index.hpp"
 #include "engine/state/arrays.hpp"
@@ -163,8 +164,8 @@ ScreeningColumn::ScreeningColumn(std::int32_t iel, bool used) : iel_(iel) {
         g < scross.lbound(1) || g > scross.ubound(1)) {
         return;
     }
-    first_ = &screenin(iel, 0, g);
-    stride_ = icross >= 1 ? &screenin(iel, 1, g) - first_ : 0;
+    const std::ptrdiff_t stride = icross >= 1 ? &screenin(iel, 1, g) - &screenin(iel, 0, g) : 0;
+    column_ = StridedRun<float>(screenin(iel, 0, g), stride, 0);
     step_ = scross(g);
     top_ = icross;
     table_ = screenin.name();

@@ -6,11 +6,11 @@
 // Energies in keV (laboratory frame). Scattering and recoil tables hold ratios to Rutherford;
 // reaction tables hold the cross section itself.
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "engine/runtime/real_index.hpp"
+#include "engine/runtime/strided_run.hpp"
 
 namespace qvr {
 
@@ -45,12 +45,12 @@ class ScreeningColumn {
   public:
     ScreeningColumn(std::int32_t iel, bool used);
     float at(float e1, float e2) const {
-        if (first_ == nullptr) return SCREENING_AT(iel_, e1, e2);
+        if (column_.empty()) return SCREENING_AT(iel_, e1, e2);
         const FIndex k = screening_point(e1, e2, step_, top_, table_);
 #ifdef QVR_CHECK_BOUNDS
         check(k);
 #endif
-        return first_[k * stride_];
+        return column_(k);
     }
 
   private:
@@ -58,8 +58,7 @@ class ScreeningColumn {
 
     std::int32_t iel_;
     std::int32_t g_ = 0;
-    const float* first_ = nullptr;  // the element's factor at point 0
-    std::ptrdiff_t stride_ = 0;     // between two points
+    StridedRun<float> column_;  // the element's factors from point 0
     float step_ = 0.0f;
     std::int32_t top_ = 0;
     std::string_view table_;

@@ -8,6 +8,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/resolution.hpp"
 #include "engine/runtime/real_index.hpp"
+#include "engine/runtime/strided_run.hpp"
 #include "engine/simulation/calibration.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -76,11 +77,9 @@ Width look_up(std::int32_t iel, std::int32_t p, float E) {
     // then read at the stride between points: the search runs once per spread channel.
     (void)depth(iong, iel, 1, n);
     (void)depth(iong, iel, p, n);
-    const float* const energy = &depth(iong, iel, 1, 1);
-    const float* const width = &depth(iong, iel, p, 1);
-    const std::ptrdiff_t stride = n >= 2 ? &depth(iong, iel, 1, 2) - energy : 0;
-    auto energy_at = [&](std::int32_t m) { return energy[(m - 1) * stride]; };
-    auto width_at = [&](std::int32_t m) { return width[(m - 1) * stride]; };
+    const std::ptrdiff_t stride = n >= 2 ? &depth(iong, iel, 1, 2) - &depth(iong, iel, 1, 1) : 0;
+    const StridedRun<float> energy_at(depth(iong, iel, 1, 1), stride, 1);
+    const StridedRun<float> width_at(depth(iong, iel, p, 1), stride, 1);
     if (E < energy_at(n)) return {width_at(n), false, n};
     if (E > energy_at(1)) return {width_at(1), false, n};
     for (std::int32_t m = n; m >= 2; --m) {

@@ -6,6 +6,7 @@
 #include "engine/physics/resolution.hpp"
 #include "engine/physics/spreading.hpp"
 #include "engine/simulation/calibration.hpp"
+#include "engine/runtime/strided_run.hpp"
 #include "engine/simulation/layerm.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
@@ -116,25 +117,14 @@ struct Point {
     float res;
 };
 
-// One array's values along the internal layers 2 .. top, for the per-channel loop: a load at a
-// stride instead of the array's whole index arithmetic. Made from its elements at layers 2 and
-// 3, after the caller has reached layer top through the checked accessor.
-class LayerRun {
-  public:
-    LayerRun(const float& at2, const float& at3) : first_(&at2), stride_(&at3 - &at2) {}
-    float operator()(std::int32_t jj) const { return first_[(jj - 2) * stride_]; }
-
-  private:
-    const float* first_;
-    std::ptrdiff_t stride_;
-};
-
 // The walk's layer tables of element iel in geometry g.
+// Each is read along the internal layers 2 .. top, after the walk has reached layer top
+// through the checked accessor.
 struct LayerTables {
-    LayerRun evals;
-    LayerRun scint;
-    LayerRun beam;  // EIN(g, .)
-    LayerRun res;   // res_nonrutcs(iel, ., g)
+    StridedRun<float> evals;
+    StridedRun<float> scint;
+    StridedRun<float> beam;  // EIN(g, .)
+    StridedRun<float> res;   // res_nonrutcs(iel, ., g)
 };
 
 LayerTables layer_tables(std::int32_t iel, std::int32_t g, std::int32_t top) {
@@ -142,10 +132,10 @@ LayerTables layer_tables(std::int32_t iel, std::int32_t g, std::int32_t top) {
     (void)scint(top);
     (void)EIN(g, top);
     (void)res_nonrutcs(iel, top, g);
-    return {{evals(2), evals(3)},
-            {scint(2), scint(3)},
-            {EIN(g, 2), EIN(g, 3)},
-            {res_nonrutcs(iel, 2, g), res_nonrutcs(iel, 3, g)}};
+    return {{evals(2), evals(3), 2},
+            {scint(2), scint(3), 2},
+            {EIN(g, 2), EIN(g, 3), 2},
+            {res_nonrutcs(iel, 2, g), res_nonrutcs(iel, 3, g), 2}};
 }
 
 Point inside(const LayerTables& t, std::int32_t jj, float E) {
