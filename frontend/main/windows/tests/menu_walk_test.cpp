@@ -19,7 +19,6 @@
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/windows/tests/talvo_frame_fixture.hpp"
-#include "frontend/main/windows/tests/window_links_reset.hpp"
 #include "frontend/main/windows/window_links.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
@@ -142,28 +141,16 @@ class MenuWalk : public talvo_frame_test::TalvoFrame {
   protected:
     void TearDown() override {
         vb::setDialogs(previousDialogs);
-        Mod::StopAllEngineProcesses();
-        forms::Forms::reset();
-        Mod::setIniFrame(nullptr);
-        window_links_test::ForgetWindowLinks();
         TalvoFrame::TearDown();
     }
 
-    // The program's start as its main does it, with the cautious user answering.
+    // The program's start, with the cautious user answering.
     Talvo_MDI& startWalk() {
         engineWithBanner("QVR v9.6i 30Riz16 rev 30Riz16");
         batFor("ausi");
         storeDataDirectory(data);
-        Talvo_MDI& frame = forms::the<Talvo_MDI>();
-        iniFrame = std::make_unique<RunWindows::FormIniFrame>(frame);
-        Mod::setIniFrame(iniFrame.get());
-        RunWindows::InstallWarningsPage();
-        RunWindows::InstallSetupViews();
-        GeometryWindows::Install();
-        MainWindows::InstallWindowLinks();
-        frame.setWindowState(2);
         previousDialogs = vb::setDialogs(&answers);
-        startTalvo();
+        Talvo_MDI& frame = startTalvo();
         vb::DoEvents();
         return frame;
     }
@@ -221,7 +208,6 @@ class MenuWalk : public talvo_frame_test::TalvoFrame {
         vb::DoEvents();
     }
 
-    std::unique_ptr<RunWindows::FormIniFrame> iniFrame;
     CautiousUser answers;
     vb::Dialogs* previousDialogs = nullptr;
 };

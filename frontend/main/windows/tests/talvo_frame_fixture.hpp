@@ -16,7 +16,9 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/main/registry.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/program_start.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/platform/settings.hpp"
@@ -49,9 +51,7 @@ class TalvoFrame : public ::testing::Test {
         ::setenv("PATHQVR", engine.c_str(), 1);
         store = std::make_unique<platform::SettingsStore>((root / "config" / "registry").string());
         EllReg::SetStore(store.get());
-        Mod::ResetSharedState();
-        Mod::ResetIniSettings();
-        for (auto& r : Mod::WindowRects) r.Open = false;
+        Mod::BeginSession();
         const std::string dir = TALVO_TEST_DATA_DIR;
         const std::string ausi =
             dir.substr(0, dir.rfind("/frontend/")) + "/frontend/main/tests/data/ausi";
@@ -66,14 +66,10 @@ class TalvoFrame : public ::testing::Test {
         vb::setViewer(&viewer);
     }
     void TearDown() override {
-        Mod::StopAllEngineProcesses();
-        forms::Forms::reset();
-        MainWindows::StartUpOnLoad = false;
+        MainWindows::EndTalvo();
         vb::setViewer(nullptr);
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         EllReg::SetStore(nullptr);
-        Mod::ResetSharedState();
-        Mod::ResetIniSettings();
         platform::setCurrentDirectory(oldDirectory);
         if (oldPathQVR.empty())
             ::unsetenv("PATHQVR");
@@ -102,19 +98,13 @@ class TalvoFrame : public ::testing::Test {
         Mod::FilePath = data;
         Mod::PathQVR = engine;
         Mod::BatchName = batch;
-        Mod::ResetRunSettings(0);
         std::int16_t flag = 0;
         ASSERT_TRUE(Mod::WriteBAT(flag));
-        Mod::ResetSharedState();
+        Mod::BeginSession();
         platform::setCurrentDirectory(start);
     }
-    Talvo_MDI& startTalvo() {
-        Talvo_MDI& frame = forms::the<Talvo_MDI>();
-        frame.Show();
-        MainWindows::StartUpOnLoad = true;
-        MainWindows::ShowQVRcontrol();
-        return frame;
-    }
+    // The program's own start-up.
+    Talvo_MDI& startTalvo() { return MainWindows::StartTalvo(); }
     std::string read(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;

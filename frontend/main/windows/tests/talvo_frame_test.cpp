@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/window_watch.hpp"
 #include "frontend/main/windows/tests/talvo_frame_fixture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_record.hpp"
@@ -22,6 +23,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/tools/windows/tool_windows.hpp"
 #include "frontend/platform/settings.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/command_line.hpp"
@@ -40,13 +42,12 @@ namespace fs = std::filesystem;
 using talvo_frame_test::TalvoFrame;
 
 TEST_F(TalvoFrame, TheStartUpShowsTheTitleWindowAndClosesItAgain) {
-    std::vector<std::string> calls;
-    MainWindows::hooks().splash = [&calls] { calls.push_back("shown"); };
-    MainWindows::hooks().closeSplash = [&calls] { calls.push_back("closed"); };
+    forms::testkit::WindowWatch splash("frmSplash");
     startOnAusi();
-    MainWindows::hooks().splash = nullptr;
-    MainWindows::hooks().closeSplash = nullptr;
-    EXPECT_EQ(calls, (std::vector<std::string>{"shown", "closed"}));
+    ASSERT_FALSE(splash.events().empty());
+    EXPECT_EQ(splash.events().front(), "shown");
+    EXPECT_EQ(splash.events().back(), "hidden");
+    EXPECT_FALSE(forms::isLoaded<frmSplash>());
 }
 
 TEST_F(TalvoFrame, StartsOnTheBatchOfQvrBatAndExitsByProgram) {
@@ -167,11 +168,8 @@ TEST_F(TalvoFrame, ToolbarKeysAndTheirOwnMessages) {
     EXPECT_EQ(frame.ButtonCaption("batch"), "Open Batch");
     EXPECT_EQ(frame.ButtonToolTip("batch"), "Open Batch File (*.SPC)");
     EXPECT_EQ(frame.ButtonToolTip("EXIT"), "EXIT Talvo");
-    // The keys whose windows have not landed are disabled.
-    for (const char* k : {"spec", "Fit", "Struc-Mol", "Struc-Elt", "ele", "Samp", "Results", "RunSim"})
-        EXPECT_FALSE(frame.ButtonEnabled(k)) << k;
-    for (const char* k : {"batch", "ctrl", "Geo", "log", "ord", "QVRsetup", "RunQvr", "EXIT"})
-        EXPECT_TRUE(frame.ButtonEnabled(k)) << k;
+    // Every key of the running program has its window.
+    for (const std::string& k : keys) EXPECT_TRUE(frame.ButtonEnabled(k)) << k;
     user.boxes.answerBox(vb::vbOK, "fit-layer not implemented yet")
         .answerBox(vb::vbOK, "This button is disabled for now as too confusing")
         .answerBox(vb::vbOK, "Button key X not found");
@@ -202,27 +200,27 @@ TEST_F(TalvoFrame, MenuBarCaptionsShortcutsAndWiring) {
         {"mnuPrevSample", "&Previous Sample", "Ctrl+P", true},
         {"mnuSaveIni", "Save &Talvo.INI", "Ctrl+W", true},
         {"mnuPlotPixe", "Plot Pi&xe Spectra", "Ctrl+X", true},
-        {"mnuPlotRBS", "&Plot Spectra", "Ctrl+G", false},
-        {"mnuAddFiles", "&Add Spectra", "Ctrl+A", false},
+        {"mnuPlotRBS", "&Plot Spectra", "Ctrl+G", true},
+        {"mnuAddFiles", "&Add Spectra", "Ctrl+A", true},
         {"mnuRemoveFile", "&Remove spectrum", "", true},
         {"mnuRemoveAssociation", "&Break Association", "", true},
         {"mnuRemoveGeometry", "&Delete Geometry", "", true},
-        {"mnuReplStruc", "Add/&Replace Structure", "F6", false},
-        {"mnuAddGeom", "&Add Geometry", "F7", false},
+        {"mnuReplStruc", "Add/&Replace Structure", "F6", true},
+        {"mnuAddGeom", "&Add Geometry", "F7", true},
         {"mnuReplaceGeometry", "&Replace Geometry", "F9", true},
         {"mnuCreateGeom", "&Edit Geometry", "", true},
-        {"mnuQVRPRF_ORD", "QVR&PRF.ORD", "Ctrl+O", false},
+        {"mnuQVRPRF_ORD", "QVR&PRF.ORD", "Ctrl+O", true},
         {"mnuLocalFit", "Run local fitting", "Ctrl+L", true},
         {"mnuRunSim", "R&un Simulation from *.prf", "Ctrl+F2", true},
         {"mnuRunSample", "Run S&ample", "Ctrl+F6", true},
         {"mnuExecuteQVR", "&Run QVR.BAT", "", true},
         {"mnuSeed", "Random number s&eed", "", true},
-        {"mnuDataNFit", "&Data Fit", "Ctrl+F", false},
-        {"mnuviewresults", "&View Results", "Ctrl+V", false},
+        {"mnuDataNFit", "&Data Fit", "Ctrl+F", true},
+        {"mnuviewresults", "&View Results", "Ctrl+V", true},
         {"mnuviewlog", "View &Log", "", true},
         {"ViewQVRa", "&Fit Files", "", true},
         {"mnuGlossary", "&Glossary", "F1", true},
-        {"mnuAbout", "&About Talvo", "", false},
+        {"mnuAbout", "&About Talvo", "", true},
         {"mnuCurrentCodes", "About the &current QVR and Talvo codes", "", true},
     };
     for (const Row& r : rows) {
@@ -234,21 +232,11 @@ TEST_F(TalvoFrame, MenuBarCaptionsShortcutsAndWiring) {
         EXPECT_EQ(m->Shortcut(), r.shortcut) << r.name;
         EXPECT_EQ(m->Enabled(), r.enabled) << r.name;
     }
-    // The batch procedures' switch stays off for an entry whose window is missing.
+    // The batch procedures switch entries off and on again.
     w.setMenuEnabled(Mod::MenuId::mnuCreateGeom, false);
     EXPECT_FALSE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
     w.setMenuEnabled(Mod::MenuId::mnuCreateGeom, true);
     EXPECT_TRUE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
-    w.setMenuEnabled(Mod::MenuId::mnuAddFiles, true);
-    EXPECT_FALSE(w.findMenu("mnuSpectra")->find("mnuAddFiles")->Enabled());
-    // A window that lands enables its entry.
-    int opened = 0;
-    MainWindows::hooks().plotFit = [&opened] { ++opened; };
-    MainWindows::RefreshEntries();
-    EXPECT_TRUE(w.findMenu("mnuViewQVR")->find("mnuDataNFit")->choose());
-    EXPECT_TRUE(forms::the<Talvo_MDI>().pressButton("Fit"));
-    EXPECT_EQ(opened, 2);
-    MainWindows::hooks().plotFit = nullptr;
     // Glossary on F1 opens in the viewer.
     std::ofstream(engine + "/Glossary.rtf") << "{\\rtf1\n";
     EXPECT_TRUE(w.findMenu("mnuHelpMenu")->find("mnuGlossary")->choose());

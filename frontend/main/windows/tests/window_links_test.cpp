@@ -18,7 +18,7 @@
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
-#include "frontend/main/windows/tests/window_links_reset.hpp"
+#include "frontend/main/windows/program_start.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
@@ -40,8 +40,7 @@ class WindowLinks : public show_sample_test::ShowSampleTest {
         forms::testkit::ensureApplication();
     }
     void TearDown() override {
-        forms::Forms::reset();
-        window_links_test::ForgetWindowLinks();
+        MainWindows::EndTalvo();
         ShowSampleTest::TearDown();
     }
 };
