@@ -1,0 +1,203 @@
+#pragma once
+// The program as a user starts it, for tests that open its windows: a fresh folder holding a
+// copy of a data directory, an engine directory with the build's reference data and engine,
+// a settings store of its own (the registry), and the program started in the data directory
+// through its own start-up. Every box and dialog the program shows is recorded and answered
+// as a careful user would (Cancel, else No, else the default button; file dialogs cancelled
+// unless the test queued a choice).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/forms/form.hpp"
+#include "frontend/forms/testing/driver.hpp"
+#include "frontend/main/registry.hpp"
+#include "frontend/main/windows/program_start.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/platform/settings.hpp"
+#include "frontend/platform/system.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
+#include "frontend/runtime/viewer.hpp"
+
+namespace talvo_program {
+
+namespace fs = std::filesystem;
+
+// One box or dialog the program showed.
+struct Shown {
+    std::string kind;  // "box", "file", "colour", "font", "printer"
+    std::string title;
+    std::string text;  // the prompt of a box, the dialog's title otherwise
+};
+
+class CarefulUser : public vb::Dialogs {
+  public:
+    CarefulUser() : previous_(vb::setDialogs(this)) {}
+    ~CarefulUser() override { vb::setDialogs(previous_); }
+    CarefulUser(const CarefulUser&) = delete;
+    CarefulUser& operator=(const CarefulUser&) = delete;
+
+    int msgBox(const std::string& prompt, int style, const std::string& title) override {
+        shown.push_back({"box", title, prompt});
+        if (!boxAnswers.empty()) {
+            const int a = boxAnswers.front();
+            boxAnswers.pop_front();
+            return a;
+        }
+        switch (vb::buttonSet(style)) {
+            case vb::vbOKCancel:
+            case vb::vbYesNoCancel:
+            case vb::vbRetryCancel:
+                return vb::vbCancel;
+            case vb::vbYesNo:
+                return vb::vbNo;
+            default:
+                return vb::defaultAnswer(style);
+        }
+    }
+    std::optional<vb::FileDialogAnswer> fileDialog(const vb::FileDialogSpec& spec) override {
+        shown.push_back({"file", spec.dialogTitle, spec.dialogTitle});
+        if (files.empty()) return std::nullopt;
+        auto a = files.front();
+        files.pop_front();
+        return a;
+    }
+    std::optional<std::uint32_t> colorDialog(std::uint32_t) override {
+        shown.push_back({"colour", "", ""});
+        return std::nullopt;
+    }
+    std::optional<vb::FontSpec> fontDialog(const vb::FontSpec&) override {
+        shown.push_back({"font", "", ""});
+        return std::nullopt;
+    }
+    std::optional<std::string> printerDialog() override {
+        shown.push_back({"printer", "", ""});
+        if (printTo.empty()) return std::nullopt;
+        return printTo;
+    }
+
+    std::vector<Shown> shown;
+    // Choices for the next file dialogs, in order; a dialog met with none left is cancelled.
+    std::deque<std::optional<vb::FileDialogAnswer>> files;
+    // Answers for the next boxes, in order, before the careful default.
+    std::deque<int> boxAnswers;
+    // The PDF file a print goes to; empty: the printer dialog is cancelled.
+    std::string printTo;
+
+  private:
+    vb::Dialogs* previous_;
+};
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        forms::testkit::ensureApplication();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        root = fs::temp_directory_path() / ("talvo_program_" + std::to_string(getpid()) + "_" + name);
+        fs::remove_all(root);
+        data = (root / "data").string();
+        engine = (root / "engine").string();
+        for (const std::string& d : {data, engine}) fs::create_directories(d);
+        oldDirectory = platform::currentDirectory();
+        const char* p = std::getenv("PATHQVR");
+        oldPathQVR = p ? p : "";
+        ::setenv("PATHQVR", engine.c_str(), 1);
+        linkEngineDirectory();
+        store = std::make_unique<platform::SettingsStore>((root / "config" / "registry").string());
+        EllReg::SetStore(store.get());
+        vb::setViewer(&viewer);
+    }
+    void TearDown() override {
+        MainWindows::EndTalvo();
+        vb::setViewer(nullptr);
+        EllReg::SetStore(nullptr);
+        platform::setCurrentDirectory(oldDirectory);
+        if (oldPathQVR.empty())
+            ::unsetenv("PATHQVR");
+        else
+            ::setenv("PATHQVR", oldPathQVR.c_str(), 1);
+        std::error_code ec;
+        if (!std::getenv("TALVO_KEEP_PROGRAM_TESTS")) fs::remove_all(root, ec);
+    }
+
+    // The folder where the build ran the engine on the shipped examples.
+    static std::string exampleRuns() { return TALVO_EXAMPLE_RUNS; }
+
+    // The data directory becomes a copy of a folder (an example the engine has run: its name
+    // under exampleRuns()).
+    void copyExampleRun(const std::string& example) { copyFolder(exampleRuns() + "/" + example); }
+    void copyFolder(const std::string& source) {
+        for (const auto& e : fs::directory_iterator(source))
+            fs::copy(e.path(), fs::path(data) / e.path().filename(), fs::copy_options::recursive);
+    }
+
+    // The program started in the data directory, with the data directory stored as the last
+    // session's (as after a first session there), through its own start-up.
+    Talvo_MDI& start(bool storeDataDirectory = true) {
+        if (storeDataDirectory)
+            EllReg::SetRegValue(EllReg::HKEY_CURRENT_USER, EllReg::TalvoKey, "filepath", EllReg::REG_SZ, data);
+        platform::setCurrentDirectory(data);
+        Talvo_MDI& frame = MainWindows::StartTalvo();
+        vb::DoEvents();
+        return frame;
+    }
+
+    // Batch > "&OpenBatch..." with the file dialog answered with the batch file of the data
+    // directory.
+    void openBatch(const std::string& spc) {
+        user.files.push_back(vb::FileDialogAnswer{(fs::path(data) / spc).string(), 1});
+        QVRcontrol& w = forms::the<QVRcontrol>();
+        forms::Menu* entry = w.findMenu("mnuOpenBatch");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->choose());
+        vb::DoEvents();
+    }
+
+    // The boxes shown since index `from`, one a line, for failure messages.
+    std::string boxesSince(std::size_t from = 0) const {
+        std::string s;
+        for (std::size_t i = from; i < user.shown.size(); ++i)
+            if (user.shown[i].kind == "box") s += "[" + user.shown[i].title + "] " + user.shown[i].text + "\n";
+        return s;
+    }
+    std::size_t boxCount(std::size_t from = 0) const {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < user.shown.size(); ++i) n += user.shown[i].kind == "box";
+        return n;
+    }
+
+    fs::path root;
+    std::string data, engine, oldDirectory, oldPathQVR;
+    std::unique_ptr<platform::SettingsStore> store;
+    vb::RecordingViewer viewer;
+    // Acts as the user on controls; its own scripted dialogs are shadowed by the careful
+    // user's, which is made after it.
+    forms::testkit::Driver driver;
+    CarefulUser user;
+
+  private:
+    // The engine directory: the build's reference data and stand-in programs, and the
+    // engine itself, linked (not copied) into a folder of the test's own, so that what the
+    // program writes there stays out of the build.
+    void linkEngineDirectory() {
+        const fs::path home = QVR_HOME_DIR;
+        for (const auto& e : fs::directory_iterator(home))
+            fs::create_symlink(e.path(), fs::path(engine) / e.path().filename());
+        if (!fs::exists(fs::path(engine) / "qvr")) fs::create_symlink(QVR_PROGRAM, fs::path(engine) / "qvr");
+    }
+};
+
+}  // namespace talvo_program
