@@ -23,20 +23,26 @@ namespace {
 using talvo_program::ProgramTest;
 
 // The boxes the program rightly gives on these folders, each with the situation that gives
-// it. A box is matched by its exact text (title and prompt).
+// it. A box is matched by its exact title and prompt, in which "<data>" stands for the data
+// directory and "<engine>" for the engine directory.
 struct AllowedBox {
     const char* title;
     const char* prompt;
     const char* situation;
 };
 const AllowedBox kAllowedBoxes[] = {
-    {"", "", ""},  // placeholder, never matches a real box
+    // ---- the main window, the frame, the run set-up, settings and help ----
+    // ---- the geometry windows ----
+    // ---- the spectra, fit and depth-profile plots and the result tools ----
+    // ---- the simulation, profile and structure windows ----
+    {"", "", ""},  // the end of the list; matches no box
 };
 
-bool allowed(const talvo_program::Shown& s) {
-    for (const AllowedBox& a : kAllowedBoxes)
-        if (*a.situation && s.title == a.title && s.text == a.prompt) return true;
-    return false;
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+    if (what.empty()) return text;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+        text.replace(at, what.size(), by);
+    return text;
 }
 
 // Choices that still fail on these folders ("folder: where"), each with the fault that is
@@ -356,6 +362,13 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
     void picture(forms::Form& f) {
         const std::string name = std::string("walk-") + GetParam().folder + "-" + f.Name() + ".png";
         if (pictured.insert(f.Name()).second) EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
+    }
+
+    bool allowed(const talvo_program::Shown& s) const {
+        const std::string prompt = replaced(replaced(s.text, data, "<data>"), engine, "<engine>");
+        for (const AllowedBox& a : kAllowedBoxes)
+            if (*a.situation && s.title == a.title && prompt == a.prompt) return true;
+        return false;
     }
 
     std::vector<std::string> failures;
