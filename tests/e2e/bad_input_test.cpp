@@ -310,6 +310,9 @@ TEST(BadInputLimits, RealValuesStillRun) {
         {"a zero layer thickness", {{"qvr.prf", 2, "0 1 0"}}},
         {"a substrate of 1e7", {{"qvr.prf", 3, "10000000 0 1"}}},
         {"a count of 1e15", {{"ausi.dat", 40, "1e15"}}},
+        // Fit switches are read in any table; only a SIMS response is fitted by them.
+        {"a gold table with fit switches",
+         {{"ausi170.geo", 0, "Au au.txt"}, {"au.txt", 0, "1000 1 0"}, {"au.txt", 0, "3000 1 1"}}},
         {"an R33 point far above the beam", with_r33({{"si.r33", 24, "1e20 0.0 1.006 0.0"}})},
         // A resolution that grows with energy from a negative first term: the fit window
         // keeps its first channel.
