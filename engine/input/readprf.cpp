@@ -111,7 +111,7 @@ void read_rough_record(std::int32_t j, TextFile& file, const std::string& name) 
     READ_ROUGHDIST(j);
 }
 
-// A layer is thinner than 1e8 (1e23 atoms/cm2: a centimetre or more of any solid, far deeper
+// A layer is thinner than 1e8 (1e23 atoms/cm2: half a centimetre or more of any solid, deeper
 // than an ion beam of this analysis reaches, and the widest thickness the report's layer
 // table can show), not negative; its molecule amounts are finite shares, not negative; its
 // inclusion fraction and roughness are finite.
