@@ -221,6 +221,15 @@ TEST_F(Table, TheShippedPreparationPutsTheTableOnTheGrid) {
     verbosity.deallocate();
 }
 
+// A SIMS response runs over concentrations from 0 and has no energy grid to be put on.
+TEST_F(Table, ASimsResponseKeepsItsZeroConcentrationAndMeetsNoGrid) {
+    technique(1, false, false, false, true);
+    give(1, "f.txt", "0.5 1.0\n0 0.5\n1 1.5\n-0.1 7\n");
+    READ_SIGMA_DATA(1);
+    EXPECT_EQ(table(1), (P{{0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 1.5f}}));
+    EXPECT_TRUE(prepared.empty());
+}
+
 TEST_F(Table, ConvertedNamesUseTheSampleCodes) {
     EXPECT_EQ(converted_table_name(1, 2, 3), "x010203.dat");
     EXPECT_EQ(converted_table_name(123, 10, 99), "xc31099.dat");
