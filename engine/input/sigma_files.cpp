@@ -135,6 +135,9 @@ void sort_sigma_table(std::int32_t iel, bool switches) {
         if (kept.empty() || q.x > kept.back().x) kept.push_back(q);
 
     const auto m = static_cast<std::int32_t>(kept.size());
+    // A table left without a point would give its element no counts at all: the element
+    // would vanish from the spectrum without a word.
+    if (m == 0) stop(" Cross section file " + file + " holds no point above energy 0");
     for (std::int32_t i = 1; i <= m; ++i) {
         xnr(i, iel, g) = kept[static_cast<std::size_t>(i - 1)].x;
         ynr(i, iel, g) = kept[static_cast<std::size_t>(i - 1)].y;
