@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/in_child.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/driver/readmcmcbi.hpp"
@@ -203,24 +203,7 @@ ToyResult toy_chain() {
 // random numbers: it runs in a child process, so that nothing of it reaches the benchmarks
 // after it (the example's run of the engine starts from a fresh engine).
 ToyResult toy_in_child() {
-    ToyResult r;
-    int fd[2];
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
-        const ToyResult c = toy_chain();
-        const ssize_t n = write(fd[1], &c, sizeof c);
-        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = ToyResult{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
-    return r;
+    return bench_child::run_in_child<ToyResult>(toy_chain);
 }
 
 void BM_ChainToy(benchmark::State& state) {
@@ -341,25 +324,11 @@ RunResult example_in_child() {
     for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"})
         fs::copy_file(example_dir() / f, dir / f);
     std::ofstream(dir / "mcmc.bi") << chain_states() << " 2 0 1\n";
-    int fd[2];
-    RunResult r;
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
+    const RunResult r = bench_child::run_in_child<RunResult>([&] {
         fs::current_path(dir);
         setenv("PATHQVR", engine_dir().c_str(), 1);
-        const RunResult c = run_example(redirect_console(dir));
-        const ssize_t n = write(fd[1], &c, sizeof c);
-        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = RunResult{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
+        return run_example(redirect_console(dir));
+    });
     fs::remove_all(dir);
     return r;
 }
