@@ -225,7 +225,7 @@ void restamp_own_writes(Watch& w) {
     }
 }
 
-// One simulation of the repeat mode; the watched stamps stay those of the user's files.
+// One simulation of the repeat mode; what it writes itself is not taken for a change.
 void simulate_watched(EntryPoints& e, Watch& w) {
     simulate(e);
     restamp_own_writes(w);
