@@ -278,6 +278,15 @@ class Single : public ::testing::Test {
         for (const char* f : {"b.spc", "g1.geo", "g2.geo", "qvr.prf", "talk.w"}) stamp(f, 0);
     }
 
+    // A case of a table starts with no calls, polls or files but the repeat batch's.
+    void fresh_repeat_case() {
+        calls_.clear();
+        sleeps_.clear();
+        poll_ = 0;
+        for (const auto& f : files()) fs::remove(f);
+        repeat_batch();
+    }
+
     std::function<void()> on_init, on_readdata, on_write;
     std::string profile_ = "qvr.prf";  // the profile READPRF reads
     std::vector<std::function<void()>> script_;
@@ -523,11 +532,7 @@ TEST_F(Single, RepeatLoopSimulatesAgainOnEveryChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        calls_.clear();
-        sleeps_.clear();
-        poll_ = 0;
-        for (const auto& f : files()) fs::remove(f);
-        repeat_batch();
+        fresh_repeat_case();
         script_ = c.script;
         run();
         EXPECT_EQ(repeat_lines(), c.console);
@@ -579,11 +584,7 @@ TEST_F(Single, OwnResultFilesRewrittenBySimulationAreNoChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        calls_.clear();
-        sleeps_.clear();
-        poll_ = 0;
-        for (const auto& f : files()) fs::remove(f);
-        repeat_batch();
+        fresh_repeat_case();
         write("b.spc", "d1.dat 1.0 bg0101 s1\ne1.dat 1.0 g2\n");
         write("bg0101.geo", "head\n");
         write("b01.prf", "profile\n");
