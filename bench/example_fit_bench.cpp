@@ -17,7 +17,6 @@
 // The engine directory is PATHQVR, or the build's qvr-home beside this program's folder.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/in_child.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
@@ -139,25 +139,11 @@ FitResult fit_in_child(const FitCase& c) {
     fs::create_directories(dir);
     for (const auto& f : c.files) fs::copy_file(example_dir(c.example) / f, dir / f);
     for (const auto& [name, text] : c.written) std::ofstream(dir / name) << text;
-    int fd[2];
-    FitResult r;
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
+    const FitResult r = bench_child::run_in_child<FitResult>([&] {
         fs::current_path(dir);
         setenv("PATHQVR", engine_dir().c_str(), 1);
-        const FitResult done = fit(c);
-        const ssize_t n = write(fd[1], &done, sizeof done);
-        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = FitResult{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
+        return fit(c);
+    });
     fs::remove_all(dir);
     return r;
 }

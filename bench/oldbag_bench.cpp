@@ -9,7 +9,6 @@
 // The engine directory is PATHQVR, or the build's qvr-home beside this program's folder.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/in_child.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
@@ -137,25 +137,11 @@ SearchResult run_in_child(int mode) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     prepare(dir, mode);
-    int fd[2];
-    SearchResult r;
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
+    const SearchResult r = bench_child::run_in_child<SearchResult>([&] {
         fs::current_path(dir);
         setenv("PATHQVR", engine_dir().c_str(), 1);
-        const SearchResult c = run_once();
-        const ssize_t n = write(fd[1], &c, sizeof c);
-        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = SearchResult{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
+        return run_once();
+    });
     fs::remove_all(dir);
     return r;
 }
