@@ -6,12 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/driver/makemols.hpp"
 #include "engine/input/compound.hpp"
@@ -19,6 +14,7 @@
 #include "engine/input/tests/structure_fixture.hpp"
 #include "engine/physics/elements.hpp"
 #include "engine/state/arrays.hpp"
+#include "tools/refdata/tests/compound_table.hpp"
 
 namespace qvr {
 namespace {
@@ -29,35 +25,11 @@ using ShippedCompounds = testing::StructureTest;
 
 const fs::path repository = fs::path(QVR_TEST_DATA_DIR) / ".." / ".." / ".." / "..";
 
-struct Compound {
-    std::string name;
-    std::vector<std::pair<std::string, int>> formula;
-    double rho = 0;  // g/cm3
-};
-
-// The rows of the generator's source table: name, formula (Si3N4), mass density, ...
-std::vector<Compound> sourceTable() {
-    std::ifstream in(repository / "tools" / "refdata" / "sources" / "compounds.dat");
-    std::vector<Compound> rows;
-    std::string line;
-    const std::regex part("([A-Z][a-z]?)([0-9]*)");
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        Compound c;
-        std::string formula;
-        if (!(words >> c.name >> formula >> c.rho) || c.name[0] == '#') continue;
-        for (std::sregex_iterator m(formula.begin(), formula.end(), part), end; m != end; ++m)
-            c.formula.emplace_back((*m)[1], (*m)[2].length() ? std::stoi((*m)[2]) : 1);
-        rows.push_back(c);
-    }
-    return rows;
-}
-
 TEST_F(ShippedCompounds, EveryCompoundOfTheSourceTableBecomesItsMolecule) {
     enginedir = (repository / "data").string();
-    const std::vector<Compound> compounds = sourceTable();
+    const auto compounds = refdata_test::CompoundTable(repository.string());
     ASSERT_GT(compounds.size(), 20u);
-    for (const Compound& c : compounds) {
+    for (const refdata_test::Compound& c : compounds) {
         SCOPED_TRACE(c.name);
         const auto n = static_cast<std::int32_t>(c.formula.size());
         allocate(1, 1, n);

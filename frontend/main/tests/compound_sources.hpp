@@ -1,23 +1,14 @@
 #pragma once
-// The rows of the compound table that the reference-data generator writes compound.dat from
-// (tools/refdata/sources/compounds.dat): what the shipped data base must hold, independent of
-// any reader of it.
+// The compounds the shipped compound.dat must hold, for the front end's tests of its readers.
 
-#include <algorithm>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tools/refdata/tests/compound_table.hpp"
 
 namespace compound_sources {
 
-struct Compound {
-    std::string name;
-    std::vector<std::pair<std::string, int>> formula;  // symbol and count, in the formula's order
-    double rho = 0;                                     // g/cm3
-};
+using Compound = refdata_test::Compound;
 
 // The repository's root, from the test data folder of any front-end test program.
 inline std::string repository() {
@@ -25,24 +16,8 @@ inline std::string repository() {
     return dir.substr(0, dir.rfind("/frontend/"));
 }
 
-// The rows sorted by name in code-point order, as the data base holds them.
 inline std::vector<Compound> rows() {
-    std::ifstream in(repository() + "/tools/refdata/sources/compounds.dat");
-    std::vector<Compound> rows;
-    std::string line;
-    const std::regex part("([A-Z][a-z]?)([0-9]*)");
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        Compound c;
-        std::string formula;
-        if (!(words >> c.name >> formula >> c.rho) || c.name[0] == '#') continue;
-        for (std::sregex_iterator m(formula.begin(), formula.end(), part), end; m != end; ++m)
-            c.formula.emplace_back((*m)[1], (*m)[2].length() ? std::stoi((*m)[2]) : 1);
-        rows.push_back(c);
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const Compound& a, const Compound& b) { return a.name < b.name; });
-    return rows;
+    return refdata_test::CompoundTable(repository());
 }
 
 }  // namespace compound_sources
