@@ -16,7 +16,7 @@ namespace refdata_test {
 struct Compound {
     std::string name;
     std::vector<std::pair<std::string, int>> formula;  // symbol and count, in the formula's order
-    double rho = 0;                                     // g/cm3
+    double rho = 0;                                    // g/cm3
 };
 
 // The rows sorted by name in code-point order, as the data base holds them; `repository` is

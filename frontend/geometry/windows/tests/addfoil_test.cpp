@@ -12,8 +12,8 @@
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/mod_text.hpp"
-#include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 
