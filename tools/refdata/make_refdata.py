@@ -301,10 +301,12 @@ def make_compounds(src, iso):
     for name, parts, density in read_compounds(src):
         atoms = sum(c for _, c, _ in parts)
         mass = sum(c * weights[z] for _, c, z in parts)
-        # Atomic density in 1e22 atoms/cm3: atoms per formula unit x rho x NA / M.
+        # Atomic density in 1e22 atoms/cm3: atoms per formula unit x rho x NA / M, rounded
+        # once at the end.
+        exact = (atoms * Decimal(density) * AVOGADRO / mass).scaleb(-22)
         with localcontext() as ctx:
             ctx.prec = ATRHO_DIGITS
-            atrho = +(atoms * Decimal(density) * AVOGADRO / mass).scaleb(-22)
+            atrho = +exact
         lines.append('"%s"' % name)
         lines.append(str(len(parts)))
         lines += ['"%s" %d' % (s, c) for s, c, _ in parts]
