@@ -197,8 +197,7 @@ def make_rbssimnew(iso):
 
 
 def make_pscoef(src):
-    a95 = [l.split() for l in scoef_rows(src, "SCOEF.95A", 16)[2:]]
-    a95 = rows_by_z(a95, "SCOEF.95A", 16)
+    a95 = scoef_a_by_z(src)
     lam = rows_by_z(data_lines(os.path.join(src, "SLFCTR.dat")), "SLFCTR.dat", 2)
     zbl = rows_by_z(data_lines(os.path.join(src, "zbl85-proton-coefficients.txt")),
                     "zbl85-proton-coefficients.txt", 9)
@@ -225,13 +224,14 @@ def make_isotopes(src, iso):
     return lines
 
 
-def atomic_weights(iso):
-    """Per Z: the natural atomic weight (u), the abundance-weighted isotope mass."""
-    weights = {}
-    for z, rows in iso.items():
-        total = sum(Decimal(x) for _, x, _ in rows)
-        weights[z] = sum(Decimal(x) * Decimal(m) for _, x, m in rows) / total
-    return weights
+def scoef_a_by_z(src):
+    return rows_by_z([l.split() for l in scoef_rows(src, "SCOEF.95A", 16)[2:]], "SCOEF.95A", 16)
+
+
+def atomic_weights(src):
+    """Per Z: the natural atomic weight (u) of the coefficient table, which pscoef.dat passes on
+    to the front end's element table and its density conversions."""
+    return {z: Decimal(r[3]) for z, r in scoef_a_by_z(src).items()}
 
 
 FORMULA_PART = re.compile(r"([A-Z][a-z]?)([0-9]*)")
@@ -295,8 +295,8 @@ def read_compounds(src):
     return compounds
 
 
-def make_compounds(src, iso):
-    weights = atomic_weights(iso)
+def make_compounds(src):
+    weights = atomic_weights(src)
     lines = []
     for name, parts, density in read_compounds(src):
         atoms = sum(c for _, c, _ in parts)
@@ -322,7 +322,7 @@ def generate(src, out):
         "scoef.95a": scoef_rows(src, "SCOEF.95A", 16),
         "scoef.95b": scoef_rows(src, "SCOEF.95B", 38),
         "isotopes.dat": make_isotopes(src, iso),
-        "compound.dat": make_compounds(src, iso),
+        "compound.dat": make_compounds(src),
     }
     os.makedirs(out, exist_ok=True)
     for name in sorted(files):

@@ -153,8 +153,8 @@ TEST_F(CompoundList, TheShippedDataBaseHoldsEveryCompoundOfItsSourceTable) {
         }
         EXPECT_EQ(r.conc(0), static_cast<float>(atoms));
         // Atoms per formula unit x rho x NA / M, in 1e22 atoms/cm3, and the mass density back.
-        EXPECT_NEAR(r.Density / (atoms * c.rho * 60.2214076 / mass), 1.0, 1e-3);
-        EXPECT_NEAR(r.Rho / c.rho, 1.0, 1e-3);
+        EXPECT_NEAR(r.Density / (atoms * c.rho * 60.2214076 / mass), 1.0, 1e-4);
+        EXPECT_NEAR(r.Rho / c.rho, 1.0, 1e-4);
     }
     EXPECT_EQ(Mod::CompoundList(Mod::CompoundListLast + 1).Name, "");
     EXPECT_TRUE(dialogs.boxes.empty());
