@@ -13,7 +13,6 @@
 // or the build's qvr-home beside this program's folder.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.hpp"
 #include "bench/ds_sample.hpp"
 #include "bench/reference_sample.hpp"
 #include "engine/driver/qvr_main.hpp"
@@ -202,11 +202,6 @@ struct ThickGold {
     double w200_1000 = 0.0, w1000_1400 = 0.0, w1780_1830 = 0.0;
 };
 
-std::string engine_dir() {
-    if (const char* p = std::getenv("PATHQVR"); p != nullptr && *p != '\0') return p;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
-}
-
 // The cache file's counts between lo and hi keV (2 keV channels from 0).
 double cache_window(const std::vector<double>& c, double lo, double hi) {
     double sum = 0.0;
@@ -245,39 +240,19 @@ ThickGold thick_gold() {
     return r;
 }
 
-// The run in a fresh folder and a child process; the parent reads its result from a pipe.
+// The run with n directions in a fresh folder and a child process.
 ThickGold thick_gold_in_child(std::int32_t n) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("qvr-bench-ds-gold-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path example = fs::path(__FILE__).parent_path().parent_path() / "examples" / "rbs-au-si";
-    for (const char* f : {"ausi.dat", "ausi.spc"}) fs::copy_file(example / f, dir / f);
-    std::ofstream(dir / "ausi170.geo") << "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 165\n1\n2.0 0\nds "
-                                       << n << " 20 2 1.318\n";
-    std::ofstream(dir / "ausi.str") << "1 100000\n1\nAu\n0 0\n0 1\n";
-    std::ofstream(dir / "qvr.prf") << "1\n30000 1\n";
-    int fd[2];
-    ThickGold r;
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
-        fs::current_path(dir);
-        setenv("PATHQVR", engine_dir().c_str(), 1);
-        const ThickGold done = thick_gold();
-        const ssize_t w = write(fd[1], &done, sizeof done);
-        _exit(w == static_cast<ssize_t>(sizeof done) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = ThickGold{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
-    fs::remove_all(dir);
-    return r;
+    const auto prepare = [n](const fs::path& dir) {
+        const fs::path example =
+            fs::path(__FILE__).parent_path().parent_path() / "examples" / "rbs-au-si";
+        for (const char* f : {"ausi.dat", "ausi.spc"}) fs::copy_file(example / f, dir / f);
+        std::ofstream(dir / "ausi170.geo")
+            << "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 165\n1\n2.0 0\nds " << n
+            << " 20 2 1.318\n";
+        std::ofstream(dir / "ausi.str") << "1 100000\n1\nAu\n0 0\n0 1\n";
+        std::ofstream(dir / "qvr.prf") << "1\n30000 1\n";
+    };
+    return bench_child::run_in_child<ThickGold>("qvr-bench-ds-gold", prepare, thick_gold);
 }
 
 void BM_DoubleScattThickGold(benchmark::State& state) {
