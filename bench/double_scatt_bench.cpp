@@ -247,8 +247,7 @@ ThickGold thick_gold_in_child(std::int32_t n) {
             fs::path(__FILE__).parent_path().parent_path() / "examples" / "rbs-au-si";
         for (const char* f : {"ausi.dat", "ausi.spc"}) fs::copy_file(example / f, dir / f);
         std::ofstream(dir / "ausi170.geo")
-            << "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 165\n1\n2.0 0\nds " << n
-            << " 20 2 1.318\n";
+            << "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 165\n1\n2.0 0\nds " << n << " 20 2 1.318\n";
         std::ofstream(dir / "ausi.str") << "1 100000\n1\nAu\n0 0\n0 1\n";
         std::ofstream(dir / "qvr.prf") << "1\n30000 1\n";
     };

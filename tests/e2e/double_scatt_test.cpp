@@ -13,8 +13,8 @@
 #include <chrono>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/e2e_support.hpp"
@@ -56,7 +56,8 @@ ExampleRun run_example(qvr::e2e::Sandbox& box, const std::string& ds_line) {
     r.out = box.run(QVR_PROGRAM, args);
     EXPECT_TRUE(r.out.started) << r.out.error;
     EXPECT_EQ(r.out.status, 0) << r.out.console;
-    if (box.exists("ausf0101.dat")) r.spectrum = qvr::e2e::fitted_spectrum(box.read_file("ausf0101.dat"));
+    if (box.exists("ausf0101.dat"))
+        r.spectrum = qvr::e2e::fitted_spectrum(box.read_file("ausf0101.dat"));
     if (box.exists("ausds0101.dat")) r.cache = box.read_file("ausds0101.dat");
     return r;
 }
@@ -123,12 +124,17 @@ TEST(DoubleScattProgram, LowEnergyContributionSettlesAsTheGridIsRefined) {
                                            std::to_string(n) + " 20 2 1.318\n");
         box->write_file("ausi.str", "1 100000\n1\nAu\n0 0\n0 1\n");
         box->write_file("qvr.prf", "1\n30000 1\n");
-        runs.push_back(box->start(QVR_PROGRAM, {"ausi", "0", "0", "1", "0", "0", "0", "n", "1", "0"}));
+        runs.push_back(
+            box->start(QVR_PROGRAM, {"ausi", "0", "0", "1", "0", "0", "0", "n", "1", "0"}));
         ASSERT_TRUE(runs.back().started()) << runs.back().error();
         boxes.push_back(std::move(box));
     }
+    // A run that has not ended after 15 minutes hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(15);
     for (qvr::e2e::Started& r : runs) {
-        while (r.running()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        while (r.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_FALSE(r.kill()) << "a run did not end within 15 minutes";
     }
     std::vector<double> low;
     for (std::size_t i = 0; i < grids.size(); ++i) {
@@ -139,10 +145,12 @@ TEST(DoubleScattProgram, LowEnergyContributionSettlesAsTheGridIsRefined) {
         low.push_back(window_sum(contribution, 200.0, 1000.0));
         ASSERT_GT(low.back(), 0.0);
     }
-    // Each refinement moved it by more than a percent, up or down, as the directions next to
-    // the cut-off lines fell on one side of them or the other.
+    // (When the cells along the cut-off lines were followed along directions that fell on one
+    // side of the lines or the other from one grid to the next, each refinement moved this
+    // window by more than a percent, up or down.)
     const auto [lo, hi] = std::minmax_element(low.begin(), low.end());
-    EXPECT_LT(*hi / *lo - 1.0, 5e-3) << "200-1000 keV: " << low[0] << " " << low[1] << " " << low[2];
+    EXPECT_LT(*hi / *lo - 1.0, 5e-3)
+        << "200-1000 keV: " << low[0] << " " << low[1] << " " << low[2];
 }
 
 }  // namespace

@@ -196,8 +196,8 @@ std::vector<double> reference_spectrum(double e0, const SpreadTable* spread) {
     const auto energy_of = [&](double r) {
         const auto at = std::lower_bound(range.begin(), range.end(), r) - range.begin();
         const auto i = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 1, points - 1));
-        return low + h * (static_cast<double>(i - 1) +
-                          (r - range[i - 1]) / (range[i] - range[i - 1]));
+        return low +
+               h * (static_cast<double>(i - 1) + (r - range[i - 1]) / (range[i] - range[i - 1]));
     };
     const auto detected = [&](double x, double beam) {
         const double r = range_of(k * beam) - x / cos_out;
@@ -265,9 +265,8 @@ Heights run(const Target& t) {
     const fs::path dir = pattern;
     fs::copy_file(fs::path(QVR_TEST_DATA_DIR) / "thick-target" / "thick.dat", dir / "thick.dat");
     write(dir / "thick.spc", "thick.dat 10.0 thick170 thick\n");
-    write(dir / "thick170.geo", std::string("8\n1 1024\n") + t.ions + "\n" +
-                                    std::to_string(t.e0) + "\n" + std::to_string(t.fwhm) +
-                                    "\nIBM\n0 170\n1\n2.0 0\n");
+    write(dir / "thick170.geo", std::string("8\n1 1024\n") + t.ions + "\n" + std::to_string(t.e0) +
+                                    "\n" + std::to_string(t.fwhm) + "\nIBM\n0 170\n1\n2.0 0\n");
     write(dir / "thick.str", std::string("1 100000\n1\n") + t.element + "\n0 0\n0 1\n");
     write(dir / "qvr.prf", "1\n20000 1\n");
     const fs::path data = fs::path(QVR_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data";
@@ -318,7 +317,8 @@ Heights run(const Target& t) {
                 seen.expected[i] = seen.closed_form;
                 if (resolved) {
                     const SpreadTable spread = spread_table();
-                    seen.expected[i] = spread.energy.empty() ? 0.0 : reference_height(&spread, true);
+                    seen.expected[i] =
+                        spread.energy.empty() ? 0.0 : reference_height(&spread, true);
                 }
                 const double engine = measured_height(
                     [](std::int32_t ch) { return static_cast<double>(totspc(ch, g)); }, edge,
