@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/in_child.hpp"
+#include "bench/child_run.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/driver/readmcmcbi.hpp"
@@ -243,11 +243,6 @@ fs::path example_dir() {
     return fs::path(__FILE__).parent_path().parent_path() / "examples" / "ni-au-on-si";
 }
 
-std::string engine_dir() {
-    if (const char* p = std::getenv("PATHQVR"); p != nullptr && *p != '\0') return p;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
-}
-
 std::string console_target() {
     const char* c = std::getenv("QVR_BENCH_CHAIN_CONSOLE");
     return c != nullptr ? c : "";
@@ -317,20 +312,14 @@ RunResult run_example(bool to_stdout) {
 }
 
 RunResult example_in_child() {
-    const fs::path dir =
-        fs::temp_directory_path() / ("qvr-bench-chain-nias-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"})
-        fs::copy_file(example_dir() / f, dir / f);
-    std::ofstream(dir / "mcmc.bi") << chain_states() << " 2 0 1\n";
-    const RunResult r = bench_child::run_in_child<RunResult>([&] {
-        fs::current_path(dir);
-        setenv("PATHQVR", engine_dir().c_str(), 1);
-        return run_example(redirect_console(dir));
-    });
-    fs::remove_all(dir);
-    return r;
+    return bench_child::run_in_child<RunResult>(
+        "qvr-bench-chain-nias",
+        [](const fs::path& dir) {
+            for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"})
+                fs::copy_file(example_dir() / f, dir / f);
+            std::ofstream(dir / "mcmc.bi") << chain_states() << " 2 0 1\n";
+        },
+        [] { return run_example(redirect_console(fs::current_path())); });
 }
 
 void BM_ChainExample(benchmark::State& state) {
