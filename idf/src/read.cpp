@@ -99,14 +99,7 @@ int32_t number_of_values() {
 
 bool integer_content(int32_t& v) {
     v = 0;
-    if (free_form_integer(first_chars(CONTENT_IDF, 72), v)) return true;
-    fail_number(TAG_IDF, CONTENT_IDF);
-    return false;
-}
-
-bool real_content(float& v) {
-    v = 0;
-    if (free_form_real(first_chars(CONTENT_IDF, 72), v)) return true;
+    if (read_integer(CONTENT_IDF, v)) return true;
     fail_number(TAG_IDF, CONTENT_IDF);
     return false;
 }
@@ -227,9 +220,10 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             return false;
         if (t == "layerthickness" && is_open("structure") && is_open("layeredstructure") &&
             is_open("layer")) {
-            float v;
-            if (!real_content(v)) return false;
-            if (v > 0) {
+            // read as the storing pass reads it, so that both refuse the same contents
+            READ_IDF_REALQUANTITY();
+            if (!is_true(IDF_OK)) return false;
+            if (QUANTITY_IDF.value > 0) {
                 NLAYERS_IDF = first_thickness ? 1 : NLAYERS_IDF + 1;
                 first_thickness = false;
             }

@@ -55,7 +55,7 @@ Row store_quantity(idf_quantity& q) {
 
 Row store_integer(int32_t& v) {
     int32_t n = 0;
-    if (!free_form_integer(first_chars(CONTENT_IDF, 72), n)) {
+    if (!read_integer(CONTENT_IDF, n)) {
         fail_number(TAG_IDF, CONTENT_IDF);
         return Row::Fail;
     }
