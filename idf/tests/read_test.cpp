@@ -433,9 +433,9 @@ TEST_F(Reading, ReadsASampleAndItsHead) {
                   "");
         EXPECT_EQ(NLAYERS_IDF, c.want) << c.nlayers;
     }
-    // a layer of thickness 0 is not counted, so its values have no layer to go to
+    // a layer of thickness 0 is not counted, so it is refused at its thickness
     EXPECT_EQ(read(write("l0.xml", sample_s("5", layer("1") + layer("0") + layer("2"))), 1)
-                  .rfind("tag layerthickness has no place in the document tree", 0),
+                  .rfind("tag layerthickness is not greater than 0, in entry <layerthickness", 0),
               0u);
     EXPECT_EQ(NLAYERS_IDF, 2);
     for (int32_t sample : {2, 0}) {
