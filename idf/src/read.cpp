@@ -243,7 +243,9 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             store_count(NDATAPOINTS_IDF, i, number_of_values());
         if (t == "complexdata" && is_open("spectrum") && is_open("data") && opens)
             store_count(NDATAPOINTS_IDF, i, 0);
-        if (t == "dataentry" && opens && is_open("complexdata") && is_open("data"))
+        // an empty entry counts as the storing pass takes it, as an entry
+        if (t == "dataentry" && (opens || ENTRYWHOLE_IDF) && is_open("complexdata") &&
+            is_open("data"))
             add_count(NDATAPOINTS_IDF, i);
         if (t == "datadimensionx" && is_open("complexdata") && is_open("data")) {
             int32_t v;
@@ -492,7 +494,14 @@ bool storing_pass(const std::string& name, int32_t sample) {
             if (!is_true(TAGISGROUP_IDF(NTAG_IDF))) {
                 if (!READ_FILE_IDF_ACTUALLYREADONEVALUE()) return false;
             } else if (ENTRYWHOLE_IDF) {
-                // an empty group
+                // An empty group, on one line or as the writer writes it (its closing line
+                // straight after its opening one), opens and closes like any other: the first
+                // pass counted it, and the records after it must keep their places.
+                if (TAG_IDF != "sample") {
+                    push_open_tag(TAG_IDF, "idf");
+                    opening_rules();
+                    if (!closing_rules(sample)) return false;
+                }
             } else if (ENTRYOPENS_IDF) {
                 push_open_tag(TAG_IDF, "idf");
                 opening_rules();
