@@ -113,9 +113,19 @@ inline bool is_number_message(const std::string& m) {
            m.rfind("error in read_idf_realquantity, when reading tag ", 0) == 0;
 }
 
+// Whether the text ends with the first closing root tag. The validator ends its walk there,
+// while the reader goes on to a sample that stands after it: only a document that ends there
+// is the same document to both.
+inline bool ends_at_its_root(const std::string& text) {
+    const size_t end = text.find("</idf>");
+    return end != std::string::npos &&
+           text.find_first_not_of(" \t\r\n", end + 6) == std::string::npos;
+}
+
 // A document whose numbers the validator accepts must not be refused by the reader for one of
 // them. Returns the reader's message when it is; blank otherwise.
 inline std::string idf_number_disagreement(const std::string& path) {
+    if (!ends_at_its_root(idf_contents(path))) return {};
     const auto name = idf_name(path);
     VALIDATE_FILE_IDF(name.data());
     if (!idf_ok()) return {};
