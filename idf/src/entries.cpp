@@ -11,7 +11,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <sstream>
 
 namespace sarnow::core {
@@ -580,10 +579,6 @@ size_t digits_from(std::string_view w, size_t p) {
     return p;
 }
 
-// The largest single-precision value in the seven digits the writer gives it: a file that
-// holds it must read back, although the written digits lie just above the exact value.
-constexpr double kLargestWritten = 0.3402824e39;
-
 // The decimal order of a number word whose parts the caller found (the integer digits end at
 // `integer_end`, the mantissa at `mantissa_end`, the exponent at `end`): 1 for 1 to 9.99.
 long order_of(std::string_view w, size_t integer_end, size_t mantissa_end, size_t end) {
@@ -639,10 +634,9 @@ bool number_word(std::string_view word, float& value) {
         return false;
     }
     // a value beyond single precision would be held as Infinity and written back so
-    if (!std::isfinite(d) || std::fabs(d) > kLargestWritten) return false;
-    const double largest = std::numeric_limits<float>::max();
-    value = std::fabs(d) > largest ? static_cast<float>(std::copysign(largest, d))
-                                   : static_cast<float>(d);
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(f)) return false;
+    value = f;
     return true;
 }
 

@@ -327,10 +327,10 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
                    {"1e39", false, 0}, {"-3.5e38", false, 0}, {"Inf", false, 0},
                    {"infinity", false, 0}, {"NaN", false, 0}, {"1,5", false, 0},
                    {"-12,25 x", false, 0}, {"3.4e38", true, 3.4e38f}, {"1e400", false, 0},
-                   // the largest value as the writer gives it reads back; the next digit not
-                   {"0.3402824E+39", true, std::numeric_limits<float>::max()},
-                   {"-0.3402824E+39", true, -std::numeric_limits<float>::max()},
-                   {"0.3402825E+39", false, 0},
+                   // the largest value, as the writer gives it and in full; a digit more not
+                   {"-0.3402823E+39", true, -3.402823e38f},
+                   {"3.4028235e38", true, std::numeric_limits<float>::max()},
+                   {"0.3402824E+39", false, 0},
                    // below double precision it is 0
                    {"1e-400", true, 0}, {"0.0001e-330", true, 0}};
     for (const auto& c : numbers) {

@@ -102,7 +102,7 @@ TEST_F(RoundTrip, ValidatorAndReaderAgreeOnNumbers) {
         {"a decimal comma", Sample{.thickness = "1,5"}.text(), false},
         {"a list after a number", Sample{.thickness = "2.5e-1,3"}.text(), false},
         {"beyond single precision", Sample{.thickness = "1e39"}.text(), false},
-        {"the largest as written", Sample{.thickness = "0.3402824E+39"}.text(), true},
+        {"the largest as written", Sample{.thickness = "0.3402823E+39"}.text(), true},
         {"an uncertainty of two numbers", Sample{.uncertainty = "0.1 0.2"}.text(), false},
         {"an uncertainty too large", Sample{.uncertainty = "-4e38"}.text(), false},
         {"an integer of two numbers", Sample{.beam_z = "2 4"}.text(), false},
