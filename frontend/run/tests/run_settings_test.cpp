@@ -199,7 +199,7 @@ TEST(RunSettings, StartupCompressionFollowsTheSyntaxGeneration) {
     EXPECT_EQ(r.Flagoldb, -1);
     EXPECT_EQ(r.CMDspeed, "0");
     EXPECT_EQ(r.FromQVRprf, -1);
-    EXPECT_EQ(r.NotFromSPX, 0);
+    EXPECT_EQ(r.NotFromSPX, -1) << "a first start does not run from the result batch";
     EXPECT_EQ(r.BI[0], 10000);
     EXPECT_FLOAT_EQ(r.error2, 0.0005f);
 }
