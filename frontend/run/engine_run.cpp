@@ -24,6 +24,7 @@ std::int32_t EngineTaskId = 0;
 std::int16_t OSgeneration = 7;
 std::function<bool(std::int16_t, bool)> ProfileCheck = CheckProfileFiles;
 std::function<bool(std::int16_t&)> SimpleSimCheckQVRstate;
+std::function<void()> EngineRunStarted;
 
 namespace {
 
@@ -219,6 +220,7 @@ void RunStub(const RunSettings& record) {
         const std::int32_t pid = StartEngineProcess(MakeCommandArgv(), FilePath,
                                                     platform::joinPath(FilePath, "QVRDOS.out"));
         if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
+        if (pid != 0 && EngineRunStarted) EngineRunStarted();
         EngineTaskId = pid;
         ClearFortFiles();
         AssignRunSettings(Techen, record);
@@ -260,6 +262,7 @@ void mnuExecuteQVR_Click() {
         argv.empty() ? 0
                      : StartEngineProcess(argv, FilePath, platform::joinPath(FilePath, "QVRDOS.out"));
     if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
+    if (pid != 0 && EngineRunStarted) EngineRunStarted();
     ClearFortFiles();
     EngineTaskId = 0;
 }

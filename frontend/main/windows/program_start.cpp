@@ -38,6 +38,7 @@ void forgetWindowLinks() {
     Mod::associationWindows().showLinks = nullptr;
     Mod::associationWindows().keepList3Index = nullptr;
     Mod::LinksWindowUpdate = nullptr;
+    Mod::EngineRunStarted = nullptr;
     MainWindows::hooks() = MainWindows::Hooks{};
     GeometryWindows::companions() = GeometryWindows::Companions{};
     Mod::SaveGeometryUnseen = nullptr;
@@ -62,6 +63,7 @@ Talvo_MDI& StartTalvo() {
     iniFrame() = std::make_unique<RunWindows::FormIniFrame>(frame);
     Mod::setIniFrame(iniFrame().get());
     RunWindows::InstallWarningsPage();
+    RunWindows::InstallConsole();
     RunWindows::InstallSetupViews();
     // The geometry procedures act on the editor window.
     GeometryWindows::Install();
