@@ -25,6 +25,7 @@ std::int16_t OSgeneration = 7;
 std::function<bool(std::int16_t, bool)> ProfileCheck = CheckProfileFiles;
 std::function<bool(std::int16_t&)> SimpleSimCheckQVRstate;
 std::function<void()> EngineRunStarted;
+bool EndRequested = false;
 
 namespace {
 
@@ -185,7 +186,8 @@ std::int16_t GetQVRintVersion(std::string& banner, int probeLimitMs) {
         // The engine prints blank lines before its banner, so the wait is for the banner
         // itself; an engine that ends or never prints one ends the wait too.
         const std::int64_t until = platform::monotonicMs() + probeLimitMs;
-        while (process->running() && bannerLine().empty() && platform::monotonicMs() < until) {
+        while (process->running() && bannerLine().empty() && platform::monotonicMs() < until &&
+               !EndRequested) {
             vb::DoEvents();
             platform::sleepMs(10);
         }

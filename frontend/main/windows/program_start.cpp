@@ -78,8 +78,24 @@ Talvo_MDI& StartTalvo() {
     return frame;
 }
 
+void RequestEnd() {
+    Mod::EndRequested = true;
+    Mod::StopAllEngineProcesses();
+}
+
+bool EndRequested() {
+    return Mod::EndRequested;
+}
+
+void EndWithoutQuestions() {
+    // The engines first, so that no window asks whether to stop one.
+    Mod::StopAllEngineProcesses();
+    if (forms::isLoaded<Talvo_MDI>()) forms::the<Talvo_MDI>().closeBox();
+}
+
 void EndTalvo() {
     Mod::StopAllEngineProcesses();
+    Mod::EndRequested = false;
     forms::Forms::reset();
     StartUpOnLoad = false;
     ExitPending = false;
