@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/main/session.hpp"
+
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -206,11 +208,11 @@ TEST(RunSettings, StartupCompressionFollowsTheSyntaxGeneration) {
 
 class RunState : public run_test::RunTest {};
 
-TEST_F(RunState, ResetMakesCopiesAndDefaults) {
+TEST_F(RunState, ASessionStartsWithEqualCopiesAndDefaultPresets) {
     Mod::TCNpresetIsDefault[3] = false;
     Mod::TCNdummy.CMDspeed = "4";
-    Mod::ResetRunSettings(9);
-    EXPECT_EQ(Mod::Techen.compression, 0);
+    Mod::BeginSession();
+    EXPECT_EQ(Mod::Techen.compression, 3) << "a first start's syntax version is below 9";
     EXPECT_EQ(Mod::CompareTCN(Mod::TCNdummy, Mod::Techen, 0), 0);
     EXPECT_EQ(Mod::CompareTCN(Mod::TCNkeep, Mod::Techen, 0), 0);
     for (bool b : Mod::TCNpresetIsDefault) EXPECT_TRUE(b);
