@@ -44,9 +44,8 @@ const AllowedBox kAllowedBoxes[] = {
      "separated-spectra styles past 21 entries, which the settings file keeps 21 of"},
     {"Morvessa Help : various code details",
      "'QVR.EXE' is <banner>\n'Talvo.EXE' is Doridi<version>\n\nThe compilation comment for Talvo "
-     "is: \n''\n\n<engine>/Glossary.rtf not found\n ",
-     "Help > About the current QVR and Talvo codes: the code details, always shown; the engine "
-     "directory holds no glossary"},
+     "is: \n''\n\nGlossary for Talvo 9.3\n ",
+     "Help > About the current QVR and Talvo codes: the code details, always shown"},
     {"The Ion Beam Analysis Morvessa Help Window",
      "Morvessa is made of two programs: QVR, the computation engine, and Talvo, this graphical "
      "front end.\n\nTalvo is the graphical interface to QVR, which has its own manual (QVR9 "
@@ -222,13 +221,15 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
         bool boxes = false;     // it showed a box or a dialog
         bool closed = false;    // its own window went
         bool raised = false;    // a window already open came to the front
-        bool nothing() const { return opened.empty() && !exception && !boxes && !closed && !raised; }
+        bool viewed = false;    // a file went to the user's viewer or editor
+        bool nothing() const { return opened.empty() && !exception && !boxes && !closed && !raised && !viewed; }
     };
     Outcome act(const std::string& where, const std::function<void()>& choose, forms::Form* owner = nullptr) {
         Outcome out;
         const std::set<forms::Form*> before = visibleForms();
         forms::Form* active = forms::mdiFrame() ? forms::mdiFrame()->ActiveForm() : nullptr;
         const std::size_t from = user.shown.size();
+        const std::size_t viewedBefore = viewer.shown.size();
         try {
             choose();
             vb::DoEvents();
@@ -237,6 +238,7 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
             out.exception = true;
         }
         out.boxes = user.shown.size() > from;
+        out.viewed = viewer.shown.size() > viewedBefore;
         for (std::size_t i = from; i < user.shown.size(); ++i) {
             const auto& s = user.shown[i];
             if (s.kind == "box" && !allowed(s)) boxFailures[where].push_back("[" + s.title + "] " + s.text);
