@@ -545,6 +545,9 @@ QMainWindow* makeFrameWindow(MDIForm* f) {
 MDIForm::MDIForm(std::string name) : Form(std::move(name), makeFrameWindow(this)) {
     area_ = new QMdiArea;
     area_->setBackground(QColor(0xAB, 0xAB, 0xAB));
+    // A child that closes hands the front to the one the user was in before it, not to the
+    // first one opened (the main window).
+    area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     window_->setCentralWidget(area_);
     client_ = nullptr;
     width_ = 9600;

@@ -1,6 +1,7 @@
 #include "frontend/main/session.hpp"
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/plots/plot_styles.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/simulation/profile_arrays.hpp"
@@ -12,6 +13,7 @@ void BeginSession() {
     ResetSharedState();
     ResetIniSettings();
     ResetRunSettings(0);
+    ResetPlotStyles();
     Simulation::ResetProfileState();
     Simulation::ResetSimpleSim();
 }

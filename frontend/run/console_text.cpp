@@ -70,6 +70,11 @@ ConsoleCopy::Refresh ConsoleCopy::refresh() {
     return r;
 }
 
+void ConsoleCopy::restart() {
+    shownTime_ = 0;
+    shownCount_ = -1;
+}
+
 std::string SampleLogName() {
     std::int16_t length = 3, sample = 0;
     return SampleFileName(length, sample, "") + ".log";

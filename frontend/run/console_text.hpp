@@ -27,6 +27,8 @@ class ConsoleCopy {
     // Copies FilePath/QVRDOS.out over QVRDOS1.out and tells whether the box reloads: when
     // the line count of the previous copy or the second of the file's time changed.
     Refresh refresh();
+    // Forgets what the box shows, so that the next refresh loads the copy whatever it holds.
+    void restart();
 
   private:
     vb::Date shownTime_ = 0;

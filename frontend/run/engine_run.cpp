@@ -24,6 +24,8 @@ std::int32_t EngineTaskId = 0;
 std::int16_t OSgeneration = 7;
 std::function<bool(std::int16_t, bool)> ProfileCheck = CheckProfileFiles;
 std::function<bool(std::int16_t&)> SimpleSimCheckQVRstate;
+std::function<void()> EngineRunStarted;
+bool EndRequested = false;
 
 namespace {
 
@@ -184,7 +186,8 @@ std::int16_t GetQVRintVersion(std::string& banner, int probeLimitMs) {
         // The engine prints blank lines before its banner, so the wait is for the banner
         // itself; an engine that ends or never prints one ends the wait too.
         const std::int64_t until = platform::monotonicMs() + probeLimitMs;
-        while (process->running() && bannerLine().empty() && platform::monotonicMs() < until) {
+        while (process->running() && bannerLine().empty() && platform::monotonicMs() < until &&
+               !EndRequested) {
             vb::DoEvents();
             platform::sleepMs(10);
         }
@@ -219,6 +222,7 @@ void RunStub(const RunSettings& record) {
         const std::int32_t pid = StartEngineProcess(MakeCommandArgv(), FilePath,
                                                     platform::joinPath(FilePath, "QVRDOS.out"));
         if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
+        if (pid != 0 && EngineRunStarted) EngineRunStarted();
         EngineTaskId = pid;
         ClearFortFiles();
         AssignRunSettings(Techen, record);
@@ -260,6 +264,7 @@ void mnuExecuteQVR_Click() {
         argv.empty() ? 0
                      : StartEngineProcess(argv, FilePath, platform::joinPath(FilePath, "QVRDOS.out"));
     if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
+    if (pid != 0 && EngineRunStarted) EngineRunStarted();
     ClearFortFiles();
     EngineTaskId = 0;
 }

@@ -31,6 +31,13 @@ extern std::function<bool(std::int16_t sample, bool quiet)> ProfileCheck;
 // timer calls while the simulator is open; empty until the simulator is there.
 extern std::function<bool(std::int16_t& count)> SimpleSimCheckQVRstate;
 
+// Set when the program has been told to end: the version probe stops waiting.
+extern bool EndRequested;
+
+// Called once a run command or the interactive start has started the engine (the console
+// drops the last run's text); empty while no console is there.
+extern std::function<void()> EngineRunStarted;
+
 // Starts a program as the engine process: its image name is the name the counts and stops
 // use, output receives its standard output and errors. The process id on success, 0 when it
 // could not be started (error, when given, tells why).

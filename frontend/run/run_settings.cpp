@@ -93,6 +93,10 @@ RunSettings StartupRunSettings(std::int16_t syntaxVersion) {
     r.CMDspeed = "0";
     r.RunBatch = 0;
     r.FromQVRprf = -1;
+    // A first start's settings take the profiles from qvr.prf, not from a result batch that
+    // may not exist yet (0 here would send every first run, and the simple simulator's
+    // commits, to the .spx).
+    r.NotFromSPX = -1;
     r.BayesOn = 0;
     r.BI = {10000, 1, 0, 1};
     r.SimPUPfromSim = 0;

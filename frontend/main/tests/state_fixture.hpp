@@ -12,6 +12,7 @@
 
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/registry.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/settings.hpp"
 #include "frontend/platform/system.hpp"
@@ -31,7 +32,7 @@ class StateTest : public ::testing::Test {
         fs::create_directories(root / "data");
         data = (root / "data").string();
         oldDirectory = platform::currentDirectory();
-        Mod::ResetSharedState();
+        Mod::BeginSession();
         Mod::setQVRcontrol(&view);
         store = std::make_unique<platform::SettingsStore>((root / "config" / "registry").string());
         EllReg::SetStore(store.get());
@@ -41,7 +42,7 @@ class StateTest : public ::testing::Test {
         EXPECT_TRUE(dialogs.done()) << "a scripted answer was not used";
         Mod::setQVRcontrol(nullptr);
         EllReg::SetStore(nullptr);
-        Mod::ResetSharedState();
+        Mod::BeginSession();
         platform::setCurrentDirectory(oldDirectory);
         std::error_code ec;
         fs::remove_all(root, ec);

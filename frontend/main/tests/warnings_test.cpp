@@ -37,7 +37,7 @@ TEST_F(Warnings, BoxesAnswersAndLog) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.buttons) + " " + c.suffix + " " + std::to_string(c.answer));
-        Mod::ResetSharedState();
+        Mod::BeginSession();
         Mod::SetWarningsShown(c.shown);
         Mod::WarningsAutoOn = true;
         const std::size_t boxesBefore = dialogs.boxes.size();
@@ -101,13 +101,13 @@ TEST_F(Warnings, BatchCaption) {
     EXPECT_EQ(Mod::BatchUnsaved, "");
 }
 
-TEST_F(Warnings, ResetGivesStartValues) {
+TEST_F(Warnings, ASessionBeginsAtTheStartValues) {
     Mod::BatchName = "x";
     Mod::NumSamples = 4;
     Mod::WarningsShown = false;
     Mod::ResetSamplesOnClear = false;
     Mod::GeometrySyntax = [] { return std::int16_t{2}; };
-    Mod::ResetSharedState();
+    Mod::BeginSession();
     EXPECT_EQ(Mod::BatchName, "");
     EXPECT_EQ(Mod::NumSamples, 0);
     EXPECT_TRUE(Mod::WarningsShown);

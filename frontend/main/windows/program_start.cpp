@@ -38,6 +38,7 @@ void forgetWindowLinks() {
     Mod::associationWindows().showLinks = nullptr;
     Mod::associationWindows().keepList3Index = nullptr;
     Mod::LinksWindowUpdate = nullptr;
+    Mod::EngineRunStarted = nullptr;
     MainWindows::hooks() = MainWindows::Hooks{};
     GeometryWindows::companions() = GeometryWindows::Companions{};
     Mod::SaveGeometryUnseen = nullptr;
@@ -62,6 +63,7 @@ Talvo_MDI& StartTalvo() {
     iniFrame() = std::make_unique<RunWindows::FormIniFrame>(frame);
     Mod::setIniFrame(iniFrame().get());
     RunWindows::InstallWarningsPage();
+    RunWindows::InstallConsole();
     RunWindows::InstallSetupViews();
     // The geometry procedures act on the editor window.
     GeometryWindows::Install();
@@ -76,8 +78,24 @@ Talvo_MDI& StartTalvo() {
     return frame;
 }
 
+void RequestEnd() {
+    Mod::EndRequested = true;
+    Mod::StopAllEngineProcesses();
+}
+
+bool EndRequested() {
+    return Mod::EndRequested;
+}
+
+void EndWithoutQuestions() {
+    // The engines first, so that no window asks whether to stop one.
+    Mod::StopAllEngineProcesses();
+    if (forms::isLoaded<Talvo_MDI>()) forms::the<Talvo_MDI>().closeBox();
+}
+
 void EndTalvo() {
     Mod::StopAllEngineProcesses();
+    Mod::EndRequested = false;
     forms::Forms::reset();
     StartUpOnLoad = false;
     ExitPending = false;

@@ -14,6 +14,15 @@ namespace MainWindows {
 // installed before (Qt's in the program, a script in tests).
 Talvo_MDI& StartTalvo();
 
+// The system tells the program to end (a signal: the end of the desktop session, kill): every
+// engine the front end started is stopped at once, and waits that the front end makes stop
+// early. Afterwards EndWithoutQuestions closes the windows.
+void RequestEnd();
+bool EndRequested();
+// The frame closed as at the end of a desktop session: nothing is asked, no settings file and
+// no registry value are written; the windows unload as on an exit.
+void EndWithoutQuestions();
+
 // What StartTalvo installed, taken back: the engines the front end started stopped, every
 // window unloaded, the connections between windows and the Talvo.INI link undone.
 void EndTalvo();

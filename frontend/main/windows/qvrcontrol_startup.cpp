@@ -142,6 +142,10 @@ void Form_Load() {
         if (Mod::PathQVR.empty())
             Mod::PathQVR = EllReg::GetRegValue(HKEY_CURRENT_USER, TalvoKey, "path");
         Mod::FilePath = EllReg::GetRegValue(HKEY_CURRENT_USER, TalvoKey, "filepath");
+        // No data directory stored yet (a first start): the folder the program was started
+        // in, where a user who starts it beside the files means to work.
+        if (Mod::FilePath.empty() || Mod::FilePath == "Not Found")
+            Mod::FilePath = platform::currentDirectory();
         w.setHeight(5210);
         w.setWidth(6950);
         w.setCaption("Talvo Version" + Mod::TalvoVersion());

@@ -154,7 +154,8 @@ void Talvo_MDI::Toolbar1_ButtonClick(const std::string& key) {
         } else if (key == "ele") {
             runHook(h.plotElements);
         } else if (key == "Geo") {
-            GeometryWindows::ShowEditor();
+            // Loaded afresh, so that it shows the geometry of the sample shown now.
+            GeometryWindows::EditGeometry();
         } else if (key == "Samp") {
             structureEditor();
         } else if (key == "log") {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 
 namespace fs = std::filesystem;
@@ -19,12 +20,12 @@ class BatchComments : public ::testing::Test {
         dir = fs::temp_directory_path() / ("talvo_comments_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        Mod::ResetSharedState();
+        Mod::BeginSession();
         Mod::FilePath = dir.string();
         Mod::BatchName = "b";
     }
     void TearDown() override {
-        Mod::ResetSharedState();
+        Mod::BeginSession();
         fs::remove_all(dir);
     }
     std::string text() const {

@@ -29,9 +29,7 @@ class NewSimTest : public run_test::RunTest {
         if (old) oldConfig = old;
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         platform::setCurrentDirectory(data);
-        ResetGeometryState();
-        ResetIniSettings();
-        FilePath = data;
+        freshSession();
     }
     void TearDown() override {
         if (hadConfig)
@@ -42,8 +40,6 @@ class NewSimTest : public run_test::RunTest {
         ShowDataPathInPickers = nullptr;
         setGeoEditor(nullptr);
         setAdvGeomBrowse(nullptr);
-        ResetGeometryState();
-        ResetIniSettings();
         RunTest::TearDown();
     }
     bool hadConfig = false;

@@ -18,7 +18,6 @@ class RunTest : public festate_test::StateTest {
   protected:
     void SetUp() override {
         StateTest::SetUp();
-        Mod::ResetRunSettings(0);
         Mod::setQVRsetup(&setup);
         eng = (root / "eng").string();
         fs::create_directories(eng);
@@ -27,8 +26,14 @@ class RunTest : public festate_test::StateTest {
     }
     void TearDown() override {
         Mod::setQVRsetup(nullptr);
-        Mod::ResetRunSettings(0);
         StateTest::TearDown();
+    }
+
+    // Every shared record at its start value again, in this test's directories.
+    void freshSession() {
+        Mod::BeginSession();
+        Mod::FilePath = data;
+        Mod::PathQVR = eng;
     }
 
     // The names of the data directory's entries, sorted.

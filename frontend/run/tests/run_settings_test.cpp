@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/main/session.hpp"
+
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -199,18 +201,18 @@ TEST(RunSettings, StartupCompressionFollowsTheSyntaxGeneration) {
     EXPECT_EQ(r.Flagoldb, -1);
     EXPECT_EQ(r.CMDspeed, "0");
     EXPECT_EQ(r.FromQVRprf, -1);
-    EXPECT_EQ(r.NotFromSPX, 0);
+    EXPECT_EQ(r.NotFromSPX, -1) << "a first start does not run from the result batch";
     EXPECT_EQ(r.BI[0], 10000);
     EXPECT_FLOAT_EQ(r.error2, 0.0005f);
 }
 
 class RunState : public run_test::RunTest {};
 
-TEST_F(RunState, ResetMakesCopiesAndDefaults) {
+TEST_F(RunState, ASessionStartsWithEqualCopiesAndDefaultPresets) {
     Mod::TCNpresetIsDefault[3] = false;
     Mod::TCNdummy.CMDspeed = "4";
-    Mod::ResetRunSettings(9);
-    EXPECT_EQ(Mod::Techen.compression, 0);
+    Mod::BeginSession();
+    EXPECT_EQ(Mod::Techen.compression, 3) << "a first start's syntax version is below 9";
     EXPECT_EQ(Mod::CompareTCN(Mod::TCNdummy, Mod::Techen, 0), 0);
     EXPECT_EQ(Mod::CompareTCN(Mod::TCNkeep, Mod::Techen, 0), 0);
     for (bool b : Mod::TCNpresetIsDefault) EXPECT_TRUE(b);

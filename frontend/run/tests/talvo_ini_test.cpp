@@ -21,8 +21,6 @@ class TalvoIni : public run_test::RunTest {
   protected:
     void SetUp() override {
         RunTest::SetUp();
-        Mod::ResetPlotStyles();
-        Mod::ResetIniSettings();
         Mod::setIniFrame(&frame);
         ini = (fs::path(data) / "talvo.ini").string();
     }
@@ -31,8 +29,6 @@ class TalvoIni : public run_test::RunTest {
         Mod::IniWriter = [](const std::string& p, const std::string& t) {
             return Mod::ReplaceFile(p, t);
         };
-        Mod::ResetPlotStyles();
-        Mod::ResetIniSettings();
         RunTest::TearDown();
     }
 
@@ -143,8 +139,7 @@ TEST_F(TalvoIni, SavedFileHasItsLayoutAndLoadsBackEverySetting) {
     EXPECT_EQ(l[187], "\"TopDataDir: /some dir/value 0\"");
     EXPECT_EQ(l[199], "\"StoreStrPattern: /some dir/value 12\"");
 
-    Mod::ResetPlotStyles();
-    Mod::ResetIniSettings();
+    freshSession();
     ASSERT_NE(snapshot(), saved);
     Mod::LoadIni(ini);
     // (The frame's record, index 46, was saved open, as the load leaves it.)
@@ -170,7 +165,7 @@ TEST_F(TalvoIni, FileEndingAfterTheWindowRecordsGivesTheKeysTheirDefaults) {
     changeEverything();
     Mod::SaveIni(ini, true);
     cutAfter(187);
-    Mod::ResetIniSettings();
+    freshSession();
     Mod::TopDataDir = "changed";
     Mod::LoadIni(ini);
     EXPECT_EQ(Mod::DataFormatCode[0], 7);
@@ -193,8 +188,7 @@ TEST_F(TalvoIni, ShortOrDamagedFilesAreNotLoaded) {
     for (const Case& c : {Case{131, "(i=4;"}, Case{100, "(i=100;"}}) {
         write("talvo.ini", full);
         cutAfter(c.keep);
-        Mod::ResetPlotStyles();
-        Mod::ResetIniSettings();
+        freshSession();
         const std::string before = snapshot();
         dialogs.answerBox(vb::vbOK, "Corrupted talvo.ini (" + ini + "),  not loaded " + c.counter);
         Mod::LoadIni(ini);
@@ -221,7 +215,7 @@ TEST_F(TalvoIni, ShortOrDamagedFilesAreNotLoaded) {
     l[129] = "\"Font, 2\",9,#TRUE#,#TRUE#,#FALSE#,#FALSE#";
     for (int i = 0; i < 151; ++i) text += l[i] + "\n";
     write("talvo.ini", text);
-    Mod::ResetIniSettings();
+    freshSession();
     dialogs.answerBox(vb::vbOK, "Corrupt or truncated " + ini + " loaded, beware");
     Mod::LoadIni(ini);
     EXPECT_EQ(Mod::DataFormatCode[0], 7) << "what came before the break is kept";

@@ -119,6 +119,12 @@ void QVRDOS::UpdateQVRdos() {
     }
 }
 
+void QVRDOS::NewRun() {
+    copy_.restart();
+    RichTextBox1.setText("");
+    setCaption("Last screen update: " + vb::DateText(vb::Now()) + "  QVR still running...");
+}
+
 void QVRDOS::Form_QueryUnload(int& cancel, int mode) {
     Timer1.setInterval(2);
     forms::DoEvents();
@@ -148,6 +154,12 @@ namespace RunWindows {
 
 void ShowQVRDOS() {
     forms::the<QVRDOS>().Show();
+}
+
+void InstallConsole() {
+    Mod::EngineRunStarted = [] {
+        if (forms::isLoaded<QVRDOS>()) forms::the<QVRDOS>().NewRun();
+    };
 }
 
 void WatchEngineStart() {

@@ -868,7 +868,9 @@ void qvrsetup::Command1_Click() {
     std::int16_t flag = 0;
     bool written = Mod::WriteBAT(flag);
     if (!written) {
-        if (Mod::BatchName.empty() && Mod::NewSimBatch) Mod::NewSimBatch();
+        // The start-up presses this button to write qvr.bat back; in a folder without a batch
+        // it writes none, rather than a simulation batch the user never asked for.
+        if (Mod::BatchName.empty() && Mod::NewSimBatch && !Mod::StartingUp) Mod::NewSimBatch();
         flag = 0;
         written = Mod::WriteBAT(flag);
     }

@@ -31,6 +31,8 @@ void ShowRanNumSeed();
 void ShowQVRordEditor();
 // Makes the warnings page the listener of Mod.LogWarning, so that the first warning opens it.
 void InstallWarningsPage();
+// Makes an open console start empty for each run the front end starts.
+void InstallConsole();
 
 // The main frame as Talvo.INI places it: maximised, or normal at the stored place.
 class FormIniFrame : public Mod::IniFrame {
@@ -54,6 +56,9 @@ struct QVRDOS : forms::Form {
     QVRDOS();
     void Form_Load();
     void Timer1_Timer();
+    // A run has started: the last run's text and its "QVR FINISHED" caption go, and the box
+    // follows the new output from its first line.
+    void NewRun();
 
   private:
     void UpdateQVRdos();

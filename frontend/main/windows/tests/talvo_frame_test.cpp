@@ -17,6 +17,7 @@
 #include "frontend/main/windows/tests/talvo_frame_fixture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/main/registry.hpp"
@@ -90,21 +91,24 @@ TEST_F(TalvoFrame, StartsOnTheBatchOfQvrBatAndExitsByProgram) {
 }
 
 TEST_F(TalvoFrame, FirstStartWithoutSettingsOrEngine) {
+    // No data directory stored and no engine directory: the folder the program was started
+    // in is the data directory; only the missing engine is reported.
     ::unsetenv("PATHQVR");
-    user.boxes.answerBox(vb::vbOK, "There is no QVR.EXE available in path Not Found")
-        .answerBox(vb::vbOK, "Can't Open Not Found/talvo.ini")
-        .answerBox(vb::vbOK, "Directory containing data for previous session is 'null'")
-        .answerBox(vb::vbOK, "FilePath  apparently doesn't exist!  Not attempting to open QVR.BAT")
-        .answerBox(vb::vbOK, "Directory containing data for previous session is 'null'");
+    user.boxes.answerBox(vb::vbOK, "There is no QVR.EXE available in path Not Found");
     Talvo_MDI& frame = startTalvo();
     EXPECT_EQ(frame.Caption(), "Talvo v7.1");
     EXPECT_EQ(Mod::QVRverSyn, 0);
     EXPECT_EQ(Mod::QVRverNum, 0);
-    EXPECT_EQ(Mod::FilePath, "");
+    EXPECT_EQ(Mod::FilePath, start);
+    EXPECT_EQ(platform::currentDirectory(), start);
     EXPECT_FALSE(Mod::StartingUp);
+    // Without a batch there is no command line for qvr.bat, and no batch is made up.
+    EXPECT_TRUE(Mod::BatchName.empty());
     EXPECT_FALSE(fs::exists(fs::path(start) / "qvr.bat"));
     EXPECT_FALSE(fs::exists(fs::path(start) / "qvr.tcn"));
+    EXPECT_FALSE(fs::exists(fs::path(start) / "Sim.spc"));
     EXPECT_FALSE(fs::exists(fs::path(data) / "qvr.bat"));
+    EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
 }
 
 TEST_F(TalvoFrame, VersionItemWithoutNumberEndsTheStartOnCancel) {

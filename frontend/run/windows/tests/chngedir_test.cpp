@@ -29,8 +29,6 @@ class ChngeDirTest : public festate_test::StateTest {
     void SetUp() override {
         StateTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
-        Mod::ResetGeometryState();
         Mod::FilePath = data;
         Mod::ChngeDirRect = {};
         // The element table, for reading a geometry's particles.
@@ -47,8 +45,6 @@ class ChngeDirTest : public festate_test::StateTest {
     void TearDown() override {
         forms::Forms::reset();
         Mod::ElementData = {};
-        Mod::ResetIniSettings();
-        Mod::ResetGeometryState();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         StateTest::TearDown();
     }

@@ -25,14 +25,12 @@ class RunWindowsTest : public run_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Mod::ResetIniSettings();
         Mod::ORDfollows = false;
         vb::setClipboard(&clipboard);
     }
     void TearDown() override {
         forms::Forms::reset();
         vb::setClipboard(nullptr);
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         EngineTest::TearDown();
     }

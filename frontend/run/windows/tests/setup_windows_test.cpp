@@ -46,15 +46,13 @@ class SetupWindows : public run_test::RunTest {
   protected:
     void SetUp() override {
         RunTest::SetUp();
-        Mod::ResetIniSettings();
         Mod::setQVRsetup(nullptr);
         RunWindows::InstallSetupViews();
         Mod::AssignPRF(Mod::PRFkeep, Mod::PRFrec{});
         Mod::QVRverNum = 9609;
         Mod::SyntaxVersion = 9;
         Mod::WarningsAutoOn = false;
-        // A fit from the common profile (the start-up values start from the result batch
-        // and simulate).
+        // A fit from the common profile (the start-up values simulate).
         Mod::Techen.NotFromSPX = -1;
         Mod::Techen.Flagoldb = 1;
         Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
@@ -66,7 +64,6 @@ class SetupWindows : public run_test::RunTest {
         Mod::NewSimBatch = nullptr;
         Mod::setQVRsetup(nullptr);
         Mod::setTechnicalOrdView(nullptr);
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         RunTest::TearDown();
     }
