@@ -433,6 +433,27 @@ void SimulationForm::Command8_MouseDown(int button, int, float, float) {
 
 // ---------------------------------------------------------------- entry
 
+bool SimulationForm::EntryIsNumbers(int index, const std::string& text) {
+    if (index != 2) return vb::IsNumeric(text);
+    std::string rest = text, separator;
+    int items = 0;
+    while (!Mod::Trim(rest).empty()) {
+        if (!vb::IsNumeric(Mod::NextItem(rest, separator, 0))) return false;
+        ++items;
+    }
+    return items > 0;
+}
+
+forms::Color SimulationForm::EntryColor(int index) {
+    if (index == 1 || index == 4) return forms::vbWindowBackground;
+    return Command3(3).Caption() == "Stop" ? forms::vbButtonFace : kEntryActiveColor;
+}
+
+void SimulationForm::SelList1Again() {
+    int p = S::SelLayer - 1;
+    SelList1(p);
+}
+
 void SimulationForm::Text1_KeyPress(int index, int& keyAscii) {
     if (keyAscii != kEnter) return;
     keyAscii = 0;
@@ -442,6 +463,19 @@ void SimulationForm::Text1_KeyPress(int index, int& keyAscii) {
     if (index <= 2) UnitLabel(index, unit);
     if (unit < 0) unit = 0;
     forms::TextBox& text = Text1(index);
+    if (!EntryIsNumbers(index, text.Text())) {
+        // A text that is no number is not taken as 0: the box keeps the value it showed.
+        if (index <= 2) {
+            RefreshField(index);
+        } else if (index == 3) {
+            SelList1Again();
+        } else {
+            ShowElementStep();
+        }
+        text.setBackColor(kRefusedColor);
+        return;
+    }
+    text.setBackColor(EntryColor(index));
     std::string line;
     switch (index) {
         case 0: {
