@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/main/mod_text.hpp"
+#include "frontend/profile/number_entry.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
@@ -434,11 +435,11 @@ void SimulationForm::Command8_MouseDown(int button, int, float, float) {
 // ---------------------------------------------------------------- entry
 
 bool SimulationForm::EntryIsNumbers(int index, const std::string& text) {
-    if (index != 2) return vb::IsNumeric(text);
+    if (index != 2) return Mod::HoldsNumber(text);
     std::string rest = text, separator;
     int items = 0;
     while (!Mod::Trim(rest).empty()) {
-        if (!vb::IsNumeric(Mod::NextItem(rest, separator, 0))) return false;
+        if (!Mod::HoldsNumber(Mod::NextItem(rest, separator, 0))) return false;
         ++items;
     }
     return items > 0;
