@@ -1,5 +1,7 @@
 #include "frontend/profile/number_entry.hpp"
 
+#include "frontend/main/mod_text.hpp"
+
 namespace Mod {
 
 namespace {
@@ -27,6 +29,17 @@ bool HoldsNumber(std::string_view text) {
         return i < text.size() && digit(text[i]);
     }
     return false;
+}
+
+bool HoldsNumbers(const std::string& text) {
+    std::string rest = text;
+    int items = 0;
+    while (!Trim(rest).empty()) {
+        std::string separator;
+        if (!HoldsNumber(NextItem(rest, separator, false))) return false;
+        ++items;
+    }
+    return items > 0;
 }
 
 }  // namespace Mod

@@ -10,5 +10,8 @@ namespace Mod {
 // Whether the text begins, after blanks, tabs and line feeds, with a number: an optional
 // sign, then digits, or a decimal point followed by a digit.
 bool HoldsNumber(std::string_view text);
+// Whether a text of several values (items parted as Mod::NextItem parts them) has at least
+// one item, and every item holds a number.
+bool HoldsNumbers(const std::string& text);
 
 }  // namespace Mod

@@ -401,13 +401,9 @@ void PRFroughness::Text2_KeyPress(int& key) {
     const int row = List1.ListIndex();
     const int k = row + 1;
     // A row with an item that is no number changes nothing: it stays red to be corrected.
-    std::string rest = Text2.Text();
-    while (!Mod::Trim(rest).empty()) {
-        std::string separator;
-        if (!Mod::HoldsNumber(Mod::NextItem(rest, separator, false))) {
-            Text2.setBackColor(kRefused);
-            return;
-        }
+    if (!Mod::HoldsNumbers(Text2.Text())) {
+        Text2.setBackColor(kRefused);
+        return;
     }
     PT::TypeRow(Mod::PRFfile, k, Text2.Text());
     const bool was = List1.Selected(row);

@@ -435,14 +435,7 @@ void SimulationForm::Command8_MouseDown(int button, int, float, float) {
 // ---------------------------------------------------------------- entry
 
 bool SimulationForm::EntryIsNumbers(int index, const std::string& text) {
-    if (index != 2) return Mod::HoldsNumber(text);
-    std::string rest = text, separator;
-    int items = 0;
-    while (!Mod::Trim(rest).empty()) {
-        if (!Mod::HoldsNumber(Mod::NextItem(rest, separator, 0))) return false;
-        ++items;
-    }
-    return items > 0;
+    return index == 2 ? Mod::HoldsNumbers(text) : Mod::HoldsNumber(text);
 }
 
 forms::Color SimulationForm::EntryColor(int index) {
