@@ -152,7 +152,13 @@ void Layer_Details::Form_Load() {
     Text2.setEnabled(have);
     if (sum == 0) sum = 1;
     for (int c = 1; c <= std::min(n, kRows) && have; ++c)
-        Text5(c - 1).setText(vb::Str(Mod::EditLayers(CurLayer).Amount(c) / sum));
+        showFraction(c - 1, vb::Str(Mod::EditLayers(CurLayer).Amount(c) / sum));
+}
+
+void Layer_Details::showFraction(int row, const std::string& text) {
+    // A fraction wider than its box shows its first digits, not its last.
+    Text5(row).setText(text);
+    Text5(row).setSelStart(0);
 }
 
 void Layer_Details::Text2_Change() {
@@ -171,7 +177,7 @@ void Layer_Details::Text3_Change(int index) {
     Text4.setText(vb::Str(sum));
     if (sum == 0) sum = 1;
     for (int c = 1; c <= std::min(Mod::EditColumnCount(), kRows); ++c)
-        Text5(c - 1).setText(vb::PlainText(rec.Amount(c) / sum));
+        showFraction(c - 1, vb::PlainText(rec.Amount(c) / sum));
     rec.Total = sum;
     redrawEditor();
 }
