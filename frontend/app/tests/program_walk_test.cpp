@@ -35,6 +35,24 @@ const AllowedBox kAllowedBoxes[] = {
     // ---- the geometry windows ----
     // ---- the spectra, fit and depth-profile plots and the result tools ----
     // ---- the simulation, profile and structure windows ----
+    {"Please Check", "Over write ausi.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+    {"Please Check", "Over write mlay.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+    {"Please Check", "Over write sio2.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+    {"Please Check", "Over write alm.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+    {"Please Check", "Over write nias01.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+    {"Parse_SMol: unrecognised name",
+     "Unrecognised element name or isotope not on stable isotope list: SiO2",
+     "rbs-demo's sio2.str names its first logical element SiO2, which is no element or isotope "
+     "(a molecule is written element by element, Si 1 O 2): every read of the structure says so"},
+    {"Are you Sure?", "Geometry unsaved. Continuing will lose changes",
+     "the simple simulator opened again on rbs-demo, whose sample the engine never ran: in the "
+     "result-batch start mode its first opening showed the missing best-fit geometry "
+     "demG0101.geo, a new geometry the editor holds unsaved"},
     {"", "", ""},  // the end of the list; matches no box
 };
 
@@ -66,11 +84,8 @@ const std::map<std::string, std::string> kStillFailing = {
     {"ni-au-on-si: QVRcontrol: &Run QVR > R&un Simulation from *.prf", "not yet checked"},
     {"ni-au-on-si: QVRcontrol: &Run QVR > Run &Batch", "not yet checked"},
     {"ni-au-on-si: QVRcontrol: &Run QVR > Run S&ample", "not yet checked"},
-    {"ni-au-on-si: QVRcontrol: &Run QVR > S&imulate Sample", "not yet checked"},
     {"ni-au-on-si: QVRcontrol: &Spectra > &Break Association", "not yet checked"},
     {"ni-au-on-si: QVRcontrol: Se&tup > &Geometries > &Replace Geometry", "not yet checked"},
-    {"ni-au-on-si: Structure1: &File > &Save", "not yet checked"},
-    {"ni-au-on-si: key RunSim", "not yet checked"},
     {"ni-au-on-si: key Struc-Elt", "not yet checked"},
     {"ni-au-on-si: key fit-layer", "not yet checked"},
     {"ni-au-on-si: plotelements: &File > Open Talvo.&INI", "not yet checked"},
@@ -97,11 +112,8 @@ const std::map<std::string, std::string> kStillFailing = {
     {"nrp-al: QVRcontrol: &Run QVR > R&un Simulation from *.prf", "not yet checked"},
     {"nrp-al: QVRcontrol: &Run QVR > Run &Batch", "not yet checked"},
     {"nrp-al: QVRcontrol: &Run QVR > Run S&ample", "not yet checked"},
-    {"nrp-al: QVRcontrol: &Run QVR > S&imulate Sample", "not yet checked"},
     {"nrp-al: QVRcontrol: &Spectra > &Break Association", "not yet checked"},
     {"nrp-al: QVRcontrol: Se&tup > &Geometries > &Replace Geometry", "not yet checked"},
-    {"nrp-al: Structure1: &File > &Save", "not yet checked"},
-    {"nrp-al: key RunSim", "not yet checked"},
     {"nrp-al: key Struc-Elt", "not yet checked"},
     {"nrp-al: key fit-layer", "not yet checked"},
     {"nrp-al: plotelements: &File > Open Talvo.&INI", "not yet checked"},
@@ -127,11 +139,8 @@ const std::map<std::string, std::string> kStillFailing = {
     {"rbs-au-si: QVRcontrol: &Run QVR > R&un Simulation from *.prf", "not yet checked"},
     {"rbs-au-si: QVRcontrol: &Run QVR > Run &Batch", "not yet checked"},
     {"rbs-au-si: QVRcontrol: &Run QVR > Run S&ample", "not yet checked"},
-    {"rbs-au-si: QVRcontrol: &Run QVR > S&imulate Sample", "not yet checked"},
     {"rbs-au-si: QVRcontrol: &Spectra > &Break Association", "not yet checked"},
     {"rbs-au-si: QVRcontrol: Se&tup > &Geometries > &Replace Geometry", "not yet checked"},
-    {"rbs-au-si: Structure1: &File > &Save", "not yet checked"},
-    {"rbs-au-si: key RunSim", "not yet checked"},
     {"rbs-au-si: key Struc-Elt", "not yet checked"},
     {"rbs-au-si: key fit-layer", "not yet checked"},
     {"rbs-au-si: plotelements: &File > Open Talvo.&INI", "not yet checked"},
@@ -161,14 +170,11 @@ const std::map<std::string, std::string> kStillFailing = {
     {"rbs-demo: QVRcontrol: &Run QVR > R&un Simulation from *.prf", "not yet checked"},
     {"rbs-demo: QVRcontrol: &Run QVR > Run &Batch", "not yet checked"},
     {"rbs-demo: QVRcontrol: &Run QVR > Run S&ample", "not yet checked"},
-    {"rbs-demo: QVRcontrol: &Run QVR > S&imulate Sample", "not yet checked"},
     {"rbs-demo: QVRcontrol: &Spectra > &Break Association", "not yet checked"},
     {"rbs-demo: QVRcontrol: &View QVR > View &Log", "not yet checked"},
     {"rbs-demo: QVRcontrol: Se&tup > &Geometries > &Replace Geometry", "not yet checked"},
     {"rbs-demo: QVRcontrol: Se&tup > QVR&PRF.ORD", "not yet checked"},
-    {"rbs-demo: Structure1: &File > &Save", "not yet checked"},
     {"rbs-demo: key QVRsetup", "not yet checked"},
-    {"rbs-demo: key RunSim", "not yet checked"},
     {"rbs-demo: key Samp", "not yet checked"},
     {"rbs-demo: key Struc-Elt", "not yet checked"},
     {"rbs-demo: key fit-layer", "not yet checked"},
@@ -183,7 +189,6 @@ const std::map<std::string, std::string> kStillFailing = {
     {"rbs-demo: plotstructure: &File > Open Talvo.&INI", "not yet checked"},
     {"rbs-demo: plotstructure: &File > Save &Talvo.INI", "not yet checked"},
     {"rbs-demo: reopening ROIfr", "not yet checked"},
-    {"rbs-demo: reopening Structure4", "not yet checked"},
     {"rbs-demo: reopening TextLog", "not yet checked"},
     {"rbs-demo: reopening plotstruct_RealElts", "not yet checked"},
     {"rbs-demo: reopening qvrsetup", "not yet checked"},
@@ -199,11 +204,8 @@ const std::map<std::string, std::string> kStillFailing = {
     {"rbs-multilayer: QVRcontrol: &Run QVR > R&un Simulation from *.prf", "not yet checked"},
     {"rbs-multilayer: QVRcontrol: &Run QVR > Run &Batch", "not yet checked"},
     {"rbs-multilayer: QVRcontrol: &Run QVR > Run S&ample", "not yet checked"},
-    {"rbs-multilayer: QVRcontrol: &Run QVR > S&imulate Sample", "not yet checked"},
     {"rbs-multilayer: QVRcontrol: &Spectra > &Break Association", "not yet checked"},
     {"rbs-multilayer: QVRcontrol: Se&tup > &Geometries > &Replace Geometry", "not yet checked"},
-    {"rbs-multilayer: Structure1: &File > &Save", "not yet checked"},
-    {"rbs-multilayer: key RunSim", "not yet checked"},
     {"rbs-multilayer: key Struc-Elt", "not yet checked"},
     {"rbs-multilayer: key fit-layer", "not yet checked"},
     {"rbs-multilayer: plotelements: &File > Open Talvo.&INI", "not yet checked"},
@@ -361,7 +363,9 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
 
     void picture(forms::Form& f) {
         const std::string name = std::string("walk-") + GetParam().folder + "-" + f.Name() + ".png";
-        if (pictured.insert(f.Name()).second) EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
+        if (pictured.insert(f.Name()).second) {
+            EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
+        }
     }
 
     bool allowed(const talvo_program::Shown& s) const {

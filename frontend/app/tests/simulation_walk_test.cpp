@@ -57,11 +57,6 @@ int firstGoldChannel() {
 
 class SimulationWalk : public ProgramTest {
   protected:
-    void TearDown() override {
-        // Whatever the test left running is stopped by the program's end.
-        ProgramTest::TearDown();
-    }
-
     // The data folder, file by file.
     std::map<std::string, std::string> folder() const {
         std::map<std::string, std::string> out;
@@ -160,6 +155,26 @@ class SimulationWalk : public ProgramTest {
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
+
+    // The program started on a copy of an example the engine ran, with its batch opened;
+    // the boxes and the folder from here on are what a step is judged by.
+    void openExample(const std::string& example, const std::string& batch) {
+        copyExampleRun(example);
+        start();
+        openBatch(batch);
+        from = user.shown.size();
+        before = folder();
+    }
+    // An entry of the main window's menus chosen.
+    bool choose(const std::string& name) {
+        forms::Menu* entry = forms::the<QVRcontrol>().findMenu(name);
+        if (!entry || !entry->choose()) return false;
+        vb::DoEvents();
+        return true;
+    }
+
+    std::size_t from = 0;
+    std::map<std::string, std::string> before;
 };
 
 // Simulation window: SimTool, the run switch, Simulate; the engine starts in repeat mode on
@@ -167,12 +182,7 @@ class SimulationWalk : public ProgramTest {
 // new spectrum, whose gold doubles with the gold layer; Exit ends the engine, which leaves
 // its end mark talk.n.
 TEST_F(SimulationWalk, TheSimulationWindowSimulatesTheThicknessTheUserTypes) {
-    copyExampleRun("rbs-au-si");
-    start();
-    openBatch("ausi.spc");
-    ASSERT_EQ(Mod::BatchName, "ausi");
-    const std::size_t from = user.shown.size();
-    const auto before = folder();
+    openExample("rbs-au-si", "ausi.spc");
 
     driver.click(forms::the<QVRcontrol>().Command5);
     vb::DoEvents();
@@ -244,16 +254,9 @@ TEST_F(SimulationWalk, TheSimulationWindowSimulatesTheThicknessTheUserTypes) {
 // engine in repeat mode on qvr.prf, a thickness typed re-simulates once with the gold doubled
 // in the plot, Exit ends the engine.
 TEST_F(SimulationWalk, TheSimpleSimulatorSimulatesTheThicknessTheUserTypes) {
-    copyExampleRun("rbs-au-si");
-    start();
-    openBatch("ausi.spc");
-    const std::size_t from = user.shown.size();
-    const auto before = folder();
+    openExample("rbs-au-si", "ausi.spc");
 
-    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->choose());
-    vb::DoEvents();
+    ASSERT_TRUE(choose("mnuSimulate"));
     ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince(from);
     SimpleSim& w = forms::the<SimpleSim>();
     EXPECT_EQ(w.Text1(0).Text(), "10");
@@ -299,11 +302,7 @@ TEST_F(SimulationWalk, TheSimpleSimulatorSimulatesTheThicknessTheUserTypes) {
 // elements; an amount typed shows at once in the details and the bars; a text without a number
 // is refused; Save writes qvr01.prf alone.
 TEST_F(SimulationWalk, TheLayerEditorEditsTheSamplesEditingProfile) {
-    copyExampleRun("rbs-multilayer");
-    start();
-    openBatch("mlay.spc");
-    const std::size_t from = user.shown.size();
-    const auto before = folder();
+    openExample("rbs-multilayer", "mlay.spc");
 
     forms::the<Talvo_MDI>().pressButton("ord");
     vb::DoEvents();
@@ -342,16 +341,9 @@ TEST_F(SimulationWalk, TheLayerEditorEditsTheSamplesEditingProfile) {
 // (QVR.PRF): the row the user picks is the row retyped, added and deleted layers and their
 // count show at once, a row with an item that is no number is refused, Save writes QVR.PRF.
 TEST_F(SimulationWalk, TheTabularEditorShowsEachChangeAndWritesTheChosenRow) {
-    copyExampleRun("rbs-multilayer");
-    start();
-    openBatch("mlay.spc");
-    const std::size_t from = user.shown.size();
-    const auto before = folder();
+    openExample("rbs-multilayer", "mlay.spc");
 
-    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuPRFeditor");
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->choose());
-    vb::DoEvents();
+    ASSERT_TRUE(choose("mnuPRFeditor"));
     ASSERT_TRUE(forms::isLoaded<PRFroughness>());
     PRFroughness& p = forms::the<PRFroughness>();
     EXPECT_EQ(p.Label1(4).Caption(), "QVR.PRF");
@@ -394,16 +386,9 @@ TEST_F(SimulationWalk, TheTabularEditorShowsEachChangeAndWritesTheChosenRow) {
 // The structure editor's "Add new LE...": a logical element the structure does not hold yet,
 // no warning, and the editor stays in front, with no warnings page over it.
 TEST_F(SimulationWalk, AddingALogicalElementLeavesTheStructureEditorInFront) {
-    copyExampleRun("rbs-au-si");
-    start();
-    openBatch("ausi.spc");
-    const std::size_t from = user.shown.size();
-    const auto before = folder();
+    openExample("rbs-au-si", "ausi.spc");
 
-    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuEditStructure");
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->choose());
-    vb::DoEvents();
+    ASSERT_TRUE(choose("mnuEditStructure"));
     ASSERT_TRUE(forms::isLoaded<Structure4>());
     Structure4& s = forms::the<Structure4>();
     driver.click(s.Command3(0));

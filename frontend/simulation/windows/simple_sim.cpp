@@ -544,6 +544,7 @@ void SimpleSim::openWindow() {
     Label2(6).setVisible(inclusions);
     Text1(6).setVisible(inclusions);
     if (inclusions) Text1(6).setEnabled(true);
+    showVariationEntry();
     p.EnteringPending = false;
     parts().SetBoxEnabled(-1, true);
     for (int i = 0; i <= 5; ++i) Text1(i).setBackColor(kWhite);
@@ -611,12 +612,18 @@ bool SimpleSim::readPRF(const std::string& name, Mod::PRFrec& record, const std:
     }
 }
 
+void SimpleSim::showVariationEntry() {
+    // The entry sets the inclusions' variation flag: a profile without inclusions offers none.
+    if (forms::Menu* entry = findMenu("mnuVar")) entry->setEnabled(Mod::PRFfile.inclFL != 0);
+}
+
 void SimpleSim::RefreshWindow() {
     S::SimpleSimProfile& p = S::simpleSimProfile();
     // A structure read since the opening may have brought inclusions or taken them away.
     const bool inclusions = Mod::STRfile.HasIncl != 0;
     Label2(6).setVisible(inclusions);
     Text1(6).setVisible(inclusions);
+    showVariationEntry();
     parts().SyncPRFfile();
     parts().WriteComp();
     parts().WriteCompAt();
