@@ -3,19 +3,35 @@
 // the "normal" automatic mode: 500 grid cells, rejection 0.03, cut-off 20 degrees, path-ratio
 // cut-off 2, coarseness 1.5, depth step 100. Reports seconds per DOUBLE_SCATT (the calculation,
 // the convolution and the cache file, written into a scratch folder).
+//
+// BM_DoubleScattThickGold runs the engine on a thick gold target (30000 x 1e15 at/cm2, 2 MeV
+// 4He, IBM geometry at 165 degrees, normal incidence, FWHM 15 keV) with `ds N 20 2 1.318` for
+// 1000, 2000 and 4000 directions, in a child process and a scratch folder of its own as a run
+// of the engine does, and reports the wall time of the run and the contribution summed over
+// windows of detected energy (w200_1000 ... in counts), so that a run shows how far the yield
+// far below the edge still moves when the grid is doubled. The engine directory is PATHQVR,
+// or the build's qvr-home beside this program's folder.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/child_run.hpp"
 #include "bench/ds_sample.hpp"
 #include "bench/reference_sample.hpp"
+#include "engine/driver/qvr_main.hpp"
 #include "engine/runtime/console.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/simulation/double_scatt.hpp"
 #include "engine/simulation/ds_state.hpp"
 #include "engine/state/arrays.hpp"
@@ -174,6 +190,89 @@ BENCHMARK(BM_DoubleScattGridGrazing)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+namespace fs = std::filesystem;
+
+// What the thick-gold run hands back: its time, its end and the contribution's window sums.
+struct ThickGold {
+    double seconds = 0.0;
+    int status = 1;
+    double w200_1000 = 0.0, w1000_1400 = 0.0, w1780_1830 = 0.0;
+};
+
+// The cache file's counts between lo and hi keV (2 keV channels from 0).
+double cache_window(const std::vector<double>& c, double lo, double hi) {
+    double sum = 0.0;
+    for (std::size_t ch = static_cast<std::size_t>(lo / 2.0) + 1;
+         ch <= static_cast<std::size_t>(hi / 2.0) && ch <= c.size(); ++ch)
+        sum += c[ch - 1];
+    return sum;
+}
+
+// One run of the engine on the thick gold target, in this (child) process and its folder.
+ThickGold thick_gold() {
+    ThickGold r;
+    std::ostringstream sink;
+    set_console(&sink);
+    const auto start = std::chrono::steady_clock::now();
+    r.status = run_engine_main([&] {
+        MAIN__({"ausi", "0", "0", "1", "0", "0", "0", "n", "1", "0"}, std::cin);
+        return 0;
+    });
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    set_console(nullptr);
+    std::vector<double> c;
+    std::ifstream in("ausds0101.dat");
+    int ch = 0;
+    double v = 0.0;
+    while (in >> ch >> v) c.push_back(v);
+    if (r.status != 0 || c.size() != static_cast<std::size_t>(kChannels)) {
+        const std::string text = sink.str();
+        std::cerr << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+        r.status = 1;
+        return r;
+    }
+    r.w200_1000 = cache_window(c, 200.0, 1000.0);
+    r.w1000_1400 = cache_window(c, 1000.0, 1400.0);
+    r.w1780_1830 = cache_window(c, 1780.0, 1830.0);
+    return r;
+}
+
+// The run with n directions in a fresh folder and a child process.
+ThickGold thick_gold_in_child(std::int32_t n) {
+    const auto prepare = [n](const fs::path& dir) {
+        const fs::path example =
+            fs::path(__FILE__).parent_path().parent_path() / "examples" / "rbs-au-si";
+        for (const char* f : {"ausi.dat", "ausi.spc"}) fs::copy_file(example / f, dir / f);
+        std::ofstream(dir / "ausi170.geo")
+            << "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 165\n1\n2.0 0\nds " << n << " 20 2 1.318\n";
+        std::ofstream(dir / "ausi.str") << "1 100000\n1\nAu\n0 0\n0 1\n";
+        std::ofstream(dir / "qvr.prf") << "1\n30000 1\n";
+    };
+    return bench_child::run_in_child<ThickGold>("qvr-bench-ds-gold", prepare, thick_gold);
+}
+
+void BM_DoubleScattThickGold(benchmark::State& state) {
+    ThickGold last;
+    for (auto _ : state) {
+        last = thick_gold_in_child(static_cast<std::int32_t>(state.range(0)));
+        if (last.status != 0) {
+            state.SkipWithError("the engine's run did not end normally");
+            return;
+        }
+        state.SetIterationTime(last.seconds);
+    }
+    state.counters["w200_1000"] = last.w200_1000;
+    state.counters["w1000_1400"] = last.w1000_1400;
+    state.counters["w1780_1830"] = last.w1780_1830;
+}
+BENCHMARK(BM_DoubleScattThickGold)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -17,8 +17,6 @@
 // The engine directory is PATHQVR, or the build's qvr-home beside this program's folder.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
@@ -92,11 +91,6 @@ FitCase multilayer_case() {
             true};
 }
 
-std::string engine_dir() {
-    if (const char* p = std::getenv("PATHQVR"); p != nullptr && *p != '\0') return p;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
-}
-
 // One fit in this (child) process.
 FitResult fit(const FitCase& c) {
     FitResult r;
@@ -134,32 +128,13 @@ FitResult fit(const FitCase& c) {
 
 // One fit in a fresh folder and a child process; the parent reads its result from a pipe.
 FitResult fit_in_child(const FitCase& c) {
-    const fs::path dir = fs::temp_directory_path() / ("qvr-bench-fit-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const auto& f : c.files) fs::copy_file(example_dir(c.example) / f, dir / f);
-    for (const auto& [name, text] : c.written) std::ofstream(dir / name) << text;
-    int fd[2];
-    FitResult r;
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
-        fs::current_path(dir);
-        setenv("PATHQVR", engine_dir().c_str(), 1);
-        const FitResult done = fit(c);
-        const ssize_t n = write(fd[1], &done, sizeof done);
-        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = FitResult{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
-    fs::remove_all(dir);
-    return r;
+    return bench_child::run_in_child<FitResult>(
+        "qvr-bench-fit",
+        [&](const fs::path& dir) {
+            for (const auto& f : c.files) fs::copy_file(example_dir(c.example) / f, dir / f);
+            for (const auto& [name, text] : c.written) std::ofstream(dir / name) << text;
+        },
+        [&] { return fit(c); });
 }
 
 void time_fits(benchmark::State& state, const FitCase& c) {

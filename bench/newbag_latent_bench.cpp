@@ -3,7 +3,8 @@
 // BM_ChainToy: the linear toy of the chain tests (one spectrum of 200 channels, y = t a + c b,
 // the thickness of one layer and the offset sampled) with N = 10 000 states; the objective is the
 // toy's own sum of squares, so the time is the chain's own work around it. Reported: sweeps per
-// second and the time per proposal beside the objective.
+// second and the time per proposal beside the objective. It runs in a child process: its
+// arrays and replaced seams stay there.
 //
 // BM_ChainExample (only when QVR_BENCH_CHAIN_EXAMPLE=1): the fit of examples/ni-au-on-si with an
 // mcmc.bi asking for 10 000 states (QVR_BENCH_CHAIN_STATES sets another count), thickness and
@@ -17,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/driver/readmcmcbi.hpp"
@@ -166,37 +167,62 @@ void make_toy() {
     };
 }
 
-void BM_ChainToy(benchmark::State& state) {
+struct ToyResult {
+    double seconds = 0.0;
+    double objective_seconds = 0.0;
+    long calls = 0;
+    long sweeps = 0;
+    bool ended = false;
+};
+
+// One chain of the toy, run where the toy's arrays and seams are made.
+ToyResult toy_chain() {
     make_toy();
-    const fs::path old = fs::current_path();
     const fs::path dir =
         fs::temp_directory_path() / ("qvr-bench-chain-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
     std::ostringstream sink;
-    std::ostream* old_console = set_console(&sink);
+    set_console(&sink);
     mcmc_iter = 10000;
-    Toy& t = toy();
-    double seconds = 0.0;
-    for (auto _ : state) {
-        t.calls = 0;
-        t.sweeps = 0;
-        t.objective_seconds = 0.0;
-        chain_flags::acc_any = false;
-        const auto start = std::chrono::steady_clock::now();
-        NEWBAG_LATENT();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        sink.str("");
-    }
-    set_console(old_console);
-    fs::current_path(old);
+    chain_flags::acc_any = false;
+    const auto start = std::chrono::steady_clock::now();
+    NEWBAG_LATENT();
+    ToyResult r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Toy& t = toy();
+    r.objective_seconds = t.objective_seconds;
+    r.calls = t.calls;
+    r.sweeps = t.sweeps;
+    r.ended = true;
     fs::remove_all(dir);
-    state.counters["sweeps_per_s"] = seconds > 0.0 ? t.sweeps / seconds : 0.0;
-    state.counters["us_per_proposal_beside_objective"] =
-        t.calls > 0 ? 1e6 * (seconds - t.objective_seconds) / static_cast<double>(t.calls) : 0.0;
-    state.counters["objective_calls"] = static_cast<double>(t.calls);
+    return r;
 }
-BENCHMARK(BM_ChainToy)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The toy sets up its own arrays and replaces the engine's simulation, writer, limits and
+// random numbers: it runs in a child process, so that nothing of it reaches the benchmarks
+// after it (the example's run of the engine starts from a fresh engine).
+ToyResult toy_in_child() {
+    return bench_child::run_in_child<ToyResult>(toy_chain);
+}
+
+void BM_ChainToy(benchmark::State& state) {
+    ToyResult r;
+    for (auto _ : state) {
+        r = toy_in_child();
+        if (!r.ended) {
+            state.SkipWithError("the toy chain did not end normally");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+    }
+    state.counters["sweeps_per_s"] = r.seconds > 0.0 ? r.sweeps / r.seconds : 0.0;
+    state.counters["us_per_proposal_beside_objective"] =
+        r.calls > 0 ? 1e6 * (r.seconds - r.objective_seconds) / static_cast<double>(r.calls)
+                    : 0.0;
+    state.counters["objective_calls"] = static_cast<double>(r.calls);
+}
+BENCHMARK(BM_ChainToy)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -215,11 +241,6 @@ long chain_states() {
 
 fs::path example_dir() {
     return fs::path(__FILE__).parent_path().parent_path() / "examples" / "ni-au-on-si";
-}
-
-std::string engine_dir() {
-    if (const char* p = std::getenv("PATHQVR"); p != nullptr && *p != '\0') return p;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
 }
 
 std::string console_target() {
@@ -291,34 +312,14 @@ RunResult run_example(bool to_stdout) {
 }
 
 RunResult example_in_child() {
-    const fs::path dir =
-        fs::temp_directory_path() / ("qvr-bench-chain-nias-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"})
-        fs::copy_file(example_dir() / f, dir / f);
-    std::ofstream(dir / "mcmc.bi") << chain_states() << " 2 0 1\n";
-    int fd[2];
-    RunResult r;
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
-        fs::current_path(dir);
-        setenv("PATHQVR", engine_dir().c_str(), 1);
-        const RunResult c = run_example(redirect_console(dir));
-        const ssize_t n = write(fd[1], &c, sizeof c);
-        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = RunResult{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
-    fs::remove_all(dir);
-    return r;
+    return bench_child::run_in_child<RunResult>(
+        "qvr-bench-chain-nias",
+        [](const fs::path& dir) {
+            for (const char* f : {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"})
+                fs::copy_file(example_dir() / f, dir / f);
+            std::ofstream(dir / "mcmc.bi") << chain_states() << " 2 0 1\n";
+        },
+        [] { return run_example(redirect_console(fs::current_path())); });
 }
 
 void BM_ChainExample(benchmark::State& state) {

@@ -9,8 +9,6 @@
 // The engine directory is PATHQVR, or the build's qvr-home beside this program's folder.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.hpp"
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/fitting/fit_seam.hpp"
@@ -45,11 +44,6 @@ struct SearchResult {
 
 fs::path example_dir() {
     return fs::path(__FILE__).parent_path().parent_path() / "examples" / "ni-au-on-si";
-}
-
-std::string engine_dir() {
-    if (const char* p = std::getenv("PATHQVR"); p != nullptr && *p != '\0') return p;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvr-home").string();
 }
 
 std::vector<std::string> read_lines(const fs::path& p) {
@@ -132,32 +126,8 @@ SearchResult run_once() {
 }
 
 SearchResult run_in_child(int mode) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("qvr-bench-local-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    prepare(dir, mode);
-    int fd[2];
-    SearchResult r;
-    if (pipe(fd) != 0) return r;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fd[0]);
-        fs::current_path(dir);
-        setenv("PATHQVR", engine_dir().c_str(), 1);
-        const SearchResult c = run_once();
-        const ssize_t n = write(fd[1], &c, sizeof c);
-        _exit(n == static_cast<ssize_t>(sizeof c) ? 0 : 1);
-    }
-    close(fd[1]);
-    if (child > 0) {
-        if (read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = SearchResult{};
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    close(fd[0]);
-    fs::remove_all(dir);
-    return r;
+    return bench_child::run_in_child<SearchResult>(
+        "qvr-bench-local", [&](const fs::path& dir) { prepare(dir, mode); }, run_once);
 }
 
 void BM_ExampleLocalSearch(benchmark::State& state) {

@@ -80,6 +80,7 @@ inline void straggling_sample(float depth_step, std::int32_t model) {
         step_zeta_stragg.allocate(1, 2);
         zeta_stragg.allocate(1, kSlots, FBounds{0, kStraggSteps}, 2);
         sdelta2_stragg.allocate(1, kSlots, FBounds{0, kStraggSteps}, 2);
+        schu2_stragg.allocate(1, kSlots, FBounds{0, kStraggSteps}, 2);
         chucoef.allocate(4, 92);
         depth.allocate(1, kEls, 4, grid);
         de_depth.allocate(1, kEls, 2, grid);

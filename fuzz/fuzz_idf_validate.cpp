@@ -1,9 +1,15 @@
-// The IDF validator on a document taken from the fuzzer's input.
+// The IDF validator on a document taken from the fuzzer's input; the reader must not refuse a
+// number that the validator accepted.
 #include "fuzz/idf_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qvr::fuzz::initialise_idf_once();
-    const auto name = qvr::fuzz::idf_document(data, size);
-    VALIDATE_FILE_IDF(name.data());
+    const std::string path = qvr::fuzz::idf_document(data, size);
+    const std::string refused = qvr::fuzz::idf_number_disagreement(path);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "the validator accepted what the reader refuses: %s\n",
+                     refused.c_str());
+        std::abort();
+    }
     return 0;
 }

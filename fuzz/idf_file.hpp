@@ -1,13 +1,18 @@
 #pragma once
-// The fuzzer's bytes as a document file, and its name as the library takes it: 300 blank-padded
-// characters.
+// The fuzzer's bytes as a document file, its name as the library takes it (300 blank-padded
+// characters), and the checks that the library's fuzz programs make of each document: the
+// round trip through the writer, and the validator's numbers against the reader's. The tests
+// run the same checks over the kept corpus.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sarnow.h"
@@ -23,21 +28,109 @@ inline void initialise_idf_once() {
     (void)ready;
 }
 
-inline std::array<char, 300> idf_document(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
+inline std::array<char, 300> idf_name(const std::string& path) {
+    std::array<char, 300> name;
+    name.fill(' ');
+    std::memcpy(name.data(), path.data(), std::min(path.size(), name.size()));
+    return name;
+}
+
+// The folder of this process's scratch files.
+inline const std::string& idf_scratch_dir() {
+    static const std::string dir = [] {
         char pattern[] = "/tmp/idf-fuzz-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (!dir) std::abort();
-        return std::string(dir) + "/doc.xml";
+        const char* made = mkdtemp(pattern);
+        if (!made) std::abort();
+        return std::string(made);
     }();
+    return dir;
+}
+
+// The bytes as a file; its path.
+inline std::string idf_document(const std::uint8_t* data, std::size_t size) {
+    const std::string path = idf_scratch_dir() + "/doc.xml";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
-    std::array<char, 300> name;
-    name.fill(' ');
-    std::memcpy(name.data(), path.data(), path.size());
-    return name;
+    return path;
+}
+
+inline bool idf_ok() {
+    return (IDFCOM_mp_IDF_OK & 1) != 0;
+}
+inline std::string idf_message() {
+    return IDFCOM_mp_IDF_ERROR.str();
+}
+
+inline std::string idf_read(const std::string& path) {
+    const auto name = idf_name(path);
+    const std::int32_t sample = 1;
+    const std::int32_t debug = 0;
+    READ_FILE_IDF(name.data(), &sample, &debug);
+    return idf_ok() ? std::string() : idf_message();
+}
+
+// Derives the counts of the tree and writes it; the message, blank on success.
+inline std::string idf_write(const std::string& path) {
+    GET_AUXILIARY_VARIABLES_IDF();
+    if (!idf_ok()) return idf_message();
+    const auto name = idf_name(path);
+    const std::int32_t unit = 10;
+    WRITE_FILE_IDF(&unit, name.data());
+    return idf_ok() ? std::string() : idf_message();
+}
+
+inline std::string idf_contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the library writes it must read: a document that the reader accepts is written into
+// `dir`, read back and written again, and the two written files must be the same. Returns
+// what went wrong; blank when nothing did or when the reader refuses the document.
+inline std::string idf_round_trip_fault(const std::string& path, const std::string& dir) {
+    if (!idf_read(path).empty()) return {};
+    const std::string first = dir + "/written-once.xml", second = dir + "/written-twice.xml";
+    std::string fault;
+    if (const std::string m = idf_write(first); !m.empty()) {
+        fault = "the document read is not written: " + m;
+    } else if (const std::string r = idf_read(first); !r.empty()) {
+        fault = "the written document is not read back: " + r;
+    } else if (const std::string w = idf_write(second); !w.empty()) {
+        fault = "the document read back is not written: " + w;
+    } else if (idf_contents(first) != idf_contents(second)) {
+        fault = "the document read back is written otherwise than it was";
+    }
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    return fault;
+}
+
+// The messages of the reader's number readings.
+inline bool is_number_message(const std::string& m) {
+    return m.rfind("error reading number in tag ", 0) == 0 ||
+           m.rfind("error in read_idf_realquantity, when reading tag ", 0) == 0;
+}
+
+// Whether the text ends with the first closing root tag. The validator ends its walk there,
+// while the reader goes on to a sample that stands after it: only a document that ends there
+// is the same document to both.
+inline bool ends_at_its_root(const std::string& text) {
+    const size_t end = text.find("</idf>");
+    return end != std::string::npos &&
+           text.find_first_not_of(" \t\r\n", end + 6) == std::string::npos;
+}
+
+// A document whose numbers the validator accepts must not be refused by the reader for one of
+// them. Returns the reader's message when it is; blank otherwise.
+inline std::string idf_number_disagreement(const std::string& path) {
+    if (!ends_at_its_root(idf_contents(path))) return {};
+    const auto name = idf_name(path);
+    VALIDATE_FILE_IDF(name.data());
+    if (!idf_ok()) return {};
+    const std::string r = idf_read(path);
+    return is_number_message(r) ? r : std::string();
 }
 
 }  // namespace qvr::fuzz

@@ -1,5 +1,6 @@
 #include "engine/driver/efficiency.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,12 @@ struct Point {
     float e = 0.0f;
     float y = 0.0f;
 };
+
+// An energy and an efficiency, both finite, the efficiency not negative: every simulated
+// count is multiplied by it.
+bool usable(const Point& p) {
+    return std::isfinite(p.e) && std::isfinite(p.y) && p.y >= 0.0f;
+}
 
 }  // namespace
 
@@ -66,6 +73,7 @@ void EFFICIENCY() {
     if (!readable) {
         stop(" Efficiency file " + name + " of geometry " + geometry_name(g) + " cannot be read");
     }
+    if (!usable(a)) reader.refuse();
     Point b = a;
     bool ended = false;
     const auto last = static_cast<std::int32_t>(std::min<FIndex>(effi_npts(g), effi.ubound(1)));
@@ -85,6 +93,7 @@ void EFFICIENCY() {
                 ended = true;
                 break;
             }
+            if (!usable(next)) reader.refuse();
             a = b;
             b = next;
         }

@@ -7,9 +7,11 @@
 #include "engine/output/report_run.hpp"
 #include "engine/output/report_structure.hpp"
 #include "engine/runtime/allocator.hpp"
+#include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
 
 int main(int argc, char** argv) {
+    qvr::flush_console_lines();
     qvr::tune_allocator();
     qvr::install_report_body();
     qvr::install_report_structure();

@@ -1,6 +1,7 @@
 #include "engine/driver/makemols.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,15 @@ bool read_real(std::string_view word, float& value) {
     ListReader in(text);
     float v = 0.0f;
     if (in.try_read(v) != ReadStatus::Ok) return false;
+    value = v;
+    return true;
+}
+
+// Stoichiometries, densities and sub-molecule amounts are shares and densities of matter: a
+// value that is not finite, or negative, reads as badly as one that is no number.
+bool read_share(std::string_view word, float& value) {
+    float v = 0.0f;
+    if (!read_real(word, v) || !std::isfinite(v) || v < 0.0f) return false;
     value = v;
     return true;
 }
@@ -94,11 +104,11 @@ void read_density(FitEntries& e, std::int32_t k, std::int32_t s, std::string_vie
     float v = 0.0f;
     if (!w.empty() && w[0] == '?') {
         add_fitted_density(e, k, s);
-        if (!read_real(w.size() > 2 ? w.substr(2) : std::string_view(""), v)) {
+        if (!read_share(w.size() > 2 ? w.substr(2) : std::string_view(""), v)) {
             if (two_word) definition_read_error(k, w);
             stop(msg_density);
         }
-    } else if (!read_real(w, v)) {
+    } else if (!read_share(w, v)) {
         stop(msg_density);
     }
     molatrho(k, s) = v;
@@ -137,8 +147,8 @@ void build_submolecule(FitEntries& e, std::int32_t k, std::int32_t s) {
         if (st[0] == '?') {
             add_fitted_composition(e, k, s, p);
             if (st.size() == 2) stop(msg_composition);
-            if (st.size() > 2 && !read_real(st.substr(2), v)) stop(msg_composition);
-        } else if (!read_real(st, v)) {
+            if (st.size() > 2 && !read_share(st.substr(2), v)) stop(msg_composition);
+        } else if (!read_share(st, v)) {
             stop(msg_composition);
         }
         molcomp(k, s, p) = v;
@@ -205,10 +215,10 @@ void build_molecule(std::int32_t k, bool& one_word) {
         float v = 0.0f;
         if (!amount.empty() && amount[0] == '?') {
             add_fitted_amount(e, k, s);
-            if (!read_real(amount.size() > 2 ? amount.substr(2) : std::string_view(""), v)) {
+            if (!read_share(amount.size() > 2 ? amount.substr(2) : std::string_view(""), v)) {
                 stop(msg_composition);
             }
-        } else if (!read_real(amount, v)) {
+        } else if (!read_share(amount, v)) {
             definition_read_error(k, amount);
         }
         molsubcomp(k, s) = v;

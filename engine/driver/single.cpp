@@ -17,6 +17,7 @@
 #include "engine/fitting/smooth.hpp"
 #include "engine/input/change_inputs.hpp"
 #include "engine/input/readprf.hpp"
+#include "engine/output/bestfit_geo.hpp"
 #include "engine/output/names.hpp"
 #include "engine/output/result_text.hpp"
 #include "engine/output/write_spx.hpp"
@@ -198,6 +199,38 @@ void record_stamps(Watch& w) {
     w.batch = stamp_of(batch_name());
 }
 
+// True when both names lead to one existing file.
+bool same_file(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(platform::resolve_case_blind(a),
+                                       platform::resolve_case_blind(b), ec);
+}
+
+// A simulation's report rewrites the sample's fitted profile and best-fit geometries. When the
+// loop watches one of those files (a run that starts from its own result files), the stamp is
+// taken again after that write: the engine's own write is no change by the user, and counting
+// it as one would simulate again without end.
+void restamp_own_writes(Watch& w) {
+    if (same_file(profile_name(), result_file_name(ResultFile::FittedProfile, is))) {
+        w.profile = stamp_of(profile_name());
+    }
+    for (std::int32_t g = 1; g <= ngeom(is); ++g) {
+        const std::string geo = name_of(geoname(is, g));
+        const std::string own =
+            bestfit_geo_name(result_file_name(ResultFile::FittedSpectrum, is, g));
+        if (!same_file(geo, own)) continue;
+        w.geo[static_cast<std::size_t>(g - 1)] = stamp_of(geo);
+        dumm0_geo(g) = short_stamp(w.geo[static_cast<std::size_t>(g - 1)]);
+    }
+}
+
+// One simulation of the repeat mode; what it writes itself is not taken for a change.
+void simulate_watched(EntryPoints& e, Watch& w) {
+    simulate(e);
+    restamp_own_writes(w);
+}
+
 enum class PollResult { wait, leave, simulate };
 
 PollResult poll(SingleSeam& s, EntryPoints& e, Watch& w) {
@@ -267,7 +300,7 @@ void repeat_loop(SingleSeam& s, EntryPoints& e, Watch& w) {
             }
         }
         if (r == PollResult::leave) return;
-        simulate(e);
+        simulate_watched(e, w);
     }
 }
 
@@ -298,9 +331,13 @@ void run_sample(SingleSeam& s, EntryPoints& e) {
     e.READPRF();
 
     Watch watch;
-    if (talkflag == 'r') record_stamps(watch);
-    simulate(e);
-    if (talkflag == 'r') repeat_loop(s, e, watch);
+    if (talkflag == 'r') {
+        record_stamps(watch);
+        simulate_watched(e, watch);
+        repeat_loop(s, e, watch);
+    } else {
+        simulate(e);
+    }
 
     samplelog::write(time_line(" Ending   time: "));
     samplelog::close();

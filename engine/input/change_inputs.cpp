@@ -9,6 +9,7 @@
 #include "engine/driver/foils.hpp"
 #include "engine/fitting/fit_seam.hpp"
 #include "engine/input/readgeo.hpp"
+#include "engine/input/spec.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/platform/files.hpp"
@@ -230,7 +231,7 @@ void CHANGE_SPC() {
         if (!next_batch_record(f)) batch_error("Error on reading SPC for repeat calculation");
         PARSE();
         float charge = 0.0f;
-        if (nparts < 2 || !number_from(parts(2).trimmed(), charge)) {
+        if (nparts < 2 || !number_from(parts(2).trimmed(), charge) || !usable_charge(charge)) {
             batch_error("Error with a charge in batch file for repeat calculation");
         }
         carga(is, i) = charge;
@@ -325,6 +326,7 @@ void CHANGE_GEO(std::int32_t g) {
     head.next();
     PARSE();
     head.word(1, omega(g));
+    if (!usable_solid_angle(omega(g))) head.read_error();
     exp_par(4, g) = omega(g) * live_real(g) * carga(is, g);
 
     // Energy calibration, then on the working channel axis.

@@ -74,6 +74,14 @@ constexpr std::array<LayoutInfo, 37> layouts = {{
     {": 512 channels in 10 columns.", 512},
 }};
 
+}  // namespace
+
+bool usable_count(double value) {
+    return std::isfinite(value) && std::fabs(value) <= count_limit;
+}
+
+namespace {
+
 std::string read_error_text(const std::string& file, const std::string& where,
                             std::string_view text) {
     return " Read error in file " + file + ", " + where + ": " + std::string(text);
@@ -177,10 +185,11 @@ class Layout {
 
     // Stores one channel; false (warned) when the layout or the array has no room for it.
     bool put(float value) {
-        // A count that is not a finite number would pass into every sum of the fit.
-        if (!std::isfinite(value)) {
+        // A count that is not a finite number, or too large for the figure of merit, would
+        // pass into every sum of the fit.
+        if (!usable_count(value)) {
             stop(read_error_text(file_.name(), "line " + std::to_string(file_.line_number()),
-                                 ""));
+                                 file_.current_line()));
         }
         if (ch_ >= limit_) {
             warning_.write();
@@ -372,6 +381,11 @@ void point_list(Layout& l, std::int32_t g, std::int32_t code) {
         float first = 0.0f;
         float second = 0.0f;
         if (l.in().try_read(first, second) != ReadStatus::Ok) break;
+        // The measured value enters the figure of merit; the first column is a beam energy
+        // (of the range the geometry's own beam energy may take) or a depth.
+        const bool first_ok =
+            std::isfinite(first) && (code != 32 || (first > 0.0f && first <= 1.0e7f));
+        if (!first_ok || !usable_count(second)) l.in().refuse();
         if (k >= room) {
             l.fail();  // the list grew after its points were counted
             break;

@@ -16,6 +16,13 @@
 
 namespace qvr {
 
+// A measured value that a fit can use: a finite number of at most `count_limit` in size. The
+// figure of merit squares differences of counts in single precision and sums them over up to
+// 32768 channels with variances as small as 4; below this limit that sum stays finite, and no
+// channel of a real measurement holds anywhere near 1e15 counts.
+inline constexpr double count_limit = 1.0e15;
+bool usable_count(double value);
+
 // The report label of a format code, as the result file's "File:" line shows it after the data
 // file name; `channels` is the channel count that code 35 names. Empty for a code outside 0..36.
 std::string data_format_label(std::int32_t code, std::int32_t channels);

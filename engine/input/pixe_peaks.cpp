@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/data_formats.hpp"
 #include "engine/physics/elements.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/ftext.hpp"
 #include "engine/runtime/listread.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -40,6 +42,19 @@ bool number_in(std::string_view piece, double& value) {
     double v = 0.0;
     if (in.try_read(v) != ReadStatus::Ok) return false;
     value = v;
+    return true;
+}
+
+// A number of a peak line that reads but is no count a fit can use (an area, background or
+// uncertainty that is not finite or beyond any measurement) stops the run with the read error
+// of its line.
+bool number_of_line(const TextFile& f, const std::string& line, std::string_view piece,
+                    double& value) {
+    if (!number_in(piece, value)) return false;
+    if (!usable_count(value)) {
+        stop(" Read error in file " + f.name() + ", line " + std::to_string(f.line_number()) +
+             ": " + line);
+    }
     return true;
 }
 
@@ -138,16 +153,16 @@ void read_axil(TextFile& f) {
         const int p = axil_position(code);
         if (p >= 0) {
             double area = 0.0;
-            if (!number_in(substring(line, 38, 49), area)) return;
+            if (!number_of_line(f, line, substring(line, 38, 49), area)) return;
             d.pixarea[static_cast<std::size_t>(p)] += area;
             if (code != "L2N4") {  // the L2N4 line gives no fit uncertainty
                 double fit = 0.0;
-                if (!number_in(substring(line, 53, 59), fit)) return;
+                if (!number_of_line(f, line, substring(line, 53, 59), fit)) return;
                 d.pixfiterr[static_cast<std::size_t>(p)] += fit;
             }
             if (!next_record(f, line)) return;
             double background = 0.0;
-            if (!number_in(substring(line, 38, 49), background)) return;
+            if (!number_of_line(f, line, substring(line, 38, 49), background)) return;
             d.pixaux[static_cast<std::size_t>(p)] += background;
             continue;
         }
@@ -191,9 +206,9 @@ void read_gupix_windows(TextFile& f) {
         double area = 0.0;
         double e1 = 0.0;
         double e2 = 0.0;
-        if (!number_in(substring(lower, 11, 18), area)) area = 0.0;
-        if (!number_in(substring(lower, 53, 60), e1)) e1 = 0.0;
-        if (!number_in(substring(lower, 61, 67), e2)) e2 = 0.0;
+        if (!number_of_line(f, line, substring(lower, 11, 18), area)) area = 0.0;
+        if (!number_of_line(f, line, substring(lower, 53, 60), e1)) e1 = 0.0;
+        if (!number_of_line(f, line, substring(lower, 61, 67), e2)) e2 = 0.0;
         const float f1 = static_cast<float>(e1);
         const float f2 = static_cast<float>(e2);
         const float u = std::sqrt(f1 * f1 + f2 * f2);
@@ -221,7 +236,10 @@ void read_gupix_older(TextFile& f) {
         const std::string code(parts(3).trimmed());
         double area = 0.0;
         double u = 0.0;
-        if (!number_in(parts(6).str(), area) || !number_in(parts(8).str(), u)) return;
+        if (!number_of_line(f, line, parts(6).str(), area) ||
+            !number_of_line(f, line, parts(8).str(), u)) {
+            return;
+        }
         const int p = gupix_older_position(code);
         if (p < 0) continue;
         PixeData& d = PIXEDATA(iong, k);

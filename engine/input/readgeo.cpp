@@ -114,6 +114,14 @@ bool finite(float v) {
     return std::isfinite(v);
 }
 
+}  // namespace
+
+bool usable_solid_angle(float omega) {
+    return std::isfinite(omega) && omega > 0.0f;
+}
+
+namespace {
+
 [[noreturn]] void say_and_stop(const std::string& message, std::string_view stop_text) {
     say(message);
     stop(stop_text);
@@ -364,7 +372,7 @@ void read_head(std::int32_t g) {
     if (!take(read_head_record(f))) return;
     PARSE();
     plain_word(1, omega(g), src);
-    require(finite(omega(g)) && omega(g) >= 0.0f, src);
+    require(usable_solid_angle(omega(g)), src);
 
     // Calibration line.
     if (!take(read_head_record(f))) return;
@@ -835,6 +843,7 @@ void READGEO() {
             }
         } else if (starts_with(key, "solid")) {
             plain_word(1, omega(g), src);
+            require(usable_solid_angle(omega(g)), src);
         } else if (starts_with(key, "calib")) {
             if (pixeflag(g)) {
                 // The calibration file's name as written, not the folded copy.

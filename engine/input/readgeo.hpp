@@ -30,6 +30,10 @@ extern float geo_quad;    // quadratic term
 // Geometry index of the last neutron-depth geometry read (sample level).
 extern std::int32_t ndp_iong;
 
+// A detector solid angle a spectrum can have: a finite number above 0. A detector of no solid
+// angle sees nothing, and the charge the report gives is the yield factor divided by it.
+bool usable_solid_angle(float omega);
+
 // Reads the head of geometry iong of sample is from geo_unit and completes it. Stops the run
 // on a region, particle, angle or calibration line that can't be used, and on a plain number
 // that isn't one (the read error).

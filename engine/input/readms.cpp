@@ -204,6 +204,8 @@ KeywordNext do_dperror() {
 KeywordNext do_eff() {
     if (nrpflag(iong)) {
         readms_number(2, effi(1, iong));
+        // Every simulated yield is multiplied by it.
+        if (!(std::isfinite(effi(1, iong)) && effi(1, iong) >= 0.0f)) readms_read_error();
     } else {
         effi_file(iong) = readms_word_as_written(2);
     }

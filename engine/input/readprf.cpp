@@ -111,12 +111,16 @@ void read_rough_record(std::int32_t j, TextFile& file, const std::string& name) 
     READ_ROUGHDIST(j);
 }
 
-// A layer's thickness is a finite amount, not negative; its molecule amounts and inclusion
-// fraction and roughness are finite.
+// A layer is thinner than 1e8 (1e23 atoms/cm2: half a centimetre or more of any solid, deeper
+// than an ion beam of this analysis reaches, and the widest thickness the report's layer
+// table can show), not negative; its molecule amounts are finite shares, not negative; its
+// inclusion fraction and roughness are finite.
+constexpr float thickest_layer = 1.0e8f;
+
 bool layer_numbers_hold(std::int32_t j) {
-    if (!(std::isfinite(thick(j)) && thick(j) >= 0.0f)) return false;
+    if (!(std::isfinite(thick(j)) && thick(j) >= 0.0f && thick(j) < thickest_layer)) return false;
     for (const float a : amounts(j))
-        if (!std::isfinite(a)) return false;
+        if (!(std::isfinite(a) && a >= 0.0f)) return false;
     return std::isfinite(roughpar(1, j)) && std::isfinite(fvol_sphere(j));
 }
 

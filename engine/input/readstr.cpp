@@ -398,7 +398,13 @@ void READSTR() {
     // 3. Number of molecules, the inclusion block included.
     f.in().read(nmols);
     const std::int32_t cap = molecule_capacity();
-    if (nmols < 0 || nmols > cap) {
+    // Every layer is made of the molecules: a structure without any has no matter to
+    // simulate (the energy loss and straggling tables need at least one).
+    if (nmols < 1) {
+        stop(" Structure file " + name + " gives " + std::to_string(nmols) +
+             " molecules; a sample needs at least 1");
+    }
+    if (nmols > cap) {
         stop(" Structure file " + name + " gives " + std::to_string(nmols) +
              " molecules; its arrays hold 0 to " + std::to_string(cap));
     }

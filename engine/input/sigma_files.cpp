@@ -111,8 +111,10 @@ void sort_sigma_table(std::int32_t iel, bool switches) {
         if (!std::isfinite(aux_xnr(k)) || !std::isfinite(aux_ynr(k))) {
             stop(" Cross section file " + file + " holds a point that is not a finite number");
         }
-        // Point 0 stands at energy 0: a file point there or below would break the order.
-        if (!(aux_xnr(k) > 0.0f)) continue;
+        // Point 0 stands at energy 0: a file point there or below would break the order. A
+        // SIMS response is read from point 1 on and never meets point 0: its point at
+        // concentration 0 belongs to the response.
+        if (!(aux_xnr(k) > 0.0f) && !(simsflag(g) && aux_xnr(k) == 0.0f)) continue;
         p.push_back({aux_xnr(k), aux_ynr(k), switches ? change_sigma_function(g, k) : 0});
     }
 
@@ -133,6 +135,9 @@ void sort_sigma_table(std::int32_t iel, bool switches) {
         if (kept.empty() || q.x > kept.back().x) kept.push_back(q);
 
     const auto m = static_cast<std::int32_t>(kept.size());
+    // A table left without a point would give its element no counts at all: the element
+    // would vanish from the spectrum without a word.
+    if (m == 0) stop(" Cross section file " + file + " holds no point above energy 0");
     for (std::int32_t i = 1; i <= m; ++i) {
         xnr(i, iel, g) = kept[static_cast<std::size_t>(i - 1)].x;
         ynr(i, iel, g) = kept[static_cast<std::size_t>(i - 1)].y;
@@ -177,7 +182,9 @@ void READ_SIGMA_DATA(std::int32_t iel) {
         if (!noautolayer(g)) autolayer(g) = true;
     }
 
-    make_nonrutcs_entry()(iel, g);
+    // A SIMS geometry has no cross-section grid (no energy step): its table is the response,
+    // which the SIMS calculation reads point by point.
+    if (!simsflag(g)) make_nonrutcs_entry()(iel, g);
 }
 
 }  // namespace qvr

@@ -17,6 +17,10 @@
 
 namespace qvr {
 
+bool usable_charge(float charge) {
+    return std::isfinite(charge) && charge >= 0.0f && charge <= 1.0e12f;
+}
+
 FText<132> namebatchx;
 
 namespace {
@@ -141,9 +145,9 @@ void read_batch(const std::string& path, std::string_view file) {
         if (lparts(1) > 132) stop("Something wrong with a file name in batch file");
         allnames(nspec, g) = parts(1).str();
         float charge = 0.0f;
-        // A charge scales every simulated count: one that is not a finite, non-negative
-        // number gives no spectrum a fit could reach.
-        if (!read_word(parts(2).trimmed(), charge) || !std::isfinite(charge) || charge < 0.0f) {
+        // A charge scales every simulated count: one it cannot take gives no spectrum a fit
+        // could reach.
+        if (!read_word(parts(2).trimmed(), charge) || !usable_charge(charge)) {
             stop("Something wrong with a charge in batch file");
         }
         carga(nspec, g) = charge;

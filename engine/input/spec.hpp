@@ -17,6 +17,10 @@
 
 namespace qvr {
 
+// A charge a spectrum can have: finite, not negative and at most 1e12 (uC: a million
+// coulombs, which no beam delivers). Every simulated count is proportional to it.
+bool usable_charge(float charge);
+
 // The result batch name (also NAMEBATCHX): the batch name with its extension .spc replaced by
 // .spx. The driver sets it before the batch is read.
 extern FText<132> namebatchx;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/format.hpp"
 #include "engine/runtime/ftext.hpp"
 #include "engine/runtime/stop.hpp"
 
@@ -27,9 +28,14 @@ std::string replacement_name(std::string_view name) {
     return std::string(trim(name)) + ".qvrtmp";
 }
 
-ResultText::ResultText(std::string_view name) : name_(trim(name)) {}
+ResultText::ResultText(std::string_view name)
+    : name_(trim(name)), unwritten_at_start_(unwritten_reals()) {}
 
 void ResultText::commit() {
+    if (unwritten_reals() != unwritten_at_start_) {
+        stop(" Result file " + name_ +
+             " holds a value that is not a finite number or does not fit its field");
+    }
     replace_file(name_, text_.str());
 }
 

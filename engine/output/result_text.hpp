@@ -4,6 +4,7 @@
 // (the front end, or a user stopping the run) therefore always finds either the complete
 // previous file or the complete new one, never a half-written one.
 
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -22,12 +23,16 @@ class ResultText {
     const std::string& name() const { return name_; }
 
     // Puts the text in place of the file. On any failure the old file stays as it was, the
-    // temporary file is removed and the run stops with " Write error in file <name>".
+    // temporary file is removed and the run stops with " Write error in file <name>". A text
+    // during whose writing a real value came out as NaN, Infinity or asterisks holds a result
+    // that is none: the run has failed, and it stops with " Result file <name> holds a value
+    // that is not a finite number or does not fit its field", leaving the old file.
     void commit();
 
   private:
     std::string name_;
     std::ostringstream text_;
+    std::uint64_t unwritten_at_start_;
 };
 
 // Replaces the file `name` by `text` as `ResultText::commit` does.

@@ -41,7 +41,9 @@ void fitted_cross_sections() {
         cross_section_file(name, qvr::fit_sigma_index, qvr::fit_sigma_geom);
     }
     for (iong = 1; iong <= ngeom(is); ++iong) {
-        if (!flag_fit_sigma_data(iong)) continue;
+        // Only a SIMS response is fitted point by point; a table with fit switches in any
+        // other geometry has no profiled element whose table the fit changed.
+        if (!flag_fit_sigma_data(iong) || simselem(iong) < 1 || simselem(iong) > nels) continue;
         const std::string name = result_file_name(ResultFile::CrossGeometry, is, iong);
         samplelog::write(list_out("write writing " + name));
         console() << list_out("WRITE writing " + name) << '\n';

@@ -1,5 +1,8 @@
 #include "engine/runtime/console.hpp"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -16,6 +19,12 @@ std::ostream* set_console(std::ostream* stream) {
     std::ostream* previous = g_console;
     g_console = stream;
     return previous;
+}
+
+void flush_console_lines() {
+    // The console stream writes through the C standard output (the streams stay synchronised
+    // with it), so its line buffering covers every writer; a terminal is line-buffered already.
+    if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
 namespace samplelog {

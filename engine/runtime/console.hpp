@@ -12,6 +12,10 @@ namespace qvr {
 std::ostream& console();
 // Redirects the console; nullptr restores standard output. Returns the previous stream.
 std::ostream* set_console(std::ostream* stream);
+// Standard output that is not a terminal (a file or a pipe the front end shows as it grows)
+// gets each console line at once, as a terminal does; lines and their order are unchanged.
+// The program calls it first, before anything is written to standard output.
+void flush_console_lines();
 
 namespace samplelog {
 // Opens (replacing) the sample log at `path`; `append` keeps what it holds.

@@ -1,6 +1,7 @@
 #include "engine/runtime/format.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,24 @@ FArg::FArg(const FValue& v) : kind(Kind::Int32) {
             }
         },
         v);
+}
+
+namespace {
+
+std::atomic<std::uint64_t> unwritten_real_count{0};
+
+// Counts a real whose field shows no number.
+void count_unwritten(const FArg& a, std::string_view field) {
+    const bool real = a.kind == FArg::Kind::Real4 || a.kind == FArg::Kind::Real8;
+    if (real && (!std::isfinite(a.r) || field.find('*') != std::string_view::npos)) {
+        unwritten_real_count.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+}  // namespace
+
+std::uint64_t unwritten_reals() {
+    return unwritten_real_count.load(std::memory_order_relaxed);
 }
 
 void write_text(std::ostream& os, const std::string& text) {
@@ -877,6 +896,7 @@ void Format::write(std::string& out, std::span<const FArg> args) const {
                         default:
                             break;
                     }
+                    count_unwritten(a, field.view());
                     rec.put(field.view());
                     ++ai;
                 }
@@ -908,6 +928,7 @@ std::string list_out_args(std::span<const FArg> args) {
             case FArg::Kind::Real4:
             case FArg::Kind::Real8:
                 list_real(field, a);
+                count_unwritten(a, field.view());
                 break;
             case FArg::Kind::Logical:
                 field.clear();

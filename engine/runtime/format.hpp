@@ -140,6 +140,11 @@ void write_list(std::ostream& os, const A&... a);
 
 void write_text(std::ostream& os, const std::string& text);
 
+// How many real values the formatted and free-format writes of the program have written as
+// NaN, Infinity or asterisks (a real too wide for its field) so far. A result file that holds
+// one of them reports no result: its writer checks this count (result_text.hpp).
+std::uint64_t unwritten_reals();
+
 // ---- implementation of the templates ----
 
 template <class F, class... A>

@@ -116,10 +116,33 @@ bool cell_point_outside_cutoff(float psi, float phi, float cut) {
            !inside_cutoff(2, SCAT2(psi, phi), cut);
 }
 
+// The angular factor of event k at this angle for a target of unlimited mass: the shape of
+// the trajectories' distribution, the same for every element, so that where a cell's
+// trajectories lie does not depend on which elements the sample lists.
+double heavy_target_factor(std::int32_t k, float angle) {
+    const double a = static_cast<double>(angle);
+    if (technique(k) == "rbs") {
+        const double s = std::sin(0.5 * a);
+        return s != 0.0 ? 1.0 / (s * s * s * s) : 0.0;
+    }
+    if (technique(k) == "erd") {
+        const double c = std::cos(a);
+        return c > 0.0 ? 1.0 / (c * c * c) : 0.0;
+    }
+    return 0.0;
+}
+
 // Sub-cells per side of the fine rule of a cell across a cut-off line.
 constexpr std::int32_t kFineRule = 32;
 
 std::vector<DsPathSlice> path_slices;
+
+// The part outside of the last crossed cell: its mean direction, weighted as its trajectories.
+struct OutsideCentre {
+    bool set = false;
+    float psi = 0.0f, phi = 0.0f;
+};
+OutsideCentre outside_centre;
 
 // Cross sections of cell j over its part outside both cut-offs, by the midpoint rule on
 // kFineRule x kFineRule sub-cells of exact solid angle: int_psiphi1 is the mean over the whole
@@ -136,6 +159,7 @@ bool integrate_part_outside(float psi0, float dpsi, float phi0, float dphi, std:
     const std::int32_t a2 = std::max(nels1(2), 1), b2 = std::min(nels2(2), ds_elem_max);
     std::array<double, ds_elem_max + 1> acc1{}, acc2{}, path1{}, path2{};
     double w_all = 0.0, w_out = 0.0, w_path = 0.0, moment = 0.0, moment_phi = 0.0, weight = 0.0;
+    std::array<double, 3> centre{};  // the weighted sum of the unit vectors of the part outside
     const float h_psi = dpsi / static_cast<float>(kFineRule);
     const float h_phi = dphi / static_cast<float>(kFineRule);
     const float pc = with_path ? p_cutoff(iong) : 0.0f;
@@ -175,6 +199,12 @@ bool integrate_part_outside(float psi0, float dpsi, float phi0, float dphi, std:
                 moment += wa * f1 * f2 * psi;
                 moment_phi += wa * f1 * f2 * phi;
                 weight += wa * f1 * f2;
+            } else {
+                const double v = wa * heavy_target_factor(1, t1) * heavy_target_factor(2, t2);
+                const double sp = std::sin(static_cast<double>(psi));
+                centre[0] += v * sp * std::cos(static_cast<double>(phi));
+                centre[1] += v * sp * std::sin(static_cast<double>(phi));
+                centre[2] += v * std::cos(static_cast<double>(psi));
             }
         }
         // The end of a slice of the path part.
@@ -208,6 +238,14 @@ bool integrate_part_outside(float psi0, float dpsi, float phi0, float dphi, std:
     }
     for (std::int32_t e = a2; e <= b2; ++e) int_psiphi2(j, e) = static_cast<float>(acc2[e] / w_out);
     path_slices = std::move(slices);
+    const double r = std::hypot(centre[0], centre[1], centre[2]);
+    if (r > 0.0) {
+        constexpr double two_pi = 2.0 * 3.14159265358979323846;
+        const double phi = std::atan2(centre[1], centre[0]) - phi0;
+        outside_centre.set = true;
+        outside_centre.psi = static_cast<float>(std::acos(std::clamp(centre[2] / r, -1.0, 1.0)));
+        outside_centre.phi = phi0 + static_cast<float>(phi - two_pi * std::floor(phi / two_pi));
+    }
     return true;
 }
 
@@ -252,6 +290,13 @@ bool ds_path_ratio_extreme(float psi, float cosa, float pc) {
 
 const std::vector<DsPathSlice>& ds_last_path_slices() {
     return path_slices;
+}
+
+bool ds_last_outside_centre(float& psi, float& phi) {
+    if (!outside_centre.set) return false;
+    psi = outside_centre.psi;
+    phi = outside_centre.phi;
+    return true;
 }
 
 float AREA_PSI(float psi) {
@@ -355,6 +400,7 @@ void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j
         int_psiphi2(j, e) = 0.0f;
     }
     path_slices.clear();
+    outside_centre.set = false;
     // Weights of the seven sub-points of the open rule.
     constexpr std::array<float, 7> rule{1.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.5f};
     std::array<float, 7> w{};

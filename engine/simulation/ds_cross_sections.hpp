@@ -62,6 +62,12 @@ enum class DsCellCut {
 void INTEGRA_CS_J(float psi0, float dpsi, float phi0, float dphi, std::int32_t j,
                   DsCellCut cut_mode = DsCellCut::part_outside);
 
+// The middle of the trajectories of the part outside of the last grid cell INTEGRA_CS_J found
+// crossed by a cut-off line: their mean direction, counted by the product of both events'
+// angular factors for a target of unlimited mass, as polar and azimuthal angle, the azimuth
+// within [phi0, phi0 + 2 pi) of that cell; false when the last cell integral kept no such part.
+bool ds_last_outside_centre(float& psi, float& phi);
+
 // Event k (kind technique(k)) at this angle lies inside the cut-off `cut` (radians): a
 // scattering with |angle| <= cut, or a recoil with |angle| >= pi/2 - cut (a recoil angle is at
 // most pi/2, so the grazing band is measured from there).

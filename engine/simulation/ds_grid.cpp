@@ -413,6 +413,21 @@ void ANGLES_DS(FArray<float, 1>& psi, FArray<float, 1>& phi) {
             INTEGRA_CS_J(psi_c(i), dpsi, phi(k) - dphi / 2.0f, dphi, k, mode);
             if (!do_ds(k)) continue;
             do_ds_path(k) = false;
+            // A cell across a cut-off line is followed along the middle of the trajectories
+            // of its part outside. (Its sub-position in the ring may lie inside the cut-off,
+            // where the second event is so forward that the screening of its cross section
+            // at low energies and the way out differ from those of the part that counts; as
+            // the grid was refined, the cells along the cut-off line took their sub-positions
+            // on one or the other side of it, and the yield far below the edge moved by more
+            // than a percent from one grid to the next.)
+            float centre_psi = 0.0f, centre_phi = 0.0f;
+            if (ds_last_outside_centre(centre_psi, centre_phi)) {
+                psi(k) = centre_psi;
+                phi(k) = centre_phi;
+                ain2_s(k) = kPi - psi(k);
+                cell_event_angles(k, psi, phi);
+                cosa_co(k) = ds_reference_cosine(ascatt1(k), ascatt2(k), cut);
+            }
             const std::vector<DsPathSlice>& slices = ds_last_path_slices();
             if (slices.empty()) continue;
             path_part_first(k) = static_cast<std::int32_t>(path_parts.size());

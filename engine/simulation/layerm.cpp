@@ -61,9 +61,9 @@ void warn_grid_limit(std::int32_t layer) {
     if (geoname.allocated() && is <= geoname.ubound(1) && iong <= geoname.ubound(2)) {
         geo = std::string(geoname(is, iong).trimmed());
     }
-    samplelog::write(" Warning: the depth grid of geometry " + geo + " ends at " +
-                     std::to_string(inlays) + " internal layers in layer " + std::to_string(layer) +
-                     "; deeper layers are left out");
+    // A target cut short is a result the user must not miss: the console shows it too.
+    say(" Warning: the depth grid of geometry " + geo + " ends at " + std::to_string(inlays) +
+        " internal layers in layer " + std::to_string(layer) + "; deeper layers are left out");
 }
 
 // The columns of no element of cp hold zeros down to the rows a cut reaches. Nothing writes

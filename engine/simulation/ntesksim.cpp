@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 #include "engine/driver/qvr_main.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/physics/stopping_state.hpp"
+#include "engine/runtime/format.hpp"
+#include "engine/runtime/ftext.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/simulation/dispatch.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/batch_arrays.hpp"
@@ -164,6 +168,45 @@ float pixe_sum(std::int32_t g, std::int32_t& n) {
     return s;
 }
 
+// A figure of merit that is not finite leaves no fit and no result a report could give: the
+// run stops, naming the data file and the point whose term is not finite (or, when each term
+// is finite and only their sum overflows, the largest one).
+[[noreturn]] void figure_not_finite(std::int32_t g) {
+    std::string where;
+    double worst = -1.0;
+    auto consider = [&](double term, const std::string& point, double measured, double simulated) {
+        const bool bad = !std::isfinite(term);
+        if (!bad && !(term > worst)) return;
+        if (worst == std::numeric_limits<double>::infinity()) return;
+        worst = bad ? std::numeric_limits<double>::infinity() : term;
+        where = point + " holds " + std::string(trim(fmt("(ES12.5)", measured))) +
+                ", simulated " + std::string(trim(fmt("(ES12.5)", simulated)));
+    };
+    if (pixeflag(g)) {
+        for (std::int32_t el = 1; el <= nels; ++el) {
+            const PixeData& data = PIXEDATA(g, el);
+            const PixeFit& fit = PIXEFIT(g, el);
+            for (const int p : line_groups) {
+                const double measured = data.pixarea[p];
+                if (!(measured >= 1.0) && std::isfinite(measured)) continue;
+                const double q = (measured - fit.pixarea[p]) / data.pixsigma[p];
+                consider(q * q, "line " + std::to_string(p) + " of element " + nname(el).str(),
+                         measured, fit.pixarea[p]);
+            }
+        }
+    } else {
+        for (std::int32_t k = 1; k <= nrois(g); ++k) {
+            for (std::int32_t ich = xinir(g, k); ich <= xfin(g, k); ++ich) {
+                const double d = static_cast<double>(totspc(ich, g)) - mcmcdata(ich, g);
+                consider(d * d / mcmcvar(ich, g), "channel " + std::to_string(ich),
+                         mcmcdata(ich, g), totspc(ich, g));
+            }
+        }
+    }
+    stop(" The figure of merit of data file " + std::string(trim(namedata(g).str())) +
+         " is not finite" + (where.empty() ? std::string() : ": " + where));
+}
+
 float normalised(float s, std::int32_t n) {
     if (!x2_normalised || chain_running()) return s;
     const float divisor = static_cast<float>(n) * x2_nspec;
@@ -185,6 +228,7 @@ void calc_iong(std::int32_t g) {
         // The plain form keeps the PIXE figure as it is; the cut-off form normalises it too.
         if constexpr (std::is_same_v<Form, CutOff>) s = normalised(s, n);
     }
+    if (!std::isfinite(s)) figure_not_finite(g);
     chig(g) = s;
     x2_nchan = static_cast<float>(n);
 }

@@ -141,11 +141,6 @@ SMolRec readCompound(FieldReader& in) {
     rec.EltName(0) = Trim(text);
     // Entry 0 holds the sums as the density conversions compute them, so that they accept
     // the record; a single element counts with amount 1.
-    double S = 0, T = 0;
-    for (int i = 1; i <= n; ++i) {
-        S += std::fabs(rec.conc(i));
-        T += std::fabs(rec.conc(i)) * rec.AMASS(i);
-    }
     if (n == 1) {
         rec.Elt(0) = rec.Elt(1);
         rec.Z(0) = rec.Z(1);
@@ -153,6 +148,8 @@ SMolRec readCompound(FieldReader& in) {
         rec.AMASS(0) = rec.AMASS(1);
         rec.conc(0) = 1;
     } else if (n > 1) {
+        double S = 0, T = 0;
+        ConcentrationSums(rec, S, T);
         rec.conc(0) = static_cast<float>(S);
         if (S > 0) rec.AMASS(0) = static_cast<float>(T / S);
     }

@@ -31,14 +31,8 @@ bool bulkDensity(int z, double& density) {
 // stored) and ends them with one. False after the failure's box.
 bool checkedSums(const SMolRec& s, const std::string& function, bool tolerant, double& S,
                  double& mean) {
-    S = 0;
     double T = 0;
-    for (int i = 1; i <= s.nElt; ++i) {
-        const bool single = s.nElt == 1;
-        const double w = single ? 1.0 : std::fabs(s.conc(i));
-        T += w * (single ? s.AMASS(0) : s.AMASS(i));
-        S += w;
-    }
+    ConcentrationSums(s, S, T);
     if (S < kDivisorGuard) {
         box(kSumZero, function + " divisor error");
         return false;
@@ -77,6 +71,17 @@ void helpBox(const std::string& text, const char* defaultText, const char* tail,
 }
 
 }  // namespace
+
+void ConcentrationSums(const SMolRec& s, double& S, double& T) {
+    S = 0;
+    T = 0;
+    for (int i = 1; i <= s.nElt; ++i) {
+        const bool single = s.nElt == 1;
+        const double w = single ? 1.0 : std::fabs(static_cast<double>(s.conc(i)));
+        T += w * (single ? s.AMASS(0) : s.AMASS(i));
+        S += w;
+    }
+}
 
 double CalcMolDensity(MoleculeRec& m) {
     try {

@@ -20,6 +20,11 @@ inline constexpr double kDivisorGuard = 1e-18;
 double CalcMolDensity(MoleculeRec& m);
 // The mean bulk atomic density of the elements, weighted by their concentrations.
 double CalcDensity(const SMolRec& s);
+// The sums that entry 0 of a record holds for the conversions below: S, the sum of the
+// concentrations' magnitudes, and T, the sum of magnitude x mass (a list of one element counts
+// with weight 1 and the mass of entry 0), the products taken in double precision; so conc(0)
+// is S and AMASS(0) is T / S, each in single precision.
+void ConcentrationSums(const SMolRec& s, double& S, double& T);
 // Rho from Density (sets Rho, AMASS(0), conc(0)); entry 0 must hold the sums exactly.
 double Density2Rho(SMolRec& s);
 // Density from Rho (sets Density, AMASS(0), conc(0)); entry 0 may be off by 1e-7.

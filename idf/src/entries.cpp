@@ -541,7 +541,7 @@ bool GET_ATTRIBUTE_IDF(std::string_view name, std::string& value) {
     return false;
 }
 
-// ---- free-form values ----
+// ---- numbers and free-form texts ----
 
 namespace {
 
@@ -562,51 +562,100 @@ std::string first_value(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-bool parse_real(std::string word, double& out) {
-    if (!word.empty() && word[0] == '+') word.erase(0, 1);
-    if (word.empty()) return false;
-    for (char& c : word)
-        if (c == 'D' || c == 'd') c = 'E';
-    const char* b = word.data();
-    const char* e = b + word.size();
-    auto r = std::from_chars(b, e, out, std::chars_format::general);
-    // Every real of a document is held in single precision: a value beyond its range would
-    // become Infinity and be written back so, and "inf" or "nan" is no number at all.
-    return r.ec == std::errc() && r.ptr == e && std::isfinite(static_cast<float>(out));
+std::string_view without_white(std::string_view s) {
+    const auto white = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && white(s.front())) s.remove_prefix(1);
+    while (!s.empty() && white(s.back())) s.remove_suffix(1);
+    return s;
 }
 
-// A whole number followed straight by a comma and a digit is a decimal comma ("1,5"), not a
-// separator: read as one it would silently give the integer part. A value that already has
-// its point or exponent ("2.5e-1,3") is followed by a list.
-bool decimal_comma_after(std::string_view text, const std::string& word) {
-    const size_t at = text.find(word);
-    if (at == std::string_view::npos || word.empty()) return false;
-    for (const char c : word)
-        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-') return false;
-    const size_t next = at + word.size();
-    return next + 1 < text.size() && text[next] == ',' &&
-           std::isdigit(static_cast<unsigned char>(text[next + 1]));
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits from p on; the position after them.
+size_t digits_from(std::string_view w, size_t p) {
+    while (p < w.size() && is_digit(w[p])) ++p;
+    return p;
+}
+
+// The decimal order of a number word whose parts the caller found (the integer digits end at
+// `integer_end`, the mantissa at `mantissa_end`, the exponent at `end`): 1 for 1 to 9.99.
+long order_of(std::string_view w, size_t integer_end, size_t mantissa_end, size_t end) {
+    long exponent = 0;
+    size_t q = mantissa_end + 1;
+    const bool negative = q < end && w[q] == '-';
+    if (q < end && (w[q] == '+' || w[q] == '-')) ++q;
+    for (; q < end; ++q) exponent = std::min(exponent * 10 + (w[q] - '0'), 100000L);
+    if (negative) exponent = -exponent;
+    size_t p = w[0] == '+' || w[0] == '-' ? 1 : 0;
+    while (p < integer_end && w[p] == '0') ++p;
+    if (p < integer_end) return static_cast<long>(integer_end - p) + exponent;
+    long zeros = 0;
+    for (p = integer_end + 1; p < mantissa_end && w[p] == '0'; ++p) ++zeros;
+    return exponent - zeros;
 }
 
 }  // namespace
 
-bool free_form_real(std::string_view text, float& value) {
-    const std::string w = first_value(text);
-    if (w.empty()) return true;  // the default stands
-    double d;
-    if (!parse_real(w, d) || decimal_comma_after(text, w)) return false;
-    value = static_cast<float>(d);
+bool number_word(std::string_view word, float& value) {
+    // [sign] digits [. [digits]] | [sign] . digits, then [E|D [sign] digits]
+    size_t p = 0;
+    if (p < word.size() && (word[p] == '+' || word[p] == '-')) ++p;
+    const size_t integer_end = digits_from(word, p);
+    size_t mantissa_end = integer_end;
+    bool digits = integer_end > p;
+    if (mantissa_end < word.size() && word[mantissa_end] == '.') {
+        const size_t fraction_end = digits_from(word, mantissa_end + 1);
+        digits |= fraction_end > mantissa_end + 1;
+        mantissa_end = fraction_end;
+    }
+    if (!digits) return false;
+    std::string text(word);
+    size_t end = mantissa_end;
+    if (end < word.size() && (word[end] == 'E' || word[end] == 'e' || word[end] == 'D' ||
+                              word[end] == 'd')) {
+        text[end] = 'E';
+        size_t q = end + 1;
+        if (q < word.size() && (word[q] == '+' || word[q] == '-')) ++q;
+        const size_t exponent_end = digits_from(word, q);
+        if (exponent_end == q) return false;
+        end = exponent_end;
+    }
+    if (end != word.size()) return false;
+    const size_t from = text[0] == '+' ? 1 : 0;
+    double d = 0;
+    const auto r = std::from_chars(text.data() + from, text.data() + text.size(), d);
+    if (r.ec == std::errc::result_out_of_range) {
+        // beyond double precision: too small is 0, too large is no number
+        if (order_of(word, integer_end, mantissa_end, end) > 0) return false;
+        d = 0;
+    } else if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+        return false;
+    }
+    // a value beyond single precision would be held as Infinity and written back so
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(f)) return false;
+    value = f;
     return true;
 }
 
-bool free_form_integer(std::string_view text, int32_t& value) {
-    std::string w = first_value(text);
+bool read_real(std::string_view text, float& value) {
+    const std::string_view w = without_white(text);
+    if (w.empty()) return true;  // the default stands
+    return number_word(w, value);
+}
+
+bool read_integer(std::string_view text, int32_t& value) {
+    std::string_view w = without_white(text);
     if (w.empty()) return true;
-    if (w[0] == '+') w.erase(0, 1);
-    const char* b = w.data();
-    const char* e = b + w.size();
-    auto r = std::from_chars(b, e, value);
-    return !w.empty() && r.ec == std::errc() && r.ptr == e;
+    if (w[0] == '+') w.remove_prefix(1);
+    if (w.empty() || w[0] == '+') return false;
+    int32_t n = 0;
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), n);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return false;
+    value = n;
+    return true;
 }
 
 std::string free_form_text(std::string_view text) {
@@ -691,7 +740,7 @@ void READ_IDF_REALQUANTITY() {
     QUANTITY_IDF = blank_quantity();
     const std::string message = "error in read_idf_realquantity, when reading tag " +
                                 trim(TAG_IDF) + " with content " + trim(CONTENT_IDF);
-    if (!free_form_real(CONTENT_IDF, QUANTITY_IDF.value)) return set_error(message);
+    if (!read_real(CONTENT_IDF, QUANTITY_IDF.value)) return set_error(message);
     const int32_t row = NTAG_IDF;
     if (row >= 1 && row <= NTAGS_IDF && (TAGKINDS_IDF(row) == "q" || TAGKINDS_IDF(row) == "s")) {
         const int32_t slots = TAGKINDS_IDF(row) == "q" ? 7 : 8;
@@ -709,15 +758,15 @@ void READ_IDF_REALQUANTITY() {
             } else if (name == "mode") {
                 QUANTITY_IDF.mode = free_form_text(a.value);
             } else if (name == "uncertainty") {
-                ok = free_form_real(a.value, QUANTITY_IDF.uncertainty);
+                ok = read_real(a.value, QUANTITY_IDF.uncertainty);
             } else if (name == "uncertaintyA") {
-                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyA);
+                ok = read_real(a.value, QUANTITY_IDF.uncertaintyA);
             } else if (name == "uncertaintyB") {
-                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyB);
+                ok = read_real(a.value, QUANTITY_IDF.uncertaintyB);
             } else if (name == "uncertaintyplus") {
-                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyplus);
+                ok = read_real(a.value, QUANTITY_IDF.uncertaintyplus);
             } else if (name == "uncertaintyminus") {
-                ok = free_form_real(a.value, QUANTITY_IDF.uncertaintyminus);
+                ok = read_real(a.value, QUANTITY_IDF.uncertaintyminus);
             }
             if (!ok) return set_error(message);
         }
@@ -757,12 +806,10 @@ bool GET_REAL_ARRAY_INTAG_IDF(std::vector<float>& values) {
     bool ok = true;
     for_each_word(CONTENT_IDF, [&](std::string_view w) {
         float v = 0;
-        double d;
-        if (!parse_real(std::string(w), d)) {
+        if (!number_word(w, v)) {
             ok = false;
             return false;
         }
-        v = static_cast<float>(d);
         values.push_back(v);
         ++NVALUES_IDF;
         return true;

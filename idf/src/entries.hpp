@@ -84,12 +84,16 @@ void GET_NDATAPOINTS_INTAG_IDF();
 bool GET_REAL_ARRAY_INTAG_IDF(std::vector<float>& values);
 void GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length);
 
-// Free-form reading of the first value of a text: ends at a blank, comma or
-// slash; quotes or apostrophes keep blanks. Numbers ignore the locale and
-// take a leading "+", "D" exponents, "NaN" and "Inf". An empty text gives
-// the default and succeeds.
-bool free_form_real(std::string_view text, float& value);
-bool free_form_integer(std::string_view text, int32_t& value);
+// Numbers, read alike by the reader and the validator. A number is one word: a sign, digits
+// with or without a point, and an exponent with E or D; blanks and tabs around it are passed
+// over, and a text of nothing else keeps the default. Anything more (a second value, a
+// decimal comma, a letter), Infinity, NaN and a real beyond single precision is no number.
+bool read_real(std::string_view text, float& value);
+bool read_integer(std::string_view text, int32_t& value);
+// One word of a real array, by the same rules.
+bool number_word(std::string_view word, float& value);
+// Free-form reading of the first text value: ends at a blank, comma or slash; quotes or
+// apostrophes keep blanks.
 std::string free_form_text(std::string_view text);
 
 // The five predefined entities and numeric character references decoded.

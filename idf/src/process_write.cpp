@@ -72,18 +72,18 @@ void write_defaults(DocWriter& w, const idf_physicsdefaults& d) {
     w.close(5, "physicsdefaults");
 }
 
+// The three ways of giving a physics table (file, data, override) are groups that the reader
+// takes as the table's choice only when they hold a value.
 void write_file_group(DocWriter& w, int32_t level, const char* tag, const idf_file& f) {
-    w.open(level, tag);
-    w.text(level + 1, "filename", f.filename);
-    w.text(level + 1, "fileformat", f.fileformat);
-    w.text(level + 1, "filesource", f.filesource);
-    w.close(level, tag);
+    w.group(level, tag, [&] {
+        w.text(level + 1, "filename", f.filename);
+        w.text(level + 1, "fileformat", f.fileformat);
+        w.text(level + 1, "filesource", f.filesource);
+    });
 }
 
 void write_table_data(DocWriter& w, const char* tag, const idf_xydata& b, const std::string& path) {
-    w.open(10, tag);
-    write_block(w, b, BlockKind::XY, 10, 12, b.npoints, path);
-    w.close(10, tag);
+    w.group(10, tag, [&] { write_block(w, b, BlockKind::XY, 10, 12, b.npoints, path); });
 }
 
 void write_physics(DocWriter& w, const idf_physics& ph, const std::string& path) {
@@ -110,11 +110,11 @@ void write_physics(DocWriter& w, const idf_physics& ph, const std::string& path)
                                  path + "crosssections%crosssection(k)%crosssectiondata%");
             } else if (choice == "override") {
                 const auto& o = c.crosssectionoverride;
-                w.open(10, "crosssectionoverride");
-                w.text(11, "Rutherford", o.Rutherford);
-                w.text(11, "screening", o.screening);
-                write_code(w, 11, o.computercode);
-                w.close(10, "crosssectionoverride");
+                w.group(10, "crosssectionoverride", [&] {
+                    w.text(11, "Rutherford", o.Rutherford);
+                    w.text(11, "screening", o.screening);
+                    write_code(w, 11, o.computercode);
+                });
             }
             w.close(9, "crosssection");
         }
@@ -139,9 +139,8 @@ void write_physics(DocWriter& w, const idf_physics& ph, const std::string& path)
                 write_table_data(w, "stoppingpowerdata", s.stoppingpowerdata,
                                  path + "stoppingpowers%stoppingpower(k)%stoppingpowerdata%");
             } else if (choice == "override") {
-                w.open(10, "stoppingpoweroverride");
-                write_code(w, 11, s.stoppingpoweroverride.computercode);
-                w.close(10, "stoppingpoweroverride");
+                w.group(10, "stoppingpoweroverride",
+                        [&] { write_code(w, 11, s.stoppingpoweroverride.computercode); });
             }
             w.close(9, "stoppingpower");
         }
@@ -165,9 +164,8 @@ void write_physics(DocWriter& w, const idf_physics& ph, const std::string& path)
                 write_table_data(w, "energyspreaddata", e.energyspreaddata,
                                  path + "energyspreads%energyspread(k)%energyspreaddata%");
             } else if (choice == "override") {
-                w.open(10, "energyspreadoverride");
-                write_spread_switches(w, 11, e.energyspreadoverride);
-                w.close(10, "energyspreadoverride");
+                w.group(10, "energyspreadoverride",
+                        [&] { write_spread_switches(w, 11, e.energyspreadoverride); });
             }
             w.close(9, "energyspread");
         }

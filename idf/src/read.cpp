@@ -99,14 +99,7 @@ int32_t number_of_values() {
 
 bool integer_content(int32_t& v) {
     v = 0;
-    if (free_form_integer(first_chars(CONTENT_IDF, 72), v)) return true;
-    fail_number(TAG_IDF, CONTENT_IDF);
-    return false;
-}
-
-bool real_content(float& v) {
-    v = 0;
-    if (free_form_real(first_chars(CONTENT_IDF, 72), v)) return true;
+    if (read_integer(CONTENT_IDF, v)) return true;
     fail_number(TAG_IDF, CONTENT_IDF);
     return false;
 }
@@ -227,9 +220,10 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             return false;
         if (t == "layerthickness" && is_open("structure") && is_open("layeredstructure") &&
             is_open("layer")) {
-            float v;
-            if (!real_content(v)) return false;
-            if (v > 0) {
+            // read as the storing pass reads it, so that both refuse the same contents
+            READ_IDF_REALQUANTITY();
+            if (!is_true(IDF_OK)) return false;
+            if (QUANTITY_IDF.value > 0) {
                 NLAYERS_IDF = first_thickness ? 1 : NLAYERS_IDF + 1;
                 first_thickness = false;
             }
@@ -249,7 +243,9 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             store_count(NDATAPOINTS_IDF, i, number_of_values());
         if (t == "complexdata" && is_open("spectrum") && is_open("data") && opens)
             store_count(NDATAPOINTS_IDF, i, 0);
-        if (t == "dataentry" && opens && is_open("complexdata") && is_open("data"))
+        // an empty entry counts as the storing pass takes it, as an entry
+        if (t == "dataentry" && (opens || ENTRYWHOLE_IDF) && is_open("complexdata") &&
+            is_open("data"))
             add_count(NDATAPOINTS_IDF, i);
         if (t == "datadimensionx" && is_open("complexdata") && is_open("data")) {
             int32_t v;
@@ -498,7 +494,14 @@ bool storing_pass(const std::string& name, int32_t sample) {
             if (!is_true(TAGISGROUP_IDF(NTAG_IDF))) {
                 if (!READ_FILE_IDF_ACTUALLYREADONEVALUE()) return false;
             } else if (ENTRYWHOLE_IDF) {
-                // an empty group
+                // An empty group, on one line or as the writer writes it (its closing line
+                // straight after its opening one), opens and closes like any other: the first
+                // pass counted it, and the records after it must keep their places.
+                if (TAG_IDF != "sample") {
+                    push_open_tag(TAG_IDF, "idf");
+                    opening_rules();
+                    if (!closing_rules(sample)) return false;
+                }
             } else if (ENTRYOPENS_IDF) {
                 push_open_tag(TAG_IDF, "idf");
                 opening_rules();

@@ -349,7 +349,7 @@ Row complex_rows(idf_complexdata& c, int32_t base, CountArray* timestamps, Count
         }
         if (k > e->dataitem.size) return no_place();
         float v = 0;
-        if (!free_form_real(first_chars(CONTENT_IDF, 72), v)) {
+        if (!read_real(CONTENT_IDF, v)) {
             fail_number(TAG_IDF, CONTENT_IDF);
             return Row::Fail;
         }

@@ -98,6 +98,16 @@ void quantity_attribute(std::string& unit, const char* name, const std::string& 
     unit += '"';
 }
 
+// The mode and the quantity are read back by free-form reading, which ends a text at a blank,
+// comma or slash and takes a leading quote for the start of a quoted one: such a text is
+// written between apostrophes, or between double quotes when it holds an apostrophe.
+std::string free_form_written(const std::string& s) {
+    if (s.find_first_of(" \t,/") == std::string::npos && s[0] != '\'' && s[0] != '"') return s;
+    if (s.find('\'') == std::string::npos) return "'" + s + "'";
+    if (s.find('"') == std::string::npos) return '"' + s + '"';
+    return s;  // with both quotes no written form reads back whole
+}
+
 }  // namespace
 
 std::string escape_content(std::string_view s) {
@@ -174,8 +184,9 @@ void IDF_WRITETAGWITHCONTENT_REALQUANTITY_OR_SPREAD(std::string& unit, int32_t l
     const std::string units = written_text(q.units), mode = written_text(q.mode),
                       quantity = written_text(q.quantity);
     if (!units.empty()) quantity_attribute(unit, "units", escape_attribute(units));
-    if (!mode.empty()) quantity_attribute(unit, "mode", escape_attribute(mode));
-    if (!quantity.empty()) quantity_attribute(unit, "quantity", escape_attribute(quantity));
+    if (!mode.empty()) quantity_attribute(unit, "mode", escape_attribute(free_form_written(mode)));
+    if (!quantity.empty())
+        quantity_attribute(unit, "quantity", escape_attribute(free_form_written(quantity)));
     const std::pair<const char*, float> uncertainties[] = {
         {"uncertainty", q.uncertainty},
         {"uncertaintyA", q.uncertaintyA},

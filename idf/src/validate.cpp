@@ -1,6 +1,7 @@
 // VALIDATE_FILE_IDF: checks a file against the tag and unit tables.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "idf/src/entries.hpp"
 
@@ -185,6 +186,31 @@ bool CHECK_ATTRIBUTE_MODE_IDF() {
     return true;
 }
 
+// The numbers of a data tag, read as the reader reads them: a quantity with its uncertainties,
+// an integer, a real or the words of a real array.
+bool check_numbers() {
+    const int32_t row = NTAG_IDF;
+    const std::string& type = TAGTYPES_IDF(row);
+    const std::string& kind = TAGKINDS_IDF(row);
+    if (type == "r" && (kind == "q" || kind == "s")) {
+        READ_IDF_REALQUANTITY();
+        return is_true(IDF_OK);
+    }
+    bool ok = true;
+    if (type == "i") {
+        int32_t n = 0;
+        ok = read_integer(CONTENT_IDF, n);
+    } else if (type == "r") {
+        float v = 0;
+        ok = read_real(CONTENT_IDF, v);
+    } else if (type == "ar") {
+        std::vector<float> values;
+        return GET_REAL_ARRAY_INTAG_IDF(values);
+    }
+    if (!ok) fail_number(TAG_IDF, CONTENT_IDF);
+    return ok;
+}
+
 bool fail(const std::string& message) {
     set_error(message);
     return false;
@@ -225,6 +251,7 @@ bool validate_walk() {
                 if (!ENTRYWHOLE_IDF)
                     return fail("group tag " + tag + " does not open and close in entry " +
                                 first_chars(CONTENT_IDF, 100));
+                if (!check_numbers()) return false;
             } else if (ENTRYWHOLE_IDF) {
                 const std::string c = first_chars(CONTENT_IDF, 100);
                 if (!c.empty()) return fail("group tag " + tag + " has content " + c);

@@ -6,6 +6,7 @@
 #include "idf/src/values.hpp"
 
 #include "idf/src/reader.hpp"
+#include "idf/src/writer.hpp"
 
 namespace sarnow::core {
 
@@ -38,6 +39,16 @@ Row no_place() {
     return Row::Fail;
 }
 
+// The writer leaves out a blank name (zero bytes count as blanks), so a record that began
+// with one would not begin when the written file is read back: its values would have no place.
+bool blank_content() {
+    return written_text(CONTENT_IDF).empty();
+}
+Row refuse_blank_name() {
+    set_error("tag " + trim(TAG_IDF) + " is empty, in entry " + first_chars(ENTRYTEXT_IDF, 100));
+    return Row::Fail;
+}
+
 Row store_text(std::string_view content, char* field, size_t n) {
     const std::string v = trim(content);
     const size_t k = std::min(v.size(), n);
@@ -55,7 +66,7 @@ Row store_quantity(idf_quantity& q) {
 
 Row store_integer(int32_t& v) {
     int32_t n = 0;
-    if (!free_form_integer(first_chars(CONTENT_IDF, 72), n)) {
+    if (!read_integer(CONTENT_IDF, n)) {
         fail_number(TAG_IDF, CONTENT_IDF);
         return Row::Fail;
     }
@@ -132,6 +143,7 @@ Row head_rows() {
         int32_t& c = element ? counter.nelements : counter.nmolecules;
         const int32_t size = element ? em.elements.element.size : em.molecules.molecule.size;
         if (t == "name") {
+            if (blank_content()) return refuse_blank_name();
             ++c;
             if (c > size) return no_place();
             places.element_named = true;
@@ -158,6 +170,15 @@ Row layered_rows() {
     const bool quantity = t == "layerthickness" || t == "layeruniformity" || t == "layerdensity";
     if (quantity && d == 5 && at(2) == "structure") {
         if (t == "layerthickness") {
+            // Only a thickness above 0 begins a layer: the count of the layers takes no other,
+            // and the writer leaves out a thickness of 0 and so the beginning of its layer.
+            idf_quantity thickness;
+            if (store_quantity(thickness) != Row::Done) return Row::Fail;
+            if (!(thickness.value > 0)) {
+                set_error("tag layerthickness is not greater than 0, in entry " +
+                          first_chars(ENTRYTEXT_IDF, 100));
+                return Row::Fail;
+            }
             ++counter.nlayers;
             if (counter.nlayers > layers.size) return no_place();
             idf_layer& layer = layers(counter.nlayers);
@@ -165,7 +186,8 @@ Row layered_rows() {
             layer.layermolecules.nlayermolecule = 0;
             places.layer_begun = true;
             places.entry_index = 0;
-            return store_quantity(layer.layerthickness);
+            layer.layerthickness = thickness;
+            return Row::Done;
         }
         const int32_t l = counter.nlayers;
         if (!places.layer_begun || l < 1 || l > layers.size) return no_place();
@@ -183,6 +205,7 @@ Row layered_rows() {
         const int32_t size = element ? layer.layerelements.layerelement.size
                                      : layer.layermolecules.layermolecule.size;
         if (t == "name") {
+            if (blank_content()) return refuse_blank_name();
             if (n + 1 > size) return no_place();
             places.entry_index = ++n;
             places.entry_named = true;
@@ -203,6 +226,7 @@ Row pbp_rows() {
     if (at(3) != "pointbypointstructure") return Row::Skip;
     idf_xydata& b = pbpstaging_idf;
     if (t == "elementname" && innermost() == "pbpelement") {
+        if (blank_content()) return refuse_blank_name();
         ++counter.npbp_element;
         counter.npbp = 0;
         auto& elements = SAMPLE.structure.pointbypointstructure.pbpelement;

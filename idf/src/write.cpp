@@ -91,16 +91,16 @@ void write_users_notes(DocWriter& w, const idf_usersnotes& un, int32_t level,
     const idf_users& u = un.users;
     if (u.nusers >= 1) {
         check_list(u.user, u.nusers, path + "users%user");
-        w.open(level, "users");
-        for (int32_t k = 1; k <= u.nusers; ++k) w.text(level + 1, "user", u.user(k));
-        w.close(level, "users");
+        w.group(level, "users", [&] {
+            for (int32_t k = 1; k <= u.nusers; ++k) w.text(level + 1, "user", u.user(k));
+        });
     }
     const idf_notes& n = un.notes;
     if (n.nnotes >= 1) {
         check_list(n.note, n.nnotes, path + "notes%note");
-        w.open(level, "notes");
-        for (int32_t k = 1; k <= n.nnotes; ++k) w.text(level + 1, "note", n.note(k));
-        w.close(level, "notes");
+        w.group(level, "notes", [&] {
+            for (int32_t k = 1; k <= n.nnotes; ++k) w.text(level + 1, "note", n.note(k));
+        });
     }
 }
 
@@ -112,11 +112,9 @@ void write_attributes(DocWriter& w) {
     w.text(2, "createtime", a.createtime);
     // the head holds room for a hundred update times
     const int32_t n = std::min<int32_t>(a.updatetimes.nupdatetimes, 100);
-    if (n >= 1) {
-        w.open(2, "updatetimes");
+    w.group(2, "updatetimes", [&] {
         for (int32_t k = 0; k < n; ++k) w.text(3, "updatetime", a.updatetimes.updatetime[k]);
-        w.close(2, "updatetimes");
-    }
+    });
     w.text(2, "code", a.code);
     w.text(2, "version", a.version);
     w.close(1, "attributes");

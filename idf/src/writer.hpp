@@ -96,6 +96,20 @@ class DocWriter {
         IDF_WRITETAGWITHCONTENT_REALQUANTITY_OR_SPREAD(unit, level, tag, q,
                                                        write_empty || even_zero);
     }
+    // A group of contents that may all be left out: `body` writes them, and a group that got
+    // none is left out too. The reader takes an empty group for none, so the tree it read
+    // back would otherwise be written without it.
+    template <class Body>
+    void group(int32_t level, std::string_view tag, Body&& body) {
+        const size_t start = unit.size();
+        open(level, tag);
+        const size_t inside = unit.size();
+        body();
+        if (unit.size() == inside)
+            unit.resize(start);
+        else
+            close(level, tag);
+    }
     void reals(int32_t level, std::string_view tag, const idf_real_list& l, int32_t n,
                const std::string& path);
     void texts(int32_t level, std::string_view tag, const idf_text20_list& l, int32_t n,

@@ -196,15 +196,16 @@ TEST_F(Process, StoppingPowersAndEnergySpreads) {
     EXPECT_EQ(ph.energyspreads.energyspread(1).energyspreadsource.str(), "file");
     EXPECT_EQ(ph.energyspreads.energyspread(2).energyspreadsource.str(), "override");
     EXPECT_EQ(ph.energyspreads.energyspread(3).energyspreadsource.str(), "data");
-    // an override of no named code is written empty; the override of blank switches too
+    // an override of no named code is left out, as is one of blank switches: read back, an
+    // empty group would leave the choice blank
     ph.stoppingpowers.stoppingpower(1).stoppingpowersource = "override";
     ph.energyspreads.energyspread(2).energyspreadoverride.multiplescattering.blank();
     const std::string text = written("sp2.xml");
     EXPECT_TRUE(holds(text, "       <physics>\n        <stoppingpowers>\n"));
-    EXPECT_TRUE(
-        holds(text, "          <stoppingpoweroverride>\n          </stoppingpoweroverride>\n"));
-    EXPECT_TRUE(
-        holds(text, "          <energyspreadoverride>\n          </energyspreadoverride>\n"));
+    EXPECT_FALSE(holds(text, "stoppingpoweroverride"));
+    EXPECT_FALSE(holds(text, "energyspreadoverride"));
+    // the table left empty stays a table, so that the data of the next keep their place
+    EXPECT_TRUE(holds(text, "         <energyspread>\n         </energyspread>\n"));
     EXPECT_TRUE(holds(text,
                       "          <energyspreadfile>\n"
                       "           <filename>e.dat</filename>\n"));
@@ -213,9 +214,9 @@ TEST_F(Process, StoppingPowersAndEnergySpreads) {
                       "           </yaxis>\n            <x>\n"
                       " 0.1000000E+01  0.2000000E+01  0.3000000E+01\n            </x>\n"));
     ASSERT_EQ(read(path("sp2.xml")), "");
-    // read back, the empty override leaves the source blank: a second write has none
     EXPECT_EQ(simulation().physics.stoppingpowers.stoppingpower(1).stoppingpowersource.str(), "");
-    EXPECT_FALSE(holds(written("sp3.xml"), "stoppingpoweroverride"));
+    EXPECT_EQ(simulation().physics.energyspreads.energyspread(3).energyspreaddata.y(3), 6.0f);
+    EXPECT_EQ(written("sp3.xml"), text);
 
     // a data table of no points writes its axes only
     counts(1, 1, 0);

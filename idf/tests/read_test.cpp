@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -314,18 +316,43 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
         const char* text;
         bool ok;
         float value;
-    } numbers[] = {{"1.5D+03", true, 1500}, {"+7", true, 7},         {"2.5e-1,3", true, 0.25f},
-                   {"", true, 0},           {"1e+0005", true, 1e5f}, {"x", false, 0},
-                   {"1.2.3", false, 0},
-                   // Beyond single precision, not a number, or with a decimal comma.
-                   {"1e39", false, 0},      {"-3.5e38", false, 0},   {"Inf", false, 0},
-                   {"NaN", false, 0},       {"1,5", false, 0},       {"-12,25 x", false, 0},
-                   {"3.4e38", true, 3.4e38f}, {"1, 5", true, 1}};
+    } numbers[] = {{"1.5D+03", true, 1500}, {"+7", true, 7}, {"", true, 0}, {"1e+0005", true, 1e5f},
+                   {" \t12.5 \t", true, 12.5f}, {"1.", true, 1}, {"-.5", true, -0.5f},
+                   {"x", false, 0}, {"1.2.3", false, 0}, {".", false, 0}, {"1e", false, 0},
+                   {"e5", false, 0}, {"+-5", false, 0}, {"0x10", false, 0}, {"'1.5'", false, 0},
+                   // one number, nothing after it
+                   {"1000 2000", false, 0}, {"1, 5", false, 0}, {"2.5e-1,3", false, 0},
+                   {"1.5/", false, 0}, {"12 x", false, 0},
+                   // beyond single precision, not a number, or with a decimal comma
+                   {"1e39", false, 0}, {"-3.5e38", false, 0}, {"Inf", false, 0},
+                   {"infinity", false, 0}, {"NaN", false, 0}, {"1,5", false, 0},
+                   {"-12,25 x", false, 0}, {"3.4e38", true, 3.4e38f}, {"1e400", false, 0},
+                   // the largest value, as the writer gives it and in full; a digit more not
+                   {"-0.3402823E+39", true, -3.402823e38f},
+                   {"3.4028235e38", true, std::numeric_limits<float>::max()},
+                   {"0.3402824E+39", false, 0},
+                   // below double precision it is 0
+                   {"1e-400", true, 0}, {"0.0001e-330", true, 0}};
     for (const auto& c : numbers) {
         float f = 0;
-        EXPECT_EQ(free_form_real(c.text, f), c.ok) << c.text;
+        EXPECT_EQ(read_real(c.text, f), c.ok) << c.text;
         if (c.ok) {
             EXPECT_FLOAT_EQ(f, c.value) << c.text;
+        }
+    }
+    const struct {
+        const char* text;
+        bool ok;
+        int32_t value;
+    } integers[] = {{"12", true, 12},       {" +7 ", true, 7},        {"-0", true, 0},
+                    {"", true, 0},          {"-2147483648", true, INT32_MIN},
+                    {"2147483648", false, 0}, {"1.5", false, 0},     {"1e3", false, 0},
+                    {"1 2", false, 0},      {"3,", false, 0},         {"+", false, 0}};
+    for (const auto& c : integers) {
+        int32_t n = 0;
+        EXPECT_EQ(read_integer(c.text, n), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(n, c.value) << c.text;
         }
     }
     TAG_IDF = "y";
@@ -406,9 +433,9 @@ TEST_F(Reading, ReadsASampleAndItsHead) {
                   "");
         EXPECT_EQ(NLAYERS_IDF, c.want) << c.nlayers;
     }
-    // a layer of thickness 0 is not counted, so its values have no layer to go to
+    // a layer of thickness 0 is not counted, so it is refused at its thickness
     EXPECT_EQ(read(write("l0.xml", sample_s("5", layer("1") + layer("0") + layer("2"))), 1)
-                  .rfind("tag layerthickness has no place in the document tree", 0),
+                  .rfind("tag layerthickness is not greater than 0, in entry <layerthickness", 0),
               0u);
     EXPECT_EQ(NLAYERS_IDF, 2);
     for (int32_t sample : {2, 0}) {

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 
 #include "idf/src/reader.hpp"
 #include "idf/src/writer.hpp"
@@ -120,7 +121,9 @@ TEST(TagWriter, NumberFormsIgnoreTheLocale) {
     } cases[] = {{1.5f, " 0.1500000E+01"},     {0.0f, " 0.0000000E+00"},
                  {-2.5e-7f, "-0.2500000E-06"}, {123456789.0f, " 0.1234568E+09"},
                  {1.0f, " 0.1000000E+01"},     {9.9999999f, " 0.1000000E+02"},
-                 {1e-30f, " 0.1000000E-29"},   {3.4e38f, " 0.3400000E+39"}};
+                 {1e-30f, " 0.1000000E-29"},   {3.4e38f, " 0.3400000E+39"},
+                 // the largest value rounds down, so its written form reads back
+                 {std::numeric_limits<float>::max(), " 0.3402823E+39"}};
     const char* saved = std::setlocale(LC_NUMERIC, nullptr);
     const std::string keep = saved ? saved : "C";
     for (const char* locale : {"C", "de_DE.UTF-8"}) {

@@ -54,10 +54,15 @@ void apply(qvr::e2e::Sandbox& box, const Edit& e) {
     box.write_file(e.file, out);
 }
 
+// The shipped examples the cases start from: rbs-au-si simulated, nrp-al simulated, and a
+// local search of ni-au-on-si from the profile its data were made with.
+enum class Example { rbs_au_si, nrp_al, ni_au_on_si };
+
 struct Case {
     const char* what;
     std::vector<Edit> edits;
     const char* expected;  // a line of the console's stop text
+    Example example = Example::rbs_au_si;
 };
 
 // The R33 table of the tests' data, with its energies and factors replaced, as the oxygen
@@ -70,8 +75,33 @@ std::vector<Edit> with_r33(std::vector<Edit> r33_edits) {
 }
 
 // The sample's result files: a run that stopped leaves none of them behind.
-const char* const result_files[] = {"aus01.res",   "aus01.prf",    "ausg0101.geo", "auss01.str",
-                                    "ausp01.dat",  "auspeak01.pe", "ausf0101.dat", "ausx0101.dat"};
+const std::vector<std::string> result_files = {"aus01.res",    "aus01.prf",    "ausg0101.geo",
+                                               "auss01.str",   "ausp01.dat",   "auspeak01.pe",
+                                               "ausf0101.dat", "ausx0101.dat"};
+
+const std::string examples_dir = QVR_E2E_FIXTURES "/../../../examples/";
+
+struct ExampleRun {
+    std::string dir;
+    std::vector<std::string> files;
+    std::vector<std::string> results;
+};
+
+ExampleRun example_run(Example e) {
+    switch (e) {
+        case Example::nrp_al:
+            return {examples_dir + "nrp-al",
+                    {"alm.spc", "alm.geo", "alm.str", "qvr.prf", "alm.dat", "alres.dat", "args.txt"},
+                    {"alm01.res", "almf0101.dat", "almp01.dat"}};
+        case Example::ni_au_on_si:
+            return {examples_dir + "ni-au-on-si",
+                    {"nias.spc", "nias.geo", "nias.str", "nias.dat", "qvr.tcn", "true.prf"},
+                    {"nia01.res", "niaf0101.dat", "niap01.dat", "niax0101.dat"}};
+        case Example::rbs_au_si:
+            break;
+    }
+    return {example_dir, example_files, result_files};
+}
 
 const Case cases[] = {
     {"a geometry head that ends after the resolution",
@@ -127,13 +157,16 @@ const Case cases[] = {
      "Something wrong with a charge in batch file"},
     {"a measured count that is not a number",
      {{"ausi.dat", 40, "nan"}},
-     " Read error in file ausi.dat, line 40: "},
+     " Read error in file ausi.dat, line 40: nan"},
     {"an R33 table with infinite energy factors",
      with_r33({{"si.r33", 21, "Enfactors: inf, inf, inf, inf"}}),
      " Read error in file si.r33, line 21: Enfactors: inf, inf, inf, inf"},
     {"an R33 table with an infinite energy",
      with_r33({{"si.r33", 24, "inf 0.0 1.006 0.0"}}),
      " Cross section file si.r33 holds a point that is not a finite number"},
+    {"a gold table whose only point stands at energy 0",
+     {{"ausi170.geo", 0, "Au au.txt"}, {"au.txt", 0, "0. 00 0"}},
+     " Cross section file au.txt holds no point above energy 0"},
     {"a technical file whose moves are all accepted at the first temperature",
      {{"args.txt", 2, "6"}, {"qvr.tcn", 7, "1"}},
      " Read error in file qvr.tcn, line 7: 1"},
@@ -154,6 +187,76 @@ const Case cases[] = {
      {{"ausi170.geo", 0, "4He Si -1.05"}},
      " There is something wrong with a stopping correction in geometry file ausi170.geo"
      "                             "},
+    // A detector that sees nothing, and one whose solid angle single precision holds only as 0.
+    {"a solid angle of 0", {{"ausi170.geo", 8, "0"}}, " Read error in file ausi170.geo, line 8: 0"},
+    {"a solid angle of minus 0",
+     {{"ausi170.geo", 8, "-0"}},
+     " Read error in file ausi170.geo, line 8: -0"},
+    {"a solid angle of 1e-308",
+     {{"ausi170.geo", 8, "1e-308"}},
+     " Read error in file ausi170.geo, line 8: 1e-308"},
+    {"a charge of 1e38",
+     {{"ausi.spc", 1, "ausi.dat 1e38 ausi170 ausi"}},
+     "Something wrong with a charge in batch file"},
+    // Layers a centimetre and more thick, beyond what the report's layer table shows.
+    {"a layer thickness of 2147483647",
+     {{"qvr.prf", 2, "2147483647 1 0"}},
+     " Error while reading prf file qvr.prf"},
+    {"a layer thickness of 1e9", {{"qvr.prf", 2, "1e9 1 0"}}, " Error while reading prf file qvr.prf"},
+    {"a layer thickness of 1e20",
+     {{"qvr.prf", 2, "1e20 1 0"}},
+     " Error while reading prf file qvr.prf"},
+    {"a layer thickness of 1e38",
+     {{"qvr.prf", 3, "1e38 0 1"}},
+     " Error while reading prf file qvr.prf"},
+    {"a negative molecule amount", {{"qvr.prf", 2, "10 1 -1"}}, " Error while reading prf file qvr.prf"},
+    {"a stoichiometry that is not a number",
+     {{"ausi.str", 3, "Au 1 Si nan"}},
+     "Molecule composition wrong in a structure file"},
+    {"a stoichiometry of minus infinity",
+     {{"ausi.str", 3, "Au -inf Si 1"}},
+     "Molecule composition wrong in a structure file"},
+    {"a structure without molecules",
+     {{"ausi.str", 2, "0"}},
+     " Structure file ausi.str gives 0 molecules; a sample needs at least 1"},
+    {"a structure of minus 0 molecules",
+     {{"ausi.str", 2, "-0"}},
+     " Structure file ausi.str gives 0 molecules; a sample needs at least 1"},
+    {"an efficiency that is not finite",
+     {{"ausi170.geo", 0, "eff eff.txt"}, {"eff.txt", 0, "0 1"}, {"eff.txt", 0, "3000 inf"}},
+     " Read error in file eff.txt, line 2: 3000 inf"},
+    // A solid angle far beyond any detector: each number reads, but the yield they give is
+    // beyond single precision, and the figure of merit says where.
+    {"a yield factor beyond single precision",
+     {{"ausi170.geo", 8, "1e30"}},
+     " The figure of merit of data file ausi.dat is not finite: channel 49 holds 0.00000E+00, "
+     "simulated Infinity"},
+    // A layer of 5e7 at a density of 1e21 atoms/cm3 is 5e8 nm thick, which the report's
+    // layer table cannot show.
+    {"a layer thickness in nm too wide for the report",
+     {{"qvr.prf", 2, "50000000 1 0"}, {"ausi.str", 3, "Au 0.1"}},
+     " Result file aus01.res holds a value that is not a finite number or does not fit its "
+     "field"},
+    {"an infinite count in a resonance scan",
+     {{"alm.dat", 10, "991.8 inf"}},
+     " Read error in file alm.dat, line 10: 991.8 inf",
+     Example::nrp_al},
+    {"a count that is not a number in a resonance scan",
+     {{"alm.dat", 10, "991.8 nan"}},
+     " Read error in file alm.dat, line 10: 991.8 nan",
+     Example::nrp_al},
+    {"an infinite efficiency of a resonance scan",
+     {{"alm.geo", 0, "eff inf"}},
+     " Read error in file alm.geo, line 12: eff inf",
+     Example::nrp_al},
+    {"a count of 1e38 in a fit",
+     {{"nias.dat", 500, "1e38"}},
+     " Read error in file nias.dat, line 500: 1e38",
+     Example::ni_au_on_si},
+    {"a charge of 1e38 in a fit",
+     {{"nias.spc", 1, "nias.dat 1e38 nias nias"}},
+     "Something wrong with a charge in batch file",
+     Example::ni_au_on_si},
 };
 
 class BadInput : public ::testing::TestWithParam<Case> {};
@@ -166,17 +269,24 @@ bool console_has_line(const std::string& console, const std::string& line) {
 
 TEST_P(BadInput, StopsWithItsMessage) {
     const Case& c = GetParam();
+    const ExampleRun run = example_run(c.example);
     qvr::e2e::Sandbox box;
-    box.copy_fixtures(example_dir, example_files);
-    box.copy_in(r33_file, "si.r33");
-    box.copy_in(tcn_file, "qvr.tcn");
+    box.copy_fixtures(run.dir, run.files);
+    std::vector<std::string> args;
+    if (c.example == Example::ni_au_on_si) {
+        box.copy_in(run.dir + "/true.prf", "qvr.prf");
+        args = {"nias", "x", "0", "1", "0", "0", "0", "n", "1", "0"};
+    } else {
+        box.copy_in(r33_file, "si.r33");
+        box.copy_in(tcn_file, "qvr.tcn");
+    }
     for (const Edit& e : c.edits) apply(box, e);
-    const std::vector<std::string> args = lines_of(box.read_file("args.txt"));
+    if (args.empty()) args = lines_of(box.read_file("args.txt"));
     const auto out = box.run(QVR_PROGRAM, args);
     ASSERT_TRUE(out.started) << out.error;
     EXPECT_FALSE(out.signalled) << c.what << "\n" << out.console;
     EXPECT_EQ(out.status, 1) << c.what << "\n" << out.console;
-    for (const char* f : result_files) EXPECT_FALSE(box.exists(f)) << c.what << ": " << f;
+    for (const std::string& f : run.results) EXPECT_FALSE(box.exists(f)) << c.what << ": " << f;
     EXPECT_TRUE(console_has_line(out.console, c.expected))
         << c.what << ": no line \"" << c.expected << "\" in\n"
         << out.console;
@@ -201,6 +311,11 @@ TEST(BadInputLimits, RealValuesStillRun) {
         {"a negative calibration offset", {{"ausi170.geo", 9, "2.0 -30"}}},
         {"a zero resolution", {{"ausi170.geo", 5, "0"}}},
         {"a zero layer thickness", {{"qvr.prf", 2, "0 1 0"}}},
+        {"a substrate of 1e7", {{"qvr.prf", 3, "10000000 0 1"}}},
+        {"a count of 1e15", {{"ausi.dat", 40, "1e15"}}},
+        // Fit switches are read in any table; only a SIMS response is fitted by them.
+        {"a gold table with fit switches",
+         {{"ausi170.geo", 0, "Au au.txt"}, {"au.txt", 0, "1000 1 0"}, {"au.txt", 0, "3000 1 1"}}},
         {"an R33 point far above the beam", with_r33({{"si.r33", 24, "1e20 0.0 1.006 0.0"}})},
         // A resolution that grows with energy from a negative first term: the fit window
         // keeps its first channel.

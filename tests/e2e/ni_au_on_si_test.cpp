@@ -23,8 +23,8 @@ using qvr::e2e::Sandbox;
 
 const std::string example_dir = QVR_E2E_FIXTURES "/../../../examples/ni-au-on-si";
 const std::string generator = QVR_E2E_FIXTURES "/../../../tools/examples/make_nias_data.sh";
-const std::vector<std::string> example_files = {"nias.spc", "nias.geo", "nias.str",
-                                                "true.prf", "qvr.tcn",  "nias.dat"};
+const std::vector<std::string> example_files = {"nias.spc", "nias.geo", "nias.str", "true.prf",
+                                                "qvr.prf",  "qvr.tcn",  "nias.dat"};
 const std::vector<std::string> fit_arguments = {"nias", "6", "0", "1", "0",
                                                 "0",    "0", "n", "1", "0"};
 

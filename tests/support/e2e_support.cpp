@@ -107,7 +107,8 @@ Started::Started(Started&& other) noexcept
     : pid_(other.pid_),
       ended_(other.ended_),
       wait_status_(other.wait_status_),
-      error_(std::move(other.error_)) {
+      error_(std::move(other.error_)),
+      console_file_(std::move(other.console_file_)) {
     other.pid_ = -1;
 }
 
@@ -135,6 +136,14 @@ bool Started::kill() {
     ended_ = true;
     wait_status_ = st;
     return WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
+}
+
+int Started::status() const {
+    return ended_ && WIFEXITED(wait_status_) ? WEXITSTATUS(wait_status_) : -1;
+}
+
+std::string Started::console() const {
+    return fs::exists(console_file_) ? slurp(console_file_) : std::string();
 }
 
 Started Sandbox::start(const std::string& program, const std::vector<std::string>& arguments,
@@ -180,6 +189,7 @@ Started Sandbox::start(const std::string& program, const std::vector<std::string
         return s;
     }
     s.pid_ = pid;
+    s.console_file_ = console_file;
     return s;
 }
 

@@ -49,6 +49,11 @@ class Started {
     // Ends the program with SIGKILL, as a user's stop does, and waits for it. True when the
     // kill ended it; false when it had ended on its own before.
     bool kill();
+    // The exit status once the program has ended normally (seen by `running`); -1 before
+    // that or after a signal.
+    int status() const;
+    // What the program has written to its console so far.
+    std::string console() const;
 
   private:
     friend class Sandbox;
@@ -56,6 +61,7 @@ class Started {
     bool ended_ = false;
     int wait_status_ = 0;
     std::string error_;
+    std::string console_file_;
 };
 
 class Sandbox {

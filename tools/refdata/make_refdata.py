@@ -15,11 +15,15 @@ Files written:
   scoef.95a      the 1995 coefficient table, rows as they stand
   scoef.95b      its second half, rows as they stand
   isotopes.dat   a header, then per element: name, Z, and per isotope "28Si", mass, abundance in %
+  compound.dat   per compound of sources/compounds.dat: its name in quotes, the element count,
+                 one line per element ("Si" 3: symbol in quotes, a blank, the count) and the
+                 atomic density in 1e22 atoms/cm3
 """
 
 import os
+import re
 import sys
-from decimal import Decimal
+from decimal import Decimal, localcontext
 
 NZ = 92
 MAX_ISOTOPES = 10
@@ -36,6 +40,16 @@ URANIUM_COMPOSITION = [(234, "0.000054"), (235, "0.007204"), (238, "0.992742")]
 
 # Tritium is listed for hydrogen with abundance 0, so that the name t resolves to its mass.
 EXTRA_ISOTOPES = {1: [(3, "0.000000")]}
+
+
+# The Avogadro constant (exact since the 2019 SI), per mol.
+AVOGADRO = Decimal("6.02214076e23")
+
+# The molecule editors of the front end hold at most this many elements per compound.
+MAX_COMPOUND_ELEMENTS = 10
+
+# Significant digits of a compound's atomic density: the density tables give 3 to 4.
+ATRHO_DIGITS = 5
 
 
 class SourceError(Exception):
@@ -183,8 +197,7 @@ def make_rbssimnew(iso):
 
 
 def make_pscoef(src):
-    a95 = [l.split() for l in scoef_rows(src, "SCOEF.95A", 16)[2:]]
-    a95 = rows_by_z(a95, "SCOEF.95A", 16)
+    a95 = scoef_a_by_z(src)
     lam = rows_by_z(data_lines(os.path.join(src, "SLFCTR.dat")), "SLFCTR.dat", 2)
     zbl = rows_by_z(data_lines(os.path.join(src, "zbl85-proton-coefficients.txt")),
                     "zbl85-proton-coefficients.txt", 9)
@@ -211,6 +224,96 @@ def make_isotopes(src, iso):
     return lines
 
 
+def scoef_a_by_z(src):
+    return rows_by_z([l.split() for l in scoef_rows(src, "SCOEF.95A", 16)[2:]], "SCOEF.95A", 16)
+
+
+def atomic_weights(src):
+    """Per Z: the natural atomic weight (u) of the coefficient table, which pscoef.dat passes on
+    to the front end's element table and its density conversions."""
+    return {z: Decimal(r[3]) for z, r in scoef_a_by_z(src).items()}
+
+
+FORMULA_PART = re.compile(r"([A-Z][a-z]?)([0-9]*)")
+# A name stands alone on a molecule line, where blanks and brackets have meanings of their
+# own, and in quotes in compound.dat, which the front end splits at blanks and commas.
+COMPOUND_NAME = re.compile(r"[A-Za-z][A-Za-z0-9]*")
+
+
+def parse_formula(formula, symbols, where):
+    """[(symbol, count)] of a formula such as Si3N4, in the formula's order."""
+    parts = []
+    pos = 0
+    for m in FORMULA_PART.finditer(formula):
+        if m.start() != pos:
+            break
+        pos = m.end()
+        symbol, count = m.group(1), int(m.group(2) or "1")
+        if symbol not in symbols:
+            raise SourceError("%s: unknown element %s" % (where, symbol))
+        if count < 1:
+            raise SourceError("%s: count 0 of %s" % (where, symbol))
+        if any(s == symbol for s, _ in parts):
+            raise SourceError("%s: %s given twice" % (where, symbol))
+        parts.append((symbol, count))
+    if pos != len(formula) or not parts:
+        raise SourceError("%s: formula %s cannot be read" % (where, formula))
+    return parts
+
+
+def read_compounds(src):
+    """[(name, [(symbol, count)], density text)] of sources/compounds.dat, sorted by name."""
+    symbols, _ = element_names(src)
+    z_of = {s: z for z, s in symbols.items() if z <= NZ}
+    element_words = {s.lower() for s in z_of}
+    compounds = []
+    seen = set()
+    for row in data_lines(os.path.join(src, "compounds.dat")):
+        if len(row) < 4:
+            raise SourceError("compounds.dat: short row " + " ".join(row))
+        name, formula, density, origin = row[:4]
+        where = "compounds.dat, " + name
+        if not COMPOUND_NAME.fullmatch(name):
+            raise SourceError(where + ": a name is a letter followed by letters and digits")
+        # The engine compares names without regard to case; a symbol of its own would hide
+        # the element on every molecule line that names it.
+        if name.lower() in seen:
+            raise SourceError(where + ": name given twice")
+        if name.lower() in element_words:
+            raise SourceError(where + ": name is an element symbol")
+        seen.add(name.lower())
+        if origin not in ("NIST", "CRC"):
+            raise SourceError(where + ": unknown origin " + origin)
+        parts = parse_formula(formula, z_of, where)
+        if len(parts) > MAX_COMPOUND_ELEMENTS:
+            raise SourceError("%s: more than %d elements" % (where, MAX_COMPOUND_ELEMENTS))
+        if not Decimal(density) > 0:
+            raise SourceError(where + ": density must be above 0")
+        compounds.append((name, [(s, c, z_of[s]) for s, c in parts], density))
+    # Code-point order, the order in which the front end's molecule editor keeps its list.
+    compounds.sort(key=lambda c: c[0])
+    return compounds
+
+
+def make_compounds(src):
+    weights = atomic_weights(src)
+    lines = []
+    for name, parts, density in read_compounds(src):
+        atoms = sum(c for _, c, _ in parts)
+        mass = sum(c * weights[z] for _, c, z in parts)
+        # Atomic density in 1e22 atoms/cm3: atoms per formula unit x rho x NA / M, rounded
+        # once at the end.
+        exact = (atoms * Decimal(density) * AVOGADRO / mass).scaleb(-22)
+        with localcontext() as ctx:
+            ctx.prec = ATRHO_DIGITS
+            atrho = +exact
+        lines.append('"%s"' % name)
+        lines.append(str(len(parts)))
+        lines += ['"%s" %d' % (s, c) for s, c, _ in parts]
+        lines.append(dec_text(atrho))
+    return lines
+
+
 def generate(src, out):
     iso = isotope_table(src)
     files = {
@@ -219,6 +322,7 @@ def generate(src, out):
         "scoef.95a": scoef_rows(src, "SCOEF.95A", 16),
         "scoef.95b": scoef_rows(src, "SCOEF.95B", 38),
         "isotopes.dat": make_isotopes(src, iso),
+        "compound.dat": make_compounds(src),
     }
     os.makedirs(out, exist_ok=True)
     for name in sorted(files):

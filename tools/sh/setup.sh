@@ -27,8 +27,14 @@ qvr_install() {
     fi
 }
 
+# qvr_build BUILD_DIR [TARGET...]: configures BUILD_DIR and builds the targets named, or
+# everything. ./demo and ./check configure alike, so that they share one build folder.
 qvr_build() {
     local builddir="$1"; shift
-    cmake -S "$ROOT" -B "$builddir" -DQVR_CHECK_BOUNDS=ON "$@" >/dev/null || return 1
-    cmake --build "$builddir" -j "$(nproc)" || return 1
+    cmake -S "$ROOT" -B "$builddir" -DQVR_CHECK_BOUNDS=ON >/dev/null || return 1
+    if [ $# -gt 0 ]; then
+        cmake --build "$builddir" -j "$(nproc)" --target "$@" || return 1
+    else
+        cmake --build "$builddir" -j "$(nproc)" || return 1
+    fi
 }

@@ -160,7 +160,7 @@ class Single : public ::testing::Test {
         };
         e.READPRF = [this] {
             calls_.push_back("READPRF");
-            prf_name = "qvr.prf";
+            prf_name = profile_;
         };
         e.INITPIXE = rec("INITPIXE");
         e.INIT_NTESKSIM = rec("INIT_NTESKSIM");
@@ -168,7 +168,10 @@ class Single : public ::testing::Test {
             calls_.push_back("PARSPEC");
             for (std::int32_t g = 1; g <= ngeom(is); ++g) chig(g) = static_cast<float>(g);
         };
-        e.WRITE = [this](float& t) { calls_.push_back("WRITE(" + std::to_string(int(t)) + ")"); };
+        e.WRITE = [this](float& t) {
+            calls_.push_back("WRITE(" + std::to_string(int(t)) + ")");
+            if (on_write) on_write();
+        };
         e.CLOSEPIXE = rec("CLOSEPIXE");
         e.DEALLOC_VARS = [this] {
             calls_.push_back("DEALLOC_VARS");
@@ -275,7 +278,17 @@ class Single : public ::testing::Test {
         for (const char* f : {"b.spc", "g1.geo", "g2.geo", "qvr.prf", "talk.w"}) stamp(f, 0);
     }
 
-    std::function<void()> on_init, on_readdata;
+    // A case of a table starts with no calls, polls or files but the repeat batch's.
+    void fresh_repeat_case() {
+        calls_.clear();
+        sleeps_.clear();
+        poll_ = 0;
+        for (const auto& f : files()) fs::remove(f);
+        repeat_batch();
+    }
+
+    std::function<void()> on_init, on_readdata, on_write;
+    std::string profile_ = "qvr.prf";  // the profile READPRF reads
     std::vector<std::function<void()>> script_;
     std::size_t poll_ = 0;
     std::vector<int> sleeps_;
@@ -519,11 +532,7 @@ TEST_F(Single, RepeatLoopSimulatesAgainOnEveryChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        calls_.clear();
-        sleeps_.clear();
-        poll_ = 0;
-        for (const auto& f : files()) fs::remove(f);
-        repeat_batch();
+        fresh_repeat_case();
         script_ = c.script;
         run();
         EXPECT_EQ(repeat_lines(), c.console);
@@ -547,6 +556,54 @@ TEST_F(Single, RepeatLoopSimulatesAgainOnEveryChange) {
         }
         EXPECT_EQ(fs::exists("talk.w"), c.talk_w_left);
         EXPECT_EQ(split_lines(out_.str()).back(), stop_line);
+        samplelog::close();
+        DEALLOC_VARS_SPEC();
+    }
+}
+
+// A run that starts from its own result files watches the fitted profile and a best-fit
+// geometry that each simulation's report rewrites: those writes are no user's change.
+TEST_F(Single, OwnResultFilesRewrittenBySimulationAreNoChange) {
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> script;
+        Lines console;
+        int simulations;
+    };
+    Single* t = this;
+    const Case cases[] = {
+        {"nothing changes", {}, {waiting, one_day}, 1},
+        {"the user edits the profile once",
+         {[t] { t->stamp("b01.prf", 5); }},
+         {waiting, prf_changed, waiting, one_day},
+         2},
+        {"the user edits the geometry once",
+         {[t] { t->stamp("bg0101.geo", 5); }},
+         {waiting, geo_changed("bg0101.geo"), waiting, one_day},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_repeat_case();
+        write("b.spc", "d1.dat 1.0 bg0101 s1\ne1.dat 1.0 g2\n");
+        write("bg0101.geo", "head\n");
+        write("b01.prf", "profile\n");
+        for (const char* f : {"b.spc", "bg0101.geo", "b01.prf"}) stamp(f, 0);
+        profile_ = "b01.prf";
+        int writes = 0;
+        on_write = [&] {
+            // Bounded, so that a loop that takes its own writes for changes ends.
+            if (++writes > 10) return;
+            stamp("b01.prf", 100 + writes);
+            stamp("bg0101.geo", 100 + writes);
+        };
+        script_ = c.script;
+        run();
+        on_write = nullptr;
+        profile_ = "qvr.prf";
+        EXPECT_EQ(repeat_lines(), c.console);
+        EXPECT_EQ(count("PARSPEC"), c.simulations);
+        EXPECT_EQ(writes, c.simulations);
         samplelog::close();
         DEALLOC_VARS_SPEC();
     }

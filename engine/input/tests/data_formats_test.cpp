@@ -297,6 +297,44 @@ TEST_F(Formats, PointLists) {
     EXPECT_EQ(console_text().substr(0, warning_d1.size()), warning_d1);
 }
 
+// A count that no fit can use, or a point list's beam energy outside what a beam has, stops
+// the reading with the read error of its line; the largest usable count still reads.
+TEST_F(Formats, ValuesNoFitCanUseStopAtTheirLine) {
+    const std::string ramp_1023 = [] {
+        std::string t;
+        for (int j = 1; j <= 1023; ++j) t += std::to_string(j) + "\n";
+        return t;
+    }();
+    struct Case {
+        const char* code;
+        std::string text;
+        std::string stop;  // empty: reads
+    };
+    const Case cases[] = {
+        {"6", "1\n2\n1e38\n" + ramp_1023, " Read error in file d1.dat, line 3: 1e38"},
+        {"6", "1\n2\n-1e16\n" + ramp_1023, " Read error in file d1.dat, line 3: -1e16"},
+        {"6", "1\n2\ninf\n" + ramp_1023, " Read error in file d1.dat, line 3: inf"},
+        {"6", "1\n2\n1e15\n" + ramp_1023, ""},
+        {"32", "1000 5\n1001 inf\n1002 5\n", " Read error in file d1.dat, line 2: 1001 inf"},
+        {"32", "1000 5\n1001 nan\n", " Read error in file d1.dat, line 2: 1001 nan"},
+        {"32", "1000 5\n1e38 5\n", " Read error in file d1.dat, line 2: 1e38 5"},
+        {"32", "1000 5\n0 5\n", " Read error in file d1.dat, line 2: 0 5"},
+        {"33", "10 5\n-inf 5\n", " Read error in file d1.dat, line 2: -inf 5"},
+        {"34", "10 5\n20 1e20\n", " Read error in file d1.dat, line 2: 20 1e20"},
+        {"34", "-10 5\n20 -1e15\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        one(c.code, c.text);
+        pile_type(1) = 1;
+        if (c.stop.empty()) {
+            READDATA();
+        } else {
+            EXPECT_EQ(stop_text([] { READDATA(); }), c.stop);
+        }
+    }
+}
+
 TEST_F(Formats, CountedListAndOpenPairs) {
     one("35", numbers(700, 1));
     READDATA();

@@ -187,6 +187,33 @@ TEST_F(PixeFiles, GupixOlderLayout) {
     EXPECT_EQ(console_text(), " Element Cu from GUPIX file not in STR file\n");
 }
 
+// An area, background or uncertainty that reads as a number but is no count a fit can use
+// stops the reading with the read error of its line, in every layout.
+TEST_F(PixeFiles, NumbersNoFitCanUseStopAtTheirLine) {
+    const std::string axil_bad = axil_peak("KA1 ", "inf", "1");
+    const std::string background_bad = axil_background("nan");
+    const std::string gupix_bad = gupix_line("feka", "1e38", "3", "4");
+    const auto line = [](const std::string& l) { return l.substr(0, l.size() - 1); };
+    struct Case {
+        std::int32_t code;
+        std::string text;
+        std::string stop;
+    };
+    const Case cases[] = {
+        {26, axil_head() + axil_element("Fe") + axil_bad + axil_background("0"),
+         " Read error in file d1.dat, line 5: " + line(axil_bad)},
+        {26, axil_head() + axil_element("Fe") + axil_peak("KA1 ", "10", "1") + background_bad,
+         " Read error in file d1.dat, line 6: " + line(background_bad)},
+        {28, gupix_windows({gupix_bad}), " Read error in file d1.dat, line 4: " + line(gupix_bad)},
+        {28, "results\nElement Z Line\n26 Fe K 6.4 640 -inf 12 5\n",
+         " Read error in file d1.dat, line 3: 26 Fe K 6.4 640 -inf 12 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(stop_text([&] { read(c.code, c.text); }), c.stop);
+    }
+}
+
 // The sample files of the three layouts.
 TEST_F(PixeFiles, SampleFiles) {
     const auto text = [](const char* name) {

@@ -321,6 +321,8 @@ TEST_F(Readstr, FileProblems) {
         {"10 1000\n2\nSi\n0 x\n", " Read error in file s.str, line 4: 0 x"},
         {"10 1000\n2\nSi\n0 0\n\n", " Read error in file s.str, line 5: "},
         {"10 1000\n5\n", " Structure file s.str gives 5 molecules; its arrays hold 0 to 4"},
+        {"10 1000\n0\n", " Structure file s.str gives 0 molecules; a sample needs at least 1"},
+        {"10 1000\n-0\n", " Structure file s.str gives 0 molecules; a sample needs at least 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -161,15 +161,20 @@ TEST_F(Table, NuclearReactionTablesStayInMillibarn) {
     EXPECT_EQ(ynr(0, 2, 1), 0.0f);
 }
 
-TEST_F(Table, AnEmptyTableGoesThroughEveryStep) {
+// A table left with no point would give its element no counts: the run stops instead.
+TEST_F(Table, AnEmptyTableStopsTheRun) {
     give(1, "f.txt", "mb\n1000 2.5\n");
     write("x010101.dat", "old contents\n");
     give(1, "f.txt", "1000 2.5\n");
     flag_cs(1, 1, 3) = false;
-    READ_SIGMA_DATA(1);
-    EXPECT_EQ(nnr(1, 1), 0);
-    EXPECT_EQ(read_file(dir_ / "x010101.dat"), "");
-    EXPECT_EQ(prepared.size(), 1u);
+    std::string text = "(no stop)";
+    try {
+        READ_SIGMA_DATA(1);
+    } catch (const StopRun& s) {
+        text = s.text();
+    }
+    EXPECT_EQ(text, " Cross section file f.txt holds no point above energy 0");
+    EXPECT_TRUE(prepared.empty());
 }
 
 TEST_F(Table, ResonanceFlags) {
@@ -219,6 +224,15 @@ TEST_F(Table, TheShippedPreparationPutsTheTableOnTheGrid) {
     EXPECT_FLOAT_EQ(nonrutcs(1, 10, 1), 4.0f);  // beyond the table: its last value
     release_vars_2();
     verbosity.deallocate();
+}
+
+// A SIMS response runs over concentrations from 0 and has no energy grid to be put on.
+TEST_F(Table, ASimsResponseKeepsItsZeroConcentrationAndMeetsNoGrid) {
+    technique(1, false, false, false, true);
+    give(1, "f.txt", "0.5 1.0\n0 0.5\n1 1.5\n-0.1 7\n");
+    READ_SIGMA_DATA(1);
+    EXPECT_EQ(table(1), (P{{0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 1.5f}}));
+    EXPECT_TRUE(prepared.empty());
 }
 
 TEST_F(Table, ConvertedNamesUseTheSampleCodes) {

@@ -1,9 +1,12 @@
 // The result writer's file set, its stopping-fit form and its write failures.
 #include "engine/output/write.hpp"
 
+#include <limits>
+
 #include "engine/output/result_text.hpp"
 #include "engine/output/tests/writer_fixture.hpp"
 #include "engine/runtime/console.hpp"
+#include "engine/runtime/format.hpp"
 #include "engine/runtime/stop.hpp"
 
 namespace writer_test {
@@ -185,6 +188,36 @@ TEST_F(Write, WriteFailureKeepsTheOldFileAndLeavesNoTemporary) {
                   return 0;
               }),
               1);
+}
+
+// A simulated count that is not finite, or a real too wide for its field, is no result: the
+// run stops at the file that would show it, and that file keeps what it held.
+TEST_F(Write, AResultThatIsNoNumberStopsTheRun) {
+    sample();
+    WRITE(temperature_);
+    const std::string before = read("abf0101.dat");
+    const std::string stop = " holds a value that is not a finite number or does not fit its field";
+    for (const float v :
+         {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(v);
+        totspc(2, 1) = v;
+        EXPECT_EQ(stop_of([&] { WRITE(temperature_); }), " Result file abf0101.dat" + stop);
+        EXPECT_EQ(read("abf0101.dat"), before);
+    }
+    // Asterisks and a free-format infinity count the same; what was formatted before the file
+    // was begun does not.
+    (void)fmt("(F5.1)", std::numeric_limits<float>::quiet_NaN());
+    ResultText fixed("fixed.dat");
+    write_fmt(fixed.out(), "(F5.1)", 1.0e9f);
+    EXPECT_EQ(stop_of([&] { fixed.commit(); }), " Result file fixed.dat" + stop);
+    ResultText free("free.dat");
+    write_list(free.out(), 1.0f, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(stop_of([&] { free.commit(); }), " Result file free.dat" + stop);
+    ResultText fine("fine.dat");
+    write_fmt(fine.out(), "(F5.1,E12.5)", 999.9f, 1.0e30f);
+    fine.commit();
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{"ab01.res", "abf0101.dat", "abp01.dat", "fine.dat"}));
 }
 
 TEST(ReplaceFile, ReplacesAWholeFileOrNothing) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,16 +185,23 @@ TEST_F(LayermTest, GridLimitEndsOnAThickEntryAndWarnsOnce) {
     geoname(1, 1) = "deep.geo";
     const std::string log = ::testing::TempDir() + "/layerm_limit.log";
     ASSERT_TRUE(samplelog::open(log));
+    std::ostringstream screen;
+    std::ostream* old_console = set_console(&screen);
     LAYERM();
     LAYERM();
+    set_console(old_console);
     samplelog::close();
     EXPECT_EQ(nsub, 50);
     EXPECT_FLOAT_EQ(ntot(1, 50), 10.0f);
     EXPECT_EQ(reallayer(50), 1);
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("deep.geo"), std::string::npos);
-    EXPECT_EQ(text.find("Warning"), text.rfind("Warning"));  // once per sample and geometry
+    // The same line, once per sample and geometry, in the log and on the console.
+    const std::string warning =
+        " Warning: the depth grid of geometry deep.geo ends at 50 internal layers in layer 1;"
+        " deeper layers are left out\n";
+    EXPECT_EQ(text, warning);
+    EXPECT_EQ(screen.str(), warning);
 }
 
 // Formula tests: the formula molecule is element 2 alone; the formula a0 * t has the slope

@@ -476,11 +476,9 @@ void AddFoilForm::Command1_Click() {
     if (chosen < 0 || chosen > CompoundList.UBound()) return;
     SMolRec entry;
     AssignSMol(entry, CompoundList(chosen));
+    // Entry 0 as the density conversions of the boxes below check it.
     double sum = 0, weighted = 0;
-    for (int i = 1; i <= entry.nElt; ++i) {
-        sum += std::fabs(entry.conc(i));
-        weighted += std::fabs(entry.conc(i)) * entry.AMASS(i);
-    }
+    ConcentrationSums(entry, sum, weighted);
     if (entry.nElt > 1) {
         entry.conc(0) = static_cast<float>(sum);
         entry.AMASS(0) = sum > kDivisorGuard ? static_cast<float>(weighted / sum) : 0.0f;

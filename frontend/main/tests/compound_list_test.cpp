@@ -1,6 +1,7 @@
 #include <string>
 
 #include "frontend/main/element_table.hpp"
+#include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/structure/structure_record.hpp"
 #include "frontend/structure/tests/structure_fixture.hpp"
 
@@ -81,6 +82,24 @@ TEST_F(CompoundList, NamesThatIdentifyNoElement) {
     EXPECT_EQ(odd.AMASS(3), element(6).IsoMass[2]);
 }
 
+// Amounts whose products with the masses are not exact in single precision: entry 0 must
+// still hold the sums the density conversion checks, or the whole file fails.
+TEST_F(CompoundList, EntryZeroAsTheDensityConversionChecksIt) {
+    // The shipped element masses, with which 3 x C and 6 x H round apart in single precision.
+    Mod::ElementData = {};
+    Mod::PathQVR = compound_sources::repository() + "/data";
+    ASSERT_EQ(Mod::ReadIsotopes(), 0);
+    ASSERT_EQ(Mod::ReadPscoef(), 0);
+    Mod::PathQVR = data;
+    write("compound.dat", "\"Polypropylene\"\n2\n\"C\" 3\n\"H\" 6\n7.7\n");
+    ASSERT_EQ(read(), 0);
+    const Mod::SMolRec& pp = Mod::CompoundList(0);
+    const double mean = (3.0 * element(6).AMass + 6.0 * element(1).AMass) / 9;
+    EXPECT_FLOAT_EQ(pp.AMASS(0), static_cast<float>(mean));
+    EXPECT_NEAR(pp.Rho, 7.7 * mean * 0.0166053886, 1e-5);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(CompoundList, BrokenFilesFailAndKeepTheList) {
     write("compound.dat", "\"Water\"\n2\n\"H\",2\n\"O\",1\n10.03\n");
     ASSERT_EQ(read(), 0);
@@ -101,6 +120,44 @@ TEST_F(CompoundList, AMissingFileChangesNothing) {
     write("compound.dat", "\n\n");
     EXPECT_EQ(read(), 0);
     EXPECT_EQ(Mod::CompoundListLast, -1);
+}
+
+// The data base the build puts into the engine directory, read with the element tables beside
+// it as the start-up reads them: every compound of the generator's table with its elements,
+// counts and densities.
+TEST_F(CompoundList, TheShippedDataBaseHoldsEveryCompoundOfItsSourceTable) {
+    Mod::ElementData = {};
+    Mod::PathQVR = compound_sources::repository() + "/data";
+    ASSERT_EQ(Mod::ReadIsotopes(), 0);
+    ASSERT_EQ(Mod::ReadPscoef(), 0);
+    ASSERT_EQ(read(), 0);
+    const auto rows = compound_sources::rows();
+    ASSERT_GT(rows.size(), 20u);
+    ASSERT_EQ(Mod::CompoundListLast + 1, static_cast<int>(rows.size()));
+    for (int i = 0; i <= Mod::CompoundListLast; ++i) {
+        const compound_sources::Compound& c = rows[static_cast<std::size_t>(i)];
+        const Mod::SMolRec& r = Mod::CompoundList(i);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(r.Name, c.name);
+        ASSERT_EQ(r.nElt, static_cast<int>(c.formula.size()));
+        int atoms = 0;
+        double mass = 0;
+        for (int e = 1; e <= r.nElt; ++e) {
+            const auto& [symbol, count] = c.formula[static_cast<std::size_t>(e) - 1];
+            EXPECT_EQ(r.Elt(e), symbol);
+            ASSERT_GE(r.Z(e), 1);
+            EXPECT_EQ(element(r.Z(e)).Symbol, symbol);
+            EXPECT_EQ(r.conc(e), static_cast<float>(count));
+            atoms += count;
+            mass += count * element(r.Z(e)).AMass;
+        }
+        EXPECT_EQ(r.conc(0), static_cast<float>(atoms));
+        // Atoms per formula unit x rho x NA / M, in 1e22 atoms/cm3, and the mass density back.
+        EXPECT_NEAR(r.Density / (atoms * c.rho * 60.2214076 / mass), 1.0, 1e-4);
+        EXPECT_NEAR(r.Rho / c.rho, 1.0, 1e-4);
+    }
+    EXPECT_EQ(Mod::CompoundList(Mod::CompoundListLast + 1).Name, "");
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frontend/profile/tests/profile_fixture.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
@@ -212,6 +214,27 @@ TEST_F(PrfChecksTest, Roughness) {
     // Layer model 2 carries nothing in the profile.
     EXPECT_TRUE(
         passes("1\n100 1 0\n", "1 100000\n2\nA\n0 0\n0 1\nB\n0 0\n0 1\nROUGH\n0 1 0\n0 0\n"));
+}
+
+// The shipped fit example as the run command checks it before the fit the example's README
+// gives (custom cooling from the example's technical file, the whole batch, the common
+// profile): its files pass the check, with no box.
+TEST_F(PrfChecksTest, TheShippedFitExampleHasWhatTheRunCommandChecks) {
+    const std::string dir = TALVO_TEST_DATA_DIR;
+    const std::filesystem::path example =
+        dir.substr(0, dir.rfind("/frontend/")) + "/examples/ni-au-on-si";
+    for (const auto& f : std::filesystem::directory_iterator(example))
+        std::filesystem::copy_file(f.path(), std::filesystem::path(data) / f.path().filename());
+    Mod::BatchName = "nias";
+    Mod::NumSamples = 1;
+    Mod::Samples.assign(2, Mod::SampleRec{});
+    Mod::Samples[1].StructFile = "nias";
+    Mod::Techen.RunBatch = -1;
+    Mod::Techen.FromQVRprf = -1;
+    Mod::Techen.CMDspeed = "6";
+    Mod::Techen.Flagoldb = 0;
+    EXPECT_TRUE(Mod::CheckProfileFiles(0, false));
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 }  // namespace

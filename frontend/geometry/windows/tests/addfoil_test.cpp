@@ -10,8 +10,10 @@
 #include "frontend/geometry/foil_dialog.hpp"
 #include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
+#include "frontend/main/element_table.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 
@@ -471,6 +473,34 @@ TEST_F(AddFoilTest, NameAndFormulaAndTheMoleculeDataBase) {
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(formula(1), "Al 2 O 3");
     EXPECT_EQ(g.List1.List(0), "100 Al 2 O 3");
+}
+
+// The data base the build ships: each compound picked gives its densities, with no box from
+// the density conversions on the way.
+TEST_F(AddFoilTest, EveryCompoundOfTheShippedDataBaseIsPicked) {
+    // With the shipped element tables, whose masses times some counts round in single
+    // precision.
+    ElementData = {};
+    PathQVR = compound_sources::repository() + "/data";
+    ASSERT_EQ(ReadIsotopes(), 0);
+    ASSERT_EQ(ReadPscoef(), 0);
+    std::string file;
+    ASSERT_EQ(ReadCompounds(file), 0);
+    ASSERT_GT(CompoundListLast, 20);
+    Geometry1Form& g = pixe();
+    user.select(g.List1, 0);
+    user.click(g.Command6(7));
+    AddFoilForm& d = dialog();
+    for (int i = 0; i <= CompoundListLast; ++i) {
+        const SMolRec& c = CompoundList(i);
+        SCOPED_TRACE(c.Name);
+        user.click(d.SelectButt);
+        d.Combo2.setListIndex(i);
+        user.click(d.Command1);
+        EXPECT_EQ(d.Text2.Text(), c.Name);
+        EXPECT_NEAR(vb::Val(d.Text3(0).Text()) / c.Rho, 1.0, 1e-6);
+        EXPECT_NEAR(vb::Val(d.Text3(1).Text()) / c.Density, 1.0, 1e-6);
+    }
 }
 
 TEST_F(AddFoilTest, AnUnknownModeIsRefusedAtLoad) {

@@ -18,6 +18,7 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/batch_model.hpp"
+#include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/main/registry.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -34,6 +35,7 @@
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/viewer.hpp"
+#include "frontend/structure/windows/molecule_windows.hpp"
 
 namespace {
 
@@ -444,6 +446,36 @@ TEST_F(TalvoFrame, PlainSimulationKeySelectsTheCurrentSample) {
     EXPECT_EQ(read(data + "/qvr.ord").substr(0, 1), "1");
     EXPECT_FALSE(forms::isLoaded<qvrsetup>());
     EXPECT_EQ(w.Caption().find("Unsaved"), std::string::npos);
+}
+
+// The compound data base of the engine directory is the running program's molecule data base:
+// the molecule editor picks from it and takes a pick's elements and density.
+TEST_F(TalvoFrame, StartUpReadsTheCompoundDataBaseOfTheEngineDirectory) {
+    fs::copy_file(compound_sources::repository() + "/data/compound.dat",
+                  fs::path(engine) / "compound.dat");
+    startOnAusi();
+    const auto rows = compound_sources::rows();
+    ASSERT_EQ(Mod::CompoundListLast + 1, static_cast<int>(rows.size()));
+
+    AddMolecule& w = forms::the<AddMolecule>();
+    w.Show();
+    user.click(w.SelectButt);
+    ASSERT_EQ(w.Combo2.ListCount(), static_cast<int>(rows.size()));
+    int silica = -1;
+    for (int i = 0; i < w.Combo2.ListCount(); ++i) {
+        EXPECT_EQ(w.Combo2.List(i), rows[static_cast<std::size_t>(i)].name);
+        if (w.Combo2.List(i) == "SiO2") silica = i;
+    }
+    ASSERT_GE(silica, 0);
+    w.Combo2.setListIndex(silica);
+    user.click(w.Command1);
+    EXPECT_EQ(w.Text2.Text(), "SiO2");
+    EXPECT_EQ(w.Combo1(0).List(w.Combo1(0).ListIndex()), "Si");
+    EXPECT_EQ(vb::Val(w.Text1(0).Text()), 1);
+    EXPECT_EQ(w.Combo1(1).List(w.Combo1(1).ListIndex()), "O");
+    EXPECT_EQ(vb::Val(w.Text1(1).Text()), 2);
+    EXPECT_EQ(w.Combo1(2).ListIndex(), 0);
+    EXPECT_NEAR(vb::Val(w.Text3(0).Text()), rows[static_cast<std::size_t>(silica)].rho, 2e-3);
 }
 
 }  // namespace

@@ -1,0 +1,246 @@
+// What the library writes it reads back: the kept fuzz corpus through the writer, the
+// validator's numbers against the reader's, the records the writer could not begin again, and
+// the empty groups and free-form texts that once came back otherwise.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fuzz/idf_file.hpp"
+#include "idf/tests/write_fixture.hpp"
+
+namespace {
+
+using namespace sarnow_test;
+
+std::vector<std::string> files_in(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') out.push_back(dir + "/" + e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A sample with a layered structure and a spectrum with its beam, data and a simulation; each
+// field is the text of one place in it.
+struct Sample {
+    std::string element = "Si", thickness = "100", layer_element = "Si", uncertainty = "0.01",
+                beam_z = "2", y = "10 20 30", item = "7";
+    std::string text() const {
+        return idf_head() + "<sample>\n<elementsandmolecules><elements><nelements>2</nelements>\n"
+               "<element><name>" + element +
+               "</name><density units=\"g/cm3\">2.33</density></element>\n"
+               "<element><name>O</name></element></elements></elementsandmolecules>\n"
+               "<structure><layeredstructure><nlayers>1</nlayers><layers>\n"
+               "<layer><layerthickness units=\"nm\">" + thickness + "</layerthickness>\n"
+               "<layerelements><layerelement><name>" + layer_element +
+               "</name><concentration units=\"fraction\" uncertainty=\"" + uncertainty +
+               "\">0.5</concentration></layerelement></layerelements></layer>\n"
+               "</layers></layeredstructure></structure>\n"
+               "<spectra><spectrum><beam><beamZ>" + beam_z + "</beamZ></beam>\n"
+               "<data><datamode>simple</datamode><simpledata><x>0 1 2</x><y>" + y +
+               "</y></simpledata></data>\n"
+               "<process><simulations><simulation><datamode>complex</datamode><complexdata>"
+               "<datadimensions><datadimensionx>1</datadimensionx>"
+               "<datadimensiony>1</datadimensiony></datadimensions><dataentries><dataentry>"
+               "<dataitem>0</dataitem><dataitem>" + item +
+               "</dataitem></dataentry></dataentries></complexdata></simulation></simulations>"
+               "</process>\n</spectrum></spectra>\n</sample>\n</idf>\n";
+    }
+};
+
+class RoundTrip : public Files {
+  protected:
+    // The fault of the round trip of a document, blank when there is none.
+    std::string fault_of(const std::string& file) {
+        testing::internal::CaptureStdout();
+        const std::string fault = qvr::fuzz::idf_round_trip_fault(file, dir_);
+        testing::internal::GetCapturedStdout();
+        return fault;
+    }
+    std::string disagreement_of(const std::string& file) {
+        testing::internal::CaptureStdout();
+        const std::string refused = qvr::fuzz::idf_number_disagreement(file);
+        testing::internal::GetCapturedStdout();
+        return refused;
+    }
+    // The written form of the document read from `text`.
+    std::string written_from(const std::string& name, const std::string& text) {
+        EXPECT_EQ(read(put(name, text)), "");
+        const std::string p = path("written-" + name);
+        EXPECT_EQ(write(p), "");
+        return contents(p);
+    }
+};
+
+TEST_F(RoundTrip, KeptCorpusComesBackAsWritten) {
+    int accepted = 0, files = 0;
+    for (const char* target : {"idf_read", "idf_validate"}) {
+        for (const std::string& f : files_in(std::string(SARNOW_FUZZ_CORPUS_DIR) + "/" + target)) {
+            ++files;
+            EXPECT_EQ(fault_of(f), "") << f;
+            accepted += read(f).empty();
+            EXPECT_EQ(disagreement_of(f), "") << f;
+        }
+    }
+    // the corpus holds whole documents of every subtree, not only refused ones
+    EXPECT_GE(files, 10);
+    EXPECT_GE(accepted, 8);
+}
+
+TEST_F(RoundTrip, ValidatorAndReaderAgreeOnNumbers) {
+    const struct {
+        const char* what;
+        std::string file;
+        bool ok;
+    } cases[] = {
+        {"a quantity", Sample{.thickness = " 1.5D+02 "}.text(), true},
+        {"two numbers", Sample{.thickness = "1000 2000"}.text(), false},
+        {"a decimal comma", Sample{.thickness = "1,5"}.text(), false},
+        {"a list after a number", Sample{.thickness = "2.5e-1,3"}.text(), false},
+        {"beyond single precision", Sample{.thickness = "1e39"}.text(), false},
+        {"the largest as written", Sample{.thickness = "0.3402823E+39"}.text(), true},
+        {"an uncertainty of two numbers", Sample{.uncertainty = "0.1 0.2"}.text(), false},
+        {"an uncertainty too large", Sample{.uncertainty = "-4e38"}.text(), false},
+        {"an integer of two numbers", Sample{.beam_z = "2 4"}.text(), false},
+        {"an integer with a point", Sample{.beam_z = "2.0"}.text(), false},
+        {"an array word too large", Sample{.y = "10 1e39 30"}.text(), false},
+        {"an array word with a comma", Sample{.y = "10 2,5 30"}.text(), false},
+        {"an array of tabs and D exponents", Sample{.y = "1\t2D0 3"}.text(), true},
+        {"a data item of two numbers", Sample{.item = "7 8"}.text(), false},
+        {"a data item of Infinity", Sample{.item = "inf"}.text(), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string p = put("n" + std::to_string(n++) + ".xml", c.file);
+        const std::string v = validate(p), r = read(p);
+        EXPECT_EQ(v.empty(), c.ok) << c.what << ": " << v;
+        // a refused number is refused by both, with the reader's message
+        EXPECT_EQ(v, r) << c.what;
+    }
+}
+
+TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
+    // The writer leaves out a blank name and a thickness of 0, so their records would not
+    // begin when the written file is read: such a file is refused at the tag itself.
+    const char* kNotPositive = "tag layerthickness is not greater than 0, in entry <layerthickness";
+    const struct {
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {Sample{.element = ""}.text(), "tag name is empty, in entry <name>"},
+        {Sample{.element = "&#0;"}.text(), "tag name is empty, in entry <name>"},
+        {Sample{.layer_element = " "}.text(), "tag name is empty, in entry <name>"},
+        {in_sample_of("<structure><pointbypointstructure><pbpelement><elementname></elementname>"
+                      "<pbp><x>1</x><y>2</y></pbp></pbpelement></pointbypointstructure>"
+                      "</structure>\n"),
+         "tag elementname is empty, in entry <elementname>"},
+        {Sample{.thickness = "0"}.text(), kNotPositive},
+        {Sample{.thickness = ""}.text(), kNotPositive},
+        {Sample{.thickness = "-5"}.text(), kNotPositive},
+        {Sample{.thickness = "1e-50"}.text(), kNotPositive},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string m = read(put("r" + std::to_string(n++) + ".xml", c.file));
+        EXPECT_EQ(IDF_OK, 0);
+        EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
+    }
+    // what does begin a record is kept
+    EXPECT_EQ(fault_of(put("kept.xml", Sample{.thickness = "1e-40"}.text())), "");
+    EXPECT_EQ(read(path("kept.xml")), "");
+    EXPECT_EQ(SAMPLE.structure.layeredstructure.layers.layer(1).layerthickness.value, 1e-40f);
+}
+
+TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
+    // An empty group is a group: the layers, tables and entries after it stay where they were.
+    const std::string file = in_sample_of(
+        "<spectra><spectrum>\n"
+        "<beam><beamfoil><foillayers><layer></layer>\n"
+        "<layer><layerthickness units=\"nm\">50</layerthickness></layer></foillayers></beamfoil>"
+        "</beam>\n"
+        "<data><datamode>complex</datamode><complexdata><datadimensions><datadimensionx>1"
+        "</datadimensionx><datadimensiony>1</datadimensiony></datadimensions>"
+        "<dataentries><dataentry></dataentry>\n"
+        "<dataentry><dataitem>1</dataitem><dataitem>7</dataitem></dataentry></dataentries>"
+        "</complexdata></data>\n"
+        "<process><simulations><simulation><physics><energyspreads>\n"
+        "<energyspread><energyspreadoverride><energylossstraggling></energylossstraggling>"
+        "</energyspreadoverride></energyspread>\n"
+        "<energyspread><ion>4He</ion></energyspread></energyspreads></physics></simulation>"
+        "</simulations></process>\n"
+        "</spectrum></spectra>\n");
+    const std::string p = put("empty.xml", file);
+    auto check = [&] {
+        const idf_spectrum& s = SAMPLE.spectra.spectrum(1);
+        ASSERT_EQ(s.beam.beamfoil.foillayers.nlayer, 2);
+        EXPECT_EQ(s.beam.beamfoil.foillayers.layer(1).layerthickness.value, 0.0f);
+        EXPECT_EQ(s.beam.beamfoil.foillayers.layer(2).layerthickness.value, 50.0f);
+        ASSERT_EQ(NDATAPOINTS_IDF.get(1), 2);
+        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(1).dataitem(2), 0.0f);
+        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(2).dataitem(2), 7.0f);
+        const auto& spreads = s.process.simulations.simulation(1).physics.energyspreads;
+        ASSERT_EQ(spreads.nenergyspread, 2);
+        EXPECT_EQ(spreads.energyspread(2).ion.str(), "4He");
+    };
+    ASSERT_EQ(read(p), "");
+    check();
+    EXPECT_EQ(fault_of(p), "");
+    const std::string once = path("once.xml");
+    ASSERT_EQ(write(once), "");
+    ASSERT_EQ(read(once), "");
+    check();
+
+    // users, notes and update times that are all blank leave no empty group behind
+    const std::string blank_head = idf_head() +
+                                   "<users><user/></users><notes><note> </note></notes>\n"
+                                   "<attributes><updatetimes><updatetime/></updatetimes>"
+                                   "</attributes>\n<sample><users><user/></users>"
+                                   "<notes><note/></notes></sample>\n</idf>\n";
+    const std::string text = written_from("blank.xml", blank_head);
+    EXPECT_EQ(text.find("users"), std::string::npos) << text;
+    EXPECT_EQ(text.find("notes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("updatetimes"), std::string::npos) << text;
+    EXPECT_EQ(fault_of(path("blank.xml")), "");
+}
+
+TEST_F(RoundTrip, FreeFormTextsOfQuantitiesComeBackWhole) {
+    // The mode and the quantity are read as free-form texts, which end at a blank, comma or
+    // slash: the writer quotes those that hold one.
+    const struct {
+        const char* attribute;  // as in the file
+        const char* kept;       // as read
+        const char* written;    // as the writer gives it
+    } cases[] = {
+        {"quantity=\"thickness\"", "thickness", "quantity=\"thickness\""},
+        {"quantity=\"'two words' x\"", "two words", "quantity=\"'two words'\""},
+        {"quantity=\"'a,b'\"", "a,b", "quantity=\"'a,b'\""},
+        {"quantity=\"'a/b'\"", "a/b", "quantity=\"'a/b'\""},
+        {"quantity=\"&quot;it's here&quot;\"", "it's here", "quantity=\"&quot;it's here&quot;\""},
+        {"quantity=\"&quot;'q&quot;\"", "'q", "quantity=\"&quot;'q&quot;\""},
+        {"mode=\"'F W'\"", "F W", "mode=\"'F W'\""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "q" + std::to_string(n++) + ".xml";
+        const std::string file = in_sample_of(
+            "<structure><layeredstructure><nlayers>1</nlayers><layers><layer>"
+            "<layerthickness units=\"nm\">1</layerthickness>"
+            "<layeruniformity units=\"nm\" mode=\"FWHM\" " +
+            std::string(c.attribute) +
+            ">2</layeruniformity></layer></layers></layeredstructure></structure>\n");
+        const std::string text = written_from(name, file);
+        const idf_quantity& u = SAMPLE.structure.layeredstructure.layers.layer(1).layeruniformity;
+        const std::string kept = std::string(c.attribute).rfind("mode", 0) == 0
+                                     ? u.mode.str()
+                                     : u.quantity.str();
+        EXPECT_EQ(kept, c.kept) << c.attribute;
+        EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        EXPECT_EQ(fault_of(path(name)), "") << c.attribute;
+    }
+}
+
+}  // namespace
