@@ -1,7 +1,8 @@
 #pragma once
 // The sample-by-sample profile editing: from EditSampleNo on, the next sample's editing
-// profile "qvr" + its number in two digits or more + ".prf" (written as a one-layer default when it is missing) is read into the layer records and the
-// layer editor opened on it; past the last sample the sequence ends.
+// profile "qvr" + its number in two digits or more + ".prf" (written as a one-layer default
+// when it is missing) is read into the layer records and the layer editor opened on it; past
+// the last sample the sequence ends.
 
 #include <string>
 

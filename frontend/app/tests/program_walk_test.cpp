@@ -36,15 +36,20 @@ const AllowedBox kAllowedBoxes[] = {
     // ---- the spectra, fit and depth-profile plots and the result tools ----
     // ---- the simulation, profile and structure windows ----
     {"Please Check", "Over write ausi.str?",
-     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
     {"Please Check", "Over write mlay.str?",
-     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
     {"Please Check", "Over write sio2.str?",
-     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
     {"Please Check", "Over write alm.str?",
-     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
     {"Please Check", "Over write nias01.str?",
-     "Structure1 (element selection) > File > Save on the batch's own structure file, which exists"},
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
     {"Parse_SMol: unrecognised name",
      "Unrecognised element name or isotope not on stable isotope list: SiO2",
      "rbs-demo's sio2.str names its first logical element SiO2, which is no element or isotope "

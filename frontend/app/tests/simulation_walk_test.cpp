@@ -51,7 +51,8 @@ double kinematicFactor(double target) {
     return k * k;
 }
 int firstGoldChannel() {
-    const double si = kinematicFactor(27.9769) * 2000 / 2, au = kinematicFactor(196.9666) * 2000 / 2;
+    const double si = kinematicFactor(27.9769) * 2000 / 2,
+                 au = kinematicFactor(196.9666) * 2000 / 2;
     return static_cast<int>(std::lround((si + au) / 2));
 }
 
@@ -131,7 +132,9 @@ class SimulationWalk : public ProgramTest {
     // in a later second than the file's last write, as a person's typing does.
     void waitForNextSecond(const std::string& name) {
         const auto last = written(name);
-        runUntil([&] { return fs::file_time_type::clock::now() - last > std::chrono::milliseconds(1100); });
+        runUntil([&] {
+            return fs::file_time_type::clock::now() - last > std::chrono::milliseconds(1100);
+        });
     }
 
     // The gold counts of the curve the data-and-fit plot holds for the first spectrum.
@@ -154,6 +157,25 @@ class SimulationWalk : public ProgramTest {
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
+    }
+
+    // The gold layer's thickness box of a simulation window holding 10: a text that is no
+    // number is refused (the box keeps 10 and turns red, qvr.prf stays); 20 makes the engine
+    // simulate again, and the plot's gold doubles: thin gold gives counts in proportion to
+    // its atoms.
+    void doubleTheGold(forms::TextBox& thickness, double gold) {
+        const std::string profile = file("qvr.prf");
+        retype(thickness, "abc");
+        EXPECT_EQ(thickness.Text(), "10");
+        EXPECT_EQ(thickness.BackColor(), kRefused);
+        EXPECT_EQ(file("qvr.prf"), profile);
+
+        waitForNextSecond("qvr.prf");
+        const auto since = fs::file_time_type::clock::now();
+        retype(thickness, "20");
+        ASSERT_TRUE(simulatedSince(since, [&] { return plottedGold() > 1.5 * gold; }))
+            << plottedGold() << " " << gold;
+        EXPECT_NEAR(plottedGold() / gold, 2.0, 0.05);
     }
 
     // The program started on a copy of an example the engine ran, with its batch opened;
@@ -195,7 +217,7 @@ TEST_F(SimulationWalk, TheSimulationWindowSimulatesTheThicknessTheUserTypes) {
 
     driver.click(w.Command3(3));
     EXPECT_EQ(w.Command3(3).Caption(), "Go");
-    auto since = fs::file_time_type::clock::now();
+    const auto since = fs::file_time_type::clock::now();
     driver.click(w.Command3(0));
     ASSERT_TRUE(simulatedSince(since, [&] {
         return w.Label2.Caption() == Simulation::Lbl2Cap(3) && plottedGold() > 0;
@@ -206,21 +228,8 @@ TEST_F(SimulationWalk, TheSimulationWindowSimulatesTheThicknessTheUserTypes) {
     const double gold = plottedGold();
     EXPECT_EQ(profileReads("aus01.log"), 1);
 
-    // A thickness that is no number is refused: the box keeps 10 and turns red.
-    const std::string profile = file("qvr.prf");
-    retype(w.Text1(0), "abc");
-    EXPECT_EQ(w.Text1(0).Text(), "10");
-    EXPECT_EQ(w.Text1(0).BackColor(), kRefused);
-    EXPECT_EQ(file("qvr.prf"), profile);
-
-    waitForNextSecond("qvr.prf");
-    since = fs::file_time_type::clock::now();
-    retype(w.Text1(0), "20");
+    ASSERT_NO_FATAL_FAILURE(doubleTheGold(w.Text1(0), gold));
     EXPECT_EQ(w.List1.List(0).substr(0, 4), "20  ");
-    ASSERT_TRUE(simulatedSince(since, [&] { return plottedGold() > 1.5 * gold; }))
-        << plottedGold() << " " << gold;
-    // Thin gold: its counts grow as its amount, twice the atoms give twice the counts.
-    EXPECT_NEAR(plottedGold() / gold, 2.0, 0.05);
     wait(3000);
     EXPECT_EQ(file("qvr.prf").rfind("2\n20  1  0\n10000  0  1\n", 0), 0u) << file("qvr.prf");
     shot(w, "simulation-walk-simulation-window.png");
@@ -261,25 +270,15 @@ TEST_F(SimulationWalk, TheSimpleSimulatorSimulatesTheThicknessTheUserTypes) {
     SimpleSim& w = forms::the<SimpleSim>();
     EXPECT_EQ(w.Text1(0).Text(), "10");
 
-    auto since = fs::file_time_type::clock::now();
+    const auto since = fs::file_time_type::clock::now();
     driver.click(w.Command3(0));
-    ASSERT_TRUE(simulatedSince(since, [] { return Simulation::simpleSim().QVRstate == 3 && plottedGold() > 0; }))
-        << Simulation::simpleSim().QVRstate;
+    ASSERT_TRUE(simulatedSince(since, [] {
+        return Simulation::simpleSim().QVRstate == 3 && plottedGold() > 0;
+    })) << Simulation::simpleSim().QVRstate;
     EXPECT_NE(file("aus01.log").find("depth profile from qvr.prf"), std::string::npos);
     const double gold = plottedGold();
 
-    const std::string profile = file("qvr.prf");
-    retype(w.Text1(0), "abc");
-    EXPECT_EQ(w.Text1(0).Text(), "10");
-    EXPECT_EQ(w.Text1(0).BackColor(), kRefused);
-    EXPECT_EQ(file("qvr.prf"), profile);
-
-    waitForNextSecond("qvr.prf");
-    since = fs::file_time_type::clock::now();
-    retype(w.Text1(0), "20");
-    ASSERT_TRUE(simulatedSince(since, [&] { return plottedGold() > 1.5 * gold; }))
-        << plottedGold() << " " << gold;
-    EXPECT_NEAR(plottedGold() / gold, 2.0, 0.05);
+    ASSERT_NO_FATAL_FAILURE(doubleTheGold(w.Text1(0), gold));
     wait(3000);
     shot(w, "simulation-walk-simple-simulator.png");
 
@@ -313,8 +312,9 @@ TEST_F(SimulationWalk, TheLayerEditorEditsTheSamplesEditingProfile) {
     Edit_layer& e = forms::the<Edit_layer>();
     Layer_Details& d = forms::the<Layer_Details>();
     EXPECT_EQ(e.Caption(), "Layer Editor - qvr01.prf");
-    EXPECT_EQ(file("qvr01.prf"), "1" + std::string(34, ' ') +
-                                     "| number of layers\n100 1 1 1 1 1 1              | Au Ag Ti O  N  Si  \n");
+    EXPECT_EQ(file("qvr01.prf"),
+              "1" + std::string(34, ' ') +
+                  "| number of layers\n100 1 1 1 1 1 1              | Au Ag Ti O  N  Si  \n");
     const char* const names[] = {"Au", "Ag", "Ti", "O", "N", "Si"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Mod::Trim(d.Text1(i).Text()), names[i]) << i;
     EXPECT_FALSE(d.Text1(6).Visible());
@@ -375,12 +375,14 @@ TEST_F(SimulationWalk, TheTabularEditorShowsEachChangeAndWritesTheChosenRow) {
     shot(p, "simulation-walk-profile-editor.png");
 
     driver.click(p.Command2(0));
-    EXPECT_EQ(file("qvr.prf"), " 4 \n200 .8 .2 0 0 0 0 \n0 0 0 0 0 0 0 \n1500 0 0 .5 .5 0 0 \n"
-                               "30000 0 0 0 0 0 1 \n \n");
+    EXPECT_EQ(file("qvr.prf"),
+              " 4 \n200 .8 .2 0 0 0 0 \n0 0 0 0 0 0 0 \n1500 0 0 .5 .5 0 0 \n"
+              "30000 0 0 0 0 0 1 \n \n");
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     const std::set<std::string> differ = changed(before, folder());
     EXPECT_TRUE(differ.count("qvr.prf"));
-    for (const char* kept : {"mla01.prf", "mlay.str", "mlay.spc"}) EXPECT_FALSE(differ.count(kept)) << kept;
+    for (const char* kept : {"mla01.prf", "mlay.str", "mlay.spc"})
+        EXPECT_FALSE(differ.count(kept)) << kept;
 }
 
 // The structure editor's "Add new LE...": a logical element the structure does not hold yet,
@@ -401,7 +403,8 @@ TEST_F(SimulationWalk, AddingALogicalElementLeavesTheStructureEditorInFront) {
     shot(s, "simulation-walk-structure-editor-new-le.png");
     // Nothing is written until the user saves.
     const std::set<std::string> differ = changed(before, folder());
-    for (const char* kept : {"ausi.str", "qvr.prf", "aus01.prf"}) EXPECT_FALSE(differ.count(kept)) << kept;
+    for (const char* kept : {"ausi.str", "qvr.prf", "aus01.prf"})
+        EXPECT_FALSE(differ.count(kept)) << kept;
 }
 
 }  // namespace

@@ -216,7 +216,8 @@ void Structure4::Command3_Click(int index) {
             // The new LE is an element that no LE of the structure is yet: a second LE of
             // the same element would be warned about on every read of the structure.
             Mod::LogEltRec fresh;
-            const std::string symbol = Mod::MakeNewLE(fresh, s.TRL) ? Mod::Trim(fresh.Formula) : "Si";
+            const std::string symbol =
+                Mod::MakeNewLE(fresh, s.TRL) ? Mod::Trim(fresh.Formula) : "Si";
             List1.setEnabled(false);
             List1.setListIndex(-1);
             List1.AddItem(symbol, at);

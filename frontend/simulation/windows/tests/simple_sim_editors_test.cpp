@@ -405,10 +405,12 @@ TEST_F(SimpleSimInclusionsTest, TheEditorsWithInclusionsAndSurfaceRoughness) {
     shot(w, "simplesim-editors.png");
 }
 
-TEST_F(SimpleSimEditorTest, WithoutInclusionsTheVariationMenuDoesNothing) {
+TEST_F(SimpleSimEditorTest, WithoutInclusionsTheVariationMenuIsNotOffered) {
     SimpleSim& w = openEditors();
     const float before = value(1, 3);
-    EXPECT_TRUE(w.findMenu("mnuTools")->find("mnuVar")->choose());
+    forms::Menu* entry = w.findMenu("mnuTools")->find("mnuVar");
+    EXPECT_FALSE(entry->Enabled());
+    entry->choose();
     EXPECT_EQ(value(1, 3), before);
     EXPECT_EQ(writesSince(), 0);
 }
