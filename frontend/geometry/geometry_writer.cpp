@@ -254,6 +254,14 @@ bool derivativeShape(int analysis) {
     // The editor shows "Indirection" for a derivative, but its head must keep a particle
     // line, which the reader checks: the default file's analysis decides it.
     if (analysis < 0 || analysis > 6) analysis = Geometry.AnalysisType;
+    // A derivative that names no default file cannot be read back: writing it would put an
+    // unreadable file in place of the geometry the user had.
+    if (Trim(Geometry.ReadgeoFile).empty()) {
+        vb::MsgBox("This derivative geometry names no default geometry file: choose one with "
+                   "Browse before saving",
+                   vb::vbExclamation, "Geometry file write routine");
+        return false;
+    }
     std::string name = dlg_FileName;
     dlg_FileName = SplitPath(name, false);
     try {

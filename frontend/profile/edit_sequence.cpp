@@ -36,6 +36,12 @@ bool openSample(std::int16_t n, const std::string& name) {
 
 }  // namespace
 
+std::string EditProfileName(std::int16_t sample) {
+    std::string number = std::to_string(sample);
+    if (number.size() < 2) number = "0" + number;
+    return "qvr" + number + ".prf";
+}
+
 bool EditNextSample(EditSequenceHost& host) {
     std::int16_t found = 0;
     for (int n = std::max(1, int{EditSampleNo}); n <= NumSamples; ++n) {
@@ -50,8 +56,7 @@ bool EditNextSample(EditSequenceHost& host) {
         return false;
     }
     EditSampleNo = found;
-    std::int16_t length = 3, sample = found;
-    const std::string name = SamplePRFname(length, sample);
+    const std::string name = EditProfileName(found);
     bool ok = false;
     try {
         ok = openSample(found, name);

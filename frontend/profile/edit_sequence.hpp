@@ -1,7 +1,8 @@
 #pragma once
-// The sample-by-sample profile editing: from EditSampleNo on, the next sample's own profile
-// (written as a one-layer default when it is missing) is read into the layer records and the
-// layer editor opened on it; past the last sample the sequence ends.
+// The sample-by-sample profile editing: from EditSampleNo on, the next sample's editing
+// profile "qvr" + its number in two digits or more + ".prf" (written as a one-layer default
+// when it is missing) is read into the layer records and the layer editor opened on it; past
+// the last sample the sequence ends.
 
 #include <string>
 
@@ -20,6 +21,9 @@ class EditSequenceHost {
 
 // The edit-mode value at which the sequence stops at a sample.
 inline constexpr int kLayerEditMode = 6;
+
+// The editing profile of a sample: qvr01.prf for sample 1, qvr123.prf for sample 123.
+std::string EditProfileName(std::int16_t sample);
 
 // Opens the next sample; true when one was opened. A failure shows "Can't open " + the
 // profile's name and closes the selection editor.

@@ -62,6 +62,13 @@ std::string WatchedFileName() {
     return Mod::SamplePRFname(length, sample);
 }
 
+Mod::RunSettings RepeatRunSettings(const Mod::RunSettings& user) {
+    Mod::RunSettings r = user;
+    r.RunBatch = 0;
+    r.NotFromSPX = -1;
+    return r;
+}
+
 std::string ResultFileName() {
     std::int16_t length = 0, sample = 0;
     return Mod::SampleFileName(length, sample, "") + ".res";

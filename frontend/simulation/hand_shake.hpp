@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "frontend/run/run_settings.hpp"
+
 namespace Simulation {
 
 inline constexpr const char* kTalkW = "talk.w";
@@ -66,6 +68,11 @@ extern std::function<std::int64_t()> ElapsedClockMs;
 // common profile, else the current sample's own) and the current sample's report.
 std::string WatchedFileName();
 std::string ResultFileName();
+// The run settings the repeat mode starts the engine with: the user's, told to read the
+// profile the simulation windows write (the common profile while the settings start from it,
+// else the sample's own) for the samples of qvr.ord. The result batch's profile and a run of
+// every sample would have the engine read another file than the one the windows edit.
+Mod::RunSettings RepeatRunSettings(const Mod::RunSettings& user);
 
 // talk.w truncated and given one line with the letter. The reason of a failure, else empty.
 std::string WriteTalk(const std::string& letter);

@@ -110,6 +110,12 @@ std::string CopyKeepingOriginal(const std::string& target, const std::string& so
     const auto text = readWhole(DataPath(source));
     if (!text) return "cannot read " + source;
     const std::string targetPath = DataPath(target);
+    // A target that already holds the text keeps its time stamp: an engine in repeat mode
+    // takes a rewritten geometry or batch file for a change and simulates again.
+    if (platform::fileExists(targetPath)) {
+        const auto now = readWhole(targetPath);
+        if (now && *now == *text) return {};
+    }
     const std::string key = platform::nameOf(targetPath);
     if (!backedUp.count(key)) {
         if (platform::fileExists(targetPath)) {

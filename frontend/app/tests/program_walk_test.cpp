@@ -16,6 +16,7 @@
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/startup.hpp"
 #include "frontend/main/syntax_detection.hpp"
@@ -74,17 +75,41 @@ const AllowedBox kAllowedBoxes[] = {
      "nrp-al's geometry names its cross-section file (alres.dat) without a folder, which the "
      "check looks for in the cross-section folder of the settings; with no settings file that "
      "is the default folder, which does not exist"},
+    {"Geometry file write routine",
+     "This derivative geometry names no default geometry file: choose one with Browse before "
+     "saving",
+     "the geometry editor's File > Save after File > OpenDerivative when no default geometry "
+     "file was chosen: the derivative could not be read back, so the geometry is kept"},
     // ---- the spectra, fit and depth-profile plots and the result tools ----
     {"Open TALVO.INI error, warning only!", "Can't Open <data>/talvo.ini",
      "the spectra viewer's File > Open Talvo.INI in a data folder without talvo.ini"},
     {"PlotFit - separated spectra", "no separated spectra visible",
      "the fit plot's Options > PlotSepSpec before a spectrum's separated spectra were chosen"},
     // ---- the simulation, profile and structure windows ----
-    {"Please Check", "Over write ausi.str?", "Structure1's File > Save over the sample's structure file"},
-    {"Please Check", "Over write mlay.str?", "Structure1's File > Save over the sample's structure file"},
-    {"Please Check", "Over write sio2.str?", "Structure1's File > Save over the sample's structure file"},
-    {"Please Check", "Over write alm.str?", "Structure1's File > Save over the sample's structure file"},
-    {"Please Check", "Over write nias.str?", "Structure1's File > Save over the sample's structure file"},
+    {"Please Check", "Over write ausi.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
+    {"Please Check", "Over write mlay.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
+    {"Please Check", "Over write sio2.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
+    {"Please Check", "Over write alm.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
+    {"Please Check", "Over write nias.str?",
+     "Structure1 (element selection) > File > Save on the batch's own structure file, which "
+     "exists"},
+    {"Parse_SMol: unrecognised name",
+     "Unrecognised element name or isotope not on stable isotope list: SiO2",
+     "rbs-demo's sio2.str names its first logical element by the compound name SiO2, which the "
+     "engine takes from its compound data base; the front end's molecule parser reads element "
+     "names only and says so at every read of the structure"},
+    {"Are you Sure?", "Geometry unsaved. Continuing will lose changes",
+     "the simple simulator opened again on rbs-demo, whose sample the engine never ran: in the "
+     "result-batch start mode its first opening showed the missing best-fit geometry "
+     "demG0101.geo, a new geometry the editor holds unsaved"},
     {"", "", ""},  // the end of the list; matches no box
 };
 
@@ -98,44 +123,34 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 // Choices that still fail on these folders ("folder: where"), each with the fault that is
 // being mended. Only shrinks.
 const std::map<std::string, std::string> kStillFailing = {
-    {"ni-au-on-si: SimpleSim: Tools > Variation", "the simple simulator's Tools > Variation opens nothing"},
     {"ni-au-on-si: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"ni-au-on-si: reopening QVRwarnings", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"ni-au-on-si: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"ni-au-on-si: reopening SimpleSim", "the simple simulator opened again after its own entries: ShowSample cannot open the sample's geometry file"},
     {"ni-au-on-si: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"nrp-al: Plot_PIGE: &Options > &Plot", "the PIGE plot's Options > Plot opens nothing"},
     {"nrp-al: Plot_PIGE: &Tools > poly&fit", "the PIGE plot's Tools > polyfit opens nothing"},
-    {"nrp-al: SimpleSim: Tools > Variation", "the simple simulator's Tools > Variation opens nothing"},
     {"nrp-al: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"nrp-al: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"nrp-al: reopening SimpleSim", "the simple simulator opened again after its own entries: ShowSample cannot open the sample's geometry file"},
     {"nrp-al: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-au-si: SimpleSim: Tools > Variation", "the simple simulator's Tools > Variation opens nothing"},
     {"rbs-au-si: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"rbs-au-si: reopening QVRwarnings", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"rbs-au-si: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-au-si: reopening SimpleSim", "the simple simulator opened again after its own entries: ShowSample cannot open the sample's geometry file"},
     {"rbs-au-si: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"rbs-demo: Batch > OpenBatch", "needs compound.dat in the engine directory"},
     {"rbs-demo: QVRcontrol: &Batch > &Delete Current Sample", "needs compound.dat in the engine directory"},
     {"rbs-demo: QVRcontrol: &Batch > Add &Extra Sample", "needs compound.dat in the engine directory"},
     {"rbs-demo: QVRcontrol: &Run QVR > S&imulate Sample", "needs compound.dat in the engine directory"},
-    {"rbs-demo: SimpleSim: Tools > Variation", "the simple simulator's Tools > Variation opens nothing"},
     {"rbs-demo: key QVRsetup", "needs compound.dat in the engine directory"},
     {"rbs-demo: key RunSim", "needs compound.dat in the engine directory"},
     {"rbs-demo: key Samp", "needs compound.dat in the engine directory"},
     {"rbs-demo: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"rbs-demo: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"rbs-demo: reopening qvrsetup", "needs compound.dat in the engine directory"},
-    {"rbs-demo: reopening SimpleSim", "needs compound.dat in the engine directory; opened again after its own entries, the simple simulator's ShowSample cannot open the sample's geometry file"},
     {"rbs-demo: reopening Structure4", "needs compound.dat in the engine directory"},
     {"rbs-demo: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-multilayer: SimpleSim: Tools > Variation", "the simple simulator's Tools > Variation opens nothing"},
     {"rbs-multilayer: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"rbs-multilayer: reopening QVRwarnings", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
     {"rbs-multilayer: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-multilayer: reopening SimpleSim", "the simple simulator opened again after its own entries: ShowSample cannot open the sample's geometry file"},
     {"rbs-multilayer: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
 };
 
@@ -388,6 +403,15 @@ TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
         if (forms::Form* opened = forms::Forms::find(name)) walkMenus(*opened, false);
         closeNew(keep);
         reopenIfCleared();
+    }
+
+    // Nothing the walk chose may leave a geometry of the example that no longer reads (a save
+    // answered as a careful user does keeps every file readable).
+    for (const auto& e : std::filesystem::directory_iterator(exampleRuns() + "/" + GetParam().folder)) {
+        if (e.path().extension() != ".geo") continue;
+        std::int16_t failed = 0;
+        Mod::ReadGeometry(e.path().stem().string(), failed);
+        if (failed != 0) failures.push_back("the geometry " + e.path().filename().string() + " no longer reads");
     }
 
     std::ostringstream unexpected;

@@ -340,5 +340,18 @@ TEST_F(WriterTest, TheDerivativeShapeLandsInTheDataFolder) {
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");  // the derivative shape leaves the mark
 }
 
+// A derivative without a default file would be written as an unreadable file over the
+// geometry the user had: it is refused and the file kept.
+TEST_F(WriterTest, ADerivativeWithoutItsDefaultFileIsNotWritten) {
+    platform::setCurrentDirectory(root.string());
+    std::ofstream(FilePath + "/ausi170.geo") << "8\n1 1024\n";
+    SetGeoIndirection(0, "");
+    GeoUnsaved = "(Unsaved)";
+    dialogs.answerBox(vb::vbOK, "names no default geometry file");
+    EXPECT_FALSE(writeAs("ausi170.geo", 7));
+    EXPECT_EQ(lines("ausi170.geo"), (std::vector<std::string>{"8", "1 1024"}));
+    EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+}
+
 }  // namespace
 }  // namespace geometry_test

@@ -521,12 +521,15 @@ TEST_F(LayerEditorTest, TheSequenceOpensEachSampleAndEndsPastTheLast) {
     names({"Si", "O"});
     view.listAdd(Mod::ListId::Combo1, "1");
     view.listAdd(Mod::ListId::Combo1, "2");
+    // The engine's profile of sample 1 is not the editor's: it stays as the engine wrote it.
+    write("abc01.prf", "2\n10 1 0\n10000 0 1\n");
     Mod::EditSampleNo = 1;
     RecordingHost host;
     ASSERT_TRUE(Mod::EditNextSample(host));
-    EXPECT_EQ(read("abc01.prf"),
+    EXPECT_EQ(read("abc01.prf"), "2\n10 1 0\n10000 0 1\n");
+    EXPECT_EQ(read("qvr01.prf"),
               "1" + std::string(34, ' ') + "| number of layers\n100 1 1              | Si O  \n");
-    EXPECT_EQ(Mod::EditPRFname, "abc01.prf");
+    EXPECT_EQ(Mod::EditPRFname, "qvr01.prf");
     EXPECT_EQ(Mod::EditLayerCount, 1);
     EXPECT_FLOAT_EQ(Mod::EditLayers(1).Thick, 100);
     EXPECT_FLOAT_EQ(Mod::EditLayers(1).Total, 2);
@@ -536,11 +539,11 @@ TEST_F(LayerEditorTest, TheSequenceOpensEachSampleAndEndsPastTheLast) {
     // Sample 1 has no columns counted yet: it is selected in the main window.
     EXPECT_EQ(view.list(Mod::ListId::Combo1).index, 0);
 
-    // Sample 2's own profile, as it stands.
-    write("ABC02.PRF", "1\n50 3 1\n");
+    // Sample 2's editing profile, as it stands, found whatever its case.
+    write("QVR02.PRF", "1\n50 3 1\n");
     Mod::EditSampleNo = 2;
     ASSERT_TRUE(Mod::EditNextSample(host));
-    EXPECT_EQ(Mod::EditPRFname, "ABC02.PRF");
+    EXPECT_EQ(Mod::EditPRFname, "QVR02.PRF");
     EXPECT_FLOAT_EQ(Mod::EditLayers(1).Total, 4);
     EXPECT_EQ(view.list(Mod::ListId::Combo1).clicks, 1) << "sample 2 has columns";
 
@@ -560,13 +563,19 @@ TEST_F(LayerEditorTest, AProfileThatCannotBeOpenedEndsTheSequence) {
     Mod::BatchName = "abc";
     Mod::NumSamples = 2;
     Mod::Samples.resize(3);
-    std::filesystem::create_directories(std::filesystem::path(data) / "abc02.prf");
+    std::filesystem::create_directories(std::filesystem::path(data) / "qvr02.prf");
     Mod::EditSampleNo = 2;
     RecordingHost host;
-    dialogs.answerBox(vb::vbOK, "Can't open abc02.prf");
+    dialogs.answerBox(vb::vbOK, "Can't open qvr02.prf");
     EXPECT_FALSE(Mod::EditNextSample(host));
     EXPECT_EQ(host.unloads, 1);
     EXPECT_EQ(host.shows, 0);
+}
+
+TEST_F(LayerEditorTest, TheEditingProfileIsNamedByTheSampleNumberInTwoDigitsOrMore) {
+    const std::pair<std::int16_t, const char*> cases[] = {
+        {1, "qvr01.prf"}, {9, "qvr09.prf"}, {10, "qvr10.prf"}, {123, "qvr123.prf"}};
+    for (const auto& [sample, name] : cases) EXPECT_EQ(Mod::EditProfileName(sample), name);
 }
 
 }  // namespace

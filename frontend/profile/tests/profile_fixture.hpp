@@ -1,10 +1,11 @@
 #pragma once
-// The front-end state of a profile test: start values, run settings at their start-up
-// values, an empty profile record, a structure record the test describes, a closed
-// technical window that records the combo, and a data directory of the test's own.
+// The front-end state of a profile test: a session begun (start values, run settings at
+// their start-up values, an empty profile record), a structure record the test describes,
+// a closed technical window that records the combo, and a data directory of the test's own.
 
 #include <string>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/profile/prf_flags.hpp"
@@ -16,9 +17,8 @@ namespace profile_test {
 class ProfileTest : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
-        Mod::ResetRunSettings(0);
-        Mod::ResetProfileState();
         Mod::STRfile = Mod::StructureRec{};
         Mod::setTechnicalOrdView(&technical);
         Mod::FilePath = data;
@@ -26,8 +26,6 @@ class ProfileTest : public festate_test::StateTest {
     void TearDown() override {
         Mod::setTechnicalOrdView(nullptr);
         Mod::STRfile = Mod::StructureRec{};
-        Mod::ResetProfileState();
-        Mod::ResetRunSettings(0);
         StateTest::TearDown();
     }
 

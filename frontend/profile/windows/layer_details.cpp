@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frontend/profile/layer_records.hpp"
+#include "frontend/profile/number_entry.hpp"
 #include "frontend/profile/windows/layer_windows.hpp"
 
 namespace LE = Mod::LayerEditor;
@@ -13,6 +14,7 @@ namespace LE = Mod::LayerEditor;
 namespace {
 
 constexpr int kRows = 16;
+constexpr forms::Color kRefused = forms::RGB(255, 0, 0);
 
 // The editor, when it is open; the details window never opens it.
 Edit_layer* editor() {
@@ -21,6 +23,14 @@ Edit_layer* editor() {
 
 void redrawEditor() {
     if (Edit_layer* e = editor()) e->Form_Load();
+}
+
+// A typed text that holds no number leaves the layer as it was, and its box red until it
+// holds one again.
+bool taken(forms::TextBox& box) {
+    const bool number = Mod::HoldsNumber(box.Text());
+    box.setBackColor(number ? forms::vbWindowBackground : kRefused);
+    return number;
 }
 
 }  // namespace
@@ -118,8 +128,10 @@ void Layer_Details::Form_Load() {
 
     float sum = 0;
     const bool have = CurLayer >= 1;
+    Text2.setBackColor(forms::vbWindowBackground);
     for (int i = 0; i < kRows; ++i) {
         Text3(i).setEnabled(false);
+        Text3(i).setBackColor(forms::vbWindowBackground);
         const bool row = i < n;
         Picture1(i).setVisible(row);
         Label2(i).setVisible(row);
@@ -140,24 +152,32 @@ void Layer_Details::Form_Load() {
     Text2.setEnabled(have);
     if (sum == 0) sum = 1;
     for (int c = 1; c <= std::min(n, kRows) && have; ++c)
-        Text5(c - 1).setText(vb::Str(Mod::EditLayers(CurLayer).Amount(c) / sum));
+        showFraction(c - 1, vb::Str(Mod::EditLayers(CurLayer).Amount(c) / sum));
+}
+
+void Layer_Details::showFraction(int row, const std::string& text) {
+    // A fraction wider than its box shows its first digits, not its last.
+    Text5(row).setText(text);
+    Text5(row).setSelStart(0);
 }
 
 void Layer_Details::Text2_Change() {
     if (!Text2.Enabled() || CurLayer < 1 || CurLayer > Mod::EditLayerCount) return;
+    if (!taken(Text2)) return;
     Mod::EditLayers(CurLayer).Thick = static_cast<float>(vb::Val(Text2.Text()));
     redrawEditor();
 }
 
 void Layer_Details::Text3_Change(int index) {
     if (!Text3(index).Enabled() || CurLayer < 1 || CurLayer > Mod::EditLayerCount) return;
+    if (!taken(Text3(index))) return;
     Mod::LayerRec& rec = Mod::EditLayers(CurLayer);
     rec.Amount(index + 1) = static_cast<float>(vb::Val(Text3(index).Text()));
     float sum = Mod::EditLayerSum(CurLayer);
     Text4.setText(vb::Str(sum));
     if (sum == 0) sum = 1;
     for (int c = 1; c <= std::min(Mod::EditColumnCount(), kRows); ++c)
-        Text5(c - 1).setText(vb::PlainText(rec.Amount(c) / sum));
+        showFraction(c - 1, vb::PlainText(rec.Amount(c) / sum));
     rec.Total = sum;
     redrawEditor();
 }

@@ -111,4 +111,6 @@ struct Layer_Details : forms::Form {
     void Text3_Change(int index);
     // Scrolls the editor so that CurLayer shows, makes its bar the chosen one and refreshes.
     void showCurrent();
+    // Fraction box `row` shows the text from its start.
+    void showFraction(int row, const std::string& text);
 };

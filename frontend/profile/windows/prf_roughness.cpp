@@ -1,6 +1,7 @@
 // The tabular profile editor: PRFfile as a list of layers (or the structure's logical
 // elements), its selections, the row editor, the change boxes and the save controls.
 
+#include <algorithm>
 #include <exception>
 
 #include "frontend/main/file_checks.hpp"
@@ -10,6 +11,7 @@
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
+#include "frontend/profile/number_entry.hpp"
 #include "frontend/profile/prf_edits.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
@@ -28,6 +30,7 @@ namespace {
 constexpr int kLeft = 1, kRight = 2;
 constexpr forms::Color kWhite = forms::RGB(255, 255, 255);
 constexpr forms::Color kYellow = forms::RGB(255, 255, 0);
+constexpr forms::Color kRefused = forms::RGB(255, 0, 0);
 
 std::string samplePRF() {
     std::int16_t length = 3, sample = Mod::CurSample;
@@ -254,10 +257,7 @@ void PRFroughness::ReadPRF() {
     const bool common = Mod::UpperText(Mod::PRFfile.PRFname) == "QVR.PRF";
     Label1(4).setBorderStyle(common ? 0 : 1);
     Label1(4).setFontItalic(!common);
-    Label1(1).setCaption("Number of layers in profile file is " +
-                         std::to_string(Mod::PRFfile.numLayers));
-    Label1(2).setCaption("Number of logical elements in profile file is " +
-                         std::to_string(Mod::PRFfile.numLE));
+    showCounts();
     SetChangeCaptions();
 }
 
@@ -400,6 +400,11 @@ void PRFroughness::Text2_KeyPress(int& key) {
     if (!Text2.Enabled() || !ShowLayers || List1.ListIndex() < 0) return;
     const int row = List1.ListIndex();
     const int k = row + 1;
+    // A row with an item that is no number changes nothing: it stays red to be corrected.
+    if (!Mod::HoldsNumbers(Text2.Text())) {
+        Text2.setBackColor(kRefused);
+        return;
+    }
     PT::TypeRow(Mod::PRFfile, k, Text2.Text());
     const bool was = List1.Selected(row);
     List1.setEnabled(false);
@@ -456,6 +461,19 @@ void PRFroughness::Command6_Click(int index) {
         return;
     }
     LaySelected.resize(static_cast<std::size_t>(Mod::PRFfile.numLayers) + 1, false);
+    // The list and the count show the new layers at once, with the row that was current.
+    if (ShowLayers) {
+        LayListIndex = std::min(k - 1, Mod::PRFfile.numLayers - 1);
+        MouseMoveRebuild();
+    }
+    showCounts();
+}
+
+void PRFroughness::showCounts() {
+    Label1(1).setCaption("Number of layers in profile file is " +
+                         std::to_string(Mod::PRFfile.numLayers));
+    Label1(2).setCaption("Number of logical elements in profile file is " +
+                         std::to_string(Mod::PRFfile.numLE));
 }
 
 void PRFroughness::Check1_Click() {
@@ -633,6 +651,10 @@ void PRFroughness::Text1_KeyPress(int index, int& key) {
     if (key != 13) return;
     key = 0;
     const std::string typed = Text1(index).Text();
+    if (!Mod::HoldsNumber(typed)) {
+        Text1(index).setBackColor(kRefused);
+        return;
+    }
     float x = 0;
     const std::string shown = PT::NormalForm(typed, x);
     Text1(index).setText(shown);

@@ -62,6 +62,8 @@ struct PRFroughness : forms::Form {
     void Frame1_MouseMove(int index);
     void rememberSelLay(int index);
     void ShowRowInText2();
+    // The counts of layers and logical elements of PRFfile in their labels.
+    void showCounts();
     std::string SaveTarget() const;
     void UpdateSaveTips();
     void ShowStructureInfo();

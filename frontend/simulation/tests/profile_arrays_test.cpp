@@ -54,7 +54,9 @@ TEST_F(ProfileArraysTest, WrittenFileHoldsRowsStepsAndWholeNumberLinks) {
     // Read back: the steps and links of the blocks, the amounts with two decimals.
     PRFarr(1, 2) = 1.0f / 3.0f;
     writePRFs(path);
-    ResetProfileState();
+    // What the window held is gone before the file is read back.
+    for (auto* a : {&PRFarr, &PRFarrSS, &PRFarrEq}) a->Erase();
+    NumLayers = 0;
     setStructure({kSi, kO});
     EXPECT_EQ(readFile("qvr.prf", read("qvr.prf")), "qvr.prf");
     ASSERT_EQ(NumLayers, 1);

@@ -1,13 +1,15 @@
 #pragma once
-// The state of a simulation test: the front end's start values with a data directory of the
-// test's own, the archive marks kept under the test's folder, the profile arrays at their
-// load values and a current structure built from a few logical elements.
+// The state of a simulation test: a session begun (the front end's start values, the
+// profile arrays at their load values) with a data directory of the test's own, the archive
+// marks kept under the test's folder, and a current structure built from a few logical
+// elements.
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend/main/session.hpp"
 #include "frontend/run/tests/run_fixture.hpp"
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/profile_arrays.hpp"
@@ -50,13 +52,12 @@ class ScopedConfigHome {
 class SimTest : public run_test::RunTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         RunTest::SetUp();
         config = std::make_unique<ScopedConfigHome>((root / "config").string());
-        Simulation::ResetProfileState();
         Simulation::setSimulationLink(nullptr);
     }
     void TearDown() override {
-        Simulation::ResetProfileState();
         config.reset();
         RunTest::TearDown();
     }

@@ -298,7 +298,6 @@ TEST_F(SimpleSimFiles, TheWorkingCopyHasTheRecordsShape) {
     EXPECT_EQ(p.LayerValues(2, 3), 23.0f);
     EXPECT_EQ(p.LayerValues(2, 4), 0.0f);
     EXPECT_TRUE(rec.Values.contains(2, 4));
-    S::ResetSimpleSim();
 }
 
 }  // namespace

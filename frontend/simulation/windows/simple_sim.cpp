@@ -304,6 +304,14 @@ void SimpleSim::openWindow() {
     st.LoadCancelled = false;
     st.Initialising = true;
     settingsChanged_ = false;
+    if (!forms::isLoaded<qvrsetup>() && !Mod::FileExists("qvr.bat", -1)) {
+        // The set-up window's load reads qvr.bat, which this opening writes in any case: a
+        // folder without one gets it first, from the active settings the set-up window
+        // would fall back on, so that its load finds it.
+        Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
+        std::int16_t quiet = 0;
+        Mod::WriteBAT(quiet);
+    }
     st.StartProfileMode = static_cast<std::int16_t>(setup().GetPBSmode());
     if (Mod::StopEngine()) {
         Unload();
@@ -361,20 +369,9 @@ void SimpleSim::openWindow() {
         kind = "str";
         caption += ", " + Mod::SPXname(kind, Mod::CurSample, 0) + " and bGsf.GEO";
         setCaption(caption);
-        // Every commit in this mode copies the best-fit files over the user's own.
-        std::string structure = Mod::CurSample >= 1 &&
-                                        Mod::CurSample < static_cast<int>(Mod::Samples.size())
-                                    ? Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].StructFile
-                                    : std::string();
+        // Every commit in this mode copies the best-fit files over the user's own; the
+        // first copy of each keeps the original beside it as .bak.
         st.BackedUp.clear();
-        if (vb::MsgBox("Simulating from the result batch copies the best-fit files over " +
-                           structure + ".str, " + Mod::BatchName +
-                           ".spc and the sample's geometry files at every change.  The "
-                           "originals are kept as .bak.  Continue?",
-                       vb::vbYesNo, kEntryTitle) != vb::vbYes) {
-            Unload();
-            return;
-        }
     } else {
         setCaption("Simple Simulator: simulating from " + name);
     }
@@ -547,6 +544,7 @@ void SimpleSim::openWindow() {
     Label2(6).setVisible(inclusions);
     Text1(6).setVisible(inclusions);
     if (inclusions) Text1(6).setEnabled(true);
+    showVariationEntry();
     p.EnteringPending = false;
     parts().SetBoxEnabled(-1, true);
     for (int i = 0; i <= 5; ++i) Text1(i).setBackColor(kWhite);
@@ -563,8 +561,10 @@ void SimpleSim::openWindow() {
         Unload();
         return;
     }
-    st.Initialising = false;
+    // The mode steps show the sample again, and a sample shown while the window is no longer
+    // opening closes the window: the opening ends after them.
     setup().SetPRFmode();
+    st.Initialising = false;
 }
 
 bool SimpleSim::readPRF(const std::string& name, Mod::PRFrec& record, const std::string& ext) {
@@ -612,12 +612,18 @@ bool SimpleSim::readPRF(const std::string& name, Mod::PRFrec& record, const std:
     }
 }
 
+void SimpleSim::showVariationEntry() {
+    // The entry sets the inclusions' variation flag: a profile without inclusions offers none.
+    if (forms::Menu* entry = findMenu("mnuVar")) entry->setEnabled(Mod::PRFfile.inclFL != 0);
+}
+
 void SimpleSim::RefreshWindow() {
     S::SimpleSimProfile& p = S::simpleSimProfile();
     // A structure read since the opening may have brought inclusions or taken them away.
     const bool inclusions = Mod::STRfile.HasIncl != 0;
     Label2(6).setVisible(inclusions);
     Text1(6).setVisible(inclusions);
+    showVariationEntry();
     parts().SyncPRFfile();
     parts().WriteComp();
     parts().WriteCompAt();

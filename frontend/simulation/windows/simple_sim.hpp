@@ -115,6 +115,8 @@ struct SimpleSim : forms::Form {
     // Reads name's profile (extension ext, ".prf" when empty) into record and the working copy.
     bool readPRF(const std::string& name, Mod::PRFrec& record, const std::string& ext);
     void RefreshWindow();
+    // Tools > Variation enabled while the profile has inclusions.
+    void showVariationEntry();
     void CommitProfile();
     // The state check of every console tick: engines receives the number of running engines;
     // true when the engine rewrote its report since the last check (the plots were refreshed).

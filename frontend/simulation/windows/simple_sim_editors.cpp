@@ -12,6 +12,7 @@
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
+#include "frontend/profile/number_entry.hpp"
 #include "frontend/profile/prf_edits.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -27,6 +28,8 @@ namespace S = Simulation;
 
 constexpr forms::Color kChanged = forms::RGB(255, 128, 128);
 constexpr forms::Color kWhite = forms::RGB(255, 255, 255);
+// A typed text that holds no number; not the changed colour, so nothing waits on it.
+constexpr forms::Color kRefused = forms::RGB(255, 0, 0);
 const char* const kContentNote =
     "Note that QVR ignores this value since all this LE is in inclusions: see QVRmanual "
     "sect.13.5.3";
@@ -410,6 +413,12 @@ void SimpleSimEditors::enterComposition(const std::string& text) {
 void SimpleSimEditors::enter(int index) {
     forms::TextBox& box = w_.Text1(index);
     std::string text = box.Text();
+    if (!Mod::HoldsNumbers(text)) {
+        // Not read as 0: the window shows the values it holds again, this box in red.
+        w_.RefreshWindow();
+        box.setBackColor(kRefused);
+        return;
+    }
     if (!S::CanonicalEntry(text)) {
         // Shown in canonical form, still changed: a second Enter takes it.
         box.setText(text);

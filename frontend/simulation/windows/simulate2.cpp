@@ -176,8 +176,15 @@ void Simulate2::Command1_Click(int index) {
     Command1(1).setCaption("QVR running");
     Simulation::SimulationLink& link = Simulation::simulationLink();
     link.setLabel2Caption(Simulation::Lbl2Cap(1));
+    // The engine reads the profile this window watches (its command line is made from the
+    // active settings); the user's choice of samples and of the result batch stays for the
+    // runs after.
+    const Mod::RunSettings user = Mod::Techen;
+    Mod::Techen = Simulation::RepeatRunSettings(user);
     const Mod::RunSettings settings = Mod::Techen;
     Mod::RunStub(settings);
+    Mod::Techen.RunBatch = user.RunBatch;
+    Mod::Techen.NotFromSPX = user.NotFromSPX;
     link.setQVRprocNumber(Mod::EngineTaskId);
 }
 

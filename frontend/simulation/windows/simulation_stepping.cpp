@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/main/mod_text.hpp"
+#include "frontend/profile/number_entry.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
@@ -433,6 +434,20 @@ void SimulationForm::Command8_MouseDown(int button, int, float, float) {
 
 // ---------------------------------------------------------------- entry
 
+bool SimulationForm::EntryIsNumbers(int index, const std::string& text) {
+    return index == 2 ? Mod::HoldsNumbers(text) : Mod::HoldsNumber(text);
+}
+
+forms::Color SimulationForm::EntryColor(int index) {
+    if (index == 1 || index == 4) return forms::vbWindowBackground;
+    return Command3(3).Caption() == "Stop" ? forms::vbButtonFace : kEntryActiveColor;
+}
+
+void SimulationForm::SelList1Again() {
+    int p = S::SelLayer - 1;
+    SelList1(p);
+}
+
 void SimulationForm::Text1_KeyPress(int index, int& keyAscii) {
     if (keyAscii != kEnter) return;
     keyAscii = 0;
@@ -442,6 +457,19 @@ void SimulationForm::Text1_KeyPress(int index, int& keyAscii) {
     if (index <= 2) UnitLabel(index, unit);
     if (unit < 0) unit = 0;
     forms::TextBox& text = Text1(index);
+    if (!EntryIsNumbers(index, text.Text())) {
+        // A text that is no number is not taken as 0: the box keeps the value it showed.
+        if (index <= 2) {
+            RefreshField(index);
+        } else if (index == 3) {
+            SelList1Again();
+        } else {
+            ShowElementStep();
+        }
+        text.setBackColor(kRefusedColor);
+        return;
+    }
+    text.setBackColor(EntryColor(index));
     std::string line;
     switch (index) {
         case 0: {

@@ -11,6 +11,7 @@
 
 #include "frontend/forms/timer.hpp"
 #include "frontend/main/file_checks.hpp"
+#include "frontend/main/registry.hpp"
 #include "frontend/main/file_helpers.hpp"
 #include "frontend/main/mod_numeric.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -21,7 +22,9 @@
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/platform/viewer.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/viewer.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/plot_table.hpp"
 #include "frontend/simulation/profile_arrays.hpp"
@@ -43,7 +46,7 @@ namespace {
 namespace S = Simulation;
 
 constexpr forms::Color kLightRed = SimulationForm::kActionColor;
-constexpr forms::Color kLightOrange = forms::RGB(255, 192, 128);
+constexpr forms::Color kLightOrange = SimulationForm::kEntryActiveColor;
 const char* const kCommonProfile = "QVR.PRF";
 const char* const kRawStepTip =
     "Size of step when stoichiometry of layer is changed.  Can be < 0.  Click to switch to "
@@ -54,6 +57,18 @@ std::string structureFile() {
     const std::string& name = Mod::STRfile.FileName;
     if (name.size() >= 4 && Mod::LowerText(name.substr(name.size() - 4)) == ".str") return name;
     return name + ".str";
+}
+
+// The profile shown in the user's own viewer beside the window. The window shows it in full
+// itself, so a desktop without a viewer is no reason for a box.
+void showBeside(const std::string& path) {
+    vb::Viewer* installed = vb::setViewer(nullptr);
+    vb::setViewer(installed);
+    if (installed) {
+        installed->show(path);
+        return;
+    }
+    platform::UserViewer::fromSettings(EllReg::Store()).show(path);
 }
 
 }  // namespace
@@ -290,7 +305,7 @@ void SimulationForm::Form_Load() {
     if (simulatedFile_.empty()) return;
     // 12.-15. Lists, viewer, marks, hand-shake.
     FillLayerList();
-    Mod::OpenInNotepad(S::DataPath(simulatedFile_));
+    showBeside(S::DataPath(simulatedFile_));
     Simulate2& hand = forms::the<Simulate2>();
     hand.RSCArchiveBit1(structureFile(), 2);
     if (Mod::CurSample >= 1 && static_cast<std::size_t>(Mod::CurSample) < Mod::Samples.size()) {

@@ -53,6 +53,10 @@ struct SimulationForm : forms::Form, Simulation::SimulationLink {
 
     // The back colour of the action buttons in the active state.
     static constexpr forms::Color kActionColor = forms::RGB(255, 128, 128);
+    // The back colour of the thickness, composition and roughness boxes in the active state,
+    // and of a box whose text was refused.
+    static constexpr forms::Color kEntryActiveColor = forms::RGB(255, 192, 128);
+    static constexpr forms::Color kRefusedColor = forms::RGB(255, 0, 0);
 
     SimulationForm();
     ~SimulationForm() override;
@@ -75,6 +79,12 @@ struct SimulationForm : forms::Form, Simulation::SimulationLink {
     void UnitLabel(int field, int& unit);
     int FieldDecimals(int field, std::int16_t decimals);
     void RefreshField(int field);
+    // Whether an entry of box `index` is a number (the composition box: one number an item).
+    static bool EntryIsNumbers(int index, const std::string& text);
+    // The back colour box `index` has in the window's run state.
+    forms::Color EntryColor(int index);
+    // The selected layer shown again.
+    void SelList1Again();
     // Mode -1 the previous unit, 1 unit 0, any other the next; recomputes and shows the field.
     void ThicknessType(int field, int mode);
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/structure/element_id.hpp"
 #include "frontend/structure/tests/structure_fixture.hpp"
@@ -289,7 +290,7 @@ TEST_F(StructureRecord, ResetGivesStartValues) {
     Mod::CompoundList.ReDim(0, 3);
     Mod::CompoundListLast = 2;
     Mod::CurParticle.Button = 99;
-    Mod::ResetSharedState();
+    Mod::BeginSession();
     EXPECT_EQ(Mod::STRfile.FileName, "");
     EXPECT_EQ(Mod::CurrentStructFileName(), "");
     EXPECT_EQ(Mod::STRedit.TRL.nLE, 0);

@@ -462,6 +462,8 @@ void Structure4::DisplayLE(std::int16_t& n) {
         if (!e.DensityGiven) Command5.setVisible(false);
         Text2(0).setText(SE::Plain(e.Density));
         Text2(1).setText(SE::Plain(e.Rho));
+        // A density wider than its box shows its first digits, not its last.
+        for (int i : {0, 1}) Text2(i).setSelStart(0);
         ShownMolText = Text3.Text();
         setNormaliseLabel();
         Label1.setCaption(SE::Plain(static_cast<float>(Text3.Text().size())));

@@ -24,6 +24,7 @@
 #include "frontend/structure/element_list.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 #include "frontend/structure/formula_check.hpp"
+#include "frontend/structure/le_list.hpp"
 #include "frontend/structure/molecule_parser.hpp"
 #include "frontend/structure/structure_compare.hpp"
 #include "frontend/structure/structure_editor.hpp"
@@ -212,9 +213,14 @@ void Structure4::Command3_Click(int index) {
             if (profileExists("qvr.prf")) Mod::PRFaddLE(static_cast<std::int16_t>(LElt - 1));
             const int at = List1.ListIndex();
             if (at < 0) return;
+            // The new LE is an element that no LE of the structure is yet: a second LE of
+            // the same element would be warned about on every read of the structure.
+            Mod::LogEltRec fresh;
+            const std::string symbol =
+                Mod::MakeNewLE(fresh, s.TRL) ? Mod::Trim(fresh.Formula) : "Si";
             List1.setEnabled(false);
             List1.setListIndex(-1);
-            List1.AddItem("Si", at);
+            List1.AddItem(symbol, at);
             List1.AddItem("0 0", at + 1);
             List1.AddItem("0 0", at + 2);
             List1.setList(1, SE::Plain(static_cast<float>(vb::Val(List1.List(1)) + 1)));

@@ -30,13 +30,8 @@ constexpr int kKeyA = 0x41;
 
 class LayerWindowsTest : public profile_test::ProfileTest {
   protected:
-    void SetUp() override {
-        ProfileTest::SetUp();
-        Mod::ResetIniSettings();
-    }
     void TearDown() override {
         forms::Forms::reset();
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         ProfileTest::TearDown();
     }
@@ -100,9 +95,9 @@ TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
     user.click(ord.Command4);
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     Edit_layer& e = forms::the<Edit_layer>();
-    EXPECT_EQ(read("abc01.prf"),
+    EXPECT_EQ(read("qvr01.prf"),
               "1" + std::string(34, ' ') + "| number of layers\n100 1 1              | Si O  \n");
-    EXPECT_EQ(e.Caption(), "Layer Editor - abc01.prf");
+    EXPECT_EQ(e.Caption(), "Layer Editor - qvr01.prf");
     EXPECT_EQ(e.Command1.Caption(), "Done");
     EXPECT_TRUE(e.Visible());
     EXPECT_TRUE(forms::the<Layer_Details>().Visible());
@@ -111,17 +106,17 @@ TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
     EXPECT_EQ(view.list(Mod::ListId::Combo1).index, 0);
 
     // Sample 2's profile holds a roughness column pair after the logical elements.
-    write("abc02.prf", "1\n100 1 0 30 1\n");
+    write("qvr02.prf", "1\n100 1 0 30 1\n");
     user.click(e.Command1);
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     Edit_layer& e2 = forms::the<Edit_layer>();
     EXPECT_EQ(Mod::EditSampleNo, 2);
-    EXPECT_EQ(e2.Caption(), "Layer Editor - abc02.prf");
+    EXPECT_EQ(e2.Caption(), "Layer Editor - qvr02.prf");
     EXPECT_EQ(Mod::EditExtraCount, 2);
     EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
 
     user.click(e2.Command1);
-    EXPECT_EQ(read("abc02.prf"), " 1\n 100 1 0 30 1             | Si O    \n");
+    EXPECT_EQ(read("qvr02.prf"), " 1\n 100 1 0 30 1             | Si O    \n");
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     EXPECT_EQ(forms::the<Edit_layer>().Command1.Caption(), "Simulate");
@@ -130,11 +125,11 @@ TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
 
 TEST_F(LayerWindowsTest, AProfileThatCannotBeOpenedEndsTheSequenceWithAMessage) {
     batch("abc", 2, {"Si", "O"});
-    fs::create_directories(fs::path(data) / "abc02.prf");
+    fs::create_directories(fs::path(data) / "qvr02.prf");
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
     user.click(ord.Command4);
-    user.boxes.answerBox(vb::vbOK, "Can't open abc02.prf");
+    user.boxes.answerBox(vb::vbOK, "Can't open qvr02.prf");
     user.click(forms::the<Edit_layer>().Command1);
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     EXPECT_FALSE(forms::isLoaded<Layer_Details>());
@@ -142,7 +137,8 @@ TEST_F(LayerWindowsTest, AProfileThatCannotBeOpenedEndsTheSequenceWithAMessage) 
 
 TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     batch("nias", 1, {"Ni", "Au", "Si"});
-    write("nia01.prf", fixture("nia01.prf"));
+    // The engine's profile of the sample, as the layer editor's own file.
+    write("qvr01.prf", fixture("nia01.prf"));
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
     user.click(ord.Command4);
@@ -163,7 +159,7 @@ TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     shot(d, "layer-details-window.png");
 
     user.click(e.Command3);
-    EXPECT_EQ(read("nia01.prf"),
+    EXPECT_EQ(read("qvr01.prf"),
               " 2\n 600 .7 .3 0             | Ni Au Si  \n 10000 0 0 1             | Ni Au Si  \n");
 
     // The engine's own output form is read as well.
@@ -326,11 +322,21 @@ TEST_F(LayerWindowsTest, DetailsShowTheLayerAndTakeTypedValues) {
     EXPECT_EQ(d.Text5(0).Text(), "0.25");
     EXPECT_EQ(d.Text5(2).Text(), "0.5");
 
-    d.Text2.setText("abc");
-    EXPECT_FLOAT_EQ(Mod::EditLayers(1).Thick, 0);
-    EXPECT_EQ(e.Label3.Caption(), "50.") << "the editor redrawn";
+    // Texts that hold no number leave the layer as it was, their box red until it holds one.
+    for (const char* typed : {"abc", "", "-"}) {
+        d.Text2.setText(typed);
+        EXPECT_FLOAT_EQ(Mod::EditLayers(1).Thick, 100) << typed;
+        EXPECT_EQ(d.Text2.BackColor(), forms::RGB(255, 0, 0)) << typed;
+        d.Text3(1).setText(typed);
+        EXPECT_FLOAT_EQ(Mod::EditLayers(1).Amount(2), 1) << typed;
+        EXPECT_EQ(d.Text3(1).BackColor(), forms::RGB(255, 0, 0)) << typed;
+    }
+    EXPECT_EQ(e.Label3.Caption(), "150.") << "the editor unchanged";
     d.Text2.setText("2,5");
     EXPECT_FLOAT_EQ(Mod::EditLayers(1).Thick, 2);
+    EXPECT_EQ(d.Text2.BackColor(), forms::vbWindowBackground);
+    EXPECT_EQ(e.Label3.Caption(), "52.") << "the editor redrawn";
+    d.Text3(1).setText("1");
 
     // A layer of zeros.
     e.view.layer = 1;

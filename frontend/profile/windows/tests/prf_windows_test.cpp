@@ -33,7 +33,6 @@ class PrfWindowsTest : public profile_test::ProfileTest {
   protected:
     void SetUp() override {
         ProfileTest::SetUp();
-        Mod::ResetIniSettings();
         structure(2);
         Mod::STRfile.TRL.LogElt.ReDim(0, 2);
         Mod::STRfile.TRL.LogElt(1).Name = "Au";
@@ -51,7 +50,6 @@ class PrfWindowsTest : public profile_test::ProfileTest {
     void TearDown() override {
         forms::Forms::reset();
         vb::setViewer(nullptr);
-        Mod::ResetIniSettings();
         Mod::SetupPrfOrdRect = {};
         Mod::VariationMatrixRect = {};
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/main/session.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -36,10 +37,9 @@ inline const LE kAu{"Au", 196.97f, 5.9f};
 class SimulationWindowTest : public run_test::EngineTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         EngineTest::SetUp();
         config = std::make_unique<sim_test::ScopedConfigHome>((root / "config").string());
-        Mod::ResetIniSettings();
-        Simulation::ResetProfileState();
         Simulation::plotfit().Show = [this] { ++fitShows; };
         Simulation::plotfit().Command7_Click = [this] { ++fitRefreshes; };
         Simulation::plotstructure().Show = [this] { ++structureShows; };
@@ -68,8 +68,6 @@ class SimulationWindowTest : public run_test::EngineTest {
         Simulation::plotfit() = {};
         Simulation::plotstructure() = {};
         vb::setViewer(previousViewer);
-        Simulation::ResetProfileState();
-        Mod::ResetIniSettings();
         config.reset();
         EngineTest::TearDown();
     }

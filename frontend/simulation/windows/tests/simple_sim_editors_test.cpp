@@ -131,17 +131,20 @@ TEST_F(SimpleSimEditorTest, ATypedNumberIsAcceptedInItsCanonicalForm) {
     EXPECT_EQ(value(1, 0), 1.5f);
     EXPECT_EQ(w.Text1(0).BackColor(), kWhite);
     EXPECT_EQ(writesSince(), 1);
-    type(0, "abc");
-    enter(0);
-    EXPECT_EQ(w.Text1(0).Text(), "0");
-    EXPECT_EQ(value(1, 0), 1.5f);
-    enter(0);
-    EXPECT_EQ(value(1, 0), 0.0f);
+    // A text without a number is refused, not read as 0: the box shows the layer's value
+    // again, in red, and nothing is written; neither is anything for an empty box.
+    for (const char* typed : {"abc", "", " - "}) {
+        type(0, typed);
+        enter(0);
+        EXPECT_EQ(w.Text1(0).Text(), "1.5") << typed;
+        EXPECT_EQ(w.Text1(0).BackColor(), forms::RGB(255, 0, 0)) << typed;
+        EXPECT_EQ(value(1, 0), 1.5f) << typed;
+        EXPECT_EQ(writesSince(), 0) << typed;
+    }
     type(0, "7");
     enter(0);
-    w.Text1(0).setText("");
-    enter(0);
-    EXPECT_EQ(value(1, 0), 0.0f) << "an empty box stores 0 at once";
+    EXPECT_EQ(value(1, 0), 7.0f);
+    EXPECT_EQ(w.Text1(0).BackColor(), kWhite);
 }
 
 TEST_F(SimpleSimEditorTest, TheLEBoxesGoThroughTheComposition) {
@@ -402,10 +405,12 @@ TEST_F(SimpleSimInclusionsTest, TheEditorsWithInclusionsAndSurfaceRoughness) {
     shot(w, "simplesim-editors.png");
 }
 
-TEST_F(SimpleSimEditorTest, WithoutInclusionsTheVariationMenuDoesNothing) {
+TEST_F(SimpleSimEditorTest, WithoutInclusionsTheVariationMenuIsNotOffered) {
     SimpleSim& w = openEditors();
     const float before = value(1, 3);
-    EXPECT_TRUE(w.findMenu("mnuTools")->find("mnuVar")->choose());
+    forms::Menu* entry = w.findMenu("mnuTools")->find("mnuVar");
+    EXPECT_FALSE(entry->Enabled());
+    entry->choose();
     EXPECT_EQ(value(1, 3), before);
     EXPECT_EQ(writesSince(), 0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/main/session.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_record.hpp"
@@ -86,11 +87,9 @@ class RecordingParts : public Simulation::SimpleSimParts {
 class SimpleSimTest : public run_test::EngineTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         EngineTest::SetUp();
         config = std::make_unique<ScopedConfigHome>((root / "config").string());
-        Mod::ResetIniSettings();
-        Simulation::ResetSimpleSim();
-        Mod::ResetProfileState();
         Simulation::plotfit().Show = [this] { ++fitShows; };
         Simulation::plotfit().Command7_Click = [this] { ++fitRefreshes; };
         Simulation::plotstructure().Show = [this] { ++structureShows; };
@@ -135,9 +134,6 @@ class SimpleSimTest : public run_test::EngineTest {
         Mod::SimpleSimCheckQVRstate = nullptr;
         Simulation::plotfit() = {};
         Simulation::plotstructure() = {};
-        Simulation::ResetSimpleSim();
-        Mod::ResetProfileState();
-        Mod::ResetIniSettings();
         config.reset();
         EngineTest::TearDown();
     }

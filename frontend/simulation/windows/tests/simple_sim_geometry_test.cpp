@@ -184,7 +184,6 @@ TEST_F(SimpleSimGeometryTest, TheResultBatchShowsTheBestFitGeometries) {
         best.replace(best.find("\n2000\n"), 6, "\n" + std::to_string(3000 + j) + "\n");
         write("abcG010" + std::to_string(j) + ".geo", best);
     }
-    user.boxes.answerBox(vb::vbYes, "Simulating from the result batch");
     SimpleSim& w = openEditors();
     ASSERT_EQ(w.Combo3.ListCount(), 3);
     EXPECT_EQ(w.Combo3.List(1), "abcG0102");

@@ -175,32 +175,22 @@ TEST_F(SimpleSimTest, OwnProfileModeSimulatesTheSamplesProfileThroughQvrPrf) {
     EXPECT_NE(back.NotFromSPX, 0);
 }
 
-TEST_F(SimpleSimTest, ResultBatchModeAsksOnceAndKeepsTheOriginals) {
+TEST_F(SimpleSimTest, ResultBatchModeKeepsTheOriginalsAndLeavesUnchangedCopiesAlone) {
     // The result batch is a start of engines from 9509 on.
     Mod::QVRverNum = 9600;
     Mod::Techen.NotFromSPX = 0;
     Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
     std::int16_t flag = 0;
     ASSERT_TRUE(Mod::WriteBAT(flag));
-    const char* const question =
-        "Simulating from the result batch copies the best-fit files over abc.str, abc.spc and "
-        "the sample's geometry files at every change.  The originals are kept as .bak.  "
-        "Continue?";
     // The engine's result batch, best-fit geometry and profile.
     write("abc01.prf", kProfile);
     write("abc.spx", "abc.dat 12.0 abc170 abc\n");
     write("abcG0101.geo", read("abc170.geo") + "\n");
     const std::string spc = read("abc.spc");
-    user.boxes.answerBox(vb::vbNo, question);
-    EXPECT_FALSE(open());
-    EXPECT_FALSE(exists("abc.spc.bak"));
-
-    user.boxes.answerBox(vb::vbYes, question);
     ASSERT_TRUE(open());
     SimpleSim& w = window();
     EXPECT_EQ(w.Caption(),
               "Simple Simulator: using abc01.prf, abc.spx, abcS01.str and bGsf.GEO");
-    EXPECT_EQ(user.boxes.boxes.back().title, "Simple Simulator entry warnings");
     // The best-fit structure did not exist: it is the sample's structure.
     EXPECT_EQ(read("abcS01.str"), read("abc.str"));
     const std::string structure = read("abc.str");
@@ -208,8 +198,15 @@ TEST_F(SimpleSimTest, ResultBatchModeAsksOnceAndKeepsTheOriginals) {
     EXPECT_EQ(read("abc.spc"), "abc.dat 12.0 abc170 abc\n");
     EXPECT_EQ(read("abc.spc.bak"), spc);
     EXPECT_EQ(read("abc170.geo.bak") + "\n", read("abc170.geo"));
-    EXPECT_EQ(read("abc.str.bak"), structure);
+    // The best-fit structure held what the sample's did: nothing was overwritten or kept.
+    EXPECT_EQ(read("abc.str"), structure);
+    EXPECT_FALSE(fs::exists(fs::path(data) / "abc.str.bak"));
+    // A second commit finds the copies in place: the geometry keeps its time stamp, so an
+    // engine in repeat mode does not simulate again for it.
+    const auto stamp = fs::last_write_time(fs::path(data) / "abc170.geo");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     w.CommitProfile();
+    EXPECT_EQ(fs::last_write_time(fs::path(data) / "abc170.geo"), stamp);
     EXPECT_EQ(read("abc.spc.bak"), spc) << "the first original is kept";
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "frontend/main/session.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -32,9 +33,9 @@ using Simulation::Lbl2Cap;
 class Simulate2Test : public run_test::EngineTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         EngineTest::SetUp();
         config = std::make_unique<sim_test::ScopedConfigHome>((root / "config").string());
-        Mod::ResetIniSettings();
         Simulation::setSimulationLink(&link);
         Simulation::plotfit().Show = [this] { ++plotShows; };
         Simulation::plotfit().Command7_Click = [this] { ++refreshes; };
@@ -54,7 +55,6 @@ class Simulate2Test : public run_test::EngineTest {
         Simulation::plotfit() = {};
         Simulation::ElapsedClockMs = [] { return platform::monotonicMs(); };
         vb::setViewer(previousViewer);
-        Mod::ResetIniSettings();
         config.reset();
         EngineTest::TearDown();
     }

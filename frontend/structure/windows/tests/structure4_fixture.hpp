@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frontend/main/session.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -75,9 +76,9 @@ struct RecordingCompanion : Mod::CompanionWindowLink {
 class Structure4Test : public editor_test::EditorTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         EditorTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
         Mod::PRFfile.numLayers = 3;
         view.listAdd(Mod::ListId::List4, "t");
         Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
@@ -89,7 +90,6 @@ class Structure4Test : public editor_test::EditorTest {
     void TearDown() override {
         forms::Forms::reset();
         Mod::structureEditorLinks() = {};
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         EditorTest::TearDown();
     }
