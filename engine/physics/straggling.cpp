@@ -121,6 +121,10 @@ float zeta_of(float z1, float m1, float z2, float vf, float lambda, float energy
     if (!(z1 > 0.0f) || !(m1 > 0.0f)) return 0.0f;
     const float r = energy / m1;
     if (!(r >= 1.0e-10f)) return 0.0f;
+    // A hydrogen ion carries its full charge, as the stopping tables assume too. The formula
+    // below is the heavy-ion one: its velocity term, divided by Z1^2, is a few per cent for
+    // heavy ions but would lift a proton's ratio to about 1.3 near 2 MeV.
+    if (z1 == 1.0f) return 1.0f;
     // A target without a Fermi velocity takes the limit vF -> 0 of the formula: the relative
     // velocity becomes the ion's own and ln(1 + x^2) / (2 vF^2) becomes 8 L^2 / 1.919^2.
     const bool no_fermi = !(vf > 0.0f);
@@ -169,6 +173,12 @@ float zeta_of(float z1, float m1, float z2, float vf, float lambda, float energy
     return (q + screened) * (1.0f + (0.18f + 0.0015f * z2) * std::exp(-c * c) / (z1 * z1));
 }
 
+// Energy per mass unit (MeV/u) of a particle of mass m1 (u) at E keV, the velocity variable of
+// Chu's factor and of the correlation term; 0 for a particle without a mass.
+float per_mass_mev(float energy, float m1) {
+    return m1 > 0.0f ? energy / (1000.0f * m1) : 0.0f;
+}
+
 std::int32_t element_z(std::int32_t j) {
     if (j < z.lbound(1) || j > z.ubound(1)) return 0;
     return z(j);
@@ -188,18 +198,18 @@ void CHUCOEFF() {
     }
 }
 
-float SCHU2(float z2, float energy) {
+float SCHU2(float z2, float mev_per_u) {
     const std::int32_t iz = static_cast<std::int32_t>(std::lround(z2));
     if (iz == 1) return 1.0f;
     // No coefficients outside the table: no correction.
     if (iz < 2 || iz > 92) return 1.0f;
     // The factor falls to 0 as the energy goes to 0 (all exponents are negative).
-    if (!(energy > 0.0f)) return 0.0f;
+    if (!(mev_per_u > 0.0f)) return 0.0f;
     const float* a = kChu[iz - 1];
-    return 1.0f / (1.0f + a[0] * std::pow(energy, a[1]) + a[2] * std::pow(energy, a[3]));
+    return 1.0f / (1.0f + a[0] * std::pow(mev_per_u, a[1]) + a[2] * std::pow(mev_per_u, a[3]));
 }
 
-float SDELTA2(float z1, float z2, float energy) {
+float SDELTA2(float z1, float z2, float mev_per_u) {
     if (!(z1 > 0.0f) || !(z2 > 0.0f)) return 0.0f;
     const bool proton = z1 == 1.0f;
     float b1, b2, b3, b4, e;
@@ -208,13 +218,13 @@ float SDELTA2(float z1, float z2, float energy) {
         b2 = 0.6941f;
         b3 = 2.522f;
         b4 = 1.04f;
-        e = energy;
+        e = mev_per_u;
     } else {
         b1 = 0.01273f;
         b2 = 0.03458f;
         b3 = 0.3931f;
         b4 = 3.812f;
-        e = energy / (std::pow(z1, 1.5f) * std::pow(z2, 0.5f));
+        e = mev_per_u / (std::pow(z1, 1.5f) * std::pow(z2, 0.5f));
     }
     const float gg = b3 * (1.0f - std::exp(-b4 * e));
     const float den = (e - b2) * (e - b2) + gg * gg;
@@ -250,9 +260,10 @@ void ZETA4STRAGG() {
             sdelta2_stragg(g, j, 0, k) = 0.0f;
             for (std::int32_t i = 1; i <= kStraggSteps; ++i) {
                 const float e = static_cast<float>(i) * step;
-                schu2_stragg(g, j, i, k) = SCHU2(fz2, e);
+                const float per_mass = per_mass_mev(e, fm1);
+                schu2_stragg(g, j, i, k) = SCHU2(fz2, per_mass);
                 zeta_stragg(g, j, i, k) = zeta_of(fz1, fm1, fz2, vf, lambda, e);
-                sdelta2_stragg(g, j, i, k) = SDELTA2(fz1, fz2, e);
+                sdelta2_stragg(g, j, i, k) = SDELTA2(fz1, fz2, per_mass);
             }
         }
     }

@@ -29,15 +29,18 @@ void CHUCOEFF();
 // done for the Bohr model.
 void ZETA4STRAGG();
 
-// Chu's factor H of a target of atomic number z2 at energy E (keV): 1 for hydrogen.
-float SCHU2(float z2, float energy);
+// Chu's factor H of a target of atomic number z2 at an energy per mass unit E/M1 (MeV/u): 1
+// for hydrogen. The coefficients fit Chu's calculation as a function of the particle's
+// velocity, so the argument is E/M1 in MeV/u; an energy in keV would put every beam far above
+// the range where the factor differs from 1.
+float SCHU2(float z2, float mev_per_u);
 
-// Correlation term D of a particle of atomic number z1 in a target of atomic number z2 at
-// energy E (keV).
-float SDELTA2(float z1, float z2, float energy);
+// Correlation term D of a particle of atomic number z1 in a target of atomic number z2 at an
+// energy per mass unit E/M1 (MeV/u).
+float SDELTA2(float z1, float z2, float mev_per_u);
 
 // Effective-charge ratio of particle kind `kind` of the current geometry in element j at
-// energy E (keV); 0 when E / M1 < 1e-10.
+// energy E (keV); 0 when E / M1 < 1e-10, otherwise 1 for a hydrogen ion.
 float ZETA(std::int32_t j, float energy, std::int32_t kind);
 
 // Grid entry of energy E for particle kind `kind` of the current geometry: the nearest entry,

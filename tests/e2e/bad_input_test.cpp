@@ -229,7 +229,7 @@ const Case cases[] = {
     // beyond single precision, and the figure of merit says where.
     {"a yield factor beyond single precision",
      {{"ausi170.geo", 8, "1e30"}},
-     " The figure of merit of data file ausi.dat is not finite: channel 49 holds 0.00000E+00, "
+     " The figure of merit of data file ausi.dat is not finite: channel 50 holds 0.00000E+00, "
      "simulated Infinity"},
     // A layer of 5e7 at a density of 1e21 atoms/cm3 is 5e8 nm thick, which the report's
     // layer table cannot show.
