@@ -1,8 +1,10 @@
-// The simulated spectra of the shipped examples stay what the engine computed before its
-// simulation and fitting paths were made faster. The files in fixtures/unchanged/ were
-// written by the engine as it stood before any of that work (the same runs as below), and
-// are kept as they were written; a run of today's engine must give the same numbers, channel
-// by channel, to 1e-6 relative beyond the rounding of the digits the file prints.
+// The simulated spectra of the shipped examples stay what the engine computed when its
+// physics was last changed on purpose. The files in fixtures/unchanged/ were written by the
+// engine (the same runs as below) before its simulation and fitting paths were made faster,
+// and written again only when a correction of the physics changed the spectra (the
+// straggling's energy per mass unit, and the nickel-gold example's data made anew with it);
+// they are kept as they were written. A run of today's engine must give the same numbers,
+// channel by channel, to 1e-6 relative beyond the rounding of the digits the file prints.
 
 #include <gtest/gtest.h>
 

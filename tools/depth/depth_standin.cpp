@@ -522,8 +522,11 @@ class Model {
         return &media.back();
     }
 
-    // Bohr variance (keV^2) of an areal density dn (1e15 at/cm2) for ion z at energy e.
+    // Bohr variance (keV^2) of an areal density dn (1e15 at/cm2) for ion z at energy e, with
+    // Chu's correction taken at the energy per mass unit (MeV/u) of the ion.
     double bohr(int z, const Medium& m, double dn, double e) const {
+        const double mass = z == s_.z1 ? s_.a1 : s_.a2;
+        const double per_mass = mass > 0.0 ? e / (1000.0 * mass) : 0.0;
         double zs = m.z_sum;
         if (s_.chu) {
             double total = 0.0;
@@ -531,7 +534,7 @@ class Model {
             for (const Element& el : m.layer->elements) total += el.fraction;
             for (const Element& el : m.layer->elements) {
                 zs += el.fraction / total * el.z *
-                      qvr::SCHU2(static_cast<float>(el.z), static_cast<float>(e));
+                      qvr::SCHU2(static_cast<float>(el.z), static_cast<float>(per_mass));
             }
         }
         return 0.26 * z * z * zs * dn / 1000.0;

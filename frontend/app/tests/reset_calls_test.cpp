@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 // Folders whose tests still set their state by hand, until they start the program through its
 // start-up. This list only shrinks: a folder leaves it once its tests are converted.
 const std::set<std::string> kNotYetConverted = {
-    "frontend/geometry", "frontend/plots",     "frontend/profile",
-    "frontend/simulation", "frontend/structure", "frontend/tools",
+    "frontend/geometry",
+    "frontend/plots",
+    "frontend/tools",
 };
 
 // The folder (frontend/<name>) a path below the source root belongs to.

@@ -289,11 +289,16 @@ TEST_F(SimulationWalk, TheSimpleSimulatorSimulatesTheThicknessTheUserTypes) {
     EXPECT_EQ(profileReads("aus01.log"), 2) << "one simulation for one change";
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
 
-    // The best-fit files of the result batch replaced the user's, whose originals are kept.
+    // The simulation ran from the batch's own files and qvr.prf: the user's inputs stay as
+    // they were, the profile holds the typed thickness.
     const auto after = folder();
-    EXPECT_EQ(after.at("ausi170.geo.bak"), before.at("ausi170.geo"));
-    EXPECT_EQ(after.at("ausi.dat"), before.at("ausi.dat"));
-    EXPECT_NE(after.at("qvr.prf").find("20 100 0"), std::string::npos) << after.at("qvr.prf");
+    for (const char* input : {"ausi.spc", "ausi.str", "ausi170.geo", "ausi.dat"}) {
+        ASSERT_TRUE(after.count(input)) << input;
+        EXPECT_EQ(after.at(input), before.at(input)) << input;
+    }
+    EXPECT_FALSE(after.count("ausi170.geo.bak"));
+    ASSERT_TRUE(after.count("qvr.prf"));
+    EXPECT_NE(after.at("qvr.prf").find("20 "), std::string::npos) << after.at("qvr.prf");
 }
 
 // The layer editor, reached through Display qvr.ord > Layer editor, edits the sample's
