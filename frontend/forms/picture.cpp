@@ -10,9 +10,11 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cmath>
+#include <optional>
 
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/text.hpp"
+#include "frontend/runtime/dialogs.hpp"
 
 namespace forms {
 
@@ -203,8 +205,16 @@ float PrinterDevice::Height() const {
     return static_cast<float>(backend().heightPx() * backend().twipsPerPixel());
 }
 
+bool PrinterDevice::chooseFile() {
+    if (!fileName_.empty()) return true;
+    const std::optional<std::string> chosen = vb::dialogs().printerDialog();
+    if (!chosen || chosen->empty()) return false;
+    fileName_ = *chosen;
+    return true;
+}
+
 void PrinterDevice::open() {
-    if (fileName_.empty()) throw VbError(errPrinter, "Printer error");
+    if (!chooseFile()) throw VbError(errPrinter, "Printer error");
     writer_ = std::make_unique<QPdfWriter>(toQt(fileName_));
     writer_->setResolution(kPrinterDpi);
     writer_->setPageSize(QPageSize(QPageSize::A4));
