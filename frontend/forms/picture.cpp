@@ -213,8 +213,7 @@ bool PrinterDevice::chooseFile() {
     return true;
 }
 
-void PrinterDevice::open() {
-    if (!chooseFile()) throw VbError(errPrinter, "Printer error");
+bool PrinterDevice::begin() {
     writer_ = std::make_unique<QPdfWriter>(toQt(fileName_));
     writer_->setResolution(kPrinterDpi);
     writer_->setPageSize(QPageSize(QPageSize::A4));
@@ -222,11 +221,19 @@ void PrinterDevice::open() {
     writer_->setPageOrientation(orientation_ == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     writer_->setCreator("Talvo");
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(writer_.get())) {
-        painter_.reset();
-        writer_.reset();
+    if (painter_->begin(writer_.get())) return true;
+    painter_.reset();
+    writer_.reset();
+    return false;
+}
+
+void PrinterDevice::open() {
+    const bool kept = !fileName_.empty();
+    if (!chooseFile()) throw VbError(errPrinter, "Printer error");
+    // A file kept from an earlier print that can no longer be written (its folder went) is
+    // asked for once more.
+    if (!begin() && !(kept && (fileName_.clear(), chooseFile()) && begin()))
         throw VbError(errPrinter, "Printer error");
-    }
     page_ = 1;
 }
 

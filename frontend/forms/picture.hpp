@@ -65,8 +65,8 @@ class PictureBox : public Control, public Container, public Canvas {
 
 // The printer: pages of a PDF file chosen through the printer dialog (or set by code).
 // The first drawing with no file chosen asks for one through the printer dialog, and the
-// choice holds for the rest of the session; drawing after that dialog was cancelled raises
-// the printer error.
+// choice holds for the rest of the session (a kept file that can no longer be written is
+// asked for again); drawing after that dialog was cancelled raises the printer error.
 class PrinterDevice : public Canvas {
   public:
     PrinterDevice();
@@ -95,6 +95,7 @@ class PrinterDevice : public Canvas {
   private:
     friend class PdfBackend;
     void open();
+    bool begin();
     std::string fileName_;
     int orientation_ = 1;
     int page_ = 0;

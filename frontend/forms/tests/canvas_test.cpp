@@ -281,6 +281,17 @@ TEST_F(CanvasTest, APrintWithNoFileAsksForOneOnceASession) {
         pr.EndDoc();
         EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
     }
+    {
+        // A kept file whose folder went is asked for again.
+        const std::string gone = (dir.path() + "/gone/x.pdf").toStdString();
+        pr.setFileName(gone);
+        vb::ScriptedDialogs script;
+        script.answerPrinter(file);
+        pr.Line(0, 0, 100, 100);
+        pr.EndDoc();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(pr.FileName(), file);
+    }
     pr.setFileName("");
 }
 
