@@ -41,6 +41,7 @@
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/rois.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/tools/windows/info_windows.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -119,6 +120,8 @@ class ResultWindows : public ProgramTest {
     void openExample(const std::string& folder, const std::string& batch,
                      const std::vector<std::string>& notes = {}) {
         copyExampleRun(folder);
+        // A program of its own: no PDF file chosen yet for its printer.
+        forms::Printer().setFileName("");
         start();
         ASSERT_TRUE(forms::isLoaded<QVRcontrol>());
         // Warnings shown, as the main window's switch gives them: the first session's
@@ -665,7 +668,7 @@ TEST_F(ResultWindows, TheRealElementPlotWithoutATableByElementsWarnsOncePerRefre
     plotstruct_RealElts& w = forms::the<plotstruct_RealElts>();
     ASSERT_EQ(boxCount(from), 1u) << boxesSince(from);
     EXPECT_EQ(user.shown.back().title, "FileExists warning");
-    EXPECT_NE(user.shown.back().text.find("niape01.dat does not exist"), std::string::npos) << user.shown.back().text;
+    EXPECT_EQ(user.shown.back().text, "File niape01.dat does not exist. (press Cancel to silence this message)");
     from = user.shown.size();
     driver.click(w.Command9);
     vb::DoEvents();
@@ -945,5 +948,64 @@ TEST_F(ResultWindows, TheResultsViewerShowsTheReportAndEditsTheProfileTheEngineW
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[0].Charge, 15.5f);
     picture(*editor, "prfroughness-from-results");
 }
+
+// Every plot prints to the PDF file the printer asked for once; Print Setup then names it.
+struct PrintCase {
+    const char* folder;
+    const char* batch;
+    const char* key;
+    const char* window;
+    const char* fileMenu;
+    const char* printEntry;
+};
+
+class PlotPrint : public ResultWindows, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(PlotPrint, PrintsItsCurvesAndAxesToThePdf) {
+    const PrintCase& k = GetParam();
+    const bool nrp = std::string(k.folder) == "nrp-al";
+    std::vector<std::string> notes;
+    if (nrp) notes = {kNrpHeaderNote, kNrpSummaryNote};
+    openExample(k.folder, k.batch, notes);
+    if (nrp) user.boxAnswers.assign(20, vb::vbOK);
+    press(k.key);
+    forms::Form* w = forms::Forms::find(k.window);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Visible());
+    const fs::path pdf = root / "plot.pdf";
+    user.printTo = pdf.string();
+    const std::size_t from = user.shown.size();
+    forms::Menu* entry = w->findMenu(k.fileMenu)->find(k.printEntry);
+    ASSERT_NE(entry, nullptr);
+    entry->choose();
+    vb::DoEvents();
+    noBoxesSince(from, "File > Print", notes);
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::optional<Page> page = firstPage(pdf, root / "plot-page");
+    ASSERT_TRUE(page);
+    int drawn = 0;
+    for (int y = 0; y < page->height; ++y)
+        for (int x = 0; x < page->width; ++x) drawn += page->drawn(x, y);
+    EXPECT_GT(drawn, 400) << "curves, axes and numbers on the page";
+    // Print Setup shows the printer's file and the layouts.
+    w->findMenu(k.fileMenu)->find("mnuprint") ? w->findMenu(k.fileMenu)->find("mnuprint")->choose()
+                                              : w->findMenu(k.fileMenu)->find("mnuPrint")->choose();
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<DLG_print>());
+    EXPECT_EQ(forms::the<DLG_print>().Label2.Caption(), "plot.pdf");
+    noBoxesSince(from, "File > Print Setup", notes);
+    user.boxAnswers.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plots, PlotPrint,
+    ::testing::Values(PrintCase{"rbs-au-si", "ausi.spc", "spec", "Plotspectra", "mnuFile", "mnuprintpage"},
+                      PrintCase{"ni-au-on-si", "nias.spc", "Fit", "plotfit", "mnuFile", "mnuPrintPage"},
+                      PrintCase{"nrp-al", "alm.spc", "Fit", "Plot_PIGE", "mnufile", "mnuPrintpage"},
+                      PrintCase{"ni-au-on-si", "nias.spc", "Struc-Mol", "plotstructure", "mnuFile", "mnuprintpage"},
+                      PrintCase{"rbs-au-sio2", "ausi.spc", "Struc-Elt", "plotstruct_RealElts", "mnuFile",
+                                "mnuprintpage"},
+                      PrintCase{"ni-au-on-si-pointwise", "nias.spc", "ele", "plotelements", "mnuFile", "mnuprintpage"}),
+    [](const auto& info) { return std::string(info.param.window); });
 
 }  // namespace
