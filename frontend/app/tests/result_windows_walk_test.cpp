@@ -711,19 +711,23 @@ TEST_F(ResultWindows, TheDepthRoIsKeepTheTypedRangeAndIntegrateTheProfile) {
 
 TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnAndShowNoUnsetRange) {
     openExample("ni-au-on-si", "nias.spc");
-    const std::size_t from = user.shown.size();
+    std::size_t from = user.shown.size();
+    user.boxAnswers.assign(5, vb::vbOK);
     press("ele");
     ASSERT_TRUE(forms::isLoaded<plotelements>());
     plotelements& w = forms::the<plotelements>();
     ASSERT_TRUE(w.Visible());
-    // The first missing file is reported; Cancel silences the others.
+    // The missing files are reported once per Refresh (the user presses OK).
     ASSERT_EQ(boxCount(from), 1u) << boxesSince(from);
     EXPECT_EQ(user.shown.back().title, "PlotElements.Read01 error");
     EXPECT_EQ(user.shown.back().text, "Error reading file ni010101.dat.  (Cancel silences this message.)");
     EXPECT_EQ(Mod::NumElemCurves, 0);
+    from = user.shown.size();
     Recording r(w.Picture1);
     driver.click(w.Command9);
     vb::DoEvents();
+    EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
+    user.boxAnswers.clear();
     EXPECT_TRUE(r.hasText(" 0"));
     EXPECT_TRUE(r.hasText(" 10000"));
     EXPECT_FALSE(r.hasText("-1.1"));
