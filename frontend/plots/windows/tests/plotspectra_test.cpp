@@ -17,6 +17,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
@@ -381,8 +382,7 @@ class PlotspectraWindow : public ::testing::Test {
         forms::Forms::reset();
         setQVRcontrol(previousView);
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        ResetSharedState();
-        ResetIniSettings();
+        Mod::BeginSession();
         ElementData = {};
         std::error_code ec;
         fs::remove_all(dir, ec);
