@@ -157,6 +157,22 @@ class ResultWindows : public ProgramTest {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, "results-" + name + ".png").empty()) << name;
     }
     fs::path file(const std::string& name) const { return fs::path(data) / name; }
+    // An entry of a window's menu opens the window of that name, shown, without a box.
+    void opensFromMenu(forms::Form& w, const char* menu, const char* entry, const char* form) {
+        const std::size_t before = user.shown.size();
+        forms::Menu* m = w.findMenu(menu);
+        ASSERT_NE(m, nullptr) << menu;
+        forms::Menu* e = m->find(entry);
+        ASSERT_NE(e, nullptr) << entry;
+        EXPECT_TRUE(e->Enabled()) << entry;
+        e->choose();
+        vb::DoEvents();
+        forms::Form* opened = forms::Forms::find(form);
+        ASSERT_NE(opened, nullptr) << form;
+        EXPECT_TRUE(opened->Visible()) << form;
+        picture(*opened, form);
+        noBoxesSince(before, entry);
+    }
 };
 
 // ---------------------------------------------------------------- the spectra plot
@@ -451,19 +467,7 @@ TEST_F(FitPlot, ShowsTheDataAndTheFitOfTheEngineAndTheSeparatedSpectraAndItsTool
           std::tuple{"mnuTools", "mnupolyfit", "Polyfit_Fit"}, std::tuple{"mnuTools", "mnuaddpoly", "PolyCoefs_Fit"},
           std::tuple{"mnuOptions", "mnuplot", "Plotfitdetails"},
           std::tuple{"mnuOptions", "mnuplotSS", "PlotfitSepSpecdetails"}}) {
-        const std::size_t before = user.shown.size();
-        forms::Menu* m = w.findMenu(menu);
-        ASSERT_NE(m, nullptr) << menu;
-        forms::Menu* e = m->find(entry);
-        ASSERT_NE(e, nullptr) << entry;
-        EXPECT_TRUE(e->Enabled()) << entry;
-        e->choose();
-        vb::DoEvents();
-        forms::Form* opened = forms::Forms::find(form);
-        ASSERT_NE(opened, nullptr) << form;
-        EXPECT_TRUE(opened->Visible()) << form;
-        picture(*opened, form);
-        noBoxesSince(before, entry);
+        opensFromMenu(w, menu, entry, form);
     }
 }
 
@@ -548,17 +552,7 @@ TEST_F(ResultWindows, TheNrpPlotShowsTheEnginesYieldCurve) {
     // Its curve details and the polynomial fit open.
     for (const auto& [menu, entry, form] : {std::tuple{"mnuoptions", "mnuplot", "PlotPIGEdetails"},
                                             std::tuple{"mnutools", "mnupolyfit", "Polyfit_Fit"}}) {
-        const std::size_t before = user.shown.size();
-        forms::Menu* e = w.findMenu(menu)->find(entry);
-        ASSERT_NE(e, nullptr) << entry;
-        EXPECT_TRUE(e->Enabled()) << entry;
-        e->choose();
-        vb::DoEvents();
-        forms::Form* opened = forms::Forms::find(form);
-        ASSERT_NE(opened, nullptr) << form;
-        EXPECT_TRUE(opened->Visible()) << form;
-        picture(*opened, form);
-        noBoxesSince(before, entry);
+        opensFromMenu(w, menu, entry, form);
     }
 }
 
