@@ -10,9 +10,11 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cmath>
+#include <optional>
 
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/text.hpp"
+#include "frontend/runtime/dialogs.hpp"
 
 namespace forms {
 
@@ -203,8 +205,15 @@ float PrinterDevice::Height() const {
     return static_cast<float>(backend().heightPx() * backend().twipsPerPixel());
 }
 
-void PrinterDevice::open() {
-    if (fileName_.empty()) throw VbError(errPrinter, "Printer error");
+bool PrinterDevice::chooseFile() {
+    if (!fileName_.empty()) return true;
+    const std::optional<std::string> chosen = vb::dialogs().printerDialog();
+    if (!chosen || chosen->empty()) return false;
+    fileName_ = *chosen;
+    return true;
+}
+
+bool PrinterDevice::begin() {
     writer_ = std::make_unique<QPdfWriter>(toQt(fileName_));
     writer_->setResolution(kPrinterDpi);
     writer_->setPageSize(QPageSize(QPageSize::A4));
@@ -212,11 +221,19 @@ void PrinterDevice::open() {
     writer_->setPageOrientation(orientation_ == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     writer_->setCreator("Talvo");
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(writer_.get())) {
-        painter_.reset();
-        writer_.reset();
+    if (painter_->begin(writer_.get())) return true;
+    painter_.reset();
+    writer_.reset();
+    return false;
+}
+
+void PrinterDevice::open() {
+    const bool kept = !fileName_.empty();
+    if (!chooseFile()) throw VbError(errPrinter, "Printer error");
+    // A file kept from an earlier print that can no longer be written (its folder went) is
+    // asked for once more.
+    if (!begin() && !(kept && (fileName_.clear(), chooseFile()) && begin()))
         throw VbError(errPrinter, "Printer error");
-    }
     page_ = 1;
 }
 

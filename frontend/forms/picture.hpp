@@ -64,7 +64,9 @@ class PictureBox : public Control, public Container, public Canvas {
 };
 
 // The printer: pages of a PDF file chosen through the printer dialog (or set by code).
-// Drawing with no file chosen raises the printer error.
+// The first drawing with no file chosen asks for one through the printer dialog, and the
+// choice holds for the rest of the session (a kept file that can no longer be written is
+// asked for again); drawing after that dialog was cancelled raises the printer error.
 class PrinterDevice : public Canvas {
   public:
     PrinterDevice();
@@ -72,6 +74,9 @@ class PrinterDevice : public Canvas {
 
     const std::string& FileName() const { return fileName_; }
     void setFileName(const std::string& v);
+    // Asks for the PDF file through the printer dialog when none is chosen yet; true when
+    // the printer has a file afterwards.
+    bool chooseFile();
     int Orientation() const { return orientation_; }  // 1 portrait, 2 landscape
     void setOrientation(int v);
     int Page() const { return page_; }
@@ -90,6 +95,7 @@ class PrinterDevice : public Canvas {
   private:
     friend class PdfBackend;
     void open();
+    bool begin();
     std::string fileName_;
     int orientation_ = 1;
     int page_ = 0;

@@ -276,9 +276,16 @@ std::string verify(const std::string& name, bool& errorFlag, const std::string& 
     // directory itself.
     std::string& ebs = EBSFilePath;
     if (!ebs.empty() && IsSeparator(ebs.back())) ebs.pop_back();
-    if (!ebs.empty()) {
-        ebs += "/";
-        std::int16_t silent = -1;
+    if (!ebs.empty()) ebs += "/";
+    const bool bare = LastSeparator(trimmed) == std::string::npos;
+    // A bare name that the data directory holds, and that the cross-section folder does not,
+    // is the file the engine reads (it opens such a name in its working directory): it is
+    // checked there, and a cross-section folder that this system lacks is no error for it.
+    std::int16_t silent = -1;
+    const bool inFolder = !ebs.empty() && FileExists(inDataDirectory(ebs + trimmed), silent);
+    const bool inData = bare && !inFolder && platform::fileExists(platform::resolveCase(inDataDirectory(trimmed)));
+    if (!ebs.empty() && !inData) {
+        silent = -1;
         if (!FileExists(inDataDirectory(ebs) + "/", silent)) {
             errorFlag = true;
             ShowWarning("EBSFilePath " + ebs + "does not appear to exist", "VerifyNonRFile error ");
@@ -286,7 +293,7 @@ std::string verify(const std::string& name, bool& errorFlag, const std::string& 
         }
     }
 
-    if (LastSeparator(trimmed) == std::string::npos) trimmed = ebs + trimmed;
+    if (bare && !inData) trimmed = ebs + trimmed;
     const std::string quoted = "\"" + trimmed + "\"";
     const std::string path = platform::resolveCase(inDataDirectory(trimmed));
     std::int16_t mode = 0;

@@ -9,8 +9,9 @@
 namespace Mod {
 
 // Checks one cross-section file; errorFlag is set when an error was reported. A bare name is
-// looked for in EBSFilePath (the data directory when that is empty); a name with "\" or "/"
-// is used as it stands. EBSFilePath is left with one trailing "/" when it is not empty.
+// looked for in EBSFilePath (the data directory when that is empty), and in the data
+// directory, where the engine reads it, when only that holds it; a name with "\" or "/" is
+// used as it stands. EBSFilePath is left with one trailing "/" when it is not empty.
 // geoFile names the geometry in the titles.
 void VerifyNonRFile(const std::string& name, bool& errorFlag, const std::string& geoFile);
 // VerifyNonRFile, and while it reports an error the offer to open the file in the user's

@@ -137,7 +137,11 @@ void ReadTable(StructRoISide side, StructWindowState& w, StructReadBoxes* boxes)
     StructRangeRec& range = structRanges(side);
     if (set.FileName.size() <= (real ? 8u : 7u)) return;
     const std::string path = DataPathOf(set.FileName);
-    if (!FileExists(path, real ? 1 : -1)) return;
+    // A missing table reads nothing and says nothing: the real-element window's Refresh
+    // warns once for its table before it takes the second name, and the opening of a
+    // window on a sample whose structure has no compound (the engine then writes no table
+    // by elements) would repeat that warning at every read.
+    if (!FileExists(path, -1)) return;
     {
         std::optional<std::vector<std::string>> lines = platform::readLines(platform::resolveCase(path));
         if (!lines) throw ReadFailure{};

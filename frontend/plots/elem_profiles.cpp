@@ -206,6 +206,12 @@ bool Read01(std::string& name, ElemCurve& curve, bool nmShown) {
 
 void BuildCurveList(int elementChoice, bool read, bool nmShown) {
     int n = 0;
+    // The engine writes these files only when it makes point-by-point profiles: a sample
+    // without them is told so once per list, not once for every element and spectrum.
+    bool missingTold = false;
+    auto missing = [](const std::string& name) {
+        return !platform::fileExists(platform::resolveCase(FilePath.empty() ? name : platform::joinPath(FilePath, name)));
+    };
     if (!BatchName.empty()) {
         const int spectra = qvrcontrol().listCount(ListId::List3);
         const int elements = ElementList.Nelts;
@@ -215,7 +221,14 @@ void BuildCurveList(int elementChoice, bool read, bool nmShown) {
             for (int k = from; k <= to && n < kElemCurveSlots; ++k) {
                 ElemCurve& slot = ElemCurves[static_cast<std::size_t>(n)];
                 slot.FileName = FileName(CurSample, j, k);
-                if (read) Read01(slot.FileName, slot, nmShown);
+                if (read) {
+                    const bool absent = missing(slot.FileName);
+                    if (absent && missingTold)
+                        slot.FileName.clear();
+                    else
+                        Read01(slot.FileName, slot, nmShown);
+                    missingTold = missingTold || absent;
+                }
                 if (slot.FileName.empty()) continue;
                 slot.Title = Title(slot.FileName);
                 if (ElemStyles.dimensioned() && n <= ElemStyles.UBound()) ElemStyles(n).Shown = true;

@@ -1,6 +1,7 @@
 #include "frontend/plots/fit_curve_details.hpp"
 
 #include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/pige_plot.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -71,6 +72,28 @@ void FitCurveDetails::storeTitle(int slot, const std::string& text) {
 
 void FitCurveDetails::shownStored(int slot, bool ticked) {
     if (FitCurveOn.dimensioned() && slot <= FitCurveOn.UBound()) FitCurveOn(slot) = ticked ? -1 : 0;
+}
+
+std::optional<std::vector<CurveDetailsEntry>> PIGECurveDetails::entries() {
+    std::vector<CurveDetailsEntry> list;
+    for (int i = PlotPIGE::FirstEntry(); i < PlotPIGE::EndEntry() && FitSpectra.dimensioned() &&
+                                         i <= FitSpectra.UBound();
+         ++i) {
+        const std::string& name = FitSpectra(i).FileName;
+        list.push_back({name + " Expt.", 2 * i});
+        list.push_back({name + " Fit", 2 * i + 1});
+    }
+    list.push_back({"File Math", kFileMathSlot});
+    list.push_back({"Poly Fit", kPolyFitSlot});
+    return list;
+}
+
+bool PIGECurveDetails::holdsSlot(int slot) {
+    return slot >= 0 && PIGEStyles.dimensioned() && slot <= PIGEStyles.UBound();
+}
+
+CurveStyle& PIGECurveDetails::style(int slot) {
+    return PIGEStyles(slot);
 }
 
 }  // namespace Mod

@@ -33,4 +33,17 @@ class FitCurveDetails : public CurveDetailsFamily {
     bool colourCancels() const override { return false; }
 };
 
+// The PIGE/NRP plot's member, "Plot PIGE Details": the measured and fitted yield of every
+// PIGE entry of the fit records and the two overlays, in the PIGE plot's own style slots
+// (2i data and 2i + 1 fit of entry i, 41 and 42); "Display" is the style's Shown flag, which
+// that plot reads itself.
+class PIGECurveDetails : public FitCurveDetails {
+  public:
+    std::string caption() const override { return "Plot PIGE Details"; }
+    std::optional<std::vector<CurveDetailsEntry>> entries() override;
+    CurveStyle& style(int slot) override;
+    bool holdsSlot(int slot) override;
+    void shownStored(int, bool) override {}
+};
+
 }  // namespace Mod

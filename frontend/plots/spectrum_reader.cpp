@@ -374,6 +374,9 @@ void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& dat
             return;
         case 11:
         case 12:
+        // Lines of a beam energy and its count (a resonance scan): one point a line, the
+        // energy passed over, as the plot draws points by their index.
+        case 32:
             readPairs(withLineFeeds(raw), data, ddim, i);
             return;
         case 14:
@@ -425,7 +428,6 @@ void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& dat
         }
         case 26:
         case 28:
-        case 32:
             return;
         case 30: {
             // The file may hold more channels than the nominal 2048: the array grows to 2560.

@@ -54,6 +54,13 @@ class CarefulUser : public vb::Dialogs {
             boxAnswers.pop_front();
             return a;
         }
+        // A warning that offers to silence the ones after it is read and answered OK, so that
+        // every later warning still shows.
+        if (keepWarnings && vb::buttonSet(style) == vb::vbOKCancel &&
+            (prompt.find("silence this message") != std::string::npos ||
+             prompt.find("Cancel silences") != std::string::npos ||
+             prompt.find("Cancel to turn off warnings") != std::string::npos))
+            return vb::vbOK;
         switch (vb::buttonSet(style)) {
             case vb::vbOKCancel:
             case vb::vbYesNoCancel:
@@ -93,6 +100,9 @@ class CarefulUser : public vb::Dialogs {
     std::deque<int> boxAnswers;
     // The PDF file a print goes to; empty: the printer dialog is cancelled.
     std::string printTo;
+    // Warnings stay on: a warning that offers to silence the others is answered OK (else it
+    // is answered Cancel, which silences the warnings after it, as a user may).
+    bool keepWarnings = false;
 
   private:
     vb::Dialogs* previous_;

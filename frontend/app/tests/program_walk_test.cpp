@@ -71,10 +71,10 @@ const AllowedBox kAllowedBoxes[] = {
      "View Log (key and menu) on rbs-demo, whose one sample the engine never ran (qvr.ord leaves "
      "it unselected), so that it wrote no sample log"},
     // ---- the geometry windows ----
-    {"VerifyNonRFile error ", "EBSFilePath <ebs>does not appear to exist (press Cancel to silence this message)",
-     "nrp-al's geometry names its cross-section file (alres.dat) without a folder, which the "
-     "check looks for in the cross-section folder of the settings; with no settings file that "
-     "is the default folder, which does not exist"},
+    {"VerifyNonRFile (alres.dat)",
+     "Non-Rutherford file starts with mbarn/sr keyword (press Cancel to silence this message)",
+     "nrp-al's geometry names the resonance cross-section file alres.dat, which begins with the "
+     "mbarn/sr unit keyword: the check of the file notes it at each read of the geometry"},
     {"Geometry file write routine",
      "This derivative geometry names no default geometry file: choose one with Browse before "
      "saving",
@@ -82,9 +82,25 @@ const AllowedBox kAllowedBoxes[] = {
      "file was chosen: the derivative could not be read back, so the geometry is kept"},
     // ---- the spectra, fit and depth-profile plots and the result tools ----
     {"Open TALVO.INI error, warning only!", "Can't Open <data>/talvo.ini",
-     "the spectra viewer's File > Open Talvo.INI in a data folder without talvo.ini"},
+     "the spectra plot's File > Open Talvo.INI: the data directory holds no talvo.ini"},
     {"PlotFit - separated spectra", "no separated spectra visible",
-     "the fit plot's Options > PlotSepSpec before a spectrum's separated spectra were chosen"},
+     "the fit plot's Options > Plot SepSpec before Sep Spectra has read the separated spectra"},
+    {"FileExists warning", "File niape01.dat does not exist. (press Cancel to silence this message)",
+     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
+    {"FileExists warning", "File auspe01.dat does not exist. (press Cancel to silence this message)",
+     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
+    {"FileExists warning", "File mlape01.dat does not exist. (press Cancel to silence this message)",
+     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
+    {"FileExists warning", "File almpe01.dat does not exist. (press Cancel to silence this message)",
+     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
+    {"PlotElements.Read01 error", "Error reading file ni010101.dat.  (Cancel silences this message.)",
+     "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
+    {"PlotElements.Read01 error", "Error reading file au010101.dat.  (Cancel silences this message.)",
+     "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
+    {"PlotElements.Read01 error", "Error reading file ml010101.dat.  (Cancel silences this message.)",
+     "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
+    {"PlotElements.Read01 error", "Error reading file al010101.dat.  (Cancel silences this message.)",
+     "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
     // ---- the simulation, profile and structure windows ----
     {"Please Check", "Over write ausi.str?",
      "Structure1 (element selection) > File > Save on the batch's own structure file, which "
@@ -106,6 +122,10 @@ const AllowedBox kAllowedBoxes[] = {
      "rbs-demo's sio2.str names its first logical element by the compound name SiO2, which the "
      "engine takes from its compound data base; the front end's molecule parser reads element "
      "names only and says so at every read of the structure"},
+    {"Parse_Mol error",
+     "FATAL: Unrecognised submolecule SiO2 in molecule SiO2 (press Cancel to silence this message)",
+     "rbs-demo's sio2.str names its first logical element by the compound name SiO2 (see the "
+     "box above): the molecule parser of the structure reader says so too"},
     {"Are you Sure?", "Geometry unsaved. Continuing will lose changes",
      "the simple simulator opened again on rbs-demo, whose sample the engine never ran: in the "
      "result-batch start mode its first opening showed the missing best-fit geometry "
@@ -123,35 +143,6 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 // Choices that still fail on these folders ("folder: where"), each with the fault that is
 // being mended. Only shrinks.
 const std::map<std::string, std::string> kStillFailing = {
-    {"ni-au-on-si: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"ni-au-on-si: reopening QVRwarnings", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"ni-au-on-si: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"ni-au-on-si: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"nrp-al: Plot_PIGE: &Options > &Plot", "the PIGE plot's Options > Plot opens nothing"},
-    {"nrp-al: Plot_PIGE: &Tools > poly&fit", "the PIGE plot's Tools > polyfit opens nothing"},
-    {"nrp-al: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"nrp-al: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"nrp-al: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-au-si: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-au-si: reopening QVRwarnings", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-au-si: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-au-si: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-demo: Batch > OpenBatch", "needs compound.dat in the engine directory"},
-    {"rbs-demo: QVRcontrol: &Batch > &Delete Current Sample", "needs compound.dat in the engine directory"},
-    {"rbs-demo: QVRcontrol: &Batch > Add &Extra Sample", "needs compound.dat in the engine directory"},
-    {"rbs-demo: QVRcontrol: &Run QVR > S&imulate Sample", "needs compound.dat in the engine directory"},
-    {"rbs-demo: key QVRsetup", "needs compound.dat in the engine directory"},
-    {"rbs-demo: key RunSim", "needs compound.dat in the engine directory"},
-    {"rbs-demo: key Samp", "needs compound.dat in the engine directory"},
-    {"rbs-demo: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-demo: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-demo: reopening qvrsetup", "needs compound.dat in the engine directory"},
-    {"rbs-demo: reopening Structure4", "needs compound.dat in the engine directory"},
-    {"rbs-demo: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-multilayer: key Struc-Elt", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-multilayer: reopening QVRwarnings", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-multilayer: reopening ROIfr", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
-    {"rbs-multilayer: reopening plotstruct_RealElts", "the real-element depth plot asks for a real-element profile table (bpe<sample>.dat, then bp<digit>e<digit>.dat) that our engine does not write"},
 };
 
 // Entries and keys the walk leaves alone, by name: they start the engine or a program of the

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 // start-up. This list only shrinks: a folder leaves it once its tests are converted.
 const std::set<std::string> kNotYetConverted = {
     "frontend/geometry",
-    "frontend/plots",
-    "frontend/tools",
 };
 
 // The folder (frontend/<name>) a path below the source root belongs to.

@@ -16,6 +16,7 @@
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/runtime/scripted_dialogs.hpp"
 
 namespace {
 
@@ -246,6 +247,51 @@ TEST_F(CanvasTest, PrinterWritesPagesIntoOnePdf) {
     EXPECT_EQ(all.count("/Type /Page\n") + all.count("/Type /Page\r") + all.count("/Type /Page "),
               2)
         << "two pages";
+    pr.setFileName("");
+}
+
+TEST_F(CanvasTest, APrintWithNoFileAsksForOneOnceASession) {
+    QTemporaryDir dir;
+    PrinterDevice& pr = Printer();
+    pr.setFileName("");
+    const std::string file = (dir.path() + "/chosen.pdf").toStdString();
+    {
+        vb::ScriptedDialogs script;
+        script.answerPrinter(std::nullopt);
+        try {
+            pr.Line(0, 0, 100, 100);
+            FAIL() << "a cancelled printer dialog prints nothing";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.Number(), errPrinter);
+        }
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(pr.FileName().empty());
+    }
+    {
+        // The first print asks; the second goes to the same file without asking.
+        vb::ScriptedDialogs script;
+        script.answerPrinter(file);
+        pr.Scale(0, 0, 6700, 5000);
+        pr.Line(100, 100, 6000, 4000);
+        pr.EndDoc();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(pr.FileName(), file);
+        QFile::remove(QString::fromStdString(file));
+        pr.Print("again");
+        pr.EndDoc();
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
+    }
+    {
+        // A kept file whose folder went is asked for again.
+        const std::string gone = (dir.path() + "/gone/x.pdf").toStdString();
+        pr.setFileName(gone);
+        vb::ScriptedDialogs script;
+        script.answerPrinter(file);
+        pr.Line(0, 0, 100, 100);
+        pr.EndDoc();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(pr.FileName(), file);
+    }
     pr.setFileName("");
 }
 

@@ -217,14 +217,13 @@ TEST_F(BestStructure, HeaderlessTablesBlankLinesAndColumnOrder) {
     EXPECT_FLOAT_EQ(s.depth(2, 1), 40);
     for (int u = 1; u <= 3; ++u) EXPECT_FLOAT_EQ(s.depth(u, 2), 0) << u;  // the blank line
     EXPECT_FLOAT_EQ(s.depth(2, 3), 120);
-    // Too short a name reads nothing; so does a missing table (the real window says so).
+    // Too short a name reads nothing; so does a missing table, without a box (the real
+    // window's Refresh gives the one warning).
     read("abp1.da");
     EXPECT_EQ(Mod::StructPlot.LastPoint, 3);
-    dialogs.answerBox(vb::vbOK, "does not exist");
     read("abpe1.dat", StructRoISide::Real);
-    EXPECT_EQ(dialogs.boxes.back().title, "FileExists warning");
     read("abpe.dat", StructRoISide::Real);  // 8 characters: nothing
-    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(BestStructure, AutomaticRanges) {

@@ -106,6 +106,15 @@ TEST_F(ElemProfiles, TheListTakesEveryReadableFileOfTheParticleSpectra) {
                                "ab030303.dat"}));
     EXPECT_EQ(Mod::ElemCurves[1].Title, "C 03 01");
 
+    // Several files missing (a run without point-by-point profiles): one message for the list.
+    fs::remove(fs::path(data) / "ab030301.dat");
+    fs::remove(fs::path(data) / "ab030303.dat");
+    dialogs.answerBox(vb::vbOK, "Error reading file ab030102.dat");
+    const std::size_t before = dialogs.boxes.size();
+    E::BuildCurveList(0, true, false);
+    EXPECT_EQ(dialogs.boxes.size(), before + 1);
+    EXPECT_EQ(listed(), (Names{"ab030101.dat", "ab030103.dat", "ab030302.dat"}));
+
     // During the load nothing is read, every name is counted.
     E::BuildCurveList(0, false, false);
     EXPECT_EQ(Mod::NumElemCurves, 9);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_result.hpp"
@@ -16,14 +17,12 @@ using namespace Mod;
 class PIXEChart : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
-        ResetPIXEResult();
-        ResetPIXEChart();
     }
     void TearDown() override {
-        ResetPIXEResult();
-        ResetPIXEChart();
         StateTest::TearDown();
+        Mod::BeginSession();
     }
     // The record as a read of these lines leaves it, with its display copies.
     void lines(const std::vector<std::tuple<std::string, float, float, float>>& ls) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 
@@ -28,15 +29,15 @@ const std::string kEngineHead =
 class PIXEReader : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
-        Mod::ResetPIXEResult();
         Mod::FilePath = data;
         Mod::BatchName = "abc";
         Mod::CurSample = 1;
     }
     void TearDown() override {
-        Mod::ResetPIXEResult();
         StateTest::TearDown();
+        Mod::BeginSession();
     }
 
     void readFile(const std::string& name, const std::string& text) {

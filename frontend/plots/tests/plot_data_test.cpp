@@ -1,5 +1,6 @@
 #include "frontend/plots/plot_data.hpp"
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -23,14 +24,14 @@ TEST_F(PlotData, RoIRangeIsLowHighWhateverTheOrder) {
 }
 
 TEST_F(PlotData, StartValues) {
-    // Changes that the reset must undo.
+    // Changes that the start of a session must undo.
     Mod::FileMathName = "x";
     Mod::PrintLayout = 3;
     Mod::Xmax = 10;
     Mod::SpectraStyles(6).Shown = false;
     Mod::RoIOn(2) = -1;
     Mod::FitSpectra.ReDim(0, 9);
-    Mod::ResetSharedState();
+    Mod::BeginSession();
 
     EXPECT_EQ(Mod::FileMathName, "File Math");
     EXPECT_EQ(Mod::PolyFitName, "Poly Fit");

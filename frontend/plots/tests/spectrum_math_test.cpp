@@ -6,6 +6,7 @@
 
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/file_math.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -19,7 +20,7 @@ using namespace Mod;
 class SpectrumMath : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSharedState();
+        Mod::BeginSession();
         previous = setQVRcontrol(&view);
         Samples.assign(2, SampleRec{});
         SpecView.clear();
@@ -33,7 +34,7 @@ class SpectrumMath : public ::testing::Test {
     }
     void TearDown() override {
         setQVRcontrol(previous);
-        ResetSharedState();
+        Mod::BeginSession();
     }
     void addSpectrum(const std::string& name, int n, float (*f)(int), float charge = 10) {
         SpecViewRec r;

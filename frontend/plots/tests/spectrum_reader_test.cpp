@@ -293,9 +293,19 @@ TEST_F(SpectrumReader, Code31TakesTheCalibrationIntoTheGeometry) {
     EXPECT_FLOAT_EQ(Mod::GetGeometryCalibration().Gain, 2.25f);
 }
 
+TEST_F(SpectrumReader, AResonanceScanIsItsCountsPointByPoint) {
+    // Code 32: a beam energy and its count a line, as the engine reads a resonance scan.
+    std::string path = write("scan.dat", "990.0 1\n990.2 4\n990.4 0\n990.6 7\n");
+    Result r = read(path, 32, 512);
+    EXPECT_EQ(r.errflag, 0);
+    ASSERT_EQ(r.ddim, 3);
+    const float counts[] = {1, 4, 0, 7};
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(r.data(c), counts[c]) << c;
+}
+
 TEST_F(SpectrumReader, CodesWithoutAReaderStoreNothing) {
     std::string path = write("any.dat", "1\n2\n3\n");
-    for (std::int16_t code : {26, 28, 32}) {
+    for (std::int16_t code : {26, 28}) {
         Result r = read(path, code, 512);
         EXPECT_EQ(r.errflag, 0);
         EXPECT_FLOAT_EQ(r.data(0), -7);

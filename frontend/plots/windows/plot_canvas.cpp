@@ -141,9 +141,12 @@ void drawsymbol(forms::Canvas& object, long X, long Y, forms::Color Icol, int Wi
 void axes(forms::Canvas& object, const Frame& frame, const AxesText& font,
           const std::string& xxlabel, float xxmin, float xxmax, const std::string& yylabel,
           float yymin, float yymax, const std::vector<LegendRow>* legend, const Rules& rules) {
-    if (font.FontName.empty()) return;
-    object.setFontName(font.FontName);
-    object.setFontSize(font.FontSize);
+    // Until a plot font is chosen (a session without Talvo.INI) the axes are written in the
+    // surface's own font: a plot without its numbers cannot be read.
+    if (!font.FontName.empty()) {
+        object.setFontName(font.FontName);
+        if (font.FontSize > 0) object.setFontSize(font.FontSize);
+    }
 
     const float left = static_cast<float>(frame.Left), top = static_cast<float>(frame.Top);
     const float bottom = static_cast<float>(frame.bottom()), right = static_cast<float>(frame.right());

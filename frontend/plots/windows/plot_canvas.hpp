@@ -84,7 +84,7 @@ struct LegendRow {
 
 // What the axes are written with.
 struct AxesText {
-    std::string FontName;  // empty: nothing of the axes is drawn
+    std::string FontName;  // empty: the surface's own font
     float FontSize = 8.25f;
 };
 

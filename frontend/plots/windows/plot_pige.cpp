@@ -117,10 +117,13 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
         Picture1.Cls();
         GraphUpdate();
     };
+    // The styles of the window's own curves, and the polynomial fit of the fit records it
+    // shares with the data-and-fit plot.
     forms::Menu& plot = options.add("mnuplot", "&Plot");
+    plot.Click = [] { ShowPlotPIGEdetails(); };
     forms::Menu& tools = menu("mnutools", "&Tools");
     tools.add("mnuaddpoly", "&addpoly").Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
-    tools.add("mnupolyfit", "poly&fit");
+    tools.add("mnupolyfit", "poly&fit").Click = [] { ToolsWindows::ShowPolyfitFit(); };
     tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
     tools.add("mnuROIs", "&ROIs");
     menu("mnuwindow", "&Window").setWindowList(true);
@@ -173,6 +176,7 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     // The read-out along the picture's top, above the frame: the channel, then per entry its
     // data over its fit.
     Label10.add(0).Move(60, 20, 1100, 240);
+    Label10(0).setCaption("");  // the channel shows once the mouse is over the plot
     for (int k = 1; k <= 9; ++k) {
         const float left = 2400 + 1050.0f * static_cast<float>(k - 1);
         Label10.add(k).Move(left, 20, 1000, 240);
@@ -280,6 +284,7 @@ void Plot_PIGE::Form_Unload() {
     rect.Height = static_cast<std::int32_t>(std::lround(Height()));
     rect.Width = static_cast<std::int32_t>(std::lround(Width()));
     rect.Open = false;
+    if (forms::isLoaded<PlotPIGEdetails>()) forms::Unload<PlotPIGEdetails>();
     if (roiView_) Mod::removeFitPlot(roiView_.get());
     roiView_.reset();
 }
@@ -505,4 +510,19 @@ void Plot_PIGE::mnuprintpage_Click() {
         vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly,
                    "PlotPIGE.mnuPrintPage");
     }
+}
+
+PlotPIGEdetails::PlotPIGEdetails() : CurveDetailsForm("PlotPIGEdetails", family, "Files") {
+    setCaption(family.caption());
+    family.redraw = [] {
+        if (!forms::isLoaded<Plot_PIGE>()) return;
+        Plot_PIGE& w = forms::the<Plot_PIGE>();
+        w.Check4.setValue(w.Check4.Value() ? 0 : 1);
+    };
+}
+
+void ShowPlotPIGEdetails() {
+    PlotPIGEdetails& w = forms::the<PlotPIGEdetails>();
+    w.setWindowState(forms::vbNormal);
+    w.Show();
 }

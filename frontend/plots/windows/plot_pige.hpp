@@ -11,8 +11,10 @@
 #include "frontend/forms/lists.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/control_array.hpp"
+#include "frontend/plots/fit_curve_details.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/pige_plot.hpp"
+#include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/fit_plot_view.hpp"
 
 struct Plot_PIGE : forms::Form {
@@ -89,3 +91,10 @@ struct Plot_PIGE : forms::Form {
 void OpenPlotPIGE();
 // Installs the window's reader as the data-and-fit plot's PIGE reader.
 void InstallPlotPIGELinks();
+
+// Options > "&Plot" of the window: the styles of its curves ("Apply" redraws it).
+struct PlotPIGEdetails : CurveDetailsForm {
+    PlotPIGEdetails();
+    Mod::PIGECurveDetails family;
+};
+void ShowPlotPIGEdetails();

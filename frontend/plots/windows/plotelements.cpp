@@ -243,9 +243,26 @@ void plotelements::Form_Unload() {
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+
+constexpr float kUnsetShownXmax = 10000;
+
+bool rangeUnset() {
+    return Mod::ElemXmax < 0;
+}
+
+}  // namespace
+
+float plotelements::shownXmin() const {
+    return rangeUnset() ? 0.0f : Mod::ElemXmin;
+}
+float plotelements::shownXmax() const {
+    return rangeUnset() ? kUnsetShownXmax : Mod::ElemXmax;
+}
+
 void plotelements::showRanges() {
-    Text1.setText(vb::Str(Mod::ElemXmax));
-    Text2.setText(vb::Str(Mod::ElemXmin));
+    Text1.setText(vb::Str(shownXmax()));
+    Text2.setText(vb::Str(shownXmin()));
 }
 
 void plotelements::redraw() {
@@ -309,6 +326,11 @@ void plotelements::Check2_Click() {
 }
 
 void plotelements::ShiftZoom(int button) {
+    // A zoom before any profile was read starts from the range shown.
+    if (rangeUnset() && button != 3 && button != 4) {
+        Mod::ElemXmin = shownXmin();
+        Mod::ElemXmax = shownXmax();
+    }
     if (button == 3 || button == 4) AutoMax = false;
     E::ShiftZoom(button);
     if (button == 3 || button == 4) {
@@ -392,7 +414,7 @@ void plotelements::GraphUpdate() {
     if (AutoMax) E::AutoRange();
     Text3.setText(vb::Str(Mod::ElemYmax));
     Picture1.setDrawWidth(std::max<int>(Mod::ElemAxes.AxesWidth, 1));
-    axes(Picture1, nmShown() ? "Depth nm" : "Depth 10^15 at/cm2", Mod::ElemXmin, Mod::ElemXmax,
+    axes(Picture1, nmShown() ? "Depth nm" : "Depth 10^15 at/cm2", shownXmin(), shownXmax(),
          "Atomic %", Mod::ElemYmin, Mod::ElemYmax);
     drawit(Picture1, Mod::ElemYmin, Mod::ElemYmax, 1);
     ShowRoIShapes();
@@ -400,13 +422,12 @@ void plotelements::GraphUpdate() {
 }
 
 void plotelements::drawit(forms::Canvas& object, float dmin, float dmax, float wscale) {
-    XScale = Mod::ElemXmax != Mod::ElemXmin ? PlotWidth / (Mod::ElemXmax - Mod::ElemXmin)
-                                            : PlotWidth;
+    XScale = shownXmax() != shownXmin() ? PlotWidth / (shownXmax() - shownXmin()) : PlotWidth;
     // An empty vertical range has nothing to show.
     if (!(dmax - dmin > 0)) return;
     const bool nm = nmShown();
     auto map = [&](float d, float v, float& x, float& y) {
-        x = PlotLeft + XScale * (d - Mod::ElemXmin);
+        x = PlotLeft + XScale * (d - shownXmin());
         y = static_cast<float>(PlotTop + PlotHeight * (1.0 - (static_cast<double>(v) - dmin) /
                                                                   (static_cast<double>(dmax) - dmin)));
         x = std::clamp(x, PlotLeft, PlotLeft + PlotWidth);
@@ -479,8 +500,8 @@ void plotelements::ShowRoIShapes() {
         s.setVisible(false);
         const float a = Mod::ElRoIDepths(2 * k - 1), b = Mod::ElRoIDepths(2 * k);
         if (a == b || Mod::ElRoIOn(k - 1) == 0) continue;
-        const float x1 = std::nearbyint(PlotLeft + (a - Mod::ElemXmin) * XScale);
-        const float x2 = std::nearbyint(PlotLeft + (b - Mod::ElemXmin) * XScale);
+        const float x1 = std::nearbyint(PlotLeft + (a - shownXmin()) * XScale);
+        const float x2 = std::nearbyint(PlotLeft + (b - shownXmin()) * XScale);
         plotcanvas::PlaceInPicture(Picture1, s, std::min(x1, x2), PlotTop - 50.0f * k, std::fabs(x2 - x1),
                        PlotHeight + 50.0f * k);
         s.setVisible(true);
@@ -490,8 +511,8 @@ void plotelements::ShowRoIShapes() {
 // ---------------------------------------------------------------- mouse
 
 void plotelements::Picture1_MouseMove(float x, float y) {
-    float depth = XScale != 0 ? (x - PlotLeft) / XScale + Mod::ElemXmin : 0;
-    depth = std::max(depth, Mod::ElemXmin);
+    float depth = XScale != 0 ? (x - PlotLeft) / XScale + shownXmin() : 0;
+    depth = std::max(depth, shownXmin());
     Label3.setCaption(vb::Str(depth));
     const float value =
         PlotHeight != 0
@@ -509,8 +530,8 @@ void plotelements::Picture1_MouseDown(int button, float x, float) {
     Mod::ElRoINextBound = static_cast<std::int16_t>(n);
     // The box of the edge the following click sets is marked.
     roi.paintNextBound(n == 12 ? 0 : n);
-    if (XScale != 0) Mod::ElRoIDepths(n) = Mod::ElemXmin + (x - PlotLeft) / XScale;
-    Mod::ElRoIDepths(n) = std::max(Mod::ElRoIDepths(n), Mod::ElemXmin);
+    if (XScale != 0) Mod::ElRoIDepths(n) = shownXmin() + (x - PlotLeft) / XScale;
+    Mod::ElRoIDepths(n) = std::max(Mod::ElRoIDepths(n), shownXmin());
     if (roi.Text4.exists(n - 1)) roi.Text4(n - 1).setText(vb::Str(Mod::ElRoIDepths(n)));
     const int j = (n - 1) / 2;
     if (roi.Check3.exists(j)) roi.Check3(j).setValue(1);
@@ -523,7 +544,7 @@ void plotelements::printOn(forms::Canvas& p) {
     plotcanvas::PrintScale(p, Mod::PrintLayout);
     p.setFont(Picture1.Font());
     p.setDrawWidth(2 * std::max<int>(Mod::ElemAxes.AxesWidth, 1));
-    axes(p, nmShown() ? "Depth nm" : "Depth 10^15 atoms/cm2", Mod::ElemXmin, Mod::ElemXmax,
+    axes(p, nmShown() ? "Depth nm" : "Depth 10^15 atoms/cm2", shownXmin(), shownXmax(),
          "Atomic %", Mod::ElemYmin, Mod::ElemYmax);
     drawit(p, Mod::ElemYmin, Mod::ElemYmax, 4);
 }

@@ -78,6 +78,10 @@ struct plotelements : forms::Form, Mod::ElemRoIPlotView {
     void mnufont_Click();
     // True while depths in nm are shown.
     bool nmShown() const { return Command10.Caption() != "(nm)"; }
+    // The depth range drawn: ElemXmin and ElemXmax, or 0 to 10000 while no read has set
+    // them yet (they hold the not-set marks until the first profile is read).
+    float shownXmin() const;
+    float shownXmax() const;
 
     // ---- what ROIel reads of the plot ----
     std::string unitCaption() const override { return Command10.Caption(); }

@@ -219,7 +219,8 @@ void Plotspectra::Form_Load() {
             FileMathData.Counts.ReDimPreserve(n);
             FitFileMathCurve.ReDimPreserve(n);
             FileMathChannels = n;
-            if (Xmax == -1.1f) Xmax = n;
+            const bool firstRange = Xmax == -1.1f;
+            if (firstRange) Xmax = n;
             if (Xmin == -2.2f) Xmin = 0;
             if (Ymax == -1.1f) Ymax = 1000;
             if (Ymin == -2.2f) Ymin = 0;
@@ -227,6 +228,10 @@ void Plotspectra::Form_Load() {
             std::int16_t err = 0;
             SpectrumFile::Read01(FilePath + "/" + r.DataFile, r.Format, r.Data, r.MaxCount,
                                 r.NumChan, err);
+            // A format whose files give their own length (a resonance scan, a list of
+            // pairs) opens on the channels read: a shorter spectrum would be spread over the
+            // frame under the nominal channel numbers.
+            if (firstRange && r.NumChan >= 1 && r.NumChan < n) Xmax = r.NumChan;
             r.Label = r.DataFile;
             if (static_cast<std::size_t>(h) < sample.Spectra.size()) {
                 SpectrumRec& batch = sample.Spectra[static_cast<std::size_t>(h)];

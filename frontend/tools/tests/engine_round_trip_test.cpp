@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/platform/process.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -26,6 +27,7 @@ using namespace Mod;
 class EngineRoundTrip : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
         platform::setCurrentDirectory(data);
         FilePath = data;
@@ -34,8 +36,8 @@ class EngineRoundTrip : public festate_test::StateTest {
             fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, fs::path(data) / f);
     }
     void TearDown() override {
-        ResetFitSpectra();
         StateTest::TearDown();
+        Mod::BeginSession();
     }
     void geometry(const std::string& name, int code) {
         write(name + ".geo", std::to_string(code) + "\n1 500\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -205,10 +206,7 @@ TEST(PileUp, WindowTextsAreChecked) {
 class PolySources : public festate_test::StateTest {
   protected:
     void TearDown() override {
-        ResetSpectraPlot();
         SpecViewAux.clear();
-        ResetFitSpectra();
-        ResetPlotData();
         StateTest::TearDown();
     }
     static SpecViewRec record(const std::string& name, float count, int channels = 511) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -17,14 +18,15 @@ using namespace Mod;
 class SpectrumDialogsTest : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
         platform::setCurrentDirectory(data);
         FilePath = data;
         setSyntax(2);
     }
     void TearDown() override {
-        ResetFitSpectra();
         StateTest::TearDown();
+        Mod::BeginSession();
     }
     void setSyntax(std::int16_t s) {
         GeometrySyntax = [s] { return s; };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/main/registry.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/tools/spectrum_writer.hpp"
@@ -17,16 +18,16 @@ using namespace Mod;
 class StandAloneTest : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
         platform::setCurrentDirectory(data);
         FilePath = data;
-        ResetSpectraPlot();
         SpecViewAux.clear();
     }
     void TearDown() override {
-        ResetSpectraPlot();
         SpecViewAux.clear();
         StateTest::TearDown();
+        Mod::BeginSession();
     }
     // A code-1 file as the null-spectrum dialog writes it, head line 3 and 7 replaced, and
     // counts 1, 2, 3 in channels 0 to 2.

@@ -78,6 +78,8 @@ std::string deviceName() {
 }  // namespace
 
 void DLG_print::Form_Load() {
+    // The printer is a PDF file: with none chosen yet in this session it is asked for now.
+    forms::Printer().chooseFile();
     const std::string device = deviceName();
     if (device.empty()) {
         // No printer to print to: the printouts of the plots could not go anywhere.

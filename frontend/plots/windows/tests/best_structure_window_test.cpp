@@ -167,10 +167,8 @@ TEST_F(BestStructureWindows, RealElementWindowFallsBackToTheSecondName) {
     const std::size_t titles = table.find("total_thick");
     table.replace(au, titles - au, " Au Si\n");
     write("abcp0e7.dat", table);
-    // The opening reads twice (the concentration button reads again), each time saying the
-    // table is missing; Refresh warns once and takes the second name.
-    user.boxes.answerBox(vb::vbOK, "abcpe07.dat does not exist");
-    user.boxes.answerBox(vb::vbOK, "abcpe07.dat does not exist");
+    // The opening reads the missing table without a word; Refresh warns once and takes the
+    // second name.
     user.boxes.answerBox(vb::vbOK, "File abcpe07.dat does not exist.");
     plotstruct_RealElts& w = forms::the<plotstruct_RealElts>();
     w.Show();

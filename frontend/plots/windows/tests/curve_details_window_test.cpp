@@ -17,6 +17,7 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -56,8 +57,7 @@ class SpectraTools : public ::testing::Test {
         setGeoEditor(nullptr);
         setQVRcontrol(previousView);
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        ResetSharedState();
-        ResetIniSettings();
+        Mod::BeginSession();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

@@ -13,6 +13,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -38,7 +39,7 @@ class PlotPIGEWindow : public ::testing::Test {
         dir = fs::temp_directory_path() / ("talvo_pige_" + std::to_string(getpid()) + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        ResetSharedState();
+        Mod::BeginSession();
         FilePath = dir.string();
         BatchName = "alm";
         CurSample = 1;
@@ -74,7 +75,7 @@ class PlotPIGEWindow : public ::testing::Test {
         Mod::PlotFit::ReadPIGE = nullptr;
         Mod::ResultWindowRefresh(Mod::Win::Plot_PIGE).refresh = nullptr;
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        ResetSharedState();
+        Mod::BeginSession();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

@@ -14,6 +14,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
@@ -50,9 +51,7 @@ class PlotPIXE : public ::testing::Test {
               ("talvo_pixe_" + std::to_string(getpid()) + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        ResetSharedState();
-        ResetPIXEResult();
-        ResetPIXEChart();
+        Mod::BeginSession();
         FilePath = dir.string();
         BatchName = "fesi";
         CurSample = 1;
@@ -68,9 +67,7 @@ class PlotPIXE : public ::testing::Test {
         vb::setClipboard(nullptr);
         vb::setViewer(nullptr);
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        ResetPIXEResult();
-        ResetPIXEChart();
-        ResetSharedState();
+        Mod::BeginSession();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

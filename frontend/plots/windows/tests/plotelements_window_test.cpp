@@ -16,6 +16,7 @@
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/platform/system.hpp"
@@ -40,9 +41,9 @@ using forms::Primitive;
 class PlotElementsWindow : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
         // The engine's two profiles of sample 1 (Au and Si of the one spectrum).
         const fs::path engineFiles =
             fs::path(TALVO_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "tests" / "data";
@@ -71,9 +72,9 @@ class PlotElementsWindow : public festate_test::StateTest {
         forms::Forms::reset();
         vb::setClipboard(nullptr);
         Mod::ElementList = Mod::NameListRec{};
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         StateTest::TearDown();
+        Mod::BeginSession();
     }
     plotelements& open() {
         OpenPlotElements();

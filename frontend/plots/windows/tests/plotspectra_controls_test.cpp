@@ -17,6 +17,7 @@
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -60,8 +61,7 @@ class SpectraControls : public ::testing::Test {
         forms::Printer().setFileName("");
         setQVRcontrol(previousView);
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        ResetSharedState();
-        ResetIniSettings();
+        Mod::BeginSession();
         ElementData = {};
         std::error_code ec;
         fs::remove_all(dir, ec);

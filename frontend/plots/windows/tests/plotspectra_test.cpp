@@ -17,6 +17,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
@@ -352,10 +353,14 @@ TEST_F(AxesFixture, LegendRowsAndNoFont) {
     EXPECT_EQ(a->color, kRed);
     EXPECT_FALSE(textOf(*c, "blank"));  // no line and no symbol: the row stays blank
 
+    // No plot font: everything is drawn in the surface's own font.
     c = recordingCanvas();
+    const std::string own = c->Font().Name;
     font.FontName.clear();
     draw(1300, &rows);
-    EXPECT_TRUE(items(*c).empty());
+    const Primitive* t = textOf(*c, " 1300");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->font.Name, own);
 }
 
 // ---------------------------------------------------------------- the window
@@ -377,8 +382,7 @@ class PlotspectraWindow : public ::testing::Test {
         forms::Forms::reset();
         setQVRcontrol(previousView);
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        ResetSharedState();
-        ResetIniSettings();
+        Mod::BeginSession();
         ElementData = {};
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -773,15 +777,20 @@ TEST_F(PlotspectraWindow, HiddenRedrawTrigger) {
     EXPECT_FALSE(redraw(w).empty());
 }
 
-TEST_F(PlotspectraWindow, WithoutAPlotFontOnlyCurvesAreDrawn) {
+TEST_F(PlotspectraWindow, WithoutAPlotFontTheAxesTakeThePicturesFont) {
     flatAssociation();
     SpectraStyles(0) = style(0, 1, 6, kRed);
     SpectraFont.Name.clear();
     Plotspectra& w = open();
+    const std::string own = w.Picture1.Font().Name;
     const auto p = redraw(w);
-    EXPECT_TRUE(printed(p).empty());
-    EXPECT_EQ(linesIn(p, kRed), 2u * 512u);
-    EXPECT_EQ(linesIn(p, forms::vbBlack), 0u);
+    EXPECT_EQ(linesIn(p, kRed), 2u * 512u + 1u) << "the steps and the legend's sample";
+    EXPECT_EQ(linesIn(p, forms::vbBlack), 2u + 5u + 5u) << "the frame and its ticks";
+    EXPECT_FALSE(printed(p).empty());
+    for (const auto& x : p)
+        if (x.kind == Primitive::Text && x.angle == 0) {
+            EXPECT_EQ(x.font.Name, own) << x.text;
+        }
 }
 
 TEST_F(PlotspectraWindow, PolyFitFromChannelOne) {

@@ -12,6 +12,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/element_data.hpp"
@@ -71,8 +72,7 @@ class SpectrumTools : public ::testing::Test {
         setQVRcontrol(previousView);
         vb::setClipboard(previousClipboard);
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ResetSharedState();
-        ResetIniSettings();
+        Mod::BeginSession();
         ElementData = {};
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -12,6 +12,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -39,8 +40,7 @@ inline bool freshViewerState(const std::string& prefix, std::filesystem::path& d
     dir = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + "_" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    Mod::ResetSharedState();
-    Mod::ResetIniSettings();
+    Mod::BeginSession();
     Mod::ElementData = {};
     const std::string data = TALVO_TEST_DATA_DIR;
     Mod::PathQVR = data.substr(0, data.rfind("/frontend/")) + "/frontend/structure/tests/data";

@@ -10,6 +10,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/platform/system.hpp"
@@ -40,9 +41,9 @@ struct ProfilePlotStandIn : forms::Form {
 class PickerWindows : public festate_test::StateTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         StateTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
         Mod::FilePath = data;
         platform::setCurrentDirectory(data);
         Mod::Samples.resize(2);
@@ -50,9 +51,9 @@ class PickerWindows : public festate_test::StateTest {
     }
     void TearDown() override {
         forms::Forms::reset();
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         StateTest::TearDown();
+        Mod::BeginSession();
     }
     static Names entries(const forms::ListBox& l) {
         Names out;

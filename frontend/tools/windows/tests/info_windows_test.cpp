@@ -108,15 +108,19 @@ TEST_F(InfoWindows, PrintLayoutShowsTheLayoutAndKeepsItOnCancel) {
 
 TEST_F(InfoWindows, PrintLayoutSetupAndNoPrinter) {
     Mod::PrintLayout = 3;
+    // With no PDF file chosen yet the dialog asks for one; without one it closes.
+    user.boxes.answerPrinter(std::nullopt);
     user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     ToolWindows::ShowPrintLayout();
     EXPECT_EQ(user.boxes.boxes.back().title, "DLG_Print.Form_Load");
     EXPECT_FALSE(forms::isLoaded<DLG_print>()) << "the dialog closes";
     EXPECT_EQ(Mod::PrintLayout, 3);
 
-    forms::Printer().setFileName(pdf());
+    user.boxes.answerPrinter(pdf());
     ToolWindows::ShowPrintLayout();
     DLG_print& d = forms::the<DLG_print>();
+    EXPECT_EQ(forms::Printer().FileName(), pdf());
+    EXPECT_EQ(d.Label2.Caption(), fs::path(pdf()).filename().string());
     const std::string other = (root / "other.pdf").string();
     user.boxes.answerPrinter(other);
     user.click(d.Command1);

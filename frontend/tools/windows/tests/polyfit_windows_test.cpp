@@ -13,6 +13,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/geometry/advanced_geometry.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
@@ -39,11 +40,9 @@ using namespace Mod;
 class PolyWindows : public show_sample_test::ShowSampleTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         ShowSampleTest::SetUp();
         forms::testkit::ensureApplication();
-        ResetIniSettings();
-        ResetPlotData();
-        ResetSpectraPlot();
         SpecViewAux.clear();
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
@@ -59,17 +58,14 @@ class PolyWindows : public show_sample_test::ShowSampleTest {
     }
     void TearDown() override {
         forms::Forms::reset();
-        ResetIniSettings();
-        ResetPlotData();
-        ResetSpectraPlot();
         SpecViewAux.clear();
         ElementList = NameListRec{};
         setGeoEditor(nullptr);
         setAdvGeomBrowse(nullptr);
         GeometryWindows::companions() = {};
-        ResetGeometryState();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         ShowSampleTest::TearDown();
+        Mod::BeginSession();
     }
     Plotspectra& viewer() {
         NumSamples = 1;

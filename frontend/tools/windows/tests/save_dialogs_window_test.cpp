@@ -12,6 +12,7 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/batch_file.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/profile/prf_flags.hpp"
@@ -48,9 +49,9 @@ std::string linesText(const std::vector<std::string>& lines) {
 class SaveDialogWindows : public run_test::RunTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         RunTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
         platform::setCurrentDirectory(data);
         vb::setViewer(&viewer);
     }
@@ -60,9 +61,9 @@ class SaveDialogWindows : public run_test::RunTest {
         GeometryWindows::companions() = GeometryWindows::Companions{};
         Mod::setQVRsetup(nullptr);
         Mod::setTechnicalOrdView(nullptr);
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         RunTest::TearDown();
+        Mod::BeginSession();
     }
     void ok(SaveDialog& d, const std::string& name) {
         d.Text1.setText(name);

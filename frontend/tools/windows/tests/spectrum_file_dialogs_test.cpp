@@ -13,6 +13,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
@@ -32,6 +33,7 @@ using namespace Mod;
 class SpectrumFileDialogs : public show_sample_test::ShowSampleTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         ShowSampleTest::SetUp();
         forms::testkit::ensureApplication();
         GeometrySyntax = [this] { return syntax; };
@@ -45,9 +47,9 @@ class SpectrumFileDialogs : public show_sample_test::ShowSampleTest {
         forms::Forms::reset();
         MainWindows::hooks() = MainWindows::Hooks{};
         AddNullSpecOK = nullptr;
-        ResetFitSpectra();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         ShowSampleTest::TearDown();
+        Mod::BeginSession();
     }
     void retype(forms::TextBox& box, const std::string& text) { toolstest::retype(user, box, text); }
     std::vector<std::string> lines(const std::string& name) const {

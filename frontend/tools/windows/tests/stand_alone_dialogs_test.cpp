@@ -14,6 +14,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/registry.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectra_plot.hpp"
@@ -31,10 +32,9 @@ using namespace Mod;
 class StandAloneDialogs : public show_sample_test::ShowSampleTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         ShowSampleTest::SetUp();
         forms::testkit::ensureApplication();
-        ResetIniSettings();
-        ResetSpectraPlot();
         SpecViewAux.clear();
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
@@ -44,11 +44,10 @@ class StandAloneDialogs : public show_sample_test::ShowSampleTest {
     }
     void TearDown() override {
         forms::Forms::reset();
-        ResetIniSettings();
-        ResetSpectraPlot();
         SpecViewAux.clear();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         ShowSampleTest::TearDown();
+        Mod::BeginSession();
     }
     void store(const std::string& value) {
         EllReg::SetRegValue(EllReg::HKEY_CURRENT_USER, EllReg::TalvoKey, "datafileformat",

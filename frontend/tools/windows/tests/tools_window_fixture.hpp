@@ -11,6 +11,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -32,9 +33,9 @@ inline std::string repoPath(const std::string& relative) {
 class ToolsWindowTest : public show_sample_test::ShowSampleTest {
   protected:
     void SetUp() override {
+        Mod::BeginSession();
         ShowSampleTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
         for (auto& r : Mod::WindowRects) r.Open = false;
         // The viewer and the dialog open where the screenshots show them.
         Mod::WindowRect(Mod::Win::TextResults).Left = 60;
@@ -56,9 +57,9 @@ class ToolsWindowTest : public show_sample_test::ShowSampleTest {
         Mod::ResultWindowRefresh(Mod::Win::TextResults) = {};
         vb::setViewer(previousViewer);
         vb::setClipboard(nullptr);
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         ShowSampleTest::TearDown();
+        Mod::BeginSession();
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
