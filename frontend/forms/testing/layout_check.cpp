@@ -1,6 +1,15 @@
 #include "frontend/forms/testing/layout_check.hpp"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <set>
 
 #include "frontend/forms/controls.hpp"
 #include "frontend/forms/form.hpp"
@@ -34,15 +44,20 @@ std::string px(QSize s) {
 
 class Walk {
   public:
-    explicit Walk(const std::vector<std::string>& allowed) : allowed_(allowed) {}
+    explicit Walk(const std::vector<std::string>& allowed, bool onScreen = false)
+        : allowed_(allowed), onScreen_(onScreen) {}
 
-    void container(Container& c, QSize area) {
+    // The controls of a container whose area is `area` (its own coordinates), of which the
+    // part `seen` shows.
+    void container(Container& c, QSize area, QRect seen = QRect()) {
+        if (seen.isNull()) seen = QRect(QPoint(0, 0), area);
         std::vector<Control*> shown;
         for (Control* k : c.Controls()) {
             if (!k->Visible() || isAllowed(*k)) continue;
             shown.push_back(k);
-            inside(*k, area);
+            inside(*k, area, seen);
             fits(*k);
+            if (onScreen_) readable(*k);
             descend(*k);
         }
         overlaps(shown);
@@ -57,11 +72,33 @@ class Walk {
 
     void fault(const Control& c, const std::string& what) { faults.push_back(nameOf(c) + ": " + what); }
 
-    void inside(const Control& c, QSize area) {
+    void inside(const Control& c, QSize area, QRect seen) {
         const QRect r = c.widget()->geometry();
         if (!QRect(QPoint(0, 0), area).contains(r))
             fault(c, "lies at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " size " +
                          px(r.size()) + " outside its container of " + px(area));
+        else if (!seen.contains(r))
+            fault(c, "lies at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " size " +
+                         px(r.size()) + " outside the part of its window that shows, " +
+                         std::to_string(seen.left()) + "," + std::to_string(seen.top()) + " size " +
+                         px(seen.size()));
+    }
+
+    // What the screen shows of the control's text.
+    void readable(const Control& c) {
+        QWidget* w = c.widget();
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(w)) text = box->title();
+        if (!text.isEmpty()) {
+            const int high = QFontInfo(w->font()).pixelSize();
+            if (high < 10) fault(c, "font " + std::to_string(high) + " px high, too small to read");
+            if (fromQt(text) == c.Name()) fault(c, "shows its design name " + quoted(text));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w); button && text.isEmpty() && button->icon().isNull())
+            fault(c, "a button with neither caption nor picture");
     }
 
     void needs(const Control& c, const std::string& what, QSize need, QSize has) {
@@ -171,7 +208,12 @@ class Walk {
     }
 
     const std::vector<std::string>& allowed_;
+    bool onScreen_;
 };
+
+std::string rect(QRect r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " size " + px(r.size());
+}
 
 }  // namespace
 
@@ -191,6 +233,75 @@ std::vector<std::string> layoutFaults(Form& f, const std::vector<std::string>& a
     Walk walk(allowed);
     walk.container(f, f.surface()->size());
     return walk.faults;
+}
+
+int toolbarRows(MDIForm& frame) {
+    std::set<int> tops;
+    for (QToolBar* bar : frame.window()->findChildren<QToolBar*>())
+        if (bar->isVisible() && !bar->actions().isEmpty()) tops.insert(bar->geometry().top());
+    return static_cast<int>(tops.size());
+}
+
+std::vector<std::string> screenLayoutFaults(Form& f, const std::vector<std::string>& allowed) {
+    Walk walk(allowed, true);
+    QWidget* client = f.surface();
+    // The part of the window the user sees: within the frame's client area for a child of
+    // the frame, within the screen for a window of its own.
+    QRect seen(QPoint(0, 0), client->size());
+    if (QMdiSubWindow* sub = f.subWindow()) {
+        QWidget* viewport = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr;
+        if (viewport) {
+            const QRect place = sub->geometry();
+            if (!viewport->rect().contains(place))
+                walk.faults.push_back(f.Name() + ": window at " + rect(place) +
+                                      " reaches outside the frame's client area of " + px(viewport->size()));
+            seen &= QRect(client->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+        }
+    } else if (QScreen* screen = f.window()->screen()) {
+        const QRect place = f.window()->frameGeometry();
+        const QRect avail = screen->availableGeometry();
+        if (!avail.contains(place))
+            walk.faults.push_back(f.Name() + ": window at " + rect(place) + " reaches outside the screen of " +
+                                  px(avail.size()));
+        seen &= QRect(client->mapFromGlobal(avail.topLeft()), avail.size());
+    }
+    if (auto* frame = dynamic_cast<MDIForm*>(&f)) {
+        const int width = frame->window()->width();
+        for (const std::string& key : frame->buttonKeys()) {
+            QWidget* button = frame->buttonWidget(key);
+            if (!button || !button->isVisible()) {
+                walk.faults.push_back("key " + key + ": folded out of the toolbar");
+                continue;
+            }
+            const QRect r(button->mapTo(frame->window(), QPoint(0, 0)), button->size());
+            if (r.right() >= width)
+                walk.faults.push_back("key " + key + ": at " + rect(r) + " beyond the frame's width " +
+                                      std::to_string(width));
+            if (auto* tool = qobject_cast<QToolButton*>(button)) {
+                if (tool->icon().isNull()) walk.faults.push_back("key " + key + ": without a picture");
+                const QString caption = tool->text();
+                if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly && !caption.isEmpty() &&
+                    tool->fontMetrics().horizontalAdvance(caption) > tool->width())
+                    walk.faults.push_back("key " + key + ": caption \"" + fromQt(caption) + "\" wider than its key");
+            }
+        }
+        return walk.faults;
+    }
+    walk.container(f, client->size(), seen);
+    return walk.faults;
+}
+
+bool maximiseOnScreen(MDIForm& frame, int width, int height) {
+    QScreen* wanted = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->geometry().size() == QSize(width, height)) wanted = s;
+    if (!wanted) return false;
+    QMainWindow* w = frame.window();
+    w->showNormal();
+    w->setScreen(wanted);
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    return w->screen() == wanted;
 }
 
 }  // namespace forms::testkit
