@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMetaEnum>
 #include <QMouseEvent>
@@ -616,6 +617,21 @@ void MDIForm::addStandardImage(const std::string& key, const std::string& name) 
     standardImages_[key] = name;
 }
 
+namespace {
+// A long caption under its key's picture in two lines, broken at the blank nearest its
+// middle, so that the keys stay narrow.
+QString keyText(const std::string& caption) {
+    QString text = toQt(caption);
+    if (text.size() <= 12) return text;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
+            best = i;
+    if (best > 0) text[best] = '\n';
+    return text;
+}
+}  // namespace
+
 QToolBar* MDIForm::newRow() {
     if (!rows_.empty()) window_->addToolBarBreak();
     QToolBar* row = window_->addToolBar("Toolbar");
@@ -659,7 +675,7 @@ void MDIForm::addButton(const std::string& key, const std::string& caption,
         p.drawText(pm.rect(), Qt::AlignCenter, QString::fromStdString(key.substr(0, 1)));
         icon = QIcon(pm);
     }
-    auto* a = new QAction(icon, toQt(caption), window_);
+    auto* a = new QAction(icon, keyText(caption), window_);
     row->addAction(a);
     a->setToolTip(toQt(toolTip.empty() ? caption : toolTip));
     a->setData(toQt(caption));
@@ -744,8 +760,14 @@ void MDIForm::flowToolbar() {
             a->setVisible(rowOf[i] >= 0);
             rows_[static_cast<std::size_t>(std::max(0, rowOf[i]))]->addAction(a);
         }
-        for (QToolBar* r : rows_)
+        // A bar lays out (and shows) the buttons of the keys it was given at its next layout.
+        for (QToolBar* r : rows_) {
             if (window_->isVisible() && !r->isVisible()) r->show();
+            for (QAction* a : r->actions())
+                if (QWidget* b = r->widgetForAction(a); b && a->isVisible()) b->show();
+            r->layout()->invalidate();
+            r->layout()->activate();
+        }
     }
     flowing_ = false;
 }

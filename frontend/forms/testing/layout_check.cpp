@@ -281,7 +281,7 @@ std::vector<std::string> screenLayoutFaults(Form& f, const std::vector<std::stri
                 if (tool->icon().isNull()) walk.faults.push_back("key " + key + ": without a picture");
                 const QString caption = tool->text();
                 if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly && !caption.isEmpty() &&
-                    tool->fontMetrics().horizontalAdvance(caption) > tool->width())
+                    tool->fontMetrics().size(0, caption).width() > tool->width())
                     walk.faults.push_back("key " + key + ": caption \"" + fromQt(caption) + "\" wider than its key");
             }
         }
