@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "frontend/forms/controls.hpp"
@@ -51,9 +52,13 @@ class Walk {
     // part `seen` shows.
     void container(Container& c, QSize area, QRect seen = QRect()) {
         if (seen.isNull()) seen = QRect(QPoint(0, 0), area);
+        const bool window = dynamic_cast<Form*>(&c) != nullptr;
         std::vector<Control*> shown;
         for (Control* k : c.Controls()) {
             if (!k->Visible() || isAllowed(*k)) continue;
+            // A frame or picture hides, by design, what lies wholly outside it (a window
+            // grown or shrunk by its state); on the screen, what a window hides is lost.
+            if (onScreen_ && !window && !QRect(QPoint(0, 0), area).intersects(k->widget()->geometry())) continue;
             shown.push_back(k);
             inside(*k, area, seen);
             fits(*k);
@@ -84,9 +89,24 @@ class Walk {
                          px(seen.size()));
     }
 
+    // A check box or option button no wider than its mark, beside a label that names it:
+    // its own caption never shows.
+    static bool bareBox(QWidget* w) {
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) return false;
+        if (static_cast<QAbstractButton*>(w)->text().isEmpty()) return false;
+        const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+        QStyle* style = w->style();
+        const int mark = style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
+                                            nullptr, w) +
+                         style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                                            nullptr, w);
+        return w->width() <= mark + 4;
+    }
+
     // What the screen shows of the control's text.
     void readable(const Control& c) {
         QWidget* w = c.widget();
+        if (bareBox(w)) return;
         QString text;
         if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
@@ -95,7 +115,9 @@ class Walk {
         if (!text.isEmpty()) {
             const int high = QFontInfo(w->font()).pixelSize();
             if (high < 10) fault(c, "font " + std::to_string(high) + " px high, too small to read");
-            if (fromQt(text) == c.Name()) fault(c, "shows its design name " + quoted(text));
+            // A design name is a kind and a number ("Text1"), never a word the window means.
+            const bool designName = !c.Name().empty() && std::isdigit(static_cast<unsigned char>(c.Name().back()));
+            if (designName && fromQt(text) == c.Name()) fault(c, "shows its design name " + quoted(text));
         }
         if (auto* button = qobject_cast<QPushButton*>(w); button && text.isEmpty() && button->icon().isNull())
             fault(c, "a button with neither caption nor picture");
@@ -136,7 +158,7 @@ class Walk {
             needs(c, "caption " + quoted(button->text()), QSize(text.width() + 2, 0), inner.size());
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             const QString text = static_cast<QAbstractButton*>(w)->text();
-            if (text.isEmpty()) return;
+            if (text.isEmpty() || bareBox(w)) return;
             needs(c, "caption " + quoted(text), QSize(w->sizeHint().width(), 0), w->size());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return;
@@ -193,6 +215,17 @@ class Walk {
         }
     }
 
+    // A control wholly within a frame beside it, drawn over the frame: it shows as if it were
+    // in the frame, as windows often place one.
+    static bool liesOn(const Control& top, const Control& frame) {
+        if (!dynamic_cast<const Frame*>(&frame) || dynamic_cast<const Frame*>(&top)) return false;
+        QWidget* t = top.widget();
+        QWidget* f = frame.widget();
+        if (!f->geometry().contains(t->geometry()) || t->parentWidget() != f->parentWidget()) return false;
+        const QObjectList& order = f->parentWidget()->children();
+        return order.indexOf(t) > order.indexOf(f);
+    }
+
     void overlaps(const std::vector<Control*>& shown) {
         auto drawn = [](const Control* k) {
             return dynamic_cast<const Shape*>(k) == nullptr && dynamic_cast<const Line*>(k) == nullptr;
@@ -201,8 +234,9 @@ class Walk {
             if (!drawn(shown[i])) continue;
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 if (!drawn(shown[j])) continue;
-                if (shown[i]->widget()->geometry().intersects(shown[j]->widget()->geometry()))
-                    fault(*shown[i], "overlaps " + nameOf(*shown[j]));
+                if (!shown[i]->widget()->geometry().intersects(shown[j]->widget()->geometry())) continue;
+                if (liesOn(*shown[i], *shown[j]) || liesOn(*shown[j], *shown[i])) continue;
+                fault(*shown[i], "overlaps " + nameOf(*shown[j]));
             }
         }
     }
