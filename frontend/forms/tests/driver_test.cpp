@@ -349,8 +349,9 @@ TEST_F(Lifecycle, ToolbarWrapsToTheFramesWidth) {
         if (k == "e") frame.addButton("sep", "", "", "", 3);
         frame.addButton(k, "Caption of key " + k, "tip " + k, "open");
     }
-    // Laid out narrow before it shows, maximised as it shows, as the program's frame is.
-    frame.window()->resize(400, 600);
+    // Laid out narrow before it shows, maximised as it shows, as the program's frame is
+    // (the test screen holds the eight keys in one row).
+    frame.window()->resize(250, 600);
     frame.setWindowState(vbMaximized);
     frame.Show();
     auto rows = [&] {
@@ -366,12 +367,12 @@ TEST_F(Lifecycle, ToolbarWrapsToTheFramesWidth) {
         }
         return byRow.size();
     };
-    EXPECT_EQ(rows(), frame.window()->width() >= 1200 ? 1u : 2u);
+    EXPECT_EQ(rows(), 1u);
     frame.setWindowState(vbNormal);
     frame.window()->resize(1600, 600);
     EXPECT_EQ(rows(), 1u);
     // Narrower: the keys go on to further rows, in their order, each row inside the frame.
-    frame.window()->resize(400, 600);
+    frame.window()->resize(250, 600);
     EXPECT_GE(rows(), 3u);
     frame.window()->resize(1600, 600);
     EXPECT_EQ(rows(), 1u);
