@@ -101,6 +101,44 @@ class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInter
         }
     }
 
+    // The geometry editor, which the opened batch shows, and as a user opens it again, by a
+    // double click on the sample's geometry in the main window's list; then the windows its
+    // buttons open, before the rest of the walk.
+    void walkGeometryEditor() {
+        const std::function<void()> doubleClick = [this] {
+            auto& w = forms::the<QVRcontrol>();
+            if (w.List2.ListCount() == 0) return;
+            driver.select(w.List2, 0);
+            driver.doubleClick(w.List2);
+        };
+        if (forms::Form* g = forms::Forms::find("Geometry1"); g && g->Visible())
+            opened(*g, "QVRcontrol: the opened batch", doubleClick);
+        else
+            act("QVRcontrol: double click on the sample's geometry", doubleClick);
+        const std::set<forms::Form*> keep = {forms::mdiFrame(), &forms::the<QVRcontrol>()};
+        std::set<std::string> done;
+        for (int depth = 0; depth < 2; ++depth) {
+            std::vector<std::string> names;
+            for (const auto& [name, where] : seenAt)
+                if (!done.count(name)) names.push_back(name);
+            for (const std::string& name : names)
+                if (done.insert(name).second) pressButtonsOf(name);
+        }
+        closeNew(keep);
+        reopenIfCleared();
+    }
+
+    // A right click on an element of the matrix elements' table: its isotopes.
+    void walkElementTable() {
+        const std::set<forms::Form*> keep = talvo_walk::visibleForms();
+        act("Structure1: right click on an element", [this] {
+            if (forms::Form* f = reopen("Structure1"))
+                if (auto* box = dynamic_cast<forms::CheckBox*>(f->control("Check1", 13))) driver.rightClick(*box);
+        });
+        closeNew(keep);
+        reopenIfCleared();
+    }
+
     // Each window reached so far, opened again, and each of its buttons that may open a
     // window pressed once; windows opened that way are checked too, and their buttons in turn.
     void walkButtons() {
@@ -182,7 +220,9 @@ TEST_P(LayoutWalk, EveryWindowFitsItsPlace) {
         EXPECT_EQ(forms::testkit::toolbarRows(frame), 1);
     }
     check(forms::the<QVRcontrol>(), "the start");
+    walkGeometryEditor();
     walkEverything();
+    walkElementTable();
     walkButtons();
 
     std::ostringstream out, pending;

@@ -71,7 +71,8 @@ void ReplaceStructure() {
 
 Target_Isotopes::Target_Isotopes() : Form("Target_Isotopes", true) {
     setCaption("Isotopes");
-    Move(0, 0, 3300, 3960);
+    // Tall enough for "OK" below the seven isotopes.
+    Move(0, 0, 3300, 4200);
     Label1.Move(120, 120, 3000, 330);
     Label1.setFontBold(true);
     Label1.setFontSize(13.8f);
