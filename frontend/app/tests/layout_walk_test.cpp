@@ -69,10 +69,7 @@ const std::map<std::string, std::string> kNotYetLaidOut = {
     {"ROIfr", "rows of labels and boxes drawn over each other"},
     {"ROIs", "rows of labels and boxes drawn over each other; placeholder captions"},
     {"Save_Spec", "the directory label too low for long paths"},
-    {"plotelements", "its bottom row of buttons outside the window"},
-    {"plotfit", "its bottom row of buttons outside the window; placeholder texts"},
-    {"plotstruct_RealElts", "its bottom row of buttons outside the window"},
-    {"plotstructure", "its bottom row of buttons and its picture outside the window"},
+    {"plotfit", "the y range boxes show their design names until the plot is drawn"},
 };
 
 class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInterface<Case> {
