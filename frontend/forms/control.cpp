@@ -379,6 +379,7 @@ bool Control::pressFormButton(int qtKey) {
 }
 
 bool Control::filterEvent(QObject* watched, QEvent* ev) {
+    if (parentForm().destroying()) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     // Input never reaches a control a user could not act on.
     bool live = w && w->isEnabled();

@@ -11,7 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLayout>
 #include <QMenuBar>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -281,6 +283,9 @@ void Form::Show() {
         sub_->raise();
         if (MDIForm* frame = mdiFrame()) frame->area()->setActiveSubWindow(sub_);
     } else {
+        // A window of its own opens on the screen of the program's frame.
+        if (MDIForm* frame = mdiFrame(); frame && frame != this && !window_->isVisible())
+            if (QScreen* s = frame->window()->screen(); s && s != window_->screen()) window_->setScreen(s);
         window_->show();
         // The headless platform of the tests stacks no windows (and says so on every call).
         if (QGuiApplication::platformName() != "offscreen") window_->raise();
@@ -611,39 +616,163 @@ void MDIForm::addImage(const std::string& key, const std::string& file) {
     images_[key] = file;
 }
 
+void MDIForm::addStandardImage(const std::string& key, const std::string& name) {
+    standardImages_[key] = name;
+}
+
+namespace {
+// A long caption under its key's picture in two lines, broken at the blank nearest its
+// middle, so that the keys stay narrow.
+QString keyText(const std::string& caption) {
+    QString text = toQt(caption);
+    if (text.size() <= 12) return text;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
+            best = i;
+    if (best > 0) text[best] = '\n';
+    return text;
+}
+}  // namespace
+
+QToolBar* MDIForm::newRow() {
+    if (!rows_.empty()) window_->addToolBarBreak();
+    QToolBar* row = window_->addToolBar("Toolbar");
+    row->setMovable(false);
+    row->setFloatable(false);
+    row->setIconSize(QSize(24, 24));
+    row->setToolButtonStyle(rows_.empty() ? Qt::ToolButtonIconOnly : rows_.front()->toolButtonStyle());
+    rows_.push_back(row);
+    return row;
+}
+
 void MDIForm::addButton(const std::string& key, const std::string& caption,
                         const std::string& toolTip, const std::string& image, int style) {
-    if (!row_ || rowBreak_) {
-        if (row_) window_->addToolBarBreak();
-        row_ = window_->addToolBar("Toolbar");
-        row_->setMovable(false);
-        row_->setIconSize(QSize(16, 16));
-        if (!toolbar_) toolbar_ = row_;
-        rowBreak_ = false;
-    }
+    QToolBar* row = rows_.empty() ? newRow() : rows_.back();
+    // The actions belong to the frame: rows come and go as the bar wraps anew.
     if (style == 3) {
-        buttons_.emplace_back(key, row_->addSeparator());
+        auto* separator = new QAction(window_);
+        separator->setSeparator(true);
+        row->addAction(separator);
+        buttons_.emplace_back(key, separator);
+        flowToolbar();
         return;
     }
     QIcon icon;
     auto it = images_.find(image);
-    if (it != images_.end() && QFileInfo::exists(QString::fromStdString(it->second))) {
+    auto standard = standardImages_.find(image);
+    if (standard != standardImages_.end()) {
+        const QMetaEnum names = QMetaEnum::fromType<QStyle::StandardPixmap>();
+        bool ok = false;
+        const int pixmap = names.keyToValue(standard->second.c_str(), &ok);
+        if (ok) icon = window_->style()->standardIcon(static_cast<QStyle::StandardPixmap>(pixmap));
+    } else if (it != images_.end() && QFileInfo::exists(QString::fromStdString(it->second))) {
         icon = QIcon(QString::fromStdString(it->second));
-    } else {
-        // No picture on file: a plain mark with the button's initial keeps it usable.
-        QPixmap pm(16, 16);
+    }
+    if (icon.isNull()) {
+        // No picture: a plain mark with the button's initial keeps it usable.
+        QPixmap pm(24, 24);
         pm.fill(QColor(0xE0, 0xE0, 0xE0));
         QPainter p(&pm);
-        p.drawRect(0, 0, 15, 15);
+        p.drawRect(0, 0, 23, 23);
         p.drawText(pm.rect(), Qt::AlignCenter, QString::fromStdString(key.substr(0, 1)));
         icon = QIcon(pm);
     }
-    QAction* a = row_->addAction(icon, toQt(caption));
+    auto* a = new QAction(icon, keyText(caption), window_);
+    row->addAction(a);
     a->setToolTip(toQt(toolTip.empty() ? caption : toolTip));
     a->setData(toQt(caption));
-    if (!caption.empty()) row_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (!caption.empty())
+        for (QToolBar* r : rows_) r->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QObject::connect(a, &QAction::triggered, a, [this, key] { pressButton(key); });
     buttons_.emplace_back(key, a);
+    flowToolbar();
+}
+
+QWidget* MDIForm::buttonWidget(const std::string& key) const {
+    for (auto& [k, a] : buttons_)
+        if (k == key)
+            for (QToolBar* r : rows_)
+                if (r->actions().contains(a)) return r->widgetForAction(a);
+    return nullptr;
+}
+
+void MDIForm::windowResized() {
+    flowToolbar();
+    Form::windowResized();
+}
+
+void MDIForm::flowToolbar() {
+    if (flowing_ || rows_.empty()) return;
+    flowing_ = true;
+    // What a row holds besides its buttons: the bar's frame and margins on each side, and the
+    // room the bar keeps for its extension arrow.
+    QToolBar* first = rows_.front();
+    QStyle* style = first->style();
+    const int spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, first);
+    const int edge = 2 * (style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, first) +
+                          style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, first)) +
+                     style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, first) + 4;
+    const int room = std::max(1, window_->width());
+    std::vector<int> rowOf;
+    int row = 0, used = edge;
+    bool startOfRow = true;
+    for (auto& [k, a] : buttons_) {
+        QWidget* w = nullptr;
+        for (QToolBar* r : rows_)
+            if (r->actions().contains(a)) w = r->widgetForAction(a);
+        const int width = w ? w->sizeHint().width() : 0;
+        // A separator never begins a row.
+        if (!startOfRow && used + spacing + width > room && !a->isSeparator()) {
+            ++row;
+            used = edge;
+            startOfRow = true;
+        }
+        if (startOfRow && a->isSeparator()) {
+            rowOf.push_back(-1);
+            continue;
+        }
+        used += (startOfRow ? 0 : spacing) + width;
+        startOfRow = false;
+        rowOf.push_back(row);
+    }
+    std::vector<int> now;
+    for (auto& [k, a] : buttons_) {
+        int at = -1;
+        for (std::size_t r = 0; r < rows_.size(); ++r)
+            if (rows_[r]->actions().contains(a) && a->isVisible()) at = static_cast<int>(r);
+        now.push_back(at);
+    }
+    if (now != rowOf) {
+        // The rows are emptied and dealt anew; rows no longer needed go once empty.
+        for (QToolBar* r : rows_)
+            for (QAction* a : r->actions()) r->removeAction(a);
+        const int needed = std::max(1, *std::max_element(rowOf.begin(), rowOf.end()) + 1);
+        const Qt::ToolButtonStyle look = first->toolButtonStyle();
+        while (static_cast<int>(rows_.size()) < needed) newRow()->setToolButtonStyle(look);
+        while (static_cast<int>(rows_.size()) > needed) {
+            QToolBar* r = rows_.back();
+            window_->removeToolBarBreak(r);
+            window_->removeToolBar(r);
+            r->deleteLater();
+            rows_.pop_back();
+        }
+        for (std::size_t i = 0; i < buttons_.size(); ++i) {
+            QAction* a = buttons_[i].second;
+            // A separator at the start of a row is left out of sight.
+            a->setVisible(rowOf[i] >= 0);
+            rows_[static_cast<std::size_t>(std::max(0, rowOf[i]))]->addAction(a);
+        }
+        // A bar lays out (and shows) the buttons of the keys it was given at its next layout.
+        for (QToolBar* r : rows_) {
+            if (window_->isVisible() && !r->isVisible()) r->show();
+            for (QAction* a : r->actions())
+                if (QWidget* b = r->widgetForAction(a); b && a->isVisible()) b->show();
+            r->layout()->invalidate();
+            r->layout()->activate();
+        }
+    }
+    flowing_ = false;
 }
 
 std::string MDIForm::ButtonCaption(const std::string& key) const {
@@ -721,6 +850,8 @@ void Forms::collect() {
     }
     auto dead = std::move(graveyard());
     graveyard().clear();
+    for (auto& f : dead)
+        if (f) f->setDestroying();
     dead.clear();
 }
 
@@ -744,18 +875,29 @@ void Forms::reset() {
     std::stable_partition(all.begin(), all.end(), [](const std::unique_ptr<Form>& p) {
         return !dynamic_cast<MDIForm*>(p.get());
     });
+    for (auto& f : all)
+        if (f) f->setDestroying();
     all.clear();
     collect();
 }
 
 // ---------------------------------------------------------------- Screen, App
 
+namespace {
+// The screen the program's frame is on (the primary one before there is a frame).
+QScreen* programScreen() {
+    if (MDIForm* frame = mdiFrame())
+        if (QScreen* s = frame->window()->screen()) return s;
+    return QGuiApplication::primaryScreen();
+}
+}  // namespace
+
 float ScreenInfo::Width() const {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = programScreen();
     return s ? static_cast<float>(s->geometry().width() * TwipsPerPixel) : 0.0f;
 }
 float ScreenInfo::Height() const {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = programScreen();
     return s ? static_cast<float>(s->geometry().height() * TwipsPerPixel) : 0.0f;
 }
 float ScreenInfo::ScrollBarSize() const {

@@ -105,6 +105,10 @@ class Form : public Container {
     bool closeBox();
 
     bool isLoaded() const { return loaded_; }
+    // Set just before the form is destroyed: its controls, going one by one, move the focus
+    // among the others, whose handlers must not run on what is already gone.
+    bool destroying() const { return destroying_; }
+    void setDestroying() { destroying_ = true; }
     bool isMdiChild() const { return mdiChild_; }
     const std::string& Caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -161,7 +165,7 @@ class Form : public Container {
     void registerTimer(Timer* t) { timers_.push_back(t); }
     void unregisterTimer(Timer* t);
     void unregisterControl(Control* c);
-    void windowResized();
+    virtual void windowResized();
     void windowActivated();
     QMdiSubWindow* subWindow() const { return sub_; }
 
@@ -185,6 +189,7 @@ class Form : public Container {
     bool visible_ = false;
     bool enabled_ = true;
     bool unloading_ = false;
+    bool destroying_ = false;
     std::string tag_;
     int mousePointer_ = vbDefault;
     Color backColor_ = vbButtonFace;
@@ -208,14 +213,17 @@ class MDIForm : public Form {
     Form* ActiveForm() const;
     void Arrange(int how);  // 0 cascade, 1 tile horizontally, 2 tile vertically
 
-    // Image list of the toolbar: key to image file (or an empty key for a built-in mark).
+    // Image list of the toolbar: key to image file, or a picture the program carries
+    // (":/pictures/...", the image files built into the program).
     void addImage(const std::string& key, const std::string& file);
+    // An image of the style's own set by its name ("SP_DialogOpenButton"): the pictures the
+    // desktop gives for opening, saving, closing.
+    void addStandardImage(const std::string& key, const std::string& name);
     // A toolbar button with its caption (shown under the image; may be empty) and tool
-    // tip; image is a key of the image list; style 3 makes a separator.
+    // tip; image is a key of the image list; style 3 makes a separator. The bar wraps: keys
+    // that do not fit in the frame's width go on to another row.
     void addButton(const std::string& key, const std::string& caption, const std::string& toolTip,
                    const std::string& image = "", int style = 0);
-    // The buttons added after this start a new row of the bar (a wrapped toolbar).
-    void addButtonRowBreak() { rowBreak_ = true; }
     std::string ButtonCaption(const std::string& key) const;
     std::string ButtonToolTip(const std::string& key) const;
     void setButtonEnabled(const std::string& key, bool v);
@@ -223,19 +231,26 @@ class MDIForm : public Form {
     std::vector<std::string> buttonKeys() const;
     // Presses a toolbar button as the user would (nothing when it is disabled).
     bool pressButton(const std::string& key);
-    QToolBar* toolbar() const { return toolbar_; }
+    // The first row of the toolbar, and the key's button on the bar.
+    QToolBar* toolbar() const { return rows_.empty() ? nullptr : rows_.front(); }
+    QWidget* buttonWidget(const std::string& key) const;
 
     Event<const std::string&> ButtonClick;  // the button's key
 
     void childShown(Form* f);
     void childGone(Form* f);
+    void windowResized() override;
 
   private:
+    QToolBar* newRow();
+    // Deals the keys out to as many rows as the frame's width needs.
+    void flowToolbar();
+
     QMdiArea* area_;
-    QToolBar* toolbar_ = nullptr;  // the first row
-    QToolBar* row_ = nullptr;      // the row buttons go to
-    bool rowBreak_ = false;
+    std::vector<QToolBar*> rows_;
+    bool flowing_ = false;
     std::map<std::string, std::string> images_;
+    std::map<std::string, std::string> standardImages_;
     std::vector<std::pair<std::string, QAction*>> buttons_;
     std::vector<Form*> children_;
 };
@@ -297,7 +312,8 @@ bool Unload() {
     return Forms::get<F>().Unload();
 }
 
-// The screen: twips per pixel and the application-wide mouse pointer.
+// The screen: twips per pixel and the application-wide mouse pointer. Its size is that of
+// the screen the frame is on.
 struct ScreenInfo {
     float TwipsPerPixelX() const { return TwipsPerPixel; }
     float TwipsPerPixelY() const { return TwipsPerPixel; }

@@ -8,6 +8,7 @@
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/startup.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -122,8 +123,8 @@ void Label14_Click() {
 
 void UpdateVersionLabel() {
     try {
-        std::string tip = "Running Doridi" + std::to_string(kAppMajor) + "." +
-                          std::to_string(kAppMinor) + "." + std::to_string(kAppRevision);
+        // The version the frame's caption gives, from the one place it is kept.
+        std::string tip = "Running Doridi" + TalvoVersion();
         if (!SyntaxEngineVersion.empty()) tip += ",  and apparently running " + QVRlongver;
         if (CurSample > 0) {
             if (const SampleRec* rec = currentSample()) {

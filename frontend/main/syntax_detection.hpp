@@ -8,11 +8,6 @@
 
 namespace Mod {
 
-// The front end's own version, as the version label's tool tip names it.
-inline constexpr int kAppMajor = 1;
-inline constexpr int kAppMinor = 0;
-inline constexpr int kAppRevision = 0;
-
 // QVRlongver and QVRverSyn as they were when the syntax was last determined.
 extern std::string SyntaxEngineVersion;
 extern std::int16_t SyntaxEngineMajor;

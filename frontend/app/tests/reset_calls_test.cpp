@@ -7,28 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Folders whose tests still set their state by hand, until they start the program through its
-// start-up. This list only shrinks: a folder leaves it once its tests are converted.
-const std::set<std::string> kNotYetConverted = {
-    "frontend/geometry",
-};
-
-// The folder (frontend/<name>) a path below the source root belongs to.
-std::string area(const fs::path& relative) {
-    auto it = relative.begin();
-    if (it == relative.end()) return {};
-    const std::string first = (it++)->string();
-    if (it == relative.end()) return first;
-    return first + "/" + it->string();
-}
 
 // The source with its comments and the texts between quotes blanked out.
 std::string code(const std::string& text) {
@@ -75,7 +59,6 @@ TEST(TestSources, NoTestBringsSharedRecordsBackToTheirStartValuesByHand) {
     const fs::path root = TALVO_SOURCE_DIR;
     const std::regex call(R"(\bReset[A-Z]\w*\s*\()");
     std::ostringstream found;
-    std::set<std::string> stillCalling;
     int scanned = 0;
     for (const auto& e : fs::recursive_directory_iterator(root / "frontend")) {
         if (!e.is_regular_file()) continue;
@@ -94,10 +77,6 @@ TEST(TestSources, NoTestBringsSharedRecordsBackToTheirStartValuesByHand) {
         std::size_t at = 0;
         for (auto m = std::sregex_iterator(text.begin(), text.end(), call); m != std::sregex_iterator(); ++m) {
             for (; at < static_cast<std::size_t>(m->position()); ++at) line += text[at] == '\n';
-            if (kNotYetConverted.count(area(rel))) {
-                stillCalling.insert(area(rel));
-                continue;
-            }
             found << rel.string() << ":" << line << ": " << m->str() << "\n";
         }
     }
@@ -105,9 +84,6 @@ TEST(TestSources, NoTestBringsSharedRecordsBackToTheirStartValuesByHand) {
     EXPECT_TRUE(found.str().empty()) << "tests that call a Reset routine (start the program through "
                                         "MainWindows::StartTalvo, or a core test through Mod::BeginSession):\n"
                                      << found.str();
-    for (const std::string& folder : kNotYetConverted)
-        EXPECT_TRUE(stillCalling.count(folder))
-            << folder << "'s tests call no Reset routine any more: take it off the list of folders not yet converted";
 }
 
 TEST(TestSources, TheScanSeesPastCommentsAndTexts) {

@@ -12,6 +12,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/lists.hpp"
 #include "frontend/forms/text.hpp"
@@ -66,13 +72,37 @@ int qtKeyFor(char ch) {
 }
 }  // namespace
 
+namespace {
+// The headless platform's screens: its own first one (800x800, where every window opens
+// unless a test moves the frame), and screens of the sizes users have, all at the origin,
+// so that a window keeps its place when the frame moves to one of them.
+const char kScreens[] = R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [
+ {"name": "", "x": 0, "y": 0, "width": 800, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+ {"name": "1600x1000", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+ {"name": "1280x800", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+}  // namespace
+
 void ensureApplication() {
     if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "talvo-tests";
-    static char* argv[] = {name, nullptr};
+    static std::string platform;
+    static std::vector<char*> argv = {name, nullptr};
+    const char* env = std::getenv("QT_QPA_PLATFORM");
+    std::string config;
+    if (env && std::string(env) == "offscreen") {
+        config = (std::filesystem::temp_directory_path() /
+                  ("talvo-test-screens-" + std::to_string(QCoreApplication::applicationPid()) + ".json"))
+                     .string();
+        std::ofstream(config) << kScreens;
+        static char option[] = "-platform";
+        platform = "offscreen:configfile=" + config;
+        argv = {name, option, platform.data(), nullptr};
+        argc = 3;
+    }
     // Never destroyed: widgets released late must not outlive it.
-    new QApplication(argc, argv);
+    new QApplication(argc, argv.data());
+    if (!config.empty()) std::filesystem::remove(config);
 }
 
 Driver::Driver() {

@@ -21,7 +21,8 @@ class MDIForm;
 
 namespace forms::testkit {
 
-// The application object every test needs (created once, offscreen in CI).
+// The application object every test needs (created once, offscreen in CI). Offscreen, it
+// has screens of 1600x1000 and 1280x800 besides its first one (see maximiseOnScreen).
 void ensureApplication();
 
 class Driver {

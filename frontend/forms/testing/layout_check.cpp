@@ -1,6 +1,15 @@
 #include "frontend/forms/testing/layout_check.hpp"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +23,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 #include "frontend/forms/controls.hpp"
 #include "frontend/forms/form.hpp"
@@ -34,15 +45,24 @@ std::string px(QSize s) {
 
 class Walk {
   public:
-    explicit Walk(const std::vector<std::string>& allowed) : allowed_(allowed) {}
+    explicit Walk(const std::vector<std::string>& allowed, bool onScreen = false)
+        : allowed_(allowed), onScreen_(onScreen) {}
 
-    void container(Container& c, QSize area) {
+    // The controls of a container whose area is `area` (its own coordinates), of which the
+    // part `seen` shows.
+    void container(Container& c, QSize area, QRect seen = QRect()) {
+        if (seen.isNull()) seen = QRect(QPoint(0, 0), area);
+        const bool window = dynamic_cast<Form*>(&c) != nullptr;
         std::vector<Control*> shown;
         for (Control* k : c.Controls()) {
             if (!k->Visible() || isAllowed(*k)) continue;
+            // A frame or picture hides, by design, what lies wholly outside it (a window
+            // grown or shrunk by its state); on the screen, what a window hides is lost.
+            if (onScreen_ && !window && !QRect(QPoint(0, 0), area).intersects(k->widget()->geometry())) continue;
             shown.push_back(k);
-            inside(*k, area);
+            inside(*k, area, seen);
             fits(*k);
+            if (onScreen_) readable(*k);
             descend(*k);
         }
         overlaps(shown);
@@ -57,11 +77,50 @@ class Walk {
 
     void fault(const Control& c, const std::string& what) { faults.push_back(nameOf(c) + ": " + what); }
 
-    void inside(const Control& c, QSize area) {
+    void inside(const Control& c, QSize area, QRect seen) {
         const QRect r = c.widget()->geometry();
         if (!QRect(QPoint(0, 0), area).contains(r))
             fault(c, "lies at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " size " +
                          px(r.size()) + " outside its container of " + px(area));
+        else if (!seen.contains(r))
+            fault(c, "lies at " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " size " +
+                         px(r.size()) + " outside the part of its window that shows, " +
+                         std::to_string(seen.left()) + "," + std::to_string(seen.top()) + " size " +
+                         px(seen.size()));
+    }
+
+    // A check box or option button no wider than its mark, beside a label that names it:
+    // its own caption never shows.
+    static bool bareBox(QWidget* w) {
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) return false;
+        if (static_cast<QAbstractButton*>(w)->text().isEmpty()) return false;
+        const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+        QStyle* style = w->style();
+        const int mark = style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
+                                            nullptr, w) +
+                         style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                                            nullptr, w);
+        return w->width() <= mark + 4;
+    }
+
+    // What the screen shows of the control's text.
+    void readable(const Control& c) {
+        QWidget* w = c.widget();
+        if (bareBox(w)) return;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(w)) text = box->title();
+        if (!text.isEmpty()) {
+            const int high = QFontInfo(w->font()).pixelSize();
+            if (high < 10) fault(c, "font " + std::to_string(high) + " px high, too small to read");
+            // A design name is a kind and a number ("Text1"), never a word the window means.
+            const bool designName = !c.Name().empty() && std::isdigit(static_cast<unsigned char>(c.Name().back()));
+            if (designName && fromQt(text) == c.Name()) fault(c, "shows its design name " + quoted(text));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w); button && text.isEmpty() && button->icon().isNull())
+            fault(c, "a button with neither caption nor picture");
     }
 
     void needs(const Control& c, const std::string& what, QSize need, QSize has) {
@@ -99,7 +158,7 @@ class Walk {
             needs(c, "caption " + quoted(button->text()), QSize(text.width() + 2, 0), inner.size());
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             const QString text = static_cast<QAbstractButton*>(w)->text();
-            if (text.isEmpty()) return;
+            if (text.isEmpty() || bareBox(w)) return;
             needs(c, "caption " + quoted(text), QSize(w->sizeHint().width(), 0), w->size());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return;
@@ -156,6 +215,17 @@ class Walk {
         }
     }
 
+    // A control wholly within a frame beside it, drawn over the frame: it shows as if it were
+    // in the frame, as windows often place one.
+    static bool liesOn(const Control& top, const Control& frame) {
+        if (!dynamic_cast<const Frame*>(&frame) || dynamic_cast<const Frame*>(&top)) return false;
+        QWidget* t = top.widget();
+        QWidget* f = frame.widget();
+        if (!f->geometry().contains(t->geometry()) || t->parentWidget() != f->parentWidget()) return false;
+        const QObjectList& order = f->parentWidget()->children();
+        return order.indexOf(t) > order.indexOf(f);
+    }
+
     void overlaps(const std::vector<Control*>& shown) {
         auto drawn = [](const Control* k) {
             return dynamic_cast<const Shape*>(k) == nullptr && dynamic_cast<const Line*>(k) == nullptr;
@@ -164,14 +234,20 @@ class Walk {
             if (!drawn(shown[i])) continue;
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 if (!drawn(shown[j])) continue;
-                if (shown[i]->widget()->geometry().intersects(shown[j]->widget()->geometry()))
-                    fault(*shown[i], "overlaps " + nameOf(*shown[j]));
+                if (!shown[i]->widget()->geometry().intersects(shown[j]->widget()->geometry())) continue;
+                if (liesOn(*shown[i], *shown[j]) || liesOn(*shown[j], *shown[i])) continue;
+                fault(*shown[i], "overlaps " + nameOf(*shown[j]));
             }
         }
     }
 
     const std::vector<std::string>& allowed_;
+    bool onScreen_;
 };
+
+std::string rect(QRect r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " size " + px(r.size());
+}
 
 }  // namespace
 
@@ -191,6 +267,75 @@ std::vector<std::string> layoutFaults(Form& f, const std::vector<std::string>& a
     Walk walk(allowed);
     walk.container(f, f.surface()->size());
     return walk.faults;
+}
+
+int toolbarRows(MDIForm& frame) {
+    std::set<int> tops;
+    for (QToolBar* bar : frame.window()->findChildren<QToolBar*>())
+        if (bar->isVisible() && !bar->actions().isEmpty()) tops.insert(bar->geometry().top());
+    return static_cast<int>(tops.size());
+}
+
+std::vector<std::string> screenLayoutFaults(Form& f, const std::vector<std::string>& allowed) {
+    Walk walk(allowed, true);
+    QWidget* client = f.surface();
+    // The part of the window the user sees: within the frame's client area for a child of
+    // the frame, within the screen for a window of its own.
+    QRect seen(QPoint(0, 0), client->size());
+    if (QMdiSubWindow* sub = f.subWindow()) {
+        QWidget* viewport = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr;
+        if (viewport) {
+            const QRect place = sub->geometry();
+            if (!viewport->rect().contains(place))
+                walk.faults.push_back(f.Name() + ": window at " + rect(place) +
+                                      " reaches outside the frame's client area of " + px(viewport->size()));
+            seen &= QRect(client->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+        }
+    } else if (QScreen* screen = f.window()->screen()) {
+        const QRect place = f.window()->frameGeometry();
+        const QRect avail = screen->availableGeometry();
+        if (!avail.contains(place))
+            walk.faults.push_back(f.Name() + ": window at " + rect(place) + " reaches outside the screen of " +
+                                  px(avail.size()));
+        seen &= QRect(client->mapFromGlobal(avail.topLeft()), avail.size());
+    }
+    if (auto* frame = dynamic_cast<MDIForm*>(&f)) {
+        const int width = frame->window()->width();
+        for (const std::string& key : frame->buttonKeys()) {
+            QWidget* button = frame->buttonWidget(key);
+            if (!button || !button->isVisible()) {
+                walk.faults.push_back("key " + key + ": folded out of the toolbar");
+                continue;
+            }
+            const QRect r(button->mapTo(frame->window(), QPoint(0, 0)), button->size());
+            if (r.right() >= width)
+                walk.faults.push_back("key " + key + ": at " + rect(r) + " beyond the frame's width " +
+                                      std::to_string(width));
+            if (auto* tool = qobject_cast<QToolButton*>(button)) {
+                if (tool->icon().isNull()) walk.faults.push_back("key " + key + ": without a picture");
+                const QString caption = tool->text();
+                if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly && !caption.isEmpty() &&
+                    tool->fontMetrics().size(0, caption).width() > tool->width())
+                    walk.faults.push_back("key " + key + ": caption \"" + fromQt(caption) + "\" wider than its key");
+            }
+        }
+        return walk.faults;
+    }
+    walk.container(f, client->size(), seen);
+    return walk.faults;
+}
+
+bool maximiseOnScreen(MDIForm& frame, int width, int height) {
+    QScreen* wanted = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->geometry().size() == QSize(width, height)) wanted = s;
+    if (!wanted) return false;
+    QMainWindow* w = frame.window();
+    w->showNormal();
+    w->setScreen(wanted);
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    return w->screen() == wanted;
 }
 
 }  // namespace forms::testkit

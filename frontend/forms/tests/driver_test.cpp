@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -336,25 +338,56 @@ TEST_F(Lifecycle, ToolbarButtonsReportTheirKey) {
     EXPECT_EQ(frame.buttonKeys(), (std::vector<std::string>{"Open", "Run"}));
 }
 
-TEST_F(Lifecycle, ToolbarRowBreakStartsASecondRow) {
+TEST_F(Lifecycle, ToolbarWrapsToTheFramesWidth) {
     struct Frame : MDIForm {
         Frame() : MDIForm("Talvo_MDI") {}
     };
     auto& frame = the<Frame>();
-    frame.addButton("a", "First", "first row");
-    frame.addButtonRowBreak();
-    frame.addButton("b", "Second", "second row");
+    frame.addStandardImage("open", "SP_DialogOpenButton");
+    const std::vector<std::string> keys = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    for (const std::string& k : keys) {
+        if (k == "e") frame.addButton("sep", "", "", "", 3);
+        frame.addButton(k, "Caption of key " + k, "tip " + k, "open");
+    }
+    // Laid out narrow before it shows, maximised as it shows, as the program's frame is
+    // (the test screen holds the eight keys in one row).
+    frame.window()->resize(250, 600);
+    frame.setWindowState(vbMaximized);
     frame.Show();
+    auto rows = [&] {
+        QApplication::processEvents();
+        std::map<int, std::vector<std::string>> byRow;
+        for (const std::string& k : keys) {
+            QWidget* b = frame.buttonWidget(k);
+            EXPECT_TRUE(b && b->isVisible()) << k;
+            if (!b || !b->isVisible()) continue;
+            const QPoint at = b->mapTo(frame.window(), QPoint(0, 0));
+            EXPECT_LE(at.x() + b->width(), frame.window()->width()) << k;
+            byRow[at.y()].push_back(k);
+        }
+        return byRow.size();
+    };
+    EXPECT_EQ(rows(), 1u);
+    frame.setWindowState(vbNormal);
+    frame.window()->resize(1600, 600);
+    EXPECT_EQ(rows(), 1u);
+    // Narrower: the keys go on to further rows, in their order, each row inside the frame.
+    frame.window()->resize(250, 600);
+    EXPECT_GE(rows(), 3u);
+    frame.window()->resize(1600, 600);
+    EXPECT_EQ(rows(), 1u);
+    // The desktop's picture where one was named; pressing a key still reaches its handler.
+    auto* first = qobject_cast<QToolButton*>(frame.buttonWidget("a"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->icon().isNull());
+    std::vector<std::string> pressed;
+    frame.ButtonClick = [&](const std::string& k) { pressed.push_back(k); };
+    frame.window()->resize(400, 600);
     QApplication::processEvents();
-    auto bars = frame.window()->findChildren<QToolBar*>();
-    ASSERT_EQ(bars.size(), 2);
-    EXPECT_EQ(frame.window()->toolBarBreak(bars[1]), true);
-    EXPECT_EQ(frame.toolbar()->actions().size(), 1);
-    EXPECT_EQ(frame.buttonKeys(), (std::vector<std::string>{"a", "b"}));
-    std::vector<std::string> keys;
-    frame.ButtonClick = [&](const std::string& k) { keys.push_back(k); };
-    bars[1]->actions().at(0)->trigger();
-    EXPECT_EQ(keys, (std::vector<std::string>{"b"}));
+    first = qobject_cast<QToolButton*>(frame.buttonWidget("h"));
+    ASSERT_NE(first, nullptr);
+    first->click();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"h"}));
 }
 
 TEST_F(Lifecycle, ClosingTheFrameAsksItsChildren) {

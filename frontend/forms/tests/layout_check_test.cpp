@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "frontend/forms/controls.hpp"
 #include "frontend/forms/form.hpp"
+#include "frontend/forms/lists.hpp"
 #include "frontend/forms/testing/driver.hpp"
 
 namespace {
@@ -113,6 +115,78 @@ TEST_F(LayoutCheck, HiddenControlsAndAllowedNamesArePassedOver) {
     EXPECT_EQ(testkit::layoutFaults(f, {"Command1"}), std::vector<std::string>{});
     f.Frame1.setVisible(true);
     EXPECT_EQ(testkit::layoutFaults(f, {"Command1"}).size(), 1u);
+}
+
+// The sheet as a child of the program's frame, maximised on the test platform's 1280x800
+// screen: what the screen shows of it is checked too.
+struct Child : Form {
+    Frame Frame1{*this, "Frame1"};
+    CheckBox Check1{Frame1, "Check1"};
+    Label Label1{Frame1, "Label1"};
+    ComboBox Combo1{*this, "Combo1", 2};
+    TextBox Text1{*this, "Text1"};
+    CommandButton Command1{*this, "Command1"};
+
+    Child() : Form("Child", true) {
+        Move(0, 0, 6000, 4000);
+        Frame1.Move(120, 120, 4000, 1500);
+        Frame1.setCaption("Layer");
+        // A bare box beside the label that names it: its design caption never shows.
+        Check1.Move(120, 300, 255, 255);
+        Label1.Move(420, 300, 1500, 255);
+        Label1.setCaption("Substrate");
+        Text1.Move(120, 1800, 1500, 315);
+        Text1.setText("12.5");
+        Command1.Move(120, 2400, 1500, 375);
+        Command1.setCaption("Done");
+        // Made on the window, shown over the frame it lies in.
+        Combo1.Move(2400, 300, 1500, 315);
+        Combo1.ZOrder(0);
+    }
+};
+
+TEST_F(LayoutCheck, OnTheScreenWhatCannotBeSeenOrReadIsFound) {
+    MDIForm& frame = testkit::showMainFrame();
+    ASSERT_TRUE(testkit::maximiseOnScreen(frame, 1280, 800));
+    struct Case {
+        const char* what;
+        std::function<void(Child&)> spoil;
+        const char* fault;  // the start of a line expected ("" for none)
+    };
+    const Case cases[] = {
+        {"a child laid out with room to spare", [](Child&) {}, ""},
+        {"a window reaching below the frame's client area", [](Child& f) { f.setTop(9000); },
+         "Child: window at "},
+        {"a button below the part of the window the frame shows",
+         [](Child& f) {
+             f.setHeight(20000);
+             f.Command1.setTop(12000);
+         },
+         "Command1: lies at "},
+        {"a caption in a face too small to read", [](Child& f) { f.Label1.setFontSize(6); },
+         "Label1: font "},
+        {"a design name left as the text", [](Child& f) { f.Text1.setText("Text1"); },
+         "Text1: shows its design name"},
+        {"a button with neither caption nor picture", [](Child& f) { f.Command1.setCaption(""); },
+         "Command1: a button with neither"},
+        {"a combo box under the frame it lies in", [](Child& f) { f.Frame1.ZOrder(0); },
+         "Frame1: overlaps Combo1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Child& f = the<Child>();
+        f.Show();
+        c.spoil(f);
+        const std::vector<std::string> faults = testkit::screenLayoutFaults(f);
+        if (!*c.fault) {
+            EXPECT_EQ(faults, std::vector<std::string>{});
+        } else {
+            const bool found = std::any_of(faults.begin(), faults.end(),
+                                           [&](const std::string& l) { return l.rfind(c.fault, 0) == 0; });
+            EXPECT_TRUE(found) << (faults.empty() ? "no fault" : faults.front());
+        }
+        Unload<Child>();
+    }
 }
 
 }  // namespace

@@ -24,10 +24,6 @@ class CrossSectionTest : public GeometryTest {
         Geometry.ScatAngle = 170;
         Geometry.Energy = 1500;
     }
-    void TearDown() override {
-        ResetIniSettings();
-        GeometryTest::TearDown();
-    }
 
     // Writes xs/<name>, checks it and returns the error flag.
     bool verify(const std::string& name, const std::string& text) {

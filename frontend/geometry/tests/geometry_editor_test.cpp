@@ -40,14 +40,10 @@ class EditorTest : public geometry_test::GeometryTest {
   protected:
     void SetUp() override {
         GeometryTest::SetUp();
-        ResetGeometryState();
-        ResetIniSettings();
         setGeoEditor(&editor);
     }
     void TearDown() override {
         setGeoEditor(nullptr);
-        ResetGeometryState();
-        ResetIniSettings();
         GeometryTest::TearDown();
     }
     static bool label(const OvLabels& l, OvLabel which) { return l[static_cast<int>(which)]; }

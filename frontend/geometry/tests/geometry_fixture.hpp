@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/main/session.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/structure/element_list.hpp"
 #include "frontend/structure/structure_record.hpp"
@@ -19,6 +20,8 @@ class GeometryTest : public festate_test::StateTest {
   protected:
     void SetUp() override {
         StateTest::SetUp();
+        // Every record at the value a starting program gives it.
+        Mod::BeginSession();
         Mod::FilePath = data;
         platform::setCurrentDirectory(data);
     }

@@ -238,7 +238,7 @@ TEST_F(RecordTest, TheSharedStateSeesTheRecordsSyntaxAndCalibration) {
     Geometry.Gain = 4;
     EXPECT_EQ(GetGeometryCalibration().Gain, 4.0f);
     EXPECT_EQ(GetGeometryCalibration().Offset, 12.5f);
-    ResetSharedState();
+    BeginSession();
     EXPECT_EQ(GeometrySyntax(), -1);
     EXPECT_EQ(GetGeometryCalibration().Gain, 3.0f);
     EXPECT_EQ(SRIMfilesOK, 0);

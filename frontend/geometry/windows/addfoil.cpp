@@ -25,8 +25,10 @@ namespace {
 using namespace Mod;
 
 constexpr int kEnter = 13;
-constexpr float kHeight = 3170;
-constexpr float kHeightWithBase = 3815;
+// Tall enough for the name row below the thickness calculator, and for the data-base row
+// below that.
+constexpr float kHeight = 3570;
+constexpr float kHeightWithBase = 3990;
 constexpr float kWidth = 7350;
 // The slot lists: a blank item, then the 92 elements (position Z), then isotopes.
 constexpr int kFirstIsotopeItem = 93;
@@ -90,6 +92,8 @@ AddFoilForm::AddFoilForm()
         c.Move(80, 250, 700, 315);
         forms::TextBox& t = Text1.add(i);
         t.Move(820, 250, 480, 315);
+        // The amount of an element not yet chosen is empty, not the box's design name.
+        t.setText("");
         nextParent_ = nullptr;
         c.setToolTipText(
             "Up to 10 isotopic foils are allowed in PIXE.  Talvo does not allow isotopes");
@@ -158,30 +162,30 @@ AddFoilForm::AddFoilForm()
     Donebutt.Move(3080, row + 40, 700, 700);
     quitbutt.setCaption("Quit");
     quitbutt.setToolTipText("Exit discarding changes");
-    quitbutt.Move(5620, row - 20, 1620, 400);
+    quitbutt.Move(5560, row - 20, 1650, 400);
     SelectButt.setCaption("Pick from database");
     SelectButt.setToolTipText("Choose a molecule from the database");
-    SelectButt.Move(5620, row + 500, 1620, 400);
+    SelectButt.Move(5560, row + 500, 1650, 400);
 
     Label1.setCaption("Name:");
     Label1.setToolTipText(
         "Molecule name (editable).  Click on this label to show the (editable) formula. ");
-    Label1.Move(80, row + 1290, 850, 255);
+    Label1.Move(80, row + 1400, 850, 255);
     Text2.setToolTipText(
         "This (editable) window can show either the formula of the molecule or its name.  To "
         "switch  click on label");
-    Text2.Move(950, row + 1250, 6250, 315);
+    Text2.Move(950, row + 1360, 6250, 315);
 
     Label3.setCaption("Name:");
-    Label3.Move(80, 3100, 700, 255);
+    Label3.Move(80, 3200, 700, 255);
     Combo2.setToolTipText("The database is compounds.dat in the QVR directory (usually C:\\QVR)");
-    Combo2.Move(800, 3060, 3400, 315);
+    Combo2.Move(800, 3160, 3400, 315);
     Command1.setCaption("Select");
     Command1.setToolTipText("Choose this molecule and exit back to manual addfoil selection");
-    Command1.Move(4350, 3040, 1200, 360);
+    Command1.Move(4350, 3140, 1200, 360);
     cancelbutt.setCaption("Cancel");
     cancelbutt.setToolTipText("Exit back to manual molecule definition ,  ignoring the database");
-    cancelbutt.Move(5700, 3040, 1200, 360);
+    cancelbutt.Move(5700, 3140, 1200, 360);
 
     Label1.Click = [this] { Label1_Click(); };
     Text2.Change = [this] {

@@ -37,7 +37,8 @@ const char* const kLabels[] = {
 
 DepthParFile::DepthParFile() : Form("DepthParFile", true) {
     setCaption("DEPTH parameter file");
-    Move(48, 432, 6600, 6060);
+    // Tall enough for the path of the parameter file below the boxes.
+    Move(48, 432, 6600, 6360);
     for (int i = 0; i <= 11; ++i) Label1.add(i).setCaption(kLabels[i]);
     for (int i = 0; i <= 12; ++i) Text1.add(i);
     for (int i = 0; i <= 2; ++i) Command2.add(i);

@@ -190,7 +190,7 @@ void Geometry1Form::buildLayout() {
                              "Q (keV)",
                              "For neutron depth profiling (NDP) use the child window"};
     const float label5Pos[][4] = {{120, 300, 1200, 255},  {120, 700, 1500, 255},
-                                  {120, 1080, 1500, 255}, {120, 1460, 1500, 255},
+                                  {90, 1080, 1560, 255},  {120, 1460, 1500, 255},
                                   {2700, 1080, 900, 255}, {2700, 700, 900, 255},
                                   {3050, 300, 700, 255},  {120, 1860, 4560, 255}};
     for (int i = 0; i < 8; ++i) {
@@ -273,17 +273,17 @@ void Geometry1Form::buildLayout() {
     Frame2.setCaption("");
     Frame2.Move(5040, 1380, 4500, 960);
     Label7.setCaption("Detector");
-    Label7.Move(120, 200, 1400, 255);
+    Label7.Move(120, 200, 1260, 255);
     Label9.setCaption("Resolution FWHM (keV)");
     Label9.setWordWrap(true);
     Label9.setToolTipText(std::string(kFWHMTip) + ". Click for var=2");
-    Label9.Move(1400, 120, 1500, 375);
+    Label9.Move(1400, 120, 1500, 390);
     Text4.setToolTipText(kFWHMTip);
     Text4.Move(1400, 540, 1100, 315);
     Label12.setCaption("Solid Angle (msr)");
     Label12.setWordWrap(true);
     Label12.setToolTipText("Detector solid angle (see calculator in More+)");
-    Label12.Move(3300, 120, 1100, 375);
+    Label12.Move(3300, 120, 1100, 390);
     Text7.setToolTipText("Detector solid angle (see calculator in More+)");
     Text7.Move(3300, 540, 1050, 315);
 
@@ -1055,7 +1055,7 @@ void Geometry1Form::setPIXEControls(bool pixe) {
         Label23.setCaption("Quad:");
         Label9.setCaption("Resolution FWHM (keV)");
         Label9.setBorderStyle(0);
-        Label9.Move(1400, 120, 1500, 375);
+        Label9.Move(1400, 120, 1500, 390);
         Label9.setToolTipText(kFWHMTip);
     }
 }

@@ -267,7 +267,7 @@ void Geometry2Form::buildLayout() {
 
     Frame3.setCaption("Pile-up:  QVR9 and above");
     Frame3.Move(60, 60, PW, 6500);
-    Frame3.setFontSize(6.75f);  // the error caption is long
+    Frame3.setFontSize(7.5f);  // the error caption is long
     const char* pile[] = {"QH Pile-up + PUR", "Amsel Pile-up without PUR", "Amsel Pile-up with PUR",
                           "WG,  no PUR", "WG,  with PUR", "MG,  with/without PUR", "LLD", "Gamma",
                           "f", "MG filter:  CR-2RC", "Switch version syntax", "BMS",
@@ -320,7 +320,9 @@ void Geometry2Form::buildLayout() {
     Frame7.setToolTipText("For \"RBS\" the electron screening reduces the effective cross-section "
                           "from Rutherford.   Always calculated by default!");
     Frame7.Move(60, 1920, PW, 1100);
-    Frame7.setFontSize(6.75f);  // its long caption in the narrow page
+    // Its long caption in the narrow page: a narrow face, in the smallest size that reads.
+    Frame7.setFontName("Arial Narrow");
+    Frame7.setFontSize(7.5f);
     Combo11.Move(120, 300, 2400, 315);
     for (const char* item : {"Andersen (default)", "L'Ecuyer", "No Screening", "Universal",
                              "Moliere", "Lenz-Jensen", "Bohr"})
@@ -346,7 +348,8 @@ void Geometry2Form::buildLayout() {
                           "changes with beam energy due to the energy lost to displacements and "
                           "to the dead layer.");
     Frame8.Move(60, 60, PW, 4400);
-    Frame8.setFontSize(6.75f);  // its long caption in the narrow page
+    Frame8.setFontName("Arial Narrow");
+    Frame8.setFontSize(7.5f);
     Check17.setCaption("PHD");
     Check17.Move(120, 300, 800, 255);
     List2.Move(960, 280, 2340, 360);

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The window holds the right-hand calculators whole, the thin-film one at the bottom too.
+constexpr float kWidth = 6750, kHeight = 6660;
+
 using GeometryWindows::numText;
 using GeometryWindows::setQuietly;
 
@@ -203,7 +206,7 @@ std::string Geometry3Form::FlagVarCap(int flag) {
 }
 
 void Geometry3Form::buildLayout() {
-    Move(0, 0, 6525, 6345);
+    Move(0, 0, kWidth, kHeight);
     auto place = [](forms::Control& c, float l, float t, float w, float h) { c.Move(l, t, w, h); };
 
     FrameVar.setCaption("Geometry File Variation");
@@ -252,7 +255,7 @@ void Geometry3Form::buildLayout() {
     for (int i : {6, 5}) {
         forms::TextBox& t = Text2.add(i);
         t.setToolTipText(kTipLinear);
-        place(t, i == 6 ? 1500 : 2350, 250, i == 6 ? 800 : 780, 285);
+        place(t, i == 6 ? 1500 : 2350, 250, i == 6 ? 800 : 780, 270);
     }
     place(Label14, 100, 520, 2900, 220);
 
@@ -357,22 +360,22 @@ void Geometry3Form::buildLayout() {
     FrameXML.setToolTipText(
         "This is a directive which generates XML output of various types to facilitate "
         "communication with other programs");
-    place(FrameXML, 4800, 3860, 1650, 1760);
+    place(FrameXML, 4780, 3860, 1800, 1760);
     for (const char* item : {"(none)", "(data)", "fit", "onlyfit"}) Combo1.AddItem(item);
     place(Combo1, 100, 240, 1450, 315);
     Check1.setCaption("No XML output");
     Check1.setToolTipText(
         "XML is a universal format: QVR can also provide this output format in addition to all "
         "its other outputs");
-    place(Check1, 100, 600, 1500, 255);
+    place(Check1, 100, 600, 1640, 255);
     nextParent_ = &FrameXML;
     forms::Label& note = Label10.add(0);
     note.setCaption("NB: include in ONLY ONE geo file!");
     note.setToolTipText("This potential error is not yet trapped");
     note.setWordWrap(true);
-    place(note, 100, 900, 1500, 620);
+    place(note, 100, 900, 1500, 580);
     nextParent_ = nullptr;
-    place(Label2, 100, 1500, 1500, 220);
+    place(Label2, 40, 1500, 1740, 220);
 
     FrameThin.setCaption("Thin Film Thickness Calculator");
     FrameThin.setToolTipText(
@@ -421,8 +424,8 @@ void Geometry3Form::Form_Load() {
     using namespace Mod;
     loading_ = true;
     const std::string marker = GeoUnsaved;
-    setWidth(6525);
-    setHeight(6345);
+    setWidth(kWidth);
+    setHeight(kHeight);
     WindowRectRec& place = WindowRect(Win::Geometry3);
     RunWindows::applyPlace(*this, place, false);
     place.Open = true;

@@ -5,6 +5,7 @@
 
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/main/output_check.hpp"
+#include "frontend/main/startup.hpp"
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -197,7 +198,10 @@ TEST_F(SyntaxLabel, ClickReadsTheResultFile) {
     EXPECT_EQ(view.labelCaption(LabelId::Label14), "QVR 9.6i");
     const std::string tip = view.toolTip(LabelId::Label14);
     EXPECT_EQ(tip.rfind(" OSversion=", 0), 0u) << tip;
-    EXPECT_NE(tip.find(" (Unknown OS). (Unknown OSplatform=Linux)Running Doridi1.0.0,  and "
+    // The front end's version as the frame's caption names it ("Talvo v9.3.87:  running ...").
+    const std::string caption = Mod::FrameCaption(kVersion);
+    const std::string own = caption.substr(7, caption.find(':') - 7);
+    EXPECT_NE(tip.find(" (Unknown OS). (Unknown OSplatform=Linux)Running Doridi" + own + ",  and "
                        "apparently running " + kVersion + ". The syntax of this sample is not set"),
               std::string::npos)
         << tip;

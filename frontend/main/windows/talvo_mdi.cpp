@@ -33,30 +33,36 @@ struct ButtonSpec {
     const char* key;
     const char* caption;
     const char* toolTip;
+    // The desktop's own picture for what the key does ("SP_DialogOpenButton"), else a
+    // drawing of ours in icons/ (its name without ".png").
+    const char* standardPicture;
+    const char* picture;
 };
 
 // The bar's buttons in their order: caption and tool tip (a key with one text has only the
-// tool tip).
+// tool tip), and picture.
 const ButtonSpec kButtons[] = {
-    {"batch", "Open Batch", "Open Batch File (*.SPC)"},
-    {"savebatch", "", "Save Batch File (*.SPC)"},
-    {"ctrl", "Talvo Control Box", "Display Talvo control window"},
-    {"spec", "Plot Spectra", "Plot Spectra (using data files)"},
-    {"Fit", "Plot Fit", "Plot Fit (using file bXsf.DAT)"},
-    {"fit-layer", "PlotFit (layers)", "Plot Fit in layers (using files bEsfel.DAT)"},
-    {"Struc-Mol", "Plot Best Structure (Mol)", "Plot fitted structure (logical elts using bPs.DAT)"},
-    {"Struc-Elt", "Plot Best Structure (Elt)", "Plot fitted structure (real elts using bPEs.DAT)"},
-    {"ele", "Plot Elemental Profiles", "Plot Elemental Profiles (using files bsfe.DAT)"},
-    {"Geo", "Geometry Editor", "Geometry Editor (file bsf.GEO)"},
-    {"Samp", "Structure Editor", "Structure Editor (structure file bs.STR)"},
-    {"log", "ViewLog", "View Log file (bs.LOG)"},
-    {"ord", "Display qvr.ord", "Open QVR.ORD editor"},
-    {"Results", "ViewResults", "View Results File (bs.RES)"},
-    {"QVRsetup", "Setup", "Setup QVR:  write QVR.BAT and write/edit QVR.TCN"},
-    {"RunSim", "", "Run simulation: change QVR[.ORD, .BAT, .TCN]"},
-    {"RunQvr", "", "Run QVR (execute existing QVR.BAT)"},
-    {"RunSimB", "", "Run plain simulation (QVR rep-mode)"},
-    {"EXIT", "", "EXIT Talvo"},
+    {"batch", "Open Batch", "Open Batch File (*.SPC)", "SP_DialogOpenButton", ""},
+    {"savebatch", "", "Save Batch File (*.SPC)", "SP_DialogSaveButton", ""},
+    {"ctrl", "Talvo Control Box", "Display Talvo control window", "", "control"},
+    {"spec", "Plot Spectra", "Plot Spectra (using data files)", "", "spectra"},
+    {"Fit", "Plot Fit", "Plot Fit (using file bXsf.DAT)", "", "fit"},
+    {"fit-layer", "PlotFit (layers)", "Plot Fit in layers (using files bEsfel.DAT)", "", "fit-layers"},
+    {"Struc-Mol", "Plot Best Structure (Mol)", "Plot fitted structure (logical elts using bPs.DAT)", "",
+     "structure-molecules"},
+    {"Struc-Elt", "Plot Best Structure (Elt)", "Plot fitted structure (real elts using bPEs.DAT)", "",
+     "structure-elements"},
+    {"ele", "Plot Elemental Profiles", "Plot Elemental Profiles (using files bsfe.DAT)", "", "elemental-profiles"},
+    {"Geo", "Geometry Editor", "Geometry Editor (file bsf.GEO)", "", "geometry"},
+    {"Samp", "Structure Editor", "Structure Editor (structure file bs.STR)", "", "structure-editor"},
+    {"log", "ViewLog", "View Log file (bs.LOG)", "SP_FileDialogContentsView", ""},
+    {"ord", "Display qvr.ord", "Open QVR.ORD editor", "SP_FileDialogListView", ""},
+    {"Results", "ViewResults", "View Results File (bs.RES)", "SP_FileDialogInfoView", ""},
+    {"QVRsetup", "Setup", "Setup QVR:  write QVR.BAT and write/edit QVR.TCN", "", "setup"},
+    {"RunSim", "", "Run simulation: change QVR[.ORD, .BAT, .TCN]", "", "run-simulation"},
+    {"RunQvr", "", "Run QVR (execute existing QVR.BAT)", "SP_MediaPlay", ""},
+    {"RunSimB", "", "Run plain simulation (QVR rep-mode)", "", "run-plain-simulation"},
+    {"EXIT", "", "EXIT Talvo", "SP_DialogCloseButton", ""},
 };
 
 // The keys whose window has not landed yet: the hook that opens it.
@@ -92,11 +98,12 @@ void runHook(const std::function<void()>& hook) {
 Talvo_MDI::Talvo_MDI() : MDIForm("Talvo_MDI") {
     setCaption(Mod::kFrameDesignCaption);
     Move(0, 0, 12000, 9000);
-    // The bar wraps into three rows, as a wrappable bar does on a narrow frame, so that
-    // every caption stays readable.
+    // The bar wraps on a frame too narrow for one row, so that every caption stays readable.
     for (const ButtonSpec& b : kButtons) {
-        const std::string key = b.key;
-        if (key == "Struc-Mol" || key == "Samp") addButtonRowBreak();
+        if (*b.standardPicture)
+            addStandardImage(b.key, b.standardPicture);
+        else
+            addImage(b.key, std::string(":/pictures/main/windows/icons/") + b.picture + ".png");
         addButton(b.key, b.caption, b.toolTip, b.key);
     }
     ButtonClick = [this](const std::string& key) { Toolbar1_ButtonClick(key); };

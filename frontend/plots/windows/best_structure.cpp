@@ -404,19 +404,26 @@ void BestStructureWindow::Form_Resize() {
 }
 
 void BestStructureWindow::place(float W, float H) {
-    Picture1.Move(0, 0, std::max(W - 15, 100.0f), std::max(H - 1860, 100.0f));
+    // The panel under the plot stands on the bottom of the client area, whatever the frame
+    // draws around it: its scale frame and its three rows of commands show whole.
+    // (Before the window is laid out, the borders, caption and menu bar it was designed with.)
+    const float tall = Height() - ScaleHeight(), wide = Width() - ScaleWidth();
+    const float inside = H - (tall > 0 && tall < 1500 ? tall : 705);
+    const float across = W - (wide > 0 && wide < 600 ? wide : 120);
+    const float panel = inside - 1615;
+    Picture1.Move(0, 0, std::max(across, 100.0f), std::max(panel - 10, 100.0f));
     Picture1.Scale(0, 0, 6500, 5000);
-    Frame1.Move(60, H - 1850, 1870, 1600);
+    Frame1.Move(60, panel, 1870, 1600);
     auto row = [&](float top, std::initializer_list<std::pair<forms::Control*, float>> items) {
         float left = 2000;
         for (const auto& [c, width] : items) {
-            c->Move(left, H - top, width, kButtonHeight);
+            c->Move(left, panel + top, width, kButtonHeight);
             left += width + 60;
         }
     };
-    row(1740, {{&Command1, 560}, {&Command2, 560}, {&Command3, 560}, {&Command4, 560}, {&Label1, 700}, {&Label3, 1200}});
-    row(1380, {{&Command5, 560}, {&Command6, 560}, {&Label2, 1300}, {&Label4, 1200}});
-    row(1020, {{&Command7, 600}, {&Command9, 800}, {&Label9, 330}, {&Label6, 330}, {&Command10(0), 1900}, {&Command10(1), 700}});
+    row(110, {{&Command1, 560}, {&Command2, 560}, {&Command3, 560}, {&Command4, 560}, {&Label1, 700}, {&Label3, 1200}});
+    row(470, {{&Command5, 560}, {&Command6, 560}, {&Label2, 1300}, {&Label4, 1200}});
+    row(830, {{&Command7, 600}, {&Command9, 800}, {&Label9, 330}, {&Label6, 330}, {&Command10(0), 1900}, {&Command10(1), 700}});
 }
 
 void BestStructureWindow::Label6_Click() {

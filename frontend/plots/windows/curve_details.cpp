@@ -112,7 +112,7 @@ CurveDetailsForm::CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& fa
                  [this, quiet](int k) { quiet([&] { details_.setSymbol(k); }); });
     PreviewFrame(Frame5, Picture5, Option4, "Axes Thickness", 120, 3350,
                  [this](int k) { details_.setAxesWidth(k); });
-    TextOptions(Frame6, Option5, "Axes Tic Spacing", {"None", "1", "5", "10"}, 2220, 3350, 1500, 800,
+    TextOptions(Frame6, Option5, "Axes Tic Spacing", {"None", "1", "5", "10"}, 2220, 3350, 1500, 840,
                 [this](int k) { details_.setTicSpacing(k); });
     TextOptions(Frame7, Option6, "Symbol Spacing", {"All", "every other", "every 5th", "every 10th"},
                 3820, 3350, 1900, 1500, [this](int k) { details_.setSymbolSpacing(k); });

@@ -84,12 +84,12 @@ plotelements::plotelements() : Form("plotelements", /*mdiChild=*/true) {
         const float left = i < 2 ? 40 : 1320, top = i % 2 == 0 ? 90 : 420;
         forms::Label& l = Label5.add(i);
         l.setCaption(names[i]);
-        l.Move(left, top + 30, 420, 255);
+        l.Move(left, top + 30, 500, 255);
         boxes[i]->setText("0");
-        boxes[i]->Move(left + 420, top, i < 2 ? 860 : 760, 285);
+        boxes[i]->Move(left + 500, top, i < 2 ? 780 : 680, 285);
     }
     Command8.setCaption("Apply");
-    Command8.Move(2520, 90, 480, 615);
+    Command8.Move(2500, 90, 525, 615);
     const char* buttons[] = {"x->", "<-x", "y/2", "y*2", "x/2", "x*2"};
     forms::CommandButton* zoom[] = {&Command1, &Command2, &Command3, &Command4, &Command5, &Command6};
     for (int i = 0; i < 6; ++i) {
@@ -200,12 +200,16 @@ void plotelements::Form_Load() {
 
 void plotelements::Form_Resize() {
     if (!Enabled()) return;
-    const float W = Width(), H = Height();
+    const float W = Width(), outer = Height();
     if (W > 4000) place().Width = static_cast<std::int32_t>(W);
-    if (H > 4000) place().Height = static_cast<std::int32_t>(H);
-    if (W <= 4000 || H <= 4000) return;
+    if (outer > 4000) place().Height = static_cast<std::int32_t>(outer);
+    if (W <= 4000 || outer <= 4000) return;
+    // The panel under the plot keeps its place above the bottom of the client area, whatever
+    // the frame draws around it.
+    const float drawn = outer - ScaleHeight();
+    const float H = drawn > 0 && drawn < 1500 ? ScaleHeight() + 660 : outer;
     try {
-        Picture1.Move(0, 0, W - 15, H - 1860);
+        Picture1.Move(0, 0, std::min(W - 15, ScaleWidth()), H - 1860);
         Picture1.Scale(0, 0, 6700, 5000);
         const float row1 = H - 1740, row2 = H - 1380, row3 = H - 1020;
         forms::CommandButton* zoom[] = {&Command1, &Command2, &Command3, &Command4};
@@ -213,10 +217,10 @@ void plotelements::Form_Resize() {
         Command5.Move(120, row2, 560, 315);
         Command6.Move(720, row2, 560, 315);
         Label1.Move(2480, row1 + 30, 620, 255);
-        Label3.Move(3100, row1 + 30, 860, 255);
+        Label3.Move(3100, row1 + 30, 820, 255);
         Label2.Move(2480, row2 + 30, 620, 255);
-        Label4.Move(3100, row2 + 30, 860, 255);
-        Frame1.Move(std::max(3980.0f, W - 3120), H - 1850, 3040, 800);
+        Label4.Move(3100, row2 + 30, 820, 255);
+        Frame1.Move(std::max(3930.0f, std::min(W - 3120, ScaleWidth() - 3060)), H - 1850, 3040, 800);
         Command7.Move(120, row3, 700, 345);
         Command9.Move(880, row3, 900, 345);
         Label6.Move(1840, row3 + 45, 1500, 255);

@@ -841,7 +841,10 @@ void plotfit::Form_Resize() {
         if (w != kMinimisedWidth) rect.Width = static_cast<std::int32_t>(std::lround(w));
         if (h != kMinimisedHeight) rect.Height = static_cast<std::int32_t>(std::lround(h));
         if (w == kMinimisedWidth || h == kMinimisedHeight) return;
-        const float H = static_cast<float>(rect.Height);
+        // The panel under the plot keeps its place above the bottom of the client area,
+        // whatever the frame draws around it.
+        const float drawn = h - ScaleHeight();
+        const float H = drawn > 0 && drawn < 1500 ? ScaleHeight() + 630 : static_cast<float>(rect.Height);
         // The client area is narrower than the window by its borders.
         Picture1.Move(0, 0, std::min(w - 15, ScaleWidth()), std::max(H - 1860, 300.0f));
         Picture1.Scale(0, 0, 6700, 5000);

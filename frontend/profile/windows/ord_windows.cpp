@@ -28,7 +28,7 @@ void restore(forms::Form& f, Mod::WindowRectRec& r, bool sizes) {
 setupQVRprfOrd::setupQVRprfOrd() : Form("setupQVRprfOrd", true) {
     setCaption("Setup QVRprf.ORD (with help)");
     // Taller than designed, so that the explanation can be read whole.
-    Move(48, 432, 5220, 4100);
+    Move(48, 432, 5400, 4400);
     Label1.setCaption(
         "This file is used by QVR (v9.5 and above) to determine what to vary in local searches. "
         "If you do nothing then this file is set automatically to do what QVRv9.4 used to do. But "
@@ -39,21 +39,22 @@ setupQVRprfOrd::setupQVRprfOrd() : Form("setupQVRprfOrd", true) {
     Label1.setToolTipText(
         "Click to change. Local search maintains zero concentrations specified in bs.PRF");
     Label1.setWordWrap(true);
-    Label1.setFontSize(7);
-    Label1.Move(60, 60, 5000, 1500);
+    // The smallest face that still reads; the explanation takes the height it needs in it.
+    Label1.setFontSize(8);
+    Label1.Move(60, 60, 5160, 1800);
     Frame1.setCaption("");
-    Frame1.Move(60, 1600, 5000, 400);
+    Frame1.Move(60, 1900, 5160, 400);
     Label2.setBorderStyle(1);
-    Label2.setFontSize(7);
-    Label2.Move(60, 90, 4860, 255);
+    Label2.setFontSize(8);
+    Label2.Move(60, 90, 5040, 255);
     Command3.setCaption("Open QVRPRF.ORD editor");
     Command3.setToolTipText(
         "(NB: this crashes in Windows8.) RightClick to open QVRPRF.ORF in Notepad");
-    Command3.Move(60, 2060, 2400, 315);
+    Command3.Move(60, 2360, 2400, 315);
     Command2.setCaption("Exit");
     Command2.setToolTipText("Exit without further ado.");
-    Command2.Move(2520, 2060, 900, 315);
-    List1.Move(60, 2420, 5000, 1140);
+    Command2.Move(2520, 2360, 900, 315);
+    List1.Move(60, 2720, 5160, 1140);
 
     Label2.Click = [this] { Label2_Click(); };
     Command3.MouseDown = [this](int b, int, float, float) { Command3_MouseDown(b); };
@@ -122,23 +123,32 @@ void setupQVRprfOrd::List1_Click() {
 
 // ---- VariationMatrix ----
 
+namespace {
+// The matrix's cells: large enough for a readable face and their flag; the matrix's frame
+// grows with them, the commands beside it move right and those below it move down.
+constexpr int kCell = 330, kPitch = 345;
+constexpr float kCellFont = 8;
+constexpr int kCommandsLeft = 240 + 10 * kPitch + 240;
+constexpr int kMatrixGrowth = 10 * (kPitch - 240);
+}  // namespace
+
 VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
     setCaption("QVRPRF.ORD: variation flags");
-    Move(0, 0, 4800, 5500);
+    Move(0, 0, 5700, 6800);
     Frame1.setCaption("");
-    Frame1.Move(60, 60, 2820, 2880);
+    Frame1.Move(60, 60, 240 + 10 * kPitch + 120, 360 + 10 * kPitch + 120);
     for (int k = 0; k < 100; ++k) {
         forms::CommandButton& b = Command1.add(k);
-        b.Move(240 + 240 * (k % 10), 360 + 240 * (k / 10), 255, 255);
-        b.setFontSize(6);
+        b.Move(240 + kPitch * (k % 10), 360 + kPitch * (k / 10), kCell, kCell);
+        b.setFontSize(kCellFont);
         b.Click = [this, k] { Command1_Click(k); };
         b.GotFocus = [this, k] { ShowFocus(k); };
         b.KeyPress = [this, k](int& key) { KeyPress(k, key); };
     }
     for (int i = 0; i < 10; ++i) {
         forms::CommandButton& r = Command2.add(i);
-        r.Move(25, 360 + 240 * i, 210, 255);
-        r.setFontSize(6);
+        r.Move(25, 360 + kPitch * i, 210, kCell);
+        r.setFontSize(kCellFont);
         r.Click = [this, i] {
             try {
                 m.rowHeader(i);
@@ -149,8 +159,8 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
             }
         };
         forms::CommandButton& c = Command3.add(i);
-        c.Move(240 * i + 240, 100, 255, 255);
-        c.setFontSize(6);
+        c.Move(kPitch * i + 240, 60, kCell, 285);
+        c.setFontSize(kCellFont);
         c.Click = [this, i] {
             try {
                 m.columnHeader(i);
@@ -163,8 +173,8 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
     }
     Command4.setCaption("A");
     Command4.setToolTipText("Selects all cells of matrix; Click to Set/Clear/Invert.");
-    Command4.setFontSize(6);
-    Command4.Move(25, 100, 210, 255);
+    Command4.setFontSize(kCellFont);
+    Command4.Move(25, 60, 210, 285);
     Command4.Click = [this] {
         try {
             m.all();
@@ -185,12 +195,12 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
         forms::CommandButton& b = Command6.add(i);
         b.setCaption(actions[i]);
         b.setToolTipText(actionTips[i]);
-        b.Move(3000, 120 + 345 * i, 780, 315);
+        b.Move(kCommandsLeft, 120 + 345 * i, 780, 315);
         b.Click = [this, i] { Command6_Click(i); };
     }
     Command7.setCaption("Immediate");
     Command7.setToolTipText("Mode select:  OFF=immediate, ON=delayed");
-    Command7.Move(3000, 1560, 1000, 315);
+    Command7.Move(kCommandsLeft, 1560, 1000, 315);
     Command7.Click = [this] { Command7_Click(); };
     const char* const rowArrows[] = {"^", "v", "^^", "vv"};
     const char* const rowTips[] = {"Roll up layers by one", "Roll down layers by one",
@@ -203,7 +213,7 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
         forms::CommandButton& r = Command8.add(i);
         r.setCaption(rowArrows[i]);
         r.setToolTipText(rowTips[i]);
-        r.Move(3000 + 360 * (i % 2), 1950 + 345 * (i / 2), 330, 315);
+        r.Move(kCommandsLeft + 360 * (i % 2), 1950 + 345 * (i / 2), 330, 315);
         r.Click = [this, i] {
             m.scrollRows(i);
             RefreshWindow();
@@ -211,26 +221,26 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
         forms::CommandButton& c = Command9.add(i);
         c.setCaption(colArrows[i]);
         c.setToolTipText(colTips[i]);
-        c.Move(240 + 360 * i, 3000, 330, 315);
+        c.Move(240 + 375 * i, 3000 + kMatrixGrowth, 345, 315);
         c.Click = [this, i] {
             m.scrollColumns(i);
             RefreshWindow();
         };
     }
     Command10.setCaption("Help");
-    Command10.Move(3720, 1950, 720, 315);
+    Command10.Move(kCommandsLeft + 720, 1950, 720, 315);
     Command10.Click = [this] { Command10_Click(); };
-    Label1.Move(60, 3360, 4600, 225);
-    Label2.Move(60, 3600, 4600, 225);
-    Label3.Move(60, 3840, 4600, 225);
-    Label4.Move(60, 4080, 4600, 225);
+    Label1.Move(60, 3360 + kMatrixGrowth, 5400, 225);
+    Label2.Move(60, 3600 + kMatrixGrowth, 5400, 225);
+    Label3.Move(60, 3840 + kMatrixGrowth, 5400, 225);
+    Label4.Move(60, 4080 + kMatrixGrowth, 5400, 225);
     Frame2.setCaption("");
-    Frame2.Move(60, 4340, 4600, 640);
+    Frame2.Move(60, 4340 + kMatrixGrowth, 5460, 640);
     Command11.setCaption("Hide  Logical Elements");
     Command11.setToolTipText(
         "Variation flags are currently shown for layer thicknesses, LE proportions (including "
         "inclusions), and roughness;  click to hide LEs");
-    Command11.Move(60, 200, 1900, 315);
+    Command11.Move(60, 200, 1950, 315);
     Command11.Click = [this] { Command11_Click(); };
     const char* const closing[] = {"Save", "Cancel", "Save and Exit"};
     for (int i = 0; i < 3; ++i) {
@@ -239,9 +249,9 @@ VariationMatrix::VariationMatrix() : Form("VariationMatrix", true) {
         b.Move(2120 + 820 * i, 200, i == 2 ? 780 + 100 : 780, 315);
         b.Click = [this, i] { Command12_Click(i); };
     }
-    Command12(0).Move(2000, 200, 700, 315);
-    Command12(1).Move(2730, 200, 700, 315);
-    Command12(2).Move(3460, 200, 1100, 315);
+    Command12(0).Move(2040, 200, 800, 315);
+    Command12(1).Move(2920, 200, 800, 315);
+    Command12(2).Move(3800, 200, 1300, 315);
 
     forms::Menu& cells = menu("mnuCellSelect", "Cell &Select");
     cells.add("mnuMoveLeft", "Move &Left", "Ctrl+L").Click = [this] { MoveFocus(0, -1); };

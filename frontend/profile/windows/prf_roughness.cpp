@@ -61,11 +61,15 @@ int selectedLEs(const PRFroughness& w) {
     return n;
 }
 
+// Where the window opens and how tall it is: "Read, Save and Exit" whole, and the window
+// whole in the frame of a 1280x800 screen.
+constexpr float kPlaceLeft = 1000, kPlaceTop = 1000, kHeight = 8400;
+
 }  // namespace
 
 PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     setCaption("Profile file editor");
-    Move(1000, 2000, 4100, 8100);
+    Move(kPlaceLeft, kPlaceTop, 4100, kHeight);
 
     designed(Label1.add(0), "Profile file is :-",
              "The QVR button will read this file,  but the SIM button always uses QVR.PRF", 120, 60,
@@ -84,6 +88,8 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     Check1.setCaption("There is no roughness variation column");
     Check1.setToolTipText("Only Roughness models 1 or 4 affect the profile file");
     Check1.Move(120, 1300, 3780, 255);
+    // Over the frame it shows in, which was made after it.
+    Check1.ZOrder(0);
     designed(Command7.add(0), "AddLE",
              "LeftClick: add logical element below; RightClick: add logical element above "
              "currently selected logical element",
@@ -97,7 +103,7 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     Frame1.add(0).setCaption("Profile file layer selection and change");
     Frame1(0).Move(60, 1860, 3900, 1440);
     Label1.add(3).setCaption("Change checked layers by (TFU) :-");
-    Label1(3).Move(120, 2100, 2940, 255);
+    Label1(3).Move(120, 2100, 2990, 255);
     Label1(3).setBorderStyle(1);
     Text1.add(0).Move(3120, 2085, 780, 285);
     Label1.add(6).setCaption("Change checked LE by (%) :-");
@@ -207,7 +213,7 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
 }
 
 void PRFroughness::Form_Load() {
-    Move(1000, 2000, 4100, 8100);
+    Move(kPlaceLeft, kPlaceTop, 4100, kHeight);
     RunWindows::applyPlace(*this, Mod::WindowRect(Mod::Win::PRFroughness), false);
     Mod::WindowRect(Mod::Win::PRFroughness).Open = true;
     modes = {};

@@ -117,7 +117,7 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Option1.onLoad([this](forms::OptionButton& o) { o.Click = [this, &o] { Option1_Click(o.Index()); }; });
     for (int i = 0; i <= 7; ++i) {
         forms::OptionButton& o = Option1.add(i);
-        o.Move(100, 200 + 210.0f * i, 2280, 210);
+        o.Move(100, 200 + 210.0f * i, 2290, 210);
     }
     Option1(0).setCaption("Sim from QVR.PRF");
     for (int i = 1; i <= 5; ++i) Option1(i).setCaption(Mod::SpeedCaption(i));
@@ -208,7 +208,7 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Option17.add(0).setCaption("Yes");
     Option17(0).Move(120, 240, 700, 255);
     Option17.add(1).setCaption("No");
-    Option17(1).Move(900, 240, 700, 255);
+    Option17(1).Move(900, 240, 600, 255);
     Label4.setCaption("mcmc.bi");
     Label4.setToolTipText(
         "If this file exists then QVR will run BI.  Click to write, right click to view.");
@@ -239,7 +239,7 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
         forms::OptionButton& o = Option19.add(k);
         o.setCaption(types[k]);
         o.setToolTipText(typeTips[k]);
-        o.Move(120, 200 + 230.0f * k, k == 2 ? 3240 : 1800, 240);
+        o.Move(120, 200 + 230.0f * k, k == 2 ? 3240 : 1950, 225);
     }
     Frame8.setCaption("Data treatment");
     Frame8.Move(120, 1870, 3495, 700);
@@ -252,8 +252,8 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Option21.add(0).setCaption("error from misfit");
     Option21.add(1).setCaption("Poisson Noise (recommended)");
     for (int k = 0; k < 2; ++k) {
-        Option20(k).Move(120, 200 + 230.0f * k, 2600, 240);
-        Option21(k).Move(120, 200 + 230.0f * k, 2600, 240);
+        Option20(k).Move(120, 200 + 230.0f * k, 2700, 225);
+        Option21(k).Move(120, 200 + 230.0f * k, 2700, 225);
     }
 
     Label5.setWordWrap(true);
@@ -906,7 +906,8 @@ void qvrsetup::SetBIframe() {
     Label6.setVisible(yes);
     Label7.setVisible(yes);
     Frame6.Move(60, 2040, yes ? 3735 : 2295, yes ? 4080 : 705);
-    setHeight(yes ? 6900 : 3450);
+    // Without the estimate's settings the window is just tall enough for its two buttons.
+    setHeight(yes ? 6900 : 3600);
     setWidth(5720);
     Command1.Move(yes ? 3960 : 2520, yes ? 5040 : 2400, yes ? 1640 : 1400, 390);
     Command2.Move(3960, yes ? 4560 : 2520, 1200, 330);

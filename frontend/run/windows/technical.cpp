@@ -193,7 +193,7 @@ Technical::Technical() : Form("Technical", true) {
     Check4.setCaption("(Fix)");
     Check4.setToolTipText(
         "Fix drop-down menu selection when changing samples (see Glossary for QVRPRF.ORD)");
-    Check4.Move(1740, 2835, 680, 270);
+    Check4.Move(1725, 2835, 705, 270);
     Check4.Click = [this] { Mod::PRFfile.fixFL = Check4.Value() == forms::vbChecked ? -1 : 0; };
     Command5.setCaption("Show QVRPRF.ORD matrix");
     Command5.setToolTipText(

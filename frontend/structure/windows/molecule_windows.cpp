@@ -27,7 +27,7 @@ std::int16_t MatrixLE = 1;
 
 namespace {
 
-constexpr float kCollapsed = 3015, kExpanded = 3570;
+constexpr float kCollapsed = 3015, kExpanded = 3900;
 
 const Mod::ElementRec* elementNamed(const std::string& symbol) {
     for (const Mod::ElementRec& e : Mod::ElementData)
@@ -70,7 +70,7 @@ MoleculeEditorForm::MoleculeEditorForm(const char* name, bool edit)
             }),
       edit_(edit) {
     setCaption(edit ? "Edit Molecule" : "Add Molecule");
-    Move(0, 0, edit ? 9180 : 9135, kCollapsed);
+    Move(0, 0, 9180, kCollapsed);
     for (int k = 0; k < 10; ++k) {
         forms::Frame& f = Frame1.add(k);
         f.Move(60 + 900.0f * k, 60, 870, 1260);
@@ -96,7 +96,7 @@ MoleculeEditorForm::MoleculeEditorForm(const char* name, bool edit)
     Text2.Move(660, 1650, 2640, 285);
     MassLabel.Move(3420, 1680, 1300, 240);
     MassLabel.setCaption("Density (g/cc)");
-    AtomLabel.Move(5820, 1680, 1400, 240);
+    AtomLabel.Move(5800, 1680, 1390, 240);
     AtomLabel.setCaption("Density (atm/cc)");
     for (int k = 0; k < 2; ++k) Text3.add(k).Move(k == 0 ? 4740 : 7200, 1650, 1000, 285);
     UnitLabel.Move(8240, 1680, 700, 240);
@@ -132,7 +132,7 @@ MoleculeEditorForm::MoleculeEditorForm(const char* name, bool edit)
     Command1.Click = [this] { Command1_Click(); };
     AddButt.Click = [this] { AddButt_Click(); };
     Donebutt.Click = [this] { Donebutt_Click(); };
-    cancelbutt.Click = [this] { setHeight(kCollapsed); };
+    cancelbutt.Click = [this] { showPick(false); };
     quitbutt.Click = [this] { Unload(); };
     Command2.Click = [] {
         vb::MsgBox("If Country Code not set to US or UK then use integers only for ?= format");
@@ -165,8 +165,9 @@ void MoleculeEditorForm::Form_Load() {
         Structure1& s = forms::the<Structure1>();
         if (s.Combo1.ListIndex() >= 0) Text2.setText(s.Combo1.List(s.Combo1.ListIndex()));
     }
-    setHeight(kCollapsed);
-    setWidth(edit_ ? 9180 : 9135);
+    showPick(false);
+    // Wide enough for the tenth element's frame.
+    setWidth(9180);
 }
 
 std::vector<CB::Row> MoleculeEditorForm::rows() const {
@@ -202,8 +203,14 @@ void MoleculeEditorForm::DeleteRow(int k) {
     UpdateDensities(2);
 }
 
+void MoleculeEditorForm::showPick(bool open) {
+    setHeight(open ? kExpanded : kCollapsed);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&PickLabel, &Combo2, &Command1})
+        c->setVisible(open);
+}
+
 void MoleculeEditorForm::SelectButt_Click() {
-    setHeight(kExpanded);
+    showPick(true);
     Combo2.Clear();
     for (int i = 0; i <= Mod::CompoundListLast && i <= 100; ++i) {
         if (!Mod::CompoundList.dimensioned() || i > Mod::CompoundList.UBound()) break;
@@ -215,7 +222,7 @@ void MoleculeEditorForm::SelectButt_Click() {
 }
 
 void MoleculeEditorForm::Command1_Click() {
-    setHeight(kCollapsed);
+    showPick(false);
     const int at = Combo2.ListIndex();
     if (at < 0 || at > Mod::CompoundListLast) return;
     const Mod::SMolRec rec = Mod::CompoundList(at);
@@ -274,7 +281,7 @@ void MoleculeEditorForm::AddButt_Click() {
         return;
     }
     vb::MsgBox("New Molecule added to database", vb::vbOKOnly, edit_ ? "Done" : "AddMolecule.AddButt Done");
-    setHeight(kCollapsed);
+    showPick(false);
 }
 
 void MoleculeEditorForm::Donebutt_Click() {
@@ -362,6 +369,11 @@ std::string boxText(float v) {
 
 }  // namespace
 
+namespace {
+// The matrix window's height: "Done" below the roughness frame, inside the client area.
+constexpr float kStructure2Height = 7300;
+}  // namespace
+
 Structure2::Structure2()
     : Form("Structure2", true),
       Text1(*this, "Text1",
@@ -380,7 +392,7 @@ Structure2::Structure2()
           return std::make_unique<forms::Label>(nextParent_ ? *nextParent_ : c, n);
       }) {
     setCaption("Matrix restrictions");
-    Move(0, 0, 4095, 6825);
+    Move(0, 0, 4095, kStructure2Height);
     layOut();
     Combo1.Click = [this] { Combo1_Click(); };
     Text1.onLoad([this](forms::TextBox& b) { b.Change = [this, &b] { Text1_Change(b.Index()); }; });
@@ -422,7 +434,7 @@ void Structure2::layOut() {
     const char* const marks[] = {"Substrate", "Pure layer", "Formula"};
     for (int i = 0; i < 3; ++i) {
         forms::CheckBox& c = Check1.add(i);
-        c.Move(240 + 1200.0f * i, 780, 1140, 285);
+        c.Move(240 + 1215.0f * i, 780, 1215, 285);
         c.setCaption(marks[i]);
     }
     Check1(1).setToolTipText("(Kronecker) Delta Layer: layer is pure, if it exists");
@@ -456,8 +468,9 @@ void Structure2::layOut() {
     forms::Frame* densityFrames[] = {&AtomFrame, &MassFrame};
     for (int k = 0; k < 2; ++k) {
         nextParent_ = densityFrames[k];
-        Text2.add(k).Move(120, 240, 900, 285);
-        Label3.add(2 * k).Move(1080, 270, 660, 240);
+        // Wide enough for a density of eight digits (0.07148898 g/cc for hydrogen).
+        Text2.add(k).Move(120, 240, 1050, 285);
+        Label3.add(2 * k).Move(1170, 270, 600, 240);
         Label3(2 * k).setCaption(k == 0 ? "x1E22" : "");
         Label3.add(2 * k + 1).Move(120, 540, 1560, 210);
         Label3(2 * k + 1).setCaption("(0 takes default)");
@@ -541,7 +554,7 @@ void Structure2::Form_Load() {
     Check4.setValue(r.dXFit ? forms::vbChecked : forms::vbUnchecked);
     Check5.setValue(r.LFit ? forms::vbChecked : forms::vbUnchecked);
     setWidth(4095);
-    setHeight(6825);
+    setHeight(kStructure2Height);
 }
 
 void Structure2::Combo1_Click() {

@@ -49,6 +49,9 @@ struct MoleculeEditorForm : forms::Form {
     std::vector<Mod::CompoundBase::Row> rows() const;
 
   protected:
+    // The data-base row below the buttons, shown by "Pick from Data Base": the window grows
+    // to hold it, and shrinks to hide it.
+    void showPick(bool open);
     bool edit_;
     // The titles of the twins.
     std::string errorTitle() const { return edit_ ? "Error" : "AddMolecule.AddButt Error"; }

@@ -19,6 +19,15 @@ namespace P = Mod::Pickers;
 
 namespace {
 
+// The table's cells are wider than the 375 twips of the pickers' arrangement, so that a
+// two-letter symbol fits its button: the table is drawn larger by this factor, and what lies
+// below it moves down by as much as the table grew.
+constexpr float kCell = 1.2f;
+constexpr float kBelowTable = 630;
+// The window's heights grow by more: the note and the buttons below the table fit whole.
+constexpr float kTaller = kBelowTable + 360;
+constexpr float kWidth = 8100;
+
 const Mod::ElementRec* element(int z) {
     if (z < 1 || z > Mod::kElementCount) return nullptr;
     return &Mod::ElementData[static_cast<std::size_t>(z) - 1];
@@ -55,12 +64,12 @@ void UpdateParticleButtons(int button, const std::string& name, int state, std::
         t.Command6(i).setEnabled(true);
     }
     if (state == 0 || state == 1 || state == 4 || state == 5) {
-        t.setHeight(3975);
+        t.setHeight(3975 + kTaller);
         t.Check1(P::kToggle).setCaption(state <= 1 ? "Q=0" : "A=0");
         for (int i = 2; i <= 4; ++i) t.Command6(i).setEnabled(false);
         for (int i = 0; i < 2; ++i) t.Label2(i).setVisible(false);
     } else if (state == 2 || state == 3) {
-        t.setHeight(4625);
+        t.setHeight(4625 + kTaller);
         t.Check1(P::kToggle).setCaption(state == 2 ? "Q<>0" : "Z=0");
         const P::Validity v = P::CheckReaction(t.buttons(), state);
         for (int i = 0; i < 2; ++i) t.Label2(i).setVisible(true);
@@ -101,13 +110,13 @@ void SetParticleButton(const std::string& name) {
 
 PeriodicTableForm::PeriodicTableForm() : Form("PeriodicTableForm", true) {
     setCaption("PeriodicTable:  nothing selected");
-    Move(0, 0, 6675, 3975);
+    Move(0, 0, kWidth, 3975 + kTaller);
     for (int i = 0; i <= P::kToggle; ++i) {
         forms::CheckBox& c = Check1.add(i);
         float left = 0, top = 0;
         P::BoxPlace(i, left, top);
         const bool pseudo = i >= P::kPseudoFirst;
-        c.Move(left, top, pseudo ? 765 : 375, 315);
+        c.Move(left * kCell, top * kCell, pseudo ? 900 : 420, 345);
         // Box and symbol do not both fit a 375-twip cell: the box is a button face.
         c.setStyle(1);
         c.setCaption(pseudo ? P::PseudoCaption(i) : Mod::ElementSymbol(i + 1));
@@ -129,10 +138,10 @@ PeriodicTableForm::PeriodicTableForm() : Form("PeriodicTableForm", true) {
     Check1(98).setToolTipText("gamma rays (for PIGE): write them as g in names");
     Check1(P::kToggle).setToolTipText("Click to toggle NRA");
     desired.fill(0);
-    Label3.Move(840, 60, 3600, 255);
+    Label3.Move(870, 60, 3600 * kCell, 255);
     Label3.setCaption("   Incid        Struck        Det        Res1       Res2");
     Label3.setToolTipText("You can set the reaction entirely within this window");
-    Label3.setFontSize(7);
+    Label3.setFontSize(7.5f);
     const int order[] = {0, 2, 1, 3, 4};
     const char* const tips[] = {"Click to select incident ion ",
                                 "Click to select detected particle (should be one of the resultants!)",
@@ -141,24 +150,24 @@ PeriodicTableForm::PeriodicTableForm() : Form("PeriodicTableForm", true) {
     for (int k = 0; k < 5; ++k) Command6.add(order[k]);
     for (int k = 0; k < 5; ++k) {
         forms::CommandButton& b = Command6(order[k]);
-        b.Move(840 + 720.0f * k, 360, 700, 600);
+        b.Move(870 + 720.0f * kCell * k, 360, 700 * kCell, 600);
         b.setFontName("Courier New");
         b.setToolTipText(tips[order[k]]);
         const int index = order[k];
         b.Click = [this, index] { Command6_Click(index); };
     }
-    Label1.Move(120, 3420, 4440, 420);
+    Label1.Move(120, 3420 + kBelowTable, 4440, 420);
     Label1.setWordWrap(true);
     Label1.setCaption("Click item to select. Right click an element button to select isotope and info.");
-    Label2.add(0).Move(120, 3900, 6400, 240);
+    Label2.add(0).Move(120, 3900 + kBelowTable, 6400, 240);
     Label2(0).setCaption("Please note: the detected ion should be one of the resultants (res1, res2). ");
-    Label2.add(1).Move(120, 4140, 6400, 240);
+    Label2.add(1).Move(120, 4140 + kBelowTable, 6400, 240);
     Label2(1).setCaption("Please also note: incident+struck mass should = res1+res2 mass");
     for (int i = 0; i < 2; ++i) Label2(i).setVisible(false);
-    Command1.Move(4680, 3420, 840, 345);
+    Command1.Move(4680, 3420 + kBelowTable, 840, 345);
     Command1.setCaption("OK");
     Command1.setToolTipText("Saves current particle and exits");
-    Command2.Move(5640, 3420, 840, 345);
+    Command2.Move(5640, 3420 + kBelowTable, 840, 345);
     Command2.setCaption("Cancel");
     Command2.setToolTipText("Exits without saving.  Form lostfocus also exits.");
     Command1.Click = [this] { Command1_Click(); };
@@ -193,8 +202,8 @@ void PeriodicTableForm::setChecked(int box, bool on) {
 void PeriodicTableForm::Form_Load() {
     Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::PeriodicTableForm);
     RunWindows::applyPlace(*this, place, false);
-    setHeight(3975);
-    setWidth(6675);
+    setHeight(3975 + kTaller);
+    setWidth(kWidth);
     desired.fill(0);
     if (elementPicking()) return;
     Mod::ReactionPickerHost* host = Mod::reactionPickerHost();
@@ -207,14 +216,14 @@ void PeriodicTableForm::ElementPickingLayout() {
     Label3.setCaption("");
     for (int i = 0; i < 5; ++i) Command6(i).setVisible(false);
     forms::CommandButton& wide = Command6(2);
-    wide.Move(1040, 360, 2500, 650);
+    wide.Move(1040, 360, 3400, 650);
     wide.setCaption("Add sub-molecules with 'S' button");
     wide.setToolTipText("Use the 'S', 'J' and 'U' buttons to modify sub-molecules, as in the main STR editor");
     wide.setEnabled(true);
     wide.setVisible(true);
     for (int i = P::kPseudoFirst; i <= P::kToggle; ++i) Check1(i).setVisible(false);
     for (int i = 0; i < 2; ++i) Label2(i).setVisible(false);
-    setHeight(4080);
+    setHeight(4080 + kTaller);
 }
 
 void PeriodicTableForm::Command6_Click(int index) {

@@ -71,7 +71,8 @@ void ReplaceStructure() {
 
 Target_Isotopes::Target_Isotopes() : Form("Target_Isotopes", true) {
     setCaption("Isotopes");
-    Move(0, 0, 3300, 3960);
+    // Tall enough for "OK" below the seven isotopes.
+    Move(0, 0, 3300, 4200);
     Label1.Move(120, 120, 3000, 330);
     Label1.setFontBold(true);
     Label1.setFontSize(13.8f);
@@ -156,13 +157,22 @@ void Target_Isotopes::Check2_Click() {
 
 // ---- the element-selection editor ----
 
+namespace {
+// The element table's cells are wider than the 375 twips of the pickers' arrangement, so that
+// a two-letter symbol fits its button: the table is drawn larger by this factor, and what lies
+// below it moves down by as much as the table grew.
+constexpr float kCell = 1.2f;
+constexpr float kBelowTable = 540;
+constexpr float kWidth = 8100, kHeight = 6910 + kBelowTable;
+}  // namespace
+
 Structure1::Structure1()
     : Form("Structure1", true),
       Text4(*this, "Text4", [this](forms::Container& c, const std::string& n) {
           return std::make_unique<forms::TextBox>(nextParent_ ? *nextParent_ : c, n);
       }) {
     setCaption("Select Matrix Elements");
-    Move(0, 0, 6945, 6910);
+    Move(0, 0, kWidth, kHeight);
     layOut();
     Check1.onLoad([this](forms::CheckBox& b) {
         b.Click = [this, &b] { Check1_Click(b.Index()); };
@@ -205,12 +215,12 @@ void Structure1::layOut() {
         forms::CheckBox& c = Check1.add(i);
         float left = 0, top = 2640;
         if (i < 92) Mod::Pickers::BoxPlace(i, left, top);
-        c.Move(left, top, 375, 315);
+        c.Move(left * kCell, top * kCell, 420, 345);
         c.setStyle(1);
         c.setCaption(i < 92 ? Mod::ElementSymbol(i + 1) : "?");
     }
     Check1(92).setToolTipText("Unknown Element");
-    Label2.Move(840, 0, 3540, 1050);
+    Label2.Move(840 * kCell, 0, 3540 * kCell, 1050 * kCell);
     Label2.setWordWrap(true);
     Label2.setCaption(
         "Select Matrix Elements that make up your target, then fill in the depth and "
@@ -220,12 +230,12 @@ void Structure1::layOut() {
     forms::CommandButton* commands[] = {&Command1, &Command2, &Command6, &Command7};
     for (int i = 0; i < 4; ++i) commands[i]->setCaption(buttons[i]);
     // The buttons under the table, after the actinides.
-    Command1.Move(2640, 2640, 1560, 345);
-    Command2.Move(4260, 2640, 780, 345);
-    Command6.Move(5100, 2640, 780, 345);
-    Command7.Move(5940, 2640, 900, 345);
+    Command1.Move(3120, 2640 * kCell, 1620, 345);
+    Command2.Move(4800, 2640 * kCell, 780, 345);
+    Command6.Move(5640, 2640 * kCell, 780, 345);
+    Command7.Move(6480, 2640 * kCell, 900, 345);
 
-    Frame1.Move(240, 3000, 6255, 1095);
+    Frame1.Move(240, 3000 + kBelowTable, 6255, 1095);
     Frame1.setCaption("Molecules");
     Label1.Move(120, 330, 600, 240);
     Label1.setCaption("Name:");
@@ -237,7 +247,7 @@ void Structure1::layOut() {
     Command5.Move(3960, 660, 1800, 345);
     Command5.setCaption("Delete Molecule");
 
-    Frame7.Move(240, 4140, 6255, 2055);
+    Frame7.Move(240, 4140 + kBelowTable, 6255, 2055);
     Frame7.setCaption("Voids and Inclusions");
     Label3.Move(120, 330, 600, 240);
     Label3.setCaption("Type");
@@ -275,8 +285,8 @@ void Structure1::refreshCaption() {
 }
 
 void Structure1::Form_Load() {
-    setWidth(6945);
-    setHeight(6910);
+    setWidth(kWidth);
+    setHeight(kHeight);
     Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure1);
     RunWindows::applyPlace(*this, place, false);
     place.Open = true;

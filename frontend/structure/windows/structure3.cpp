@@ -47,6 +47,11 @@ void redrawEditor(bool keepLE) {
 
 }  // namespace
 
+namespace {
+// The window's height: its bottom row of buttons inside the client area.
+constexpr float kHeight = 5850;
+}  // namespace
+
 Structure3::Structure3()
     : Form("Structure3", true),
       Text4(*this, "Text4",
@@ -57,7 +62,7 @@ Structure3::Structure3()
           return std::make_unique<forms::Label>(nextParent_ ? *nextParent_ : c, n);
       }) {
     setCaption("Roughness & Inclusions");
-    Move(0, 0, 6800, 5550);
+    Move(0, 0, 6800, kHeight);
     layOut();
     Check1.onLoad([this](forms::CheckBox& b) { b.Click = [this, &b] { Check1_Click(b.Index()); }; });
     Check2.onLoad([this](forms::CheckBox& b) { b.Click = [this, &b] { Check2_Click(b.Index()); }; });
@@ -247,7 +252,7 @@ void Structure3::Form_Load() {
     if (!Enabled()) return;
     try {
         Show();
-        setHeight(5550);
+        setHeight(kHeight);
         setWidth(6800);
         Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure3);
         RunWindows::applyPlace(*this, place, false);

@@ -36,6 +36,8 @@ ElementPickerLink*& elementPicker() {
 namespace {
 
 constexpr forms::Color kChanged = Mod::StructureEditor::kChangedColour;
+// The window's height: its bottom row of buttons below the note, inside its client area.
+constexpr float kHeight = 5800;
 
 std::string shortForm(float v) {
     return vb::ShortText(v);
@@ -82,7 +84,7 @@ Structure5::Structure5()
           return std::make_unique<forms::CommandButton>(nextParent_ ? *nextParent_ : c, n);
       }) {
     setCaption("Edit Element in Logical Element List");
-    Move(0, 0, 6500, 5600);
+    Move(0, 0, 6500, kHeight);
     layOut();
     for (forms::ComboBox* c : {&Combo1, &Combo2, &Combo3}) c->KeyPress = [](int& key) { key = 0; };
     Combo1.Click = [this] { Combo1_Click(); };
@@ -133,6 +135,9 @@ void Structure5::layOut() {
     Combo1.Move(120 + 120, 60 + 270, 2160, 315);
     Combo2.Move(120 + 120, 60 + 270, 2160, 315);
     Combo1.Move(3240 + 120, 60 + 270, 2280, 315);
+    // Over the frames they show in, which were made after them.
+    Combo1.ZOrder(0);
+    Combo2.ZOrder(0);
     const char* const tips[] = {"Select next molecule",           "Select previous molecule",
                                 "Select next element",            "Select previous element",
                                 "Select next logical element",    "Select previous logical element",
@@ -192,7 +197,7 @@ void Structure5::layOut() {
     const float widths[] = {2100, 1500, 1020};
     for (int i = 0; i < 3; ++i) {
         forms::Label& l = Label1.add(i);
-        l.Move(lefts[i], 1000, widths[i] + 60, 240);
+        l.Move(lefts[i], 1000, widths[i] + 60, 225);
         l.setCaption(captions1[i]);
         nextListStyle_ = i == 0 ? 0 : 1;
         forms::ListBox& list = List1.add(i);
@@ -303,7 +308,7 @@ void Structure5::SetListCaptions(bool hasSub, int n) {
 
 void Structure5::Form_Load() {
     try {
-        setHeight(5600);
+        setHeight(kHeight);
         setWidth(6500);
         Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure5);
         RunWindows::applyPlace(*this, place, false);

@@ -1,6 +1,7 @@
 // The results viewer: the current sample's report one line per entry, its layout and font,
 // the clipboard copies, printing, the profile copies and the command panel.
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "frontend/tools/results_viewer.hpp"
 #include "frontend/tools/structure_table.hpp"
 #include "frontend/tools/totals_tables.hpp"
+#include <algorithm>
+
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -45,7 +48,7 @@ TextResults::TextResults() : Form("TextResults", true) {
     setCaption("QVR Results");
     Move(0, 0, 7000, 8000);
     List1.setFontName("Arial");
-    List1.Move(0, 0, 6780, 6050);
+    List1.Move(0, 0, 6780, 5925);
 
     // Frame1: refresh, done, the list's font and border, the report in the editor.
     for (forms::Frame* f : {&Frame1, &Frame2, &Frame3}) f->setCaption("");
@@ -89,12 +92,14 @@ TextResults::TextResults() : Form("TextResults", true) {
         "Edit profile file", "Copy gains and offsets to geometry files",
         "Use charge to adjust solid angles in geo files",
         "Copy fitted charge(s) to associated charge(s)", "Copy MS poly coeffs to geometry  files"};
-    // A small narrow face keeps the five commands within the frame's width.
+    // A narrow face keeps the five commands within the frame's width, one a line, in the
+    // smallest size that still reads.
     for (int i = 0; i < 5; ++i) {
         forms::Label& l = Label1.add(i);
         l.setFontName("Arial Narrow");
-        l.setFontSize(7);
+        l.setFontSize(8);
         placeLabel(l, kCommands[i], 60, 80 + 195.0f * i, 3460);
+        l.setHeight(195);
     }
     placeLabel(Label9.add(0), ">>bs", 3580, 120, 520, "Copy QVR.PRF to bs.PRF");
     placeLabel(Label9.add(1), "bs>>", 3580, 420, 520, "Copy bs.PRF to QVR.PRF");
@@ -175,7 +180,8 @@ void TextResults::Form_Resize() {
             // A border beyond the window leaves no room for the list.
             if (l.listHeight <= 0 || l.listWidth <= 0) throw std::range_error("list size");
             List1.setWidth(l.listWidth);
-            List1.setHeight(l.listHeight);
+            // The list ends above the frames, so that its last line and scroll bar show.
+            List1.setHeight(std::min(l.listHeight, l.framesTop - 15));
             for (forms::Frame* f : {&Frame1, &Frame2, &Frame3}) f->setTop(l.framesTop);
             Label4.setTop(l.hintTop);
         }

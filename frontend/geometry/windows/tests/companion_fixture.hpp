@@ -18,7 +18,6 @@ class CompanionTest : public GeoFileTest {
     void SetUp() override {
         GeoFileTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
         GeometryWindows::companions() = {};
         GeometryWindows::Install();
         setElements({"Au", "Si"});
@@ -28,7 +27,6 @@ class CompanionTest : public GeoFileTest {
         forms::Forms::reset();
         Mod::setGeoEditor(nullptr);
         GeometryWindows::companions() = {};
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         GeoFileTest::TearDown();
     }

@@ -22,7 +22,6 @@ class EditorWindowTest : public GeoFileTest {
     void SetUp() override {
         GeoFileTest::SetUp();
         forms::testkit::ensureApplication();
-        Mod::ResetIniSettings();
         GeometryWindows::companions() = {};
         GeometryWindows::Install();
         setElements({"Au", "Si"});
@@ -36,7 +35,6 @@ class EditorWindowTest : public GeoFileTest {
         forms::Forms::reset();
         Mod::setGeoEditor(nullptr);
         GeometryWindows::companions() = {};
-        Mod::ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         GeoFileTest::TearDown();
     }

@@ -26,7 +26,6 @@ class Geometry1Test : public geometry_test::GeoFileTest {
     void SetUp() override {
         GeoFileTest::SetUp();
         forms::testkit::ensureApplication();
-        ResetIniSettings();
         GeometryWindows::companions() = {};
         GeometryWindows::Install();
         // The example's structure: gold on silicon.
@@ -39,7 +38,6 @@ class Geometry1Test : public geometry_test::GeoFileTest {
         forms::Forms::reset();
         setGeoEditor(nullptr);
         GeometryWindows::companions() = {};
-        ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         GeoFileTest::TearDown();
     }

@@ -31,7 +31,6 @@ class Geometry2Test : public geometry_test::GeoFileTest {
     void SetUp() override {
         GeoFileTest::SetUp();
         forms::testkit::ensureApplication();
-        ResetIniSettings();
         GeometryWindows::companions() = {};
         GeometryWindows::Install();
         elements({"Au", "Si"});
@@ -47,7 +46,6 @@ class Geometry2Test : public geometry_test::GeoFileTest {
         setGeoEditor(nullptr);
         setAdvGeomBrowse(nullptr);
         GeometryWindows::companions() = {};
-        ResetIniSettings();
         EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
         GeoFileTest::TearDown();
     }

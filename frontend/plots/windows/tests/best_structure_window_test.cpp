@@ -115,13 +115,16 @@ TEST_F(BestStructureWindows, ApplyUnitsZoomAndRefresh) {
     user.click(w.Command9);
     EXPECT_EQ(w.Caption(), "QVR plot - Best Structure (logical elements):  Sample 1");
 
-    // Resizing to 6980 wide keeps the layout.
+    // The bottom row stands above the bottom of the client area at any height; resizing to
+    // 6980 wide keeps the layout.
     const float top = w.Command7.Top();
     w.setHeight(8000);
-    EXPECT_FLOAT_EQ(w.Command7.Top(), 8000 - 1020);
+    const float at8000 = w.Command7.Top();
+    EXPECT_LE(at8000 + w.Command7.Height(), w.ScaleHeight());
+    EXPECT_GE(at8000 + w.Command7.Height(), w.ScaleHeight() - 600);
     w.setWidth(6980);
     w.setHeight(9000);
-    EXPECT_FLOAT_EQ(w.Command7.Top(), 8000 - 1020);
+    EXPECT_FLOAT_EQ(w.Command7.Top(), at8000);
     EXPECT_NE(top, w.Command7.Top());
 }
 

@@ -139,8 +139,10 @@ TEST_F(PlotElementsWindow, DepthUnitApplyAndLayout) {
     w.setHeight(3900);
     EXPECT_FLOAT_EQ(w.Command7.Top(), top) << "no layout at 4000 twips or less";
     w.setHeight(8000);
-    EXPECT_FLOAT_EQ(w.Command7.Top(), 8000 - 1020);
-    EXPECT_FLOAT_EQ(w.Frame1.Top(), 8000 - 1850);
+    // The bottom row just above the bottom of the client area, the range frame 830 above it.
+    EXPECT_LE(w.Command7.Top() + w.Command7.Height(), w.ScaleHeight());
+    EXPECT_GE(w.Command7.Top() + w.Command7.Height(), w.ScaleHeight() - 600);
+    EXPECT_FLOAT_EQ(w.Frame1.Top(), w.Command7.Top() - 830);
 }
 
 TEST_F(PlotElementsWindow, ChosenFilesAreReadAgainAndAFailedOneDropped) {

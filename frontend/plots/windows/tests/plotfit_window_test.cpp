@@ -416,7 +416,8 @@ TEST_F(PlotfitWindow, MinimisedWidthIsNotKept) {
     EXPECT_EQ(drawings, before);
     w.Move(w.Left(), w.Top(), 11000, 5000);
     EXPECT_EQ(WindowRect(Win::plotfit).Width, 11000);
-    EXPECT_FLOAT_EQ(w.Combo1.Top(), 5000 - 1020);
+    EXPECT_LE(w.Combo1.Top() + w.Combo1.Height(), w.ScaleHeight()) << "laid out for the new size";
+    EXPECT_GE(w.Combo1.Top() + w.Combo1.Height(), w.ScaleHeight() - 600);
     EXPECT_GT(drawings, before);
 }
 

@@ -533,7 +533,7 @@ TEST_F(SetupWindows, BayesianFrameSwitchesTheFileAndEditsItsValues) {
     EXPECT_EQ(read("mcmc.nbi"), " 10000  1  0  1 ");
     EXPECT_FALSE(exists("mcmc.bi"));
     EXPECT_FALSE(s.Label1.Visible());
-    EXPECT_EQ(s.Height(), 3450);
+    EXPECT_EQ(s.Height(), 3600);
 
     write("mcmc.nbi", " 500  2  1  0 ");
     user.click(s.Option17(0));

@@ -127,7 +127,7 @@ TEST_F(MoleculeWindows, NewMoleculesGoIntoTheSortedDataBase) {
 
     // Picked back: its mass density again.
     user.click(w.SelectButt);
-    EXPECT_EQ(w.Height(), 3570);
+    EXPECT_EQ(w.Height(), 3900);
     w.Combo2.setListIndex(1);
     user.click(w.Command1);
     EXPECT_NEAR(vb::Val(w.Text3(0).Text()), 2.2, 1e-5);

@@ -182,7 +182,7 @@ TEST_F(SelectionWindows, ElementPickingInsertsIntoTheLogicalElementEditor) {
     PeriodicTableForm& t = forms::the<PeriodicTableForm>();
     EXPECT_EQ(t.Label3.Caption(), "");
     EXPECT_FALSE(t.Check1(95).Visible());
-    EXPECT_EQ(t.Command6(2).Width(), 2500);
+    EXPECT_GE(t.Command6(2).Width(), 2500) << "the key widens for its caption";
     user.boxes.answerBox(vb::vbOK, "Use the 'S', 'J' and 'U' buttons to modify sub-molecules");
     user.click(t.Command6(2));
     EXPECT_EQ(user.boxes.boxes.back().title, "PeriodicTableForm.Command6 (called from Structure5)");
