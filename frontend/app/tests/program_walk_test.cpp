@@ -3,28 +3,37 @@
 // through Batch > OpenBatch, then every toolbar key, every menu entry of the main window and
 // every entry of each window they open is chosen once. A box is a failure unless its text is
 // one the program gives for that situation on those files (the list below); an exception is
-// a failure too. Each window opened is kept as a picture in build/test-artifacts/.
+// a failure too. Warnings stay on all the way (a warning is answered OK, not Cancel, which
+// would silence the ones after it), and a print goes to a PDF file, which must then hold a
+// page. Each window opened is kept as a picture in build/test-artifacts/.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "frontend/app/tests/program_fixture.hpp"
+#include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/startup.hpp"
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
 
 using talvo_program::ProgramTest;
+namespace fs = std::filesystem;
 
 // The boxes the program rightly gives on these folders, each with the situation that gives
 // it. A box is matched by its exact title and prompt, in which "<data>" stands for the data
@@ -75,6 +84,18 @@ const AllowedBox kAllowedBoxes[] = {
      "Non-Rutherford file starts with mbarn/sr keyword (press Cancel to silence this message)",
      "nrp-al's geometry names the resonance cross-section file alres.dat, which begins with the "
      "mbarn/sr unit keyword: the check of the file notes it at each read of the geometry"},
+    {"VerifyNonRFile (alres.dat): OK for Sample Number = 1 and Geofile = alm.geo",
+     "File alres.dat has 233 lines,    and has cross-sections between 0keV and 5000keV.    The "
+     "header is mb: m is mb/sr, t is total Xsection (NRA), c is centre of mass. (press Cancel to "
+     "silence this message)",
+     "nrp-al's resonance cross-section file alres.dat passed the check: its summary follows the "
+     "note on its header at each read of the geometry"},
+    {"Geometry1.Load alm",
+     "Struck particle 27Al not found in structure file New.str (press Cancel to silence this "
+     "message)",
+     "nrp-al: Setup > Geometries > New or Edit Geometry after Setup > Structure > New made the "
+     "default structure New.str (one logical element of silicon) the current structure; the "
+     "editor reads alm.geo, whose struck nucleus 27Al that structure lacks"},
     {"Geometry file write routine",
      "This derivative geometry names no default geometry file: choose one with Browse before "
      "saving",
@@ -93,6 +114,17 @@ const AllowedBox kAllowedBoxes[] = {
      "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
     {"FileExists warning", "File almpe01.dat does not exist. (press Cancel to silence this message)",
      "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
+    {"FileExists warning", "File dempe01.dat does not exist. (press Cancel to silence this message)",
+     "Plot Best Structure (Elt) on rbs-demo, whose one sample the engine never ran (qvr.ord leaves "
+     "it unselected): no profile table by elements"},
+    {"SetAutoFit warning", "Fit spectrum #0 not dimensioned! (press Cancel to silence this message)",
+     "Plot Fit on rbs-demo, whose one sample the engine never ran: no fitted spectrum files, so "
+     "the fit spectra have no channels and the range leaves each out with this warning"},
+    {"SetAutoFit warning", "Fit spectrum #1 not dimensioned! (press Cancel to silence this message)",
+     "Plot Fit on rbs-demo (see the box above), for its second spectrum"},
+    {"PlotElements.Read01 error", "Error reading file de010101.dat.  (Cancel silences this message.)",
+     "Plot Elemental Profiles on rbs-demo, whose one sample the engine never ran: no "
+     "elemental-profile file"},
     {"PlotElements.Read01 error", "Error reading file ni010101.dat.  (Cancel silences this message.)",
      "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
     {"PlotElements.Read01 error", "Error reading file au010101.dat.  (Cancel silences this message.)",
@@ -146,7 +178,7 @@ const std::map<std::string, std::string> kStillFailing = {
 };
 
 // Entries and keys the walk leaves alone, by name: they start the engine or a program of the
-// user's, print, or end the program.
+// user's, or end the program.
 const std::set<std::string> kSkipped = {
     "mnuLocalFit",     // runs the engine
     "mnuExecuteQVR",   // runs qvr.bat
@@ -182,13 +214,20 @@ bool inPlaceCaption(const std::string& caption) {
     return false;
 }
 
-// Captions of the opened windows' entries that start the engine, an outside program or the
-// printer, or close the program; and "Save As" entries, which wait on a save dialog.
+// Captions of the opened windows' entries that start the engine or an outside program, or
+// close the program; and "Save As" entries, which wait on a save dialog.
 bool skippedCaption(const std::string& caption) {
     const std::string c = folded(caption);
-    for (const char* word : {"print", "run", "notepad", "spreadsheet", "excel", "editor of", "save as"})
+    for (const char* word : {"run", "notepad", "spreadsheet", "excel", "editor of", "save as"})
         if (c.find(word) != std::string::npos) return true;
     return false;
+}
+
+// A print entry, as opposed to the printer's set-up: its page goes to the PDF file.
+bool printCaption(const std::string& caption) {
+    const std::string c = folded(caption);
+    return c.find("print") != std::string::npos && c.find("setup") == std::string::npos &&
+           c.find("set up") == std::string::npos;
 }
 
 std::set<forms::Form*> visibleForms() {
@@ -217,6 +256,24 @@ struct Example {
     const char* folder;
     const char* batch;
 };
+// The example runs the build makes, with their batches.
+const Example kExamples[] = {
+    {"rbs-au-si", "ausi.spc"},
+    {"rbs-multilayer", "mlay.spc"},
+    {"rbs-demo", "demo.spc"},
+    {"nrp-al", "alm.spc"},
+    {"ni-au-on-si", "nias.spc"},
+    {"ni-au-on-si-pointwise", "nias.spc"},  // the fit with point-by-point profiles
+    {"rbs-au-sio2", "ausi.spc"},            // a substrate of a compound molecule
+};
+
+// A text window's print has nothing to print while it holds no lines: the log and report
+// viewers on a folder where the engine wrote neither.
+bool nothingToPrint(forms::Form* f) {
+    if (auto* w = dynamic_cast<TextLog*>(f)) return w->List1.ListCount() == 0;
+    if (auto* w = dynamic_cast<TextResults*>(f)) return w->List1.ListCount() == 0;
+    return false;
+}
 
 class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Example> {
   protected:
@@ -228,7 +285,10 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
         bool closed = false;    // its own window went
         bool raised = false;    // a window already open came to the front
         bool viewed = false;    // a file went to the user's viewer or editor
-        bool nothing() const { return opened.empty() && !exception && !boxes && !closed && !raised && !viewed; }
+        bool printed = false;   // a page went to the PDF file the printer writes
+        bool nothing() const {
+            return opened.empty() && !exception && !boxes && !closed && !raised && !viewed && !printed;
+        }
     };
     Outcome act(const std::string& where, const std::function<void()>& choose, forms::Form* owner = nullptr) {
         Outcome out;
@@ -236,6 +296,8 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
         forms::Form* active = forms::mdiFrame() ? forms::mdiFrame()->ActiveForm() : nullptr;
         const std::size_t from = user.shown.size();
         const std::size_t viewedBefore = viewer.shown.size();
+        std::error_code ec;
+        fs::remove(user.printTo, ec);
         try {
             choose();
             vb::DoEvents();
@@ -245,6 +307,7 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
         }
         out.boxes = user.shown.size() > from;
         out.viewed = viewer.shown.size() > viewedBefore;
+        out.printed = fs::is_regular_file(user.printTo, ec) && fs::file_size(user.printTo, ec) > 0;
         for (std::size_t i = from; i < user.shown.size(); ++i) {
             const auto& s = user.shown[i];
             if (s.kind == "box" && !allowed(s)) boxFailures[where].push_back("[" + s.title + "] " + s.text);
@@ -297,18 +360,55 @@ class ProgramWalk : public ProgramTest, public ::testing::WithParamInterface<Exa
         std::string prompt = replaced(replaced(s.text, data, "<data>"), engine, "<engine>");
         prompt = replaced(replaced(prompt, Mod::SyntaxEngineVersion, "<banner>"), Mod::TalvoVersion(), "<version>");
         prompt = replaced(prompt, Mod::EBSFilePath, "<ebs>");
-        for (const AllowedBox& a : kAllowedBoxes)
-            if (*a.situation && s.title == a.title && prompt == a.prompt) return true;
+        for (std::size_t i = 0; i < std::size(kAllowedBoxes); ++i) {
+            const AllowedBox& a = kAllowedBoxes[i];
+            if (*a.situation && s.title == a.title && prompt == a.prompt) {
+                matched.insert(i);
+                return true;
+            }
+        }
         return false;
+    }
+
+    // The allowed boxes this walk met go to a file; once every example has been walked by
+    // this test program, an entry that no example meets any more is a failure.
+    void checkAllowedBoxesStillMet() {
+        const fs::path dir = forms::testkit::artifactsDir();
+        auto record = [&](const char* folder) { return dir / (std::string("walk-allowed-") + folder + ".txt"); };
+        {
+            std::ofstream out(record(GetParam().folder), std::ios::trunc);
+            for (std::size_t i : matched) out << i << "\n";
+        }
+        std::error_code ec;
+        const auto built = fs::last_write_time("/proc/self/exe", ec);
+        if (ec) return;
+        std::set<std::size_t> met;
+        for (const Example& e : kExamples) {
+            const fs::path f = record(e.folder);
+            const auto written = fs::last_write_time(f, ec);
+            // An example not yet walked by this build: the check waits for it.
+            if (ec || written < built) return;
+            std::ifstream in(f);
+            for (std::size_t i; in >> i;) met.insert(i);
+        }
+        for (std::size_t i = 0; i < std::size(kAllowedBoxes); ++i)
+            if (*kAllowedBoxes[i].situation && !met.count(i))
+                failures.push_back(std::string("an allowed box no example meets any more: [") +
+                                   kAllowedBoxes[i].title + "] " + kAllowedBoxes[i].prompt);
     }
 
     std::vector<std::string> failures;
     std::map<std::string, std::vector<std::string>> boxFailures;
+    mutable std::set<std::size_t> matched;  // the entries of kAllowedBoxes met
     std::set<std::string> pictured;
 };
 
 TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
     copyExampleRun(GetParam().folder);
+    user.keepWarnings = true;
+    // A program of its own: no PDF file chosen yet for its printer; the first print asks.
+    forms::Printer().setFileName("");
+    user.printTo = (root / "walk-print.pdf").string();
     auto checkBoxes = [this](const std::string& where, std::size_t from) {
         for (std::size_t i = from; i < user.shown.size(); ++i)
             if (user.shown[i].kind == "box" && !allowed(user.shown[i]))
@@ -376,6 +476,8 @@ TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
             const bool inPlace = top ? std::find(kInPlace.begin(), kInPlace.end(), name) != kInPlace.end()
                                      : inPlaceCaption(entry->Caption());
             if (o.nothing() && !inPlace) boxFailures[formName + ": " + path].push_back("does nothing");
+            if (printCaption(entry->Caption()) && !o.printed && !nothingToPrint(owner))
+                boxFailures[formName + ": " + path].push_back("no page in the PDF file");
             if (top) note(o, again);
             for (forms::Form* opened : o.opened) picture(*opened);
             closeNew(keep);
@@ -405,9 +507,16 @@ TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
         if (failed != 0) failures.push_back("the geometry " + e.path().filename().string() + " no longer reads");
     }
 
+    // A still-failing line of this example whose choice fails no more must go.
+    const std::string prefix = std::string(GetParam().folder) + ": ";
+    for (const auto& [line, reason] : kStillFailing)
+        if (line.rfind(prefix, 0) == 0 && !boxFailures.count(line.substr(prefix.size())))
+            failures.push_back("a still-failing line that no longer fails: " + line);
+    checkAllowedBoxesStillMet();
+
     std::ostringstream unexpected;
     for (const auto& [where, boxes] : boxFailures) {
-        if (kStillFailing.count(std::string(GetParam().folder) + ": " + where)) continue;
+        if (kStillFailing.count(prefix + where)) continue;
         for (const auto& b : boxes) unexpected << where << " -> " << b << "\n";
     }
     for (const auto& f : failures) unexpected << f << "\n";
@@ -415,10 +524,7 @@ TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
     std::cout << GetParam().folder << ": windows walked " << walked.size() << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ProgramWalk,
-                         ::testing::Values(Example{"rbs-au-si", "ausi.spc"}, Example{"rbs-multilayer", "mlay.spc"},
-                                           Example{"rbs-demo", "demo.spc"}, Example{"nrp-al", "alm.spc"},
-                                           Example{"ni-au-on-si", "nias.spc"}),
+INSTANTIATE_TEST_SUITE_P(Examples, ProgramWalk, ::testing::ValuesIn(kExamples),
                          [](const auto& info) {
                              std::string n = info.param.folder;
                              for (char& c : n)
