@@ -180,7 +180,21 @@ void loadProfile() {
     PRFfile.Values.ReDim(0, c, 0, 2);
     PRFfile.Fractions.ReDim(0, c, 0, 2);
     PRFfile.VarFlags.ReDim(0, c, 0, 2);
-    if (Techen.FromQVRprf != 0) return;
+    if (Techen.FromQVRprf != 0) {
+        // The run starts from the common profile, which the head named: the record holds its
+        // values, so that the flags read for it are checked against them (and a save of the
+        // record writes them back rather than zeros).
+        if (LowerText(PRFfile.PRFname) != "qvr.prf") return;
+        PRFrec common;
+        common.QVRPRFordFL = PRFfile.QVRPRFordFL;
+        common.fixFL = PRFfile.fixFL;
+        const bool shown = WarningsShown;
+        WarningsShown = false;
+        const bool read = LoadPRFrec(PRFfile.PRFname, common);
+        WarningsShown = shown;
+        if (read) AssignPRF(PRFfile, common);
+        return;
+    }
     std::int16_t length = 0;
     std::int16_t sample = CurSample;
     const std::string name = SampleFileName(length, sample, "") + ".prf";

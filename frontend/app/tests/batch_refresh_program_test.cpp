@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 
 class BatchRefresh : public talvo_program::ProgramTest {
   protected:
+    BatchRefresh() { user.keepWarnings = true; }
     // Two examples the engine has run, side by side in one data folder (the second's files of
     // the same name are left out).
     void copyBoth() {

@@ -123,7 +123,10 @@ TEST_F(TalvoProgram, SigtermInTheWindowLoopEndsItWithoutQuestions) {
 
 // An engine the program started for the interactive simulation (repeat mode) goes with the
 // program's end, and the end asks nothing.
-class EndOfProgram : public ProgramTest {};
+class EndOfProgram : public ProgramTest {
+  protected:
+    EndOfProgram() { user.keepWarnings = true; }
+};
 
 TEST_F(EndOfProgram, TheEndStopsTheRepeatModeEngineAndAsksNothing) {
     copyExampleRun("rbs-au-si");

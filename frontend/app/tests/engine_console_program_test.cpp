@@ -27,6 +27,7 @@ bool engineRunning() {
 
 class EngineConsole : public ProgramTest {
   protected:
+    EngineConsole() { user.keepWarnings = true; }
     void TearDown() override {
         Mod::KillProcess(Mod::kEngineImage);
         ProgramTest::TearDown();

@@ -3,26 +3,35 @@
 // through Batch > OpenBatch, then every toolbar key, every menu entry of the main window and
 // every entry of each window they open is chosen once. A box is a failure unless its text is
 // one the program gives for that situation on those files (the list below); an exception is
-// a failure too. Each window opened is kept as a picture in build/test-artifacts/.
+// a failure too. Warnings stay on all the way (a warning is answered OK, not Cancel, which
+// would silence the ones after it), and a print goes to a PDF file, which must then hold a
+// page. Each window opened is kept as a picture in build/test-artifacts/.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "frontend/app/tests/walk_support.hpp"
+#include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/startup.hpp"
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
+#include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
 
 using talvo_walk::Example;
 using talvo_walk::replaced;
+namespace fs = std::filesystem;
 
 // The boxes the program rightly gives on these folders, each with the situation that gives
 // it. A box is matched by its exact title and prompt, in which "<data>" stands for the data
@@ -128,12 +137,46 @@ const AllowedBox kAllowedBoxes[] = {
      "the simple simulator opened again on rbs-demo, whose sample the engine never ran: in the "
      "result-batch start mode its first opening showed the missing best-fit geometry "
      "demG0101.geo, a new geometry the editor holds unsaved"},
+    {"VerifyNonRFile (alres.dat): OK for Sample Number = 1 and Geofile = alm.geo",
+     "File alres.dat has 233 lines,    and has cross-sections between 0keV and 5000keV.    The "
+     "header is mb: m is mb/sr, t is total Xsection (NRA), c is centre of mass. (press Cancel to "
+     "silence this message)",
+     "nrp-al's resonance cross-section file alres.dat passed the check: its summary follows the "
+     "note on its header at each read of the geometry"},
+    {"Geometry1.Load alm",
+     "Struck particle 27Al not found in structure file New.str (press Cancel to silence this "
+     "message)",
+     "nrp-al: Setup > Geometries > New or Edit Geometry after Setup > Structure > New made the "
+     "default structure New.str (one logical element of silicon) the current structure; the "
+     "editor reads alm.geo, whose struck nucleus 27Al that structure lacks"},
+    {"FileExists warning", "File dempe01.dat does not exist. (press Cancel to silence this message)",
+     "Plot Best Structure (Elt) on rbs-demo, whose one sample the engine never ran (qvr.ord leaves "
+     "it unselected): no profile table by elements"},
+    {"SetAutoFit warning", "Fit spectrum #0 not dimensioned! (press Cancel to silence this message)",
+     "Plot Fit on rbs-demo, whose one sample the engine never ran: no fitted spectrum files, so "
+     "the fit spectra have no channels and the range leaves each out with this warning"},
+    {"SetAutoFit warning", "Fit spectrum #1 not dimensioned! (press Cancel to silence this message)",
+     "Plot Fit on rbs-demo (see the box above), for its second spectrum"},
+    {"PlotElements.Read01 error", "Error reading file de010101.dat.  (Cancel silences this message.)",
+     "Plot Elemental Profiles on rbs-demo, whose one sample the engine never ran: no "
+     "elemental-profile file"},
     {"", "", ""},  // the end of the list; matches no box
 };
 
 // Choices that still fail on these folders ("folder: where"), each with the fault that is
 // being mended. Only shrinks.
 const std::map<std::string, std::string> kStillFailing = {
+};
+
+// The example runs the build makes, with their batches.
+const Example kExamples[] = {
+    {"rbs-au-si", "ausi.spc"},
+    {"rbs-multilayer", "mlay.spc"},
+    {"rbs-demo", "demo.spc"},
+    {"nrp-al", "alm.spc"},
+    {"ni-au-on-si", "nias.spc"},
+    {"ni-au-on-si-pointwise", "nias.spc"},  // the fit with point-by-point profiles
+    {"rbs-au-sio2", "ausi.spc"},            // a substrate of a compound molecule
 };
 
 class ProgramWalk : public talvo_walk::WalkTest, public ::testing::WithParamInterface<Example> {
@@ -149,17 +192,63 @@ class ProgramWalk : public talvo_walk::WalkTest, public ::testing::WithParamInte
         std::string prompt = replaced(replaced(s.text, data, "<data>"), engine, "<engine>");
         prompt = replaced(replaced(prompt, Mod::SyntaxEngineVersion, "<banner>"), Mod::TalvoVersion(), "<version>");
         prompt = replaced(prompt, Mod::EBSFilePath, "<ebs>");
-        for (const AllowedBox& a : kAllowedBoxes)
-            if (*a.situation && s.title == a.title && prompt == a.prompt) return true;
+        for (std::size_t i = 0; i < std::size(kAllowedBoxes); ++i) {
+            const AllowedBox& a = kAllowedBoxes[i];
+            if (*a.situation && s.title == a.title && prompt == a.prompt) {
+                matched.insert(i);
+                return true;
+            }
+        }
         return false;
     }
 
+    // A text window's print has nothing to print while it holds no lines: the log and report
+    // viewers on a folder where the engine wrote neither.
+    bool nothingToPrint(forms::Form* f) const override {
+        if (auto* w = dynamic_cast<TextLog*>(f)) return w->List1.ListCount() == 0;
+        if (auto* w = dynamic_cast<TextResults*>(f)) return w->List1.ListCount() == 0;
+        return false;
+    }
+
+    // The allowed boxes this walk met go to a file; once every example has been walked by
+    // this test program, an entry that no example meets any more is a failure.
+    void checkAllowedBoxesStillMet() {
+        const fs::path dir = forms::testkit::artifactsDir();
+        auto record = [&](const char* folder) { return dir / (std::string("walk-allowed-") + folder + ".txt"); };
+        {
+            std::ofstream out(record(GetParam().folder), std::ios::trunc);
+            for (std::size_t i : matched) out << i << "\n";
+        }
+        std::error_code ec;
+        const auto built = fs::last_write_time("/proc/self/exe", ec);
+        if (ec) return;
+        std::set<std::size_t> met;
+        for (const Example& e : kExamples) {
+            const fs::path f = record(e.folder);
+            const auto written = fs::last_write_time(f, ec);
+            // An example not yet walked by this build: the check waits for it.
+            if (ec || written < built) return;
+            std::ifstream in(f);
+            for (std::size_t i; in >> i;) met.insert(i);
+        }
+        for (std::size_t i = 0; i < std::size(kAllowedBoxes); ++i)
+            if (*kAllowedBoxes[i].situation && !met.count(i))
+                failures.push_back(std::string("an allowed box no example meets any more: [") +
+                                   kAllowedBoxes[i].title + "] " + kAllowedBoxes[i].prompt);
+    }
+
+    mutable std::set<std::size_t> matched;  // the entries of kAllowedBoxes met
     std::set<std::string> pictured;
 };
 
 TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
     example = GetParam();
     copyExampleRun(GetParam().folder);
+    user.keepWarnings = true;
+    walksPrints = true;
+    // A program of its own: no PDF file chosen yet for its printer; the first print asks.
+    forms::Printer().setFileName("");
+    user.printTo = (root / "walk-print.pdf").string();
     auto checkBoxes = [this](const std::string& where, std::size_t from) {
         for (std::size_t i = from; i < user.shown.size(); ++i)
             if (user.shown[i].kind == "box" && !allowed(user.shown[i]))
@@ -182,9 +271,16 @@ TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
         if (failed != 0) failures.push_back("the geometry " + e.path().filename().string() + " no longer reads");
     }
 
+    // A still-failing line of this example whose choice fails no more must go.
+    const std::string prefix = std::string(GetParam().folder) + ": ";
+    for (const auto& [line, reason] : kStillFailing)
+        if (line.rfind(prefix, 0) == 0 && !boxFailures.count(line.substr(prefix.size())))
+            failures.push_back("a still-failing line that no longer fails: " + line);
+    checkAllowedBoxesStillMet();
+
     std::ostringstream unexpected;
     for (const auto& [where, boxes] : boxFailures) {
-        if (kStillFailing.count(std::string(GetParam().folder) + ": " + where)) continue;
+        if (kStillFailing.count(prefix + where)) continue;
         for (const auto& b : boxes) unexpected << where << " -> " << b << "\n";
     }
     for (const auto& f : failures) unexpected << f << "\n";
@@ -192,10 +288,7 @@ TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
     std::cout << GetParam().folder << ": windows walked " << walked << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ProgramWalk,
-                         ::testing::Values(Example{"rbs-au-si", "ausi.spc"}, Example{"rbs-multilayer", "mlay.spc"},
-                                           Example{"rbs-demo", "demo.spc"}, Example{"nrp-al", "alm.spc"},
-                                           Example{"ni-au-on-si", "nias.spc"}),
+INSTANTIATE_TEST_SUITE_P(Examples, ProgramWalk, ::testing::ValuesIn(kExamples),
                          [](const auto& info) {
                              std::string n = info.param.folder;
                              for (char& c : n)

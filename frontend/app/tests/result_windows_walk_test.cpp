@@ -115,6 +115,7 @@ const std::string kNrpSummaryNote =
 
 class ResultWindows : public ProgramTest {
   protected:
+    ResultWindows() { user.keepWarnings = true; }
     // The program started on a copy of an example run, its batch opened; no box on the way
     // but those the list allows.
     void openExample(const std::string& folder, const std::string& batch,
@@ -124,10 +125,7 @@ class ResultWindows : public ProgramTest {
         forms::Printer().setFileName("");
         start();
         ASSERT_TRUE(forms::isLoaded<QVRcontrol>());
-        // Warnings shown, as the main window's switch gives them: the first session's
-        // start-up leaves them off.
-        QVRcontrol& main = forms::the<QVRcontrol>();
-        if (!Mod::WarningsShown) driver.click(main.Label19);
+        // The start-up leaves warnings shown.
         ASSERT_TRUE(Mod::WarningsShown);
         const std::size_t from = user.shown.size();
         // The notes the files rightly give are read and passed with OK.
@@ -789,6 +787,12 @@ struct Page {
         const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
         return rgb[i] < 200 || rgb[i + 1] < 200 || rgb[i + 2] < 200;
     }
+    int drawnPixels() const {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) n += drawn(x, y);
+        return n;
+    }
 };
 std::optional<Page> firstPage(const fs::path& pdf, const fs::path& stem) {
     platform::ProcessSpec spec;
@@ -861,14 +865,41 @@ TEST_F(ResultWindows, TheFitPlotPrintsItsCurvesIntoTheChosenPdf) {
               1);
 }
 
+// rbs-demo's one sample was never run by the engine (qvr.ord leaves it unselected), so no
+// fitted spectrum file exists: the fit plot says so for each spectrum, and its print gives the
+// page with the frame and axes alone, without a box.
+TEST_F(ResultWindows, TheFitPlotOfASampleTheEngineNeverRanPrintsItsFrameWithoutABox) {
+    // The structure names its oxide by the compound name, which the molecule parser notes.
+    const std::vector<std::string> compound = {
+        "Unrecognised element name or isotope not on stable isotope list: SiO2",
+        "FATAL: Unrecognised submolecule SiO2 in molecule SiO2 (press Cancel to silence this message)"};
+    openExample("rbs-demo", "demo.spc", compound);
+    std::size_t from = user.shown.size();
+    press("Fit");
+    noBoxesSince(from, "Plot Fit",
+                 {"Fit spectrum #0 not dimensioned! (press Cancel to silence this message)",
+                  "Fit spectrum #1 not dimensioned! (press Cancel to silence this message)"});
+    plotfit& w = forms::the<plotfit>();
+    ASSERT_TRUE(w.Visible());
+    const fs::path pdf = root / "unrun-fit.pdf";
+    user.printTo = pdf.string();
+    from = user.shown.size();
+    w.findMenu("mnuFile")->find("mnuPrintPage")->choose();
+    vb::DoEvents();
+    noBoxesSince(from, "File > Print");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::optional<Page> page = firstPage(pdf, root / "unrun-fit-page");
+    ASSERT_TRUE(page);
+    EXPECT_GT(page->drawnPixels(), 200) << "the frame and the axis numbers";
+}
+
 // The resonance's cross section lies in the data directory, where the engine read it: each
 // reading of the geometry gives the check's two notes on it, and nothing about a missing
 // cross-section folder. The user presses OK on every box.
 TEST_F(ResultWindows, TheNrpBatchOpensWithTheNotesOnItsCrossSectionFileOnly) {
     copyExampleRun("nrp-al");
     start();
-    QVRcontrol& main = forms::the<QVRcontrol>();
-    if (!Mod::WarningsShown) driver.click(main.Label19);
+    ASSERT_TRUE(Mod::WarningsShown);
     const std::size_t from = user.shown.size();
     user.boxAnswers.assign(100, vb::vbOK);
     openBatch("alm.spc");
@@ -982,10 +1013,7 @@ TEST_P(PlotPrint, PrintsItsCurvesAndAxesToThePdf) {
     ASSERT_TRUE(fs::exists(pdf));
     const std::optional<Page> page = firstPage(pdf, root / "plot-page");
     ASSERT_TRUE(page);
-    int drawn = 0;
-    for (int y = 0; y < page->height; ++y)
-        for (int x = 0; x < page->width; ++x) drawn += page->drawn(x, y);
-    EXPECT_GT(drawn, 400) << "curves, axes and numbers on the page";
+    EXPECT_GT(page->drawnPixels(), 400) << "curves, axes and numbers on the page";
     // Print Setup shows the printer's file and the layouts.
     w->findMenu(k.fileMenu)->find("mnuprint") ? w->findMenu(k.fileMenu)->find("mnuprint")->choose()
                                               : w->findMenu(k.fileMenu)->find("mnuPrint")->choose();

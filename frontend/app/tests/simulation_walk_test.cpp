@@ -58,6 +58,7 @@ int firstGoldChannel() {
 
 class SimulationWalk : public ProgramTest {
   protected:
+    SimulationWalk() { user.keepWarnings = true; }
     // The data folder, file by file.
     std::map<std::string, std::string> folder() const {
         std::map<std::string, std::string> out;

@@ -17,6 +17,7 @@ using talvo_program::ProgramTest;
 // The gold layer, with no density given, takes the engine table's bulk atomic density and
 // atomic weight, and so the mass density of bulk gold (19.32 g/cm3; 196.96657 g/mol).
 TEST_F(ProgramTest, TheStructureEditorShowsTheBatchsGoldAtItsBulkDensity) {
+    user.keepWarnings = true;
     copyExampleRun("rbs-au-si");
     start();
     openBatch("ausi.spc");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -71,13 +72,25 @@ inline bool inPlaceCaption(const std::string& caption) {
     return false;
 }
 
-// Captions of the opened windows' entries that start the engine, an outside program or the
-// printer, or close the program; and "Save As" entries, which wait on a save dialog.
+// Captions of the opened windows' entries that start the engine or an outside program, or
+// close the program; and "Save As" entries, which wait on a save dialog.
 inline bool skippedCaption(const std::string& caption) {
     const std::string c = folded(caption);
-    for (const char* word : {"print", "run", "notepad", "spreadsheet", "excel", "editor of", "save as"})
+    for (const char* word : {"run", "notepad", "spreadsheet", "excel", "editor of", "save as"})
         if (c.find(word) != std::string::npos) return true;
     return false;
+}
+
+// An entry of the printer: a print or the printer's set-up.
+inline bool printerCaption(const std::string& caption) {
+    return folded(caption).find("print") != std::string::npos;
+}
+
+// A print entry, as opposed to the printer's set-up: its page goes to the PDF file.
+inline bool printCaption(const std::string& caption) {
+    const std::string c = folded(caption);
+    return c.find("print") != std::string::npos && c.find("setup") == std::string::npos &&
+           c.find("set up") == std::string::npos;
 }
 
 inline std::set<forms::Form*> visibleForms() {
@@ -114,12 +127,17 @@ class WalkTest : public talvo_program::ProgramTest {
         bool closed = false;  // its own window went
         bool raised = false;  // a window already open came to the front
         bool viewed = false;  // a file went to the user's viewer or editor
-        bool nothing() const { return opened.empty() && !exception && !boxes && !closed && !raised && !viewed; }
+        bool printed = false; // a page went to the PDF file the printer writes
+        bool nothing() const {
+            return opened.empty() && !exception && !boxes && !closed && !raised && !viewed && !printed;
+        }
     };
 
     // A window the choice `where` showed, as it stands; `again` makes the choice anew.
     virtual void opened(forms::Form& f, const std::string& where, const std::function<void()>& again) = 0;
     virtual bool allowed(const talvo_program::Shown& s) const = 0;
+    // A window whose print has nothing to print (a text window without lines).
+    virtual bool nothingToPrint(forms::Form*) const { return false; }
 
     Outcome act(const std::string& where, const std::function<void()>& choose, forms::Form* owner = nullptr) {
         Outcome out;
@@ -127,6 +145,8 @@ class WalkTest : public talvo_program::ProgramTest {
         forms::Form* active = forms::mdiFrame() ? forms::mdiFrame()->ActiveForm() : nullptr;
         const std::size_t from = user.shown.size();
         const std::size_t viewedBefore = viewer.shown.size();
+        std::error_code ec;
+        if (!user.printTo.empty()) std::filesystem::remove(user.printTo, ec);
         try {
             choose();
             vb::DoEvents();
@@ -136,6 +156,8 @@ class WalkTest : public talvo_program::ProgramTest {
         }
         out.boxes = user.shown.size() > from;
         out.viewed = viewer.shown.size() > viewedBefore;
+        out.printed = !user.printTo.empty() && std::filesystem::is_regular_file(user.printTo, ec) &&
+                      std::filesystem::file_size(user.printTo, ec) > 0;
         for (std::size_t i = from; i < user.shown.size(); ++i) {
             const auto& s = user.shown[i];
             if (s.kind == "box" && !allowed(s)) boxFailures[where].push_back("[" + s.title + "] " + s.text);
@@ -226,6 +248,7 @@ class WalkTest : public talvo_program::ProgramTest {
                 forms::Menu* entry = findEntry(*owner, name);
                 if (!entry || !entry->Enabled() || !entry->Visible()) continue;
                 if (!top && skippedCaption(entry->Caption())) continue;
+                if (!top && !walksPrints && printerCaption(entry->Caption())) continue;
                 if (!top) {
                     std::set<forms::Form*> own = base;
                     own.insert(owner);
@@ -240,6 +263,8 @@ class WalkTest : public talvo_program::ProgramTest {
                 const bool inPlace = top ? std::find(kInPlace.begin(), kInPlace.end(), name) != kInPlace.end()
                                          : inPlaceCaption(entry->Caption());
                 if (o.nothing() && !inPlace) boxFailures[formName + ": " + path].push_back("does nothing");
+                if (walksPrints && !top && printCaption(entry->Caption()) && !o.printed && !nothingToPrint(owner))
+                    boxFailures[formName + ": " + path].push_back("no page in the PDF file");
                 if (top) note(o, again);
                 closeNew(keep);
                 reopenIfCleared();
@@ -263,6 +288,8 @@ class WalkTest : public talvo_program::ProgramTest {
     }
 
     Example example{"", ""};
+    // The printer's entries are chosen too, with the PDF file of user.printTo (else passed over).
+    bool walksPrints = false;
     std::vector<std::string> failures;
     std::map<std::string, std::vector<std::string>> boxFailures;
 };

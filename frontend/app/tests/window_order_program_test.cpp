@@ -8,7 +8,10 @@
 
 namespace {
 
-class WindowOrder : public talvo_program::ProgramTest {};
+class WindowOrder : public talvo_program::ProgramTest {
+  protected:
+    WindowOrder() { user.keepWarnings = true; }
+};
 
 TEST_F(WindowOrder, ClosingAChildBringsBackTheWindowWorkedInBefore) {
     copyExampleRun("rbs-au-si");

@@ -248,6 +248,9 @@ void mnuPrintPage(plotfit& w) {
         for (int i = 0; i < NumFitSpectra && i <= FitSpectra.UBound(); ++i) {
             FitSpectrumRec& r = FitSpectra(i);
             if (r.IsPIXE) break;
+            // A spectrum the engine wrote no fit file for has no channels: nothing to print,
+            // as the screen shows none.
+            if (r.nchan <= 0) continue;
             for (bool fit : {false, true}) {
                 const vb::Array<float>& stored = fit ? r.Fit : r.Data;
                 const vb::Array<float> logs = w.LogY ? logsOf(stored, r.nchan) : vb::Array<float>{};
