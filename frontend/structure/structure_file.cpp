@@ -247,12 +247,15 @@ class StructureReading {
             }
             ++nElt_;
             e.MolIndex = -1;
-            Parse_Mol(text, M, P);
+            const std::int32_t parsed = Parse_Mol(text, M, P);
             e.Density = M.Density;
             e.Rho = M.Rho;
             e.AMass = M.AMass;
             e.Name = M.Name;
             e.Formula = M.Formula;
+            // A name the parser cannot read (a compound the engine takes from its data base,
+            // say) is kept as written, so that the file is written back with it.
+            if (parsed > 0 && Trim(e.Formula).empty()) e.Name = e.Formula = Trim(itemOf(line, 1));
             e.Isotope = vb::CBoolInt(M.SMol(1).A(1) > 0);
             e.Z = M.SMol(1).Z(1);
             e.Symbol = M.SMol(1).Elt(1);

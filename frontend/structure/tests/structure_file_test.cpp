@@ -184,6 +184,19 @@ TEST_F(StructureFile, AWrittenStructureReadsBackAndWritesTheSameBytes) {
     EXPECT_TRUE(Mod::StructuresMatch(secondRead, firstRead));
 }
 
+// A logical element named by a compound the engine takes from its data base (SiO2, as the
+// rbs-demo example writes it) is no element the front end's parser knows: it says so, and the
+// name stays as written, so that writing the structure back keeps it.
+TEST_F(StructureFile, ACompoundNameTheParserCannotReadIsWrittenBackAsItWas) {
+    dialogs.answerBox(vb::vbOK, "SiO2").answerBox(vb::vbOK, "SiO2");
+    readLines({"0 10000", "2", "SiO2", "0 0", "0 1", "Si", "0 0", "0 1"});
+    EXPECT_EQ(le(1).Formula, "SiO2");
+    Mod::StructureName = "c";
+    ASSERT_TRUE(Mod::WriteStructureFile("c.str"));
+    const std::string text = read("c.str");
+    EXPECT_NE(text.find("\nSiO2\n"), std::string::npos) << text;
+}
+
 TEST_F(StructureFile, ShippedAndEngineWrittenFilesRead) {
     // The engine's best-fit structure writes its numbers in exponent form and pads its lines.
     const std::string dir = structure_test::fixtureDir() + "/str/";
