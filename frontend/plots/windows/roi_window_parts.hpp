@@ -16,7 +16,7 @@ namespace roiwindow {
 // box, RoI number, bounds and value cells, each a pixel clear of the next so that no box is
 // drawn over its neighbour, then a row of buttons and the scroll bar over the value columns.
 constexpr float kHeaderTop = 60;
-constexpr float kHeaderHeight = 225;
+constexpr float kHeaderHeight = 240;
 constexpr float kRowHeight = 285;
 constexpr float kCellStep = 810;
 constexpr float kCellWidth = 795;
