@@ -249,7 +249,10 @@ void Control::setVisible(bool v) {
 }
 void Control::setToolTipText(const std::string& v) {
     toolTip_ = v;
-    widget_->setToolTip(QString::fromStdString(v));
+    applyToolTip();
+}
+void Control::applyToolTip() {
+    widget_->setToolTip(QString::fromStdString(toolTip_));
 }
 void Control::setBackColor(Color c) {
     backColor_ = c;

@@ -141,6 +141,8 @@ class Control {
     virtual void applyGeometry();
     void applyColors();
     virtual void applyFont();
+    // Gives the widget the tool tip it shows: the control's own, unless a kind adds to it.
+    virtual void applyToolTip();
 
   private:
     friend class detail::Relay;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -151,6 +154,75 @@ QString withoutMarks(const std::string& caption) {
     }
     return r;
 }
+
+bool isSeparator(QChar ch) { return ch == '/' || ch == '\\'; }
+
+// A path wider than its wrapped label would run out of it unseen, since a label breaks lines
+// only at blanks. So a caption that holds one gets break points after the path's separators,
+// and within any part between separators that is wider than the label on its own; lines then
+// break where they fit and the label shows them as they are. Ordinary words are left alone.
+QString brokenToFit(const QString& text, const QFont& font, int room) {
+    if (room <= 0 || !std::any_of(text.begin(), text.end(), isSeparator)) return text;
+    const QChar gap(0x200B);  // a break point that does not show
+    const QFontMetrics metrics(font);
+    auto wrapped = [&](const QString& t, bool& fits) {
+        QString laid = t;
+        laid.replace('\n', QChar::LineSeparator);
+        QTextLayout layout(laid, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        fits = true;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            if (line.naturalTextWidth() > room) fits = false;
+            lines << laid.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).remove(gap);
+        }
+        layout.endLayout();
+        return lines;
+    };
+    bool fits = true;
+    wrapped(text, fits);
+    if (fits) return text;
+
+    QString breakable, word;
+    auto addWord = [&] {
+        if (!std::any_of(word.begin(), word.end(), isSeparator)) {
+            breakable += word;
+        } else {
+            QString part;
+            auto addPart = [&] {
+                if (metrics.horizontalAdvance(part) > room) {
+                    for (QChar ch : part) {
+                        breakable += ch;
+                        if (!ch.isHighSurrogate()) breakable += gap;
+                    }
+                } else {
+                    breakable += part + gap;
+                }
+                part.clear();
+            };
+            for (QChar ch : word) {
+                part += ch;
+                if (isSeparator(ch)) addPart();
+            }
+            if (!part.isEmpty()) addPart();
+        }
+        word.clear();
+    };
+    for (QChar ch : text) {
+        if (ch.isSpace()) {
+            addWord();
+            breakable += ch;
+        } else {
+            word += ch;
+        }
+    }
+    addWord();
+    return wrapped(breakable, fits).join('\n');
+}
 }  // namespace
 
 Label::Label(Container& parent, std::string name)
@@ -168,11 +240,48 @@ void Label::fit() {
          static_cast<float>(label_->height() * TwipsPerPixel));
 }
 void Label::showCaption() {
-    label_->setText(greekForSymbol(Font().Name, withoutMarks(caption_)));
+    const QString whole = greekForSymbol(Font().Name, withoutMarks(caption_));
+    const int room = label_->contentsRect().width() - 2 * label_->margin();
+    QString shown = whole;
+    bool elided = false;
+    if (elideMiddle_ && !wordWrap_) {
+        if (label_->fontMetrics().horizontalAdvance(whole) > room) {
+            shown = label_->fontMetrics().elidedText(whole, Qt::ElideMiddle, room);
+            elided = shown != whole;
+        }
+    } else if (wordWrap_) {
+        shown = brokenToFit(whole, label_->font(), room);
+    }
+    label_->setText(shown);
+    if (elided != elided_ || elided) {
+        elided_ = elided;
+        applyToolTip();
+    }
 }
 void Label::applyFont() {
     Control::applyFont();
     showCaption();
+}
+void Label::applyGeometry() {
+    Control::applyGeometry();
+    if (elideMiddle_ || wordWrap_) showCaption();
+}
+void Label::applyToolTip() {
+    if (!elided_) {
+        Control::applyToolTip();
+        return;
+    }
+    // The whole caption first, then what the window says of it.
+    QString tip = toQt(caption_);
+    if (!ToolTipText().empty()) tip += "\n" + QString::fromStdString(ToolTipText());
+    widget()->setToolTip(tip);
+}
+void Label::setElideMiddle(bool v) {
+    elideMiddle_ = v;
+    showCaption();
+}
+std::string Label::ShownCaption() const {
+    return fromQt(label_->text());
 }
 void Label::setCaption(const std::string& v) {
     caption_ = v;
@@ -191,6 +300,7 @@ void Label::setAutoSize(bool v) {
 void Label::setWordWrap(bool v) {
     wordWrap_ = v;
     label_->setWordWrap(v);
+    showCaption();
 }
 void Label::setBackStyle(int v) {
     backStyle_ = v;
@@ -221,6 +331,7 @@ void Label::copyDesign(const Control& from) {
         setBorderStyle(o->borderStyle_);
         setBackStyle(o->backStyle_);
         autoSize_ = o->autoSize_;
+        elideMiddle_ = o->elideMiddle_;
         setCaption(o->caption_);
     }
 }

@@ -54,6 +54,12 @@ class Label : public Control {
     void setAutoSize(bool v);
     bool WordWrap() const { return wordWrap_; }
     void setWordWrap(bool v);
+    // For a path or file name: a caption wider than the label shows on one line with its
+    // middle left out ("/home/.../data"), and the tool tip holds it whole.
+    bool ElideMiddle() const { return elideMiddle_; }
+    void setElideMiddle(bool v);
+    // The text the label shows now (the caption, or the shortened one).
+    std::string ShownCaption() const;
     int BackStyle() const { return backStyle_; }  // 0 transparent, 1 opaque
     void setBackStyle(int v);
     int BorderStyle() const { return borderStyle_; }
@@ -64,6 +70,8 @@ class Label : public Control {
   protected:
     bool filterEvent(QObject* watched, QEvent* ev) override;
     void applyFont() override;
+    void applyGeometry() override;
+    void applyToolTip() override;
 
   private:
     void fit();
@@ -71,7 +79,7 @@ class Label : public Control {
     QLabel* label_;
     std::string caption_;
     int alignment_ = 0, backStyle_ = 1, borderStyle_ = 0;
-    bool autoSize_ = false, wordWrap_ = false;
+    bool autoSize_ = false, wordWrap_ = false, elideMiddle_ = false, elided_ = false;
 };
 
 class TextBox : public Control {

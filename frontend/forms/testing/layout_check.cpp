@@ -22,8 +22,11 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 
 #include "frontend/forms/controls.hpp"
@@ -130,6 +133,26 @@ class Walk {
 
     static std::string quoted(const QString& s) { return "\"" + fromQt(s) + "\""; }
 
+    // The widest line of a wrapped caption, broken as the label breaks it: a word longer
+    // than the label (a path, a file name) stays whole and runs out of it.
+    static int widestLine(const QLabel& label) {
+        const int room = label.contentsRect().width() - 2 * label.margin();
+        QString text = label.text();
+        text.replace('\n', QChar::LineSeparator);
+        QTextLayout layout(text, label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal widest = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return label.width() - room + static_cast<int>(std::ceil(widest));
+    }
+
     void fits(const Control& c) {
         QWidget* w = c.widget();
         QStyle* style = w->style();
@@ -139,7 +162,7 @@ class Walk {
             // height is the design's: rows of labels sit close, and Qt pads the hint).
             if (label->wordWrap()) {
                 const int h = label->heightForWidth(label->width());
-                needs(c, "caption " + quoted(label->text()), QSize(label->width(), h), label->size());
+                needs(c, "caption " + quoted(label->text()), QSize(widestLine(*label), h), label->size());
             } else {
                 needs(c, "caption " + quoted(label->text()), QSize(label->sizeHint().width(), 0),
                       label->size());
@@ -215,15 +238,53 @@ class Walk {
         }
     }
 
-    // A control wholly within a frame beside it, drawn over the frame: it shows as if it were
-    // in the frame, as windows often place one.
+    // A frame, or a label without caption or border that only colours a patch of the window.
+    static bool backdrop(const Control& c) {
+        if (dynamic_cast<const Frame*>(&c)) return true;
+        const auto* label = dynamic_cast<const Label*>(&c);
+        return label && label->Caption().empty() && label->BorderStyle() == 0;
+    }
+
+    // A control wholly within a frame or backdrop beside it, drawn over it: it shows as if it
+    // were in the frame, as windows often place one.
     static bool liesOn(const Control& top, const Control& frame) {
-        if (!dynamic_cast<const Frame*>(&frame) || dynamic_cast<const Frame*>(&top)) return false;
+        if (!backdrop(frame) || backdrop(top)) return false;
         QWidget* t = top.widget();
         QWidget* f = frame.widget();
         if (!f->geometry().contains(t->geometry()) || t->parentWidget() != f->parentWidget()) return false;
         const QObjectList& order = f->parentWidget()->children();
         return order.indexOf(t) > order.indexOf(f);
+    }
+
+    // A box set into a label's caption where the caption leaves a run of blanks for it
+    // ("Charge:            uC"), drawn over the label: it hides nothing the label shows.
+    static bool inBlanks(const Control& top, const Control& under) {
+        const auto* label = dynamic_cast<const Label*>(&under);
+        if (!label || label->WordWrap() || label->BorderStyle() != 0) return false;
+        auto* l = static_cast<QLabel*>(under.widget());
+        QWidget* t = top.widget();
+        if (t->parentWidget() != l->parentWidget()) return false;
+        const QObjectList& order = l->parentWidget()->children();
+        if (order.indexOf(t) < order.indexOf(l)) return false;
+        const QRect covered = t->geometry().intersected(l->geometry()).translated(-l->pos());
+        const QString text = l->text();
+        const QFontMetrics metrics = l->fontMetrics();
+        const QRect room = l->contentsRect().adjusted(l->margin(), 0, -l->margin(), 0);
+        const int width = metrics.horizontalAdvance(text);
+        const Qt::Alignment a = l->alignment();
+        const int start = a & Qt::AlignRight     ? room.right() + 1 - width
+                          : a & Qt::AlignHCenter ? room.left() + (room.width() - width) / 2
+                                                 : room.left();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != ' ') continue;
+            qsizetype j = i;
+            while (j < text.size() && text[j] == ' ') ++j;
+            if (j - i >= 2 && covered.left() >= start + metrics.horizontalAdvance(text.left(i)) &&
+                covered.right() < start + metrics.horizontalAdvance(text.left(j)))
+                return true;
+            i = j;
+        }
+        return false;
     }
 
     void overlaps(const std::vector<Control*>& shown) {
@@ -236,6 +297,7 @@ class Walk {
                 if (!drawn(shown[j])) continue;
                 if (!shown[i]->widget()->geometry().intersects(shown[j]->widget()->geometry())) continue;
                 if (liesOn(*shown[i], *shown[j]) || liesOn(*shown[j], *shown[i])) continue;
+                if (inBlanks(*shown[i], *shown[j]) || inBlanks(*shown[j], *shown[i])) continue;
                 fault(*shown[i], "overlaps " + nameOf(*shown[j]));
             }
         }

@@ -29,6 +29,7 @@
 #include "frontend/forms/lists.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/text.hpp"
 #include "frontend/runtime/events.hpp"
 
@@ -60,6 +61,61 @@ TEST_F(Controls, LabelClicksWithTheLeftButtonWhileEnabled) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(downs, 2);
     EXPECT_EQ(l.Caption(), "Label1");
+}
+
+TEST_F(Controls, APathTooLongForItsLabelShowsItsEndsAndTheWholeInTheToolTip) {
+    Label l(form, "Label3");
+    l.Move(100, 100, 3000, 255);
+    l.setToolTipText("Current directory");
+    l.setElideMiddle(true);
+    const std::string path = "/home/someone/measurements/2026/beam-time-march/gold-on-silicon/data";
+    l.setCaption(path);
+    const std::string shown = l.ShownCaption();
+    EXPECT_EQ(l.Caption(), path);
+    EXPECT_LT(shown.size(), path.size());
+    EXPECT_EQ(shown.rfind("/home", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "data") << shown;
+    EXPECT_LE(l.widget()->fontMetrics().horizontalAdvance(toQt(shown)), l.widget()->contentsRect().width());
+    EXPECT_EQ(fromQt(l.widget()->toolTip()), path + "\nCurrent directory");
+
+    // Wide enough again, or a short path: the caption whole, the tool tip the window's own.
+    l.setWidth(9000);
+    EXPECT_EQ(l.ShownCaption(), path);
+    EXPECT_EQ(fromQt(l.widget()->toolTip()), "Current directory");
+    l.setWidth(3000);
+    l.setCaption("/tmp");
+    EXPECT_EQ(l.ShownCaption(), "/tmp");
+    EXPECT_EQ(fromQt(l.widget()->toolTip()), "Current directory");
+}
+
+TEST_F(Controls, AWrappedPathShowsWholeInItsLabel) {
+    Label l(form, "Label1");
+    l.setWordWrap(true);
+    l.Move(100, 100, 3000, 1200);
+    struct Case {
+        const char* what;
+        std::string caption;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a path of short folders", "/home/someone/measurements/beamtime/goldonsilicon/data/", true},
+        {"a folder wider than the label",
+         "C:\\data\\the_second_beam_time_of_the_year_with_gold_on_silicon_samples\\spectra", true},
+        {"a caption that wraps at its blanks", "Path where the DEPTH directory is", true},
+        {"an ordinary word wider than the label: a fault of the window, not broken",
+         "Directory: measurements_of_the_second_beam_time_of_the_year", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        l.setCaption(c.caption);
+        EXPECT_EQ(fromQt(toQt(l.ShownCaption()).remove('\n')), c.caption) << "nothing is lost or added";
+        EXPECT_EQ(testkit::layoutFaults(form).empty(), c.fits) << l.ShownCaption();
+    }
+    // The long folder broken where the room ends, and shown on one line again when it fits.
+    l.setCaption(cases[1].caption);
+    EXPECT_NE(l.ShownCaption(), cases[1].caption);
+    l.setWidth(12000);
+    EXPECT_EQ(l.ShownCaption(), cases[1].caption);
 }
 
 TEST_F(Controls, OptionGroupsBelongToTheirContainer) {

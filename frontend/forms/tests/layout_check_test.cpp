@@ -69,6 +69,13 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
              f.Label1.setWidth(600);
          },
          "Label1: caption \"Maximum Value\" needs "},
+        {"a wrapped caption with a word wider than its label",
+         [](Sheet& f) {
+             f.Label1.setWordWrap(true);
+             f.Label1.setHeight(1000);
+             f.Label1.setCaption("Directory: measurements_of_the_second_beam_time");
+         },
+         "Label1: caption \"Directory: measurements"},
         {"a number box that scrolls its number", [](Sheet& f) { f.Text1.setText("100000000000000"); },
          "Text1: text \"100000000000000\" needs "},
         {"a button narrower than its caption", [](Sheet& f) { f.Command1.setWidth(600); },
@@ -106,6 +113,38 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
     }
 }
 
+TEST_F(LayoutCheck, ABoxSetIntoTheBlanksOfACaptionHidesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(Sheet&)> change;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"the box in the blanks", [](Sheet&) {}, false},
+        {"the box over the label's words", [](Sheet& f) { f.Text1.setLeft(120); }, true},
+        {"the box over the last words", [](Sheet& f) { f.Text1.setLeft(3360); }, true},
+        {"a bordered label, whose border the box crosses", [](Sheet& f) { f.Label1.setBorderStyle(1); }, true},
+        {"the label drawn over the box", [](Sheet& f) { f.Label1.ZOrder(0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet& f = the<Sheet>();
+        f.Show();
+        f.Label1.Move(120, 300, 4200, 255);
+        f.Label1.setCaption("Charge:" + std::string(60, ' ') + "uC");
+        f.Text1.Move(1320, 270, 600, 315);
+        f.Text1.setText("10.0");
+        c.change(f);
+        const std::vector<std::string> faults = testkit::layoutFaults(f);
+        if (c.hidden) {
+            EXPECT_EQ(faults, std::vector<std::string>{"Label1: overlaps Text1"});
+        } else {
+            EXPECT_EQ(faults, std::vector<std::string>{});
+        }
+        Forms::reset();
+    }
+}
+
 TEST_F(LayoutCheck, HiddenControlsAndAllowedNamesArePassedOver) {
     Sheet& f = the<Sheet>();
     f.Show();
@@ -124,6 +163,8 @@ struct Child : Form {
     CheckBox Check1{Frame1, "Check1"};
     Label Label1{Frame1, "Label1"};
     ComboBox Combo1{*this, "Combo1", 2};
+    // A patch of colour behind the box, made before it and so drawn under it.
+    Label Label2{*this, "Label2"};
     TextBox Text1{*this, "Text1"};
     CommandButton Command1{*this, "Command1"};
 
@@ -135,6 +176,9 @@ struct Child : Form {
         Check1.Move(120, 300, 255, 255);
         Label1.Move(420, 300, 1500, 255);
         Label1.setCaption("Substrate");
+        Label2.Move(90, 1770, 1560, 375);
+        Label2.setCaption("");
+        Label2.setBackColor(vbWhite);
         Text1.Move(120, 1800, 1500, 315);
         Text1.setText("12.5");
         Command1.Move(120, 2400, 1500, 375);
@@ -171,6 +215,10 @@ TEST_F(LayoutCheck, OnTheScreenWhatCannotBeSeenOrReadIsFound) {
          "Command1: a button with neither"},
         {"a combo box under the frame it lies in", [](Child& f) { f.Frame1.ZOrder(0); },
          "Frame1: overlaps Combo1"},
+        {"a label with a caption under a box", [](Child& f) { f.Label2.setCaption("Thickness"); },
+         "Label2: overlaps Text1"},
+        {"a bordered label under a box", [](Child& f) { f.Label2.setBorderStyle(1); },
+         "Label2: overlaps Text1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

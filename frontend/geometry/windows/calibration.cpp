@@ -4,6 +4,7 @@
 #include "frontend/geometry/windows/calibration.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/geo_text.hpp"
@@ -134,7 +135,8 @@ void CalibrationForm::buildLayout() {
     const float beamWidth[] = {500, 900, 1000, 1000};
     for (int k = 0; k < 4; ++k) {
         forms::TextBox& t = Text1.add(k);
-        t.Move(beamLeft[k], 880, beamWidth[k] - 60, 285);
+        // Each box takes its whole column: a mass shows with seven digits.
+        t.Move(beamLeft[k], 880, beamWidth[k], 285);
         t.KeyPress = [this, k](int& key) {
             if (key != 13) return;
             key = 0;
@@ -173,11 +175,17 @@ void CalibrationForm::buildLayout() {
             key = 0;
             Text5_Return(i);
         };
-        Label5.add(i).Move(2400, top + 30, 1000, 240);
-        Label6.add(i).Move(3460, top + 30, 1000, 240);
-        Label7.add(i).Move(4520, top + 30, 1000, 240);
+        // Empty until the row names an element.
+        const std::pair<forms::ControlArray<forms::Label>*, float> columns[] = {
+            {&Label5, 2400}, {&Label6, 3460}, {&Label7, 4520}};
+        for (const auto& [column, left] : columns) {
+            forms::Label& l = column->add(i);
+            l.Move(left, top + 30, 1000, 240);
+            l.setCaption("");
+        }
         forms::TextBox& ch = Text6.add(i);
-        ch.Move(5580, top, 840, 285);
+        // Room for a channel with four decimals, as the calculated channel shows it.
+        ch.Move(5580, top, 900, 285);
         ch.DblClick = [this, i] { Text6_DblClick(i); };
         forms::CheckBox& c = Check3.add(i);
         c.Move(6540, top, 300, 285);

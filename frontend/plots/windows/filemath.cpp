@@ -83,7 +83,7 @@ FileMath::FileMath() : Form("FileMath", /*mdiChild=*/true) {
                              " Make unity (zero outside RoI) (unary operator)"};
     for (int i = 0; i < 7; ++i) {
         forms::OptionButton& o = Option2.add(i);
-        o.Move(120, 240 + 240 * i, 480, 240);
+        o.Move(120, 240 + 240 * i, 540, 240);
         o.setCaption(ops[i]);
         o.setToolTipText(opTips[i]);
     }
@@ -156,13 +156,14 @@ FileMath::FileMath() : Form("FileMath", /*mdiChild=*/true) {
     Command2.Move(1440, 240, 1200, 330);
     Command2.setCaption("Quit");
     Command2.setToolTipText("Close and exit window");
+    // Each box stands in the blanks its label's caption leaves between name and unit.
     Label3.Move(120, 660, 3240, 240);
     Label3.setCaption("Combined Charge:                     uC");
-    Text6.Move(1800, 630, 900, 285);
+    Text6.Move(1740, 630, 840, 285);
     Text6.setText("10.0");
     Label7.Move(120, 960, 3240, 240);
     Label7.setCaption("Combined LTime:                      secs");
-    Text7.Move(1800, 930, 900, 285);
+    Text7.Move(1740, 930, 840, 285);
     Text7.setText("10.0");
     for (forms::Control* c : {static_cast<forms::Control*>(&Text6), static_cast<forms::Control*>(&Label3)})
         c->setToolTipText("Live Charge in FileMath file resulting from FileMath operation");

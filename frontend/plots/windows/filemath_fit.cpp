@@ -20,7 +20,8 @@ namespace {
 
 const char* const kFileMathData = "File Math Data";
 
-// One operand's frame: fifteen slots in a column, the constant's own frame beside slot 14.
+// One operand's frame: fifteen slots in a column, the constant's own frame beside slot 14,
+// below slot 13, whose caption may be a long curve name.
 void LayOperand(forms::Frame& frame, forms::ControlArray<forms::OptionButton>& options,
                 forms::Frame& constantFrame, forms::TextBox& constant, float left) {
     frame.Move(left, 60, 3240, 3840);
@@ -32,12 +33,12 @@ void LayOperand(forms::Frame& frame, forms::ControlArray<forms::OptionButton>& o
                                 "File Math",       "Poly Fit",        "Constant"};
     for (int i = 0; i < 15; ++i) {
         auto& o = options.add(i);
-        o.Move(120, 240 + 225 * i, i == 14 ? 1050 : 3000, 225);
+        o.Move(120, 240 + 210 * static_cast<float>(i), i == 14 ? 1200 : 3000, 210);
         o.setCaption(captions[i]);
     }
-    constantFrame.Move(1200, 3180, 1920, 630);
+    constantFrame.Move(1380, 3195, 1800, 630);
     constantFrame.setCaption("Constant");
-    constant.Move(120, 240, 1680, 285);
+    constant.Move(120, 240, 1560, 285);
     constant.setText("0.0");
 }
 
@@ -63,23 +64,23 @@ FileMath_Fit::FileMath_Fit() : Form("FileMath_Fit", /*mdiChild=*/true) {
     LayCharge(Check2, Label1, Text4, Label2, 60);
     LayCharge(Check3, Label3, Text5, Label4, 3420);
 
-    Frame5.Move(60, 4320, 2160, 585);
+    Frame5.Move(60, 4320, 2340, 585);
     Frame5.setCaption("Op");
     const char* ops[4] = {"+", "-", "*", "/"};
     for (int i = 0; i < 4; ++i) {
         auto& o = Option2.add(i);
-        o.Move(120 + 510 * i, 240, 480, 255);
+        o.Move(120 + 540 * static_cast<float>(i), 240, 540, 255);
         o.setCaption(ops[i]);
     }
     for (int r = 0; r < 6; ++r) {
         auto& c = Check1.add(r);
-        c.Move(2340 + 1020 * (r % 3), 4320 + 285 * (r / 3), 960, 270);
+        c.Move(2520 + 1020 * static_cast<float>(r % 3), 4320 + 285 * static_cast<float>(r / 3), 960, 270);
         c.setCaption("ROI " + std::to_string(r));
     }
 
-    Label5.Move(60, 5010, 1500, 255);
+    Label5.Move(60, 5010, 1620, 255);
     Label5.setCaption("Combined Charge:");
-    Text6.Move(1590, 4980, 1560, 285);
+    Text6.Move(1710, 4980, 1440, 285);
     Label6.Move(3210, 5010, 360, 255);
     Label6.setCaption("uC");
     Command1.Move(3780, 4950, 1200, 345);

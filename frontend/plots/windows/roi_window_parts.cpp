@@ -7,7 +7,7 @@ void AddButtons(forms::ControlArray<forms::CommandButton>& buttons, const std::v
     for (int i = 0; i < static_cast<int>(specs.size()); ++i) {
         const ButtonSpec& s = specs[static_cast<std::size_t>(i)];
         forms::CommandButton& b = buttons.add(i);
-        b.Move(s.left, s.top, s.width, 255);
+        b.Move(s.left, s.top, s.width, kButtonHeight);
         b.setCaption(s.caption);
         b.setToolTipText(s.tip);
         b.setFontBold(true);
@@ -16,7 +16,7 @@ void AddButtons(forms::ControlArray<forms::CommandButton>& buttons, const std::v
 }
 
 void BoundBox(forms::TextBox& box, float left, float top, float width, const char* tip) {
-    box.Move(left, top, width, 285);
+    box.Move(left, top, width, kRowHeight);
     box.setText("0");
     box.setToolTipText(tip);
 }
@@ -33,11 +33,13 @@ void EditAndWindowMenus(forms::Form& form, const std::function<void()>& copy) {
 }
 
 void ValueCell(forms::Label& cell, float left, float top, float width, const char* tip) {
-    cell.Move(left, top, width, 285);
+    cell.Move(left, top, width, kRowHeight);
     cell.setBorderStyle(1);
     cell.setFontSize(7.5f);
     cell.setBackColor(forms::vbWhite);
     cell.setToolTipText(tip);
+    // Empty until its RoI is ticked and counted.
+    cell.setCaption("");
 }
 
 void WireRows(forms::ControlArray<forms::CheckBox>& Check3, forms::ControlArray<forms::CheckBox>& Check1,

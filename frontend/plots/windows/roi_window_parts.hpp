@@ -12,6 +12,22 @@
 
 namespace roiwindow {
 
+// The grid every RoI window lays its table on (twips): a row of headers, six rows of tick
+// box, RoI number, bounds and value cells, each a pixel clear of the next so that no box is
+// drawn over its neighbour, then a row of buttons and the scroll bar over the value columns.
+constexpr float kHeaderTop = 60;
+constexpr float kHeaderHeight = 240;
+constexpr float kRowHeight = 285;
+constexpr float kCellStep = 810;
+constexpr float kCellWidth = 795;
+constexpr float kBottomRowTop = 2145;
+constexpr float kButtonHeight = 255;
+// The scroll bar, level with the middle of the buttons.
+constexpr float kScrollTop = kBottomRowTop + 60;
+// Tall enough for the caption, the menu bar and the bottom row in the frame.
+constexpr float kWindowHeight = 3150;
+inline float RowTop(int row) { return 300 + 300 * static_cast<float>(row); }
+
 struct ButtonSpec {
     const char* caption;
     float left, top, width;

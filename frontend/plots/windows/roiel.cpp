@@ -16,7 +16,7 @@ const char* const kBoundTip =
     "Enter RoI directly: 'Enter' will update;  or click on the picture to enter next RoI (in "
     "yellow). Units: TFU or nm";
 constexpr float kColumnLeft = 2370;
-constexpr float kColumnStep = 821;
+constexpr float kWidth = 12400;
 
 Mod::WindowRectRec& ROIelRect() {
     return Mod::WindowRect(Mod::Win::ROIel);
@@ -27,16 +27,17 @@ Mod::WindowRectRec& ROIelRect() {
 ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
     setCaption("Regions of Interest (Profiles)");
     setBackColor(kRoIelColour);
-    Move(0, 0, 12400, 2660);
+    using namespace roiwindow;
+    Move(0, 0, kWidth, kWindowHeight);
 
     // "R" sits in the row of the other buttons: at the top left it would cover the "On" header.
     roiwindow::AddButtons(
         Command1,
-        {{"R", 1980, 1920, 255, "Refresh all RoIs"},
-         {"C", 600, 1920, 255, "Clear all RoIs"},
-         {"I", 960, 1920, 255, "Invert all RoIs"},
-         {"RS", 0, 1920, 495, "Reset all RoIs"},
-         {"Help", 1320, 1920, 600,
+        {{"R", 1980, kBottomRowTop, 255, "Refresh all RoIs"},
+         {"C", 600, kBottomRowTop, 255, "Clear all RoIs"},
+         {"I", 960, kBottomRowTop, 255, "Invert all RoIs"},
+         {"RS", 0, kBottomRowTop, 495, "Reset all RoIs"},
+         {"Help", 1320, kBottomRowTop, 600,
           "This plot is a little complicated: click for a definition of what we are doing"}},
         [this](int i) { Command1_Click(i); });
     const char* heads[4] = {"On", "ROI", "First", "Last"};
@@ -44,35 +45,35 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
     const float headWidth[4] = {300, 330, 810, 810};
     for (int i = 0; i < 4; ++i) {
         forms::Label& l = Label4.add(i);
-        l.Move(headLeft[i], 60, headWidth[i], 225);
+        l.Move(headLeft[i], kHeaderTop, headWidth[i], kHeaderHeight);
         l.setCaption(heads[i]);
     }
     Label4(1).setToolTipText("Region of interest number column");
     Label4(3).setToolTipText(kBoundTip);
     for (int c = 0; c < 12; ++c) {
         forms::Label& l = Label4.add(4 + c);
-        l.Move(kColumnLeft + kColumnStep * static_cast<float>(c), 60, 810, 225);
+        l.Move(kColumnLeft + kCellStep * static_cast<float>(c), kHeaderTop, kCellWidth, kHeaderHeight);
         l.setCaption("File" + std::to_string(c + 1));
         l.setToolTipText("Column showing integrals in RoI  in the profile for this real element signal in this spectrum");
     }
     for (int r = 0; r < 6; ++r) {
-        const float top = 270 + 270 * static_cast<float>(r);
+        const float top = RowTop(r);
         forms::CheckBox& tick = Check3.add(r);
-        tick.Move(75, top + 15, 240, 255);
+        tick.Move(75, top, 240, kRowHeight);
         tick.setBackColor(kRoIelColour);
         tick.setToolTipText("Select/unselect RoI");
         forms::Label& number = Label4.add(16 + r);
-        number.Move(360, top, 330, 285);
+        number.Move(360, top, 330, kRowHeight);
         number.setCaption("  " + std::to_string(r));
         number.setToolTipText("Region of interest number column");
-        for (int s = 0; s < 2; ++s) roiwindow::BoundBox(Text4.add(2 * r + s), s ? 1545 : 720, top, 810, kBoundTip);
+        for (int s = 0; s < 2; ++s) BoundBox(Text4.add(2 * r + s), s ? 1545 : 720, top, 810, kBoundTip);
         for (int c = 0; c < 12; ++c) {
-            roiwindow::ValueCell(Label5.add(12 * r + c), kColumnLeft + kColumnStep * static_cast<float>(c), top,
-                                 810, "RoI integral (first to last inclusive)  in profile,  thin film units");
+            ValueCell(Label5.add(12 * r + c), kColumnLeft + kCellStep * static_cast<float>(c), top, kCellWidth,
+                      "RoI integral (first to last inclusive)  in profile,  thin film units");
         }
         Check1.add(r).setVisible(false);
     }
-    roiwindow::ColumnScroll(HScroll1, 2370, 1900, 9855, 29);
+    ColumnScroll(HScroll1, kColumnLeft, kScrollTop, kCellStep * 11 + kCellWidth, 29);
     roiwindow::EditAndWindowMenus(*this, [this] { mnuCopy_Click(); });
 
     roiwindow::WireRows(Check3, Check1, Text4,
@@ -97,8 +98,8 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
 }
 
 void ROIel::Form_Load() {
-    setWidth(12400);
-    setHeight(2660);
+    setWidth(kWidth);
+    setHeight(roiwindow::kWindowHeight);
     if (ROIelRect().Left) setLeft(static_cast<float>(ROIelRect().Left));
     if (ROIelRect().Top) setTop(static_cast<float>(ROIelRect().Top));
     for (int i = 0; i < 12; ++i) Text4(i).setText(vb::Str(Mod::ElRoIDepths(i + 1)));

@@ -14,59 +14,61 @@ constexpr forms::Color kRoIfColour = forms::RGB(255, 192, 128);
 const char* const kBoundTip =
     "Enter RoI directly: 'Enter' will update;  or click on the picture to enter next RoI (in "
     "yellow). Units: TFU or nm";
-constexpr int kTickTops[6] = {300, 570, 840, 1095, 1365, 1620};
+constexpr float kWidth = 7500;
+constexpr float kCellsLeft = 2490;
 
 }  // namespace
 
 StructRoIWindow::StructRoIWindow(const char* name, Mod::StructRoISide side, const char* designCaption)
     : Form(name, /*mdiChild=*/true), side_(side) {
+    using namespace roiwindow;
     setCaption(designCaption);
     setBackColor(kRoIfColour);
-    Move(0, 0, 7500, 2650);
+    Move(0, 0, kWidth, kWindowHeight);
 
     // "R" sits in the row of the other buttons: at the top left it would cover the "On" header.
     roiwindow::AddButtons(Command1,
-                          {{"R", 1320, 1920, 255, "Refresh all RoIs"},
-                           {"C", 600, 1920, 255, "Clear all RoIs"},
-                           {"I", 960, 1920, 255, "Invert all RoIs"},
-                           {"RS", 0, 1920, 495, "Reset all RoIs"}},
+                          {{"R", 1320, kBottomRowTop, 255, "Refresh all RoIs"},
+                           {"C", 600, kBottomRowTop, 255, "Clear all RoIs"},
+                           {"I", 960, kBottomRowTop, 255, "Invert all RoIs"},
+                           {"RS", 0, kBottomRowTop, 495, "Reset all RoIs"}},
                           [this](int i) { Command1_Click(i); });
     const char* heads[4] = {"On", "ROI", "First", "Last"};
     const float headLeft[4] = {30, 360, 720, 1605};
-    const float headWidth[4] = {300, 330, 870, 870};
+    const float headWidth[4] = {300, 345, 870, 870};
     const char* headTips[4] = {"Checked boxes in this column are on", "Region of interest number column",
                                kBoundTip, kBoundTip};
     for (int i = 0; i < 4; ++i) {
         forms::Label& l = Label4.add(i);
-        l.Move(headLeft[i], 60, headWidth[i], 225);
+        l.Move(headLeft[i], kHeaderTop, headWidth[i], kHeaderHeight);
         l.setCaption(heads[i]);
         l.setToolTipText(headTips[i]);
     }
     for (int k = 0; k < 6; ++k) {
         forms::Label& l = Label4.add(4 + k);
-        l.Move(2490 + 810 * k, 60, 825, 225);
+        l.Move(kCellsLeft + kCellStep * static_cast<float>(k), kHeaderTop, kCellWidth, kHeaderHeight);
         l.setCaption("Ele " + std::to_string(k + 1));
         l.setToolTipText("Column showing integrals in RoI for this logical element in the profile");
     }
     for (int r = 0; r < 6; ++r) {
+        const float top = RowTop(r);
         forms::CheckBox& tick = Check3.add(r);
-        tick.Move(75, kTickTops[r], 240, 270);
+        tick.Move(75, top, 240, kRowHeight);
         tick.setBackColor(kRoIfColour);
         tick.setToolTipText("Checked boxes in this column are on");
         forms::Label& number = Label4.add(10 + r);
-        number.Move(360, 270 + 270 * r, 390, 285);
+        number.Move(360, top, 345, kRowHeight);
         number.setCaption("  " + std::to_string(r));
         number.setToolTipText("Region of interest number column");
         for (int s = 0; s < 2; ++s)
-            roiwindow::BoundBox(Text4.add(2 * r + s), s ? 1605 : 720, 270 + 270 * static_cast<float>(r), 900, kBoundTip);
+            BoundBox(Text4.add(2 * r + s), s ? 1605 : 720, top, 870, kBoundTip);
         for (int k = 0; k < 6; ++k) {
-            roiwindow::ValueCell(Label5.add(6 * r + k), 2490 + 810 * static_cast<float>(k),
-                                 270 + 270 * static_cast<float>(r), 825,
-                                 "RoI integral (first to last inclusive)  in profile,  thin film units");
+            ValueCell(Label5.add(6 * r + k), kCellsLeft + kCellStep * static_cast<float>(k), top, kCellWidth,
+                      "RoI integral (first to last inclusive)  in profile,  thin film units");
         }
         Check1.add(r).setVisible(false);
     }
-    roiwindow::ColumnScroll(HScroll1, 2430, 1920, 4935, 15);
+    ColumnScroll(HScroll1, kCellsLeft, kScrollTop, kCellStep * 5 + kCellWidth, 15);
     roiwindow::EditAndWindowMenus(*this, [this] { mnuCopy_Click(); });
 
     roiwindow::WireRows(Check3, Check1, Text4,
@@ -101,8 +103,8 @@ std::string StructRoIWindow::titlePrefix() const {
 }
 
 void StructRoIWindow::Form_Load() {
-    setHeight(2650);
-    setWidth(7500);
+    setHeight(roiwindow::kWindowHeight);
+    setWidth(kWidth);
     if (rect().Left) setLeft(static_cast<float>(rect().Left));
     if (rect().Top) setTop(static_cast<float>(rect().Top));
     rect().Open = true;

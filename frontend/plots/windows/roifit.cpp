@@ -6,6 +6,7 @@
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/fit_roi_tools.hpp"
 #include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/windows/roi_window_parts.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 
@@ -19,7 +20,8 @@ const char* const kRowTip = "Region of interest number column";
 const char* const kBoundHeaderTip =
     "Enter RoI directly: 'Enter' will update;  or click on the picture to enter next RoI (in "
     "yellow)";
-constexpr int kTickTops[6] = {300, 570, 790, 1080, 1365, 1620};
+constexpr float kWidth = 11850;
+constexpr float kCellsLeft = 1920;
 
 void Cell(forms::Label& l, float left, float top, float width, float height,
           const std::string& caption) {
@@ -34,43 +36,51 @@ void Cell(forms::Label& l, float left, float top, float width, float height,
 ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
     setCaption("Regions of Interest (Fit)");
     setBackColor(kRoIfitColour);
-    Move(0, 0, 11700, 2700);
+    using namespace roiwindow;
+    Move(0, 0, kWidth, kWindowHeight);
 
-    Label6.Move(45, 270, 345, 1635);
+    // The white column behind the tick boxes.
+    Label6.Move(30, RowTop(0), 375, RowTop(5) + kRowHeight - RowTop(0));
     Label6.setBackColor(forms::vbWindowBackground);
+    Label6.setCaption("");
 
     const char* heads[4] = {"On", "ROI", "First", "Last"};
-    const float headLeft[4] = {45, 375, 750, 1260};
-    const float headWidth[4] = {345, 390, 525, 540};
-    for (int i = 0; i < 4; ++i) Cell(Label4.add(i), headLeft[i], 60, headWidth[i], 225, heads[i]);
+    const float headLeft[4] = {30, 420, 885, 1410};
+    const float headWidth[4] = {375, 450, 510, 495};
+    for (int i = 0; i < 4; ++i) Cell(Label4.add(i), headLeft[i], kHeaderTop, headWidth[i], kHeaderHeight, heads[i]);
     Label4(0).setToolTipText(kOnTip);
     Label4(1).setToolTipText(kRowTip);
     Label4(2).setToolTipText(kBoundHeaderTip);
     Label4(3).setToolTipText(kBoundHeaderTip);
-    for (int c = 0; c < 12; ++c) Cell(Label4.add(4 + c), 1785 + 810 * c, 60, 825, 225, "");
+    for (int c = 0; c < 12; ++c)
+        Cell(Label4.add(4 + c), kCellsLeft + kCellStep * static_cast<float>(c), kHeaderTop, kCellWidth,
+             kHeaderHeight, "");
     for (int r = 0; r < 6; ++r) {
-        Cell(Label4.add(16 + r), 375, 270 + 270 * r, 390, 285, "");
+        const float top = RowTop(r);
+        Cell(Label4.add(16 + r), headLeft[1], top, headWidth[1], kRowHeight, "");
         auto& tick = Check3.add(r);
-        tick.Move(90, kTickTops[r], 240, r == 2 ? 300 : 270);
+        tick.Move(90, top, 240, kRowHeight);
         tick.setBackColor(kRoIfitColour);
         tick.setToolTipText(kOnTip);
         for (int side = 0; side < 2; ++side) {
             auto& box = Text4.add(2 * r + side);
-            box.Move(side ? 1260 : 750, 270 + 270 * r, 540, 285);
+            box.Move(headLeft[2 + side], top, headWidth[2 + side], kRowHeight);
             box.setText("0");
         }
-        for (int c = 0; c < 12; ++c) Cell(Label5.add(12 * r + c), 1785 + 810 * c, 270 + 270 * r, 825, 285, "");
+        for (int c = 0; c < 12; ++c)
+            Cell(Label5.add(12 * r + c), kCellsLeft + kCellStep * static_cast<float>(c), top, kCellWidth, kRowHeight,
+                 "");
         Check1.add(r).setVisible(false);
     }
-    Command2.Move(0, 1920, 1120, 255);
+    Command2.Move(0, kBottomRowTop, 1120, kButtonHeight);
     Command2.setCaption("PUPcorrected");
-    Command3.Move(1190, 1920, 180, 255);
+    Command3.Move(1190, kBottomRowTop, 180, kButtonHeight);
     Command3.setCaption("I");
     Command3.setToolTipText("Invert selected RoIs");
-    Command4.Move(1440, 1920, 200, 255);
+    Command4.Move(1440, kBottomRowTop, 200, kButtonHeight);
     Command4.setCaption("C");
     Command4.setToolTipText("Unselect all RoIs");
-    HScroll1.Move(1680, 1900, 9855, 135);
+    HScroll1.Move(kCellsLeft, kScrollTop, kCellStep * 11 + kCellWidth, 135);
     HScroll1.setMin(0);
     HScroll1.setMax(14);
     push();
@@ -112,8 +122,9 @@ ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
 
 void ROIfit::Form_Load() {
     auto& rect = Mod::ROIfitRect();
-    setHeight(rect.Height ? rect.Height : 2700);
-    setWidth(rect.Width ? rect.Width : 11700);
+    // A stored size smaller than the table would cut its rows or columns off.
+    setHeight(std::max<float>(rect.Height, roiwindow::kWindowHeight));
+    setWidth(std::max<float>(rect.Width, kWidth));
     if (rect.Left) setLeft(rect.Left);
     if (rect.Top) setTop(rect.Top);
     rect.Open = true;

@@ -2,6 +2,7 @@
 
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/plots/windows/roi_window_parts.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -10,54 +11,59 @@
 namespace {
 
 constexpr forms::Color kROIsColour = forms::RGB(255, 192, 192);
-constexpr float kTickTops[6] = {240, 510, 780, 1035, 1305, 1560};
+constexpr float kWidth = 6780;
+constexpr float kCellsLeft = 1770;
 
 Mod::WindowRectRec& place() { return Mod::WindowRect(Mod::Win::ROIs); }
 
 }  // namespace
 
 ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
+    using namespace roiwindow;
     setCaption("Regions of Interest (Spectra)");
     setBackColor(kROIsColour);
-    Move(0, 0, 6735, 2500);
+    Move(0, 0, kWidth, kWindowHeight);
 
     // "R" stands under the tick column, beside the scroll bar, so that the title "On" shows.
-    Command1.Move(45, 1890, 270, 255);
+    Command1.Move(45, kBottomRowTop, 270, kButtonHeight);
     Command1.setCaption("R");
     Command1.setToolTipText("Refresh all values with this button");
     const char* heads[4] = {"On", "ROI", "First", "Last"};
-    const float headLeft[4] = {30, 360, 735, 1245}, headWidth[4] = {330, 375, 510, 510};
+    const float headLeft[4] = {30, 360, 735, 1245}, headWidth[4] = {330, 360, 495, 510};
     for (int i = 0; i < 4; ++i) {
         forms::Label& l = Label4.add(i);
-        l.Move(headLeft[i], 0, headWidth[i], 225);
+        l.Move(headLeft[i], kHeaderTop, headWidth[i], kHeaderHeight);
         l.setCaption(heads[i]);
     }
     for (int k = 0; k < 6; ++k) {
         forms::Label& l = Label4.add(4 + k);
-        l.Move(1770 + 810 * k, 0, 825, 225);
+        l.Move(kCellsLeft + kCellStep * static_cast<float>(k), kHeaderTop, kCellWidth, kHeaderHeight);
         l.setCaption("File" + std::to_string(k + 1));
     }
     for (int r = 0; r < 6; ++r) {
+        const float top = RowTop(r);
         forms::CheckBox& tick = Check3.add(r);
-        tick.Move(75, kTickTops[r], 240, 315);
+        tick.Move(75, top, 240, kRowHeight);
         tick.setBackColor(kROIsColour);
         forms::Label& number = Label4.add(10 + r);
-        number.Move(360, 210 + 270 * r, 330, 285);
+        number.Move(360, top, 330, kRowHeight);
         number.setCaption("  " + std::to_string(r));
         for (int side = 0; side < 2; ++side) {
             forms::TextBox& box = Text4.add(2 * r + side);
-            box.Move(side ? 1245 : 735, 210 + 270 * r, 540, 285);
+            box.Move(side ? 1245 : 735, top, side ? 510 : 495, kRowHeight);
             box.setText("0");
         }
         for (int k = 0; k < 6; ++k) {
             forms::Label& cell = Label5.add(6 * r + k);
-            cell.Move(1770 + 810 * k, 210 + 270 * r, 825, 285);
+            cell.Move(kCellsLeft + kCellStep * static_cast<float>(k), top, kCellWidth, kRowHeight);
             cell.setBackColor(forms::vbWindowBackground);
             cell.setBorderStyle(1);
+            // Empty until the RoI is ticked and counted.
+            cell.setCaption("");
         }
         Check1.add(r).setVisible(false);
     }
-    HScroll1.Move(1820, 1845, 4815, 150);
+    HScroll1.Move(kCellsLeft, kScrollTop, kCellStep * 5 + kCellWidth, 150);
     HScroll1.setMin(0);
     HScroll1.setMax(15);
 
@@ -92,8 +98,8 @@ ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
 }
 
 void ROIs::Form_Load() {
-    setWidth(6735);
-    setHeight(2500);
+    setWidth(kWidth);
+    setHeight(roiwindow::kWindowHeight);
     Mod::WindowRectRec& rect = place();
     if (rect.Left) setLeft(static_cast<float>(rect.Left));
     if (rect.Top) setTop(static_cast<float>(rect.Top));

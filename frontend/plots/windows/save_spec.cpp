@@ -28,11 +28,13 @@ int SampleSpectra() {
 Save_Spec::Save_Spec() : Form("Save_Spec", /*mdiChild=*/true) {
     setCaption("Save Spectrum in Different Format");
     Move(0, 0, 6800, 4800);
-    // The directory may be long: its label takes two lines.
-    Label1.add(0).Move(120, 120, 6400, 480);
-    Label1(0).setWordWrap(true);
-    Label1.add(1).Move(120, 660, 6400, 255);
-    Label1.add(2).Move(120, 960, 6400, 255);
+    // The directory and the file's name may be long: a label shows both ends of what does
+    // not fit, and its tool tip the whole.
+    for (int i = 0; i < 3; ++i) {
+        forms::Label& l = Label1.add(i);
+        l.Move(120, 120 + 330 * static_cast<float>(i), 6400, 255);
+        l.setElideMiddle(true);
+    }
     Label2.Move(120, 1320, 6400, 255);
     Label2.setCaption("Save spectrum in format:");
     Combo1.Move(120, 1600, 6400, 315);

@@ -25,8 +25,9 @@ namespace {
 namespace I = Mod::Import;
 using Mod::ListId;
 
-constexpr int kGeneralWidth = 6300, kGeneralHeight = 3500;
-constexpr int kSpecialWidth = 6200, kSpecialHeight = 7650;
+// Wide enough for the "Add GEO" box at the end of the file-type row, and for the frame.
+constexpr int kGeneralWidth = 6450, kGeneralHeight = 3500;
+constexpr int kSpecialWidth = 6450, kSpecialHeight = 7650;
 
 struct BoxText {
     const char* label;
@@ -162,7 +163,9 @@ void DLG_RBSFiles::placeControls() {
     generalSize();
     Label4.setCaption("Directory:");
     Label4.Move(60, 60, 840, 255);
+    // A long folder shows both its ends, and its tool tip the whole.
     Label3.setWordWrap(false);
+    Label3.setElideMiddle(true);
     Label3.Move(960, 60, 5100, 255);
     Label6.setCaption("Filetype:");
     Label6.Move(60, 420, 840, 255);
@@ -170,16 +173,16 @@ void DLG_RBSFiles::placeControls() {
     Check2.setCaption("PIXE or particle data");
     Check2.Move(3340, 400, 1700, 285);
     Check3.setCaption("Add GEO");
-    Check3.Move(5060, 400, 1100, 285);
+    Check3.Move(5060, 400, 1140, 285);
     Label2.setCaption("Select Files:");
     Label2.Move(60, 780, 2320, 255);
     Label1.setCaption("Selected Files:");
     Label1.Move(2440, 780, 2340, 255);
-    File1.Move(60, 1020, 2320, 1800);
-    List1.Move(2440, 1020, 2340, 1800);
+    File1.Move(60, 1050, 2320, 1770);
+    List1.Move(2440, 1050, 2340, 1770);
     Label5.setCaption("Filter:");
     Label5.Move(4860, 780, 1200, 255);
-    Text1.Move(4860, 1020, 1200, 315);
+    Text1.Move(4860, 1050, 1200, 315);
     Command1.setCaption("Store");
     Command1.Move(4860, 1380, 1200, 330);
     Command3.setCaption("Select All");
@@ -208,7 +211,8 @@ void DLG_RBSFiles::placeControls() {
     // The geometry word is chosen from its list in place of box 13.
     Text2(13).setVisible(false);
     Label7(13).setWidth(labelWidth - 300);
-    Combo3.Move(static_cast<float>(columns[1] + labelWidth - 280), row(2) - 20, boxWidth + 300, 300);
+    // In the row of its box, clear of the box below.
+    Combo3.Move(static_cast<float>(columns[1] + labelWidth - 280), row(2) - 10, boxWidth + 300, 270);
     const int listX[2] = {columns[0] + labelWidth - 280, columns[1] + labelWidth - 280};
     Label7.add(22).setCaption("Number of chs to use");
     Label7.add(23).setCaption("Compress #chs into one");

@@ -45,9 +45,9 @@ PickerDialog::PickerDialog(const std::string& name, const std::string& caption, 
     List1.Move(2760, 400, 2520, 2700);
     Label4.setCaption("Directory:");
     Label4.Move(120, 3220, 900, 255);
-    // A long folder takes more lines.
-    Label3.setWordWrap(true);
-    Label3.Move(1080, 3220, 4200, 660);
+    // A long folder shows both its ends, and its tool tip the whole.
+    Label3.setElideMiddle(true);
+    Label3.Move(1080, 3220, 4200, 255);
     Label5.setCaption("Filter:");
     Label5.Move(120, 4040, 900, 255);
     Text1.Move(1080, 4000, 1560, 315);

@@ -100,7 +100,7 @@ TEST_F(DepthRoIWindows, StructureRoIsOnTheEngineTable) {
     ROIf& w = forms::the<ROIf>();
     EXPECT_EQ(w.Caption(), "Regions of Interest (Structure, LogElts):  Sample 3");
     EXPECT_FLOAT_EQ(w.Width(), 7500);
-    EXPECT_FLOAT_EQ(w.Height(), 2650);
+    EXPECT_FLOAT_EQ(w.Height(), 3150);
     EXPECT_TRUE(Mod::WindowRect(Mod::Win::ROIf).Open);
     EXPECT_EQ(w.Label4(4).Caption(), "Au");
     EXPECT_EQ(w.Label4(5).Caption(), "Si");
@@ -222,7 +222,7 @@ TEST_F(DepthRoIWindows, ElementalProfileRoIs) {
     ROIel& w = forms::the<ROIel>();
     EXPECT_EQ(w.Caption(), "Regions of Interest (Profiles)");
     EXPECT_FLOAT_EQ(w.Width(), 12400);
-    EXPECT_FLOAT_EQ(w.Height(), 2660);
+    EXPECT_FLOAT_EQ(w.Height(), 3150);
     EXPECT_EQ(w.Text4(0).Text(), " 50");
     EXPECT_EQ(w.Text4(1).Text(), " 250");
 

@@ -56,8 +56,8 @@ class ROIfitWindow : public StateTest {
 TEST_F(ROIfitWindow, FirstLoad) {
     ROIfit& w = open();
     EXPECT_EQ(w.Caption(), "Regions of Interest (Fit):  Sample 3");
-    EXPECT_FLOAT_EQ(w.Width(), 11700);
-    EXPECT_FLOAT_EQ(w.Height(), 2700);
+    EXPECT_FLOAT_EQ(w.Width(), 11850);
+    EXPECT_FLOAT_EQ(w.Height(), 3150);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(w.Text4(k).Text(), " 0") << k;
     EXPECT_EQ(w.Text4(0).BackColor(), forms::vbYellow);
     EXPECT_EQ(w.Text4(1).BackColor(), forms::vbWhite);

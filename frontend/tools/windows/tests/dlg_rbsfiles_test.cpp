@@ -109,7 +109,7 @@ TEST_F(RBSFilesTest, GeneralTypesListStoreAndDefaults) {
     EXPECT_EQ(d.Check2.Caption(), "     Particle data");
     EXPECT_EQ(d.Text1.Text(), "*.dt");
     EXPECT_EQ(d.Command4.ToolTipText(), "Current default value of Filetype is 1");
-    EXPECT_EQ(d.Width(), 6300);
+    EXPECT_EQ(d.Width(), 6450);
     EXPECT_EQ(d.Height(), 3500);
     EXPECT_EQ(d.Combo2(0).List(0), "2048");
     EXPECT_EQ(d.Combo2(1).List(2), "4");
@@ -119,7 +119,7 @@ TEST_F(RBSFilesTest, GeneralTypesListStoreAndDefaults) {
     user.select(d.Combo1, 35);
     EXPECT_TRUE(d.Command1.Visible());
     EXPECT_TRUE(d.Command3.Visible());
-    EXPECT_EQ(d.Width(), 6300);
+    EXPECT_EQ(d.Width(), 6450);
     EXPECT_EQ(d.Check3.Value(), 0);
     EXPECT_EQ(Mod::SpecialFileType, Mod::DataFormatCaptions[35]);
     EXPECT_EQ(d.Combo1.ToolTipText(), Mod::DataFormatCaptions[35]);
@@ -186,7 +186,7 @@ TEST_F(RBSFilesTest, SwallowFileFillsTheFrame) {
     EXPECT_EQ(d.Combo1.ListIndex(), d.SwallowIndex) << "opened on the machine type";
     EXPECT_EQ(d.Frame1.Caption(), "Israel Specials");
     EXPECT_EQ(d.Text2(9).ToolTipText(), "Backscattering angle ('Psi' for NEC Swallow filetype)");
-    EXPECT_EQ(d.Width(), 6200);
+    EXPECT_EQ(d.Width(), 6450);
     EXPECT_EQ(d.Height(), 7650);
     EXPECT_FALSE(d.Command1.Visible());
     EXPECT_EQ(d.Check3.Value(), 1);
@@ -233,7 +233,7 @@ TEST_F(RBSFilesTest, SwallowFileFillsTheFrame) {
     EXPECT_TRUE(d.Frame1.Visible());
     user.select(d.Combo1, 2);
     EXPECT_FALSE(d.Frame1.Visible()) << "the small window shows no part of the frame";
-    EXPECT_EQ(d.Width(), 6300);
+    EXPECT_EQ(d.Width(), 6450);
     user.select(d.Combo1, d.SwallowIndex);
 
     // Closed and opened through "&Add Spectra": still the machine type, until a general one.
