@@ -50,22 +50,14 @@ bool skippedButton(const std::string& caption) {
 const std::map<std::string, std::string> kNotYetLaidOut = {
     {"Calibration", "placeholder captions \"Label7\" and numbers wider than their boxes"},
     {"DLG_RBSFiles", "the directory label too narrow for long paths; overlapping list and labels"},
-    {"Edit_layer", "layer numbers and thickness labels overlap; the picture larger than its window"},
     {"FileMath", "labels over their boxes; option captions a few pixels too wide"},
     {"FileMath_Fit", "labels over their boxes; option captions a few pixels too wide"},
-    {"Geometry1", "the struck-nucleus key has no caption when the structure names no struck ion"},
-    {"Layer_Details", "labels over their boxes; numbers wider than their boxes"},
-    {"PeriodicTableForm", "the reaction keys show no caption while no particle is chosen"},
-    {"Plot_PIGE", "captions and fonts too small"},
-    {"Plot_PIXE", "placeholder captions, fonts too small, numbers wider than their boxes"},
-    {"Plotelemdetails", "the title box shows its design name while the plot has no title"},
     {"ROIel", "rows of labels and boxes drawn over each other"},
     {"ROIf", "rows of labels and boxes drawn over each other"},
     {"ROIfit", "rows of labels and boxes drawn over each other"},
     {"ROIfr", "rows of labels and boxes drawn over each other"},
     {"ROIs", "rows of labels and boxes drawn over each other; placeholder captions"},
     {"Save_Spec", "the directory label too low for long paths"},
-    {"plotfit", "the y range boxes show their design names until the plot is drawn"},
 };
 
 class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInterface<Case> {
