@@ -23,7 +23,9 @@ extern bool PIXEShown;
 
 // ---- layout constants ----
 inline constexpr float kPIXEAxisOrigin = 1000;   // left end of the axis and of every bar
-inline constexpr float kPIXEWidthMargin = 1925;  // window width less picture width
+// Window width less picture width: the column of scale controls right of the chart, which
+// in this platform's fonts needs more room than the first arrangement's 1925 twips.
+inline constexpr float kPIXEWidthMargin = 2250;
 inline constexpr float kPIXEHeightMargin = 1400;
 inline constexpr float kPIXERowPitch = 240;
 inline constexpr float kPIXEAxisAbove = 600;  // the axis line above the picture's bottom

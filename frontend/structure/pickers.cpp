@@ -99,6 +99,14 @@ std::string PseudoCaption(int box) {
     return box >= kPseudoFirst && box <= kToggle ? names[box - kPseudoFirst] : std::string();
 }
 
+std::string ParticleCaption(const std::string& name) {
+    return Trim(name).empty() ? std::string(kNoParticle) : name;
+}
+
+std::string ParticleOnButton(const std::string& caption) {
+    return caption == kNoParticle ? std::string() : caption;
+}
+
 std::string BoxName(int box) {
     if (box >= kPseudoFirst) return PseudoCaption(box);
     const ElementRec* e = element(box + 1);

@@ -42,6 +42,13 @@ namespace Pickers {
 inline constexpr int kPseudoFirst = 92;  // D, T, 3He, 4He, nn, X-ray, gamma
 inline constexpr int kToggle = 99;
 
+// A particle button that holds no particle shows kNoParticle rather than standing blank; the
+// name read back from such a button is empty again. Both the geometry editor's particle
+// buttons and the table's go through these two.
+inline constexpr const char* kNoParticle = "none";
+std::string ParticleCaption(const std::string& name);
+std::string ParticleOnButton(const std::string& caption);
+
 // The box's place in the table (twips): the elements in periodic-table order, the
 // lanthanides and actinides in two rows below, the light particles and the toggle under them.
 void BoxPlace(int box, float& left, float& top);

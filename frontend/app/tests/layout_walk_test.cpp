@@ -45,19 +45,6 @@ bool skippedButton(const std::string& caption) {
     return false;
 }
 
-// Windows still to be laid out anew, with what is wrong: their faults are shown, not failed.
-// Only shrinks.
-const std::map<std::string, std::string> kNotYetLaidOut = {
-    {"Edit_layer", "layer numbers and thickness labels overlap; the picture larger than its window"},
-    {"Geometry1", "the struck-nucleus key has no caption when the structure names no struck ion"},
-    {"Layer_Details", "labels over their boxes; numbers wider than their boxes"},
-    {"PeriodicTableForm", "the reaction keys show no caption while no particle is chosen"},
-    {"Plot_PIGE", "captions and fonts too small"},
-    {"Plot_PIXE", "placeholder captions, fonts too small, numbers wider than their boxes"},
-    {"Plotelemdetails", "the title box shows its design name while the plot has no title"},
-    {"plotfit", "the y range boxes show their design names until the plot is drawn"},
-};
-
 class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInterface<Case> {
   protected:
     std::string size() const {
@@ -207,15 +194,11 @@ TEST_P(LayoutWalk, EveryWindowFitsItsPlace) {
     walkElementTable();
     walkButtons();
 
-    std::ostringstream out, pending;
-    for (const auto& [form, list] : faults) {
-        std::ostringstream& to = kNotYetLaidOut.count(form) ? pending : out;
+    std::ostringstream out;
+    for (const auto& [form, list] : faults)
         for (const std::string& fault : list)
-            to << "  " << form << ": " << fault << "   [" << where_[form + fault] << "]\n";
-    }
+            out << "  " << form << ": " << fault << "   [" << where_[form + fault] << "]\n";
     EXPECT_TRUE(out.str().empty()) << example.folder << " at " << size() << ":\n" << out.str();
-    if (!pending.str().empty())
-        std::cout << example.folder << " at " << size() << ", windows still to be laid out anew:\n" << pending.str();
     std::cout << example.folder << " at " << size() << ": windows checked " << pictured.size() << ":";
     for (const std::string& name : pictured) std::cout << " " << name;
     std::cout << "\n";

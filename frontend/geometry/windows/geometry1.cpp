@@ -480,7 +480,7 @@ bool Geometry1Form::Form_Load() {
         const std::string* particles[] = {&g.IncidentIon, &g.DetectedIon, &g.StruckIon,
                                           &g.Resultant1, &g.Resultant2};
         for (int i = 0; i < 5; ++i) {
-            Command6(i).setCaption(*particles[i]);
+            showParticle(i, *particles[i]);
             Command6(i).setVisible(false);
         }
         // Each button with its label: Label5(1) to (3) name buttons 0 to 2, Label5(5) and
@@ -510,7 +510,7 @@ bool Geometry1Form::Form_Load() {
                     if (Combo2.List(i) == struck) found = i;
                 Combo2.setListIndex(found);
                 g.StruckIon = found > 0 ? Combo2.List(found) : std::string();
-                Command6(2).setCaption(g.StruckIon);
+                showParticle(2, g.StruckIon);
                 if (found == 0) {
                     const std::string structure =
                         CurrentStructFileName ? CurrentStructFileName() : std::string();

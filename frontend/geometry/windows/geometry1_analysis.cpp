@@ -191,9 +191,9 @@ void Geometry1Form::Combo5_Click() {
     showTypeControls(buttons, lastLabel);
     if (SkipTypeUpdate) return;
     markUnsaved();
-    const std::string detected = Command6(1).Caption();
+    const std::string detected = particleOn(1);
     if ((detected == "X" || detected == "G" || detected.empty()) && type >= 1 && type <= 3) {
-        Command6(1).setCaption("");
+        showParticle(1, "");
         pickParticle(1);
     }
     EnableGeoOptions(g.Indirection == 0, "");
@@ -250,10 +250,18 @@ void Geometry1Form::browseDefaultFile() {
 
 // ---- particles ----
 
+void Geometry1Form::showParticle(int button, const std::string& name) {
+    Command6(button).setCaption(Mod::Pickers::ParticleCaption(name));
+}
+
+std::string Geometry1Form::particleOn(int button) const {
+    return Mod::Pickers::ParticleOnButton(Command6(button).Caption());
+}
+
 void Geometry1Form::pickParticle(int index) {
     auto& c = GeometryWindows::companions();
     PickParticleIndex = static_cast<std::int16_t>(index);
-    PickParticleName = Command6(index).Caption();
+    PickParticleName = particleOn(index);
     PickAnalysisType = static_cast<std::int16_t>(Combo5.ListIndex());
     std::int16_t Z = 0, A = 0, notFound = 0, type = PickAnalysisType;
     float mass = 0;
@@ -268,7 +276,7 @@ void Geometry1Form::Combo2_Click() {
         vb::MsgBox("There appears to be no structure file! (Geometry1.Combo2)", vb::vbOKOnly, "");
     } else if (Combo2.ListIndex() >= 0) {
         const std::string name = Combo2.List(Combo2.ListIndex());
-        Command6(2).setCaption(name);
+        showParticle(2, name);
         storeStruck(name);
         markUnsaved();
     }
@@ -415,7 +423,7 @@ constexpr int kLabelOfButton[] = {1, 2, 3, 5, 4};
 class EditorReactionHost : public Mod::ReactionPickerHost {
   public:
     std::string ButtonCaption(int button) const override {
-        return open() && button >= 0 && button < 5 ? editor().Command6(button).Caption() : "";
+        return open() && button >= 0 && button < 5 ? editor().particleOn(button) : "";
     }
     std::string RoleCaption(int button) const override {
         return open() && button >= 0 && button < 5 ? editor().Label5(kLabelOfButton[button]).Caption()
@@ -441,7 +449,7 @@ class EditorReactionHost : public Mod::ReactionPickerHost {
 void Geometry1Form::AcceptReaction(const Mod::ReactionChoice& choice) {
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        Command6(i).setCaption(choice.names[k]);
+        showParticle(i, choice.names[k]);
         *particleName(i) = choice.names[k];
         Geometry.IonZ(i + 1) = choice.Z[k];
         Geometry.IonMass(i + 1) = choice.mass[k];

@@ -196,6 +196,9 @@ struct Geometry1Form : forms::Form {
     // The picker's accepted reaction: into the buttons, the type list (its own change handling
     // held back), the caption and the record.
     void AcceptReaction(const Mod::ReactionChoice& choice);
+    // The particle on button 0..4: its name, or the no-particle caption for an empty name.
+    void showParticle(int button, const std::string& name);
+    std::string particleOn(int button) const;
 
   private:
     void buildLayout();

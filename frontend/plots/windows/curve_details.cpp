@@ -78,6 +78,8 @@ CurveDetailsForm::CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& fa
     Label3.Move(4980, 450, 520, 255);
     Label3.setCaption("Title:");
     Text1.Move(5500, 410, 2640, 315);
+    // Empty until a curve gives it its title.
+    Text1.setText("");
 
     Frame1.Move(120, 900, 1500, 2300);
     Frame1.setCaption("Line Colour");

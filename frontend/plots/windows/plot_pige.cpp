@@ -242,7 +242,9 @@ void Plot_PIGE::Form_Resize() {
         if (w > 11400) rect.Width = static_cast<std::int32_t>(std::lround(w));
         if (h > 1740) rect.Height = static_cast<std::int32_t>(std::lround(h));
         if (w <= 11400 || h <= 1740) return;
-        const float W = static_cast<float>(rect.Width), H = static_cast<float>(rect.Height);
+        const float W = static_cast<float>(rect.Width);
+        // The panel under the plot keeps its place above the bottom of the client area.
+        const float H = RunWindows::panelHeight(*this, static_cast<float>(rect.Height), 630);
         Picture1.Move(0, 0, std::min(W - 15, ScaleWidth()), H - 1860);
         Picture1.Scale(0, 0, 6700, 5000);
         const float row1 = H - 1740, row2 = H - 1380, row3 = H - 1020;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -28,6 +29,12 @@ const forms::FontSpec kReadOutSerif{"Times New Roman", 7.5f};
 // lowest that holds the axis line and its numbers.
 constexpr float kLeastPictureWidth = 2300;
 constexpr float kLeastPictureHeight = 900;
+
+// A chart without lines keeps the height of one line, so that the column of scale controls
+// right of the chart stays clear of the buttons below it.
+float windowHeight(int lines) {
+    return std::max(PIXEWindowHeight(lines), PIXEWindowHeight(1));
+}
 
 void barDesign(forms::Shape& s, forms::Color c) {
     s.setFillStyle(0);
@@ -76,6 +83,9 @@ Plot_PIXE::Plot_PIXE() : Form("Plot_PIXE", /*mdiChild=*/true) {
         l.setFont(kSmallSerif);
         l.Move(240, PIXEDataBarTop(i), 500, 225);
         l.setCaption("");
+        // Bars and names show as the drawing lays them out.
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&Shape1(i), &Shape2(i), &l})
+            c->setVisible(false);
     }
     barDesign(Shape3, kRed);
     barDesign(Shape4, kLightCyan);
@@ -91,8 +101,6 @@ Plot_PIXE::Plot_PIXE() : Form("Plot_PIXE", /*mdiChild=*/true) {
     Command2.setCaption("Linear Scale");
     Command2.setToolTipText("Click to display data on a log or linear scale,  whatever is shown");
     Command3.setCaption("Auto scale");
-    // The two scale buttons share the column's width.
-    for (forms::CommandButton* b : {&Command2, &Command3}) b->setFontSize(7);
     Command3.setToolTipText("Click to select Ymax manually or automatically,  whatever is shown");
     const char* captions[] = {"Refresh", "Exit", "View File", "CopyI", "CopyF"};
     const char* tips[] = {"Reads QVR output file again and refreshes display", "",
@@ -103,19 +111,24 @@ Plot_PIXE::Plot_PIXE() : Form("Plot_PIXE", /*mdiChild=*/true) {
         b.setCaption(captions[i]);
         b.setToolTipText(tips[i]);
     }
-    Text1.add(0).setText("Maximum displayed value (counts)");
-    Text1.add(1);
+    // The boxes stay empty until a chart gives them its range; what they hold is their tip.
+    Text1.add(0).setText("");
+    Text1(0).setToolTipText("Maximum displayed value (counts)");
+    Text1.add(1).setText("");
+    Text1(1).setToolTipText("Minimum displayed value (counts)");
     const char* axisLabels[] = {"Ymax", "Ymin", "Number of X ticks"};
     for (int i = 0; i < 3; ++i) Label2.add(i).setCaption(axisLabels[i]);
     Label2(2).setToolTipText("Click to increment, right click to decrement number of ticks");
-    const char* heads[] = {"Label3", "Fit", "Error %of data", "Fit/Data"};
+    // The first heading names the line under the mouse; before that it reads "Line".
+    const char* heads[] = {"Line", "Fit", "Error %of data", "Fit/Data"};
     const char* valueTips[] = {
         "Displays area in counts for this line in the PIXE spectrum (input data for QVR) ",
         "Displays calculated area in counts for this line (output data for QVR)",
         "Displays statistical uncertainty of data for this line (input data for QVR)",
         "Displays ratio of fit/data"};
     const float lefts[] = {2880, 3840, 4800, 6000};
-    const float widths[] = {900, 900, 1200, 1000};
+    // The last column ends before the buttons right of the chart.
+    const float widths[] = {900, 900, 1200, 800};
     for (int i = 0; i < 4; ++i) {
         forms::Label& h = Label3.add(i);
         h.setCaption(heads[i]);
@@ -123,6 +136,7 @@ Plot_PIXE::Plot_PIXE() : Form("Plot_PIXE", /*mdiChild=*/true) {
         h.setToolTipText("To display these data put the mouse over the appropriate line");
         h.Move(lefts[i], 0, widths[i], 240);
         forms::Label& v = Label4.add(i);
+        v.setCaption("");
         v.setFont(kReadOutSerif);
         v.setToolTipText(valueTips[i]);
         v.Move(lefts[i], 0, widths[i], 240);
@@ -210,7 +224,7 @@ void Plot_PIXE::formLoad() {
         const float pictureWidth = std::max(Width() - kPIXEWidthMargin, kLeastPictureWidth);
         PIXEXLength = pictureWidth - 2 * kPIXEAxisOrigin;
         // At most 35 lines are drawn, so no more are given room.
-        setHeight(PIXEWindowHeight(PIXENLines));
+        setHeight(windowHeight(PIXENLines));
         Picture1.Move(0, 0, pictureWidth, Picture1.Height());
         setPictureHeight(Height() - kPIXEHeightMargin);
 
@@ -265,12 +279,12 @@ void Plot_PIXE::formResize() {
     const float ph = Picture1.Height();
 
     // The column right of the chart.
-    Label2(0).Move(pw + 105, 60, 450, 255);
-    Text1(0).Move(pw + 605, 30, 1215, 300);
-    Label2(1).Move(pw + 105, 390, 450, 255);
-    Text1(1).Move(pw + 605, 360, 1215, 300);
-    Command2.Move(pw + 105, 700, 800, 315);
-    Command3.Move(pw + 945, 700, 875, 315);
+    Label2(0).Move(pw + 105, 60, 510, 255);
+    Text1(0).Move(pw + 645, 30, 1215, 300);
+    Label2(1).Move(pw + 105, 390, 510, 255);
+    Text1(1).Move(pw + 645, 360, 1215, 300);
+    Command2.Move(pw + 105, 700, 720, 315);
+    Command3.Move(pw + 885, 700, 1155, 315);
     Label2(2).Move(pw + 105, 1075, 1700, 225);
     Combo1.Move(pw + 105, 1330, 1700, 315);
     // Below the chart.
@@ -291,8 +305,9 @@ void Plot_PIXE::formResize() {
     }
     Shape3.Move(pw - 640, 195, 135, 135);
     Shape4.Move(pw - 640, 360, 135, 135);
-    Label5(0).Move(pw - 400, 150, 500, 225);
-    Label5(1).Move(pw - 400, 315, 500, 225);
+    // Each legend text beside its square, within the chart and clear of the other.
+    Label5(0).Move(pw - 460, 135, 435, 210);
+    Label5(1).Move(pw - 460, 345, 435, 210);
     draw_pixe(Picture1);
 }
 

@@ -206,8 +206,7 @@ void plotelements::Form_Resize() {
     if (W <= 4000 || outer <= 4000) return;
     // The panel under the plot keeps its place above the bottom of the client area, whatever
     // the frame draws around it.
-    const float drawn = outer - ScaleHeight();
-    const float H = drawn > 0 && drawn < 1500 ? ScaleHeight() + 660 : outer;
+    const float H = RunWindows::panelHeight(*this, outer, 660);
     try {
         Picture1.Move(0, 0, std::min(W - 15, ScaleWidth()), H - 1860);
         Picture1.Scale(0, 0, 6700, 5000);

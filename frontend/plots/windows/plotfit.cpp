@@ -843,8 +843,7 @@ void plotfit::Form_Resize() {
         if (w == kMinimisedWidth || h == kMinimisedHeight) return;
         // The panel under the plot keeps its place above the bottom of the client area,
         // whatever the frame draws around it.
-        const float drawn = h - ScaleHeight();
-        const float H = drawn > 0 && drawn < 1500 ? ScaleHeight() + 630 : static_cast<float>(rect.Height);
+        const float H = RunWindows::panelHeight(*this, static_cast<float>(rect.Height), 630);
         // The client area is narrower than the window by its borders.
         Picture1.Move(0, 0, std::min(w - 15, ScaleWidth()), std::max(H - 1860, 300.0f));
         Picture1.Scale(0, 0, 6700, 5000);

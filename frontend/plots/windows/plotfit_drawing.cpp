@@ -373,6 +373,10 @@ void InstallRangeControls(plotfit& w) {
     w.YLabel.add(0).setCaption("Ymax");
     w.YLabel.add(1).setCaption("Ymin");
     w.Text4.setText(FitRange::BoxText(w.NormCharge));
+    // The vertical range boxes hold "0" until the first drawing shows the plotted range (set
+    // before their change handler is in place, so that the kept maxima stay as they are).
+    w.Text3.setText("0");
+    w.Text5.setText("0");
     w.Command1.Click = [&w] { horizontal(w, FitRange::ShiftRight); };
     w.Command2.Click = [&w] { horizontal(w, FitRange::ShiftLeft); };
     w.Command5.Click = [&w] { horizontal(w, FitRange::ZoomIn); };

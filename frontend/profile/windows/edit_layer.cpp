@@ -35,7 +35,10 @@ Edit_layer::Edit_layer() : Form("Edit_layer", true) {
                &Shape9, &Shape10, &Shape11, &Shape12, &Shape13, &Shape14, &Shape15, &Shape16};
     Picture1.setBorderStyle(0);
     Picture1.setAutoRedraw(true);
+    // The drawing fills the client area, which the window's frame and title make smaller
+    // than the window.
     Picture1.Move(0, 0, 7935, 7635);
+    Resize = [this] { Picture1.Move(0, 0, ScaleWidth(), ScaleHeight()); };
 
     geometry_ = LE::DesignGeometry();
     for (int i = 0; i < LE::kBars; ++i) {
@@ -65,16 +68,16 @@ Edit_layer::Edit_layer() : Form("Edit_layer", true) {
 
     Label2.Move(1320, 0, 1335, 255);
     Label2.setCaption("Total Thickness:");
-    Label3.Move(2760, 0, 855, 255);
+    Label3.Move(2760, 0, 840, 255);
     Label3.setCaption("0.0000");
     // Wide enough for the captions in the fonts of this platform.
     Label4.Move(3600, 0, 2000, 255);
     Label4.setCaption("x 10^15 atms/cm2");
     HScroll1.Move(120, 6360, 7575, 135);
     HScroll1.setVisible(false);
-    Label5.Move(240, 6600, 2280, 255);
+    Label5.Move(240, 6600, 2400, 255);
     Label5.setCaption("Maximum Layers to Display");
-    Combo1.Move(2520, 6600, 615, 315);
+    Combo1.Move(2640, 6600, 615, 315);
     for (int n = 1; n <= 9; ++n) Combo1.AddItem(std::to_string(n));
     Command1.Move(5160, 6720, 855, 375);
     Command1.setCaption("Simulate");

@@ -14,6 +14,11 @@ namespace LE = Mod::LayerEditor;
 namespace {
 
 constexpr int kRows = 16;
+// The amount and fraction columns are wider than in the window's first arrangement, so that a
+// fraction's seven digits show whole in this platform's fonts; the window grows with them.
+constexpr float kAmountLeft = 2400, kAmountWidth = 960;
+constexpr float kFractionLeft = 3480, kFractionWidth = 1020;
+constexpr float kWidth = 4770;
 constexpr forms::Color kRefused = forms::RGB(255, 0, 0);
 
 // The editor, when it is open; the details window never opens it.
@@ -37,14 +42,15 @@ bool taken(forms::TextBox& box) {
 
 Layer_Details::Layer_Details() : Form("Layer_Details", true) {
     setCaption("Layer_Details");
-    Move(7935, 0, 4110, 3255);
+    Move(7935, 0, kWidth, 3255);
     struct Head {
         forms::Label* label;
         const char* caption;
         float left, width;
     };
     for (const Head& h : {Head{&Label4, "Name", 1080, 735}, Head{&Label8, "Colour", 1800, 495},
-                          Head{&Label5, "Amount", 2400, 735}, Head{&Label6, "Fraction", 3240, 735}}) {
+                          Head{&Label5, "Amount", kAmountLeft, 735},
+                          Head{&Label6, "Fraction", kFractionLeft, 735}}) {
         h.label->setCaption(h.caption);
         h.label->Move(h.left, 120, h.width, 255);
         h.label->setAutoSize(true);
@@ -57,13 +63,13 @@ Layer_Details::Layer_Details() : Form("Layer_Details", true) {
         const float top = 360.0f * static_cast<float>(i + 1);
         forms::Label& l = Label2.add(i);
         l.setCaption("Element " + std::to_string(i + 1));
-        l.Move(240, top, 855, 255);
+        l.Move(120, top, 945, 255);
         Text1.add(i).Move(1080, top, 735, 285);
         forms::PictureBox& p = Picture1.add(i);
         p.setBorderStyle(0);
         p.Move(1920, top, 255, 255);
-        Text3.add(i).Move(2400, top, 735, 285);
-        Text5.add(i).Move(3240, top, 615, 285);
+        Text3.add(i).Move(kAmountLeft, top, kAmountWidth, 285);
+        Text5.add(i).Move(kFractionLeft, top, kFractionWidth, 285);
     }
     Label3.setCaption("Total:");
     Label1.setCaption("Thickness");
@@ -96,17 +102,18 @@ Layer_Details::Layer_Details() : Form("Layer_Details", true) {
 void Layer_Details::Form_Load() {
     const int n = Mod::EditColumnCount();
     const float B = static_cast<float>((n + 1) * 360);
-    Label3.Move(1800, B, 495, 255);
+    // Each label ends where the box it names begins.
+    Label3.Move(1740, B, 540, 255);
     Text4.Move(2280, B, 855, 285);
     Label7.Move(120, B + 120, 855, 375);
-    Command5.Move(3240, B + 120, 615, 495);
-    Label1.Move(1200, B + 360, 855, 255);
+    Command5.Move(kFractionLeft, B + 120, 615, 495);
+    Label1.Move(1200, B + 360, 840, 255);
     Text2.Move(2040, B + 360, 855, 285);
     Command3.Move(120, B + 600, 855, 255);
-    Command1.Move(2520, B + 720, 615, 495);
-    Command2.Move(3240, B + 720, 615, 495);
+    Command1.Move(kFractionLeft - 720, B + 720, 615, 495);
+    Command2.Move(kFractionLeft, B + 720, 615, 495);
     Command4.Move(120, B + 960, 855, 255);
-    setWidth(4110);
+    setWidth(kWidth);
     setHeight(B + 1815);
 
     Edit_layer* ed = editor();

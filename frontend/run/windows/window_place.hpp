@@ -27,4 +27,14 @@ inline void storePlace(const forms::Form& f, Mod::WindowRectRec& r, bool withSiz
     r.Open = false;
 }
 
+// The height a plot window lays out the panel under its plot from, the panel's rows standing
+// fixed distances above that height: the client area's height plus `frame` (the frame the
+// window's arrangement allowed for), so that the panel keeps its place above the bottom of
+// the client area whatever this platform's frame and menu bar take; the outer height while
+// the window has no client area of a sensible size.
+inline float panelHeight(const forms::Form& f, float outer, float frame) {
+    const float drawn = f.Height() - f.ScaleHeight();
+    return drawn > 0 && drawn < 1500 ? f.ScaleHeight() + frame : outer;
+}
+
 }  // namespace RunWindows

@@ -94,7 +94,7 @@ void SetParticleButton(const std::string& name) {
     assignZA(n, Z, mass, A, notFound, p, type);
     if (p.Button < 0 || p.Button > 4 || !forms::isLoaded<PeriodicTableForm>()) return;
     PeriodicTableForm& t = forms::the<PeriodicTableForm>();
-    t.Command6(p.Button).setCaption(n);
+    t.showParticle(p.Button, n);
     const std::array<std::string, 5> b = t.buttons();
     if (b[1] == b[0])
         p.State = 0;
@@ -187,8 +187,16 @@ bool PeriodicTableForm::elementPicking() const {
 
 std::array<std::string, 5> PeriodicTableForm::buttons() const {
     std::array<std::string, 5> b;
-    for (int i = 0; i < 5; ++i) b[static_cast<std::size_t>(i)] = Mod::Trim(Command6(i).Caption());
+    for (int i = 0; i < 5; ++i) b[static_cast<std::size_t>(i)] = Mod::Trim(particleOn(i));
     return b;
+}
+
+void PeriodicTableForm::showParticle(int button, const std::string& name) {
+    Command6(button).setCaption(P::ParticleCaption(name));
+}
+
+std::string PeriodicTableForm::particleOn(int button) const {
+    return P::ParticleOnButton(Command6(button).Caption());
 }
 
 void PeriodicTableForm::setChecked(int box, bool on) {
@@ -207,7 +215,7 @@ void PeriodicTableForm::Form_Load() {
     desired.fill(0);
     if (elementPicking()) return;
     Mod::ReactionPickerHost* host = Mod::reactionPickerHost();
-    for (int i = 0; i < 5; ++i) Command6(i).setCaption(host ? host->ButtonCaption(i) : std::string());
+    for (int i = 0; i < 5; ++i) showParticle(i, host ? host->ButtonCaption(i) : std::string());
     if (Mod::CurParticle.CheckIndex >= 0) setChecked(Mod::CurParticle.CheckIndex, true);
     if (Mod::CurParticle.Button >= 0 && Mod::CurParticle.Button <= 4) Command6_Click(Mod::CurParticle.Button);
 }
@@ -241,7 +249,7 @@ void PeriodicTableForm::Command6_Click(int index) {
         Check1(97).setEnabled(true);
         Check1(98).setEnabled(true);
     }
-    std::string name = Mod::Trim(Command6(index).Caption());
+    std::string name = Mod::Trim(particleOn(index));
     if (name.empty()) name = "not assigned";
     std::string validity;
     Mod::UpdateParticleButtons(index, name, p.State, validity);
@@ -313,12 +321,12 @@ void PeriodicTableForm::leftClick(int index) {
         p.CheckIndex = static_cast<std::int16_t>(index);
         setChecked(index, true);
         if (!picking && p.Button >= 0 && p.Button <= 4) {
-            Command6(p.Button).setCaption(name);
+            showParticle(p.Button, name);
             p.State = static_cast<std::int16_t>(P::StateAfter(p.State, index, buttons()));
         }
     } else if (index < P::kToggle) {
         if (!picking && p.Button >= 0 && p.Button <= 4) {
-            Command6(p.Button).setCaption("");
+            showParticle(p.Button, "");
             setChecked(index, false);
             p.CheckIndex = -1;
         }
@@ -330,7 +338,7 @@ void PeriodicTableForm::leftClick(int index) {
                 break;
             case 3:
                 p.State = 2;
-                Command6(0).setCaption("");
+                showParticle(0, "");
                 p.CheckIndex = -1;
                 setChecked(96, false);
                 break;
@@ -338,7 +346,7 @@ void PeriodicTableForm::leftClick(int index) {
             case 5:
                 setChecked(p.State == 4 ? 97 : 98, false);
                 p.State = 1;
-                Command6(1).setCaption("");
+                showParticle(1, "");
                 p.CheckIndex = -1;
                 break;
             case 0:
@@ -349,7 +357,7 @@ void PeriodicTableForm::leftClick(int index) {
     }
     if (!picking) {
         std::string validity;
-        if (p.Button >= 0 && p.Button <= 4 && Mod::Trim(Command6(p.Button).Caption()).empty()) {
+        if (p.Button >= 0 && p.Button <= 4 && Mod::Trim(particleOn(p.Button)).empty()) {
             p.Name = "not assigned";
             validity = "  INVALID";
         }

@@ -32,6 +32,9 @@ struct PeriodicTableForm : forms::Form {
     // The element-picking layout of the logical element editor's "Add Element".
     void ElementPickingLayout();
     std::array<std::string, 5> buttons() const;
+    // The particle on button 0..4: its name, or the no-particle caption for an empty name.
+    void showParticle(int button, const std::string& name);
+    std::string particleOn(int button) const;
 
   private:
     void setChecked(int box, bool on);

@@ -171,13 +171,13 @@ TEST_F(Geometry1AnalysisTest, AReactionAfterPhotonsAsksForTheDetectedParticle) {
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0].index, 1);
     EXPECT_EQ(picked[0].name, "");
-    EXPECT_EQ(g.Command6(1).Caption(), "");
+    EXPECT_EQ(g.Command6(1).Caption(), Mod::Pickers::kNoParticle);
     EXPECT_EQ(PickAnalysisType, 1);
 
     user.select(g.Combo5, 5);  // PIGE: "G"
     user.select(g.Combo5, 2);
     ASSERT_EQ(picked.size(), 2u);
-    EXPECT_EQ(g.Command6(1).Caption(), "");
+    EXPECT_EQ(g.Command6(1).Caption(), Mod::Pickers::kNoParticle);
 
     // The picker setting the type: the handler stops before marking and asking.
     GeoUnsaved.clear();

@@ -157,7 +157,7 @@ TEST_F(PlotPIXE, BarsByLineAndByKind) {
     threeLines();
     Plot_PIXE& w = open();
     const float pw = w.Picture1.Width();
-    EXPECT_FLOAT_EQ(pw, 9090 - 1925);
+    EXPECT_FLOAT_EQ(pw, 9090 - 2250);
     manual(w, false, "0", "2000");
     const float data[] = {1200, 500, 3}, fit[] = {1100, 450, 2};
     for (int i = 1; i <= 3; ++i) {

@@ -108,7 +108,7 @@ TEST_F(SelectionWindows, ReactionModeSetsTheButtonsAndTheState) {
     // The same box twice empties the button.
     user.click(t.Check1(5));
     user.click(t.Check1(5));
-    EXPECT_EQ(t.Command6(0).Caption(), "");
+    EXPECT_EQ(t.Command6(0).Caption(), Mod::Pickers::kNoParticle);
     EXPECT_EQ(t.Caption().substr(t.Caption().size() - 9), "  INVALID");
     user.boxes.answerBox(vb::vbCancel, "Selection is invalid, OK exits (discarding changes).");
     user.click(t.Command1);
