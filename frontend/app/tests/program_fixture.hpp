@@ -125,6 +125,12 @@ class ProgramTest : public ::testing::Test {
         const char* p = std::getenv("PATHQVR");
         oldPathQVR = p ? p : "";
         ::setenv("PATHQVR", engine.c_str(), 1);
+        // The program's per-user files (the archive marks, settings files) go to the test's
+        // own folder, not the account's.
+        const char* x = std::getenv("XDG_CONFIG_HOME");
+        oldConfigHome = x ? x : "";
+        hadConfigHome = x != nullptr;
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         linkEngineDirectory();
         store = std::make_unique<platform::SettingsStore>((root / "config" / "registry").string());
         EllReg::SetStore(store.get());
@@ -139,6 +145,10 @@ class ProgramTest : public ::testing::Test {
             ::unsetenv("PATHQVR");
         else
             ::setenv("PATHQVR", oldPathQVR.c_str(), 1);
+        if (hadConfigHome)
+            ::setenv("XDG_CONFIG_HOME", oldConfigHome.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         if (!std::getenv("TALVO_KEEP_PROGRAM_TESTS")) fs::remove_all(root, ec);
     }
@@ -190,7 +200,8 @@ class ProgramTest : public ::testing::Test {
     }
 
     fs::path root;
-    std::string data, engine, oldDirectory, oldPathQVR;
+    std::string data, engine, oldDirectory, oldPathQVR, oldConfigHome;
+    bool hadConfigHome = false;
     std::unique_ptr<platform::SettingsStore> store;
     vb::RecordingViewer viewer;
     // Acts as the user on controls; its own scripted dialogs are shadowed by the careful
