@@ -72,6 +72,18 @@ class WindowTest : public talvo_program::ProgramTest {
         return pressed;
     }
 
+    // Every window but the frame and the main window closed (unloaded), as a user closes the
+    // windows a step opened before the next step.
+    static void closeWindows() {
+        for (;;) {
+            forms::Form* open = nullptr;
+            for (forms::Form* f : forms::Forms::loadedForms())
+                if (!dynamic_cast<Talvo_MDI*>(f) && !dynamic_cast<QVRcontrol*>(f)) open = f;
+            if (!open || !open->Unload()) break;
+        }
+        vb::DoEvents();
+    }
+
     // Files of the data folder.
     std::string write(const std::string& name, const std::string& text) const {
         const fs::path p = fs::path(data) / name;
