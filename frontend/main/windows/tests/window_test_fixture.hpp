@@ -12,9 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/form.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/startup.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
@@ -82,6 +84,14 @@ class WindowTest : public talvo_program::ProgramTest {
             if (!open || !open->Unload()) break;
         }
         vb::DoEvents();
+    }
+
+    // The main window as the shared procedures see it, and the items of one of its lists.
+    static Mod::QVRcontrolView& view() { return Mod::qvrcontrol(); }
+    static std::vector<std::string> listed(Mod::ListId id) {
+        std::vector<std::string> items;
+        for (int i = 0; i < view().listCount(id); ++i) items.push_back(view().listItem(id, i));
+        return items;
     }
 
     // Files of the data folder.
