@@ -86,6 +86,12 @@ TEST_F(SimulationWindowTest, LoadWithoutProfilesWritesTheDefaultAndStartsTheHand
     EXPECT_TRUE(w.isMdiChild());
     EXPECT_FLOAT_EQ(w.Width(), 4300);
     EXPECT_FLOAT_EQ(w.Height(), 8750);
+    // Every button, the profile-file rows at the bottom included, lies inside the window at
+    // its designed size.
+    for (auto* buttons : {&w.Command1, &w.Command3, &w.Command6})
+        for (int i = 0; i < 6; ++i)
+            EXPECT_LE((*buttons)(i).Top() + (*buttons)(i).Height(), w.ScaleHeight())
+                << (*buttons)(i).Caption();
     const Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Simulation);
     EXPECT_TRUE(place.Open);
     EXPECT_EQ(place.Width, 4300);
