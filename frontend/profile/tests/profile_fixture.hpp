@@ -14,6 +14,21 @@
 
 namespace profile_test {
 
+// The current structure: logical elements (the inclusion's counted), inclusions, and the
+// ROUGH section's layer model (-1: no roughness at all).
+inline void describeStructure(int logicalElements, bool inclusions = false, int layerModel = -1) {
+    Mod::STRfile = Mod::StructureRec{};
+    Mod::STRfile.FileName = "s.str";
+    Mod::STRfile.LEcount = static_cast<std::int16_t>(logicalElements);
+    Mod::STRfile.HasIncl = inclusions ? -1 : 0;
+    if (layerModel >= 0) {
+        Mod::STRfile.RoughOn = -1;
+        Mod::STRfile.Rough.RoughAny = -1;
+        Mod::STRfile.Rough.ModelsOn = -1;
+        Mod::STRfile.Rough.LayerModel = static_cast<std::int16_t>(layerModel);
+    }
+}
+
 class ProfileTest : public festate_test::StateTest {
   protected:
     void SetUp() override {
@@ -29,19 +44,8 @@ class ProfileTest : public festate_test::StateTest {
         StateTest::TearDown();
     }
 
-    // The current structure: logical elements (the inclusion's counted), inclusions, and the
-    // ROUGH section's layer model (-1: no roughness at all).
     static void structure(int logicalElements, bool inclusions = false, int layerModel = -1) {
-        Mod::STRfile = Mod::StructureRec{};
-        Mod::STRfile.FileName = "s.str";
-        Mod::STRfile.LEcount = static_cast<std::int16_t>(logicalElements);
-        Mod::STRfile.HasIncl = inclusions ? -1 : 0;
-        if (layerModel >= 0) {
-            Mod::STRfile.RoughOn = -1;
-            Mod::STRfile.Rough.RoughAny = -1;
-            Mod::STRfile.Rough.ModelsOn = -1;
-            Mod::STRfile.Rough.LayerModel = static_cast<std::int16_t>(layerModel);
-        }
+        describeStructure(logicalElements, inclusions, layerModel);
     }
 
     // A record of the given layers, each row the thickness and the further columns.

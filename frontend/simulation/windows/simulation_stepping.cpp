@@ -152,7 +152,7 @@ void SimulationForm::buildSteppingControls() {
     Label3.setToolTipText("Rep-Sim window visible or not (toggle)");
     Label3.setBorderStyle(1);
     Label3.setAlignment(2);
-    Label3.Move(2820, 6150, 240, 285);
+    Label3.Move(2820, 6120, 240, 285);
     Label3.Click = [this] { Label3_Click(); };
     Label4.Click = [this] { Label4_Click(); };
 }

@@ -46,6 +46,8 @@ namespace {
 namespace S = Simulation;
 
 constexpr forms::Color kLightRed = SimulationForm::kActionColor;
+// The height of the buttons under the status line.
+constexpr float kRowHeight = 300;
 constexpr forms::Color kLightOrange = SimulationForm::kEntryActiveColor;
 const char* const kCommonProfile = "QVR.PRF";
 const char* const kRawStepTip =
@@ -148,13 +150,13 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     Label2.setCaption("No control, timer stopped");
     Label2.setToolTipText("State of the simulation");
     Label2.setBorderStyle(1);
-    Label2.Move(60, 6150, 2700, 285);
+    Label2.Move(60, 6120, 2700, 285);
     Label4.setCaption("99");
     Label4.setToolTipText(
         "Number of instances of QVR.EXE currently running in memory (click to update)");
     Label4.setBorderStyle(1);
     Label4.setAlignment(2);
-    Label4.Move(3120, 6150, 1000, 285);
+    Label4.Move(3120, 6120, 1000, 285);
 
     struct Design {
         const char* caption;
@@ -172,14 +174,16 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
             Command3_MouseDown(b.Index(), button, shift, x, y);
         };
     });
-    // Simulate, Help and Exit above; the run switch, Undo and the long Reload below.
-    const float command3Place[][3] = {{60, 6510, 1320}, {1420, 6510, 1320}, {2780, 6510, 1340},
-                                      {60, 6890, 960},  {2100, 6890, 2020}, {1080, 6890, 960}};
+    // Simulate, Help and Exit above; the run switch, Undo and the long Reload below. The five
+    // rows of buttons under the status line are packed so that the last one still fits in the
+    // window's 8750 twips beneath its caption and menu bar.
+    const float command3Place[][3] = {{60, 6420, 1320}, {1420, 6420, 1320}, {2780, 6420, 1340},
+                                      {60, 6730, 960},  {2100, 6730, 2020}, {1080, 6730, 960}};
     for (int i = 0; i < 6; ++i) {
         forms::CommandButton& b = Command3.add(i);
         b.setCaption(command3[i].caption);
         b.setToolTipText(command3[i].tip);
-        b.Move(command3Place[i][0], command3Place[i][1], command3Place[i][2], 360);
+        b.Move(command3Place[i][0], command3Place[i][1], command3Place[i][2], kRowHeight);
     }
 
     const Design command6[] = {{"Prev Lay", "Previous Layer (Ctrl+P)"},
@@ -197,7 +201,7 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
         const bool wide = i < 4;
         b.Move(
             wide ? 60 + 900.0f * static_cast<float>(i) : 3660 + 240.0f * static_cast<float>(i - 4),
-            7270, wide ? 870 : 220, 360);
+            7040, wide ? 870 : 220, kRowHeight);
     }
 
     const Design command1[] = {{"Open", "Read the sample's profile file"},
@@ -212,8 +216,8 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
         forms::CommandButton& b = Command1.add(i);
         b.setCaption(command1[i].caption);
         b.setToolTipText(command1[i].tip);
-        b.Move(60 + 1360.0f * static_cast<float>(i % 3), 7650 + 380.0f * static_cast<float>(i / 3),
-               1320, 360);
+        b.Move(60 + 1360.0f * static_cast<float>(i % 3), 7350 + 310.0f * static_cast<float>(i / 3),
+               1320, kRowHeight);
     }
 
     // The step, layer and link controls, and the Tools menu after the others.

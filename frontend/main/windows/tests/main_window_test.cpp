@@ -9,9 +9,10 @@
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/batch_model.hpp"
+#include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -20,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBanner = "QVR v9.6i 30Riz16 rev 30Riz16";
-
 // Sample 1 is the engine's own run (its report and output files are there); sample 2 holds
 // a second spectrum linked to its first.
 const char* const kBatch =
@@ -29,55 +28,33 @@ const char* const kBatch =
     "ausi.dat 10.0 ausi170 auss01 1\n"
     "ausi.dat 5.0 ausi170 {1}\n";
 
-class MainWindow : public show_sample_test::ShowSampleTest {
+class MainWindow : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        ShowSampleTest::SetUp();
-        const std::string dir = TALVO_TEST_DATA_DIR;
-        const std::string demo =
-            dir.substr(0, dir.rfind("/frontend/")) + "/frontend/main/tests/data/ausi";
-        for (const auto& e : fs::directory_iterator(demo))
-            fs::copy_file(e.path(), fs::path(data) / e.path().filename());
+        WindowTest::SetUp();
+        copyExampleRun("rbs-au-si");
         write("ausi2.spc", kBatch);
-        Mod::QVRverSyn = 9;
-        Mod::QVRver = "9.6i";
-        Mod::QVRlongver = kBanner;
-        Mod::ORDfollows = false;
-        for (auto& r : Mod::WindowRects) r.Open = false;
+        start();
         window = &forms::the<QVRcontrol>();
         window->Combo1Click = [this] { ++selectorClicks; };
-        window->setCaption("Talvo Control");
-        Mod::ControlCaptionLength = static_cast<std::int16_t>(window->Caption().size());
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        for (auto& r : Mod::WindowRects) r.Open = false;
-        Mod::ORDfollows = false;
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ShowSampleTest::TearDown();
     }
     std::vector<std::string> items(const forms::ListBox& l) {
         std::vector<std::string> out;
         for (int i = 0; i < l.ListCount(); ++i) out.push_back(l.List(i));
         return out;
     }
-    bool readBatch(const std::string& name) {
-        std::string file = name;
-        return Mod::QVRcontrol::ReadBatch(file, false);
-    }
 
     QVRcontrol* window = nullptr;
     int selectorClicks = 0;
-    forms::testkit::Driver user;
 };
 
 TEST_F(MainWindow, ShowsTheEnginesBatch) {
-    ASSERT_TRUE(readBatch("ausi2.spc"));
+    chooseBatch("ausi2.spc");
     QVRcontrol& w = *window;
     EXPECT_EQ(&Mod::qvrcontrol(), static_cast<Mod::QVRcontrolView*>(&w));
     // Reading shows the current sample: the engine's own files agree with its report.
     EXPECT_EQ(Mod::CurSample, 1);
-    EXPECT_TRUE(user.boxes.boxes.empty());
+    EXPECT_TRUE(driver.boxes.boxes.empty());
     EXPECT_EQ(items(w.List3), (std::vector<std::string>{"ausi.dat ==> ausi170"}));
     EXPECT_EQ(w.Combo1.ListCount(), 2);
     EXPECT_EQ(w.Combo1.ListIndex(), 0);
@@ -101,17 +78,16 @@ TEST_F(MainWindow, ShowsTheEnginesBatch) {
     EXPECT_EQ(w.Combo3.ListIndex(), 1);
     EXPECT_EQ(w.Combo3.Text(), "1 EleProfs");
     EXPECT_EQ(selectorClicks, 0) << "the selector's Click stays quiet while it is set";
-    EXPECT_EQ(w.Caption(), "Talvo Control - ausi2.SPC");
+    EXPECT_EQ(w.Caption(), window_test::mainCaption() + " - ausi2.SPC");
 
     EXPECT_EQ(w.Width(), 6950);
     EXPECT_EQ(w.Height(), 5210);
-    w.List6.AddItem(data);  // the start-up's entry: the data directory
     w.Show();
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "main-window.png").empty());
 }
 
 TEST_F(MainWindow, SelectionFollowsTheShownSample) {
-    ASSERT_TRUE(readBatch("ausi2.spc"));
+    chooseBatch("ausi2.spc");
     Mod::ORDfollows = true;
     Mod::ShowSample(2);
     std::vector<bool> marks(2, true);
@@ -124,7 +100,7 @@ TEST_F(MainWindow, SelectionFollowsTheShownSample) {
 }
 
 TEST_F(MainWindow, OpenLogIsRefreshed) {
-    ASSERT_TRUE(readBatch("ausi2.spc"));
+    chooseBatch("ausi2.spc");
     TextLog& log = forms::the<TextLog>();
     log.Show();
     ASSERT_TRUE(Mod::WindowRect(Mod::Win::TextLog).Open);
@@ -136,30 +112,32 @@ TEST_F(MainWindow, OpenLogIsRefreshed) {
 }
 
 TEST_F(MainWindow, SyntaxLabelClick) {
-    ASSERT_TRUE(readBatch("ausi2.spc"));
+    chooseBatch("ausi2.spc");
     QVRcontrol& w = *window;
-    w.Show();
-    EXPECT_EQ(w.Label14.Caption(), "Syntax not set");
-    user.boxes.answerBox(vb::vbOK, "This sample has a result file with first line :- \nQVRv9.6i");
-    user.click(w.Label14);
+    // The start-up has read the syntax from the engine's report already.
+    EXPECT_EQ(w.Label14.Caption(), "QVR v9.6i");
+    driver.boxes.answerBox(vb::vbOK, "This sample has a result file with first line :- \nQVRv9.6i");
+    driver.click(w.Label14);
     EXPECT_EQ(Mod::SyntaxVersion, 9);
-    EXPECT_EQ(w.Label14.Caption(), "QVR 9.6i");
+    EXPECT_EQ(w.Label14.Caption(), "QVR v9.6i");
     EXPECT_NE(w.Label14.ToolTipText().find("Running Doridi"), std::string::npos);
 }
 
 TEST_F(MainWindow, BatchProceduresWriteThroughTheWindow) {
     QVRcontrol& w = *window;
-    ASSERT_TRUE(readBatch("ausi2.spc"));
-    EXPECT_EQ(w.Picture1.ToolTipText(), "QVRcontrol (main) window: batch file is ausi2.spc");
+    chooseBatch("ausi2.spc");
+    // The batch file as the open dialog names it.
+    EXPECT_EQ(w.Picture1.ToolTipText(), "QVRcontrol (main) window: batch file is " + data + "/ausi2.spc");
     EXPECT_EQ(w.Label15.Caption(), "Verbosity: per sample");
-    Mod::SetWarningsShown(false);
+    // The label switches the warnings.
+    if (Mod::WarningsShown) driver.click(w.Label19);
     EXPECT_EQ(w.Label19.Caption(), "Warnings not shown");
     EXPECT_TRUE(w.Label19.Font().Bold);
-    Mod::SetWarningsShown(true);
+    driver.click(w.Label19);
     EXPECT_EQ(w.Label19.Caption(), "Warnings shown");
     EXPECT_FALSE(w.Label19.Font().Bold);
     Mod::SetBatchCaption(false);
-    EXPECT_EQ(w.Caption(), "Talvo Control - ausi2.SPC - Unsaved");
+    EXPECT_EQ(w.Caption(), window_test::mainCaption() + " - ausi2.SPC - Unsaved");
 
     // The hidden check box runs the batch writer.
     Mod::dlg_FileName = "copy.spc";

@@ -13,12 +13,12 @@
 #include "frontend/main/clipboard_tables.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
 #include "frontend/main/windows/program_start.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
@@ -33,28 +33,16 @@
 
 namespace {
 
-class WindowLinks : public show_sample_test::ShowSampleTest {
+class WindowLinks : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        ShowSampleTest::SetUp();
-        forms::testkit::ensureApplication();
-    }
-    void TearDown() override {
-        MainWindows::EndTalvo();
-        ShowSampleTest::TearDown();
+        WindowTest::SetUp();
+        copyExampleRun("rbs-au-si");
+        start();
     }
 };
 
 TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
-    {
-        QVRcontrol& before = forms::the<QVRcontrol>();
-        EXPECT_FALSE(before.Command5.Enabled()) << "SimTool waits for its window";
-        EXPECT_FALSE(before.Command4.Enabled()) << "BatEd waits for its window";
-        EXPECT_FALSE(QVRcontrolAssoc::PlotSpectraAvailable());
-    }
-    forms::Forms::reset();
-
-    MainWindows::InstallWindowLinks();
     QVRcontrol& w = forms::the<QVRcontrol>();
     EXPECT_TRUE(w.Command5.Enabled());
     EXPECT_TRUE(w.Command4.Enabled()) << "BatEd";
@@ -98,7 +86,6 @@ TEST_F(WindowLinks, TheMainWindowOpensTheLandedWindows) {
 // The structure editors reach the landed save dialog and file picker: "SaveAs ..." is
 // offered, and the element-selection editor's File > Open shows the structure file picker.
 TEST_F(WindowLinks, TheStructureEditorsReachTheSaveDialogAndTheFilePicker) {
-    MainWindows::InstallWindowLinks();
     const Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
     ASSERT_TRUE(static_cast<bool>(links.saveDialogAvailable));
     EXPECT_TRUE(links.saveDialogAvailable()) << "SaveAs ... of the structure file editor";
@@ -114,7 +101,6 @@ TEST_F(WindowLinks, TheStructureEditorsReachTheSaveDialogAndTheFilePicker) {
 // A new fit-spectrum arithmetic curve is offered at once in an open polynomial-fit window of
 // the fit plots; with the window closed nothing is loaded for it.
 TEST_F(WindowLinks, TheFitArithmeticCurveReachesTheOpenPolynomialFitWindow) {
-    MainWindows::InstallWindowLinks();
     Mod::FitPolyFitSourceView* sources = Mod::fitPolyFitSources();
     ASSERT_NE(sources, nullptr);
     sources->enableSource(12, "File Math Data");
@@ -129,37 +115,31 @@ TEST_F(WindowLinks, TheFitArithmeticCurveReachesTheOpenPolynomialFitWindow) {
     Mod::setFitPolyFitSources(nullptr);
 }
 
+// The frame is made before the links, and the main window after them: its load enables the
+// frame's keys of the connected windows.
 TEST_F(WindowLinks, TheFrameMadeBeforeTheLinksEnablesTheirKeysWhenTheMainWindowLoads) {
-    // As the program starts: the frame first, then the links, then the main window.
     Talvo_MDI& frame = forms::the<Talvo_MDI>();
-    for (const char* key : {"Struc-Mol", "Struc-Elt", "ele", "Fit", "spec"})
-        EXPECT_FALSE(frame.ButtonEnabled(key)) << key << " waits for its window";
-    MainWindows::InstallWindowLinks();
-    forms::the<QVRcontrol>();
     for (const char* key : {"Struc-Mol", "Struc-Elt", "ele", "Fit", "spec", "Samp", "Results", "RunSim"})
         EXPECT_TRUE(frame.ButtonEnabled(key)) << key;
 }
 
 TEST_F(WindowLinks, FitKeyShowsThePIGEPlotOnlyForASampleWithPIGESpectra) {
-    MainWindows::InstallWindowLinks();
     EXPECT_TRUE(static_cast<bool>(MainWindows::hooks().plotPIGE));
     int fits = 0, piges = 0;
     MainWindows::hooks().plotFit = [&] { ++fits; };
     MainWindows::hooks().plotPIGE = [&] { ++piges; };
-    Mod::Samples.resize(2);
-    Mod::CurSample = 1;
-    Talvo_MDI& frame = forms::the<Talvo_MDI>();
-    frame.Toolbar1_ButtonClick("Fit");
+    chooseBatch("ausi.spc");
+    ASSERT_EQ(Mod::CurSample, 1);
+    press("Fit");
     EXPECT_EQ(fits, 1);
     EXPECT_EQ(piges, 0);
     Mod::Samples[1].HasPIGE = true;
-    frame.Toolbar1_ButtonClick("Fit");
+    press("Fit");
     EXPECT_EQ(fits, 2);
     EXPECT_EQ(piges, 1);
 }
 
 TEST_F(WindowLinks, TheViewersStartRowsReachTheCalibrationTool) {
-    MainWindows::InstallWindowLinks();
     Mod::CalibElements = {"", "", "", "", "Cu", "C", "4He"};
     Mod::CalibRow = 3;
     Mod::spectraPlotLinks().SetCalibrationStart({"Au", "Ni", "Si", "O"}, 0);

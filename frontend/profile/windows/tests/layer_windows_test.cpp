@@ -11,9 +11,10 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/profile/layer_records.hpp"
 #include "frontend/profile/tests/layer_fixture.hpp"
-#include "frontend/profile/tests/profile_fixture.hpp"
 #include "frontend/profile/windows/layer_windows.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -28,12 +29,11 @@ constexpr int kPress = 2, kRelease = 3, kMove = 5;
 constexpr int kNoButton = 0, kLeft = 1, kRight = 2;
 constexpr int kKeyA = 0x41;
 
-class LayerWindowsTest : public profile_test::ProfileTest {
+class LayerWindowsTest : public window_test::WindowTest {
   protected:
-    void TearDown() override {
-        forms::Forms::reset();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ProfileTest::TearDown();
+    void SetUp() override {
+        WindowTest::SetUp();
+        start();
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
@@ -56,6 +56,13 @@ class LayerWindowsTest : public profile_test::ProfileTest {
             Mod::Samples[s].MatrixCount = 1;
         }
         names(les);
+        // The main window's sample selector lists them.
+        QVRcontrol& w = forms::the<QVRcontrol>();
+        w.Combo1.setEnabled(false);
+        w.Combo1.Clear();
+        for (int k = 1; k <= samples; ++k) w.Combo1.AddItem(std::to_string(k));
+        w.Combo1.setListIndex(0);
+        w.Combo1.setEnabled(true);
     }
     // The editor opened on a profile of these layers (thickness, amounts).
     Edit_layer& open(const std::vector<std::vector<float>>& rows, int columns) {
@@ -81,18 +88,15 @@ class LayerWindowsTest : public profile_test::ProfileTest {
                                       static_cast<int>(y / kTwips), button, buttons, 0);
     }
 
-    forms::testkit::Driver user;
 };
 
 TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
     batch("abc", 2, {"Si", "O"});
     Mod::Samples[1].MatrixCount = 0;  // shown first in the main window
-    view.listAdd(Mod::ListId::Combo1, "1");
-    view.listAdd(Mod::ListId::Combo1, "2");
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
     shot(ord, "qvr-ord-editor-layer-button.png");
-    user.click(ord.Command4);
+    driver.click(ord.Command4);
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     Edit_layer& e = forms::the<Edit_layer>();
     EXPECT_EQ(read("qvr01.prf"),
@@ -103,11 +107,11 @@ TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
     EXPECT_TRUE(forms::the<Layer_Details>().Visible());
     EXPECT_EQ(Mod::EditLayerCount, 1);
     EXPECT_FLOAT_EQ(Mod::EditLayers(1).Total, 2);
-    EXPECT_EQ(view.list(Mod::ListId::Combo1).index, 0);
+    EXPECT_EQ(forms::the<QVRcontrol>().Combo1.ListIndex(), 0);
 
     // Sample 2's profile holds a roughness column pair after the logical elements.
     write("qvr02.prf", "1\n100 1 0 30 1\n");
-    user.click(e.Command1);
+    driver.click(e.Command1);
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     Edit_layer& e2 = forms::the<Edit_layer>();
     EXPECT_EQ(Mod::EditSampleNo, 2);
@@ -115,7 +119,7 @@ TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
     EXPECT_EQ(Mod::EditExtraCount, 2);
     EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
 
-    user.click(e2.Command1);
+    driver.click(e2.Command1);
     EXPECT_EQ(read("qvr02.prf"), " 1\n 100 1 0 30 1             | Si O    \n");
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
@@ -128,9 +132,9 @@ TEST_F(LayerWindowsTest, AProfileThatCannotBeOpenedEndsTheSequenceWithAMessage) 
     fs::create_directories(fs::path(data) / "qvr02.prf");
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
-    user.click(ord.Command4);
-    user.boxes.answerBox(vb::vbOK, "Can't open qvr02.prf");
-    user.click(forms::the<Edit_layer>().Command1);
+    driver.click(ord.Command4);
+    driver.boxes.answerBox(vb::vbOK, "Can't open qvr02.prf");
+    driver.click(forms::the<Edit_layer>().Command1);
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     EXPECT_FALSE(forms::isLoaded<Layer_Details>());
 }
@@ -141,7 +145,7 @@ TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     write("qvr01.prf", fixture("nia01.prf"));
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
-    user.click(ord.Command4);
+    driver.click(ord.Command4);
     Edit_layer& e = forms::the<Edit_layer>();
     EXPECT_EQ(e.Label3.Caption(), "10600.");
     EXPECT_FLOAT_EQ(e.Shape1(0).Width(), 600 * 7560.0f / 10600 + 15);
@@ -150,7 +154,7 @@ TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     EXPECT_FALSE(e.Shape4(1).Visible());
     EXPECT_FALSE(e.HScroll1.Visible());
     // Press on layer 1 so that the details show it highlighted.
-    user.doubleClick(e.Label1(0));
+    driver.doubleClick(e.Label1(0));
     Layer_Details& d = forms::the<Layer_Details>();
     EXPECT_EQ(d.Label7.Caption(), "layer  1");
     EXPECT_EQ(d.Text1(1).Text(), "Au");
@@ -158,7 +162,7 @@ TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     shot(e, "layer-editor-window.png");
     shot(d, "layer-details-window.png");
 
-    user.click(e.Command3);
+    driver.click(e.Command3);
     EXPECT_EQ(read("qvr01.prf"),
               " 2\n 600 .7 .3 0             | Ni Au Si  \n 10000 0 0 1             | Ni Au Si  \n");
 
@@ -177,7 +181,7 @@ TEST_F(LayerWindowsTest, TheComboAndTheScrollBarChooseTheShownLayers) {
     Edit_layer& e = open(rows, 4);
     EXPECT_EQ(e.Combo1.ListIndex(), 8);
     EXPECT_EQ(e.HScroll1.Max(), 11);
-    user.select(e.Combo1, 4);
+    driver.select(e.Combo1, 4);
     EXPECT_EQ(e.view.num_display_layers, 5);
     EXPECT_EQ(e.HScroll1.Max(), 15);
     e.HScroll1.setValue(10);
@@ -186,11 +190,11 @@ TEST_F(LayerWindowsTest, TheComboAndTheScrollBarChooseTheShownLayers) {
     EXPECT_EQ(e.Label3.Caption(), "65.") << "layers 11 to 15";
     EXPECT_FALSE(e.Shape1(5).Visible());
     shot(e, "layer-editor-scrolled.png");
-    user.select(e.Combo1, 2);
+    driver.select(e.Combo1, 2);
     EXPECT_EQ(e.HScroll1.Max(), 17);
     EXPECT_EQ(e.HScroll1.Value(), 10);
     // Typed text selects no item: nine bars again.
-    user.type(e.Combo1, "x");
+    driver.type(e.Combo1, "x");
     EXPECT_EQ(e.view.num_display_layers, 9);
     EXPECT_EQ(e.HScroll1.Max(), 11);
     EXPECT_EQ(e.HScroll1.Value(), 10);
@@ -260,14 +264,14 @@ TEST_F(LayerWindowsTest, DraggingABlockEdgeChangesTheAmounts) {
 
 TEST_F(LayerWindowsTest, DoubleClickAndKeysChooseTheShownLayer) {
     Edit_layer& e = open({{100, 1}, {300, 1}, {100, 1}}, 1);
-    user.doubleClick(e.Picture1);  // the middle lies in bar 1
+    driver.doubleClick(e.Picture1);  // the middle lies in bar 1
     Layer_Details& d = forms::the<Layer_Details>();
     EXPECT_TRUE(d.Visible());
     EXPECT_EQ(d.Label7.Caption(), "layer  2");
     EXPECT_EQ(e.Label1(1).BackColor(), forms::vbYellow);
     EXPECT_EQ(e.Label1(0).BackColor(), forms::vbWhite);
-    user.click(e.Picture1);
-    user.key(e.Picture1, kKeyA, 0, "a");
+    driver.click(e.Picture1);
+    driver.key(e.Picture1, kKeyA, 0, "a");
     EXPECT_EQ(e.view.layer, 2);
     d.Form_Load();
     EXPECT_EQ(d.Label7.Caption(), "layer  3");
@@ -278,26 +282,26 @@ TEST_F(LayerWindowsTest, SavingAndQuitting) {
     write("t01.prf", "old");
     Edit_layer& e = open({{100, .5f, .5f}, {250, 1, 0}}, 2);
     Mod::EditLayers(1).Thick = 120;
-    user.click(e.Command2);
+    driver.click(e.Command2);
     EXPECT_EQ(read("t01.prf"), "old") << "Quit saves nothing";
     EXPECT_FALSE(forms::isLoaded<Edit_layer>());
 
     Edit_layer& e2 = forms::the<Edit_layer>();
     e2.Show();
-    user.click(e2.Command1);  // no sequence running: saved, the window stays
+    driver.click(e2.Command1);  // no sequence running: saved, the window stays
     EXPECT_EQ(read("t01.prf"),
               " 2\n 120 .5 .5             | Si O  \n 250 1 0             | Si O  \n");
     EXPECT_TRUE(forms::isLoaded<Edit_layer>());
 
     Mod::FilePath = data + "/no-such-folder";
-    user.boxes.answerBox(vb::vbOK, "Can't write t01.prf");
-    user.click(e2.Command3);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Edit_layer");
+    driver.boxes.answerBox(vb::vbOK, "Can't write t01.prf");
+    driver.click(e2.Command3);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Edit_layer");
     // "Done" of a running sequence that cannot save stays on the sample.
     Mod::EditSequenceState = "Undone";
     Mod::EditSampleNo = 1;
-    user.boxes.answerBox(vb::vbOK, "Can't write t01.prf");
-    user.click(e2.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Can't write t01.prf");
+    driver.click(e2.Command1);
     EXPECT_EQ(Mod::EditSampleNo, 1);
     EXPECT_TRUE(forms::isLoaded<Edit_layer>());
 }
@@ -346,15 +350,15 @@ TEST_F(LayerWindowsTest, DetailsShowTheLayerAndTakeTypedValues) {
     EXPECT_FLOAT_EQ(Mod::EditLayers(2).Total, 1);
 
     // Previous on layer 1 and Next on the last layer stay.
-    user.click(d.Command3);
+    driver.click(d.Command3);
     EXPECT_EQ(d.CurLayer, 2);
-    user.click(d.Command4);
-    user.click(d.Command4);
+    driver.click(d.Command4);
+    driver.click(d.Command4);
     EXPECT_EQ(d.CurLayer, 1);
 
     // A colour for column 12 goes to the box and block 12 of all nine bars; a cancel keeps it.
-    user.boxes.answerColor(0x123456);
-    user.boxes.answerColor(std::nullopt);
+    driver.boxes.answerColor(0x123456);
+    driver.boxes.answerColor(std::nullopt);
     d.Picture1_Click(11);
     EXPECT_EQ(d.Picture1(11).BackColor(), 0x123456u);
     for (int b = 0; b < 9; ++b) EXPECT_EQ(e.Shape12(b).FillColor(), 0x123456u) << b;
@@ -371,7 +375,7 @@ TEST_F(LayerWindowsTest, NextScrollsTheEditorAndTheLayerOperationsShowTheirLayer
     e.view.layer = 8;
     d.Form_Load();
     EXPECT_EQ(d.CurLayer, 9);
-    user.click(d.Command3);
+    driver.click(d.Command3);
     EXPECT_EQ(e.view.first_layer, 1);
     EXPECT_EQ(d.CurLayer, 10);
     EXPECT_EQ(e.Label1(8).BackColor(), forms::vbYellow);
@@ -381,7 +385,7 @@ TEST_F(LayerWindowsTest, NextScrollsTheEditorAndTheLayerOperationsShowTheirLayer
     Edit_layer& f = open({{10, 1}, {100, 2}, {30, 3}}, 1);
     f.view.layer = 1;
     d.Form_Load();
-    user.click(d.Command1);
+    driver.click(d.Command1);
     EXPECT_EQ(Mod::EditLayerCount, 4);
     EXPECT_FLOAT_EQ(Mod::EditLayers(2).Thick, 50);
     EXPECT_FLOAT_EQ(Mod::EditLayers(3).Thick, 50);
@@ -389,21 +393,21 @@ TEST_F(LayerWindowsTest, NextScrollsTheEditorAndTheLayerOperationsShowTheirLayer
     EXPECT_EQ(d.Text2.Text(), " 50") << "the window shows the split layer at once";
     EXPECT_EQ(f.Label1(3).Caption(), " 4");
 
-    user.click(d.Command5);
+    driver.click(d.Command5);
     EXPECT_EQ(Mod::EditLayerCount, 5);
     EXPECT_EQ(d.CurLayer, 3);
     EXPECT_EQ(d.Label7.Caption(), "layer  3");
 
     f.view.layer = 4;
     d.Form_Load();
-    user.click(d.Command2);
+    driver.click(d.Command2);
     EXPECT_EQ(Mod::EditLayerCount, 4);
     EXPECT_EQ(d.CurLayer, 4);
     EXPECT_EQ(d.Text2.Text(), " 50");
-    for (int i = 0; i < 3; ++i) user.click(d.Command2);
+    for (int i = 0; i < 3; ++i) driver.click(d.Command2);
     EXPECT_EQ(Mod::EditLayerCount, 1);
     EXPECT_FALSE(d.Command2.Enabled());
-    user.click(d.Command2);
+    driver.click(d.Command2);
     EXPECT_EQ(Mod::EditLayerCount, 1);
 }
 

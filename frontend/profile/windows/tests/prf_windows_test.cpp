@@ -11,7 +11,9 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/tests/profile_fixture.hpp"
 #include "frontend/run/run_settings.hpp"
@@ -29,10 +31,11 @@ constexpr int kEnter = 0x01000004;  // Qt::Key_Return
 
 const char* const kProfile = "3\n100 1 0\n200 .5 .5\n300 0 1\n";
 
-class PrfWindowsTest : public profile_test::ProfileTest {
+class PrfWindowsTest : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        ProfileTest::SetUp();
+        WindowTest::SetUp();
+        start();
         structure(2);
         Mod::STRfile.TRL.LogElt.ReDim(0, 2);
         Mod::STRfile.TRL.LogElt(1).Name = "Au";
@@ -45,31 +48,29 @@ class PrfWindowsTest : public profile_test::ProfileTest {
         Mod::Techen.NotFromSPX = -1;
         Mod::QVRverNum = 9505;
         write("QVR.PRF", kProfile);
-        vb::setViewer(&viewer);
+    }
+    static void structure(int logicalElements, bool inclusions = false, int layerModel = -1) {
+        profile_test::describeStructure(logicalElements, inclusions, layerModel);
     }
     void TearDown() override {
-        forms::Forms::reset();
-        vb::setViewer(nullptr);
         Mod::SetupPrfOrdRect = {};
         Mod::VariationMatrixRect = {};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ProfileTest::TearDown();
+        WindowTest::TearDown();
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
+    // The main window's "Profile file &Editor".
     PRFroughness& open() {
-        ProfileWindows::ShowPRFroughness();
+        choose(forms::the<QVRcontrol>(), "mnuPRFeditor");
         return forms::the<PRFroughness>();
     }
     void enter(forms::TextBox& box, const std::string& text) {
         box.setText("");
-        user.type(box, text);
-        user.key(box, kEnter, 0, "\r");
+        driver.type(box, text);
+        driver.key(box, kEnter, 0, "\r");
     }
 
-    forms::testkit::Driver user;
-    vb::RecordingViewer viewer;
 };
 
 TEST_F(PrfWindowsTest, OpensOnTheProfileAndEditsRows) {
@@ -85,7 +86,7 @@ TEST_F(PrfWindowsTest, OpensOnTheProfileAndEditsRows) {
     EXPECT_FALSE(w.Label1(3).Enabled());
     EXPECT_EQ(w.Caption(), "Profile file editor");
 
-    user.select(w.List1, 1);
+    driver.select(w.List1, 1);
     EXPECT_EQ(w.Text2.Text(), "200  .5 .5 ");
     enter(w.Text2, "250 .5");
     EXPECT_EQ(Mod::PRFfile.Values(2, 0), 250);
@@ -99,23 +100,23 @@ TEST_F(PrfWindowsTest, OpensOnTheProfileAndEditsRows) {
     ASSERT_EQ(w.List1.ListCount(), 2);
     EXPECT_EQ(w.List1.List(1), "2 Si");
     w.Text2.setText("1 2 3");
-    user.key(w.Text2, kEnter, 0, "\r");
+    driver.key(w.Text2, kEnter, 0, "\r");
     EXPECT_EQ(Mod::PRFfile.Values(2, 0), 250);
     w.Frame1_MouseMove(0);
 
     // AddLayer on row 1 puts an empty layer on top; DelLayer removes the current one.
     w.List1.setListIndex(0);
-    user.click(w.Command6(0));
+    driver.click(w.Command6(0));
     EXPECT_EQ(Mod::PRFfile.numLayers, 4);
     EXPECT_EQ(Mod::PRFfile.Values(1, 0), 0);
     EXPECT_EQ(Mod::PRFfile.Values(2, 0), 100);
     w.List1.setListIndex(1);
-    user.click(w.Command6(1));
+    driver.click(w.Command6(1));
     EXPECT_EQ(Mod::PRFfile.numLayers, 3);
     EXPECT_EQ(Mod::PRFfile.Values(2, 0), 250);
 
     // Cancel restores the profile as read, and writes nothing.
-    user.click(w.Command2(1));
+    driver.click(w.Command2(1));
     EXPECT_FALSE(forms::isLoaded<PRFroughness>());
     EXPECT_EQ(Mod::PRFfile.numLayers, 3);
     EXPECT_EQ(Mod::PRFfile.Values(1, 0), 100);
@@ -125,8 +126,8 @@ TEST_F(PrfWindowsTest, OpensOnTheProfileAndEditsRows) {
 
 TEST_F(PrfWindowsTest, ChangeFrameSetsShiftsAndScales) {
     PRFroughness& w = open();
-    user.select(w.List1, 0);
-    user.select(w.List1, 2, kCtrl);
+    driver.select(w.List1, 0);
+    driver.select(w.List1, 2, kCtrl);
     w.Frame1_MouseMove(0);
     ASSERT_EQ(w.List1.SelCount(), 2);
     EXPECT_TRUE(w.Text1(0).Enabled());
@@ -139,24 +140,24 @@ TEST_F(PrfWindowsTest, ChangeFrameSetsShiftsAndScales) {
     enter(w.Text1(0), ".5");
     EXPECT_EQ(w.Text1(0).Text(), "0.5");
     EXPECT_EQ(Mod::PRFfile.Values(1, 0), 250);
-    user.key(w.Text1(0), kEnter, 0, "\r");
+    driver.key(w.Text1(0), kEnter, 0, "\r");
     EXPECT_FLOAT_EQ(Mod::PRFfile.Values(1, 0), .5f);
     enter(w.Text1(0), "1e3");
     EXPECT_EQ(w.Text1(0).Text(), "1000");
-    user.key(w.Text1(0), kEnter, 0, "\r");
+    driver.key(w.Text1(0), kEnter, 0, "\r");
     EXPECT_EQ(Mod::PRFfile.Values(3, 0), 1000);
     // "by (TFU)" then "by (%)".
-    user.click(w.Label1(3));
+    driver.click(w.Label1(3));
     EXPECT_EQ(w.Label1(3).Caption(), "Change selected layers by (TFU) :-");
     enter(w.Text1(0), "10");
     EXPECT_EQ(Mod::PRFfile.Values(1, 0), 1010);
-    user.click(w.Label1(3));
+    driver.click(w.Label1(3));
     enter(w.Text1(0), "-0.5");
     EXPECT_EQ(Mod::PRFfile.Values(3, 0), 505);
     EXPECT_EQ(Mod::PRFfile.Values(2, 0), 200);
     // The LE box changes only the cells of selected layers and selected LEs.
     w.Frame1_MouseMove(1);
-    user.select(w.List1, 1);
+    driver.select(w.List1, 1);
     w.Frame1_MouseMove(0);
     enter(w.Text1(1), "2");
     EXPECT_EQ(Mod::PRFfile.Values(1, 2), 2);
@@ -164,12 +165,12 @@ TEST_F(PrfWindowsTest, ChangeFrameSetsShiftsAndScales) {
     EXPECT_FLOAT_EQ(Mod::PRFfile.Values(2, 2), .5f);
     EXPECT_EQ(Mod::PRFfile.Values(1, 1), 1);
     // A click on a label without a border changes no mode.
-    user.click(w.Label1(4));
+    driver.click(w.Label1(4));
     EXPECT_FALSE(w.Label1(4).Font().Italic);
     // In the Save mode an applied value writes the profile at once.
-    user.click(w.Command5(0));
+    driver.click(w.Command5(0));
     EXPECT_EQ(w.Caption(), "PRFed: textboxes write *.PRF");
-    user.click(w.Label1(3));
+    driver.click(w.Label1(3));
     enter(w.Text1(0), "7");
     Mod::PRFrec back;
     ASSERT_TRUE(Mod::LoadPRFrec("QVR.PRF", back));
@@ -187,9 +188,9 @@ TEST_F(PrfWindowsTest, SampleProfileSavesBothFilesAndCopies) {
     EXPECT_TRUE(w.Label1(4).Font().Italic);
     EXPECT_EQ(w.SaveTarget(), "QVR.PRF and abc01.prf");
     write("QVR.PRF", "1\n5 1 1\n");
-    user.select(w.List1, 0);
+    driver.select(w.List1, 0);
     enter(w.Text2, "150 1 0");
-    user.click(w.Command2(0));
+    driver.click(w.Command2(0));
     for (const char* name : {"QVR.PRF", "abc01.prf"}) {
         Mod::PRFrec back;
         ASSERT_TRUE(Mod::LoadPRFrec(name, back)) << name;
@@ -198,21 +199,21 @@ TEST_F(PrfWindowsTest, SampleProfileSavesBothFilesAndCopies) {
     }
     // "C": the sample's profile onto QVR.PRF, and back.
     write("QVR.PRF", "1\n5 1 1\n");
-    user.click(w.Command5(1));
+    driver.click(w.Command5(1));
     EXPECT_EQ(read("QVR.PRF"), read("abc01.prf"));
     write("QVR.PRF", "1\n6 1 1\n");
-    user.rightClick(w.Command5(1));
+    driver.rightClick(w.Command5(1));
     EXPECT_EQ(read("abc01.prf"), "1\n6 1 1\n");
     // A structure that cannot be read.
-    view.listAdd(Mod::ListId::List4, "t");
-    user.boxes.answerBox(vb::vbOK, "filename t.str").answerBox(vb::vbOK, "filename t.str");
-    user.boxes.answerBox(vb::vbOK, "Structure file t has a problem");
-    user.click(w.Command8(1));
+    forms::the<QVRcontrol>().List4.AddItem("t");
+    driver.boxes.answerBox(vb::vbOK, "filename t.str").answerBox(vb::vbOK, "filename t.str");
+    driver.boxes.answerBox(vb::vbOK, "Structure file t has a problem");
+    driver.click(w.Command8(1));
     // The help list.
-    user.boxes.answerBox(vb::vbOK);
-    user.select(w.List2, 1);
+    driver.boxes.answerBox(vb::vbOK);
+    driver.select(w.List2, 1);
     EXPECT_EQ(w.List2.ToolTipText(), "Help for TFU ('thin film units')");
-    user.click(w.Command2(2));
+    driver.click(w.Command2(2));
     EXPECT_FALSE(forms::isLoaded<PRFroughness>());
 }
 
@@ -236,7 +237,7 @@ TEST_F(PrfWindowsTest, RoughnessMarksByRightClick) {
     EXPECT_FALSE(w.List1.Selected(0));
     EXPECT_EQ(Mod::PRFfile.Values(1, 4), 0);
     // Unchecked, the box wins: no mark.
-    user.click(w.Check1);
+    driver.click(w.Check1);
     EXPECT_EQ(w.Check1.Caption(), "There is no roughness variation column");
     EXPECT_EQ(w.List1.List(0), "1 100  1 0 5 ");
     w.List1.setSelected(1, true);
@@ -246,12 +247,10 @@ TEST_F(PrfWindowsTest, RoughnessMarksByRightClick) {
 
 TEST_F(PrfWindowsTest, SourceChooserPreparesAndShowsTheFlagFile) {
     write("QVR.PRF", "1\n100 1\n");  // does not fit the structure
-    user.boxes.answerBox(vb::vbYes, "Replace QVR.PRF by a default profile?");
-    MainWindows::hooks() = {};
-    ProfileWindows::InstallProfileLinks();
+    driver.boxes.answerBox(vb::vbYes, "Replace QVR.PRF by a default profile?");
     EXPECT_TRUE(MainWindows::MenuWired("mnuPRFeditor"));
     EXPECT_TRUE(MainWindows::MenuWired("mnuQVRPRF_ORD"));
-    MainWindows::hooks().setupPrfOrd();
+    choose(forms::the<QVRcontrol>(), "mnuQVRPRF_ORD");
     setupQVRprfOrd& s = forms::the<setupQVRprfOrd>();
     EXPECT_TRUE(Mod::PRFfitsStructure("QVR.PRF", Mod::STRfile));
     EXPECT_GT(s.List1.ListCount(), 0);
@@ -259,20 +258,20 @@ TEST_F(PrfWindowsTest, SourceChooserPreparesAndShowsTheFlagFile) {
     EXPECT_TRUE(Mod::SetupPrfOrdRect.Open);
     const std::string mode = s.Label2.Caption();
     EXPECT_EQ(mode, "QVRPRF.ORD is changed only when user edits it (QVR9.5+)");
-    user.click(s.Label2);
+    driver.click(s.Label2);
     EXPECT_TRUE(Mod::ORDwrittenByEngine);
-    user.click(s.Label2);
+    driver.click(s.Label2);
     EXPECT_EQ(s.Label2.Caption(), mode);
     EXPECT_FALSE(Mod::ORDwrittenByEngine);
-    user.boxes.answerBox(vb::vbOK, "Edit this file with one of the editors (Notepad in Windows8!)");
-    user.select(s.List1, 0);
+    driver.boxes.answerBox(vb::vbOK, "Edit this file with one of the editors (Notepad in Windows8!)");
+    driver.select(s.List1, 0);
     shot(s, "setup-ord-window.png");
-    user.rightClick(s.Command3);
+    driver.rightClick(s.Command3);
     ASSERT_EQ(viewer.shown.size(), 1u);
     EXPECT_EQ(fs::path(viewer.shown[0]).filename(), "QVRPRF.ORD");
 
     // The matrix editor from its button; closing it closes the chooser too.
-    user.click(s.Command3);
+    driver.click(s.Command3);
     ASSERT_TRUE(forms::isLoaded<VariationMatrix>());
     VariationMatrix& v = forms::the<VariationMatrix>();
     EXPECT_EQ(v.m.L, 2);
@@ -287,9 +286,9 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
     PRFroughness& w = open();
     Mod::PRFfile.QVRPRFordFL = 0;
     Mod::WritePRFordFiles(Mod::PRFfile, 0);
-    user.boxes.answerBox(
+    driver.boxes.answerBox(
         vb::vbOK, "QVR version is 9.4i. This tool is valid only for QVR versions 9.4j and higher");
-    user.click(w.Command1);
+    driver.click(w.Command1);
     ASSERT_TRUE(forms::isLoaded<VariationMatrix>());
     VariationMatrix& v = forms::the<VariationMatrix>();
     EXPECT_FALSE(v.Command8(0).Visible()) << "three layers: no row arrows";
@@ -300,17 +299,17 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
     // Default mode flags the non-zero values: layer 1's LE 2 is 0.
     EXPECT_EQ(v.Command1(2).Caption(), "F");
     EXPECT_EQ(v.Command1(1).Caption(), "T");
-    user.click(v.Command6(0));
-    user.click(v.Command1(2));
+    driver.click(v.Command6(0));
+    driver.click(v.Command1(2));
     EXPECT_EQ(v.Command1(2).Caption(), "T");
     EXPECT_EQ(v.Label1.Caption(), "Focus now at layer #1,  LE #2");
-    user.click(v.Command7);
+    driver.click(v.Command7);
     EXPECT_EQ(v.Command7.Caption(), "Multiple");
     EXPECT_FALSE(v.Command6(3).Enabled());
-    user.boxes.answerBox(vb::vbOK, "This tool is to create and edit QVRPRF.ORD");
-    user.click(v.Command10);
+    driver.boxes.answerBox(vb::vbOK, "This tool is to create and edit QVRPRF.ORD");
+    driver.click(v.Command10);
     shot(v, "variation-matrix-window.png");
-    user.click(v.Command12(0));
+    driver.click(v.Command12(0));
     EXPECT_EQ(Mod::PRFfile.QVRPRFordFL, 2);
     EXPECT_NE(Mod::PRFfile.VarFlags(0, 2), 0);
     Mod::PRFrec back = Mod::PRFfile;
@@ -320,7 +319,7 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
     EXPECT_NE(back.VarFlags(0, 2), 0);
     EXPECT_EQ(read("abcPRF01.ORD"), read("QVRPRF.ORD"));
     // Closing the profile editor closes the matrix.
-    user.click(w.Command2(1));
+    driver.click(w.Command2(1));
     EXPECT_FALSE(forms::isLoaded<VariationMatrix>());
 }
 
@@ -333,7 +332,7 @@ TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
     VariationMatrix& v = forms::the<VariationMatrix>();
     EXPECT_TRUE(v.Command8(3).Visible());
     EXPECT_TRUE(v.Command1(92).Visible());
-    user.click(v.Command8(3));
+    driver.click(v.Command8(3));
     EXPECT_EQ(v.Command2(0).Caption(), "3");
     EXPECT_EQ(v.Command2(9).Caption(), "12");
     EXPECT_EQ(v.Command1(90).ToolTipText().rfind("row 12; column 0", 0), 0u);
@@ -342,7 +341,7 @@ TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
     ASSERT_TRUE(v.findMenu("mnuCellSelect")->find("mnuMoveDown")->choose());
     EXPECT_EQ(v.m.FocusCell, 90);
     EXPECT_EQ(v.Label1.Caption(), "Focus now at layer #12,  LE #0");
-    user.click(v.Command12(1));
+    driver.click(v.Command12(1));
     EXPECT_FALSE(forms::isLoaded<VariationMatrix>());
 }
 
@@ -354,11 +353,11 @@ TEST_F(PrfWindowsTest, ReachedFromTheSetUpAndTechnicalWindows) {
     RunWindows::ShowQVRsetup();
     qvrsetup& setup = forms::the<qvrsetup>();
     ASSERT_TRUE(setup.Command5.Enabled());
-    user.click(setup.Command5);
+    driver.click(setup.Command5);
     ASSERT_TRUE(forms::isLoaded<PRFroughness>());
     EXPECT_EQ(forms::the<PRFroughness>().List1.ListCount(), 3);
     // A new start choice closes the editor without saving.
-    user.select(forms::the<PRFroughness>().List1, 0);
+    driver.select(forms::the<PRFroughness>().List1, 0);
     enter(forms::the<PRFroughness>().Text2, "5 5 5");
     setup.Label3_MouseDown(0, 1, 0, 0, 0);
     EXPECT_FALSE(forms::isLoaded<PRFroughness>());
@@ -369,8 +368,8 @@ TEST_F(PrfWindowsTest, ReachedFromTheSetUpAndTechnicalWindows) {
     Technical& t = forms::the<Technical>();
     // The set-up window now names the sample's own profile as the start.
     ASSERT_EQ(setup.Label3(0).Caption().find("bs.PRF") != std::string::npos, true);
-    user.boxes.answerBox(vb::vbNo, "Replace QVR.PRF by abc01.PRF?");
-    user.click(t.Command5);
+    driver.boxes.answerBox(vb::vbNo, "Replace QVR.PRF by abc01.PRF?");
+    driver.click(t.Command5);
     EXPECT_TRUE(forms::isLoaded<setupQVRprfOrd>());
     EXPECT_EQ(read("QVR.PRF"), kProfile);
     EXPECT_FALSE(exists("abc01.prf")) << "No changes no file";

@@ -11,11 +11,9 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_record.hpp"
-#include "frontend/main/element_data.hpp"
-#include "frontend/main/element_table.hpp"
-#include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -24,29 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ChngeDirTest : public festate_test::StateTest {
+class ChngeDirTest : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        Mod::FilePath = data;
-        Mod::ChngeDirRect = {};
-        // The element table, for reading a geometry's particles.
-        const std::string dir = TALVO_TEST_DATA_DIR;
-        Mod::PathQVR = dir.substr(0, dir.rfind("/frontend/")) + "/frontend/structure/tests/data";
-        Mod::ElementData = {};
-        ASSERT_EQ(Mod::ReadIsotopes(), 0);
-        ASSERT_EQ(Mod::ReadPscoef(), 0);
-        platform::setCurrentDirectory(data);
+        WindowTest::SetUp();
+        copyExampleRun("rbs-au-si");
+        start();
         fs::create_directories(root / "xs");
         std::ofstream(root / "xs" / "c.r33") << "x";
         std::ofstream(root / "xs" / "notes.txt") << "x";
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        Mod::ElementData = {};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        StateTest::TearDown();
     }
     static std::vector<std::string> files(const ChngeDir& c) {
         std::vector<std::string> out;
@@ -57,12 +41,11 @@ class ChngeDirTest : public festate_test::StateTest {
     void retype(ChngeDir& c) {
         c.Text1.setSelStart(0);
         c.Text1.setSelLength(static_cast<int>(c.Text1.Text().size()));
-        user.type(c.Text1, "\b*.*");
+        driver.type(c.Text1, "\b*.*");
     }
     void shot(ChngeDir& c) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(c, "run_chngedir.png").empty());
     }
-    forms::testkit::Driver user;
 };
 
 TEST_F(ChngeDirTest, ListsFollowTheDirectoryAndThePattern) {
@@ -81,7 +64,7 @@ TEST_F(ChngeDirTest, ListsFollowTheDirectoryAndThePattern) {
     c.Dir1.setPath(data);
     EXPECT_EQ(c.File1.Path(), data);
     c.setLeft(600);
-    user.click(c.Command2);
+    driver.click(c.Command2);
     EXPECT_FALSE(forms::isLoaded<ChngeDir>());
     EXPECT_FALSE(Mod::ChngeDirRect.Open);
     EXPECT_EQ(Mod::ChngeDirRect.Left, 600);
@@ -95,7 +78,7 @@ TEST_F(ChngeDirTest, ModeOneInTheDataDirectoryEmptiesTheCrossSectionPath) {
     RunWindows::ShowChngeDir("1");
     ChngeDir& c = forms::the<ChngeDir>();
     c.Dir1.setPath(data);
-    user.click(c.Command1);
+    driver.click(c.Command1);
     EXPECT_EQ(Mod::EBSFilePath, "");
     EXPECT_FALSE(forms::isLoaded<ChngeDir>());
     RunWindows::ShowChngeDir("1");
@@ -103,39 +86,43 @@ TEST_F(ChngeDirTest, ModeOneInTheDataDirectoryEmptiesTheCrossSectionPath) {
 }
 
 TEST_F(ChngeDirTest, ModeTwoTakesTheClickedDefaultGeometry) {
-    std::ofstream(fs::path(data) / "base.geo")
+    fs::create_directories(root / "geometries");
+    std::ofstream(root / "geometries" / "base.geo")
         << "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n";
     RunWindows::ShowChngeDir("2");
     ChngeDir& c = forms::the<ChngeDir>();
     EXPECT_EQ(c.Text1.Text(), "*.geo");
-    c.Dir1.setPath(data);
+    c.Dir1.setPath((root / "geometries").string());
     ASSERT_EQ(files(c), std::vector<std::string>{"base.geo"});
-    user.select(c.File1, 0);
+    driver.select(c.File1, 0);
     EXPECT_EQ(c.Text2.Text(), "base.geo");
     EXPECT_FLOAT_EQ(Mod::Geometry.Energy, 2000) << "the default file is read at once";
-    user.click(c.Command1);
-    EXPECT_EQ(Mod::READGEOfilePath, data + "/");
+    driver.click(c.Command1);
+    EXPECT_EQ(Mod::READGEOfilePath, (root / "geometries").string() + "/");
     EXPECT_EQ(Mod::Geometry.Indirection, -1);
-    EXPECT_EQ(Mod::Geometry.ReadgeoFile, data + "/base.geo");
+    EXPECT_EQ(Mod::Geometry.ReadgeoFile, (root / "geometries" / "base.geo").string());
 }
 
+// A click on the main window's directory line.
 TEST_F(ChngeDirTest, ModeZeroStartsANewBatchInTheChosenDirectory) {
-    user.boxes.answerBox(vb::vbNo,
-                         "Changing the Directory Will Reset the File and Geometry lists.");
-    RunWindows::ChangeDataDirectory();
+    chooseBatch("ausi.spc");
+    QVRcontrol& w = forms::the<QVRcontrol>();
+    ASSERT_GT(w.List2.ListCount(), 0);
+    ASSERT_EQ(w.List6.List(0), data);
+    driver.boxes.answerBox(vb::vbNo,
+                           "Changing the Directory Will Reset the File and Geometry lists.");
+    driver.click(w.List6);
     EXPECT_FALSE(forms::isLoaded<ChngeDir>());
-    EXPECT_EQ(user.boxes.boxes.back().title, "WARNING");
-    view.listAdd(Mod::ListId::List2, "g");
-    view.listAdd(Mod::ListId::List6, data);
-    user.boxes.answerBox(vb::vbYes, "Do you want to continue?");
-    RunWindows::ChangeDataDirectory();
+    EXPECT_EQ(driver.boxes.boxes.back().title, "WARNING");
+    driver.boxes.answerBox(vb::vbYes, "Do you want to continue?");
+    driver.click(w.List6);
     ChngeDir& c = forms::the<ChngeDir>();
     EXPECT_EQ(c.Tag(), "0");
     c.Dir1.setPath((root / "xs").string());
-    user.click(c.Command1);
-    EXPECT_EQ(view.listCount(Mod::ListId::List2), 0);
+    driver.click(c.Command1);
+    EXPECT_EQ(w.List2.ListCount(), 0);
     EXPECT_EQ(Mod::FilePath, (root / "xs").string());
-    EXPECT_EQ(view.listItem(Mod::ListId::List6, 0), Mod::FilePath);
+    EXPECT_EQ(w.List6.List(0), Mod::FilePath);
     EXPECT_EQ(platform::currentDirectory(), Mod::FilePath);
 }
 

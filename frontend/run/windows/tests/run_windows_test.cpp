@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/talvo_ini.hpp"
-#include "frontend/run/tests/engine_fixture.hpp"
+#include "frontend/run/tests/stand_in_engine.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/clipboard.hpp"
 
@@ -21,30 +25,40 @@ namespace fs = std::filesystem;
 
 constexpr int kSpace = 0x20;  // the space key of the toolkit's key codes
 
-class RunWindowsTest : public run_test::EngineTest {
+class RunWindowsTest : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Mod::ORDfollows = false;
+        WindowTest::SetUp();
+        copyExampleRun("rbs-au-si");
+        start();
         vb::setClipboard(&clipboard);
     }
     void TearDown() override {
-        forms::Forms::reset();
         vb::setClipboard(nullptr);
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        EngineTest::TearDown();
+        WindowTest::TearDown();
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
-    // Starts the stand-in as the engine, in the data directory.
+    // Starts the stand-in as the engine, in the data directory; the stand-in lives in a
+    // folder of its own, beside the program's engine directory.
     void startEngine() {
-        const std::string program = writeStandIn({{"line 1"}, true});
+        const std::string folder = (root / "stand-in").string();
+        fs::create_directories(folder);
+        const std::string program = run_test::writeStandIn({{"line 1"}, true}, folder, data);
         ASSERT_NE(Mod::StartEngineProcess({program}, data, data + "/QVRDOS.out"), 0);
-        ASSERT_TRUE(eventually([&] { return exists("engine.pid"); }));
+        ASSERT_TRUE(run_test::eventually([&] { return exists("engine.pid"); }));
+    }
+    int pidIn(const std::string& name) const { return std::atoi(read(name).c_str()); }
+    static std::int16_t running() { return run_test::runningEngines(); }
+    // The names of the data directory's entries, sorted.
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
-    forms::testkit::Driver user;
     vb::MemoryClipboard clipboard;
 };
 
@@ -58,27 +72,27 @@ TEST_F(RunWindowsTest, ConsoleFollowsTheEngineOnTheTimerProtocol) {
     EXPECT_NE(console.RichTextBox1.Text().find("line 1"), std::string::npos);
     EXPECT_TRUE(Mod::WindowRect(Mod::Win::QVRDOS).Open);
 
-    user.advance(499);
+    driver.advance(499);
     EXPECT_EQ(console.Timer1.Interval(), 500) << "no tick before 500 ms";
-    user.advance(1);
+    driver.advance(1);
     EXPECT_EQ(console.Timer1.Interval(), 1000);
     // Output that grows shows within the next ticks (by its line count within one second).
     write("QVRDOS.out", read("QVRDOS.out") + "line 2\r\nline 3\r\n");
-    user.advance(2000);
+    driver.advance(2000);
     EXPECT_NE(console.RichTextBox1.Text().find("line 3"), std::string::npos);
     EXPECT_EQ(console.RichTextBox1.SelStart(), static_cast<int>(console.RichTextBox1.Text().size()));
     shot(console, "run_qvrdos.png");
 
     write("release", "");
-    ASSERT_TRUE(eventually([&] { return running() == 0; }));
-    user.advance(1000);
+    ASSERT_TRUE(run_test::eventually([&] { return running() == 0; }));
+    driver.advance(1000);
     EXPECT_EQ(console.Timer1.Interval(), 2);
     EXPECT_EQ(console.Caption().rfind("QVR FINISHED! Last screen refresh: ", 0), 0u);
     EXPECT_NE(console.Caption().find("  Last QVR.exe run: "), std::string::npos);
     EXPECT_TRUE(console.Timer1.Enabled());
-    user.advance(2);
+    driver.advance(2);
     EXPECT_FALSE(console.Timer1.Enabled()) << "the final refresh stops the timer";
-    user.advance(5000);
+    driver.advance(5000);
     EXPECT_FALSE(console.Timer1.Enabled());
 }
 
@@ -90,19 +104,19 @@ TEST_F(RunWindowsTest, ClosingTheConsoleWhileTheEngineRunsAsks) {
     const std::string question =
         "QVR.exe has not stopped running, closing this window will exit QVR too.  Do you want to "
         "close it?";
-    user.boxes.answerBox(vb::vbNo, question);
-    user.closeBox(console);
-    ASSERT_EQ(user.boxes.boxes.size(), 1u);
-    EXPECT_EQ(user.boxes.boxes[0].title, "QVRDOS unload query: QVR.exe not finished");
-    EXPECT_EQ(vb::defaultButtonOf(user.boxes.boxes[0].style), 2) << "No is the default";
+    driver.boxes.answerBox(vb::vbNo, question);
+    driver.closeBox(console);
+    ASSERT_EQ(driver.boxes.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes.boxes[0].title, "QVRDOS unload query: QVR.exe not finished");
+    EXPECT_EQ(vb::defaultButtonOf(driver.boxes.boxes[0].style), 2) << "No is the default";
     EXPECT_TRUE(forms::isLoaded<QVRDOS>());
     EXPECT_EQ(running(), 1);
     EXPECT_TRUE(console.Timer1.Enabled());
 
-    user.boxes.answerBox(vb::vbYes, question);
-    user.closeBox(forms::the<QVRDOS>());
+    driver.boxes.answerBox(vb::vbYes, question);
+    driver.closeBox(forms::the<QVRDOS>());
     EXPECT_EQ(running(), 0);
-    EXPECT_TRUE(gone(pidIn("engine.pid")));
+    EXPECT_TRUE(run_test::gone(pidIn("engine.pid")));
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::QVRDOS).Open);
 }
 
@@ -125,30 +139,29 @@ TEST_F(RunWindowsTest, SampleLogListsTheEndedLinesOfTheCurrentSample) {
     EXPECT_EQ(clipboard.getText(), "\na\nb");
 
     const std::string pdf = (root / "log.pdf").string();
-    user.boxes.answerPrinter(pdf);
+    driver.boxes.answerPrinter(pdf);
     log.findMenu("mnuFile")->find("mnuPrint")->choose();
     EXPECT_GT(fs::file_size(pdf), 0u);
 
     write("myba5.log", std::string(40000, 'x') + "\r\n");
-    user.boxes.answerBox(vb::vbOK, "Error with log file");
-    user.click(log.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Error with log file");
+    driver.click(log.Command1);
     EXPECT_EQ(log.List1.ListCount(), 0);
     fs::remove(fs::path(data) / "myba5.log");
     write("myba5.log.keep", "");
-    user.boxes.answerBox(vb::vbOK, "Error with log file");
+    driver.boxes.answerBox(vb::vbOK, "Error with log file");
     log.Command1_Click();
     EXPECT_EQ(log.Caption(), "QVR Log - myba5.log");
 
     log.setWidth(8000);
     log.setHeight(7000);
-    user.click(log.Command2);
+    driver.click(log.Command2);
     EXPECT_FALSE(forms::isLoaded<TextLog>());
     EXPECT_EQ(Mod::WindowRect(Mod::Win::TextLog).Width, 8000);
     EXPECT_EQ(Mod::WindowRect(Mod::Win::TextLog).Height, 7000);
 }
 
 TEST_F(RunWindowsTest, WarningsPageOpensWithTheFirstWarning) {
-    RunWindows::InstallWarningsPage();
     EXPECT_FALSE(forms::isLoaded<QVRwarnings>());
     Mod::LogWarning("x,  t");
     ASSERT_TRUE(forms::isLoaded<QVRwarnings>());
@@ -164,11 +177,11 @@ TEST_F(RunWindowsTest, WarningsPageOpensWithTheFirstWarning) {
     EXPECT_EQ(page.List1.ListIndex(), 1);
     EXPECT_EQ(page.Caption(), "QVR warnings page");
     shot(page, "run_qvrwarnings.png");
-    Mod::WarningListener = nullptr;
 }
 
 TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     // No file: the defaults, disabled; Save deletes nothing and stays open.
+    const std::vector<std::string> files = listing();
     RunWindows::ShowRanNumSeed();
     RanNumSeed* w = &forms::the<RanNumSeed>();
     EXPECT_EQ(w->Caption(), "Random Number Seed");
@@ -176,9 +189,9 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     EXPECT_EQ(w->Text1(0).Text(), "12345");
     EXPECT_EQ(w->Text1(1).Text(), "67890");
     EXPECT_FALSE(w->Text1(0).Enabled());
-    user.click(w->Command1(2));
+    driver.click(w->Command1(2));
     EXPECT_TRUE(forms::isLoaded<RanNumSeed>());
-    EXPECT_EQ(listing(), (std::vector<std::string>{}));
+    EXPECT_EQ(listing(), files);
     shot(*w, "run_rannumseed.png");
     w->Unload();
 
@@ -193,25 +206,25 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     EXPECT_TRUE(w->Text1(0).Enabled());
     EXPECT_EQ(w->Text1(1).Text(), "7");
     w->Text1(0).setText("");
-    user.type(w->Text1(0), "12a");
+    driver.type(w->Text1(0), "12a");
     EXPECT_EQ(w->Text1(0).Text(), "12");
     w->Text1(1).setText("");
-    user.type(w->Text1(1), "x");
+    driver.type(w->Text1(1), "x");
     EXPECT_EQ(w->Text1(1).Text(), "0");
-    user.click(w->Command1(2));
+    driver.click(w->Command1(2));
     EXPECT_FALSE(forms::isLoaded<RanNumSeed>());
     EXPECT_EQ(read("ISEED"), "12,0\n");
 
     // "Random" and "Save" write two zeros and close; "Default" and "Save" delete the file.
     w = &forms::the<RanNumSeed>();
-    user.click(w->Option1(1));
+    driver.click(w->Option1(1));
     EXPECT_EQ(w->Text1(0).Text(), "0");
     EXPECT_FALSE(w->Text1(0).Enabled());
-    user.click(w->Command1(2));
+    driver.click(w->Command1(2));
     EXPECT_EQ(read("ISEED"), "0,0\n");
     w = &forms::the<RanNumSeed>();
-    user.click(w->Option1(0));
-    user.click(w->Command1(2));
+    driver.click(w->Option1(0));
+    driver.click(w->Command1(2));
     EXPECT_FALSE(exists("ISEED"));
     EXPECT_TRUE(forms::isLoaded<RanNumSeed>());
     w->Unload();
@@ -219,9 +232,9 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     // One number alone is the wrong format, whatever the answer.
     for (int answer : {vb::vbNo, vb::vbYes}) {
         write("ISEED", "5\n");
-        user.boxes.answerBox(answer, "iseed is wrong format.  Delete?");
+        driver.boxes.answerBox(answer, "iseed is wrong format.  Delete?");
         w = &forms::the<RanNumSeed>();
-        EXPECT_EQ(user.boxes.boxes.back().title, "Random Number Seed file error");
+        EXPECT_EQ(driver.boxes.boxes.back().title, "Random Number Seed file error");
         EXPECT_TRUE(w->Option1(0).Value());
         EXPECT_EQ(w->Text1(0).Text(), "12345");
         EXPECT_EQ(exists("ISEED"), answer == vb::vbNo);
@@ -232,26 +245,28 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     write("other", "3,4\n");
     w = &forms::the<RanNumSeed>();
     w->Text1(2).setText("other");
-    user.click(w->Command1(4));
+    driver.click(w->Command1(4));
     EXPECT_TRUE(w->Option1(0).Value());
     w->Text1(2).setText("none");
-    user.boxes.answerBox(vb::vbOK, "Can't open none for reading!  Please check.");
-    user.click(w->Command1(3));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Random Number Seed error");
+    driver.boxes.answerBox(vb::vbOK, "Can't open none for reading!  Please check.");
+    driver.click(w->Command1(3));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Random Number Seed error");
     EXPECT_FALSE(forms::isLoaded<RanNumSeed>());
 }
 
+// The frame's Talvo.INI link: the started program's frame maximised, then placed from a
+// record.
 TEST_F(RunWindowsTest, TheFrameIsMaximisedOrPlacedFromItsRecord) {
-    forms::Form frame("Frame");
-    frame.Show();
-    RunWindows::FormIniFrame ini(frame);
-    ini.maximise();
-    EXPECT_TRUE(ini.maximised());
+    Mod::IniFrame& ini = Mod::iniFrame();
+    EXPECT_TRUE(ini.maximised()) << "the start-up maximises the frame";
     ini.place({600, 0, 4000, 5000, true});
     EXPECT_FALSE(ini.maximised());
+    Talvo_MDI& frame = forms::the<Talvo_MDI>();
     EXPECT_EQ(frame.Left(), 600);
     EXPECT_EQ(frame.Height(), 4000);
     EXPECT_EQ(frame.Width(), 5000);
+    ini.maximise();
+    EXPECT_TRUE(ini.maximised());
 }
 
 class OrdEditor : public RunWindowsTest {
@@ -266,8 +281,8 @@ class OrdEditor : public RunWindowsTest {
         return m;
     }
     void check(QVRordEditor& e, int sample) {
-        user.select(e.List1, sample - 1);
-        user.key(e.List1, kSpace);
+        driver.select(e.List1, sample - 1);
+        driver.key(e.List1, kSpace);
     }
 };
 
@@ -287,7 +302,7 @@ TEST_F(OrdEditor, ReadsAndWritesOneLinePerSample) {
     EXPECT_FALSE(e.Label1(2).Visible());
     EXPECT_EQ(e.Top(), 4000);
     shot(e, "run_qvrordeditor.png");
-    user.click(e.Command2(0));
+    driver.click(e.Command2(0));
     EXPECT_EQ(read("qvr.ord"), "0\n1\n0\n");
     EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
     e.Unload();
@@ -301,11 +316,11 @@ TEST_F(OrdEditor, ReadsAndWritesOneLinePerSample) {
     EXPECT_FALSE(f.Label1(1).Visible());
     check(f, 4);
     EXPECT_EQ(marks(f), (std::vector<bool>{false, false, false, true})) << "the list stays usable";
-    user.click(f.Command3(0));
+    driver.click(f.Command3(0));
     EXPECT_EQ(marks(f), (std::vector<bool>{true, true, true, false}));
-    user.click(f.Command3(1));
+    driver.click(f.Command3(1));
     EXPECT_EQ(marks(f), (std::vector<bool>{false, false, false, false}));
-    user.click(f.Command2(1));
+    driver.click(f.Command2(1));
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     EXPECT_EQ(read("qvr.ord"), "2\n-1\n") << "Cancel writes nothing";
 }
@@ -317,16 +332,16 @@ TEST_F(OrdEditor, SelectionFollowsTheCurrentSample) {
     EXPECT_TRUE(e.Label1(2).Visible());
     EXPECT_TRUE(Mod::ORDfollows);
     Mod::ORDfollows = false;
-    user.click(e.Command2(0));
+    driver.click(e.Command2(0));
     EXPECT_TRUE(Mod::ORDfollows) << "set by the save";
     check(e, 3);
     EXPECT_FALSE(e.Label1(2).Visible()) << "a second mark hides the label";
     EXPECT_TRUE(Mod::ORDfollows) << "until the next save";
 
     Mod::CurSample = 3;
-    user.click(e.Command3(2));
+    driver.click(e.Command3(2));
     EXPECT_EQ(marks(e), (std::vector<bool>{false, false, true}));
-    user.click(e.Command2(2));
+    driver.click(e.Command2(2));
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     EXPECT_EQ(read("qvr.ord"), "0\n0\n1\n");
     EXPECT_TRUE(Mod::ORDfollows);
@@ -334,14 +349,14 @@ TEST_F(OrdEditor, SelectionFollowsTheCurrentSample) {
 
 TEST_F(OrdEditor, EmptyBatch) {
     batch(0, 0);
-    user.boxes.answerBox(vb::vbOK, "No samples (new batch file?):  cannot open QVR.ORD");
+    driver.boxes.answerBox(vb::vbOK, "No samples (new batch file?):  cannot open QVR.ORD");
     QVRordEditor& e = forms::the<QVRordEditor>();
     EXPECT_EQ(e.List1.ListCount(), 0);
     EXPECT_FALSE(Mod::ORDfollows);
-    user.boxes.answerBox(vb::vbOK, "Unexpected error in QVRordEditor.Command3_Click");
-    user.click(e.Command3(2));
+    driver.boxes.answerBox(vb::vbOK, "Unexpected error in QVRordEditor.Command3_Click");
+    driver.click(e.Command3(2));
     e.Unload();
-    user.boxes.answerBox(vb::vbOK, "Empty (new) batch file - cannot open QVR.ORD");
+    driver.boxes.answerBox(vb::vbOK, "Empty (new) batch file - cannot open QVR.ORD");
     RunWindows::ShowQVRordEditor();
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
 }

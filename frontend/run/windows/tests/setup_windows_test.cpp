@@ -9,6 +9,7 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/prf_keep.hpp"
 #include "frontend/run/mcmc_file.hpp"
@@ -16,7 +17,6 @@
 #include "frontend/run/setup_rules.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/technical_file.hpp"
-#include "frontend/run/tests/run_fixture.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/viewer.hpp"
 
@@ -42,37 +42,25 @@ std::vector<std::string> fileLines(const std::string& text) {
     return lines;
 }
 
-class SetupWindows : public run_test::RunTest {
+class SetupWindows : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        RunTest::SetUp();
-        Mod::setQVRsetup(nullptr);
-        RunWindows::InstallSetupViews();
+        WindowTest::SetUp();
+        copyExampleRun("rbs-au-si");
+        start();
         Mod::AssignPRF(Mod::PRFkeep, Mod::PRFrec{});
-        Mod::QVRverNum = 9609;
-        Mod::SyntaxVersion = 9;
         Mod::WarningsAutoOn = false;
         // A fit from the common profile (the start-up values simulate).
         Mod::Techen.NotFromSPX = -1;
         Mod::Techen.Flagoldb = 1;
         Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
-        vb::setViewer(&viewer);
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        vb::setViewer(nullptr);
-        Mod::NewSimBatch = nullptr;
-        Mod::setQVRsetup(nullptr);
-        Mod::setTechnicalOrdView(nullptr);
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        RunTest::TearDown();
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
     void enter(forms::TextBox& box, const std::string& text) {
         box.setText(text);
-        user.type(box, "\r");
+        driver.type(box, "\r");
     }
     void writeTechnical(const std::string& name, const Mod::RunSettings& r) {
         write(name, linesText(Mod::TechnicalFileLines(r)));
@@ -87,14 +75,12 @@ class SetupWindows : public run_test::RunTest {
         if (withBatch) {
             Mod::BatchName = "b";
             write("b.spc", "batch\n");
-            if (!exists("qvr.bat")) user.boxes.answerBox(vb::vbOK, "qvr.bat does not exist");
+            if (!exists("qvr.bat")) driver.boxes.answerBox(vb::vbOK, "qvr.bat does not exist");
         }
         RunWindows::ShowQVRsetup();
         return forms::the<qvrsetup>();
     }
 
-    forms::testkit::Driver user;
-    vb::RecordingViewer viewer;
 };
 
 TEST_F(SetupWindows, TechnicalBoxesTakeAValueOnTheSecondLookAndFreedomsFollowTheirSwitches) {
@@ -106,12 +92,12 @@ TEST_F(SetupWindows, TechnicalBoxesTakeAValueOnTheSecondLookAndFreedomsFollowThe
     EXPECT_EQ(t.Text2(0).Text(), ".5");
     EXPECT_EQ(t.Text2(0).BackColor(), forms::vbRed);
     EXPECT_EQ(Mod::TCNdummy.P0, p0);
-    user.type(t.Text2(0), "\r");
+    driver.type(t.Text2(0), "\r");
     EXPECT_EQ(Mod::TCNdummy.P0, 0.5f);
     EXPECT_EQ(t.Text2(0).BackColor(), forms::vbWhite);
 
     enter(t.Text2(0), "1e-3");
-    user.type(t.Text2(0), "\r");
+    driver.type(t.Text2(0), "\r");
     EXPECT_EQ(t.Text2(0).Text(), ".001");
     EXPECT_EQ(Mod::TCNdummy.P0, 0.001f);
 
@@ -138,14 +124,14 @@ TEST_F(SetupWindows, TechnicalBoxesTakeAValueOnTheSecondLookAndFreedomsFollowThe
     EXPECT_EQ(t.Text1(1).Text(), vb::ShortText(Mod::TCNdummy.offsetvar));
     EXPECT_EQ(t.Text2(24).Text(), "0") << "the refresh shows flagndp(1) back in its box";
 
-    user.click(t.Check1(2));
+    driver.click(t.Check1(2));
     EXPECT_EQ(Mod::TCNdummy.fitflag[5], 1);
     EXPECT_EQ(t.Text1(2).Text(), vb::ShortText(Mod::TCNdummy.quadvar));
     t.Text1(2).setText(".07");
     EXPECT_EQ(Mod::TCNdummy.quadvar, 0.07f);
     shot(t, "run_technical.png");
 
-    user.click(t.Command1);
+    driver.click(t.Command1);
     EXPECT_FALSE(forms::isLoaded<Technical>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::Technical).Open);
     const std::vector<std::string> lines = fileLines(read("qvr.tcn"));
@@ -158,7 +144,7 @@ TEST_F(SetupWindows, LayerFreedomsAndTheDetailsSize) {
     Technical& t = openTechnical();
     EXPECT_EQ(t.Text2(22).Text(), "1");
     EXPECT_TRUE(t.Check1(5).Visible());
-    user.click(t.Label2(15));
+    driver.click(t.Label2(15));
     EXPECT_EQ(t.Text2(22).Text(), "0");
     EXPECT_EQ(Mod::TCNdummy.f4_thick, 0);
     EXPECT_TRUE(t.Check1(6).Visible());
@@ -166,7 +152,7 @@ TEST_F(SetupWindows, LayerFreedomsAndTheDetailsSize) {
     EXPECT_EQ(t.Check1(6).Caption(), "Complex profile conditions (toggle to simplify)");
     EXPECT_EQ(t.Label2(15).ToolTipText(), "The layer thicknesses will not be varied during the fit");
 
-    user.click(t.Check1(6));
+    driver.click(t.Check1(6));
     EXPECT_EQ(Mod::TCNdummy.f4_nlays, 1);
     EXPECT_EQ(Mod::TCNdummy.f4_thick, 1);
     EXPECT_EQ(Mod::TCNdummy.f4_comp, 1);
@@ -174,18 +160,18 @@ TEST_F(SetupWindows, LayerFreedomsAndTheDetailsSize) {
     EXPECT_EQ(t.Check1(5).Value(), forms::vbChecked);
     EXPECT_EQ(t.Check1(5).Caption(), "Profile varies (uncheck to fix)");
 
-    user.click(t.Check1(5));
+    driver.click(t.Check1(5));
     EXPECT_EQ(Mod::TCNdummy.f4_nlays + Mod::TCNdummy.f4_thick + Mod::TCNdummy.f4_comp, 0);
     EXPECT_EQ(t.Check1(5).Caption(), "Profile invariant (check to let vary)");
     EXPECT_EQ(t.Text2(23).Text(), "0");
     EXPECT_TRUE(t.Check1(5).Visible()) << "all three off is a simple condition";
 
-    user.click(t.Command3);
+    driver.click(t.Command3);
     EXPECT_EQ(t.Width(), 5200);
     EXPECT_EQ(t.Height(), 8750);
     EXPECT_EQ(t.Command3.Caption(), "Less");
     shot(t, "run_technical_more.png");
-    user.click(t.Command3);
+    driver.click(t.Command3);
     EXPECT_EQ(t.Width(), 4760);
     EXPECT_EQ(t.Height(), 4500);
     EXPECT_EQ(t.Command3.Caption(), "More");
@@ -204,7 +190,7 @@ TEST_F(SetupWindows, TechnicalLoadReadsTheSpeedsFileAndSaveWritesBoth) {
     EXPECT_EQ(Mod::TCNkeep.ak, 0.5f);
 
     enter(t.Text2(13), "7");
-    user.click(t.Command1);
+    driver.click(t.Command1);
     EXPECT_TRUE(exists("qvr.tcn"));
     EXPECT_EQ(fileLines(read("Normal.TCN"))[16], " 7");
     EXPECT_EQ(fileLines(read("qvr.tcn"))[16], " 7");
@@ -212,14 +198,14 @@ TEST_F(SetupWindows, TechnicalLoadReadsTheSpeedsFileAndSaveWritesBoth) {
     // Both files missing: the warning; nothing is read.
     fs::remove(fs::path(data) / "Normal.TCN");
     fs::remove(fs::path(data) / "qvr.tcn");
-    user.boxes.answerBox(vb::vbOK, "Unexpected error: 'QVR.TCN' doesn't exist");
+    driver.boxes.answerBox(vb::vbOK, "Unexpected error: 'QVR.TCN' doesn't exist");
     openTechnical();
-    EXPECT_EQ(user.boxes.boxes.back().title, "Technical.Form_Load");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Technical.Form_Load");
 
     // While the start-up runs, "Save TCN" makes the settings active and writes nothing.
     Mod::StartingUp = true;
     forms::the<Technical>().Text2(13).setText("9");
-    user.type(forms::the<Technical>().Text2(13), "\r");
+    driver.type(forms::the<Technical>().Text2(13), "\r");
     forms::the<Technical>().Command1_Click();
     Mod::StartingUp = false;
     EXPECT_EQ(Mod::Techen.nlini, 9);
@@ -237,56 +223,56 @@ TEST_F(SetupWindows, DetailsCaptionTellsBuiltInUnsavedAndCustomValues) {
     EXPECT_EQ(t.Frame2.Caption(), "More Details (unsaved)");
     EXPECT_FALSE(Mod::TCNpresetIsDefault[3]);
     // "Reset Defaults" brings the built-in values back; with speed 6 it changes nothing.
-    user.click(t.Command7);
+    driver.click(t.Command7);
     EXPECT_EQ(Mod::TCNdummy.ak, 0.28f);
     EXPECT_EQ(t.Frame2.Caption(), "More Details (hard-coded QVR default values: Normal. )");
     Mod::TCNpreset = 6;
     enter(t.Text2(1), ".3");
     const Mod::RunSettings before = Mod::TCNdummy;
-    user.click(t.Command8);
+    driver.click(t.Command8);
     EXPECT_EQ(Mod::CompareTCN(before, Mod::TCNdummy, 0), 0);
     EXPECT_EQ(Mod::TCNdummy.ak, 0.3f);
 }
 
 TEST_F(SetupWindows, CancelAsksBeforeDiscardingAndFlipsTheSetupLabelsThatDiffer) {
-    Mod::RecordingQVRsetupView setupView;
+    qvrsetup& s = openSetup();
+    const std::string convolution = s.Label3(3).Caption();
     Technical& t = openTechnical();
-    Mod::setQVRsetup(&setupView);
     const float ak = Mod::TCNdummy.ak;
     enter(t.Text2(1), ".3");
-    Mod::TCNdummy.fwhm = 0;
-    user.boxes.answerBox(vb::vbNo, "Discard changes?");
-    user.click(t.Command2);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Technical_Command2");
+    // The convolution switched in the set-up window while the technical window is open.
+    driver.click(s.Label3(3));
+    ASSERT_NE(s.Label3(3).Caption(), convolution);
+    driver.boxes.answerBox(vb::vbNo, "Discard changes?");
+    driver.click(t.Command2);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Technical_Command2");
     EXPECT_TRUE(forms::isLoaded<Technical>());
     EXPECT_EQ(Mod::TCNdummy.ak, 0.3f);
-    user.boxes.answerBox(vb::vbYes, "Discard changes?");
-    user.click(t.Command2);
+    driver.boxes.answerBox(vb::vbYes, "Discard changes?");
+    driver.click(t.Command2);
     EXPECT_FALSE(forms::isLoaded<Technical>());
     EXPECT_EQ(Mod::TCNdummy.ak, ak);
     EXPECT_EQ(Mod::CompareTCN(Mod::TCNkeep, Mod::TCNdummy, 0), 0);
-    ASSERT_EQ(setupView.mouseDowns.size(), 1u);
-    EXPECT_EQ(setupView.mouseDowns[0].index, 3);
-    EXPECT_EQ(setupView.mouseDowns[0].button, 1);
+    EXPECT_EQ(s.Label3(3).Caption(), convolution) << "the set-up window shows the kept value";
 
     // With warnings off the changes go without a question.
     Technical& again = openTechnical();
     enter(again.Text2(1), ".3");
     Mod::WarningsShown = false;
-    user.click(again.Command2);
+    driver.click(again.Command2);
     EXPECT_FALSE(forms::isLoaded<Technical>());
     EXPECT_EQ(Mod::TCNdummy.ak, ak);
 }
 
 TEST_F(SetupWindows, ModeListAndFineControl) {
     Technical& t = openTechnical();
-    user.boxes.answerBox(vb::vbOK, "This is interpreted as choosing the Simulate option in QVRsetup");
-    user.select(t.Combo1, 3);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Simulation from QVR.TCN disabled");
+    driver.boxes.answerBox(vb::vbOK, "This is interpreted as choosing the Simulate option in QVRsetup");
+    driver.select(t.Combo1, 3);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Simulation from QVR.TCN disabled");
     EXPECT_EQ(Mod::TCNdummy.Flagoldb, -1);
-    user.select(t.Combo1, 4);
+    driver.select(t.Combo1, 4);
     EXPECT_EQ(Mod::TCNdummy.Flagoldb, 3);
-    user.click(t.Command1);
+    driver.click(t.Command1);
 
     // A profile of two layers whose flags follow its amounts (mode 0).
     Mod::PRFrec& p = Mod::PRFfile;
@@ -305,17 +291,17 @@ TEST_F(SetupWindows, ModeListAndFineControl) {
     Technical& w = openTechnical();
     EXPECT_EQ(w.Combo2.ListIndex(), 0);
     EXPECT_EQ(w.Combo2.ToolTipText(), "Fine control (QVRPRF.ORD file) is switched off (see Glossary)");
-    user.select(w.Combo2, 1);
+    driver.select(w.Combo2, 1);
     EXPECT_EQ(p.QVRPRFordFL, 1);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j <= 2; ++j) EXPECT_NE(p.VarFlags(i, j), 0) << i << "," << j;
     EXPECT_EQ(Mod::PRFkeep.QVRPRFordFL, 0) << "the profile before the change is kept";
-    user.click(w.Check4);
+    driver.click(w.Check4);
     EXPECT_EQ(p.fixFL, -1);
     // The matrix window's button is on; without layers its guard speaks.
     EXPECT_TRUE(w.Command5.Enabled());
     p.numLayers = 0;
-    user.boxes.answerBox(vb::vbOK, "Profile file has not been read (or created?) yet");
+    driver.boxes.answerBox(vb::vbOK, "Profile file has not been read (or created?) yet");
     w.Command5_Click();
 }
 
@@ -326,16 +312,16 @@ TEST_F(SetupWindows, SpeedOptionsLoadPresetsThroughTheTechnicalWindow) {
     shot(s, "run_qvrsetup.png");
     // With the technical window closed the preset values arrive, the speed word stays.
     const std::string speed = Mod::TCNdummy.CMDspeed;
-    user.click(s.Option1(3));
+    driver.click(s.Option1(3));
     EXPECT_EQ(Mod::TCNpreset, 3);
     EXPECT_EQ(Mod::TCNdummy.ak, 0.28f);
     EXPECT_EQ(Mod::TCNdummy.CMDspeed, speed);
 
-    user.boxes.answerBox(vb::vbOK, "Unexpected error: 'QVR.TCN' doesn't exist");
-    user.click(s.ShowTechSet);
+    driver.boxes.answerBox(vb::vbOK, "Unexpected error: 'QVR.TCN' doesn't exist");
+    driver.click(s.ShowTechSet);
     ASSERT_TRUE(RunWindows::TechnicalOpen());
-    user.click(s.Option1(1));
-    user.click(s.Option1(3));
+    driver.click(s.Option1(1));
+    driver.click(s.Option1(3));
     EXPECT_EQ(Mod::TCNpreset, 3);
     EXPECT_EQ(Mod::TCNdummy.ak, 0.28f);
     EXPECT_EQ(Mod::TCNdummy.al, 75);
@@ -357,7 +343,7 @@ TEST_F(SetupWindows, SpeedOptionsLoadPresetsThroughTheTechnicalWindow) {
 TEST_F(SetupWindows, LoadStopsOnAnUnexpectedModeAndMatchesCustomValuesToPresetFiles) {
     Mod::Techen.CMDspeed = "6";
     Mod::Techen.Flagoldb = 5;
-    user.boxes.answerBox(vb::vbOK, "QVRsetup.Load, unexpected error with Techen.Flagoldb = 5");
+    driver.boxes.answerBox(vb::vbOK, "QVRsetup.Load, unexpected error with Techen.Flagoldb = 5");
     openSetup(false);
     forms::Forms::reset();
     Mod::WindowRect(Mod::Win::qvrsetup).Open = false;
@@ -386,54 +372,54 @@ TEST_F(SetupWindows, StartProfileModesAndFlagLabels) {
     write("abc.spc", "batch\n");
     qvrsetup& s = openSetup();
     EXPECT_EQ(s.GetPBSmode(), 0);
-    user.click(s.Label3(0));
+    driver.click(s.Label3(0));
     EXPECT_EQ(s.GetPBSmode(), 1);
     EXPECT_EQ(Mod::TCNdummy.FromQVRprf, 0);
-    user.click(s.Label3(0));
+    driver.click(s.Label3(0));
     EXPECT_EQ(s.GetPBSmode(), 2);
     EXPECT_EQ(Mod::TCNdummy.NotFromSPX, 0);
     EXPECT_EQ(s.Option1(7).Caption(), "Local min from b.SPX");
-    user.click(s.Label3(0));
+    driver.click(s.Label3(0));
     EXPECT_EQ(s.GetPBSmode(), 0);
     Mod::QVRverNum = 9407;
-    user.click(s.Label3(0));
-    user.click(s.Label3(0));
+    driver.click(s.Label3(0));
+    driver.click(s.Label3(0));
     EXPECT_EQ(s.GetPBSmode(), 0) << "older engines have no b.SPX start";
 
     // "Run Batch" only from QVR.PRF; entering bs.PRF goes back to the samples.
-    user.click(s.Label2(0));
+    driver.click(s.Label2(0));
     EXPECT_EQ(s.Label2(0).Caption(), "Run Batch");
     EXPECT_EQ(Mod::TCNdummy.RunBatch, -1);
-    user.click(s.Label3(0));
+    driver.click(s.Label3(0));
     EXPECT_EQ(s.Label2(0).Caption(), "Run Sample(s)");
     EXPECT_EQ(Mod::TCNdummy.RunBatch, 0);
-    user.boxes.answerBox(vb::vbOK,
+    driver.boxes.answerBox(vb::vbOK,
                          "You cannot select 'Run Batch' when running from bs.PRF or from b.SPX");
-    user.click(s.Label2(0));
-    EXPECT_EQ(user.boxes.boxes.back().title, "QVRsetup warning");
+    driver.click(s.Label2(0));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "QVRsetup warning");
 
     // The right click shows the sample's own profile.
     Mod::CurSample = 1;
     write("b01.prf", "1\n");
-    user.rightClick(s.Label3(0));
+    driver.rightClick(s.Label3(0));
     ASSERT_EQ(viewer.shown.size(), 1u);
     EXPECT_EQ(viewer.shown[0], s.SPXname(1));
-    user.boxes.answerBox(vb::vbOK, "Click to change.");
-    user.click(s.Label3(0), 1, 1);
-    EXPECT_EQ(user.boxes.boxes.back().title, "QVRsetup (help for QVR or BS flag)");
+    driver.boxes.answerBox(vb::vbOK, "Click to change.");
+    driver.click(s.Label3(0), 1, 1);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "QVRsetup (help for QVR or BS flag)");
 
-    user.click(s.Label3(3));
+    driver.click(s.Label3(3));
     EXPECT_EQ(s.Label3(3).Caption(), "Don't Convolute FWHM");
     EXPECT_EQ(Mod::TCNdummy.fwhm, 0);
-    user.click(s.Label3(2));
+    driver.click(s.Label3(2));
     EXPECT_EQ(s.Label3(2).Caption(), "Poisson noise");
     EXPECT_EQ(Mod::TCNdummy.PoissonNoise, -1);
 }
 
 TEST_F(SetupWindows, SetPBSmodeClicksToTheModeThenWritesAndCloses) {
     qvrsetup& s = openSetup();
-    user.click(s.Label3(0));
-    user.click(s.Label3(0));
+    driver.click(s.Label3(0));
+    driver.click(s.Label3(0));
     ASSERT_EQ(s.GetPBSmode(), 2);
     s.SetSPXmode();
     EXPECT_TRUE(exists("qvr.bat"));
@@ -451,42 +437,43 @@ TEST_F(SetupWindows, SetPBSmodeClicksToTheModeThenWritesAndCloses) {
 TEST_F(SetupWindows, CutoffNormalisationAndCompression) {
     qvrsetup& s = openSetup();
     Mod::TCNdummy.X2norm = -1;
-    user.select(s.Combo1, 0);
+    driver.select(s.Combo1, 0);
     s.Combo1.setListIndex(3);
     s.Combo1.setListIndex(0);
     EXPECT_EQ(Mod::TCNdummy.LogCutoff, -1.0f);
     Mod::TCNdummy.X2norm = -1;
-    user.select(s.Combo1, 3);
+    driver.select(s.Combo1, 3);
     EXPECT_EQ(s.Combo1.Text(), "2");
     EXPECT_EQ(Mod::TCNdummy.LogCutoff, 2.0f);
     EXPECT_EQ(s.Command4(1).Caption(), "N");
     EXPECT_EQ(Mod::TCNdummy.X2norm, 1);
-    user.click(s.Command4(1));
+    driver.click(s.Command4(1));
     EXPECT_EQ(s.Command4(1).Caption(), "nN");
     EXPECT_EQ(Mod::TCNdummy.X2norm, 0);
 
     const int count = s.Combo1.ListCount();
     s.Combo1.setText("-3");
-    user.type(s.Combo1, "\r");
+    driver.type(s.Combo1, "\r");
     s.Combo1.setText("abc");
-    user.type(s.Combo1, "\r");
+    driver.type(s.Combo1, "\r");
     EXPECT_EQ(s.Combo1.ListCount(), count);
     s.Combo1.setText("0.5");
-    user.type(s.Combo1, "\r");
+    driver.type(s.Combo1, "\r");
     EXPECT_EQ(s.Combo1.ListCount(), count + 1);
     EXPECT_EQ(s.Combo1.List(s.Combo1.ListIndex()), "0.5");
     EXPECT_EQ(Mod::TCNdummy.LogCutoff, 0.5f);
 
     Mod::SyntaxVersion = 8;
-    user.select(s.Combo2, 0);
+    driver.select(s.Combo2, 2);
+    driver.select(s.Combo2, 0);
     EXPECT_EQ(s.Combo2.ListIndex(), 1);
     EXPECT_EQ(Mod::TCNdummy.compression, 1);
-    user.select(s.Combo2, 6);
+    driver.select(s.Combo2, 6);
     EXPECT_EQ(s.Combo2.ListIndex(), 3);
     for (std::int16_t syntax : {9, -1}) {
         Mod::SyntaxVersion = syntax;
-        user.select(s.Combo2, 0);
-        user.select(s.Combo2, 9);
+        driver.select(s.Combo2, 0);
+        driver.select(s.Combo2, 9);
         EXPECT_EQ(s.Combo2.ListIndex(), 9);
         EXPECT_EQ(Mod::TCNdummy.compression, 9);
     }
@@ -494,14 +481,13 @@ TEST_F(SetupWindows, CutoffNormalisationAndCompression) {
 
 TEST_F(SetupWindows, WriteAndExitMakesASimulationBatchWhenNoneIsOpen) {
     qvrsetup& s = openSetup(false);
-    int made = 0;
-    Mod::NewSimBatch = [&] {
-        ++made;
-        Mod::BatchName = "sim";
-        write("sim.spc", "batch\n");
-    };
-    user.click(s.Command1);
-    EXPECT_EQ(made, 1);
+    // The simulation batch's geometry is made in the geometry editor, whose load finds no
+    // structure read yet.
+    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+    driver.click(s.Command1);
+    EXPECT_EQ(Mod::BatchName, "Sim");
+    EXPECT_TRUE(exists("Sim.spc"));
+    EXPECT_TRUE(exists("null.geo"));
     EXPECT_TRUE(exists("qvr.bat"));
     EXPECT_FALSE(forms::isLoaded<qvrsetup>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::qvrsetup).Open);
@@ -509,12 +495,10 @@ TEST_F(SetupWindows, WriteAndExitMakesASimulationBatchWhenNoneIsOpen) {
 
 TEST_F(SetupWindows, WriteFailuresKeepTheWindow) {
     qvrsetup& s = openSetup(false);
-    user.click(s.Command1);
-    EXPECT_TRUE(forms::isLoaded<qvrsetup>()) << "no batch and no way to make one";
-    user.boxes.answerBox(vb::vbOK, "Error: QVR.BAT not written");
-    user.click(s.Command4(0));
-    EXPECT_EQ(user.boxes.boxes.back().title, "QVRsetup.Command4_Click2 (write QVR.BAT)");
-    EXPECT_TRUE(forms::isLoaded<qvrsetup>());
+    driver.boxes.answerBox(vb::vbOK, "Error: QVR.BAT not written");
+    driver.click(s.Command4(0));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "QVRsetup.Command4_Click2 (write QVR.BAT)");
+    EXPECT_TRUE(forms::isLoaded<qvrsetup>()) << "no batch to write qvr.bat for";
 }
 
 TEST_F(SetupWindows, BayesianFrameSwitchesTheFileAndEditsItsValues) {
@@ -536,7 +520,7 @@ TEST_F(SetupWindows, BayesianFrameSwitchesTheFileAndEditsItsValues) {
     EXPECT_EQ(s.Height(), 3600);
 
     write("mcmc.nbi", " 500  2  1  0 ");
-    user.click(s.Option17(0));
+    driver.click(s.Option17(0));
     EXPECT_TRUE(exists("mcmc.bi"));
     EXPECT_FALSE(exists("mcmc.nbi"));
     EXPECT_EQ(Mod::TCNdummy.BI, (std::array<std::int32_t, 4>{500, 2, 1, 0}));
@@ -550,32 +534,32 @@ TEST_F(SetupWindows, BayesianFrameSwitchesTheFileAndEditsItsValues) {
     EXPECT_EQ(s.Command1.Top(), 5040);
 
     s.Text1.setText("");
-    user.type(s.Text1, "12345678901");
+    driver.type(s.Text1, "12345678901");
     EXPECT_EQ(s.Text1.Text(), "1234567890");
     EXPECT_EQ(Mod::TCNdummy.BI[0], 1234567890);
     s.Text1.setText("");
-    user.type(s.Text1, "99999999999");
+    driver.type(s.Text1, "99999999999");
     EXPECT_EQ(s.Text1.Text(), "2099999999");
     EXPECT_EQ(Mod::TCNdummy.BI[0], 2099999999);
-    user.type(s.Text1, "a");
+    driver.type(s.Text1, "a");
     EXPECT_EQ(s.Text1.Text(), "2099999999");
-    user.click(s.Option21(0));
+    driver.click(s.Option21(0));
     EXPECT_EQ(Mod::TCNdummy.BI[3], 0);
     EXPECT_TRUE(s.Frame7.Enabled());
     EXPECT_TRUE(s.Option19(0).acceptsInput());
-    user.click(s.Option19(0));
+    driver.click(s.Option19(0));
     EXPECT_EQ(Mod::TCNdummy.BI[1], 0);
-    user.click(s.Label4);
+    driver.click(s.Label4);
     EXPECT_EQ(read("mcmc.bi"), " 2099999999  0  1  0 ");
-    user.rightClick(s.Label4);
+    driver.rightClick(s.Label4);
     ASSERT_FALSE(viewer.shown.empty());
     EXPECT_EQ(viewer.shown.back(), "mcmc.bi");
     shot(s, "run_qvrsetup_bayes.png");
 
     // Writing with the estimate on writes mcmc.bi first.
     s.Text1.setText("");
-    user.type(s.Text1, "20000");
-    user.click(s.Command1);
+    driver.type(s.Text1, "20000");
+    driver.click(s.Command1);
     EXPECT_FALSE(forms::isLoaded<qvrsetup>());
     EXPECT_EQ(read("mcmc.bi"), " 20000  0  1  0 ");
     EXPECT_TRUE(exists("qvr.bat"));

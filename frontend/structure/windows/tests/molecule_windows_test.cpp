@@ -27,21 +27,15 @@ class MoleculeWindows : public Structure4Test {
   protected:
     void SetUp() override {
         Structure4Test::SetUp();
-        engine = (root / "engine").string();
-        fs::create_directories(engine);
         writeCompounds(kCompounds);
-        StructureWindows::InstallMoleculeWindows();
         Mod::NumEltLE = Mod::NumMolLE = 0;
         Mod::LEtable.ReDim(1, Mod::kMaxLogicalElements);
         Mod::StructureName = "t";
     }
-    void TearDown() override {
-        StructureWindows::selectionCompanions() = {};
-        Structure4Test::TearDown();
-    }
+    // The engine directory's molecule data base (its link to the build's goes first).
     void writeCompounds(const std::string& text) {
+        fs::remove(fs::path(engine) / "compound.dat");
         std::ofstream(fs::path(engine) / "compound.dat", std::ios::binary) << text;
-        Mod::PathQVR = engine;
         std::string file;
         ASSERT_EQ(Mod::ReadCompounds(file), 0);
     }
@@ -69,7 +63,6 @@ class MoleculeWindows : public Structure4Test {
         for (int i = 0; i <= Mod::CompoundListLast; ++i) n.push_back(Mod::CompoundList(i).Name);
         return n;
     }
-    std::string engine;
 };
 
 TEST_F(MoleculeWindows, AddToDataBaseChecksTheMoleculeFirst) {
@@ -87,15 +80,15 @@ TEST_F(MoleculeWindows, AddToDataBaseChecksTheMoleculeFirst) {
         {{{"Si", "1"}, {"O", "2"}}, "Si\"O", "2.2", "Molecule names may not contain double quotes or commas"},
     };
     for (bool edit : {false, true}) {
-        forms::Forms::reset();
+        closeWindows();
         MoleculeEditorForm& w = edit ? static_cast<MoleculeEditorForm&>(forms::the<EditMolecule>())
                                      : static_cast<MoleculeEditorForm&>(forms::the<AddMolecule>());
         for (const Case& c : cases) {
             SCOPED_TRACE(c.message);
             fill(w, c.rows, c.name, c.rho);
-            user.boxes.answerBox(vb::vbOK, c.message);
-            user.click(w.AddButt);
-            EXPECT_EQ(user.boxes.boxes.back().title, edit ? "Error" : "AddMolecule.AddButt Error");
+            driver.boxes.answerBox(vb::vbOK, c.message);
+            driver.click(w.AddButt);
+            EXPECT_EQ(driver.boxes.boxes.back().title, edit ? "Error" : "AddMolecule.AddButt Error");
         }
     }
     EXPECT_EQ(compounds(), kCompounds);
@@ -107,9 +100,9 @@ TEST_F(MoleculeWindows, NewMoleculesGoIntoTheSortedDataBase) {
     fill(w, {{"Si", "1"}, {"O", "2"}}, "Silica", "2.2");
     const double expected = atomic(3, 2.2, parser_test::kMassSi + 2 * parser_test::kMassO);
     EXPECT_NEAR(vb::Val(w.Text3(1).Text()), expected, 1e-3);
-    user.boxes.answerBox(vb::vbOK, "New Molecule added to database");
-    user.click(w.AddButt);
-    EXPECT_EQ(user.boxes.boxes.back().title, "AddMolecule.AddButt Done");
+    driver.boxes.answerBox(vb::vbOK, "New Molecule added to database");
+    driver.click(w.AddButt);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "AddMolecule.AddButt Done");
     EXPECT_EQ(names(), (std::vector<std::string>{"Alumina", "Silica", "Water"}));
     const std::string file = compounds();
     EXPECT_EQ(file.substr(0, 30), std::string(kCompounds).substr(0, 30)) << "Alumina as it was";
@@ -126,10 +119,10 @@ TEST_F(MoleculeWindows, NewMoleculesGoIntoTheSortedDataBase) {
     EXPECT_EQ(s.Name, "Silica");
 
     // Picked back: its mass density again.
-    user.click(w.SelectButt);
+    driver.click(w.SelectButt);
     EXPECT_EQ(w.Height(), 3900);
     w.Combo2.setListIndex(1);
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_NEAR(vb::Val(w.Text3(0).Text()), 2.2, 1e-5);
     EXPECT_EQ(w.Text2.Text(), "Silica");
 
@@ -139,20 +132,20 @@ TEST_F(MoleculeWindows, NewMoleculesGoIntoTheSortedDataBase) {
     };
     for (const Case& c : std::vector<Case>{{"AAA", 0}, {"Zinc oxide", 4}, {"water", 5}}) {
         fill(w, {{"Si", "1"}, {"O", "2"}}, c.name, "2.2");
-        user.boxes.answerBox(vb::vbOK, "New Molecule added to database");
-        user.click(w.AddButt);
+        driver.boxes.answerBox(vb::vbOK, "New Molecule added to database");
+        driver.click(w.AddButt);
         EXPECT_EQ(names().at(static_cast<std::size_t>(c.at)), c.name);
     }
     const std::size_t count = names().size();
     fill(w, {{"H", "2"}, {"O", "1"}}, "Water", "1");
-    user.boxes.answerBox(vb::vbNo, "molecule Water is already in the data base. Do you want to overwrite it?");
-    user.boxes.answerBox(vb::vbOK, "Change the molecule name and save again");
-    user.click(w.AddButt);
-    EXPECT_EQ(user.boxes.boxes.back().title, "AddMolecule.AddButt Hint");
+    driver.boxes.answerBox(vb::vbNo, "molecule Water is already in the data base. Do you want to overwrite it?");
+    driver.boxes.answerBox(vb::vbOK, "Change the molecule name and save again");
+    driver.click(w.AddButt);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "AddMolecule.AddButt Hint");
     const std::string kept = compounds();
-    user.boxes.answerBox(vb::vbYes, "already in the data base");
-    user.boxes.answerBox(vb::vbOK, "New Molecule added to database");
-    user.click(w.AddButt);
+    driver.boxes.answerBox(vb::vbYes, "already in the data base");
+    driver.boxes.answerBox(vb::vbOK, "New Molecule added to database");
+    driver.click(w.AddButt);
     EXPECT_EQ(names().size(), count);
     EXPECT_NE(compounds(), kept);
 }
@@ -162,18 +155,18 @@ TEST_F(MoleculeWindows, AFailedWriteKeepsListAndFile) {
     fs::remove(fs::path(engine) / "compound.dat");
     fs::create_directory(fs::path(engine) / "compound.dat");  // no file can take its place
     fill(w, {{"Si", "1"}, {"O", "2"}}, "Silica", "2.2");
-    user.boxes.answerBox(vb::vbOK, "Sorry - Can't read compound.dat");
-    user.click(w.AddButt);
+    driver.boxes.answerBox(vb::vbOK, "Sorry - Can't read compound.dat");
+    driver.click(w.AddButt);
     EXPECT_EQ(names(), (std::vector<std::string>{"Alumina", "Water"}));
 
-    forms::Forms::reset();
+    closeWindows();
     EditMolecule& e = forms::the<EditMolecule>();
     const char* env = std::getenv("PATHQVR");
     const std::string saved = env ? env : "";
     unsetenv("PATHQVR");
     fill(e, {{"Si", "1"}, {"O", "2"}}, "Silica", "2.2");
-    user.boxes.answerBox(vb::vbOK, "Engine directory not found: set PATHQVR or the settings value path");
-    user.click(e.AddButt);
+    driver.boxes.answerBox(vb::vbOK, "Engine directory not found: set PATHQVR or the settings value path");
+    driver.click(e.AddButt);
     if (!saved.empty()) setenv("PATHQVR", saved.c_str(), 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"Alumina", "Water"}));
 }
@@ -186,26 +179,26 @@ TEST_F(MoleculeWindows, RowsDensitiesAndPicking) {
     EXPECT_NEAR(vb::Val(w.Text3(0).Text()), 5 * m / (6 * 60.22), 1e-4);
     EXPECT_EQ(w.Text3(1).Text(), "5") << "only the other box changes";
 
-    user.boxes.answerBox(vb::vbYes, "Delete this element from the molecule?");
-    user.doubleClick(w.Text1(0));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Edit Molecule");
+    driver.boxes.answerBox(vb::vbYes, "Delete this element from the molecule?");
+    driver.doubleClick(w.Text1(0));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Edit Molecule");
     EXPECT_EQ(w.Combo1(0).List(w.Combo1(0).ListIndex()), "O");
     EXPECT_EQ(w.Combo1(1).List(w.Combo1(1).ListIndex()), "Si");
     EXPECT_EQ(w.Combo1(9).ListIndex(), 0);
-    user.boxes.answerBox(vb::vbNo, "Delete this element");
-    user.doubleClick(w.Text1(0));
+    driver.boxes.answerBox(vb::vbNo, "Delete this element");
+    driver.doubleClick(w.Text1(0));
     EXPECT_EQ(w.Combo1(0).List(w.Combo1(0).ListIndex()), "O");
 
-    user.click(w.SelectButt);
+    driver.click(w.SelectButt);
     ASSERT_EQ(w.Combo2.ListCount(), 2);
     EXPECT_EQ(w.Combo2.List(0), "Alumina");
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_EQ(w.Combo1(2).ListIndex(), 0) << "rows after the record's elements emptied";
     EXPECT_EQ(w.Text1(2).Text(), "");
     EXPECT_EQ(w.Combo1(0).List(w.Combo1(0).ListIndex()), "Al");
 
-    user.boxes.answerBox(vb::vbOK, "If Country Code not set to US or UK then use integers only for ?= format");
-    user.click(w.Command2);
+    driver.boxes.answerBox(vb::vbOK, "If Country Code not set to US or UK then use integers only for ?= format");
+    driver.click(w.Command2);
 }
 
 TEST_F(MoleculeWindows, AcceptHandsTheMoleculeToTheElementSelection) {
@@ -219,7 +212,7 @@ TEST_F(MoleculeWindows, AcceptHandsTheMoleculeToTheElementSelection) {
     AddMolecule& w = forms::the<AddMolecule>();
     w.Show();
     fill(w, {{"Si", "1"}, {"O", "?"}}, "", "");
-    user.click(w.Donebutt);
+    driver.click(w.Donebutt);
     EXPECT_FALSE(forms::isLoaded<AddMolecule>());
     const Mod::LogEltRec& e = Mod::LEtable(2);
     EXPECT_EQ(e.Formula, "Si 1 O ?=1");
@@ -239,22 +232,22 @@ TEST_F(MoleculeWindows, AcceptHandsTheMoleculeToTheElementSelection) {
     EXPECT_EQ(ed.Text2.Text(), "Si 1 O ?=1");
     EXPECT_FALSE(forms::testkit::saveScreenshot(ed, "editmolecule-window.png").empty());
     fill(ed, {{"Si", "1"}, {"O", "3"}}, "", "");
-    user.click(ed.Donebutt);
+    driver.click(ed.Donebutt);
     EXPECT_EQ(Mod::Samples[1].MoleculeTexts.at(2), "Si 1 O 3");
 
     // Too long a text, and a full table.
     AddMolecule& v = forms::the<AddMolecule>();
     fill(v, {{"Si", std::string(130, '1')}, {"O", "3"}}, "", "");
-    user.boxes.answerBox(vb::vbOK, "Molecule too complicated, please make it smaller");
-    user.click(v.Donebutt);
-    EXPECT_EQ(user.boxes.boxes.back().title, "AddMolecule.Done_butt_Click Error");
+    driver.boxes.answerBox(vb::vbOK, "Molecule too complicated, please make it smaller");
+    driver.click(v.Donebutt);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "AddMolecule.Done_butt_Click Error");
     EXPECT_TRUE(forms::isLoaded<AddMolecule>());
     Mod::NumEltLE = 19;
     fill(v, {{"Si", "1"}, {"O", "3"}}, "", "");
-    user.boxes.answerBox(vb::vbOK, "A structure holds at most 20 logical elements");
-    user.click(v.Donebutt);
+    driver.boxes.answerBox(vb::vbOK, "A structure holds at most 20 logical elements");
+    driver.click(v.Donebutt);
     EXPECT_EQ(Mod::NumMolLE, 1);
-    user.click(v.quitbutt);
+    driver.click(v.quitbutt);
     EXPECT_FALSE(forms::isLoaded<AddMolecule>());
 }
 
@@ -278,7 +271,7 @@ TEST_F(MoleculeWindows, MatrixRestrictions) {
     Mod::MinThickness = 0;
     Mod::RoughPar = Mod::RoughnessRec{};
     StructureWindows::ShowStructure1();
-    user.click(forms::the<Structure1>().Command1);
+    driver.click(forms::the<Structure1>().Command1);
     ASSERT_TRUE(forms::isLoaded<Structure2>());
     Structure2& w = forms::the<Structure2>();
     EXPECT_EQ(Mod::MinThickness, 100);
@@ -310,38 +303,38 @@ TEST_F(MoleculeWindows, MatrixRestrictions) {
     EXPECT_NEAR(vb::Val(w.Text2(0).Text()), parser_test::kDensitySi, 1e-3);
 
     // The molecule entry shows its own densities.
-    user.select(w.Combo1, 1);
+    driver.select(w.Combo1, 1);
     EXPECT_EQ(Mod::MatrixLE, 2);
     EXPECT_NEAR(vb::Val(w.Text2(1).Text()), 2.2, 1e-6);
-    user.select(w.Combo1, 2);
+    driver.select(w.Combo1, 2);
     w.Text1(2).setText("0.3");
     EXPECT_FLOAT_EQ(Mod::LEtable(3).ConcMin, 0.3f);
     w.Text1(3).setText("1.5");
     EXPECT_EQ(w.Text1(3).Text(), vb::Str(Mod::LEtable(3).ConcMax));
 
-    user.click(w.Check1(0));
+    driver.click(w.Check1(0));
     EXPECT_NE(Mod::LEtable(3).Substrate, 0);
     EXPECT_EQ(Mod::LEtable(1).Substrate, 0);
 
     vb::FileDialogAnswer chosen;
     chosen.fileName = (fs::path(data) / "f.frm").string();
-    user.boxes.answerFile(chosen);
-    user.click(w.Check1(2));
-    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle,
+    driver.boxes.answerFile(chosen);
+    driver.click(w.Check1(2));
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle,
               "Elemental Concentration Formula File - see QVR manual Section 3.4");
     EXPECT_EQ(Mod::LEtable(3).FormulaFile, "f.frm");
     EXPECT_EQ(w.Text6.Text(), "f.frm");
-    user.click(w.Check1(2));
-    user.boxes.answerFile(std::nullopt);
-    user.click(w.Check1(2));
+    driver.click(w.Check1(2));
+    driver.boxes.answerFile(std::nullopt);
+    driver.click(w.Check1(2));
     EXPECT_EQ(Mod::LEtable(3).IsFormula, 0);
     EXPECT_EQ(w.Check1(2).Value(), forms::vbUnchecked);
 
-    user.click(w.Check2(0));
-    user.click(w.Check2(3));
+    driver.click(w.Check2(0));
+    driver.click(w.Check2(3));
     EXPECT_EQ(w.Check2(0).Value(), forms::vbUnchecked);
     EXPECT_EQ(Mod::RoughPar.LayerModel, 4);
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_FALSE(forms::isLoaded<Structure2>());
     Structure2& v = forms::the<Structure2>();
     EXPECT_EQ(v.Check2(3).Value(), forms::vbChecked);

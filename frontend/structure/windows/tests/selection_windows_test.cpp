@@ -51,6 +51,11 @@ class SelectionWindows : public Structure4Test {
         Mod::reactionPickerHost() = nullptr;
         Structure4Test::TearDown();
     }
+    // The structure save dialogs the main window shows, counted in place of the dialog.
+    void countSaveDialogs() {
+        forms::the<QVRcontrol>().SaveStructDialog = [this] { ++saveDialogs; };
+    }
+    int saveDialogs = 0;
     PeriodicTableForm& reaction() {
         Mod::CurParticle.Button = 0;
         Mod::CurParticle.State = 0;
@@ -77,14 +82,14 @@ class SelectionWindows : public Structure4Test {
 
 TEST_F(SelectionWindows, ReactionModeSetsTheButtonsAndTheState) {
     PeriodicTableForm& t = reaction();
-    user.click(t.Check1(13));
+    driver.click(t.Check1(13));
     EXPECT_EQ(t.Command6(0).Caption(), "28Si");
     EXPECT_EQ(t.Check1(13).Value(), forms::vbChecked);
     EXPECT_EQ(t.Caption(), "Incident nucleus: 28Si;  RBS");
     EXPECT_FALSE(forms::testkit::saveScreenshot(t, "periodic-table-window.png").empty());
 
     // The isotope window: "Use average" puts the element itself on the button.
-    user.rightClick(t.Check1(13));
+    driver.rightClick(t.Check1(13));
     ASSERT_TRUE(forms::isLoaded<Isotope_Form>());
     Isotope_Form& iso = forms::the<Isotope_Form>();
     EXPECT_EQ(iso.Label1(1).Caption(), Mod::ElementData[13].Name);
@@ -92,8 +97,8 @@ TEST_F(SelectionWindows, ReactionModeSetsTheButtonsAndTheState) {
     EXPECT_FALSE(iso.Label4(3).Visible()) << "three isotopes of silicon";
     EXPECT_EQ(iso.Text1(1).Text(), vb::ShortText(Mod::ElementData[13].Rho));
     EXPECT_FALSE(forms::testkit::saveScreenshot(iso, "isotope-window.png").empty());
-    user.click(iso.Option1(0));
-    user.click(iso.Command1);
+    driver.click(iso.Option1(0));
+    driver.click(iso.Command1);
     EXPECT_EQ(t.Command6(0).Caption(), "Si");
 
     // No element to show: the isotope window closes at once.
@@ -106,30 +111,30 @@ TEST_F(SelectionWindows, ReactionModeSetsTheButtonsAndTheState) {
     Mod::CurParticle.CheckIndex = 13;
 
     // The same box twice empties the button.
-    user.click(t.Check1(5));
-    user.click(t.Check1(5));
+    driver.click(t.Check1(5));
+    driver.click(t.Check1(5));
     EXPECT_EQ(t.Command6(0).Caption(), Mod::Pickers::kNoParticle);
     EXPECT_EQ(t.Caption().substr(t.Caption().size() - 9), "  INVALID");
-    user.boxes.answerBox(vb::vbCancel, "Selection is invalid, OK exits (discarding changes).");
-    user.click(t.Command1);
+    driver.boxes.answerBox(vb::vbCancel, "Selection is invalid, OK exits (discarding changes).");
+    driver.click(t.Command1);
     EXPECT_TRUE(forms::isLoaded<PeriodicTableForm>());
-    EXPECT_EQ(user.boxes.boxes.back().title, "INVALID VALUES");
-    user.boxes.answerBox(vb::vbOK, "Selection is invalid");
-    user.click(t.Command1);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "INVALID VALUES");
+    driver.boxes.answerBox(vb::vbOK, "Selection is invalid");
+    driver.click(t.Command1);
     EXPECT_FALSE(forms::isLoaded<PeriodicTableForm>());
     EXPECT_TRUE(host.accepted.empty());
 
     // Neutrons: NDP, the geometry untouched until OK; then a valid OK hands everything back.
     PeriodicTableForm& u = reaction();
-    user.click(u.Check1(96));
+    driver.click(u.Check1(96));
     EXPECT_EQ(Mod::CurParticle.State, 3);
     EXPECT_NE(u.Caption().find("NDP"), std::string::npos);
-    user.click(u.Command2);
+    driver.click(u.Command2);
     EXPECT_TRUE(host.accepted.empty());
 
     PeriodicTableForm& v = reaction();
-    user.click(v.Check1(13));
-    user.click(v.Command1);
+    driver.click(v.Check1(13));
+    driver.click(v.Command1);
     ASSERT_EQ(host.accepted.size(), 1u);
     EXPECT_EQ(host.accepted[0].names[0], "28Si");
     EXPECT_EQ(host.accepted[0].Z[0], 14);
@@ -174,7 +179,7 @@ TEST_F(SelectionWindows, ElementPickingInsertsIntoTheLogicalElementEditor) {
     Mod::structureEditorLinks().showLogicalElementEditor = StructureWindows::ShowStructure5;
     Mod::elementPicker() = &StructureWindows::tablePicker();
     Structure4& editor = open({"100", "1", "Si 1 O 2", "0 1", "0 1"}, "1\n100 1\n");
-    user.click(editor.Command3(3));
+    driver.click(editor.Command3(3));
     Structure5& le = forms::the<Structure5>();
     le.Text1.setSelStart(static_cast<int>(le.Text1.Text().size()));
     le.Command3_Click(2);
@@ -183,22 +188,22 @@ TEST_F(SelectionWindows, ElementPickingInsertsIntoTheLogicalElementEditor) {
     EXPECT_EQ(t.Label3.Caption(), "");
     EXPECT_FALSE(t.Check1(95).Visible());
     EXPECT_GE(t.Command6(2).Width(), 2500) << "the key widens for its caption";
-    user.boxes.answerBox(vb::vbOK, "Use the 'S', 'J' and 'U' buttons to modify sub-molecules");
-    user.click(t.Command6(2));
-    EXPECT_EQ(user.boxes.boxes.back().title, "PeriodicTableForm.Command6 (called from Structure5)");
+    driver.boxes.answerBox(vb::vbOK, "Use the 'S', 'J' and 'U' buttons to modify sub-molecules");
+    driver.click(t.Command6(2));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "PeriodicTableForm.Command6 (called from Structure5)");
     EXPECT_FALSE(t.Command6(2).Visible());
 
-    user.rightClick(t.Check1(5));
+    driver.rightClick(t.Check1(5));
     Isotope_Form& iso = forms::the<Isotope_Form>();
     int option13 = 0;
     for (int i = 0; i < 8; ++i)
         if (iso.Label4(i).Visible() && iso.Label4(i).Caption() == "13") option13 = i + 1;
     ASSERT_GT(option13, 0);
-    user.click(iso.Option1(option13));
-    user.click(iso.Command2);  // Cancel hands the option back as OK does
+    driver.click(iso.Option1(option13));
+    driver.click(iso.Command2);  // Cancel hands the option back as OK does
     EXPECT_EQ(t.Caption(), "Periodic Table: 13C");
     for (int i = 0; i < 100; ++i) EXPECT_EQ(t.Check1(i).Value(), forms::vbUnchecked) << i;
-    user.click(t.Command1);
+    driver.click(t.Command1);
     EXPECT_EQ(squeezed(le.Text1.Text()), "Si 1 O 2 13C 1");
     Mod::elementPicker() = nullptr;
 }
@@ -217,15 +222,15 @@ TEST_F(SelectionWindows, TargetIsotopesEditTheIsotopeEntries) {
     EXPECT_EQ(Mod::NumEltLE, 2);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "target-isotopes-window.png").empty());
 
-    user.click(w.Check1(1));
+    driver.click(w.Check1(1));
     ASSERT_EQ(Mod::NumEltLE, 3);
     EXPECT_EQ(Mod::LEtable(3).Formula, "29Si");
     EXPECT_NE(Mod::LEtable(3).Isotope, 0);
     EXPECT_EQ(Mod::LEtable(3).Symbol, "Si");
     EXPECT_EQ(Mod::LEtable(3).ConcMax, 1);
-    user.click(w.Check1(1));
+    driver.click(w.Check1(1));
     EXPECT_EQ(Mod::NumEltLE, 2);
-    user.click(w.Check2);
+    driver.click(w.Check2);
     EXPECT_EQ(Mod::NumEltLE, 1);
     EXPECT_EQ(Mod::LEtable(1).Formula, "28Si");
 
@@ -233,31 +238,29 @@ TEST_F(SelectionWindows, TargetIsotopesEditTheIsotopeEntries) {
     std::vector<std::tuple<std::string, std::string, int>> many;
     for (int i = 0; i < 20; ++i) many.emplace_back(Mod::ElementSymbol(i + 20), "", -1);
     entries(many);
-    user.boxes.answerBox(vb::vbOK, "A structure holds at most 20 logical elements");
-    user.click(w.Check1(2));
+    driver.boxes.answerBox(vb::vbOK, "A structure holds at most 20 logical elements");
+    driver.click(w.Check1(2));
     EXPECT_EQ(Mod::NumEltLE, 20);
     EXPECT_EQ(w.Check1(2).Value(), forms::vbUnchecked);
     forms::Unload<Target_Isotopes>();
 
     Mod::ElementData = {};
-    user.boxes.answerBox(vb::vbOK, "Can't Find Isotopes.dat file");
+    driver.boxes.answerBox(vb::vbOK, "Can't Find Isotopes.dat file");
     forms::the<Target_Isotopes>().Show();
 }
 
 // With the program's windows connected, a tick in the element selection closes the open
 // polynomial coefficients, whose element list it makes stale.
 TEST_F(SelectionWindows, ATickClosesThePolynomialCoefficientsWindow) {
-    MainWindows::InstallWindowLinks();
     entries({{"Si", "", -1}});
     Mod::StructureName = "t";
     StructureWindows::ShowStructure1();
     Structure1& w = forms::the<Structure1>();
     ToolsWindows::ShowPolyCoefs();
     ASSERT_TRUE(forms::isLoaded<PolyCoefs>());
-    user.click(w.Check1(21));  // titanium
+    driver.click(w.Check1(21));  // titanium
     EXPECT_EQ(w.Check1(21).Value(), forms::vbChecked);
     EXPECT_FALSE(forms::isLoaded<PolyCoefs>());
-    MainWindows::hooks() = MainWindows::Hooks{};
 }
 
 TEST_F(SelectionWindows, TheElementSelectionEditorTicksAndClearsEntries) {
@@ -277,23 +280,23 @@ TEST_F(SelectionWindows, TheElementSelectionEditorTicksAndClearsEntries) {
     EXPECT_EQ(w.Combo3.List(3), "13C");
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "structure1-window.png").empty());
 
-    user.click(w.Check1(21));
+    driver.click(w.Check1(21));
     EXPECT_EQ(Mod::NumEltLE, 3);
     EXPECT_EQ(Mod::LEtable(4).Formula, "Ti");
     EXPECT_EQ(Mod::Samples[1].MoleculeTexts.at(4), "Ti");
     EXPECT_EQ(Mod::Samples[1].MatrixCount, 3);
     EXPECT_EQ(w.Caption(), "Select Matrix Elements t (Unsaved)");
-    EXPECT_TRUE(view.menuEnabled(Mod::MenuId::mnuCreateGeom));
+    EXPECT_TRUE(Mod::qvrcontrol().menuEnabled(Mod::MenuId::mnuCreateGeom));
 
     // Clearing C removes both of its isotope entries.
     entries({{"Si", "", -1}, {"12C", "C", -1}, {"13C", "C", -1}});
-    user.click(w.Check1(5));
+    driver.click(w.Check1(5));
     EXPECT_EQ(Mod::NumEltLE, 1);
     EXPECT_EQ(Mod::LEtable(1).Formula, "Si");
 
     // Right clicks on "?" or an unticked box open nothing.
-    user.rightClick(w.Check1(92));
-    user.rightClick(w.Check1(30));
+    driver.rightClick(w.Check1(92));
+    driver.rightClick(w.Check1(30));
     EXPECT_FALSE(forms::isLoaded<Target_Isotopes>());
 
     // "Delete Molecule" on the second of three.
@@ -301,20 +304,21 @@ TEST_F(SelectionWindows, TheElementSelectionEditorTicksAndClearsEntries) {
     w.Combo1.Clear();
     for (const char* m : {"A 1 B 1", "Si 1 O 2", "Ga 1 As 1"}) w.Combo1.AddItem(m);
     w.Combo1.setListIndex(1);
-    user.click(w.Command5);
+    driver.click(w.Command5);
     EXPECT_EQ(Mod::NumMolLE, 2);
     EXPECT_EQ(Mod::LEtable(1).MolIndex, 1);
     EXPECT_EQ(Mod::LEtable(2).MolIndex, 2);
     EXPECT_EQ(Mod::LEtable(2).Formula, "Ga 1 As 1");
     EXPECT_EQ(Mod::LEtable(3).Formula, "");
 
-    user.boxes.answerBox(vb::vbNo, "Structure file unsaved - do you want to continue?");
-    user.click(w.Command2);
+    driver.boxes.answerBox(vb::vbNo, "Structure file unsaved - do you want to continue?");
+    driver.click(w.Command2);
     EXPECT_TRUE(forms::isLoaded<Structure1>());
 
     Mod::StructureName.clear();
-    user.click(w.Command6);
-    EXPECT_EQ(view.saveStructureDialogShown, 1);
+    countSaveDialogs();
+    driver.click(w.Command6);
+    EXPECT_EQ(saveDialogs, 1);
     EXPECT_TRUE(forms::isLoaded<Structure1>());
 }
 
@@ -354,13 +358,13 @@ TEST_F(SelectionWindows, TheWriterWritesWhatTheReaderTakes) {
     Mod::GeometrySyntax = [] { return std::int16_t{2}; };
     StructureWindows::ShowStructure1();
     Structure1& w = forms::the<Structure1>();
-    user.boxes.answerBox(vb::vbOK, "Unknown element '?' is not written to the structure file");
+    driver.boxes.answerBox(vb::vbOK, "Unknown element '?' is not written to the structure file");
     w.Check3_Click();
     ASSERT_TRUE(exists("sample.STR"));
     EXPECT_EQ(Mod::StructureName, "sample");
-    EXPECT_EQ(view.listCount(Mod::ListId::List4), 1);
+    EXPECT_EQ(Mod::qvrcontrol().listCount(Mod::ListId::List4), 1);
     EXPECT_EQ(w.Caption(), "Select Matrix Elements - sample");
-    EXPECT_TRUE(view.menuEnabled(Mod::MenuId::mnuAddFiles));
+    EXPECT_TRUE(Mod::qvrcontrol().menuEnabled(Mod::MenuId::mnuAddFiles));
     std::string name = "sample";
     std::int16_t flag = 99;
     Mod::QVRcontrol::ReadStructureFile(name, flag);
@@ -371,15 +375,15 @@ TEST_F(SelectionWindows, TheWriterWritesWhatTheReaderTakes) {
     // An existing file and Cancel: nothing written; a long name under an old syntax refused.
     const std::string before = read("sample.STR");
     w.andquit = true;
-    user.boxes.answerBox(vb::vbCancel, "Over write sample.STR?");
+    driver.boxes.answerBox(vb::vbCancel, "Over write sample.STR?");
     w.Check3_Click();
     EXPECT_TRUE(w.andquit);
     Mod::GeometrySyntax = [] { return std::int16_t{1}; };
     Mod::dlg_FileName = "a b.str";
-    user.boxes.answerBox(vb::vbOK, "Non DOS names not allowed in this version. Please use another name");
-    const int dialogs = view.saveStructureDialogShown;
+    driver.boxes.answerBox(vb::vbOK, "Non DOS names not allowed in this version. Please use another name");
+    countSaveDialogs();
     w.Check3_Click();
-    EXPECT_EQ(view.saveStructureDialogShown, dialogs + 1);
+    EXPECT_EQ(saveDialogs, 1);
     EXPECT_FALSE(exists("a b.str"));
     Mod::GeometrySyntax = nullptr;
 }

@@ -28,7 +28,7 @@ class Structure3Test : public Structure4Test {
     }
     // The editor on the structure; its redraw shows the roughness window.
     Structure3& openBoth(const std::vector<std::string>& file = kRough) {
-        user.boxes.answerBox(vb::vbOK, "number of surface layers ( = 7)");
+        driver.boxes.answerBox(vb::vbOK, "number of surface layers ( = 7)");
         open(file, "3\n100 1 1 1 1 1 1\n200 1 1 1 1 1 1\n300 1 1 1 1 1 1\n");
         EXPECT_TRUE(forms::isLoaded<Structure3>());
         return forms::the<Structure3>();
@@ -65,29 +65,29 @@ TEST_F(Structure3Test, LoadsTheStructuresRoughnessAndInclusions) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "structure3-window.png").empty());
 
     // Model exclusions: model 1 off frees model 4 and density variation.
-    user.click(w.Check2(0));
+    driver.click(w.Check2(0));
     EXPECT_TRUE(w.Check2(3).Enabled());
     EXPECT_TRUE(w.Check2(5).Enabled());
     EXPECT_EQ(Mod::STRedit.Rough.LayerModel, 0);
-    user.click(w.Check2(3));
+    driver.click(w.Check2(3));
     EXPECT_EQ(Mod::STRedit.Rough.LayerModel, 4);
     EXPECT_FALSE(w.Check2(0).Enabled());
-    user.click(w.Check2(1));
+    driver.click(w.Check2(1));
     EXPECT_EQ(Mod::STRedit.Rough.Model2, 1);
     EXPECT_EQ(w.Check2(3).Value(), forms::vbChecked) << "model 2 combines with all";
 }
 
 TEST_F(Structure3Test, SurfaceLayersAndAProfileWithoutName) {
     Structure3& w = openBoth();
-    user.select(w.Combo4, 2);
+    driver.select(w.Combo4, 2);
     EXPECT_EQ(Mod::STRedit.Rough.SurfLayers, 2);
     EXPECT_EQ(w.Label7.Caption(), "300 TFU");
     EXPECT_EQ(w.Combo4.ToolTipText(),
               "All layers to layer number 2 are involved in surface roughness. The current "
               "profile file has 3 layers defined.");
-    user.select(w.Combo4, 0);
+    driver.select(w.Combo4, 0);
     EXPECT_EQ(w.Combo4.ToolTipText(), "The current profile file has no layers defined.");
-    forms::Forms::reset();
+    closeWindows();
 
     Mod::PRFfile.PRFname.clear();
     Structure3& v = openBoth();
@@ -99,14 +99,14 @@ TEST_F(Structure3Test, SurfaceLayersAndAProfileWithoutName) {
 TEST_F(Structure3Test, TheInclusionTypeAddsOrRemovesTheInclusionLE) {
     Structure3& w = openBoth();
     EXPECT_EQ(Mod::STRedit.LEcount, 4);
-    user.select(w.Combo2, 2);
+    driver.select(w.Combo2, 2);
     EXPECT_EQ(Mod::STRedit.LEcount, 4);
     EXPECT_TRUE(w.Text2.Visible());
-    user.select(w.Combo2, 0);
+    driver.select(w.Combo2, 0);
     EXPECT_EQ(Mod::STRedit.LEcount, 3);
     EXPECT_EQ(Mod::STRedit.HasIncl, 0);
     EXPECT_FALSE(w.Combo3.Visible());
-    user.select(w.Combo2, 1);
+    driver.select(w.Combo2, 1);
     EXPECT_EQ(Mod::STRedit.LEcount, 4);
     EXPECT_NE(Mod::STRedit.HasIncl, 0);
     EXPECT_FALSE(w.Text2.Visible());
@@ -146,7 +146,7 @@ TEST_F(Structure3Test, NumberBoxesAreBoundedOnEnterAndTakenByOK) {
 
     Structure4& editor = forms::the<Structure4>();
     editor.DisplayLE(2);
-    user.click(w.Command1(0));
+    driver.click(w.Command1(0));
     EXPECT_EQ(Mod::STRedit.Incl.Radius, 250);
     EXPECT_EQ(Mod::STRedit.Incl.OrgFactor, 1);
     EXPECT_EQ(Mod::STRedit.Incl.DepthMin, 0);
@@ -162,8 +162,8 @@ TEST_F(Structure3Test, NumberBoxesAreBoundedOnEnterAndTakenByOK) {
 TEST_F(Structure3Test, ExitKeepsTheBoxesAndListsCancelGivesTheStructureBack) {
     Structure3& w = openBoth();
     typeEnter(w.Text1, "250");
-    user.click(w.Check2(1));
-    user.click(w.Command1(1));
+    driver.click(w.Check2(1));
+    driver.click(w.Command1(1));
     EXPECT_FALSE(forms::isLoaded<Structure3>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::Structure3).Open);
     EXPECT_EQ(Mod::STRedit.Incl.Radius, 100);
@@ -174,10 +174,10 @@ TEST_F(Structure3Test, ExitKeepsTheBoxesAndListsCancelGivesTheStructureBack) {
     link.show();
     Structure3& v = forms::the<Structure3>();
     const Mod::StructureRec atLoad = Mod::STRedit;
-    user.select(v.Combo2, 0);
-    user.click(v.Check2(4));
+    driver.select(v.Combo2, 0);
+    driver.click(v.Check2(4));
     EXPECT_EQ(Mod::STRedit.LEcount, 3);
-    user.key(v.Text1, 0x01000000);  // Escape answers "Cancel"
+    driver.key(v.Text1, 0x01000000);  // Escape answers "Cancel"
     EXPECT_FALSE(forms::isLoaded<Structure3>());
     EXPECT_EQ(Mod::STRedit.LEcount, atLoad.LEcount);
     EXPECT_EQ(Mod::STRedit.Rough.Model35, atLoad.Rough.Model35);
@@ -187,18 +187,18 @@ TEST_F(Structure3Test, ExitKeepsTheBoxesAndListsCancelGivesTheStructureBack) {
 TEST_F(Structure3Test, TheEditorsButtonsOpenTheWindowAndTheShapeLabelSetsTheType) {
     Structure3& w = openBoth();
     Structure4& editor = forms::the<Structure4>();
-    user.click(w.Command1(1));
-    user.click(editor.Command1(6));
+    driver.click(w.Command1(1));
+    driver.click(editor.Command1(6));
     ASSERT_TRUE(forms::isLoaded<Structure3>());
     editor.DisplayLE(4);
-    user.click(editor.Label4);
+    driver.click(editor.Label4);
     EXPECT_EQ(Mod::STRedit.Incl.InclType, 2);
     EXPECT_EQ(editor.List1.List(11), "cylinder");
     EXPECT_EQ(editor.LElt, 4);
-    user.boxes.answerBox(vb::vbOK, "'Gurbich roughness' (QVR9.6a and above)");
-    user.click(forms::the<Structure3>().Command2);
-    EXPECT_EQ(user.boxes.boxes.back().title, " 'Roughness & inclusions' Help: ultra-roughness");
-    EXPECT_EQ(user.boxes.boxes.back().prompt.substr(user.boxes.boxes.back().prompt.size() - 23),
+    driver.boxes.answerBox(vb::vbOK, "'Gurbich roughness' (QVR9.6a and above)");
+    driver.click(forms::the<Structure3>().Command2);
+    EXPECT_EQ(driver.boxes.boxes.back().title, " 'Roughness & inclusions' Help: ultra-roughness");
+    EXPECT_EQ(driver.boxes.boxes.back().prompt.substr(driver.boxes.boxes.back().prompt.size() - 23),
               "See also Glossary entry");
 }
 

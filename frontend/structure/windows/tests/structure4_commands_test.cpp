@@ -45,7 +45,7 @@ class Structure4Commands : public Structure4Test {
 TEST_F(Structure4Commands, AddingDeletingAndMovingLogicalElementsKeepTheWorkingProfileInStep) {
     Structure4& w = openT();
     w.DisplayLE(2);
-    user.click(w.Command3(0));
+    driver.click(w.Command3(0));
     EXPECT_EQ(w.List1.List(1), "4");
     // The first element that is no LE of the structure yet.
     EXPECT_EQ(w.List1.List(5), "H");
@@ -59,12 +59,12 @@ TEST_F(Structure4Commands, AddingDeletingAndMovingLogicalElementsKeepTheWorkingP
     EXPECT_EQ(read("qvr.prf"), kProfile) << "only the working copy follows";
 
     // Delete the new LE 2 again, then the last LE.
-    user.click(w.Command3(2));
+    driver.click(w.Command3(2));
     EXPECT_EQ(w.List1.List(1), "3");
     EXPECT_EQ(w.List1.List(5), "Ti");
     EXPECT_EQ(working()[2], (std::vector<double>{300, 31, 32, 33}));
     w.DisplayLE(3);
-    user.click(w.Command3(2));
+    driver.click(w.Command3(2));
     EXPECT_EQ(w.List1.ListCount(), 8);
     EXPECT_EQ(w.List1.List(1), "2");
     EXPECT_EQ(w.LElt, 2);
@@ -73,7 +73,7 @@ TEST_F(Structure4Commands, AddingDeletingAndMovingLogicalElementsKeepTheWorkingP
     // Move LE 2 up: the records and the columns change places, the mark stays.
     const std::string caption = w.Caption();
     w.DisplayLE(2);
-    user.click(w.Command4(4));
+    driver.click(w.Command4(4));
     EXPECT_EQ(w.LElt, 1);
     EXPECT_EQ(Mod::STRedit.TRL.LogElt(1).Formula, "Ti");
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(2).Formula), "Si 1 O 2");
@@ -85,17 +85,17 @@ TEST_F(Structure4Commands, AddingDeletingAndMovingLogicalElementsKeepTheWorkingP
 
     // Moves that are not possible show the LE again and change nothing.
     const std::string before = read("temporaryQVR.PRF");
-    user.click(w.Command4(4));
+    driver.click(w.Command4(4));
     EXPECT_EQ(w.LElt, 1);
     w.DisplayLE(2);
-    user.click(w.Command4(5));
+    driver.click(w.Command4(5));
     EXPECT_EQ(w.LElt, 2);
-    user.click(w.Command4(0));
+    driver.click(w.Command4(0));
     EXPECT_EQ(w.LElt, 1);
-    user.click(w.Command4(2));
+    driver.click(w.Command4(2));
     EXPECT_EQ(w.LElt, 1);
-    user.click(w.Command4(1));
-    user.click(w.Command4(3));
+    driver.click(w.Command4(1));
+    driver.click(w.Command4(3));
     EXPECT_EQ(w.LElt, 2) << "no step past the last LE";
     EXPECT_EQ(read("temporaryQVR.PRF"), before);
 }
@@ -105,12 +105,12 @@ TEST_F(Structure4Commands, DeletingTheRoughnessEntryOrTheInclusionLE) {
                           "100 1", "5 50", "0 0.3", "ROUGH Gauss", "1 0 0", "0.5 1", "10 0",
                           "20 1"});
     w.DisplayLE(4);
-    user.click(w.Command3(2));
+    driver.click(w.Command3(2));
     EXPECT_EQ(Mod::STRedit.Rough.RoughAny, 0);
     EXPECT_EQ(w.List1.ListCount(), 13) << "the roughness lines are gone";
     w.DisplayLE(3);
     rough.calls.clear();
-    user.click(w.Command3(2));
+    driver.click(w.Command3(2));
     EXPECT_EQ(rough.calls, (std::vector<std::string>{"Combo2 0", "OK", "show", "Check1(0)", "Exit"}));
 }
 
@@ -120,9 +120,9 @@ TEST_F(Structure4Commands, MovingTheInclusionLEIsRefused) {
     const std::string list = lines(w)[5];
     for (auto [le, button] : std::vector<std::pair<int, int>>{{3, 4}, {2, 5}}) {
         w.DisplayLE(le);
-        user.boxes.answerBox(vb::vbOK, "Unexpected error");
-        user.click(w.Command4(button));
-        EXPECT_EQ(user.boxes.boxes.back().title, "Structure4.Command4_Click: error number = 9");
+        driver.boxes.answerBox(vb::vbOK, "Unexpected error");
+        driver.click(w.Command4(button));
+        EXPECT_EQ(driver.boxes.boxes.back().title, "Structure4.Command4_Click: error number = 9");
         EXPECT_EQ(Mod::STRedit.TRL.LogElt(2).Formula, "Ti");
     }
     EXPECT_EQ(lines(w)[5], list);
@@ -131,9 +131,9 @@ TEST_F(Structure4Commands, MovingTheInclusionLEIsRefused) {
 TEST_F(Structure4Commands, SavingWritesOnlyWhatTheReaderAndTheWriterTook) {
     Structure4& w = openT();
     w.DisplayLE(2);
-    user.click(w.Command3(0));
+    driver.click(w.Command3(0));
     const bool warnings = Mod::WarningsShown;
-    user.click(w.Command1(2));
+    driver.click(w.Command1(2));
     EXPECT_EQ(w.Caption(), "Edit Structure File:  t.str");
     EXPECT_EQ(read("qvr.prf"), read("temporaryQVR.PRF"));
     EXPECT_EQ(columns(read("qvr.prf"))[0].size(), 5u);
@@ -152,8 +152,8 @@ TEST_F(Structure4Commands, SavingWritesOnlyWhatTheReaderAndTheWriterTook) {
     overtype(w.Text1(0), "7");
     enter(w.Text1(0));
     w.List1.setList(1, "5");
-    user.boxes.answerBox(vb::vbOK);
-    user.click(w.Command1(2));
+    driver.boxes.answerBox(vb::vbOK);
+    driver.click(w.Command1(2));
     EXPECT_EQ(read("t.str"), file);
     EXPECT_EQ(read("qvr.prf"), profile);
     EXPECT_EQ(w.Caption(), "Edit Structure File:  t.str (Unsaved)");
@@ -162,8 +162,8 @@ TEST_F(Structure4Commands, SavingWritesOnlyWhatTheReaderAndTheWriterTook) {
     w.List1.setList(1, "4");
     Mod::GeometrySyntax = [] { return std::int16_t{1}; };
     Mod::STRfile.FileName = "longername.str";
-    user.boxes.answerBox(vb::vbOK);
-    user.click(w.Command1(2));
+    driver.boxes.answerBox(vb::vbOK);
+    driver.click(w.Command1(2));
     Mod::GeometrySyntax = nullptr;
     EXPECT_FALSE(exists("longername.str"));
     EXPECT_EQ(read("qvr.prf"), profile);
@@ -184,8 +184,8 @@ TEST_F(Structure4Commands, SaveAsTakesTheNameTheDialogWrote) {
     Structure4& w = openT();
     ASSERT_TRUE(w.Command1(3).Enabled());
     w.DisplayLE(2);
-    user.click(w.Command3(0));
-    user.click(w.Command1(3));
+    driver.click(w.Command3(0));
+    driver.click(w.Command1(3));
     EXPECT_TRUE(exists("u.str"));
     EXPECT_EQ(Mod::STRfile.FileName, "u.str");
     EXPECT_EQ(Mod::STRedit.FileName, "u.str");
@@ -196,7 +196,7 @@ TEST_F(Structure4Commands, SaveAsTakesTheNameTheDialogWrote) {
     const std::string profile = read("qvr.prf");
     overtype(w.Text1(0), "7");
     enter(w.Text1(0));
-    user.click(w.Command1(3));
+    driver.click(w.Command1(3));
     EXPECT_EQ(Mod::STRedit.FileName, "u.str");
     EXPECT_NE(w.Caption().find("(Unsaved)"), std::string::npos);
     EXPECT_EQ(read("qvr.prf"), profile);
@@ -207,23 +207,23 @@ TEST_F(Structure4Commands, TheCheckReportsWhatDoesNotAgree) {
     const bool warnings = Mod::WarningsShown;
     Mod::SetWarningsShown(false);
     w.List1.setList(1, "4");
-    user.boxes.answerBox(vb::vbOK, "Code problem:  wrong number of logical elements on the list");
-    user.click(w.Command1(4));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Check Warning");
+    driver.boxes.answerBox(vb::vbOK, "Code problem:  wrong number of logical elements on the list");
+    driver.click(w.Command1(4));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Check Warning");
     EXPECT_EQ(Mod::WarningsShown, false);
     w.List1.setList(1, " 3");
 
     w.List1.setList(5, "Cu");
-    user.boxes.answerBox(vb::vbOK, "Code problem: " + Mod::OrdinalText(2) +
+    driver.boxes.answerBox(vb::vbOK, "Code problem: " + Mod::OrdinalText(2) +
                                        " molecule doesn't match memory");
-    user.click(w.Command1(4));
+    driver.click(w.Command1(4));
     w.List1.setList(5, "( Cu");
-    user.boxes.answerBox(vb::vbOK);  // the parser's own
-    user.boxes.answerBox(vb::vbOK, Mod::OrdinalText(2) + " molecule doesn't parse");
-    user.boxes.answerBox(vb::vbOK, "doesn't match memory");
-    user.click(w.Command1(4));
+    driver.boxes.answerBox(vb::vbOK);  // the parser's own
+    driver.boxes.answerBox(vb::vbOK, Mod::OrdinalText(2) + " molecule doesn't parse");
+    driver.boxes.answerBox(vb::vbOK, "doesn't match memory");
+    driver.click(w.Command1(4));
     w.List1.setList(5, "Ti");
-    user.click(w.Command1(4));
+    driver.click(w.Command1(4));
     EXPECT_EQ(w.Caption(), "Edit Structure File:  t.str");
     Mod::SetWarningsShown(warnings);
 }
@@ -256,16 +256,16 @@ TEST_F(Structure4Commands, RevertAsksWhatToKeep) {
         const std::string opened = read("t.str");
         if (c.addAndSave) {
             w.DisplayLE(2);
-            user.click(w.Command3(0));
-            user.click(w.Command1(2));
+            driver.click(w.Command3(0));
+            driver.click(w.Command1(2));
         }
         if (c.typeRange) {
             w.DisplayLE(1);
             overtype(w.Text1(0), "7");
             enter(w.Text1(0));
         }
-        for (auto [a, p] : c.answers) user.boxes.answerBox(a, p);
-        user.click(w.Command1(7));
+        for (auto [a, p] : c.answers) driver.boxes.answerBox(a, p);
+        driver.click(w.Command1(7));
         EXPECT_EQ(forms::isLoaded<Structure4>(), !c.unloaded);
         std::string name = "t";
         std::int16_t flag = 99;
@@ -276,7 +276,7 @@ TEST_F(Structure4Commands, RevertAsksWhatToKeep) {
         if (std::string(c.what) == "saved change, revert") {
             EXPECT_EQ(read("qvr.prf"), read("keepQVR.PRF"));
         }
-        forms::Forms::reset();
+        closeWindows();
         write("t.str", opened);
     }
 }
@@ -284,7 +284,7 @@ TEST_F(Structure4Commands, RevertAsksWhatToKeep) {
 TEST_F(Structure4Commands, SpecialLayerMarks) {
     Structure4& w = openT();
     w.DisplayLE(2);
-    user.click(w.Check1(0));
+    driver.click(w.Check1(0));
     EXPECT_NE(Mod::STRedit.TRL.LogElt(2).Substrate, 0);
     EXPECT_EQ(Mod::STRedit.TRL.LogElt(3).Substrate, 0);
     EXPECT_EQ(w.List1.List(7), "s");
@@ -292,9 +292,9 @@ TEST_F(Structure4Commands, SpecialLayerMarks) {
     EXPECT_FALSE(w.Frame1.Visible());
 
     // A formula without a file: the dialog, cancelled.
-    user.boxes.answerFile(std::nullopt);
-    user.click(w.Check1(2));
-    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "Formula File");
+    driver.boxes.answerFile(std::nullopt);
+    driver.click(w.Check1(2));
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "Formula File");
     EXPECT_EQ(w.Check1(2).Value(), forms::vbUnchecked);
     EXPECT_EQ(Mod::STRedit.TRL.LogElt(2).IsFormula, 0);
 
@@ -304,14 +304,14 @@ TEST_F(Structure4Commands, SpecialLayerMarks) {
     vb::Viewer* old = vb::setViewer(&viewer);
     vb::FileDialogAnswer chosen;
     chosen.fileName = (fs::path(data) / "g.frm").string();
-    user.boxes.answerFile(chosen);
+    driver.boxes.answerFile(chosen);
     const char* const fault = "Syntax error at 2'th item (t) in formula 2t in file g.frm";
-    user.boxes.answerBox(vb::vbOK, fault);
-    user.boxes.answerBox(vb::vbYes, "Do you want to fix the errors in file g.frm?");
-    user.boxes.answerBox(vb::vbOK, "Pausing until you are ready ... (press OK to continue)");
-    user.boxes.answerBox(vb::vbOK, fault);
-    user.boxes.answerBox(vb::vbNo, "Do you want to fix the errors in file g.frm?");
-    user.click(w.Check1(2));
+    driver.boxes.answerBox(vb::vbOK, fault);
+    driver.boxes.answerBox(vb::vbYes, "Do you want to fix the errors in file g.frm?");
+    driver.boxes.answerBox(vb::vbOK, "Pausing until you are ready ... (press OK to continue)");
+    driver.boxes.answerBox(vb::vbOK, fault);
+    driver.boxes.answerBox(vb::vbNo, "Do you want to fix the errors in file g.frm?");
+    driver.click(w.Check1(2));
     vb::setViewer(old);
     ASSERT_EQ(viewer.shown.size(), 1u);
     EXPECT_EQ(fs::path(viewer.shown[0]).filename(), "g.frm");
@@ -320,8 +320,8 @@ TEST_F(Structure4Commands, SpecialLayerMarks) {
     // A file that exists and passes.
     write("f.frm", "a0*exp(-t/a1)\n0.5 0 1 1\n1 0 2 0\n");
     chosen.fileName = (fs::path(data) / "f.frm").string();
-    user.boxes.answerFile(chosen);
-    user.click(w.Check1(2));
+    driver.boxes.answerFile(chosen);
+    driver.click(w.Check1(2));
     EXPECT_EQ(Mod::STRedit.TRL.LogElt(2).FormulaFile, "f.frm");
     EXPECT_EQ(w.List1.List(6), "f");
     EXPECT_EQ(w.List1.List(7), "f.frm");
@@ -332,38 +332,38 @@ TEST_F(Structure4Commands, SpecialLayerMarks) {
 
 TEST_F(Structure4Commands, DensityProfileAndThicknessButtons) {
     Structure4& w = openT();
-    user.click(w.Command5);
+    driver.click(w.Command5);
     EXPECT_EQ(w.Text3.Text(), "Si 1 O  2");
     EXPECT_EQ(Mod::STRedit.TRL.LogElt(1).DensityGiven, 0);
     EXPECT_EQ(w.List1.List(2), "Si 1 O  2");
 
-    Structure4& v = (forms::Forms::reset(), open({"100", "1", "( Si 1 O 2 ) 0.5 ( Ti 1 N 1 ) 0.5",
+    Structure4& v = (closeWindows(), open({"100", "1", "( Si 1 O 2 ) 0.5 ( Ti 1 N 1 ) 0.5",
                                                   "0 1", "0 1"}, "1\n100 1\n"));
     EXPECT_EQ(v.Command5.Caption(), "H");
-    user.boxes.answerBox(vb::vbOK);
-    user.click(v.Command5);
-    const vb::ScriptedDialogs::Box& help = user.boxes.boxes.back();
+    driver.boxes.answerBox(vb::vbOK);
+    driver.click(v.Command5);
+    const vb::ScriptedDialogs::Box& help = driver.boxes.boxes.back();
     EXPECT_EQ(help.prompt.substr(0, help.prompt.find('\r')),
               "Sub-molecules present:  see definition in QVRmanual 4.2.5.");
     EXPECT_EQ(help.prompt.back(), '\r');
     EXPECT_EQ(help.title, "Structure4.Command5 (help for logical element density facility)");
 
     const std::string tip = v.Command6.ToolTipText();
-    user.click(v.Command6);
+    driver.click(v.Command6);
     EXPECT_EQ(v.Command6.Caption(), "QVR.PRF is fixed");
     EXPECT_FALSE(v.PRFfollows);
-    user.click(v.Command6);
+    driver.click(v.Command6);
     EXPECT_EQ(v.Command6.Caption(), "QVR.PRF follows");
     EXPECT_EQ(v.Command6.ToolTipText(), tip);
 
-    user.click(v.Command2);
+    driver.click(v.Command2);
     EXPECT_TRUE(v.Text1(5).Visible());
     EXPECT_FALSE(v.Command2.Visible());
     EXPECT_EQ(v.Text1(5).Text(), "0");
 
-    user.boxes.answerBox(vb::vbOK);
-    user.click(v.Command1(5));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Structure4 Help:  'TFU' = Thin Film Units");
+    driver.boxes.answerBox(vb::vbOK);
+    driver.click(v.Command1(5));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Structure4 Help:  'TFU' = Thin Film Units");
 }
 
 }  // namespace

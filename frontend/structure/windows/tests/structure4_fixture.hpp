@@ -1,6 +1,7 @@
 #pragma once
-// The structure file editor's tests: t.str read by our reader, a profile that fits it, the
-// editor opened through its entry, recording stand-ins for its companion windows, and helpers
+// The structure file editor's tests: the program started, a batch of one sample whose
+// structure is t.str, t.str read by our reader, a profile that fits it, the editor opened
+// through the main window's entry, recording stand-ins for its companion windows, and helpers
 // that type over a box and press Enter.
 
 #include <gtest/gtest.h>
@@ -10,19 +11,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/main/session.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/structure/densities.hpp"
 #include "frontend/structure/structure_editor.hpp"
 #include "frontend/structure/structure_file.hpp"
-#include "frontend/structure/tests/editor_fixture.hpp"
+#include "frontend/structure/tests/parser_fixture.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 
 namespace structure4_test {
@@ -73,31 +75,47 @@ struct RecordingCompanion : Mod::CompanionWindowLink {
     void unload() override { ++unloads; }
 };
 
-class Structure4Test : public editor_test::EditorTest {
+class Structure4Test : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        EditorTest::SetUp();
-        forms::testkit::ensureApplication();
+        WindowTest::SetUp();
+        start();
+        // A batch of one sample whose structure is t.str, as the main window shows it.
+        Mod::QVRverNum = 9505;
+        Mod::NumSamples = 1;
+        Mod::Samples.assign(2, Mod::SampleRec{});
+        Mod::Samples[1].StructFile = "t";
+        Mod::CurSample = 1;
+        forms::the<QVRcontrol>().List4.AddItem("t");
         Mod::PRFfile.numLayers = 3;
-        view.listAdd(Mod::ListId::List4, "t");
+        // The companion windows recorded in place of the program's.
         Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
-        links = {};
         links.roughness = &rough;
         links.elementSelection = &selection;
         links.logicalElementEditor = &leEditor;
     }
     void TearDown() override {
-        forms::Forms::reset();
         Mod::structureEditorLinks() = {};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        EditorTest::TearDown();
+        Mod::setStructureEditorLines(nullptr);
+        WindowTest::TearDown();
+    }
+    // The lines written as t.str and read into STRfile.
+    Mod::StructureRec readFile(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& l : lines) text += l + "\n";
+        write("t.str", text);
+        std::string name = "t";
+        std::int16_t flag = 99;
+        Mod::QVRcontrol::ReadStructureFile(name, flag);
+        EXPECT_EQ(flag, 0);
+        return Mod::STRfile;
     }
     // t.str (or the given lines) read by our reader, a profile that fits, and the editor.
     Structure4& open(const std::vector<std::string>& lines = kT, const std::string& prf = "") {
         readFile(lines);
         write("qvr.prf", prf.empty() ? fittingProfile() : prf);
-        StructureWindows::ShowStructure4();
+        // The main window's Structure > "&Edit Structure".
+        choose(forms::the<QVRcontrol>(), "mnuEditStructure");
         EXPECT_TRUE(forms::isLoaded<Structure4>());
         return forms::the<Structure4>();
     }
@@ -115,9 +133,9 @@ class Structure4Test : public editor_test::EditorTest {
     void overtype(forms::TextBox& box, const std::string& text) {
         box.setSelStart(0);
         box.setSelLength(static_cast<int>(box.Text().size()));
-        user.type(box, text);
+        driver.type(box, text);
     }
-    void enter(forms::Control& c) { user.key(c, kReturn, 0, "\r"); }
+    void enter(forms::Control& c) { driver.key(c, kReturn, 0, "\r"); }
     static std::string squeezed(const std::string& t) {
         std::string blank;
         return Mod::SqueezeChar(t, blank);
@@ -125,7 +143,6 @@ class Structure4Test : public editor_test::EditorTest {
 
     RecordingRoughness rough;
     RecordingCompanion selection, leEditor;
-    forms::testkit::Driver user;
 };
 
 }  // namespace structure4_test

@@ -70,7 +70,7 @@ TEST_F(Structure4Test, ControlsStayInsideAndTheirTextsFit) {
             EXPECT_TRUE(w.Text1(5).Visible());
             EXPECT_EQ(w.Text1(5).Text(), "100000");
         }
-        forms::Forms::reset();
+        closeWindows();
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(Structure4Test, EachKindOfLogicalElementShowsItsOwnControls) {
         Structure4& w = open(c.file);
         w.DisplayLE(c.n);
         c.check(w);
-        forms::Forms::reset();
+        closeWindows();
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(Structure4Test, FormulaLogicalElementsShowTheirFileOnlyWhenItPasses) {
     EXPECT_EQ(w.List1.List(6), "f");
 
     Mod::STRedit.TRL.LogElt(2).FormulaFile = "g.frm";
-    user.boxes.answerBox(vb::vbOK, "Syntax error at 2'th item (t) in formula 2t in file g.frm");
+    driver.boxes.answerBox(vb::vbOK, "Syntax error at 2'th item (t) in formula 2t in file g.frm");
     w.DisplayLE(1);
     w.DisplayLE(2);
     EXPECT_EQ(w.Check1(2).Value(), forms::vbUnchecked);
@@ -319,7 +319,7 @@ TEST_F(Structure4Test, TheMoleculeBoxFiltersKeysAndTakesAMoleculeOnEnter) {
         w.Text3_Change();
     };
     w.Text3.setSelStart(static_cast<int>(w.Text3.Text().size()));
-    user.type(w.Text3, "[,+*");
+    driver.type(w.Text3, "[,+*");
     for (int k : {3, 22}) {
         int key = k;
         w.Text3_KeyPress(key);
@@ -327,17 +327,17 @@ TEST_F(Structure4Test, TheMoleculeBoxFiltersKeysAndTakesAMoleculeOnEnter) {
     }
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(w.Text3.Text(), "Ti");
-    user.type(w.Text3, "()=?");
+    driver.type(w.Text3, "()=?");
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(w.Text3.Text(), "Ti()=?");
 
     // A text the parser refuses changes nothing.
     overtype(w.Text3, "Si 1 O");
-    user.boxes.answerBox(vb::vbOK);  // the parser's own two
-    user.boxes.answerBox(vb::vbOK, "FATAL: Unrecognised submolecule Si 1 O");
-    user.boxes.answerBox(vb::vbOK, "Error in molecule Si 1 O:  Parse_Mol error code = ");
+    driver.boxes.answerBox(vb::vbOK);  // the parser's own two
+    driver.boxes.answerBox(vb::vbOK, "FATAL: Unrecognised submolecule Si 1 O");
+    driver.boxes.answerBox(vb::vbOK, "Error in molecule Si 1 O:  Parse_Mol error code = ");
     enter(w.Text3);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Structure4.Text3_KeyPress error");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Structure4.Text3_KeyPress error");
     EXPECT_EQ(Mod::STRedit.TRL.LogElt(2).Formula, "Ti");
     EXPECT_EQ(w.List1.List(5), "Ti");
 
@@ -359,7 +359,7 @@ TEST_F(Structure4Test, DensityBoxesConvertWhileTypedAndTakeTheAtomicDensity) {
     EXPECT_NEAR(vb::Val(massOf2),
                 2 * (parser_test::kMassSi + 2 * parser_test::kMassO) / 3 * parser_test::kAmu, 1e-4);
     w.Text2(0).setSelStart(1);
-    user.type(w.Text2(0), ".");
+    driver.type(w.Text2(0), ".");
     EXPECT_EQ(w.Text2(0).Text(), "2.");
     EXPECT_EQ(w.Text2(1).Text(), massOf2) << "no conversion while the decimals are typed";
     enter(w.Text2(0));
@@ -377,8 +377,8 @@ TEST_F(Structure4Test, DensityBoxesConvertWhileTypedAndTakeTheAtomicDensity) {
     // With a molecule text that does not parse nothing is converted or taken.
     w.Text3.setText("Si 1 Xx");
     w.Text2(0).setSelStart(static_cast<int>(w.Text2(0).Text().size()));
-    user.type(w.Text2(0), ".");
-    user.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK);
+    driver.type(w.Text2(0), ".");
+    driver.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK);
     enter(w.Text2(0));
     EXPECT_EQ(w.Text2(0).BackColor(), kOrange);
     EXPECT_FLOAT_EQ(Mod::STRedit.TRL.LogElt(1).Density, 2);
@@ -387,16 +387,16 @@ TEST_F(Structure4Test, DensityBoxesConvertWhileTypedAndTakeTheAtomicDensity) {
 TEST_F(Structure4Test, LabelsNormaliseSplitUndoAndJoin) {
     Structure4& w = open({"100", "2", "Si 1 O 3", "0 1", "0 1", "Al", "0 1", "0 1"},
                          "1\n100 1 1\n");
-    user.click(w.Label6);
+    driver.click(w.Label6);
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(1).Formula), "Si 25 O 75");
     EXPECT_EQ(w.Label6.Caption(), "N");
 
     // A text the parser refuses is not normalised (zero amounts are refused there).
     w.Text3.setText("Si 0 O 0");
-    user.boxes.answerBox(vb::vbOK, "Unrecognised concentration '0'");
-    user.boxes.answerBox(vb::vbOK);
-    user.boxes.answerBox(vb::vbOK, "concentration not recognised");  // the parser's error text
-    user.click(w.Label6);
+    driver.boxes.answerBox(vb::vbOK, "Unrecognised concentration '0'");
+    driver.boxes.answerBox(vb::vbOK);
+    driver.boxes.answerBox(vb::vbOK, "concentration not recognised");  // the parser's error text
+    driver.click(w.Label6);
     EXPECT_EQ(w.Label6.Caption(), "N");
     EXPECT_EQ(w.Text3.Text(), "Si 0 O 0");
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(1).Formula), "Si 25 O 75");
@@ -407,25 +407,25 @@ TEST_F(Structure4Test, LabelsNormaliseSplitUndoAndJoin) {
     enter(w.Text3);
     const std::string shown = w.Text3.Text();
     w.Text3.setSelStart(static_cast<int>(shown.find("O  2") + 4));
-    user.click(w.Label7(0));
+    driver.click(w.Label7(0));
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(2).Formula), "( Si 1 O 2 ) 3 ( Al 1 ) 3");
     EXPECT_EQ(Mod::WarningsShown, warnings);
-    user.click(w.Label7(1));
+    driver.click(w.Label7(1));
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(2).Formula), squeezed("Si 1 O 2 Al 3"));
     EXPECT_EQ(Mod::WarningsShown, warnings);
 
     w.Text3.setText("( Si 1 O 2 ) 2 ( Al 1 N 1 ) 1");
     enter(w.Text3);
     EXPECT_TRUE(w.Label7(2).Enabled());
-    user.click(w.Label7(2));
+    driver.click(w.Label7(2));
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(2).Formula), "Si 2 O 4 Al 1 N 1");
     EXPECT_FALSE(w.Label7(2).Enabled()) << "one sub-molecule now";
 
     w.Text3.setText("( Si 1 O 2 ) 2 ( Al 2 O 3 ) 1");
     enter(w.Text3);
-    user.boxes.answerBox(vb::vbOK, "All elements in the molecule Si 2 O 4 Al 2 O 3 are not different!");
-    user.boxes.answerBox(vb::vbOK, "Error in molecule");
-    user.click(w.Label7(2));
+    driver.boxes.answerBox(vb::vbOK, "All elements in the molecule Si 2 O 4 Al 2 O 3 are not different!");
+    driver.boxes.answerBox(vb::vbOK, "Error in molecule");
+    driver.click(w.Label7(2));
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(2).Formula), "( Si 1 O 2 ) 2 ( Al 2 O 3 ) 1");
     EXPECT_EQ(Mod::WarningsShown, warnings);
 }
@@ -444,15 +444,15 @@ TEST_F(Structure4Test, TheInclusionShapeLabelSwitchesTheShapeInTheRoughnessWindo
     w.DisplayLE(2);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "structure4-inclusions.png").empty());
     rough.calls.clear();
-    user.click(w.Label4);
+    driver.click(w.Label4);
     EXPECT_EQ(w.Label4.Caption(), "CylIncl");
     EXPECT_EQ(rough.calls, (std::vector<std::string>{"show", "Combo2 2", "OK"}));
     rough.calls.clear();
-    user.click(w.Label4);
+    driver.click(w.Label4);
     EXPECT_EQ(rough.calls, (std::vector<std::string>{"show", "Combo2 1", "OK"}));
     rough.on = false;
     rough.calls.clear();
-    user.click(w.Label4);
+    driver.click(w.Label4);
     EXPECT_EQ(w.Label4.Caption(), "CylIncl");
     EXPECT_EQ(w.Label3(3).ToolTipText(),
               "QVRv9 Manual 14.2: If this box is checked the logical element is: Cylindrical "
@@ -469,20 +469,20 @@ TEST_F(Structure4Test, TheFormulaBoxFindsAndChecksAFile) {
     EXPECT_EQ(w.Text6.Text(), "f.frm");
 
     w.Text6.setText("g.frm");
-    user.boxes.answerBox(vb::vbOK, "File g.frm does not exist");
-    user.boxes.answerFile(std::nullopt);
-    user.boxes.answerBox(vb::vbOK, "Browsing cancelled for Formula file");
+    driver.boxes.answerBox(vb::vbOK, "File g.frm does not exist");
+    driver.boxes.answerFile(std::nullopt);
+    driver.boxes.answerBox(vb::vbOK, "Browsing cancelled for Formula file");
     w.Text6_KeyPress(key);
-    ASSERT_EQ(user.boxes.fileDialogs.size(), 1u);
-    EXPECT_EQ(user.boxes.fileDialogs[0].dialogTitle, "Browse for Formula File");
-    EXPECT_EQ(user.boxes.boxes.back().title, "Structure4.Text6_KeyPress warning");
+    ASSERT_EQ(driver.boxes.fileDialogs.size(), 1u);
+    EXPECT_EQ(driver.boxes.fileDialogs[0].dialogTitle, "Browse for Formula File");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Structure4.Text6_KeyPress warning");
     EXPECT_EQ(w.Text6.Text(), "g.frm");
 
     // A file chosen in the dialog is looked for in the data directory.
     vb::FileDialogAnswer chosen;
     chosen.fileName = (fs::path(data) / "f.frm").string();
-    user.boxes.answerBox(vb::vbOK, "File g.frm does not exist");
-    user.boxes.answerFile(chosen);
+    driver.boxes.answerBox(vb::vbOK, "File g.frm does not exist");
+    driver.boxes.answerFile(chosen);
     w.Text6_KeyPress(key);
     EXPECT_EQ(w.Text6.Text(), "f.frm");
 }
@@ -491,7 +491,7 @@ TEST_F(Structure4Test, ListClicksResizeAndUnload) {
     Structure4& w = open({"100", "4", "Si", "0 1", "0 1", "Ti", "10 20", "0 0.5", "Al", "0 0",
                           "0 1", "sphere", "1", "100 1", "5 50", "0 0.3"});
     for (auto [line, le] : std::vector<std::pair<int, int>>{{1, 1}, {7, 2}, {10, 3}, {12, 4}}) {
-        user.select(w.List1, line);
+        driver.select(w.List1, line);
         EXPECT_EQ(w.LElt, le) << line;
     }
     for (auto [width, left, list] :
@@ -528,14 +528,14 @@ TEST_F(Structure4Test, AProfileThatDoesNotFitIsReplacedOnlyAfterAYes) {
     write("t02.prf", "garbage\n");
     open();
     EXPECT_EQ(read("qvr.prf"), "1\n100 1 1 1 1 1\n");
-    forms::Forms::reset();
+    closeWindows();
 
-    user.boxes.answerBox(vb::vbNo, "qvr.prf does not fit structure t.str. Replace it by a default profile?");
+    driver.boxes.answerBox(vb::vbNo, "qvr.prf does not fit structure t.str. Replace it by a default profile?");
     open(kT, "1\n100 1\n");
     EXPECT_EQ(read("qvr.prf"), "1\n100 1\n");
-    forms::Forms::reset();
+    closeWindows();
 
-    user.boxes.answerBox(vb::vbYes, "qvr.prf does not fit structure t.str");
+    driver.boxes.answerBox(vb::vbYes, "qvr.prf does not fit structure t.str");
     open(kT, "1\n100 1\n");
     EXPECT_TRUE(Mod::PRFfitsStructure("qvr.prf", Mod::STRfile));
     EXPECT_EQ(read("keepQVR.PRF"), "1\n100 1\n");

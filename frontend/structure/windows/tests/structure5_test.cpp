@@ -37,7 +37,7 @@ class Structure5Test : public Structure4Test {
     Structure5& openLE(const std::vector<std::string>& file = kFour) {
         Structure4& editor = open(file);
         editor.DisplayLE(1);
-        user.click(editor.Command3(3));
+        driver.click(editor.Command3(3));
         EXPECT_TRUE(forms::isLoaded<Structure5>());
         return forms::the<Structure5>();
     }
@@ -73,7 +73,7 @@ TEST_F(Structure5Test, OpensOnTheFirstLogicalElement) {
     EXPECT_TRUE(Mod::WindowRect(Mod::Win::Structure5).Open);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "structure5-window.png").empty());
 
-    user.select(w.Combo2, 3);
+    driver.select(w.Combo2, 3);
     EXPECT_EQ(rows(w.List1(0)), (std::vector<std::string>{"Au"}));
     EXPECT_EQ(w.List1(2).ListCount(), 1);
     EXPECT_FALSE(w.List1(1).Visible());
@@ -100,15 +100,15 @@ TEST_F(Structure5Test, StepIndexPassesOverTheBlankEntry) {
     Structure5& w = openLE();
     ASSERT_EQ(w.Combo1.ListCount(), 4);  // blank and three molecules
     w.Combo1.setListIndex(3);
-    user.click(w.Command4(0));
+    driver.click(w.Command4(0));
     EXPECT_EQ(w.Combo1.ListIndex(), 1) << "forward from the last molecule";
-    user.click(w.Command4(1));
+    driver.click(w.Command4(1));
     EXPECT_EQ(w.Combo1.ListIndex(), 3);
 }
 
 TEST_F(Structure5Test, TheTextIsRebuiltFromTheLists) {
     Structure5& w = openLE();
-    user.select(w.Combo2, 2);
+    driver.select(w.Combo2, 2);
     EXPECT_EQ(rows(w.List1(0)), (std::vector<std::string>{"Si", "O"}));
     EXPECT_EQ(rows(w.List1(2)), (std::vector<std::string>{"6.5*"}));
     w.List1(1).setSelected(1, true);
@@ -120,13 +120,13 @@ TEST_F(Structure5Test, TheTextIsRebuiltFromTheLists) {
     EXPECT_EQ(w.Text1.Text(), "Si 1 O ?=2");
 
     // The element view of LE 1's second sub-molecule, N's amount set to 2.
-    user.select(w.Combo2, 1);
-    user.click(w.Label2);
+    driver.select(w.Combo2, 1);
+    driver.click(w.Label2);
     EXPECT_EQ(w.Label2.Caption(), "Show sub-molecules");
     w.Combo3.setListIndex(1);
     EXPECT_EQ(w.Label1(0).Caption(), "Element list for sub-mol #2");
     EXPECT_EQ(rows(w.List1(0)), (std::vector<std::string>{"Ti", "N"}));
-    user.select(w.List1(1), 1);
+    driver.select(w.List1(1), 1);
     overtype(w.Text2(1), "2");
     enter(w.Text2(1));
     // The sub-molecule amounts in the short form.
@@ -136,13 +136,13 @@ TEST_F(Structure5Test, TheTextIsRebuiltFromTheLists) {
 TEST_F(Structure5Test, ShowElementsListsTheElementTableSymbols) {
     Structure5& w = openLE({"100", "1", "( 13C 1 O 2 ) 1 ( Si 1 ) 1", "0 100", "0 1"});
     EXPECT_EQ(squeezed(rows(w.List1(0))[0]), "13C 1 O 2");
-    user.click(w.Label2);
+    driver.click(w.Label2);
     EXPECT_EQ(rows(w.List1(0)), (std::vector<std::string>{"C", "O"}));
 }
 
 TEST_F(Structure5Test, ValueBoxesAndTheDefaultDensity) {
     Structure5& w = openLE();
-    user.select(w.List1(1), 0);
+    driver.select(w.List1(1), 0);
     const std::string before = w.Text1.Text();
     overtype(w.Text2(1), "0.10");
     enter(w.Text2(1));
@@ -154,9 +154,9 @@ TEST_F(Structure5Test, ValueBoxesAndTheDefaultDensity) {
     EXPECT_EQ(squeezed(w.Text1.Text()), "( Si 1 O 2 2.2 ) .1 ( Ti 1 N 1 ) ?=0.5");
 
     // "D" on the checked density of sub-molecule 1: the default density of Si 1 O 2.
-    user.select(w.List1(2), 0);
+    driver.select(w.List1(2), 0);
     ASSERT_TRUE(w.Command5.Visible());
-    user.click(w.Command5);
+    driver.click(w.Command5);
     EXPECT_FALSE(w.List1(2).Selected(0));
     EXPECT_FALSE(w.Command5.Visible());
     EXPECT_NEAR(vb::Val(w.List1(2).List(0)),
@@ -167,13 +167,13 @@ TEST_F(Structure5Test, TheCheckWritesTheTextIntoTheWorkingCopy) {
     Structure5& w = openLE();
     // A text that does not parse: the warning, nothing taken.
     w.Text1.setText("( Si 1 O 2 ) 0.5 ( Ti 1");
-    user.boxes.answerBox(vb::vbOK);
-    user.boxes.answerBox(vb::vbOK, "");
+    driver.boxes.answerBox(vb::vbOK);
+    driver.boxes.answerBox(vb::vbOK, "");
     enter(w.Text1);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Structure5.Keypress warning: please correct");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Structure5.Keypress warning: please correct");
     EXPECT_EQ(w.STRwork.TRL.MRL.nMol, 3);
 
-    user.select(w.Combo2, 2);
+    driver.select(w.Combo2, 2);
     w.Text1.setText("Ge");
     enter(w.Text1);
     const Mod::LogEltRec& e2 = w.STRwork.TRL.LogElt(2);
@@ -184,7 +184,7 @@ TEST_F(Structure5Test, TheCheckWritesTheTextIntoTheWorkingCopy) {
     EXPECT_EQ(w.STRwork.TRL.MRL.nMol, 2);
     EXPECT_EQ(w.Combo1.ListCount(), 3);
 
-    user.select(w.Combo2, 3);
+    driver.select(w.Combo2, 3);
     w.Text1.setText("Au 1 Cu 3");
     enter(w.Text1);
     EXPECT_EQ(w.STRwork.TRL.LogElt(3).MolIndex, 2);
@@ -216,7 +216,7 @@ TEST_F(Structure5Test, TextTools) {
     EXPECT_FALSE(w.Command3(1).Visible());
 
     // Two items selected inside group 1: the whole group goes, the other loses its parentheses.
-    user.select(w.Combo2, 1);
+    driver.select(w.Combo2, 1);
     w.Text1.setText("( Si 1 O 2 2.2 ) 0.5 ( Ti 1 N 1 ) ?=0.5");
     w.Text1.setSelStart(2);
     w.Text1.setSelLength(4);
@@ -228,38 +228,38 @@ TEST_F(Structure5Test, TextTools) {
     EXPECT_EQ(squeezed(w.Text1.Text()), "Ti 1 N 1");
 
     // "S" works from the structure file editor's text, not the edits made here.
-    user.select(w.Combo2, 4);
+    driver.select(w.Combo2, 4);
     w.Text1.setText("Ga 1 As 1 Al 2");
     w.Text1.setSelStart(7);
-    user.click(w.Label7(0));
+    driver.click(w.Label7(0));
     EXPECT_EQ(squeezed(w.Text1.Text()), "( Ga ) 1 ( As ) 1");
 
     // "U" before any check empties the text.
-    forms::Forms::reset();
+    closeWindows();
     Structure5& v = openLE();
-    user.click(v.Label7(1));
+    driver.click(v.Label7(1));
     EXPECT_EQ(v.Text1.Text(), "");
 
     // "J" on LE 1 joins; on LE 2 it is disabled.
     const bool warnings = Mod::WarningsShown;
-    user.select(v.Combo2, 1);
-    user.click(v.Label7(2));
+    driver.select(v.Combo2, 1);
+    driver.click(v.Label7(2));
     EXPECT_EQ(squeezed(v.Text1.Text()), "Si 0.5 O 1 Ti ?=0.5 N ?=0.5");
     EXPECT_EQ(Mod::WarningsShown, warnings);
-    user.select(v.Combo2, 2);
-    user.click(v.Label7(2));
+    driver.select(v.Combo2, 2);
+    driver.click(v.Label7(2));
     EXPECT_FALSE(v.Label7(2).Enabled());
 
     // "Add Element": refused in a sub-molecule with a density, else the picker.
-    user.select(v.Combo2, 2);
+    driver.select(v.Combo2, 2);
     v.Text1.setText("( Si 1");
-    user.boxes.answerBox(vb::vbOK, "unmatched parentheses");
-    user.boxes.answerBox(vb::vbOK, "non-matching parentheses");
+    driver.boxes.answerBox(vb::vbOK, "unmatched parentheses");
+    driver.boxes.answerBox(vb::vbOK, "non-matching parentheses");
     v.Command3_Click(2);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Structure5.Command3_Click warning");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Structure5.Command3_Click warning");
     v.Text1.setText("( Si 1 O 2 2.2 ) 0.5 ( Ti 1 N 1 ) 0.5");
     v.Text1.setSelStart(4);
-    user.boxes.answerBox(vb::vbOK, "Please remove all densities from this sub-molecule!");
+    driver.boxes.answerBox(vb::vbOK, "Please remove all densities from this sub-molecule!");
     v.Command3_Click(2);
     EXPECT_EQ(picker.opened, 0);
     v.Text1.setText("Si 1 O 2");
@@ -273,10 +273,10 @@ TEST_F(Structure5Test, SaveAndExitGivesTheEditorTheCheckedText) {
     Structure5& w = openLE();
     Structure4& editor = forms::the<Structure4>();
     editor.DisplayLE(1);
-    user.select(w.Combo2, 2);
+    driver.select(w.Combo2, 2);
     w.Text1.setText("Si 1 O 3");
     enter(w.Text1);
-    user.click(w.Command2(1));
+    driver.click(w.Command2(1));
     EXPECT_FALSE(forms::isLoaded<Structure5>());
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(2).Formula), "Si 1 O 3");
     EXPECT_EQ(editor.LElt, 2);
@@ -285,20 +285,20 @@ TEST_F(Structure5Test, SaveAndExitGivesTheEditorTheCheckedText) {
     EXPECT_NE(editor.Caption().find("(Unsaved)"), std::string::npos);
 
     // Cancel after edits changes nothing; a text that does not parse keeps the window.
-    user.click(editor.Command3(3));
+    driver.click(editor.Command3(3));
     Structure5& v = forms::the<Structure5>();
     const std::vector<std::string> before = lines(editor);
     v.Text1.setText("Xx 1");
-    user.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK).answerBox(vb::vbOK);
-    user.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK);
-    user.click(v.Command2(1));
+    driver.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK).answerBox(vb::vbOK);
+    driver.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK);
+    driver.click(v.Command2(1));
     EXPECT_TRUE(forms::isLoaded<Structure5>());
-    user.click(v.Command2(0));
+    driver.click(v.Command2(0));
     EXPECT_FALSE(forms::isLoaded<Structure5>());
     EXPECT_EQ(lines(editor), before);
 
     // Unloading the editor unloads this window.
-    user.click(editor.Command3(3));
+    driver.click(editor.Command3(3));
     ASSERT_TRUE(forms::isLoaded<Structure5>());
     forms::Unload<Structure4>();
     EXPECT_FALSE(forms::isLoaded<Structure5>());

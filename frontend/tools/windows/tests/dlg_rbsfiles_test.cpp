@@ -46,10 +46,12 @@ class RBSFilesTest : public ToolsWindowTest {
         Mod::ImportPattern = "*.*";
         Mod::QVRcontrol::PIXEorParticleData = false;
         Mod::WindowRect(Mod::Win::DLG_RBSFiles).Left = 60;
-        for (const char* f : {"ausi.dat", "ausi170.geo", "ausi.str"})
-            copyInto(std::string("frontend/main/tests/data/ausi/") + f, f);
-        MainWindows::InstallWindowLinks();
-        main = &mainWindow("ausi", {{"ausi.dat", "ausi170", 10}}, "ausi");
+        // The example's batch with its spectrum, geometry and structure, and none of the
+        // engine's results: the spectra the tests import are new.
+        for (const char* f : {"ausi.spc", "ausi.dat", "ausi170.geo", "ausi.str"})
+            WindowTest::copyInto(exampleRuns() + "/rbs-au-si/" + f, f);
+        chooseBatch("ausi.spc");
+        main = &forms::the<QVRcontrol>();
         Mod::ImportExtension = "nec";
     }
     forms::Menu* entry(const std::string& name) {
@@ -74,13 +76,13 @@ class RBSFilesTest : public ToolsWindowTest {
     void clickFile(DLG_RBSFiles& d, const std::string& name) {
         const int i = fileIndex(d, name);
         ASSERT_GE(i, 0) << name;
-        user.select(d.File1, i);
+        driver.select(d.File1, i);
     }
     DLG_RBSFiles& readSwallow(const std::string& name = "run7.nec") {
         write(name, kSwallow);
         DLG_RBSFiles& d = open("mnuSwallow");
         d.Text1.setText("*.nec");
-        user.key(d.Text1, kReturn);
+        driver.key(d.Text1, kReturn);
         clickFile(d, name);
         return d;
     }
@@ -116,18 +118,18 @@ TEST_F(RBSFilesTest, GeneralTypesListStoreAndDefaults) {
     shot(d, "dlg-rbsfiles-general.png");
 
     // The last general type keeps the small window and its buttons.
-    user.select(d.Combo1, 35);
+    driver.select(d.Combo1, 35);
     EXPECT_TRUE(d.Command1.Visible());
     EXPECT_TRUE(d.Command3.Visible());
     EXPECT_EQ(d.Width(), 6450);
     EXPECT_EQ(d.Check3.Value(), 0);
     EXPECT_EQ(Mod::SpecialFileType, Mod::DataFormatCaptions[35]);
     EXPECT_EQ(d.Combo1.ToolTipText(), Mod::DataFormatCaptions[35]);
-    user.select(d.Combo1, 4);
+    driver.select(d.Combo1, 4);
 
     // Select All takes every listed file, whatever is highlighted.
-    user.select(d.File1, 0);
-    user.click(d.Command3);
+    driver.select(d.File1, 0);
+    driver.click(d.Command3);
     Strings listed;
     for (int i = 0; i < d.File1.ListCount(); ++i) listed.push_back(d.File1.List(i));
     EXPECT_EQ(listed.size(), 4u);
@@ -135,9 +137,9 @@ TEST_F(RBSFilesTest, GeneralTypesListStoreAndDefaults) {
 
     // Store: "ausi.dat" style duplicates are not added again; another case is.
     main->List1.AddItem("a.dt");
-    user.boxes.answerBox(vb::vbOK, "abcdefghi.dt - Non DOS compatible Filenames will cause problems");
+    driver.boxes.answerBox(vb::vbOK, "abcdefghi.dt - Non DOS compatible Filenames will cause problems");
     const int before = main->List1.ListCount();
-    user.click(d.Command1);
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_RBSFiles>()) << "Store closes the window";
     EXPECT_EQ(main->List1.ListCount(), before + 3);
     for (const char* f : {"A.DT", "abcdefghi.dt", "b.dt"})
@@ -149,22 +151,22 @@ TEST_F(RBSFilesTest, GeneralTypesListStoreAndDefaults) {
 
     // PIXE mode: its filter and default; Make Default changes the particle default.
     DLG_RBSFiles& p = open("mnuAddFiles");
-    user.click(p.Check2);
+    driver.click(p.Check2);
     EXPECT_EQ(p.Check2.Caption(), "     PIXE data");
     EXPECT_TRUE(Mod::QVRcontrol::PIXEorParticleData);
     EXPECT_EQ(p.Combo1.ListIndex(), 28);
     EXPECT_EQ(items(p.File1), Strings{"p1.wpx"});
     p.Text1.setText("*.WPX;*.x");
-    user.key(p.Text1, kReturn);
+    driver.key(p.Text1, kReturn);
     EXPECT_EQ(Mod::PIXEDataFilter, "*.WPX;*.x");
     EXPECT_EQ(Mod::ParticleDataFilter, "*.dt");
     EXPECT_EQ(Mod::ImportPattern, "*.WPX;*.x");
-    user.select(p.Combo1, 30);
-    user.click(p.Command4);
+    driver.select(p.Combo1, 30);
+    driver.click(p.Command4);
     EXPECT_EQ(Mod::DataFormatCode[0], 30);
     EXPECT_EQ(Mod::DataFormatCode[1], 28);
     EXPECT_EQ(p.Command4.ToolTipText(), "Current default value of Filetype is 30");
-    user.click(p.Command2);
+    driver.click(p.Command2);
     EXPECT_FALSE(forms::isLoaded<DLG_RBSFiles>());
 
     // The next opening comes up in the mode last chosen.
@@ -205,43 +207,43 @@ TEST_F(RBSFilesTest, SwallowFileFillsTheFrame) {
     shot(d, "dlg-rbsfiles-import.png");
 
     // Geometry name: every framed label among 0 to 15 italic, then all upright.
-    user.click(d.Label7(19));
+    driver.click(d.Label7(19));
     for (int i = 0; i <= 15; ++i)
         EXPECT_EQ(d.Label7(i).Font().Italic, d.Label7(i).BorderStyle() == 1) << i;
     EXPECT_TRUE(d.Label7(19).Font().Italic);
-    user.click(d.Label7(19));
+    driver.click(d.Label7(19));
     for (int i = 0; i <= 15; ++i) EXPECT_FALSE(d.Label7(i).Font().Italic) << i;
     // The exit angle is framed for "General" only.
-    user.select(d.Combo3, 2);
+    driver.select(d.Combo3, 2);
     EXPECT_EQ(d.Label7(11).BorderStyle(), 1);
-    user.select(d.Combo3, 1);
+    driver.select(d.Combo3, 1);
     EXPECT_EQ(d.Label7(11).BorderStyle(), 0);
 
     // A label without a frame keeps a tool tip that is not about the geometry file.
-    user.click(d.Label7(24));
+    driver.click(d.Label7(24));
     EXPECT_EQ(d.Label7(24).ToolTipText(), "Time stamp on collected data file");
     EXPECT_EQ(d.Label7(22).ToolTipText(), "Defines geo filetype,  filling with zeros if necessary");
 
-    user.boxes.answerBox(vb::vbOK, "This utility is to read NEC machine files");
-    user.click(d.Command6);
-    EXPECT_EQ(user.boxes.boxes.back().title,
+    driver.boxes.answerBox(vb::vbOK, "This utility is to read NEC machine files");
+    driver.click(d.Command6);
+    EXPECT_EQ(driver.boxes.boxes.back().title,
               " Help:  SelectSpectra window with special (NEC) data files");
 
-    user.select(d.Combo1, d.DurhamIndex);
+    driver.select(d.Combo1, d.DurhamIndex);
     EXPECT_EQ(d.Frame1.Caption(), "Durham Specials");
     EXPECT_EQ(Mod::SpecialFileType, "Durham");
     EXPECT_TRUE(d.Frame1.Visible());
-    user.select(d.Combo1, 2);
+    driver.select(d.Combo1, 2);
     EXPECT_FALSE(d.Frame1.Visible()) << "the small window shows no part of the frame";
     EXPECT_EQ(d.Width(), 6450);
-    user.select(d.Combo1, d.SwallowIndex);
+    driver.select(d.Combo1, d.SwallowIndex);
 
     // Closed and opened through "&Add Spectra": still the machine type, until a general one.
-    user.click(d.Command2);
+    driver.click(d.Command2);
     DLG_RBSFiles& again = open("mnuAddFiles");
     EXPECT_EQ(again.Combo1.ListIndex(), again.SwallowIndex);
-    user.select(again.Combo1, 3);
-    user.click(again.Command2);
+    driver.select(again.Combo1, 3);
+    driver.click(again.Command2);
     EXPECT_EQ(open("mnuAddFiles").Combo1.ListIndex(), 1);
 }
 
@@ -266,13 +268,13 @@ TEST_F(RBSFilesTest, FileWithoutCountsAndChangedGeometry) {
     other.replace(other.find("MeV 2.0"), 7, "MeV 3.0");
     write("run8.nec", other);
     d.File1.Refresh();
-    user.boxes.answerBox(vb::vbCancel, "Geometry has changed,  do you want to keep the changed version?");
+    driver.boxes.answerBox(vb::vbCancel, "Geometry has changed,  do you want to keep the changed version?");
     clickFile(d, "run8.nec");
     EXPECT_EQ(items(d.List1), selected) << "Cancel leaves the selection";
     EXPECT_EQ(d.KeptGeo.Energy, 2000.0f);
     write("run9.nec", other);
     d.File1.Refresh();
-    user.boxes.answerBox(vb::vbYes, "Geometry has changed");
+    driver.boxes.answerBox(vb::vbYes, "Geometry has changed");
     clickFile(d, "run9.nec");
     EXPECT_EQ(d.KeptGeo.Energy, 3000.0f);
 }
@@ -285,22 +287,22 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
 
     // No file name: nothing written.
     d.Text2(20).setText("");
-    user.boxes.answerBox(vb::vbOK, "Please supply filename to write to!");
-    user.click(d.Command5);
+    driver.boxes.answerBox(vb::vbOK, "Please supply filename to write to!");
+    driver.click(d.Command5);
     EXPECT_FALSE(exists(".spc1"));
 
     // The machine file itself is never the target.
     d.Text2(20).setText("run7");
     d.Text2(21).setText("NEC");
-    user.boxes.answerBox(vb::vbOK, "run7.NEC is the machine file being imported");
-    user.click(d.Command5);
+    driver.boxes.answerBox(vb::vbOK, "run7.NEC is the machine file being imported");
+    driver.click(d.Command5);
     EXPECT_EQ(read("run7.nec"), kSwallow);
     d.Text2(21).setText("spc1");
 
     // Query, Yes: both written, listed, associated, the charge scaled by the live time.
     d.Check1.setValue(1);
-    user.boxes.answerBox(vb::vbYes, "Geometry has changed,  do you want to write a new geo file?");
-    user.click(d.Command5);
+    driver.boxes.answerBox(vb::vbYes, "Geometry has changed,  do you want to write a new geo file?");
+    driver.click(d.Command5);
     std::string spectrum = " 285 \n";
     for (int k = 1; k <= 8; ++k) spectrum += " " + std::to_string(k) + " \n";
     for (int k = 9; k < 512; ++k) spectrum += "0\n";
@@ -329,15 +331,15 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     // Existing targets are asked for; Cancel writes nothing and lists nothing.
     const std::string written = read("run7.spc1");
     const int listed = main->List1.ListCount();
-    user.boxes.answerBox(vb::vbCancel, "Over write run7.spc1?");
-    user.click(d.Command5);
+    driver.boxes.answerBox(vb::vbCancel, "Over write run7.spc1?");
+    driver.click(d.Command5);
     EXPECT_EQ(main->List1.ListCount(), listed);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Please Check");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Please Check");
 
     // Query, Cancel: the spectrum written, both names listed, no association.
     d.Text2(20).setText("run7b");
-    user.boxes.answerBox(vb::vbCancel, "do you want to write a new geo file?");
-    user.click(d.Command5);
+    driver.boxes.answerBox(vb::vbCancel, "do you want to write a new geo file?");
+    driver.click(d.Command5);
     EXPECT_TRUE(exists("run7b.spc1"));
     EXPECT_EQ(main->List1.List(main->List1.ListCount() - 1), "run7b.spc1");
     EXPECT_EQ(main->List2.List(main->List2.ListCount() - 1), "run7");
@@ -347,9 +349,9 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     d.Text2(19).setText("g9");
     d.Text2(20).setText("run7c");
     const int geometries = main->List2.ListCount();
-    user.boxes.answerBox(vb::vbNo, "do you want to write a new geo file?");
-    user.boxes.answerBox(vb::vbOK, "The geometry file g9.geo was not written");
-    user.click(d.Command5);
+    driver.boxes.answerBox(vb::vbNo, "do you want to write a new geo file?");
+    driver.boxes.answerBox(vb::vbOK, "The geometry file g9.geo was not written");
+    driver.click(d.Command5);
     EXPECT_TRUE(exists("run7c.spc1"));
     EXPECT_FALSE(exists("g9.geo"));
     EXPECT_EQ(main->List2.ListCount(), geometries);
@@ -359,7 +361,7 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     d.Check1.setValue(0);
     d.Text2(20).setText("run7d");
     d.Combo2(1).setListIndex(1);  // compressed by 2: 256 channels keep the format code
-    user.click(d.Command5);
+    driver.click(d.Command5);
     EXPECT_TRUE(exists("g9.geo"));
     EXPECT_EQ(read("run7d.spc1").substr(0, 25), " 285 \n 5 \n 9 \n 13 \n 8 \n0\n");
     EXPECT_EQ(items(main->List3).back(), "run7d.spc1 ==> g9");

@@ -10,9 +10,9 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/plots/elem_curves.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -38,23 +38,15 @@ struct ProfilePlotStandIn : forms::Form {
     }
 };
 
-class PickerWindows : public festate_test::StateTest {
+class PickerWindows : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        Mod::FilePath = data;
-        platform::setCurrentDirectory(data);
-        Mod::Samples.resize(2);
+        WindowTest::SetUp();
+        start();
         Mod::CurSample = 1;
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        StateTest::TearDown();
-        Mod::BeginSession();
-    }
+    // The main window's Spectra > "&Add Geometry".
+    void openGeometryPicker() { choose(forms::the<QVRcontrol>(), "mnuAddGeom"); }
     static Names entries(const forms::ListBox& l) {
         Names out;
         for (int i = 0; i < l.ListCount(); ++i) out.push_back(l.List(i));
@@ -64,22 +56,21 @@ class PickerWindows : public festate_test::StateTest {
     void clickWith(PickerDialog& d, int i, bool shift, bool ctrl) {
         if (shift) d.File1_KeyDown(Mod::Pickers::kKeyShift);
         if (ctrl) d.File1_KeyDown(Mod::Pickers::kKeyCtrl);
-        user.select(d.File1, i);
+        driver.select(d.File1, i);
         if (shift) d.File1_KeyUp(Mod::Pickers::kKeyShift);
         if (ctrl) d.File1_KeyUp(Mod::Pickers::kKeyCtrl);
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
-    Names list(Mod::ListId id) const { return view.list(id).items; }
-    forms::testkit::Driver user;
+    static Names list(Mod::ListId id) { return listed(id); }
 };
 
 TEST_F(PickerWindows, GeometrySelectionByShiftAndCtrlAndWhatOKAdds) {
     for (const char* f : {"a.geo", "b.geo", "c.geo", "d.geo", "e.geo", "run.ge", "x.str"})
         write(f, "geometry\n");
     Mod::AddGeomPattern = "*.geo";
-    ToolWindows::ShowGeomFiles();
+    openGeometryPicker();
     DLG_GeomFiles& d = forms::the<DLG_GeomFiles>();
     EXPECT_EQ(d.Caption(), "Select Geometry files");
     EXPECT_EQ(d.Label3.Caption(), data);
@@ -104,25 +95,25 @@ TEST_F(PickerWindows, GeometrySelectionByShiftAndCtrlAndWhatOKAdds) {
     };
     for (const auto& c : cases) {
         // Each case starts from a plain click elsewhere, so the file list's entry changes.
-        user.select(d.File1, 4);
+        driver.select(d.File1, 4);
         for (const auto& [i, shift, ctrl] : c.clicks) clickWith(d, i, shift, ctrl);
         EXPECT_EQ(entries(d.List1), c.selection) << c.what;
     }
     // After a range a Shift click has no anchor: it appends without clearing.
-    user.select(d.File1, 1);
+    driver.select(d.File1, 1);
     clickWith(d, 3, true, false);
     clickWith(d, 2, true, false);
     EXPECT_EQ(entries(d.List1), (Names{"b", "c", "d", "c"})) << "a name can stand twice";
 
-    user.select(d.File1, 4);
-    user.select(d.File1, 1);
+    driver.select(d.File1, 4);
+    driver.select(d.File1, 1);
     clickWith(d, 3, true, false);
     shot(d, "tools_dlg_geomfiles.png");
-    view.listAdd(Mod::ListId::List2, "c");
+    view().listAdd(Mod::ListId::List2, "c");
     Mod::Samples[1].NumGeoFiles = 1;
     Mod::Samples[1].AllGeoAssociated = true;
     d.setLeft(480);
-    user.click(d.Command1);
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_GeomFiles>());
     EXPECT_EQ(list(Mod::ListId::List2), (Names{"c", "b", "d"}));
     EXPECT_EQ(Mod::Samples[1].NumGeoFiles, 3);
@@ -133,35 +124,36 @@ TEST_F(PickerWindows, GeometrySelectionByShiftAndCtrlAndWhatOKAdds) {
 
 TEST_F(PickerWindows, GeometryFilterOnEnterAndShortNames) {
     for (const char* f : {"a.geo", "run.ge", "ab.g"}) write(f, "geometry\n");
-    ToolWindows::ShowGeomFiles();
+    openGeometryPicker();
     DLG_GeomFiles& d = forms::the<DLG_GeomFiles>();
     d.Text1.setText("*.*");
     EXPECT_EQ(entries(d.File1), Names{"a.geo"}) << "the filter waits for Enter";
-    user.type(d.Text1, "\r");
+    driver.type(d.Text1, "\r");
     EXPECT_TRUE(forms::isLoaded<DLG_GeomFiles>()) << "Enter filters, it is not OK";
     EXPECT_EQ(Mod::AddGeomPattern, "*.*");
-    ASSERT_EQ(entries(d.File1), (Names{"a.geo", "ab.g", "run.ge"}));
-    user.select(d.File1, 2);
+    // With the start-up's chain settings, mcmc.nbi.
+    ASSERT_EQ(entries(d.File1), (Names{"a.geo", "ab.g", "mcmc.nbi", "run.ge"}));
+    driver.select(d.File1, 3);
     EXPECT_EQ(entries(d.List1), Names{"ru"});
-    user.select(d.File1, 1);
+    driver.select(d.File1, 1);
     EXPECT_EQ(entries(d.List1), Names{}) << "ab.g has no name left to deliver";
-    clickWith(d, 2, true, false);
-    user.click(d.Command1);
-    EXPECT_EQ(list(Mod::ListId::List2), Names{"ru"});
+    clickWith(d, 3, true, false);
+    driver.click(d.Command1);
+    EXPECT_EQ(list(Mod::ListId::List2), (Names{"mcmc", "ru"})) << "the range, ab.g left out";
 
     // Esc is Cancel: nothing delivered.
-    ToolWindows::ShowGeomFiles();
+    openGeometryPicker();
     DLG_GeomFiles& again = forms::the<DLG_GeomFiles>();
     EXPECT_EQ(again.Text1.Text(), "*.*") << "the last filter is kept";
-    user.select(again.File1, 0);
-    user.type(again.File1, "\x1b");
+    driver.select(again.File1, 0);
+    driver.type(again.File1, "\x1b");
     EXPECT_FALSE(forms::isLoaded<DLG_GeomFiles>());
-    EXPECT_EQ(list(Mod::ListId::List2), Names{"ru"});
+    EXPECT_EQ(list(Mod::ListId::List2), (Names{"mcmc", "ru"}));
 }
 
 TEST_F(PickerWindows, StructurePickerPreselectsTheSamplesFile) {
     for (const char* f : {"SiO2.STR", "zz.str", "notes.txt"}) write(f, "100\n");
-    view.listAdd(Mod::ListId::List4, "sio2");
+    view().listAdd(Mod::ListId::List4, "sio2");
     Mod::Samples[1].StructFile = "sio2";
     ToolWindows::ShowStrFiles();
     DLG_StrFiles& d = forms::the<DLG_StrFiles>();
@@ -174,12 +166,12 @@ TEST_F(PickerWindows, StructurePickerPreselectsTheSamplesFile) {
     EXPECT_EQ(entries(d.List1), Names{"SiO2"});
     EXPECT_EQ(d.Label4.ToolTipText(), "Current directory");
     shot(d, "tools_dlg_strfiles.png");
-    user.select(d.File1, 1);
+    driver.select(d.File1, 1);
     EXPECT_EQ(entries(d.List1), Names{"zz"}) << "one file only";
     d.Text1.setText("*.*");
     EXPECT_EQ(Mod::AddStrPattern, "*.*") << "every change is stored";
-    EXPECT_EQ(d.File1.ListCount(), 3);
-    user.click(d.Command1);
+    EXPECT_EQ(d.File1.ListCount(), 4) << "with the start-up's mcmc.nbi";
+    driver.click(d.Command1);
     EXPECT_EQ(list(Mod::ListId::List4), Names{"zz"});
     EXPECT_EQ(Mod::Samples[1].StructFile, "zz");
 
@@ -187,7 +179,7 @@ TEST_F(PickerWindows, StructurePickerPreselectsTheSamplesFile) {
     ToolWindows::ShowStrFiles();
     DLG_StrFiles& none = forms::the<DLG_StrFiles>();
     none.List1.Clear();
-    user.click(none.Command1);
+    driver.click(none.Command1);
     EXPECT_EQ(list(Mod::ListId::List4), Names{"zz"});
     EXPECT_EQ(Mod::Samples[1].StructFile, "zz");
 }
@@ -203,15 +195,15 @@ TEST_F(PickerWindows, ProfilePickerListsTheBatchsFilesAndStartsThePlotsRead) {
     EXPECT_EQ(d.File1.Pattern(), "ab0*.dat; ab1*.dat");
     EXPECT_EQ(entries(d.File1), (Names{"ab010101.dat", "ab120203.dat"}));
     EXPECT_FALSE(d.Text1.Visible()) << "no filter box";
-    user.select(d.File1, 0);
+    driver.select(d.File1, 0);
     clickWith(d, 1, false, true);
-    user.type(d.File1, "\r");  // Enter is OK
+    driver.type(d.File1, "\r");  // Enter is OK
     EXPECT_FALSE(forms::isLoaded<DLG_ElemFiles>());
     EXPECT_EQ(plot.reads, 1);
     EXPECT_EQ(plot.files, (Names{"ab010101.dat", "ab120203.dat"})) << "full names";
 
     ToolWindows::ShowElemFiles();
-    user.click(forms::the<DLG_ElemFiles>().Command1);
+    driver.click(forms::the<DLG_ElemFiles>().Command1);
     EXPECT_EQ(plot.reads, 2) << "an empty OK still starts the read";
     EXPECT_EQ(Mod::NumElemCurves, 0);
 
@@ -220,9 +212,9 @@ TEST_F(PickerWindows, ProfilePickerListsTheBatchsFilesAndStartsThePlotsRead) {
     DLG_ElemFiles& all = forms::the<DLG_ElemFiles>();
     EXPECT_EQ(all.File1.Pattern(), "*.dat");
     ASSERT_EQ(all.File1.ListCount(), 4);
-    user.select(all.File1, 0);
-    user.select(all.File1, 3);
-    user.doubleClick(all.File1);
+    driver.select(all.File1, 0);
+    driver.select(all.File1, 3);
+    driver.doubleClick(all.File1);
     EXPECT_FALSE(forms::isLoaded<DLG_ElemFiles>());
     EXPECT_EQ(plot.reads, 3);
     EXPECT_EQ(plot.files, Names{"abqf0101.dat"}) << "the double-clicked file alone";
@@ -238,13 +230,13 @@ TEST_F(PickerWindows, FitPickerPatternFilterAndDoubleClick) {
     EXPECT_EQ(d.Caption(), "Select Data Fit files");
     EXPECT_EQ(d.Text1.Text(), "*.*");
     EXPECT_EQ(entries(d.File1), (Names{"abqf0101.dat", "abqf0102.dat"}));
-    user.type(d.Text1, "\r");
+    driver.type(d.Text1, "\r");
     EXPECT_TRUE(forms::isLoaded<DLG_DataFitFiles>()) << "Enter in the filter box filters";
-    EXPECT_EQ(d.File1.ListCount(), 4);
+    EXPECT_EQ(d.File1.ListCount(), 5) << "with the start-up's mcmc.nbi";
     EXPECT_EQ(Mod::AddGeomPattern, "*.geo") << "the filter is not stored";
     shot(d, "tools_dlg_datafitfiles.png");
-    user.select(d.File1, 3);
-    user.doubleClick(d.File1);
+    driver.select(d.File1, 4);
+    driver.doubleClick(d.File1);
     EXPECT_FALSE(forms::isLoaded<DLG_DataFitFiles>());
     EXPECT_EQ(Mod::FitSpectra(0).FileName, "zzf0101.dat");
     EXPECT_EQ(Mod::FitSpectra(1).FileName, "") << "that file alone";
@@ -252,7 +244,7 @@ TEST_F(PickerWindows, FitPickerPatternFilterAndDoubleClick) {
     Mod::BatchName.clear();
     ToolWindows::ShowDataFitFiles();
     EXPECT_EQ(forms::the<DLG_DataFitFiles>().File1.Pattern(), "*f*.dat");
-    user.type(forms::the<DLG_DataFitFiles>().File1, "\r");  // Enter on the list is OK
+    driver.type(forms::the<DLG_DataFitFiles>().File1, "\r");  // Enter on the list is OK
     EXPECT_FALSE(forms::isLoaded<DLG_DataFitFiles>());
     EXPECT_EQ(Mod::FitSpectra(0).FileName, "zzf0101.dat") << "an empty OK writes no name";
 }
@@ -281,8 +273,8 @@ TEST_F(PickerWindows, SeparatedSpectraNameAndCharge) {
         EXPECT_EQ(d.Label2.Caption(), "Select file to get separated spectra from");
         ASSERT_EQ(entries(d.List1), (Names{"r1.dat", "r2.dat", "r1.dat", "r3.dat", "r1.dat"}));
         if (c.sample == 12) shot(d, "tools_dlg_sepspecfiles.png");
-        user.select(d.List1, c.entry);
-        user.click(d.Command1);
+        driver.select(d.List1, c.entry);
+        driver.click(d.Command1);
         EXPECT_FALSE(forms::isLoaded<DLG_SepSpecFiles>());
         EXPECT_EQ(Mod::SepSpecFile, c.name);
         EXPECT_FLOAT_EQ(Mod::SepSpecCharge, 14) << "the last spectrum of that data file";
@@ -290,16 +282,16 @@ TEST_F(PickerWindows, SeparatedSpectraNameAndCharge) {
     // OK with no entry chosen delivers nothing.
     Mod::SepSpecFile = "kept.dat";
     ToolWindows::ShowSepSpecFiles();
-    user.click(forms::the<DLG_SepSpecFiles>().Command1);
+    driver.click(forms::the<DLG_SepSpecFiles>().Command1);
     EXPECT_EQ(Mod::SepSpecFile, "kept.dat");
 }
 
 TEST_F(PickerWindows, OnlyTheGeometryAndStructurePickersHaveACloseBox) {
     ToolWindows::ShowElemFiles();
-    user.closeBox(forms::the<DLG_ElemFiles>());
+    driver.closeBox(forms::the<DLG_ElemFiles>());
     EXPECT_TRUE(forms::isLoaded<DLG_ElemFiles>());
-    ToolWindows::ShowGeomFiles();
-    user.closeBox(forms::the<DLG_GeomFiles>());
+    openGeometryPicker();
+    driver.closeBox(forms::the<DLG_GeomFiles>());
     EXPECT_FALSE(forms::isLoaded<DLG_GeomFiles>());
     EXPECT_FALSE(ToolWindows::ToggleHiddenBox("nowhere", "Check2"));
 }

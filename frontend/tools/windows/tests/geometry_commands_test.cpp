@@ -15,7 +15,6 @@
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/show_sample.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
@@ -47,19 +46,13 @@ class GeometryCommands : public tools_window_test::ToolsWindowTest {
   protected:
     void SetUp() override {
         ToolsWindowTest::SetUp();
-        Mod::NumParticles = 2;
-        GeometryWindows::companions() = {};
-        GeometryWindows::Install();
-        MainWindows::InstallWindowLinks();
         realFill = ToolsWindows::PolynomialIntoEditor();
+        // The example's spectrum and structure; the tests write the geometries and reports.
         for (const char* f : {"ausi.dat", "ausi.str"})
-            copyInto(std::string("frontend/main/tests/data/ausi/") + f, f);
+            WindowTest::copyInto(exampleRuns() + "/rbs-au-si/" + f, f);
     }
     void TearDown() override {
         ToolsWindows::PolynomialIntoEditor() = realFill;
-        forms::Forms::reset();
-        Mod::setGeoEditor(nullptr);
-        GeometryWindows::companions() = {};
         ToolsWindowTest::TearDown();
     }
     // The further-parameters editor as its corrections are specified: the element's
@@ -78,9 +71,23 @@ class GeometryCommands : public tools_window_test::ToolsWindowTest {
             Mod::GeoUnsaved = "(Unsaved)";
         };
     }
-    // The main window on sample 1 with these associations, then the viewer on its report.
-    QVRcontrol& sampleWithReport(const std::vector<Spec>& spectra, const std::string& report) {
-        QVRcontrol& w = mainWindow("ausi", spectra, "ausi");
+    struct Association {
+        std::string data, geo;
+        float charge;
+    };
+    // The batch ausi of one sample with these associations opened, then the viewer on its
+    // report.
+    QVRcontrol& sampleWithReport(const std::vector<Association>& spectra, const std::string& report) {
+        // The sample's first line names the structure and the count of the lines after it.
+        std::string batch;
+        for (std::size_t i = 0; i < spectra.size(); ++i) {
+            batch += spectra[i].data + " " + std::to_string(spectra[i].charge) + " " + spectra[i].geo;
+            if (i == 0) batch += " ausi " + std::to_string(spectra.size() - 1);
+            batch += "\n";
+        }
+        write("ausi.spc", batch);
+        chooseBatch("ausi.spc");
+        QVRcontrol& w = forms::the<QVRcontrol>();
         // The report comes after the sample was shown (its other outputs are not needed).
         write("aus01.res", report);
         ToolsWindows::ShowTextResults();
@@ -91,7 +98,7 @@ class GeometryCommands : public tools_window_test::ToolsWindowTest {
         forms::ListBox& l = viewer().List1;
         for (int i = 0; i < l.ListCount(); ++i)
             if (l.List(i) == text) {
-                user.select(l, i);
+                driver.select(l, i);
                 return;
             }
         ADD_FAILURE() << "no line " << text;
@@ -128,8 +135,8 @@ TEST_F(GeometryCommands, CalibrationAndSolidAngleGoIntoTheEditor) {
     selectLine(calibration);
     const int g1 = geometryIndex(w, "g1");
     ASSERT_GE(g1, 0);
-    user.select(w.List2, g1);
-    user.click(viewer().Label1(1));
+    driver.select(w.List2, g1);
+    driver.click(viewer().Label1(1));
     ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
     Geometry1Form& editor = forms::the<Geometry1Form>();
     EXPECT_EQ(vb::Val(editor.Text8.Text()), 2);
@@ -139,7 +146,7 @@ TEST_F(GeometryCommands, CalibrationAndSolidAngleGoIntoTheEditor) {
 
     // g1 is used by b.dat (20 uC), the second association, not by the one at g1's place.
     Mod::GeoUnsaved.clear();
-    user.click(viewer().Label1(2));
+    driver.click(viewer().Label1(2));
     EXPECT_EQ(forms::the<Geometry1Form>().Text7.Text(), "3");
     EXPECT_EQ(w.List3.ListIndex(), 1);
     EXPECT_EQ(w.List5.ListIndex(), 1);
@@ -147,28 +154,28 @@ TEST_F(GeometryCommands, CalibrationAndSolidAngleGoIntoTheEditor) {
     EXPECT_FLOAT_EQ(Mod::Geometry.SolidAngle, 3);
 
     // Unsaved edits: the question first, and Cancel keeps them.
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
-    user.click(viewer().Label1(1));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Are you Sure?");
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    driver.click(viewer().Label1(1));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Are you Sure?");
     EXPECT_EQ(forms::the<Geometry1Form>().Text7.Text(), "3");
     EXPECT_FLOAT_EQ(Mod::Geometry.SolidAngle, 3);
 
     // A collected charge of 0 cannot scale it; a line without the energy calibration is refused.
     Mod::GeoUnsaved.clear();
     w.List5.setList(1, "0");
-    user.boxes.answerBox(vb::vbOK, "Charge 0 is not valid");
-    user.click(viewer().Label1(2));
+    driver.boxes.answerBox(vb::vbOK, "Charge 0 is not valid");
+    driver.click(viewer().Label1(2));
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
     selectLine("Detector calib file d.cal, Charge = 0.1E+01 puC");
-    user.boxes.answerBox(vb::vbOK, "Please select the line including the charge in the QVR Results window");
-    user.click(viewer().Label1(2));
+    driver.boxes.answerBox(vb::vbOK, "Please select the line including the charge in the QVR Results window");
+    driver.click(viewer().Label1(2));
 
     // No geometry selected: the message, and the editor closed.
     selectLine(calibration);
     w.List2.setListIndex(-1);
     Mod::GeoUnsaved.clear();
-    user.boxes.answerBox(vb::vbOK, "Please select a geometry file");
-    user.click(viewer().Label1(1));
+    driver.boxes.answerBox(vb::vbOK, "Please select a geometry file");
+    driver.click(viewer().Label1(1));
     EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
 }
 
@@ -182,7 +189,7 @@ TEST_F(GeometryCommands, SelectedPolynomialLineFillsTheFurtherParameters) {
 
     // The further-parameters editor itself takes the line: its yield frame stores the
     // report's cutoff channel and coefficients for silicon, with no complaint.
-    user.click(viewer().Label1(4));
+    driver.click(viewer().Label1(4));
     ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
     {
         const Mod::AdvGeomElement& si = Mod::AdvGeomElements(2);
@@ -196,7 +203,7 @@ TEST_F(GeometryCommands, SelectedPolynomialLineFillsTheFurtherParameters) {
 
     editorTakesPolynomials();
     Mod::GeoUnsaved.clear();
-    user.click(viewer().Label1(4));
+    driver.click(viewer().Label1(4));
     Geometry2Form& g2 = forms::the<Geometry2Form>();
     EXPECT_EQ(g2.Combo1.ListIndex(), 2);
     EXPECT_EQ(g2.Check3(0).Value(), 1);
@@ -219,21 +226,21 @@ TEST_F(GeometryCommands, EveryPolynomialOfTheReportIsWrittenIntoItsGeometryFile)
 
     // "Q": the writer asks, and Cancel keeps the file.
     EXPECT_EQ(viewer().Label10.Caption(), "Q");
-    user.boxes.answerBox(vb::vbCancel, "Over write ausi170.geo?");
-    user.rightClick(viewer().Label1(4));
+    driver.boxes.answerBox(vb::vbCancel, "Over write ausi170.geo?");
+    driver.rightClick(viewer().Label1(4));
     EXPECT_EQ(read("ausi170.geo"), before);
 
     // "NQ": replaced without a question; the reader finds the engine's polynomial for Si.
     Mod::GeoUnsaved.clear();
-    user.click(viewer().Label10);
+    driver.click(viewer().Label10);
     EXPECT_EQ(viewer().Label10.Caption(), "NQ");
     EXPECT_NE(viewer().Label1(4).ToolTipText().find("(don't query file save)"), std::string::npos);
     EXPECT_FALSE(forms::the<Geometry1Form>().CheckFile);
-    user.rightClick(viewer().Label1(4));
+    driver.rightClick(viewer().Label1(4));
     EXPECT_EQ(correction("ausi170", 2), (std::vector<float>{120, 1, 0.002f, -1e-6f, -5e-9f}));
     EXPECT_TRUE(correction("ausi170", 1).empty()) << "gold has none";
     EXPECT_EQ(Mod::TextResults::SelectedLine, kSiLine) << "the line written is selected in the viewer";
-    user.click(viewer().Label10);
+    driver.click(viewer().Label10);
     EXPECT_EQ(viewer().Label10.Caption(), "Q");
 }
 
@@ -249,8 +256,8 @@ TEST_F(GeometryCommands, EachSpectrumWritesOnlyItsOwnPolynomials) {
         "Au MS correction polynomial:  300  0.50000E+00  0.00000E+00  0.00000E+00  0.00000E+00\n";
     sampleWithReport({{"ausi.dat", "g1", 10}, {"b.dat", "g2", 10}}, report);
     editorTakesPolynomials();
-    user.click(viewer().Label10);  // "NQ"
-    user.rightClick(viewer().Label1(4));
+    driver.click(viewer().Label10);  // "NQ"
+    driver.rightClick(viewer().Label1(4));
     EXPECT_EQ(read("g1.geo"), g1) << "the first spectrum has no polynomial";
     EXPECT_EQ(correction("g2", 2), (std::vector<float>{200, 2, 0.001f, -2e-6f, -1e-9f}));
     EXPECT_EQ(correction("g2", 1), (std::vector<float>{300, 0.5f, 0, 0, 0})) << "both elements";
@@ -261,11 +268,11 @@ TEST_F(GeometryCommands, EachSpectrumWritesOnlyItsOwnPolynomials) {
                        "C MS correction polynomial:  1 1 1 1 1\n");
     forms::the<TextResults>().Command1_Click();
     Mod::GeoUnsaved.clear();
-    user.boxes.answerBox(vb::vbOK,
+    driver.boxes.answerBox(vb::vbOK,
                          "Unexpected error:  Element C referred to in geometry file g1.geo is "
                          "apparently not in the structure file ausi");
-    user.boxes.answerBox(vb::vbOK, "Error for Sample 1,  and Experiment  1");
-    user.rightClick(viewer().Label1(4));
+    driver.boxes.answerBox(vb::vbOK, "Error for Sample 1,  and Experiment  1");
+    driver.rightClick(viewer().Label1(4));
     EXPECT_EQ(read("g1.geo"), g1);
     EXPECT_EQ(read("g2.geo"), g2);
 
@@ -273,10 +280,10 @@ TEST_F(GeometryCommands, EachSpectrumWritesOnlyItsOwnPolynomials) {
     write("aus01.res", "File: other.dat: x Geometry file g1.geo\n" + std::string(
                        "Si MS correction polynomial:  1 1 1 1 1\n"));
     forms::the<TextResults>().Command1_Click();
-    user.boxes.answerBox(vb::vbOK,
+    driver.boxes.answerBox(vb::vbOK,
                          "Unexpected error:  filenames in aus01.res do not match filenames in batchfile");
-    user.boxes.answerBox(vb::vbOK, "Error for Sample 1,  and Experiment  1");
-    user.rightClick(viewer().Label1(4));
+    driver.boxes.answerBox(vb::vbOK, "Error for Sample 1,  and Experiment  1");
+    driver.rightClick(viewer().Label1(4));
     EXPECT_EQ(read("g1.geo"), g1);
 }
 

@@ -13,7 +13,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
@@ -26,29 +26,28 @@ namespace {
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-class InfoWindows : public festate_test::StateTest {
+class InfoWindows : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
+        WindowTest::SetUp();
+        start();
         forms::Printer().EndDoc();
         forms::Printer().setFileName("");
         vb::setClipboard(&clipboard);
-        Mod::PathQVR = (root / "eng").string();
-        fs::create_directories(Mod::PathQVR);
+        // The guide of the engine directory is the test's own.
+        fs::remove(fs::path(engine) / "stepbystep.txt");
     }
     void TearDown() override {
-        forms::Forms::reset();
         forms::Printer().EndDoc();
         forms::Printer().setFileName("");
         vb::setClipboard(nullptr);
-        MainWindows::hooks() = MainWindows::Hooks{};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        StateTest::TearDown();
+        WindowTest::TearDown();
     }
     void guide(const std::string& text) {
-        std::ofstream(fs::path(Mod::PathQVR) / "stepbystep.txt", std::ios::binary) << text;
+        std::ofstream(fs::path(engine) / "stepbystep.txt", std::ios::binary) << text;
     }
+    // Help > "Step-by-step &Guide".
+    void openGuide() { choose(forms::the<QVRcontrol>(), "mnuStepByStep"); }
     static Lines shown(const stepbystep& w) {
         Lines out;
         for (int i = 0; i < w.List1.ListCount(); ++i) out.push_back(w.List1.List(i));
@@ -59,7 +58,6 @@ class InfoWindows : public festate_test::StateTest {
         const std::string path = forms::testkit::saveScreenshot(f, name);
         EXPECT_FALSE(path.empty()) << name;
     }
-    forms::testkit::Driver user;
     vb::MemoryClipboard clipboard;
 };
 
@@ -77,10 +75,10 @@ TEST_F(InfoWindows, PrintLayoutShowsTheLayoutAndKeepsItOnCancel) {
     EXPECT_FLOAT_EQ(d.Width(), 4464);
     EXPECT_FLOAT_EQ(d.Height(), 5160);
     shot(d, "dlg-print-window.png");
-    user.click(d.Option2);
+    driver.click(d.Option2);
     EXPECT_TRUE(d.Option2.Value());
     EXPECT_FALSE(d.Option5.Value());
-    user.click(d.Command3);
+    driver.click(d.Command3);
     EXPECT_FALSE(forms::isLoaded<DLG_print>());
     EXPECT_EQ(Mod::PrintLayout, 5) << "Cancel keeps the layout";
 
@@ -92,44 +90,44 @@ TEST_F(InfoWindows, PrintLayoutShowsTheLayoutAndKeepsItOnCancel) {
         Mod::PrintLayout = c.option == 5 ? 1 : 5;
         ToolWindows::ShowPrintLayout();
         DLG_print& again = forms::the<DLG_print>();
-        user.click(again.option(c.option));
-        user.click(again.Command2);
+        driver.click(again.option(c.option));
+        driver.click(again.Command2);
         EXPECT_EQ(Mod::PrintLayout, c.layout);
     }
     // Outside 1 to 5 no option is chosen, and OK keeps the value.
     Mod::PrintLayout = 0;
     ToolWindows::ShowPrintLayout();
-    user.type(forms::the<DLG_print>().Command2, "\x1b");
+    driver.type(forms::the<DLG_print>().Command2, "\x1b");
     EXPECT_FALSE(forms::isLoaded<DLG_print>()) << "Esc is Cancel";
     ToolWindows::ShowPrintLayout();
-    user.click(forms::the<DLG_print>().Command2);
+    driver.click(forms::the<DLG_print>().Command2);
     EXPECT_EQ(Mod::PrintLayout, 0);
 }
 
 TEST_F(InfoWindows, PrintLayoutSetupAndNoPrinter) {
     Mod::PrintLayout = 3;
     // With no PDF file chosen yet the dialog asks for one; without one it closes.
-    user.boxes.answerPrinter(std::nullopt);
-    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    driver.boxes.answerPrinter(std::nullopt);
+    driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     ToolWindows::ShowPrintLayout();
-    EXPECT_EQ(user.boxes.boxes.back().title, "DLG_Print.Form_Load");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "DLG_Print.Form_Load");
     EXPECT_FALSE(forms::isLoaded<DLG_print>()) << "the dialog closes";
     EXPECT_EQ(Mod::PrintLayout, 3);
 
-    user.boxes.answerPrinter(pdf());
+    driver.boxes.answerPrinter(pdf());
     ToolWindows::ShowPrintLayout();
     DLG_print& d = forms::the<DLG_print>();
     EXPECT_EQ(forms::Printer().FileName(), pdf());
     EXPECT_EQ(d.Label2.Caption(), fs::path(pdf()).filename().string());
     const std::string other = (root / "other.pdf").string();
-    user.boxes.answerPrinter(other);
-    user.click(d.Command1);
+    driver.boxes.answerPrinter(other);
+    driver.click(d.Command1);
     EXPECT_EQ(d.Label2.Caption(), "other.pdf");
     EXPECT_EQ(forms::Printer().FileName(), other);
-    user.boxes.answerPrinter(std::nullopt);
-    user.click(d.Command1);
+    driver.boxes.answerPrinter(std::nullopt);
+    driver.click(d.Command1);
     EXPECT_EQ(d.Label2.Caption(), "other.pdf") << "a cancelled printer dialog changes nothing";
-    user.closeBox(d);
+    driver.closeBox(d);
     EXPECT_TRUE(forms::isLoaded<DLG_print>()) << "no close box";
 }
 
@@ -162,40 +160,40 @@ TEST_F(InfoWindows, LayoutPicturesFillThePlaceOfThePlot) {
 
 TEST_F(InfoWindows, GuidePagesForwardAndBack) {
     guide("Welcome, start here\n\"Step 1, open a batch\"\n[next]\nStep 2\n[next]\n[next]\nEnd");
-    ToolWindows::ShowStepByStep();
+    openGuide();
     stepbystep& w = forms::the<stepbystep>();
     EXPECT_EQ(w.Caption(), "Step By Step Guide");
     EXPECT_FLOAT_EQ(w.Width(), 6615);
     EXPECT_FLOAT_EQ(w.Height(), 6180);
     EXPECT_EQ(shown(w), (Lines{"Welcome", "start here", "Step 1, open a batch"}));
     shot(w, "stepbystep-window.png");
-    user.click(w.backbutt);
+    driver.click(w.backbutt);
     EXPECT_EQ(w.guide().Page(), 1) << "Back on page 1 does nothing";
-    user.click(w.nextbutt);
+    driver.click(w.nextbutt);
     EXPECT_EQ(shown(w), Lines{"Step 2"});
-    user.click(w.nextbutt);
+    driver.click(w.nextbutt);
     EXPECT_EQ(shown(w), Lines{}) << "two [next] in a row give an empty page";
-    user.click(w.nextbutt);
+    driver.click(w.nextbutt);
     EXPECT_EQ(shown(w), Lines{"End"});
-    user.click(w.nextbutt);
+    driver.click(w.nextbutt);
     EXPECT_EQ(shown(w), Lines{"End"}) << "Next at the end does nothing";
     EXPECT_EQ(w.guide().Page(), 4);
-    user.click(w.backbutt);
+    driver.click(w.backbutt);
     EXPECT_EQ(shown(w), Lines{});
-    user.click(w.backbutt);
+    driver.click(w.backbutt);
     EXPECT_EQ(shown(w), Lines{"Step 2"});
 
     w.findMenu("mnuFile")->find("mnucopy")->choose();
     EXPECT_EQ(clipboard.getText(), "\nStep 2");
-    user.click(w.donebutt);
+    driver.click(w.donebutt);
     EXPECT_FALSE(forms::isLoaded<stepbystep>());
-    ToolWindows::ShowStepByStep();
+    openGuide();
     EXPECT_EQ(forms::the<stepbystep>().guide().Page(), 1) << "a new showing starts at page 1";
 }
 
 TEST_F(InfoWindows, GuideLayoutFollowsTheWindow) {
     guide("a");
-    ToolWindows::ShowStepByStep();
+    openGuide();
     stepbystep& w = forms::the<stepbystep>();
     w.setHeight(7000);
     w.setWidth(8000);
@@ -208,44 +206,40 @@ TEST_F(InfoWindows, GuideLayoutFollowsTheWindow) {
 }
 
 TEST_F(InfoWindows, GuideMissingAndPrinting) {
-    user.boxes.answerBox(vb::vbOK, "Sorry - Can't read guide");
-    ToolWindows::ShowStepByStep();
-    EXPECT_EQ(user.boxes.boxes.back().style, vb::vbExclamation);
-    EXPECT_EQ(user.boxes.boxes.back().title, forms::App().Title);
+    driver.boxes.answerBox(vb::vbOK, "Sorry - Can't read guide");
+    openGuide();
+    EXPECT_EQ(driver.boxes.boxes.back().style, vb::vbExclamation);
+    EXPECT_EQ(driver.boxes.boxes.back().title, forms::App().Title);
     ASSERT_TRUE(forms::isLoaded<stepbystep>()) << "the window stays open and empty";
-    user.click(forms::the<stepbystep>().nextbutt);
+    driver.click(forms::the<stepbystep>().nextbutt);
     EXPECT_EQ(forms::the<stepbystep>().List1.ListCount(), 0);
-    user.click(forms::the<stepbystep>().donebutt);
+    driver.click(forms::the<stepbystep>().donebutt);
 
     guide("one, two\r\nthree");
-    ToolWindows::ShowStepByStep();
+    openGuide();
     stepbystep& w = forms::the<stepbystep>();
     forms::Menu* print = w.findMenu("mnuFile")->find("mnuprint");
-    user.boxes.answerPrinter(std::nullopt);
+    driver.boxes.answerPrinter(std::nullopt);
     print->choose();
     EXPECT_TRUE(forms::isLoaded<stepbystep>()) << "a cancelled printer dialog prints nothing";
     EXPECT_FALSE(fs::exists(pdf()));
-    user.boxes.answerPrinter(pdf());
+    driver.boxes.answerPrinter(pdf());
     print->choose();
     ASSERT_TRUE(fs::exists(pdf()));
     EXPECT_GT(fs::file_size(pdf()), 0u);
     EXPECT_TRUE(forms::isLoaded<stepbystep>());
 
-    user.boxes.answerPrinter((root / "no-such-folder" / "x.pdf").string());
-    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    driver.boxes.answerPrinter((root / "no-such-folder" / "x.pdf").string());
+    driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     print->choose();
-    EXPECT_EQ(user.boxes.boxes.back().title, "stepbystep.mnuprint_Click");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "stepbystep.mnuprint_Click");
     EXPECT_FALSE(forms::isLoaded<stepbystep>()) << "the window closes";
 }
 
 TEST_F(InfoWindows, TheHelpEntryOpensTheGuideOnPageOne) {
     guide("first\n[next]\nsecond");
-    EXPECT_FALSE(MainWindows::MenuWired("mnuStepByStep"));
-    MainWindows::ShowStepByStep();
-    EXPECT_FALSE(forms::isLoaded<stepbystep>()) << "nothing while the guide is not connected";
-    MainWindows::InstallWindowLinks();
     EXPECT_TRUE(MainWindows::MenuWired("mnuStepByStep"));
-    MainWindows::ShowStepByStep();
+    openGuide();
     ASSERT_TRUE(forms::isLoaded<stepbystep>());
     stepbystep& w = forms::the<stepbystep>();
     EXPECT_TRUE(w.Visible());

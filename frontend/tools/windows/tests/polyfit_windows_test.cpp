@@ -13,8 +13,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/session.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/geometry/advanced_geometry.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
@@ -37,54 +36,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class PolyWindows : public show_sample_test::ShowSampleTest {
+class PolyWindows : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        ShowSampleTest::SetUp();
-        forms::testkit::ensureApplication();
-        SpecViewAux.clear();
+        WindowTest::SetUp();
+        copyExampleRun("rbs-au-si");
+        start();
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
         SpectraAxes.SymbolSpacing = 1;
-        for (const char* f : {"ausi.dat", "ausi170.geo", "ausf0101.dat"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, fs::path(data) / f);
         // The counts of ausi.dat: one a line after 13 head lines.
         std::ifstream in(fs::path(data) / "ausi.dat");
         std::string l;
         for (int i = 0; i < 13; ++i) std::getline(in, l);
         while (std::getline(in, l)) counts.push_back(std::stod(l));
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        SpecViewAux.clear();
-        ElementList = NameListRec{};
-        setGeoEditor(nullptr);
-        setAdvGeomBrowse(nullptr);
-        GeometryWindows::companions() = {};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ShowSampleTest::TearDown();
-        Mod::BeginSession();
-    }
+    // The example's batch opened and its spectrum shown by the key "spec".
     Plotspectra& viewer() {
-        NumSamples = 1;
-        CurSample = 1;
-        Samples.resize(2);
-        SpectrumRec s;
-        s.DataFile = "ausi.dat";
-        s.GeoFile = "ausi170";
-        s.Charge = 10;
-        s.LiveTime = s.RealTime = 1000;  // line 14 of the file
-        Samples[1].Spectra.assign(1, s);
-        Samples[1].NumSpectra = 1;
-        view.listAdd(ListId::List3, "ausi.dat ==> ausi170");
-        view.listAdd(ListId::List5, "10");
-        SpecView.resize(23);
-        static_cast<SpectrumRec&>(SpecView[0]) = s;
-        Plotspectra& w = forms::the<Plotspectra>();
-        w.Show();
-        return w;
+        chooseBatch("ausi.spc");
+        press("spec");
+        return forms::the<Plotspectra>();
     }
     void roi(int k, int a, int b) {
         RoIChannels(2 * k + 1) = static_cast<std::int16_t>(a);
@@ -107,7 +79,6 @@ class PolyWindows : public show_sample_test::ShowSampleTest {
         return out;
     }
     std::vector<double> counts;
-    forms::testkit::Driver user;
 };
 
 TEST_F(PolyWindows, FitsOverTickedRoIsFromTheViewersMenu) {
@@ -127,16 +98,16 @@ TEST_F(PolyWindows, FitsOverTickedRoIsFromTheViewersMenu) {
     EXPECT_FLOAT_EQ(p.Frame3.Height(), 285);
     EXPECT_FALSE(p.Text1.Visible());
 
-    user.boxes.answerBox(vb::vbOK, "Select at least one ROI");
-    user.click(p.Command1);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Oops");
+    driver.boxes.answerBox(vb::vbOK, "Select at least one ROI");
+    driver.click(p.Command1);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Oops");
     EXPECT_FALSE(forms::isLoaded<PolyCoefs>()) << "nothing changes";
 
     // The Si plateau, channels 200 to 300: order 0 gives the mean, order 1 the line.
     roi(0, 300, 200);
-    user.click(p.Check1(0));
-    user.click(p.Option2(0));
-    user.click(p.Command1);
+    driver.click(p.Check1(0));
+    driver.click(p.Option2(0));
+    driver.click(p.Command1);
     ASSERT_TRUE(forms::isLoaded<PolyCoefs>());
     double mean = 0;
     for (int c = 200; c <= 300; ++c) mean += counts[static_cast<std::size_t>(c)];
@@ -153,8 +124,8 @@ TEST_F(PolyWindows, FitsOverTickedRoIsFromTheViewersMenu) {
     EXPECT_EQ(math.Option1(7).Caption(), "Polynomial Fit");
     EXPECT_TRUE(math.Option3(7).Enabled());
 
-    user.click(p.Option2(1));
-    user.click(p.Command1);
+    driver.click(p.Option2(1));
+    driver.click(p.Command1);
     const auto [a0, a1] = line(200, 300);
     EXPECT_NEAR(PolyCoef(0), a0, 1e-4 * std::fabs(a0));
     EXPECT_NEAR(PolyCoef(1), a1, 1e-4 * std::fabs(a1) + 1e-6);
@@ -167,7 +138,7 @@ TEST_F(PolyWindows, FitsOverTickedRoIsFromTheViewersMenu) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "polyfit-viewer.png").empty());
 
     // Exit of the viewer closes both.
-    user.click(w.Command9);
+    driver.click(w.Command9);
     EXPECT_FALSE(forms::isLoaded<Polyfit>());
     EXPECT_FALSE(forms::isLoaded<PolyCoefs>());
 }
@@ -179,7 +150,7 @@ TEST_F(PolyWindows, PileUpEstimateKeepsItsSumRule) {
     PolyCoefs& boxes = forms::the<PolyCoefs>();
     const char* texts[] = {"200", "7", "0", "0", "0"};
     for (int i = 0; i < 5; ++i) boxes.Text1(i).setText(texts[i]);
-    user.click(p.Option2(5));
+    driver.click(p.Option2(5));
     EXPECT_FLOAT_EQ(p.Frame3.Height(), 1245);
     EXPECT_TRUE(p.Text1.Visible());
     EXPECT_EQ(p.Text3.Text(), "0");
@@ -187,7 +158,7 @@ TEST_F(PolyWindows, PileUpEstimateKeepsItsSumRule) {
     EXPECT_EQ(p.Text1.Text(), vb::Str(SpecView[0].LiveTime));
     EXPECT_FLOAT_EQ(SpecView[0].LiveTime, 1000);
     EXPECT_FALSE(forms::testkit::saveScreenshot(p, "polyfit-pileup-window.png").empty());
-    user.click(p.Command1);
+    driver.click(p.Command1);
     ASSERT_TRUE(PolyFitFixed);
     EXPECT_EQ(PolyFitName, "Pile-Up");
     EXPECT_EQ(PolyCoef(1), 7.0f) << "the coefficients are not touched";
@@ -216,13 +187,13 @@ TEST_F(PolyWindows, PileUpEstimateKeepsItsSumRule) {
 
     // Refusals.
     p.Text1.setText("");
-    user.boxes.answerBox(vb::vbOK, "Live Time must be > 0");
-    user.click(p.Command1);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Pile-Up Failed");
+    driver.boxes.answerBox(vb::vbOK, "Live Time must be > 0");
+    driver.click(p.Command1);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Pile-Up Failed");
     p.Text1.setText("300");
     p.Text2.setText("x");
-    user.boxes.answerBox(vb::vbOK, "Factor must be a number");
-    user.click(p.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Factor must be a number");
+    driver.click(p.Command1);
     EXPECT_FALSE(PolyFitFixed) << "nothing changed";
 }
 
@@ -236,24 +207,24 @@ TEST_F(PolyWindows, CoefficientsWindowChecksAndSavesThePolynomialAtEveryChannel)
     EXPECT_EQ(c.Text1(0).Text(), "200");
     EXPECT_FLOAT_EQ(PolyCoef(0), 200) << "the first box counts from the start";
     c.Text2.setText("poly.dat");
-    user.boxes.answerBox(vb::vbOK, "Some coefficients are blank. Please enter values");
-    user.click(c.Command2);
-    EXPECT_EQ(user.boxes.boxes.back().title, "PolyCoefs - illegal input");
+    driver.boxes.answerBox(vb::vbOK, "Some coefficients are blank. Please enter values");
+    driver.click(c.Command2);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "PolyCoefs - illegal input");
     EXPECT_FALSE(exists("poly.dat"));
     c.Text1(1).setText("-2");
     c.Text1(2).setText(".5");
     c.Text1(3).setText("0");
     c.Text1(4).setText("abc");
-    user.boxes.answerBox(vb::vbOK, "Some coefficients are blank");
-    user.click(c.Command3);
+    driver.boxes.answerBox(vb::vbOK, "Some coefficients are blank");
+    driver.click(c.Command3);
     c.Text1(4).setText("1E-10");
-    user.click(c.Command3);
+    driver.click(c.Command3);
     EXPECT_TRUE(SpectraStyles(22).Shown);
     // Only part of the spectrum in view: the file still holds the polynomial everywhere.
     Xmin = 100;
     Xmax = 400;
     forms::the<Plotspectra>().Check4_Click();
-    user.click(c.Command2);
+    driver.click(c.Command2);
     auto saved = lines("poly.dat");
     ASSERT_EQ(saved.size(), 5u + 8u + 2048u);
     EXPECT_EQ(saved[1], "coef 1  -2");
@@ -264,9 +235,9 @@ TEST_F(PolyWindows, CoefficientsWindowChecksAndSavesThePolynomialAtEveryChannel)
         EXPECT_NEAR(vb::Val(saved[13 + static_cast<std::size_t>(ch)]), want, 1e-6 * std::fabs(want)) << ch;
     }
     // An existing file is asked about.
-    user.boxes.answerBox(vb::vbCancel, "Over write poly.dat?");
-    user.click(c.Command2);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Please Check");
+    driver.boxes.answerBox(vb::vbCancel, "Over write poly.dat?");
+    driver.click(c.Command2);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Please Check");
 }
 
 TEST_F(PolyWindows, NoAssociatedSpectrumLeavesNoFile) {
@@ -274,23 +245,16 @@ TEST_F(PolyWindows, NoAssociatedSpectrumLeavesNoFile) {
     PolyCoefs& c = forms::the<PolyCoefs>();
     for (int i = 1; i < 5; ++i) c.Text1(i).setText("0");
     c.Text2.setText("none.dat");
-    user.boxes.answerBox(vb::vbOK, "File write error");
-    user.click(c.Command2);
+    driver.boxes.answerBox(vb::vbOK, "File write error");
+    driver.click(c.Command2);
     EXPECT_FALSE(exists("none.dat"));
 }
 
 TEST_F(PolyWindows, FitPlotTwinsOnTheEnginesFittedSpectrum) {
-    view.listAdd(ListId::List3, "ausi.dat ==> ausi170");
-    FitSpectra.ReDim(0, 1);
-    ASSERT_TRUE(PlotFit::Read01("ausf0101.dat", FitSpectra(0).Data, FitSpectra(0).Fit, FitSpectra(0).nchan));
-    FitSpectra(0).FileName = "ausf0101.dat";
-    FitSpectra(0).Charge = 10;
-    NumFitSpectra = 1;
-    NSpec = 1;
-    ElementList.Names.ReDim(0, 3);
-    ElementList.Names(1) = "Au";
-    ElementList.Names(2) = "Si";
-    ElementList.Nelts = 2;
+    // The example's data and fit plot, from the key "Fit".
+    chooseBatch("ausi.spc");
+    press("Fit");
+    ASSERT_EQ(NumFitSpectra, 1);
     ToolsWindows::ShowPolyfitFit();
     Polyfit_Fit& p = forms::the<Polyfit_Fit>();
     EXPECT_EQ(p.Option1(0).Caption(), "ausf0101.dat expt");
@@ -300,12 +264,12 @@ TEST_F(PolyWindows, FitPlotTwinsOnTheEnginesFittedSpectrum) {
     EXPECT_EQ(p.Option2.Count(), 5);
     FitRoIChannels(1) = 250;
     FitRoIChannels(2) = 200;
-    user.click(p.Check1(0));
+    driver.click(p.Check1(0));
     p.Option1(1).setValue(true);
-    user.click(p.Option2(0));
+    driver.click(p.Option2(0));
     ASSERT_EQ(p.SourceOption(), 1);
     ASSERT_EQ(p.OrderOption(), 0);
-    user.click(p.Command1);
+    driver.click(p.Command1);
     const std::vector<float> fit = toolstest::engineFit((fs::path(data) / "ausf0101.dat").string());
     double mean = 0;
     for (int c = 200; c <= 250; ++c) mean += fit[static_cast<std::size_t>(c)];
@@ -327,20 +291,16 @@ TEST_F(PolyWindows, FitPlotTwinsOnTheEnginesFittedSpectrum) {
 }
 
 TEST_F(PolyWindows, SendTakesTheCorrectionIntoTheAdvancedEditor) {
-    GeometryWindows::Install();
-    ElementList.Names.ReDim(0, 3);
-    ElementList.Names(1) = "Au";
-    ElementList.Names(2) = "Si";
-    ElementList.Nelts = 2;
-    NumParticles = 2;
-    GeoName = "ausi170";
+    // The example's sample shown: gold and silicon, the geometry ausi170.
+    chooseBatch("ausi.spc");
+    ASSERT_EQ(ElementList.Nelts, 2);
     ToolsWindows::ShowPolyCoefs();
     PolyCoefs& c = forms::the<PolyCoefs>();
     ASSERT_EQ(c.Combo1.ListCount(), 2);
     const char* texts[] = {"1.5", "-2", "0.25", "1E-05", "7"};
     for (int i = 0; i < 5; ++i) c.Text1(i).setText(texts[i]);
-    user.select(c.Combo1, 0);
-    user.click(c.Command1);
+    driver.select(c.Combo1, 0);
+    driver.click(c.Command1);
     ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
     const AdvGeomElement& au = AdvGeomElements(1);
     EXPECT_EQ(au.MSCorr, -1);
@@ -363,9 +323,9 @@ TEST_F(PolyWindows, SendTakesTheCorrectionIntoTheAdvancedEditor) {
     // Unsaved edits: Cancel keeps them.
     AdvGeomElements(2).StopFactorIn = 3;
     c.Text1(0).setText("9");
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
-    user.select(c.Combo1, 1);
-    user.click(c.Command1);
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    driver.select(c.Combo1, 1);
+    driver.click(c.Command1);
     EXPECT_FLOAT_EQ(AdvGeomElements(2).StopFactorIn, 3);
     EXPECT_EQ(AdvGeomElements(2).MSCorr, 0);
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
@@ -375,9 +335,9 @@ TEST_F(PolyWindows, SendTakesTheCorrectionIntoTheAdvancedEditor) {
     PolyCoefs_Fit& f = forms::the<PolyCoefs_Fit>();
     ASSERT_EQ(f.Combo1.ListCount(), 3);
     for (int i = 0; i < 5; ++i) f.Text1(i).setText(std::to_string(i + 1));
-    user.select(f.Combo1, 0);
-    user.boxes.answerBox(vb::vbOK, "Geometry unsaved");
-    user.click(f.Command1);
+    driver.select(f.Combo1, 0);
+    driver.boxes.answerBox(vb::vbOK, "Geometry unsaved");
+    driver.click(f.Command1);
     EXPECT_EQ(AdvGeomElements(0).MSCorr, -1);
     EXPECT_FLOAT_EQ(AdvGeomElements(0).MSValues(1), 1);
     EXPECT_FLOAT_EQ(AdvGeomElements(0).MSValues(4), 4);

@@ -12,15 +12,14 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/batch_file.hpp"
-#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/technical_file.hpp"
-#include "frontend/run/tests/run_fixture.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/viewer.hpp"
 #include "frontend/tools/windows/save_dialog_windows.hpp"
@@ -46,28 +45,15 @@ std::string linesText(const std::vector<std::string>& lines) {
     return text;
 }
 
-class SaveDialogWindows : public run_test::RunTest {
+class SaveDialogWindows : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        RunTest::SetUp();
-        forms::testkit::ensureApplication();
-        platform::setCurrentDirectory(data);
-        vb::setViewer(&viewer);
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        vb::setViewer(nullptr);
-        GeometryWindows::companions() = GeometryWindows::Companions{};
-        Mod::setQVRsetup(nullptr);
-        Mod::setTechnicalOrdView(nullptr);
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        RunTest::TearDown();
-        Mod::BeginSession();
+        WindowTest::SetUp();
+        start();
     }
     void ok(SaveDialog& d, const std::string& name) {
         d.Text1.setText(name);
-        user.click(d.Command1);
+        driver.click(d.Command1);
     }
     void writeTechnical(const std::string& name, float ak, std::int16_t mode) {
         Mod::RunSettings r = Mod::TCNdummy;
@@ -78,8 +64,6 @@ class SaveDialogWindows : public run_test::RunTest {
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
-    forms::testkit::Driver user;
-    vb::RecordingViewer viewer;
 };
 
 TEST_F(SaveDialogWindows, BatchDialogHandsOverTheNameAndTheWriterWritesIt) {
@@ -94,7 +78,6 @@ TEST_F(SaveDialogWindows, BatchDialogHandsOverTheNameAndTheWriterWritesIt) {
     Mod::Samples[1].StructFile = "sam1";
     Mod::NumSamples = 1;
     Mod::CurSample = 1;
-    startCaption("Talvo");
 
     ToolWindows::ShowSaveBatch();
     DLG_Save_batch& d = forms::the<DLG_Save_batch>();
@@ -103,10 +86,10 @@ TEST_F(SaveDialogWindows, BatchDialogHandsOverTheNameAndTheWriterWritesIt) {
     EXPECT_EQ(d.Text1.Text(), "") << "the name box starts empty";
     EXPECT_EQ(d.File1.ListCount(), 1) << "the batch files of the current directory";
     shot(d, "tools_dlg_save_batch.png");
-    user.select(d.File1, 0);
+    driver.select(d.File1, 0);
     EXPECT_EQ(d.Text1.Text(), "old.spc");
     d.Text1.setText("run");
-    user.type(d.Text1, "\r");  // Enter is OK
+    driver.type(d.Text1, "\r");  // Enter is OK
     EXPECT_FALSE(forms::isLoaded<DLG_Save_batch>());
     EXPECT_EQ(Mod::dlg_FileName, "run.spc");
     ASSERT_TRUE(exists("run.spc")) << "the batch writer ran";
@@ -116,7 +99,7 @@ TEST_F(SaveDialogWindows, BatchDialogHandsOverTheNameAndTheWriterWritesIt) {
     // A name holding another extension gets ".spc" too, which the writer refuses.
     Mod::GeometrySyntax = [] { return std::int16_t{2}; };
     ToolWindows::ShowSaveBatch();
-    user.boxes.answerBox(vb::vbOK, "run.spx.spc is not a batch file");
+    driver.boxes.answerBox(vb::vbOK, "run.spx.spc is not a batch file");
     ok(forms::the<DLG_Save_batch>(), "run.spx");
     EXPECT_EQ(Mod::dlg_FileName, "run.spx.spc");
     EXPECT_FALSE(exists("run.spx.spc"));
@@ -125,28 +108,28 @@ TEST_F(SaveDialogWindows, BatchDialogHandsOverTheNameAndTheWriterWritesIt) {
 TEST_F(SaveDialogWindows, CancelLeavesItsOwnNameInEachDialog) {
     Mod::dlg_FileName = "before";
     ToolWindows::ShowSaveTCN();
-    user.click(forms::the<DLG_Save_TCN>().Command2);
+    driver.click(forms::the<DLG_Save_TCN>().Command2);
     EXPECT_EQ(Mod::dlg_FileName, "qvr.tcn");
     Mod::dlg_FileName = "before";
     ToolWindows::ShowOpenTCN();
-    user.click(forms::the<DLG_Open_TCN>().Command2);
+    driver.click(forms::the<DLG_Open_TCN>().Command2);
     EXPECT_EQ(Mod::dlg_FileName, "before");
     ToolWindows::ShowSaveBatch();
-    user.click(forms::the<DLG_Save_batch>().Command2);
+    driver.click(forms::the<DLG_Save_batch>().Command2);
     EXPECT_EQ(Mod::dlg_FileName, "");
     Mod::dlg_FileName = "before";
     ToolWindows::ShowSaveGeom();
-    user.type(forms::the<DLG_Save_Geom>().Text1, "\x1b");  // Esc is Cancel
+    driver.type(forms::the<DLG_Save_Geom>().Text1, "\x1b");  // Esc is Cancel
     EXPECT_FALSE(forms::isLoaded<DLG_Save_Geom>());
     EXPECT_EQ(Mod::dlg_FileName, "");
     Mod::dlg_FileName = "before";
     ToolWindows::ShowSaveStruc();
     ASSERT_TRUE(forms::isLoaded<DLG_Save_Struc>());
-    user.click(forms::the<DLG_Save_Struc>().Command2);
+    driver.click(forms::the<DLG_Save_Struc>().Command2);
     EXPECT_EQ(Mod::dlg_FileName, "");
     // None has a close box.
     ToolWindows::ShowSaveTCN();
-    user.closeBox(forms::the<DLG_Save_TCN>());
+    driver.closeBox(forms::the<DLG_Save_TCN>());
     EXPECT_TRUE(forms::isLoaded<DLG_Save_TCN>());
 }
 
@@ -181,9 +164,9 @@ TEST_F(SaveDialogWindows, GeometryDialogShowsTheFileAndIsDrivenUnseen) {
     shot(d, "tools_dlg_save_geom.png");
     d.Text2.setText("*.*");
     EXPECT_EQ(Mod::StoreGeomPattern, "*.*");
-    EXPECT_EQ(d.File1.ListCount(), 3);
+    EXPECT_EQ(d.File1.ListCount(), 4) << "with the start-up's mcmc.nbi";
     d.setLeft(720);
-    user.click(d.Command1);
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_Save_Geom>());
     EXPECT_EQ(editor.written, std::vector<std::string>{"det1.geo"});
     EXPECT_EQ(Mod::WindowRect(Mod::Win::DLG_Save_Geom).Left, 720);
@@ -221,25 +204,21 @@ TEST_F(SaveDialogWindows, StructureDialogAsksForANameAndWritesNullStr) {
     EXPECT_EQ(d.Text2.Text(), "*.str");
     for (const char* none : {"", ".str"}) {
         d.Text1.setText(none);
-        user.boxes.answerBox(vb::vbNo, "No file selected, continuing defaults to NULL.STR");
-        user.click(d.Command1);
+        driver.boxes.answerBox(vb::vbNo, "No file selected, continuing defaults to NULL.STR");
+        driver.click(d.Command1);
         EXPECT_TRUE(forms::isLoaded<DLG_Save_Struc>()) << "No keeps the dialog";
-        EXPECT_EQ(user.boxes.boxes.back().title, "SaveStructure warning");
-        EXPECT_EQ(user.boxes.boxes.back().style, vb::vbYesNo);
+        EXPECT_EQ(driver.boxes.boxes.back().title, "SaveStructure warning");
+        EXPECT_EQ(driver.boxes.boxes.back().style, vb::vbYesNo);
     }
     EXPECT_FALSE(exists("null.str"));
-    user.boxes.answerBox(vb::vbYes, "No file selected");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbYes, "No file selected");
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_Save_Struc>());
     EXPECT_EQ(Mod::dlg_FileName, "null.str");
     EXPECT_TRUE(exists("null.str")) << "the structure writer ran on the default name";
 }
 
 TEST_F(SaveDialogWindows, OpenTechnicalFileCopiesReadsAndShowsTheSpeed) {
-    Mod::setQVRsetup(nullptr);
-    RunWindows::InstallSetupViews();
-    Mod::QVRverNum = 9609;
-    Mod::SyntaxVersion = 9;
     Mod::WarningsAutoOn = false;
     Mod::Techen.Flagoldb = 1;
     Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
@@ -249,27 +228,27 @@ TEST_F(SaveDialogWindows, OpenTechnicalFileCopiesReadsAndShowsTheSpeed) {
     writeTechnical("fast.tcn", 0.23f, 1);
     writeTechnical("odd.tcn", 0.25f, 1);
     writeTechnical("local.tcn", 0.23f, 2);
-    user.boxes.answerBox(vb::vbOK, "qvr.bat does not exist");
+    driver.boxes.answerBox(vb::vbOK, "qvr.bat does not exist");
     RunWindows::ShowQVRsetup();
     RunWindows::ShowTechnical();
     qvrsetup& setup = forms::the<qvrsetup>();
     Technical& tech = forms::the<Technical>();
     ASSERT_TRUE(tech.Command6.Enabled()) << "COPY file>>QVR.TCN opens the dialog";
-    user.click(tech.Command6);
+    driver.click(tech.Command6);
     ASSERT_TRUE(forms::isLoaded<DLG_Open_TCN>());
     DLG_Open_TCN& d = forms::the<DLG_Open_TCN>();
     EXPECT_EQ(d.Caption(), "Open Technical File:");
     EXPECT_EQ(d.Command1.ToolTipText(), "Exit if the selected *.tcn file is valid");
     shot(d, "tools_dlg_open_tcn.png");
 
-    user.boxes.answerBox(vb::vbOK, "Please select a file");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Please select a file");
+    driver.click(d.Command1);
     EXPECT_TRUE(forms::isLoaded<DLG_Open_TCN>());
     EXPECT_EQ(Mod::dlg_FileName, "");
 
     const std::string working = read("qvr.tcn");
     for (const char* refused : {"qvr.tcn", "gone.tcn"}) {
-        user.boxes.answerBox(vb::vbOK, refused);
+        driver.boxes.answerBox(vb::vbOK, refused);
         ok(d, refused);
         EXPECT_TRUE(forms::isLoaded<DLG_Open_TCN>()) << refused;
         EXPECT_EQ(read("qvr.tcn"), working) << "qvr.tcn unchanged byte for byte";
@@ -293,7 +272,7 @@ TEST_F(SaveDialogWindows, OpenTechnicalFileCopiesReadsAndShowsTheSpeed) {
     EXPECT_EQ(Mod::TCNdummy.Flagoldb, 2);
     // "SaveAs" and the File menu's entries open the other two dialogs.
     ASSERT_TRUE(forms::isLoaded<Technical>());
-    user.click(tech.Command4);
+    driver.click(tech.Command4);
     EXPECT_TRUE(forms::isLoaded<DLG_Save_TCN>());
     forms::Unload<DLG_Save_TCN>();
     EXPECT_TRUE(tech.findMenu("mnuFile")->find("mnuSaveAs")->choose());
@@ -309,10 +288,10 @@ TEST_F(SaveDialogWindows, OpenTechnicalFileMouseButtons) {
     DLG_Open_TCN& d = forms::the<DLG_Open_TCN>();
     d.File1.setListIndex(1);
     EXPECT_EQ(d.Text1.Text(), "") << "a plain change of the selection leaves the name box";
-    user.select(d.File1, 0);
+    driver.select(d.File1, 0);
     EXPECT_EQ(d.Text1.Text(), "a.tcn");
     d.Text1.setText("");
-    user.click(d.File1, 2);
+    driver.click(d.File1, 2);
     EXPECT_EQ(d.Text1.Text(), "") << "the right button does not take the name";
     ASSERT_EQ(viewer.shown.size(), 1u);
     EXPECT_NE(viewer.shown[0].find("a.tcn"), std::string::npos);

@@ -13,14 +13,17 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/session.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
+#include "frontend/geometry/geometry_syntax.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/warnings.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/tools/windows/tests/dialog_test_kit.hpp"
@@ -30,13 +33,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class SpectrumFileDialogs : public show_sample_test::ShowSampleTest {
+class SpectrumFileDialogs : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        ShowSampleTest::SetUp();
-        forms::testkit::ensureApplication();
+        WindowTest::SetUp();
+        start();
         GeometrySyntax = [this] { return syntax; };
+        // A sample of two spectra.
         NumSamples = 1;
         CurSample = 1;
         Samples.resize(2);
@@ -44,14 +47,10 @@ class SpectrumFileDialogs : public show_sample_test::ShowSampleTest {
         Samples[1].NumSpectra = 2;
     }
     void TearDown() override {
-        forms::Forms::reset();
-        MainWindows::hooks() = MainWindows::Hooks{};
-        AddNullSpecOK = nullptr;
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ShowSampleTest::TearDown();
-        Mod::BeginSession();
+        GeometrySyntax = nullptr;
+        WindowTest::TearDown();
     }
-    void retype(forms::TextBox& box, const std::string& text) { toolstest::retype(user, box, text); }
+    void retype(forms::TextBox& box, const std::string& text) { toolstest::retype(driver, box, text); }
     std::vector<std::string> lines(const std::string& name) const {
         std::ifstream in(fs::path(data) / name);
         std::vector<std::string> out;
@@ -59,12 +58,10 @@ class SpectrumFileDialogs : public show_sample_test::ShowSampleTest {
         return out;
     }
     std::int16_t syntax = 1;
-    forms::testkit::Driver user;
 };
 
 TEST_F(SpectrumFileDialogs, NullSpectrumFromTheMainWindowsMenu) {
     write("null.txt", "old\n");
-    MainWindows::InstallWindowLinks();
     ::QVRcontrol& mainWindow = forms::the<::QVRcontrol>();
     forms::Menu* entry = mainWindow.findMenu("mnuSpectra")->find("mnuAddNullSpectrum");
     ASSERT_NE(entry, nullptr);
@@ -83,13 +80,13 @@ TEST_F(SpectrumFileDialogs, NullSpectrumFromTheMainWindowsMenu) {
     // A click on a listed file takes its name; the shown dialog asks even with warnings off.
     const int at = toolstest::indexOf(d.File1, "null.txt");
     ASSERT_GE(at, 0);
-    user.select(d.File1, at);
+    driver.select(d.File1, at);
     EXPECT_EQ(d.Text1.Text(), "null.txt");
-    user.click(d.Option1(1));
+    driver.click(d.Option1(1));
     SetWarningsShown(false);
-    user.boxes.answerBox(vb::vbCancel, "Over write null.txt?");
-    user.click(d.Command1);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Please Check");
+    driver.boxes.answerBox(vb::vbCancel, "Over write null.txt?");
+    driver.click(d.Command1);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Please Check");
     ASSERT_TRUE(forms::isLoaded<DLG_AddNullSpec>()) << "the dialog stays with its entries";
     EXPECT_EQ(d.Text1.Text(), "null.txt");
     EXPECT_TRUE(d.Option1(1).Value());
@@ -97,14 +94,14 @@ TEST_F(SpectrumFileDialogs, NullSpectrumFromTheMainWindowsMenu) {
 
     // Long names are refused while the geometry syntax is old.
     retype(d.Text1, "abcde");
-    user.boxes.answerBox(vb::vbOK, "Non DOS names not allowed in this version. Please use another name");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Non DOS names not allowed in this version. Please use another name");
+    driver.click(d.Command1);
     EXPECT_TRUE(forms::isLoaded<DLG_AddNullSpec>());
     EXPECT_FALSE(exists("abcde"));
 
     retype(d.Text1, "null.txt");
-    user.boxes.answerBox(vb::vbOK, "Over write null.txt?");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Over write null.txt?");
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_AddNullSpec>());
     const auto written = lines("null.txt");
     ASSERT_EQ(written.size(), 63u) << "code 1: eleven head lines, 51 rows and the closing row";
@@ -139,7 +136,6 @@ TEST_F(SpectrumFileDialogs, AWorkingDirectoryRemovedMeanwhileLeavesTheListEmpty)
 
 TEST_F(SpectrumFileDialogs, ANewSimulationBatchDrivesTheHiddenDialog) {
     write("null.txt", "old\n");
-    ToolsWindows::InstallNullSpectrumDialog();
     AddNullSpectrum(1);
     EXPECT_FALSE(forms::isLoaded<DLG_AddNullSpec>()) << "written without a question and unloaded";
     const auto written = lines("null.txt");
@@ -148,22 +144,20 @@ TEST_F(SpectrumFileDialogs, ANewSimulationBatchDrivesTheHiddenDialog) {
     const SampleRec& s = Samples[1];
     ASSERT_LT(static_cast<std::size_t>(s.NumSpectra), s.Spectra.size());
     EXPECT_EQ(s.Spectra[static_cast<std::size_t>(s.NumSpectra)].DataFile, "null.txt");
-    ASSERT_EQ(view.listCount(ListId::List1), 1);
-    EXPECT_EQ(view.listItem(ListId::List1, 0), "null.txt");
+    ASSERT_EQ(view().listCount(ListId::List1), 1);
+    EXPECT_EQ(view().listItem(ListId::List1, 0), "null.txt");
 }
 
 TEST_F(SpectrumFileDialogs, FitFileHoldsTheEnginesFittedCurve) {
-    fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausf0101.dat", fs::path(data) / "ausf0101.dat");
-    FitSpectra.ReDim(0, 1);
-    ASSERT_TRUE(PlotFit::Read01("ausf0101.dat", FitSpectra(0).Data, FitSpectra(0).Fit,
-                                FitSpectra(0).nchan));
-    FitSpectra(0).FileName = "ausf0101.dat";
-    NumFitSpectra = 1;
-    // The PIGE plot's File menu opens the dialog.
-    Plot_PIGE& pige = forms::the<Plot_PIGE>();
-    pige.findMenu("mnufile")->find("mnuSaveFit")->choose();
+    // The example's data and fit plot from the key "Fit"; its File menu opens the dialog.
+    copyExampleRun("rbs-au-si");
+    chooseBatch("ausi.spc");
+    press("Fit");
+    ASSERT_EQ(NumFitSpectra, 1);
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    choose(forms::the<plotfit>(), "mnuSaveFit");
     ASSERT_TRUE(forms::isLoaded<DLG_SaveFitFile>());
-    forms::Unload<Plot_PIGE>();
+    forms::Unload<plotfit>();
     DLG_SaveFitFile& d = forms::the<DLG_SaveFitFile>();
     EXPECT_EQ(d.Caption(), "Save Fit File:");
     ASSERT_EQ(d.Combo1.ListCount(), 1);
@@ -172,8 +166,8 @@ TEST_F(SpectrumFileDialogs, FitFileHoldsTheEnginesFittedCurve) {
     EXPECT_TRUE(d.Option1(2).Enabled());
     EXPECT_EQ(forms::testkit::saveScreenshot(d, "dlg-savefitfile-window.png").empty(), false);
     syntax = 2;
-    user.type(d.Text1, "au fit.dat");
-    user.click(d.Command1);
+    driver.type(d.Text1, "au fit.dat");
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_SaveFitFile>());
 
     // Code 0: channels 0 to 511, the third item of the engine's data lines 1 to 512.
@@ -193,12 +187,12 @@ TEST_F(SpectrumFileDialogs, FitFileWithoutParticleSpectra) {
     ToolsWindows::ShowSaveFitFile();
     DLG_SaveFitFile& d = forms::the<DLG_SaveFitFile>();
     EXPECT_EQ(d.Combo1.ListCount(), 0);
-    user.type(d.Text1, "fit.dat");
-    user.boxes.answerBox(vb::vbOK, "File write error");
-    user.click(d.Command1);
+    driver.type(d.Text1, "fit.dat");
+    driver.boxes.answerBox(vb::vbOK, "File write error");
+    driver.click(d.Command1);
     EXPECT_TRUE(forms::isLoaded<DLG_SaveFitFile>());
     EXPECT_FALSE(exists("fit.dat"));
-    user.click(d.Command2);
+    driver.click(d.Command2);
     EXPECT_FALSE(forms::isLoaded<DLG_SaveFitFile>());
 }
 

@@ -14,8 +14,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/registry.hpp"
-#include "frontend/main/session.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
@@ -29,57 +28,38 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class StandAloneDialogs : public show_sample_test::ShowSampleTest {
+class StandAloneDialogs : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        ShowSampleTest::SetUp();
-        forms::testkit::ensureApplication();
-        SpecViewAux.clear();
+        WindowTest::SetUp();
+        WindowTest::copyInto(exampleRuns() + "/rbs-au-si/ausi.dat", "ausi.dat");
+        start();
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
         SpectraAxes.SymbolSpacing = 1;
-        fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausi.dat", fs::path(data) / "ausi.dat");
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        SpecViewAux.clear();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ShowSampleTest::TearDown();
-        Mod::BeginSession();
     }
     void store(const std::string& value) {
         EllReg::SetRegValue(EllReg::HKEY_CURRENT_USER, EllReg::TalvoKey, "datafileformat",
                             EllReg::REG_SZ, value);
     }
-    // The viewer, with the demo's measured spectrum associated or with nothing (its one box
-    // says so).
+    // The viewer from the key "spec", with the example's batch of the demo's measured
+    // spectrum opened, or with no batch (its one box says so).
     Plotspectra& viewer(bool demo = false) {
-        NumSamples = 1;
-        CurSample = 1;
-        Samples.resize(2);
         if (demo) {
-            SpectrumRec s;
-            s.DataFile = "ausi.dat";
-            s.GeoFile = "ausi170";
-            s.Charge = 10;
-            Samples[1].Spectra.assign(1, s);
-            Samples[1].NumSpectra = 1;
-            view.listAdd(ListId::List3, "ausi.dat ==> ausi170");
-            SpecView.resize(23);
-            static_cast<SpectrumRec&>(SpecView[0]) = s;
+            for (const char* f : {"ausi.spc", "ausi.str", "ausi170.geo"})
+                WindowTest::copyInto(exampleRuns() + "/rbs-au-si/" + f, f);
+            chooseBatch("ausi.spc");
         } else {
-            user.boxes.answerBox(vb::vbOK, "No Associated Spectra to Plot");
+            driver.boxes.answerBox(vb::vbOK, "No Associated Spectra to Plot");
         }
-        Plotspectra& w = forms::the<Plotspectra>();
-        w.Show();
-        return w;
+        press("spec");
+        return forms::the<Plotspectra>();
     }
     std::vector<float> engineFit() const {
         return toolstest::engineFit((fs::path(data) / "ausf0101.dat").string());
     }
-    void retype(forms::TextBox& box, const std::string& text) { toolstest::retype(user, box, text); }
+    void retype(forms::TextBox& box, const std::string& text) { toolstest::retype(driver, box, text); }
     static int indexOf(const forms::FileListBox& f, const std::string& name) {
         return toolstest::indexOf(f, name);
     }
@@ -88,7 +68,6 @@ class StandAloneDialogs : public show_sample_test::ShowSampleTest {
         out << first << "\n";
         for (int i = 1; i < 1024; ++i) out << (i % 5) << "\n";
     }
-    forms::testkit::Driver user;
 };
 
 TEST_F(StandAloneDialogs, PreselectionFromTheStoredFormat) {
@@ -111,7 +90,7 @@ TEST_F(StandAloneDialogs, PreselectionFromTheStoredFormat) {
         EXPECT_FALSE(d.Text2.Visible()) << "the charge box is hidden at opening";
         EXPECT_EQ(d.Text2.Text(), "10.0");
         EXPECT_EQ(d.Label3.Caption(), data);
-        user.click(d.Command2);
+        driver.click(d.Command2);
         EXPECT_FALSE(forms::isLoaded<DLG_Open_Spec>());
     }
 }
@@ -141,25 +120,25 @@ TEST_F(StandAloneDialogs, OpenTheDemoSpectrumFromTheViewersMenu) {
     DLG_Open_Spec& d = forms::the<DLG_Open_Spec>();
     EXPECT_EQ(d.Caption(), "Select Spectrum file");
     // Enter in the filter box applies it.
-    user.type(d.Text1, "\b*.dat\r");
+    driver.type(d.Text1, "\b*.dat\r");
     EXPECT_EQ(d.File1.Pattern(), "*.dat");
     EXPECT_EQ(indexOf(d.File1, "ausi170.geo"), -1);
     // A change of the format box's text shows the charge box for a code whose file holds no
     // charge.
-    user.select(d.Combo1, 8);
+    driver.select(d.Combo1, 8);
     d.Combo1_Change();
     EXPECT_TRUE(d.Text2.Visible());
     d.Combo1.setListIndex(1);
     d.Combo1_Change();
     EXPECT_FALSE(d.Text2.Visible());
-    user.select(d.Combo1, 6);
+    driver.select(d.Combo1, 6);
     d.Combo1_Change();
     retype(d.Text2, "20");
     const int at = indexOf(d.File1, "aussim.dat");
     ASSERT_GE(at, 0);
-    user.select(d.File1, at);
+    driver.select(d.File1, at);
     EXPECT_FALSE(forms::testkit::saveScreenshot(d, "dlg-open-spec-window.png").empty());
-    user.click(d.Command1);
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_Open_Spec>());
     ASSERT_EQ(LastOpened, 0);
     const SpecViewRec& r = SpecViewAux[0];
@@ -187,8 +166,8 @@ TEST_F(StandAloneDialogs, OpenTheDemoSpectrumFromTheViewersMenu) {
     again.Combo1.setListIndex(6);
     const int plain = indexOf(again.File1, "six.dat");
     ASSERT_GE(plain, 0);
-    user.select(again.File1, plain);
-    user.doubleClick(again.File1);
+    driver.select(again.File1, plain);
+    driver.doubleClick(again.File1);
     EXPECT_FALSE(forms::isLoaded<DLG_Open_Spec>());
     ASSERT_EQ(LastOpened, 1);
     EXPECT_FLOAT_EQ(SpecViewAux[1].LiveTime, 250);
@@ -196,9 +175,9 @@ TEST_F(StandAloneDialogs, OpenTheDemoSpectrumFromTheViewersMenu) {
     ToolsWindows::ShowOpenSpec();
     DLG_Open_Spec& third = forms::the<DLG_Open_Spec>();
     third.Combo1.setListIndex(8);
-    user.select(third.File1, indexOf(third.File1, "ausi.dat"));
-    user.boxes.answerBox(vb::vbOK, "livetime not read!  File format# = 8;  DLG_Open_Spec.Command1_Click error");
-    user.click(third.Command1);
+    driver.select(third.File1, indexOf(third.File1, "ausi.dat"));
+    driver.boxes.answerBox(vb::vbOK, "livetime not read!  File format# = 8;  DLG_Open_Spec.Command1_Click error");
+    driver.click(third.Command1);
     ASSERT_EQ(LastOpened, 2);
     EXPECT_FLOAT_EQ(SpecViewAux[2].LiveTime, 100);
     EXPECT_FLOAT_EQ(SpecViewAux[2].RealTime, 100);
@@ -211,9 +190,9 @@ TEST_F(StandAloneDialogs, RefusedChargeAndUnreadableFileKeepTheDialog) {
     d.Combo1.setListIndex(0);
     d.Combo1_Change();
     d.Text2.setText("abc");
-    user.select(d.File1, indexOf(d.File1, "ausi.dat"));
-    user.boxes.answerBox(vb::vbOK, "The charge must be a number");
-    user.click(d.Command1);
+    driver.select(d.File1, indexOf(d.File1, "ausi.dat"));
+    driver.boxes.answerBox(vb::vbOK, "The charge must be a number");
+    driver.click(d.Command1);
     EXPECT_TRUE(forms::isLoaded<DLG_Open_Spec>());
     EXPECT_EQ(LastOpened, -1);
     // Too few lines for format 6: the reader's warning, the entry withdrawn.
@@ -221,10 +200,10 @@ TEST_F(StandAloneDialogs, RefusedChargeAndUnreadableFileKeepTheDialog) {
     d.File1.Refresh();
     d.Text2.setText("10.0");
     d.Combo1.setListIndex(6);
-    user.select(d.File1, indexOf(d.File1, "short.dat"));
-    user.boxes.answerBox(vb::vbOK, "");
-    user.click(d.Command1);
-    EXPECT_EQ(user.boxes.boxes.back().title, "PlotSpectra.Read01");
+    driver.select(d.File1, indexOf(d.File1, "short.dat"));
+    driver.boxes.answerBox(vb::vbOK, "");
+    driver.click(d.Command1);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "PlotSpectra.Read01");
     EXPECT_TRUE(forms::isLoaded<DLG_Open_Spec>());
     EXPECT_EQ(LastOpened, -1);
 }
@@ -240,7 +219,7 @@ TEST_F(StandAloneDialogs, CloseOneOfThreeFromTheViewersMenu) {
         EXPECT_EQ(d.Caption(), "Close Spectrum File:");
         ASSERT_EQ(d.List1.ListCount(), 1);
         EXPECT_EQ(d.List1.List(0), "No Stand Alone Spectra Open");
-        user.click(d.Command1);
+        driver.click(d.Command1);
         EXPECT_FALSE(forms::isLoaded<DLG_Close_Spec>());
     }
     for (const char* f : {"a.dat", "b.dat", "c.dat"}) {
@@ -251,10 +230,10 @@ TEST_F(StandAloneDialogs, CloseOneOfThreeFromTheViewersMenu) {
     DLG_Close_Spec& d = forms::the<DLG_Close_Spec>();
     ASSERT_EQ(d.List1.ListCount(), 3);
     EXPECT_TRUE(forms::testkit::saveScreenshot(d, "dlg-close-spec-window.png").size() > 0);
-    user.click(d.Command1);
+    driver.click(d.Command1);
     EXPECT_TRUE(forms::isLoaded<DLG_Close_Spec>()) << "nothing chosen";
-    user.select(d.List1, 0);
-    user.click(d.Command1);
+    driver.select(d.List1, 0);
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_Close_Spec>());
     EXPECT_EQ(LastOpened, 1);
     EXPECT_EQ(SpecViewAux[0].DataFile, "b.dat");

@@ -27,8 +27,16 @@ class StructureTableTest : public tools_window_test::ToolsWindowTest {
   protected:
     void SetUp() override {
         ToolsWindowTest::SetUp();
+        // A batch of one sample with one spectrum, the structure ab.
         Mod::BatchName = "abcd";
-        sample(1, {{"a.dat", "g", 10}}, "ab");
+        Mod::Samples.assign(2, Mod::SampleRec{});
+        Mod::SpectrumRec spectrum;
+        spectrum.DataFile = "a.dat";
+        spectrum.GeoFile = "g";
+        spectrum.Charge = 10;
+        Mod::Samples[1].Spectra = {spectrum};
+        Mod::Samples[1].NumSpectra = 1;
+        Mod::Samples[1].StructFile = "ab";
         Mod::NumSamples = 1;
         Mod::CurSample = 1;
     }
@@ -83,7 +91,6 @@ TEST_F(StructureTableTest, FittedAmountsAreWrittenOnlyAfterACompleteRead) {
     const std::string file = "1 100000\n2\nSi ?=1 O 2\n0 0\n0 1\nAu\n0 0\n0 1\n";
     readStructure(file);
     const std::string before = read("ab.str");
-    ToolsWindows::Install();
     ToolsWindows::ShowTextResults();
     TextResults& w = forms::the<TextResults>();
 
@@ -103,13 +110,13 @@ TEST_F(StructureTableTest, FittedAmountsAreWrittenOnlyAfterACompleteRead) {
     for (const Case& c : cases) {
         std::filesystem::remove(std::filesystem::path(data) / "abc01.res");
         if (c.report.empty()) {
-            user.boxes.answerBox(vb::vbOK, "File abc01.res does not exist.");
+            driver.boxes.answerBox(vb::vbOK, "File abc01.res does not exist.");
         } else {
             write("abc01.res", c.report);
         }
-        user.boxes.answerBox(vb::vbOK, c.box);
-        user.rightClick(w.Label7);
-        EXPECT_EQ(user.boxes.boxes.back().title, "TextResults.Label7");
+        driver.boxes.answerBox(vb::vbOK, c.box);
+        driver.rightClick(w.Label7);
+        EXPECT_EQ(driver.boxes.boxes.back().title, "TextResults.Label7");
         EXPECT_EQ(read("ab.str"), before) << c.box;
         EXPECT_EQ(clipboard.getText(), "");
     }
@@ -118,11 +125,11 @@ TEST_F(StructureTableTest, FittedAmountsAreWrittenOnlyAfterACompleteRead) {
     // takes the fitted value.
     write("abc01.res", "Logical elements\n  Molecule  1: SiO2\n  has variable stoichiometry, final is:\n"
                         "    Si   :  40.000000 at.%\n    O    :  60.000000 at.%\n");
-    user.click(w.Label7);
+    driver.click(w.Label7);
     EXPECT_NE(clipboard.getText().find("40.000000\t60.000000"), std::string::npos);
     EXPECT_EQ(read("ab.str"), before) << "the left button writes nothing";
     EXPECT_FALSE(w.Label7.Font().Italic) << "the busy look is gone";
-    user.rightClick(w.Label7);
+    driver.rightClick(w.Label7);
     EXPECT_EQ(clipboard.getText(), "");
     readStructure(read("ab.str"));
     const Mod::SMolRec& sm = Mod::STRfile.TRL.MRL.Mol(1).SMol(1);

@@ -10,7 +10,7 @@
 #include "frontend/main/associations.hpp"
 #include "frontend/main/batch_file.hpp"
 #include "frontend/main/show_sample.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
@@ -26,40 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ToolWindowsTest : public show_sample_test::ShowSampleTest {
+class ToolWindowsTest : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        ShowSampleTest::SetUp();
-        forms::testkit::ensureApplication();
-        const std::string dir = TALVO_TEST_DATA_DIR;
-        demo = dir.substr(0, dir.rfind("/frontend/")) + "/frontend/main/tests/data/ausi";
-        Mod::QVRverSyn = 9;
-        Mod::QVRver = "9.6i";
-        Mod::QVRlongver = "QVR v9.6i 30Riz16 rev 30Riz16";
+        WindowTest::SetUp();
+        demo = exampleRuns() + "/rbs-au-si";
+        start();
         Mod::ORDfollows = false;
         Mod::DefaultLinkKind = 0;
         Mod::LinksRect = {};
-        for (auto& r : Mod::WindowRects) r = {};
-        old = vb::setViewer(&viewer);
-        ToolWindows::Install();
         window = &forms::the<QVRcontrol>();
-        window->setCaption("Talvo Control");
-        Mod::ControlCaptionLength = static_cast<std::int16_t>(window->Caption().size());
-        window->Show();
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        for (auto& r : Mod::WindowRects) r = {};
-        QVRcontrolAssoc::ShowBatchCreationTool = nullptr;
-        Mod::associationWindows().showLinks = nullptr;
-        Mod::associationWindows().keepList3Index = nullptr;
-        Mod::LinksWindowUpdate = nullptr;
-        MainWindows::hooks() = MainWindows::Hooks{};
-        vb::setViewer(old);
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ShowSampleTest::TearDown();
-    }
-
     // A file of the engine's example run copied into the data directory under a name.
     void copy(const std::string& from, const std::string& to) {
         fs::copy_file(fs::path(demo) / from, fs::path(data) / to, fs::copy_options::overwrite_existing);
@@ -69,16 +46,8 @@ class ToolWindowsTest : public show_sample_test::ShowSampleTest {
         for (int i = 0; i < l.ListCount(); ++i) out.push_back(l.List(i));
         return out;
     }
-    bool choose(const std::string& entry) {
-        for (auto& top : window->menus())
-            if (forms::Menu* m = top->find(entry)) return m->choose();
-        ADD_FAILURE() << entry << " not found";
-        return false;
-    }
-    void readBatch(const std::string& name) {
-        std::string file = name;
-        ASSERT_TRUE(Mod::QVRcontrol::ReadBatch(file, false));
-    }
+    // An entry of the main window's menus.
+    bool choose(const std::string& entry) { return WindowTest::choose(*window, entry); }
     vb::FileDialogAnswer answer(const std::string& name) const {
         return vb::FileDialogAnswer{(fs::path(data) / name).string(), 1};
     }
@@ -90,9 +59,6 @@ class ToolWindowsTest : public show_sample_test::ShowSampleTest {
 
     std::string demo;
     QVRcontrol* window = nullptr;
-    vb::RecordingViewer viewer;
-    vb::Viewer* old = nullptr;
-    forms::testkit::Driver user;
 };
 
 // ---- batch creation ----
@@ -109,13 +75,13 @@ class BatchCreation : public ToolWindowsTest {
         write("list.txt", "d1.dat\nd2.dat\nd3.dat\nd4.dat\nd5.dat\nd6.dat\nd7.dat\n");
     }
     BatchCreationTool& open() {
-        user.click(window->Command4);
+        driver.click(window->Command4);
         EXPECT_TRUE(forms::isLoaded<BatchCreationTool>());
         return forms::the<BatchCreationTool>();
     }
     void associate(BatchCreationTool& t) {
-        user.boxes.answerBox(vb::vbOK, "Unexpected error getting charge etc from");  // d3.dat is missing
-        user.click(t.Label2(1));
+        driver.boxes.answerBox(vb::vbOK, "Unexpected error getting charge etc from");  // d3.dat is missing
+        driver.click(t.Label2(1));
     }
 };
 
@@ -133,22 +99,22 @@ TEST_F(BatchCreation, BuildsABatchFromATextFileAndSavesIt) {
     EXPECT_FALSE(t.Command4.Visible());
 
     // Browse, a look at the file in the editor first, then read.
-    user.boxes.answerFile(answer("list.txt"))
+    driver.boxes.answerFile(answer("list.txt"))
         .answerBox(vb::vbYes, "Do you want to open this file in Notepad for editing before using it? (file: list.txt)")
         .answerBox(vb::vbNo, "Pausing until you are ready ... Do you want to check the file again?");
-    user.click(t.Command1);
-    ASSERT_EQ(user.boxes.fileDialogs.size(), 1u);
-    EXPECT_EQ(user.boxes.fileDialogs[0].dialogTitle, "Select TextFile to build batch file");
-    EXPECT_EQ(user.boxes.fileDialogs[0].filter,
+    driver.click(t.Command1);
+    ASSERT_EQ(driver.boxes.fileDialogs.size(), 1u);
+    EXPECT_EQ(driver.boxes.fileDialogs[0].dialogTitle, "Select TextFile to build batch file");
+    EXPECT_EQ(driver.boxes.fileDialogs[0].filter,
               "Text and Batch Files (*.txt; *.spc)|*.txt;*.spc|All Files (*.*)|*.*|");
-    EXPECT_EQ(user.boxes.boxes[0].title, "BatchCreationTool");
+    EXPECT_EQ(driver.boxes.boxes[0].title, "BatchCreationTool");
     ASSERT_EQ(viewer.shown.size(), 1u);
     EXPECT_EQ(viewer.shown[0], (fs::path(data) / "list.txt").string());
     EXPECT_EQ(t.Text1(0).Text(), "list.txt");
     EXPECT_EQ(t.List1.ListCount(), 7);
 
-    user.select(t.List2, 0);
-    user.select(t.List2, 1);
+    driver.select(t.List2, 0);
+    driver.select(t.List2, 1);
     EXPECT_EQ(t.List1.List(0), "d1.dat --> g1");
     EXPECT_EQ(t.List1.List(1), "d2.dat --> g2");
     associate(t);
@@ -165,51 +131,51 @@ TEST_F(BatchCreation, BuildsABatchFromATextFileAndSavesIt) {
     shot(t, "batchcreationtool-window.png");
 
     // A click in the geometries brings the preview back: saving waits for GeoFiles.
-    user.select(t.List2, 0);
-    user.select(t.List2, 0);
+    driver.select(t.List2, 0);
+    driver.select(t.List2, 0);
     EXPECT_EQ(t.List1.List(0), "d1.dat --> g1");
-    user.boxes.answerBox(vb::vbOK, "Please click GeoFiles to associate before saving");
-    user.click(t.Command4);
+    driver.boxes.answerBox(vb::vbOK, "Please click GeoFiles to associate before saving");
+    driver.click(t.Command4);
     associate(t);
     EXPECT_EQ(items(t.List1), batch) << "a second association rebuilds the same lines";
 
     // Delete takes the unassociated last line off.
-    user.select(t.List1, 6);
-    user.key(t.List1, 0x01000007 /* Qt::Key_Delete */);
+    driver.select(t.List1, 6);
+    driver.key(t.List1, 0x01000007 /* Qt::Key_Delete */);
     EXPECT_EQ(t.List1.ListCount(), 6);
     EXPECT_EQ(t.List1.ListIndex(), 5);
 
-    user.boxes.answerFile(answer("new.txt")).answerBox(vb::vbOK, "File new.spc does not exist.");
-    user.click(t.Command4);
-    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "Store diplayed batch file");
-    EXPECT_EQ(user.boxes.fileDialogs.back().filter, "Batch Files (*.spc)|*.spc|All Files (*.*)|*.*|");
+    driver.boxes.answerFile(answer("new.txt")).answerBox(vb::vbOK, "File new.spc does not exist.");
+    driver.click(t.Command4);
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "Store diplayed batch file");
+    EXPECT_EQ(driver.boxes.fileDialogs.back().filter, "Batch Files (*.spc)|*.spc|All Files (*.*)|*.*|");
     EXPECT_EQ(t.Text1(0).Text(), "new.spc");
     ASSERT_TRUE(exists("new.spc"));
     const std::string written = read("new.spc");
 
     // Saving onto it again: No opens the dialog again, whose Cancel ends the saving.
-    user.boxes.answerFile(answer("new.spc"))
+    driver.boxes.answerFile(answer("new.spc"))
         .answerBox(vb::vbNo, "File new.spc exists,  do you want to overwrite?")
         .answerFile(std::nullopt);
-    user.click(t.Command4);
-    EXPECT_EQ(user.boxes.boxes.back().title, "BatchCreationTool.WriteBatchFile");
+    driver.click(t.Command4);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "BatchCreationTool.WriteBatchFile");
     EXPECT_EQ(read("new.spc"), written);
 
     // Enter in the name box, a group size of 0, and the right click on the name box.
     t.Text1(0).setText("abc.txt");
-    user.type(t.Text1(0), "\r");
+    driver.type(t.Text1(0), "\r");
     EXPECT_EQ(t.Text1(0).Text(), "abc.txt.spc");
     EXPECT_EQ(t.Label1(2).Caption(), "Save Batch File as: abc.txt");
     t.Combo2.setText("0");
-    user.boxes.answerBox(vb::vbOK, "group size");
-    user.type(t.Combo2, "\r");
+    driver.boxes.answerBox(vb::vbOK, "group size");
+    driver.type(t.Combo2, "\r");
     EXPECT_EQ(t.tool.GroupSize, 2);
     EXPECT_EQ(t.Combo2.Text(), "2");
     write("a b;rm x.txt", "x\n");
     t.Text1(0).setText("a b;rm x.txt");
-    user.rightClick(t.Text1(0));
+    driver.rightClick(t.Text1(0));
     EXPECT_EQ(viewer.shown.back(), "a b;rm x.txt") << "one file name, never a command";
-    user.click(t.Command5);
+    driver.click(t.Command5);
     EXPECT_FALSE(forms::isLoaded<BatchCreationTool>());
 
     // The batch reader finds three samples with those charges, geometries and structure.
@@ -229,16 +195,16 @@ TEST_F(BatchCreation, BuildsABatchFromATextFileAndSavesIt) {
 
 TEST_F(BatchCreation, AFailedWriteSaysSoAndOffersTheDialogAgain) {
     BatchCreationTool& t = open();
-    user.boxes.answerFile(answer("list.txt")).answerBox(vb::vbNo, "Do you want to open this file");
-    user.click(t.Command1);
+    driver.boxes.answerFile(answer("list.txt")).answerBox(vb::vbNo, "Do you want to open this file");
+    driver.click(t.Command1);
     associate(t);
     fs::create_directories(fs::path(data) / "bad.spc" / "inside");
     const auto before = platform::listFolder(data, "*");
-    user.boxes.answerFile(answer("bad.spc"))
+    driver.boxes.answerFile(answer("bad.spc"))
         .answerBox(vb::vbOK, "File bad.spc does not exist.")
         .answerBox(vb::vbOK, "Code error, BatchCreationTool")
         .answerFile(std::nullopt);
-    user.click(t.Command4);
+    driver.click(t.Command4);
     EXPECT_EQ(platform::listFolder(data, "*"), before) << "no partial file";
     EXPECT_TRUE(forms::isLoaded<BatchCreationTool>());
 }
@@ -246,21 +212,21 @@ TEST_F(BatchCreation, AFailedWriteSaysSoAndOffersTheDialogAgain) {
 TEST_F(BatchCreation, ClosesWhenItCannotWork) {
     // No structure files, then no geometry files: the window closes after its box.
     fs::remove(fs::path(data) / "s1.str");
-    user.boxes.answerBox(vb::vbOK, "Please put some structure files into the working directory");
-    user.click(window->Command4);
+    driver.boxes.answerBox(vb::vbOK, "Please put some structure files into the working directory");
+    driver.click(window->Command4);
     EXPECT_FALSE(forms::isLoaded<BatchCreationTool>());
     fs::remove(fs::path(data) / "g1.geo");
     fs::remove(fs::path(data) / "g2.geo");
-    user.boxes.answerBox(vb::vbOK, "Please put some geometry files into the working directory");
-    user.click(window->Command4);
+    driver.boxes.answerBox(vb::vbOK, "Please put some geometry files into the working directory");
+    driver.click(window->Command4);
     EXPECT_FALSE(forms::isLoaded<BatchCreationTool>());
     // A geometry chosen before any data name.
     copy("ausi170.geo", "g1.geo");
     copy("ausi.str", "s1.str");
     BatchCreationTool& t = open();
-    user.boxes.answerBox(vb::vbOK, "Please give some datafile names to this tool (using the TextFile "
+    driver.boxes.answerBox(vb::vbOK, "Please give some datafile names to this tool (using the TextFile "
                                    "box above).  We cannot do without!");
-    user.select(t.List2, 0);
+    driver.select(t.List2, 0);
     EXPECT_FALSE(forms::isLoaded<BatchCreationTool>());
 }
 
@@ -274,12 +240,12 @@ class LinksWindow : public ToolWindowsTest {
         for (const char* g : {"g1.geo", "g2.geo", "g3.geo"}) copy("ausi170.geo", g);
         copy("ausi.str", "ausi.str");
         write("abq.spc", "d1.dat 10.0 g1 ausi\nd2.dat 10.0 g2\nd3.dat 10.0 g3\n");
-        readBatch("abq.spc");
+        chooseBatch("abq.spc");
         Mod::SetBatchCaption(true);
     }
     DLG_Links& openOn(int association) {
-        user.select(window->List3, association);
-        user.click(window->Command2);
+        driver.select(window->List3, association);
+        driver.click(window->Command2);
         EXPECT_TRUE(forms::isLoaded<DLG_Links>());
         return forms::the<DLG_Links>();
     }
@@ -297,10 +263,10 @@ TEST_F(LinksWindow, SetsFollowsAndRemovesLinks) {
     EXPECT_EQ(w.Combo1.ListIndex(), 0);
     EXPECT_EQ(w.SelectedKind(), 0) << "the default kind";
     EXPECT_FALSE(w.Command3.Enabled());
-    user.click(w.Option1(2));
+    driver.click(w.Option1(2));
     EXPECT_EQ(w.Option1(2).Caption(), "3. Multiple simultaneous spectra, charge ratio constant");
     EXPECT_TRUE(w.Command3.Enabled());
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_Links>());
     EXPECT_EQ(window->List3.List(2), "d3.dat ==> g3 [1]");
     EXPECT_EQ(spectrum(2).LinkNum, 1);
@@ -314,49 +280,49 @@ TEST_F(LinksWindow, SetsFollowsAndRemovesLinks) {
     EXPECT_EQ(again.SelectedKind(), 2);
     EXPECT_EQ(again.Combo1.ListIndex(), 0);
     shot(again, "dlg-links-window.png");
-    user.select(window->List3, 1);
+    driver.select(window->List3, 1);
     EXPECT_EQ(again.Text1.Text(), "d2.dat ==> g2");
     EXPECT_EQ(again.SelectedKind(), 0) << "an unlinked association shows no link";
     EXPECT_EQ(again.Combo1.ListCount(), 1);
     EXPECT_EQ(again.Combo1.ListIndex(), -1);
-    user.click(again.Option1(1));
-    user.select(again.Combo1, 0);
-    user.click(again.Command1);
+    driver.click(again.Option1(1));
+    driver.select(again.Combo1, 0);
+    driver.click(again.Command1);
     EXPECT_EQ(window->List3.List(1), "d2.dat ==> g2 (1)");
     EXPECT_EQ(window->List3.List(2), "d3.dat ==> g3 [1]") << "the link it followed away from";
 
     // Remove Link, and OK with no link, both leave no marker.
-    user.click(openOn(2).Command3);
+    driver.click(openOn(2).Command3);
     EXPECT_EQ(window->List3.List(2), "d3.dat ==> g3");
     EXPECT_EQ(spectrum(2).LinkNum, 0);
     DLG_Links& none = openOn(1);
     EXPECT_EQ(none.SelectedKind(), 1);
     EXPECT_EQ(none.Text1.Text(), "d2.dat ==> g2 (1)");
-    user.clickAt(none.Option1(0), 8, 10);  // on its button: the caption is short
+    driver.clickAt(none.Option1(0), 8, 10);  // on its button: the caption is short
     EXPECT_EQ(none.SelectedKind(), 0);
-    user.click(none.Command1);
+    driver.click(none.Command1);
     EXPECT_EQ(window->List3.List(1), "d2.dat ==> g2");
     EXPECT_EQ(spectrum(1).LinkChar, " ");
 }
 
 TEST_F(LinksWindow, RefusesALinkWithoutTargetAndKeepsDefaultAndPlace) {
     DLG_Links& w = openOn(2);
-    user.select(window->List3, 0);
+    driver.select(window->List3, 0);
     EXPECT_EQ(w.Combo1.ListCount(), 0);
-    user.click(w.Option1(1));
-    user.boxes.answerBox(vb::vbOK, "No earlier association to link to");
-    user.click(w.Command1);
+    driver.click(w.Option1(1));
+    driver.boxes.answerBox(vb::vbOK, "No earlier association to link to");
+    driver.click(w.Command1);
     EXPECT_TRUE(forms::isLoaded<DLG_Links>());
     EXPECT_EQ(spectrum(0).LinkNum, 0);
     EXPECT_EQ(window->List3.List(0), "d1.dat ==> g1");
 
     // A kind numbered 4 on screen may become the default; Cancel changes nothing else.
-    user.click(w.Option1(3));
-    user.click(w.Command4);
+    driver.click(w.Option1(3));
+    driver.click(w.Command4);
     EXPECT_EQ(Mod::DefaultLinkKind, 3);
     w.setLeft(900);
     w.setTop(450);
-    user.click(w.Command2);
+    driver.click(w.Command2);
     EXPECT_FALSE(forms::isLoaded<DLG_Links>());
     EXPECT_FALSE(unsaved()) << "Cancel keeps the saved state";
     EXPECT_EQ(spectrum(0).LinkNum, 0);
@@ -365,7 +331,7 @@ TEST_F(LinksWindow, RefusesALinkWithoutTargetAndKeepsDefaultAndPlace) {
     EXPECT_EQ(back.Left(), 900);
     EXPECT_EQ(back.Top(), 450);
     EXPECT_TRUE(Mod::LinksRect.Open);
-    user.click(back.Command2);
+    driver.click(back.Command2);
     EXPECT_FALSE(Mod::LinksRect.Open);
 }
 
@@ -375,13 +341,13 @@ TEST_F(LinksWindow, AStoredTargetBeyondTheCandidatesIsReported) {
     Mod::Samples[1].Spectra[2].LinkChar = "[";
     Mod::SpecView[2].LinkNum = 5;
     Mod::SpecView[2].LinkChar = "[";
-    user.select(window->List3, 2);
-    user.boxes.answerBox(vb::vbOK, "Unknown error");
-    user.click(window->Command2);
-    EXPECT_EQ(user.boxes.boxes.back().title, "DLG_Links.Form Error");
+    driver.select(window->List3, 2);
+    driver.boxes.answerBox(vb::vbOK, "Unknown error");
+    driver.click(window->Command2);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "DLG_Links.Form Error");
     ASSERT_TRUE(forms::isLoaded<DLG_Links>()) << "open as far as it was filled";
     EXPECT_EQ(forms::the<DLG_Links>().Combo1.ListCount(), 2);
-    user.click(forms::the<DLG_Links>().Command2);
+    driver.click(forms::the<DLG_Links>().Command2);
     EXPECT_EQ(spectrum(2).LinkNum, 5) << "Cancel changes nothing";
 }
 
@@ -400,7 +366,7 @@ class CopyResults : public ToolWindowsTest {
         copy("auss01.str", "abqs03.str");
         for (const char* g : {"abqg0301.geo", "abqg0302.geo", "abqg0303.geo"}) copy("ausi170.geo", g);
         copy("ausi.spx", "abq.spx");
-        readBatch("abq.spc");
+        chooseBatch("abq.spc");
         Mod::WriteQvrOrd({true, false, true});
     }
     static std::vector<std::string> lines(const std::string& text) { return platform::splitLines(text); }
@@ -415,17 +381,17 @@ TEST_F(CopyResults, TheToolWindowCopiesTheChosenProfilesUnderTheNewPrefix) {
     EXPECT_EQ(w.Label2.Caption(), "Current results are in abq01.prf,  with 2 samples selected in QVR.ORD");
     EXPECT_EQ(w.Label4.Caption(), "No files written so far");
     EXPECT_EQ(w.Text2.Text(), "abq");
-    user.type(w.Text1, "mynewbatch.spc");
+    driver.type(w.Text1, "mynewbatch.spc");
     EXPECT_EQ(w.Text1.BackColor(), forms::vbYellow);
-    user.boxes.answerBox(vb::vbOK, "Please accept the filename of the batch file to be copied to "
+    driver.boxes.answerBox(vb::vbOK, "Please accept the filename of the batch file to be copied to "
                                    "(press Return in the textbox)");
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_FALSE(exists("myn01.prf"));
-    user.type(w.Text1, "\r");
+    driver.type(w.Text1, "\r");
     EXPECT_EQ(w.Text1.BackColor(), forms::vbWhite);
-    user.boxes.answerBox(vb::vbOK, "File mynewbatch.spc does not exist.")
+    driver.boxes.answerBox(vb::vbOK, "File mynewbatch.spc does not exist.")
         .answerBox(vb::vbYes, "Batch file mynewbatch.spc doesn't exist. Shall I create it (by copying)?");
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_EQ(lines(read("myn01.prf")), lines(read("abq01.prf")));
     EXPECT_EQ(lines(read("myn03.prf")), lines(read("abq03.prf")));
     EXPECT_FALSE(exists("myn02.prf"));
@@ -436,13 +402,13 @@ TEST_F(CopyResults, TheToolWindowCopiesTheChosenProfilesUnderTheNewPrefix) {
 
     // Overwriting: the toggled button copies without a question.
     EXPECT_EQ(w.Command3.Caption(), "Overwrite:  warnings given");
-    user.click(w.Command3);
+    driver.click(w.Command3);
     EXPECT_EQ(w.Command3.Caption(), "Overwrite:  no warning given");
     EXPECT_EQ(w.Command3.ToolTipText(), "Click to toggle. A new copy is made even if a copy exists.");
     write("myn01.prf", "old\n");
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_EQ(lines(read("myn01.prf")), lines(read("abq01.prf")));
-    user.click(w.Command2);
+    driver.click(w.Command2);
     EXPECT_FALSE(forms::isLoaded<CopyBSprf>());
 }
 
@@ -454,15 +420,15 @@ TEST_F(CopyResults, TheDialogRefusesTheCurrentPrefixAndCopiesWithoutQuestions) {
     EXPECT_EQ(d.Caption(), "Copy bs.PRF to batch:");
     EXPECT_EQ(d.Label1.Caption(), "QVR.ORD used, no query");
     EXPECT_EQ(items(d.File1), std::vector<std::string>{"abq.spc"});
-    user.select(d.File1, 0);
+    driver.select(d.File1, 0);
     EXPECT_EQ(d.Text1.Text(), "abq.spc");
-    user.boxes.answerBox(vb::vbOK, "Copy-from = copy-to! Please correct");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Copy-from = copy-to! Please correct");
+    driver.click(d.Command1);
     EXPECT_TRUE(forms::isLoaded<DLG_Copy_bsPRF>());
     EXPECT_FALSE(exists("abq01.PRF"));
 
     d.Text1.setText("xyz");
-    user.click(d.Command1);
+    driver.click(d.Command1);
     EXPECT_FALSE(forms::isLoaded<DLG_Copy_bsPRF>());
     EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
     for (const auto& [target, source] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -477,7 +443,7 @@ TEST_F(CopyResults, TheDialogRefusesTheCurrentPrefixAndCopiesWithoutQuestions) {
 
     ASSERT_TRUE(choose("mnu_bsPRFcopy"));
     Mod::dlg_FileName = "something";
-    user.click(forms::the<DLG_Copy_bsPRF>().Command2);
+    driver.click(forms::the<DLG_Copy_bsPRF>().Command2);
     EXPECT_EQ(Mod::dlg_FileName, "");
     EXPECT_FALSE(forms::isLoaded<DLG_Copy_bsPRF>());
 }
@@ -492,7 +458,7 @@ class AboutWindows : public ToolWindowsTest {
         copy("ausi170.geo", "g1.geo");
         copy("ausi.str", "ausi.str");
         write("abq.spc", "d1.dat 10.0 g1 ausi\nd1.dat 10.0 g1 ausi\nd1.dat 10.0 g1 ausi\n");
-        readBatch("abq.spc");
+        chooseBatch("abq.spc");
     }
 };
 
@@ -505,7 +471,7 @@ TEST_F(AboutWindows, SaveChangesWritesTheCommentFileIntoTheSampleItWasOpenedFor)
     EXPECT_TRUE(Mod::WindowRect(Mod::Win::AboutBatch_disp).Open);
     shot(b, "aboutbatch-window.png");
     b.Text1.setText("gold on silicon, annealed");
-    user.click(b.Command1);
+    driver.click(b.Command1);
     EXPECT_FALSE(forms::isLoaded<AboutBatch_disp>());
     EXPECT_EQ(window->Label13.Caption(), "Batch: gold on silicon, annealed");
     const std::vector<std::string> file = platform::splitLines(read("abq.txt"));
@@ -514,28 +480,28 @@ TEST_F(AboutWindows, SaveChangesWritesTheCommentFileIntoTheSampleItWasOpenedFor)
 
     // Opened on sample 2 by a click on its label, saved after the user moved to sample 3.
     Mod::ShowSample(2);
-    user.click(window->Label12);
+    driver.click(window->Label12);
     AboutSample_disp& s = forms::the<AboutSample_disp>();
     EXPECT_EQ(s.Caption(), "About Sample 2 (Text file abq.txt)");
     Mod::ShowSample(3);
     s.Text1.setText("the second sample");
-    user.click(s.Command1);
+    driver.click(s.Command1);
     EXPECT_EQ(Mod::Samples[2].Comment, "the second sample");
     EXPECT_EQ(Mod::Samples[3].Comment, "");
     EXPECT_EQ(window->Label12.Caption(), "Sample: ") << "sample 3 is shown";
     EXPECT_NE(read("abq.txt").find("the second sample"), std::string::npos);
 
     // Quit keeps the old comment; a file that cannot be written keeps the window open.
-    user.click(window->Label12);
+    driver.click(window->Label12);
     forms::the<AboutSample_disp>().Text1.setText("not kept");
-    user.click(forms::the<AboutSample_disp>().Command2);
+    driver.click(forms::the<AboutSample_disp>().Command2);
     EXPECT_EQ(Mod::Samples[3].Comment, "");
     fs::remove(fs::path(data) / "abq.txt");
     fs::create_directories(fs::path(data) / "abq.txt" / "inside");
     ASSERT_TRUE(choose("mnuHelpSample"));
     forms::the<AboutSample_disp>().Text1.setText("third");
-    user.boxes.answerBox(vb::vbOK, "Can't write abq.txt");
-    user.click(forms::the<AboutSample_disp>().Command1);
+    driver.boxes.answerBox(vb::vbOK, "Can't write abq.txt");
+    driver.click(forms::the<AboutSample_disp>().Command1);
     EXPECT_TRUE(forms::isLoaded<AboutSample_disp>());
     EXPECT_EQ(Mod::Samples[3].Comment, "third");
 }
@@ -551,16 +517,16 @@ TEST_F(AboutWindows, TheTitleWindowClosesOnAnyKeyOrClick) {
     EXPECT_FLOAT_EQ(f.lblProductName.Font().Size, 32.4f);
     EXPECT_TRUE(f.lblVersion.Font().Bold);
     shot(f, "splash-window.png");
-    user.key(f.Command1, 0x41 /* Qt::Key_A */, 0, "a");
+    driver.key(f.Command1, 0x41 /* Qt::Key_A */, 0, "a");
     EXPECT_FALSE(forms::isLoaded<frmSplash>());
     ASSERT_TRUE(choose("mnuAbout"));
-    user.click(forms::the<frmSplash>().Frame1);
+    driver.click(forms::the<frmSplash>().Frame1);
     EXPECT_FALSE(forms::isLoaded<frmSplash>());
     ASSERT_TRUE(choose("mnuAbout"));
-    user.click(forms::the<frmSplash>().lblVersion);
+    driver.click(forms::the<frmSplash>().lblVersion);
     EXPECT_FALSE(forms::isLoaded<frmSplash>());
     ASSERT_TRUE(choose("mnuAbout"));
-    user.click(forms::the<frmSplash>().Command1);
+    driver.click(forms::the<frmSplash>().Command1);
     EXPECT_FALSE(forms::isLoaded<frmSplash>());
 }
 

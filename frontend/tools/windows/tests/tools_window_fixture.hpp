@@ -1,7 +1,7 @@
 #pragma once
-// The results viewer's window tests: the sample display's state, the front end's windows
-// connected as the program connects them, a memory clipboard, a recording viewer, and the main
-// window on a one-sample batch whose lists the sample display filled.
+// The results viewer's window tests: the program started (on an empty data folder; a test
+// copies the example run it works on and opens its batch), a memory clipboard, and the
+// viewer and the charge dialog placed where the screenshots show them.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/session.hpp"
+#include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/viewer.hpp"
@@ -24,66 +24,37 @@
 
 namespace tools_window_test {
 
-// A file of the repository by its path from the top.
-inline std::string repoPath(const std::string& relative) {
-    const std::string dir = TALVO_TEST_DATA_DIR;
-    return dir.substr(0, dir.rfind("/frontend/")) + "/" + relative;
-}
+using window_test::repoPath;
 
-class ToolsWindowTest : public show_sample_test::ShowSampleTest {
+class ToolsWindowTest : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        ShowSampleTest::SetUp();
-        forms::testkit::ensureApplication();
-        for (auto& r : Mod::WindowRects) r.Open = false;
+        WindowTest::SetUp();
+        start();
         // The viewer and the dialog open where the screenshots show them.
         Mod::WindowRect(Mod::Win::TextResults).Left = 60;
         Mod::WindowRect(Mod::Win::DLG_Charge).Left = 60;
         Mod::TextResults::SelectedLine.clear();
         Mod::TextResults::LastListIndex = 0;
         vb::setClipboard(&clipboard);
-        previousViewer = vb::setViewer(&viewer);
-        // The engine that wrote the reports.
-        Mod::QVRverSyn = 9;
-        Mod::QVRver = "9.6i";
-        Mod::QVRlongver = "QVR v9.6i 30Riz16 rev 30Riz16";
     }
     void TearDown() override {
-        forms::Forms::reset();
-        for (auto& r : Mod::WindowRects) r.Open = false;
-        MainWindows::hooks() = MainWindows::Hooks{};
-        Mod::TextResults::links() = {};
-        Mod::ResultWindowRefresh(Mod::Win::TextResults) = {};
-        vb::setViewer(previousViewer);
         vb::setClipboard(nullptr);
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        ShowSampleTest::TearDown();
-        Mod::BeginSession();
+        WindowTest::TearDown();
     }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
+    // A file of the repository copied into the data folder under a name.
     void copyInto(const std::string& from, const std::string& as) {
-        std::filesystem::copy_file(repoPath(from), std::filesystem::path(data) / as,
-                                   std::filesystem::copy_options::overwrite_existing);
+        WindowTest::copyInto(repoPath(from), as);
     }
-    // The main window on sample 1 of a one-sample batch, its lists filled by the sample display.
-    QVRcontrol& mainWindow(const std::string& batch, const std::vector<Spec>& spectra,
-                           const std::string& structure) {
-        QVRcontrol& w = forms::the<QVRcontrol>();
-        w.setCaption("Talvo Control");
-        Mod::ControlCaptionLength = static_cast<std::int16_t>(w.Caption().size());
-        Mod::BatchName = batch;
-        sample(1, spectra, structure);
-        Mod::CurSample = 1;
-        w.Combo1.setEnabled(false);
-        w.Combo1.AddItem("1");
-        w.Combo1.setListIndex(0);
-        w.Combo1.setEnabled(true);
-        w.Show();
-        Mod::ShowSample(1);
-        return w;
+    // The main window on the first sample of an example our engine ran: the example copied
+    // into the data folder and its batch opened.
+    QVRcontrol& openExample(const std::string& example, const std::string& spc) {
+        copyExampleRun(example);
+        chooseBatch(spc);
+        return forms::the<QVRcontrol>();
     }
     std::vector<std::string> items(const forms::ListBox& l) const {
         std::vector<std::string> out;
@@ -91,10 +62,7 @@ class ToolsWindowTest : public show_sample_test::ShowSampleTest {
         return out;
     }
 
-    forms::testkit::Driver user;
     vb::MemoryClipboard clipboard;
-    vb::RecordingViewer viewer;
-    vb::Viewer* previousViewer = nullptr;
 };
 
 }  // namespace tools_window_test

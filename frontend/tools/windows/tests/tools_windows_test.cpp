@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/show_sample.hpp"
-#include "frontend/main/tests/show_sample_fixture.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
@@ -37,7 +37,6 @@ TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
     copyInto("frontend/tools/tests/data/aus01.res", "abc12.res");
     const auto report = platform::readLines(fs::path(data) / "abc12.res");
     ASSERT_TRUE(report);
-    ToolsWindows::Install();
     ToolsWindows::ShowTextResults();
     TextResults& w = forms::the<TextResults>();
     EXPECT_EQ(w.Caption(), "QVR Results - abc12.res");
@@ -50,7 +49,7 @@ TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
 
     // The remembered line 0 is selected again at the load; a click selects one line alone.
     EXPECT_EQ(Mod::TextResults::SelectedLine, (*report)[0]);
-    user.select(w.List1, 10);
+    driver.select(w.List1, 10);
     EXPECT_EQ(Mod::TextResults::SelectedLine, (*report)[10]);
     EXPECT_EQ(Mod::TextResults::LastListIndex, 10);
     EXPECT_EQ(w.List1.SelCount(), 1);
@@ -83,37 +82,37 @@ TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
     clipboard.setText("the user's");
     const Strings fonts = {"Arial Narrow", "Courier", "Arial", "Arial Narrow"};
     for (const std::string& font : fonts) {
-        user.click(w.Label5(1));
+        driver.click(w.Label5(1));
         EXPECT_EQ(w.List1.Font().Name, font);
     }
-    user.click(w.Label5(2));
+    driver.click(w.Label5(2));
     EXPECT_EQ(w.List1.Font().Size, 9);
-    for (int i = 0; i < 4; ++i) user.rightClick(w.Label5(2));
+    for (int i = 0; i < 4; ++i) driver.rightClick(w.Label5(2));
     EXPECT_EQ(w.List1.Font().Size, 6) << "never below 6";
     EXPECT_EQ(w.List1.ToolTipText(), "Current font is Arial Narrow, size 6");
     EXPECT_EQ(clipboard.getText(), "the user's");
-    user.click(w.Label5(2));
-    user.click(w.Label5(2));
+    driver.click(w.Label5(2));
+    driver.click(w.Label5(2));
 
     // Border: the left button gives the list 100 twips more, the right takes them back.
     const float listHeight = w.List1.Height();
-    user.click(w.Label2);
+    driver.click(w.Label2);
     EXPECT_EQ(w.List1.Height(), listHeight + 100);
     EXPECT_EQ(w.Frame3.Top(), w.Height() - 1960);
-    user.rightClick(w.Label2);
+    driver.rightClick(w.Label2);
     EXPECT_EQ(w.List1.Height(), listHeight);
 
-    user.click(w.Label3);
+    driver.click(w.Label3);
     EXPECT_EQ(viewer.shown, Strings{"abc12.res"});
 
     // The working profile onto the sample's own, and a missing one reported by the copy.
     write("qvr.prf", "2 layers\r\n10 1\r\n");
-    user.click(w.Label9(0));
+    driver.click(w.Label9(0));
     EXPECT_EQ(platform::readLines(fs::path(data) / "abc12.prf"), (Strings{"2 layers", "10 1"}));
     fs::remove(fs::path(data) / "qvr.prf");
-    user.boxes.answerBox(vb::vbOK, "File qvr.prf does not exist.");
-    user.click(w.Label9(0));
-    user.click(w.Label9(1));
+    driver.boxes.answerBox(vb::vbOK, "File qvr.prf does not exist.");
+    driver.click(w.Label9(0));
+    driver.click(w.Label9(1));
     EXPECT_EQ(platform::readLines(fs::path(data) / "qvr.prf"), (Strings{"2 layers", "10 1"}));
 
     shot(w, "textresults-window.png");
@@ -126,10 +125,10 @@ TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
     EXPECT_EQ(Mod::WindowRect(Mod::Win::TextResults).Height, 7500);
 
     // Printing without a printer: the box, then the window closes.
-    user.boxes.answerPrinter(std::string());
-    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    driver.boxes.answerPrinter(std::string());
+    driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     w.findMenu("mnuFile")->find("mnuprint")->choose();
-    EXPECT_EQ(user.boxes.boxes.back().title, "TextResults.mnuprint_Click");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "TextResults.mnuprint_Click");
     EXPECT_FALSE(forms::isLoaded<TextResults>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::TextResults).Open);
 }
@@ -140,10 +139,9 @@ TEST_F(ToolsWindowsTest, RefreshFollowsTheSampleShown) {
     Mod::CurSample = 12;
     write("abc12.res", "one\ntwo\nthree\nfour\n");
     write("abc13.res", "only\r\n");
-    ToolsWindows::Install();
     ToolsWindows::ShowTextResults();
     TextResults& w = forms::the<TextResults>();
-    user.select(w.List1, 3);
+    driver.select(w.List1, 3);
     // The sample display refreshes the open viewer: a shorter report selects nothing.
     Mod::CurSample = 13;
     Mod::RefreshResultWindows();
@@ -156,9 +154,9 @@ TEST_F(ToolsWindowsTest, RefreshFollowsTheSampleShown) {
     EXPECT_EQ(w.Caption(), "QVR Results - abc14.res");
     EXPECT_EQ(items(w.List1), Strings{"only"});
     Mod::CurSample = 12;
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_EQ(w.List1.ListIndex(), 3) << "the line last clicked is selected again";
-    user.click(w.Command2);
+    driver.click(w.Command2);
     EXPECT_FALSE(forms::isLoaded<TextResults>());
     EXPECT_EQ(Mod::TextResults::LastListIndex, 3);
 
@@ -177,10 +175,7 @@ TEST_F(ToolsWindowsTest, RefreshFollowsTheSampleShown) {
 }
 
 TEST_F(ToolsWindowsTest, ChargeDialogStoresOnlyNumbers) {
-    for (const char* f : {"ausi.dat", "ausi170.geo", "ausi.str"})
-        copyInto(std::string("frontend/main/tests/data/ausi/") + f, f);
-    MainWindows::InstallWindowLinks();
-    QVRcontrol& w = mainWindow("ausi", {{"ausi.dat", "ausi170", 10}}, "ausi");
+    QVRcontrol& w = openExample("rbs-au-si", "ausi.spc");
     ASSERT_EQ(items(w.List5), Strings{"10"});
     struct Case {
         std::string typed;
@@ -192,31 +187,31 @@ TEST_F(ToolsWindowsTest, ChargeDialogStoresOnlyNumbers) {
         {"2,5", "", 7},           {"abc", "", 7},        {"", "", 7},
     };
     for (const Case& c : cases) {
-        user.select(w.List5, 0);
-        user.doubleClick(w.List5);
+        driver.select(w.List5, 0);
+        driver.doubleClick(w.List5);
         ASSERT_TRUE(forms::isLoaded<DLG_Charge>());
         DLG_Charge& d = forms::the<DLG_Charge>();
         EXPECT_EQ(d.Label1.Caption(), "Charge for ausi.dat ==> ausi170");
         EXPECT_EQ(d.Text1.SelLength(), static_cast<int>(d.Text1.Text().size())) << "all selected";
         d.Text1.setText(c.typed);
-        if (c.listed.empty()) user.boxes.answerBox(vb::vbOK, "Charge '" + c.typed + "' is not a number");
-        user.click(d.Command1);
+        if (c.listed.empty()) driver.boxes.answerBox(vb::vbOK, "Charge '" + c.typed + "' is not a number");
+        driver.click(d.Command1);
         EXPECT_EQ(forms::isLoaded<DLG_Charge>(), c.listed.empty()) << "a refused text keeps it open";
         EXPECT_EQ(w.List5.List(0), c.listed.empty() ? "7" : c.listed) << c.typed;
         EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, c.charge);
         EXPECT_EQ(Mod::SpecView[0].Charge, c.charge);
         if (c.typed == "12.50") {
-            EXPECT_EQ(w.Caption(), "Talvo Control - ausi.SPC - Unsaved");
+            EXPECT_EQ(w.Caption(), window_test::mainCaption() + " - ausi.SPC - Unsaved");
         }
         if (c.typed == "2,5") shot(forms::the<DLG_Charge>(), "dlg-charge-window.png");
-        if (forms::isLoaded<DLG_Charge>()) user.click(forms::the<DLG_Charge>().Command2);
+        if (forms::isLoaded<DLG_Charge>()) driver.click(forms::the<DLG_Charge>().Command2);
     }
 
     // Cancel after typing changes nothing; OK without a selected association does nothing.
     w.List3.setListIndex(0);
     ToolsWindows::ShowCharge();
     forms::the<DLG_Charge>().Text1.setText("99");
-    user.click(forms::the<DLG_Charge>().Command2);
+    driver.click(forms::the<DLG_Charge>().Command2);
     EXPECT_EQ(w.List5.List(0), "7");
     EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, 7);
     w.List3.setListIndex(-1);
@@ -255,14 +250,15 @@ TEST_F(ToolsWindowsTest, ChargeDialogStoresOnlyNumbers) {
 }
 
 TEST_F(ToolsWindowsTest, FittedChargeOfTheEnginesFitReachesTheBatchThroughTheDialog) {
-    for (const char* f : {"nias.dat", "nias.geo", "nias.str"})
-        copyInto(std::string("examples/ni-au-on-si/") + f, f);
-    MainWindows::InstallWindowLinks();
-    QVRcontrol& w = mainWindow("nias", {{"nias.dat", "nias", 10}}, "nias");
-    // The fit's report alone, come after the sample was shown (its other outputs are not
-    // needed here).
-    copyInto("frontend/tools/tests/data/nia01.res", "nia01.res");
+    QVRcontrol& w = openExample("ni-au-on-si", "nias.spc");
     ASSERT_EQ(items(w.List3), Strings{"nias.dat ==> nias"});
+    // The charge typed anew in the batch, so that the fit's comes back from the report.
+    driver.select(w.List5, 0);
+    driver.doubleClick(w.List5);
+    ASSERT_TRUE(forms::isLoaded<DLG_Charge>());
+    forms::the<DLG_Charge>().Text1.setText("10");
+    driver.click(forms::the<DLG_Charge>().Command1);
+    ASSERT_EQ(items(w.List5), Strings{"10"});
     // The main window's entry and the frame's key open the viewer.
     forms::Menu* view = nullptr;
     for (auto& m : w.menus())
@@ -281,18 +277,25 @@ TEST_F(ToolsWindowsTest, FittedChargeOfTheEnginesFitReachesTheBatchThroughTheDia
     ASSERT_TRUE(forms::isLoaded<TextResults>());
 
     // The report's calibration line: "Charge = 0.15500E+02 puC".
-    user.click(forms::the<TextResults>().Label1(3));
+    driver.click(forms::the<TextResults>().Label1(3));
     EXPECT_EQ(items(w.List5), Strings{"15.5"});
     EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, 15.5f);
     EXPECT_EQ(Mod::SpecView[0].Charge, 15.5f);
     EXPECT_FALSE(forms::isLoaded<DLG_Charge>()) << "the dialog closes after its OK";
-    EXPECT_EQ(w.Caption(), "Talvo Control - nias.SPC - Unsaved");
+    EXPECT_EQ(w.Caption(), window_test::mainCaption() + " - nias.SPC - Unsaved");
 
     // "C": the spectrum's cells of the report and the batch; live and real time are the data
     // file's first value, the solid angle that of its geometry file (1 msr).
-    user.click(forms::the<TextResults>().Label5(0));
+    // The partial chi-squared is the report's own.
+    const std::string report = read("nia01.res");
+    const std::size_t at = report.find("Partial chisquared");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream chi(report.substr(at + std::string("Partial chisquared").size()));
+    std::string chisquared;
+    chi >> chisquared;
+    driver.click(forms::the<TextResults>().Label5(0));
     EXPECT_EQ(clipboard.getText(),
-              "0.15000E+02\t0.20000E+01\t0.50000E+02\t15.5\t0.15500E+02\t1000\t1000\t1\t0.4947E+00\t");
+              "0.15000E+02\t0.20000E+01\t0.50000E+02\t15.5\t0.15500E+02\t1000\t1000\t1\t" + chisquared + "\t");
 }
 
 }  // namespace
