@@ -259,12 +259,13 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
 TEST_F(RunWindowsTest, TheFrameIsMaximisedOrPlacedFromItsRecord) {
     Mod::IniFrame& ini = Mod::iniFrame();
     EXPECT_TRUE(ini.maximised()) << "the start-up maximises the frame";
-    ini.place({600, 0, 4000, 5000, true});
+    // A place the frame can take with its toolbar's pictures in at most two rows.
+    ini.place({600, 0, 9000, 18000, true});
     EXPECT_FALSE(ini.maximised());
     Talvo_MDI& frame = forms::the<Talvo_MDI>();
     EXPECT_EQ(frame.Left(), 600);
-    EXPECT_EQ(frame.Height(), 4000);
-    EXPECT_EQ(frame.Width(), 5000);
+    EXPECT_EQ(frame.Height(), 9000);
+    EXPECT_EQ(frame.Width(), 18000);
     ini.maximise();
     EXPECT_TRUE(ini.maximised());
 }
