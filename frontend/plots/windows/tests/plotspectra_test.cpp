@@ -365,27 +365,20 @@ TEST_F(AxesFixture, LegendRowsAndNoFont) {
 
 // ---------------------------------------------------------------- the window
 
-class PlotspectraWindow : public ::testing::Test {
+class PlotspectraWindow : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(viewertest::freshViewerState("talvo_specplot_", dir));
+        ViewerWindowTest::SetUp();
         BatchName = "ausi";
         CurSample = 3;
         Samples.resize(4);
-        previousView = setQVRcontrol(&view);
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
         SpectraAxes.SymbolSpacing = 1;
     }
     void TearDown() override {
-        forms::Forms::reset();
-        setQVRcontrol(previousView);
-        EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        Mod::BeginSession();
-        ElementData = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ViewerWindowTest::TearDown();
     }
 
     SampleRec& sample() { return Samples[3]; }
@@ -411,7 +404,7 @@ class PlotspectraWindow : public ::testing::Test {
         SampleRec& smp = sample();
         smp.Spectra.insert(smp.Spectra.begin() + smp.NumSpectra, s);
         ++smp.NumSpectra;
-        view.listAdd(ListId::List3, data + " ==> " + geo);
+        view().listAdd(ListId::List3, data + " ==> " + geo);
         const std::size_t n = static_cast<std::size_t>(smp.NumSpectra);
         if (SpecView.size() < std::max<std::size_t>(n, 23)) SpecView.resize(std::max<std::size_t>(n, 23));
         static_cast<SpectrumRec&>(SpecView[n - 1]) = s;
@@ -455,11 +448,6 @@ class PlotspectraWindow : public ::testing::Test {
         }));
     }
 
-    viewertest::WorkingDirectory workingDirectory;
-    fs::path dir;
-    RecordingQVRcontrolView view;
-    QVRcontrolView* previousView = nullptr;
-    forms::testkit::Driver driver;
 };
 
 TEST_F(PlotspectraWindow, PlaceFromTheWindowRecord) {
