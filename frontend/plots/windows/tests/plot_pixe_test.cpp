@@ -328,7 +328,7 @@ TEST_F(PlotPIXE, ChooserFollowsTheDataAndFitPlot) {
     // A sample of three PIXE spectra: the engine's result for the first, results of the
     // engine's layout for the other two.
     for (const char* f : {"fesi2.dat", "fesi3.dat"}) copyInto(dir / "fesi.dat", f);
-    write("fesi3.spc", "fesi.dat 1.0 fesi fesi\nfesi2.dat 1.0 fesi (1)\nfesi3.dat 1.0 fesi (1)\n");
+    write("fesi3.spc", "fesi.dat 1.0 fesi fesi\nfesi2.dat 1.0 fesi\nfesi3.dat 1.0 fesi\n");
     readLines({{"Cu K", 70, 1, 60}}, "fesf0103.dat");
     readLines({{"Fe K", 1200, 34, 1100}}, "fesf0102.dat");
     chooseBatch("fesi3.spc");

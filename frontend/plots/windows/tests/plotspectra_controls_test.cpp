@@ -64,10 +64,10 @@ class SpectraControls : public viewertest::ViewerWindowTest {
         ViewerWindowTest::TearDown();
     }
 
-    // One more spectrum of the batch's first sample.
+    // One more spectrum of the batch's one sample (the first line names its structure).
     void associate(const std::string& data, const std::string& geo, float charge) {
         std::ostringstream line;
-        line << data << " " << charge << " " << geo << (batch.empty() ? " ausi" : " (1)");
+        line << data << " " << charge << " " << geo << (batch.empty() ? " ausi" : "");
         batch.push_back(line.str());
     }
     void demoSpectrum() { associate("ausi.dat", "ausi170", 10); }

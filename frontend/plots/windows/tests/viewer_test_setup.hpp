@@ -33,8 +33,8 @@ class ViewerWindowTest : public window_test::WindowTest {
         return forms::the<Plotspectra>();
     }
 
-    // A batch of the test's own: the lines given (data file, charge, geometry, structure or
-    // "(1)" for a further spectrum of the sample above) written as `spc`, opened and shown.
+    // A batch of the test's own: the lines given (data file, charge, geometry and, on a
+    // sample's first line, its structure) written as `spc`, opened and shown.
     Plotspectra& showBatch(const std::vector<std::string>& lines, const std::string& spc = "own.spc") {
         std::ofstream out(dir / spc);
         for (const std::string& l : lines) out << l << "\n";
