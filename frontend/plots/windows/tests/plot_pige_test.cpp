@@ -13,7 +13,8 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
-#include "frontend/main/windows/tests/window_test_fixture.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -31,15 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class PlotPIGEWindow : public window_test::WindowTest {
+class PlotPIGEWindow : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        dir = data;
+        ViewerWindowTest::SetUp();
         // The resonance scan our engine ran: its batch opened as a user opens it. The check of
         // the geometry's cross-section file notes the file's unit keyword; Cancel silences it.
         copyExampleRun("nrp-al");
-        start();
         driver.boxes.answerFile(vb::FileDialogAnswer{(dir / "alm.spc").string(), 1});
         driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
         choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
@@ -67,7 +66,6 @@ class PlotPIGEWindow : public window_test::WindowTest {
         w.Picture1.record(nullptr);
         return items;
     }
-    fs::path dir;
 };
 
 TEST_F(PlotPIGEWindow, EngineYieldCurveIsReadAndDrawn) {

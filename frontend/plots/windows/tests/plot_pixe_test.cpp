@@ -14,12 +14,12 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/viewer.hpp"
 
@@ -28,14 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class PlotPIXE : public window_test::WindowTest {
+class PlotPIXE : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        ViewerWindowTest::SetUp();
         // The PIXE sample our engine ran (its inputs and results), opened as a user opens it.
         copyFolder(std::string(TALVO_TEST_DATA_DIR) + "/fesi");
-        dir = data;
-        start();
         chooseBatch("fesi.spc");
         vb::setClipboard(&clipboard);
         vb::setViewer(&viewer);
@@ -43,7 +41,7 @@ class PlotPIXE : public window_test::WindowTest {
     void TearDown() override {
         vb::setClipboard(nullptr);
         vb::setViewer(nullptr);
-        WindowTest::TearDown();
+        ViewerWindowTest::TearDown();
     }
 
     // A result file of the engine's layout with these lines, under the head line of the
@@ -99,7 +97,6 @@ class PlotPIXE : public window_test::WindowTest {
         return texts;
     }
 
-    fs::path dir;
     vb::MemoryClipboard clipboard;
     vb::RecordingViewer viewer;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The start of every spectra-plot window test: the program started through its own start-up
-// on a data folder of the test's own, `dir` naming that folder. A test copies the example
+// The start of every spectra-plot and chart window test: the program started through its own
+// start-up on a data folder of the test's own, `dir` naming that folder. A test copies the example
 // run our engine made (or writes its own spectra beside it), opens the batch through
 // Batch > OpenBatch and shows the spectra plot with the toolbar key "spec", as a user does.
 
@@ -13,6 +13,7 @@
 
 #include "frontend/forms/form.hpp"
 #include "frontend/main/windows/tests/window_test_fixture.hpp"
+#include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 
 namespace viewertest {
@@ -23,6 +24,13 @@ class ViewerWindowTest : public window_test::WindowTest {
         WindowTest::SetUp();
         dir = data;
         start();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        // The PIGE plot's reader, linked by the start-up, stays linked after the program's
+        // end; the window tests of this folder that have not started the program yet read
+        // fit files without it.
+        Mod::PlotFit::ReadPIGE = nullptr;
     }
 
     // The example's batch opened and its spectra shown by the toolbar key.
