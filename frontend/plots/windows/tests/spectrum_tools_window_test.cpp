@@ -42,19 +42,19 @@ class SpectrumTools : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
         ViewerWindowTest::SetUp();
-        const std::string data = TALVO_TEST_DATA_DIR;
-        BatchName = "ausi";
-        Samples.assign(2, SampleRec{});
-        SpecView.clear();
-        CurSample = 1;
+        const std::string data = exampleRuns() + "/rbs-au-si";
         previousClipboard = vb::setClipboard(&clip);
+        // The plot's font and axes as a user sets them in the style dialogs.
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
         SpectraAxes.SymbolSpacing = 1;
 
-        fs::copy_file(fs::path(data) / "ausi.dat", dir / "ausi.dat");
-        fs::copy_file(fs::path(data) / "ausi170.geo", dir / "ausi170.geo");
+        // The demo's measured spectrum, geometry and structure from our engine's run, and its
+        // simulated spectrum (the third column of the fitted-spectrum file) as a spectrum
+        // file of the same layout.
+        for (const char* f : {"ausi.dat", "ausi170.geo", "ausi.str"})
+            copyInto(data + "/" + f, f);
         std::ifstream in(fs::path(data) / "ausf0101.dat");
         std::ofstream out(dir / "aussim.dat");
         std::string line;
@@ -71,27 +71,16 @@ class SpectrumTools : public viewertest::ViewerWindowTest {
         ViewerWindowTest::TearDown();
     }
 
-    void associate(const std::string& data, float charge = 10) {
-        SpectrumRec s;
-        s.DataFile = data;
-        s.GeoFile = "ausi170";
-        s.Charge = charge;
-        s.LiveTime = 1000;
-        SampleRec& smp = Samples[1];
-        smp.Spectra.insert(smp.Spectra.begin() + smp.NumSpectra, s);
-        ++smp.NumSpectra;
-        view().listAdd(ListId::List1, data);
-        view().listAdd(ListId::List3, data + " ==> ausi170");
-        view().listAdd(ListId::List5, "10");
-        SpecView.resize(static_cast<std::size_t>(smp.NumSpectra));
-        static_cast<SpectrumRec&>(SpecView.back()) = s;
-    }
+    // The sample of the demo's spectrum and, as its second association, the simulated one
+    // (charge 20): a batch of the test's own opened through Batch > OpenBatch, and the plot
+    // shown by the toolbar key.
     Plotspectra& plot(int associations = 2) {
-        associate("ausi.dat");
-        if (associations > 1) associate("aussim.dat", 20);
-        Plotspectra& w = forms::the<Plotspectra>();
-        w.Show();
-        return w;
+        std::string lines = "ausi.dat 10 ausi170 ausi\n";
+        if (associations > 1) lines += "aussim.dat 20 ausi170\n";
+        write("ausi.spc", lines);
+        chooseBatch("ausi.spc");
+        press("spec");
+        return forms::the<Plotspectra>();
     }
     // Channel ch of a format-8 file: line 14 + ch.
     std::vector<double> counts(const std::string& name) {
@@ -325,8 +314,11 @@ TEST_F(SpectrumTools, OperandsOperatorsAndRegions) {
     // A data file of the sample without association: Apply fails and the buffer stays.
     SpectrumRec loose;
     loose.DataFile = "loose.dat";
-    Samples[1].Spectra.push_back(loose);
-    ++Samples[1].NumSpectra;
+    SampleRec& sample = Samples[1];
+    if (sample.Spectra.size() < static_cast<std::size_t>(sample.NumSpectra) + 1)
+        sample.Spectra.resize(static_cast<std::size_t>(sample.NumSpectra) + 1);
+    sample.Spectra[static_cast<std::size_t>(sample.NumSpectra)] = loose;
+    ++sample.NumSpectra;
     view().listClear(ListId::List1);
     for (const char* listed : {"ausi.dat", "loose.dat"}) view().listAdd(ListId::List1, listed);
     FileMathData.Counts(400) = 7;
