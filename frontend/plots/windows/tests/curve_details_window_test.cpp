@@ -221,21 +221,13 @@ class SaveSpecWindow : public SpectraTools {
   protected:
     void SetUp() override {
         SpectraTools::SetUp();
-        for (const char* f : {"ausi.dat", "ausi170.geo"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
-        associate("ausi.dat", "ausi170");
-        view().listAdd(ListId::List2, "ausi170");
-        ElementList.Nelts = 2;
-        ElementList.Names.ReDim(0, 3);
-        ElementList.Names(1) = "Au";
-        ElementList.Names(2) = "Si";
-        NumParticles = 2;
-        plot = &forms::the<Plotspectra>();
-        plot->Show();
+        // The demo's run our engine made: its batch opened and its spectrum shown by the
+        // toolbar key.
+        plot = &showExample("rbs-au-si", "ausi.spc");
     }
-    // The demo's counts as the file holds them: channel k on line 14 + k.
-    static std::vector<double> demoCounts() {
-        std::ifstream in(fs::path(TALVO_TEST_DATA_DIR) / "ausi.dat");
+    // The demo's counts as the example's file holds them: channel k on line 14 + k.
+    std::vector<double> demoCounts() const {
+        std::ifstream in(fs::path(exampleRuns()) / "rbs-au-si" / "ausi.dat");
         std::string line;
         std::vector<double> c;
         for (int i = 1; std::getline(in, line); ++i)
