@@ -38,13 +38,12 @@ using namespace Mod;
 
 constexpr std::uint32_t kBlue = 0xFF0000;  // 0x00BBGGRR
 
-class SpectraTools : public ::testing::Test {
+class SpectraTools : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(viewertest::freshViewerState("talvo_spectools_", dir));
+        ViewerWindowTest::SetUp();
         CurSample = 1;
         Samples.resize(2);
-        previousView = setQVRcontrol(&view);
         SpectraFont = PlotFont{"DejaVu Sans", 8, false, false, false, false};
         SpecView.clear();
         SpecView.resize(23);
@@ -52,14 +51,9 @@ class SpectraTools : public ::testing::Test {
         LastOpened = -1;
     }
     void TearDown() override {
-        forms::Forms::reset();
         setDataFitPlot(nullptr);
         setGeoEditor(nullptr);
-        setQVRcontrol(previousView);
-        EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        Mod::BeginSession();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ViewerWindowTest::TearDown();
     }
     void associate(const std::string& data, const std::string& geo, int link = 0) {
         SpectrumRec s;
@@ -70,18 +64,13 @@ class SpectraTools : public ::testing::Test {
         SampleRec& smp = Samples[1];
         smp.Spectra.insert(smp.Spectra.begin() + smp.NumSpectra, s);
         ++smp.NumSpectra;
-        view.listAdd(ListId::List3, data + " ==> " + geo);
-        view.listAdd(ListId::List5, " 10");
+        view().listAdd(ListId::List3, data + " ==> " + geo);
+        view().listAdd(ListId::List5, " 10");
         static_cast<SpectrumRec&>(SpecView[static_cast<std::size_t>(smp.NumSpectra - 1)]) = s;
     }
     void option(forms::ControlArray<forms::OptionButton>& options, int k) { driver.click(options(k)); }
     Plotspecdetails& details() { return forms::the<Plotspecdetails>(); }
 
-    viewertest::WorkingDirectory workingDirectory;
-    fs::path dir;
-    RecordingQVRcontrolView view;
-    QVRcontrolView* previousView = nullptr;
-    forms::testkit::Driver driver;
 };
 
 TEST_F(SpectraTools, DetailsListSlotsOptionsAndTitles) {
@@ -232,22 +221,13 @@ class SaveSpecWindow : public SpectraTools {
   protected:
     void SetUp() override {
         SpectraTools::SetUp();
-        for (const char* f : {"ausi.dat", "ausi170.geo"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
-        associate("ausi.dat", "ausi170");
-        view.listAdd(ListId::List2, "ausi170");
-        ElementList.Nelts = 2;
-        ElementList.Names.ReDim(0, 3);
-        ElementList.Names(1) = "Au";
-        ElementList.Names(2) = "Si";
-        NumParticles = 2;
-        GeometryWindows::Install();
-        plot = &forms::the<Plotspectra>();
-        plot->Show();
+        // The demo's run our engine made: its batch opened and its spectrum shown by the
+        // toolbar key.
+        plot = &showExample("rbs-au-si", "ausi.spc");
     }
-    // The demo's counts as the file holds them: channel k on line 14 + k.
-    static std::vector<double> demoCounts() {
-        std::ifstream in(fs::path(TALVO_TEST_DATA_DIR) / "ausi.dat");
+    // The demo's counts as the example's file holds them: channel k on line 14 + k.
+    std::vector<double> demoCounts() const {
+        std::ifstream in(fs::path(exampleRuns()) / "rbs-au-si" / "ausi.dat");
         std::string line;
         std::vector<double> c;
         for (int i = 1; std::getline(in, line); ++i)
@@ -328,8 +308,8 @@ TEST_F(SaveSpecWindow, ApplyRedrawsTheSpectraPlotAndExitClosesTheTools) {
 
     // With the geometry not in the main window's list the file is written and the window
     // closes without an editor.
-    view.listClear(ListId::List2);
-    view.listAdd(ListId::List2, "elsewhere");
+    view().listClear(ListId::List2);
+    view().listAdd(ListId::List2, "elsewhere");
     ShowSave_Spec();
     Save_Spec& s = forms::the<Save_Spec>();
     driver.select(s.Combo1, 25);

@@ -15,7 +15,9 @@
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/tests/fit_fixture.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/roifit.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 
 namespace {
 
@@ -224,30 +226,38 @@ TEST_F(FileMathFitWindow, SaveAs) {
     EXPECT_FALSE(exists("../x.dat"));
 }
 
-// Data minus fit of the spectrum our engine fitted, kept as a picture.
-TEST_F(FileMathFitWindow, EngineFitDataMinusFit) {
-    view.listClear(Mod::ListId::List3);
-    view.listAdd(Mod::ListId::List3, "ausi.dat ==> ausi170");
-    Mod::FitSpectra.ReDim(0, 1);
-    const std::string file = TALVO_TEST_DATA_DIR "/../../../tests/data/ausf0101.dat";
-    fitfixture::readFitFile(file, 0);
-    Mod::FitSpectra(0).Charge = 10;
-    Mod::FitStyles(41).Shown = true;
-    Mod::FitStyles(42).Shown = true;
-    FileMath_Fit& w = open();
+// Data minus fit of the demo's spectrum as our engine's run left it: the batch opened, the
+// data-and-fit plot shown by its key, the fit RoI typed in Tools > ROIs and the arithmetic
+// window opened from Tools > filemath; kept as a picture.
+class FileMathFitOnTheEngineRun : public viewertest::ViewerWindowTest {};
+
+TEST_F(FileMathFitOnTheEngineRun, DataMinusFit) {
+    copyExampleRun("rbs-au-si");
+    chooseBatch("ausi.spc");
+    press("Fit");
+    plotfit& fit = forms::the<plotfit>();
+    choose(fit, "mnuROIs");
+    ROIfit& roi = forms::the<ROIfit>();
+    for (const auto& [k, bound] : {std::pair{0, "300"}, std::pair{1, "499"}}) {
+        roi.Text4(k).setText("");
+        driver.type(roi.Text4(k), bound);
+        driver.key(roi.Text4(k), 0x01000004 /* Qt::Key_Return */);
+    }
+    choose(fit, "mnufilemath");
+    ASSERT_TRUE(forms::isLoaded<FileMath_Fit>());
+    FileMath_Fit& w = forms::the<FileMath_Fit>();
     EXPECT_EQ(w.Option1(0).Caption(), "ausf0101.dat expt");
-    EXPECT_EQ(selected(w.Option3), 1) << "one spectrum: B is its fit";
-    choose(w.Option2(1));
-    Mod::FitRoIChannels(1) = 300;
-    Mod::FitRoIChannels(2) = 499;
-    w.Check1(0).setValue(1);
+    EXPECT_TRUE(w.Option1(0).Value());
+    EXPECT_TRUE(w.Option3(1).Value()) << "one spectrum: B is its fit";
+    driver.clickAt(w.Option2(1), 6, static_cast<int>(w.Option2(1).Height() / 30));  // "-"
+    driver.click(w.Check1(0));
     w.Text1.setText("ausm0101.dat");
-    user.click(w.Command1);
-    // Channel k is data line k of the file (its channel column k + 1).
-    auto lines = fitfixture::lines(file);
+    driver.click(w.Command1);
+    // Channel k is data line k of the engine's file (its channel column k + 1).
+    const auto lines = fitfixture::lines((dir / "ausf0101.dat").string());
     const std::size_t first = fitfixture::headerLine(lines) + 1;
     for (int k : {300, 402, 499}) {
-        std::istringstream in(lines[first + k]);
+        std::istringstream in(lines[first + static_cast<std::size_t>(k)]);
         double channel, d, f;
         in >> channel >> d >> f;
         EXPECT_EQ(channel, k + 1);

@@ -13,7 +13,8 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
-#include "frontend/main/session.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/plots/fit_spectra.hpp"
@@ -31,56 +32,30 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class PlotPIGEWindow : public ::testing::Test {
+class PlotPIGEWindow : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        forms::testkit::ensureApplication();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("talvo_pige_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Mod::BeginSession();
-        FilePath = dir.string();
-        BatchName = "alm";
-        CurSample = 1;
-        Samples.resize(2);
-        SampleRec& s = Samples[1];
-        s.HasPIGE = true;
-        s.NumSpectra = 1;
-        s.Spectra.resize(1);
-        s.Spectra[0].DataFile = "alm.dat";
-        s.Spectra[0].IsPIGE = true;
-        fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "nrp_almf0101.dat", dir / "almf0101.dat");
-        FitSpectra.ReDim(0, 1);
-        NSpec = 1;
-        NumFitSpectra = 0;
-        NumPIXESpectra = 0;
-        NumPIGESpectra = 1;
-        FitSpectra(0).FileName = "almf0101.dat";
-        FitSpectra(0).IsPIGE = -1;
-        PIGEStyles.ReDim(0, 42);
+        ViewerWindowTest::SetUp();
+        // The resonance scan our engine ran: its batch opened as a user opens it. The check of
+        // the geometry's cross-section file notes the file's unit keyword; Cancel silences it.
+        copyExampleRun("nrp-al");
+        driver.boxes.answerFile(vb::FileDialogAnswer{(dir / "alm.spc").string(), 1});
+        driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
+        choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
+        // The checks below count the boxes of the steps they test.
+        driver.boxes.boxes.clear();
+        // The curves' colours and the axes as a user sets them in the style dialogs.
         PIGEStyles(0).Colour = 0x0000FF;  // data red
         PIGEStyles(1).Colour = 0xFF0000;  // fit blue
         FitAxes.AxesWidth = 1;
         FitAxes.SymbolSpacing = 1;
         FitAxes.Legend = true;
-        qvrcontrol().listClear(ListId::List3);
-        qvrcontrol().listAdd(ListId::List3, "alm.dat alm.geo");
-        FitXmin = {-2.2f, -2.2f, -2.2f};
-        FitXmax = {-1.1f, -1.1f, -1.1f};
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        // The window's reader and refresh hooks go with it: later tests meet no PIGE reader.
-        Mod::PlotFit::ReadPIGE = nullptr;
-        Mod::ResultWindowRefresh(Mod::Win::Plot_PIGE).refresh = nullptr;
-        EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        Mod::BeginSession();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    // The data-and-fit key: for a sample with a PIGE spectrum it opens the PIGE plot beside
+    // the data-and-fit plot.
     Plot_PIGE& open() {
-        OpenPlotPIGE();
+        press("Fit");
+        EXPECT_TRUE(forms::isLoaded<Plot_PIGE>());
         return forms::the<Plot_PIGE>();
     }
     std::vector<forms::Primitive> drawing(Plot_PIGE& w) {
@@ -91,8 +66,6 @@ class PlotPIGEWindow : public ::testing::Test {
         w.Picture1.record(nullptr);
         return items;
     }
-    fs::path dir;
-    forms::testkit::Driver driver;
 };
 
 TEST_F(PlotPIGEWindow, EngineYieldCurveIsReadAndDrawn) {
@@ -182,7 +155,15 @@ TEST_F(PlotPIGEWindow, PrintsToPdfAndRefusesWithoutPrinter) {
 
 TEST_F(PlotPIGEWindow, NoAssociationDrawsNothing) {
     Plot_PIGE& w = open();
-    qvrcontrol().listClear(ListId::List3);
+    // The association broken in the main window: Spectra > Break Association on it.
+    ::QVRcontrol& main = forms::the<::QVRcontrol>();
+    driver.select(main.List3, 0);
+    choose(main, "mnuRemoveAssociation");
+    ASSERT_EQ(main.List3.ListCount(), 0);
+    // Warnings on again (the opening's Cancel silenced them): a click on the main window's
+    // "Warnings not shown".
+    driver.click(main.Label19);
+    ASSERT_TRUE(WarningsShown);
     driver.boxes.answerBox(vb::vbOK, "No Associated Spectra");
     EXPECT_TRUE(drawing(w).size() <= 1u);  // at most the clearing
     ASSERT_EQ(driver.boxes.boxes.size(), 1u);
@@ -192,24 +173,31 @@ TEST_F(PlotPIGEWindow, NoAssociationDrawsNothing) {
 }
 
 TEST_F(PlotPIGEWindow, ChangeOfSampleRefreshesTheOpenWindow) {
+    // A batch of two samples of the same scan, the second not run yet.
+    write("alm2.spc", "alm.dat 10.0 alm alm\nalm.dat 10.0 alm alm\n");
+    chooseBatch("alm2.spc");
     Plot_PIGE& w = open();
-    CurSample = 2;
-    Samples.resize(3);
-    Samples[2] = Samples[1];
-    RefreshResultWindows();
+    EXPECT_EQ(w.Caption(), "QVR PIGE plot - Data Fit:  Sample 1");
+    ::QVRcontrol& main = forms::the<::QVRcontrol>();
+    ASSERT_EQ(main.Combo1.ListCount(), 2);
+    driver.key(main.Combo1, 0x01000013);  // Up: the next sample
+    ASSERT_EQ(CurSample, 2);
     EXPECT_EQ(w.Caption(), "QVR PIGE plot - Data Fit:  Sample 2");
 }
 
 TEST_F(PlotPIGEWindow, DataFitPlotsReloadReadsThroughTheWindowsReader) {
-    InstallPlotPIGELinks();
-    ASSERT_TRUE(PlotFit::ReadPIGE);
+    open();
+    ASSERT_TRUE(PlotFit::ReadPIGE) << "the program's start-up links the window's reader";
+    FitSpectra(0).nchan = 0;
     PlotFit::ReadPIGE(FitSpectra(0));
     EXPECT_EQ(FitSpectra(0).nchan, 151);
 }
 
 TEST_F(PlotPIGEWindow, PressesOnThePlotSetFitRoIsWhoseRectanglesStandOverIt) {
     Plot_PIGE& w = open();
-    ASSERT_EQ(Mod::fitPlots().size(), 1u) << "the window follows the fit RoIs while open";
+    // The data-and-fit plot the key opened beside it and the window follow the fit RoIs
+    // while open.
+    ASSERT_EQ(Mod::fitPlots().size(), 2u);
     Mod::FitRoISSU = true;
     w.findMenu("mnutools")->find("mnuROIs")->Click();
     EXPECT_FALSE(Mod::FitRoISSU);
@@ -245,7 +233,7 @@ TEST_F(PlotPIGEWindow, PressesOnThePlotSetFitRoIsWhoseRectanglesStandOverIt) {
     EXPECT_FALSE(w.Shape1(roi).Visible());
 
     w.Unload();
-    EXPECT_TRUE(Mod::fitPlots().empty());
+    EXPECT_EQ(Mod::fitPlots().size(), 1u) << "the data-and-fit plot alone";
 }
 
 TEST_F(PlotPIGEWindow, CopyAndFontActOnThePicture) {

@@ -14,11 +14,12 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/viewer.hpp"
 
@@ -27,71 +28,54 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-// The data-and-fit plot's chooser as the chart sees it; records each index set and whether
-// the box was enabled then.
-struct FakeCombo3 : PIXEChooserView {
-    int index = -1;
-    bool enabled = true;
-    std::vector<std::pair<int, bool>> sets;
-    int ListIndex() const override { return index; }
-    bool Enabled() const override { return enabled; }
-    void setEnabled(bool on) override { enabled = on; }
-    void setListIndex(int i) override {
-        index = i;
-        sets.emplace_back(i, enabled);
-    }
-};
-
-class PlotPIXE : public ::testing::Test {
+class PlotPIXE : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        forms::testkit::ensureApplication();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("talvo_pixe_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Mod::BeginSession();
-        FilePath = dir.string();
-        BatchName = "fesi";
-        CurSample = 1;
-        Samples.resize(2);
+        ViewerWindowTest::SetUp();
+        // The PIXE sample our engine ran (its inputs and results), opened as a user opens it.
+        copyFolder(std::string(TALVO_TEST_DATA_DIR) + "/fesi");
+        chooseBatch("fesi.spc");
         vb::setClipboard(&clipboard);
         vb::setViewer(&viewer);
-        pixeChartServices().PlotfitCombo3 = [this] { return static_cast<PIXEChooserView*>(&combo3); };
     }
     void TearDown() override {
-        forms::Forms::reset();
-        pixeChartServices().PlotfitCombo3 = [] { return static_cast<PIXEChooserView*>(nullptr); };
-        pixeChartServices().Refresh = nullptr;
         vb::setClipboard(nullptr);
         vb::setViewer(nullptr);
-        EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        Mod::BeginSession();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ViewerWindowTest::TearDown();
     }
 
-    // A result file of the engine's layout with these lines, read into the PIXE record.
-    void readLines(const std::vector<std::tuple<std::string, float, float, float>>& lines,
-                   const std::string& name = "fesf0101.dat") {
+    // A result file of the engine's layout with these lines, under the head line of the
+    // engine's own result (its version and time stamp, so that the sample's output files
+    // agree with its report).
+    void writeResult(const std::vector<std::tuple<std::string, float, float, float>>& lines,
+                     const std::string& name) {
+        std::ifstream engine(fs::path(TALVO_TEST_DATA_DIR) / "fesi" / "fesf0101.dat");
+        std::string head;
+        std::getline(engine, head);
+        head = head.substr(0, head.find("Filename:")) + "Filename: " + name;
         std::ofstream out(dir / name);
-        out << " QVR v9.6i run 19/12/2026 16:41:25 Filename: " << name
-            << "\nbatch fesi.spc\nstr fesi.str\nfile fesi.dat\ngeo fesi.geo\n"
+        out << head << "\nbatch fesi.spc\nstr fesi.str\nfile fesi.dat\ngeo fesi.geo\n"
             << "element  data        error          fit\n";
         for (const auto& [line, data, error, fit] : lines)
             out << line << ": " << data << " " << error << " " << fit << "\n";
-        out.close();
+    }
+    // The same, read into the PIXE record by the chart's reader.
+    void readLines(const std::vector<std::tuple<std::string, float, float, float>>& lines,
+                   const std::string& name = "fesf0101.dat") {
+        writeResult(lines, name);
         CurPIXESpectrum.FileName = name;
         Mod::readPIXE();
         ASSERT_FALSE(PIXEReadFailed);
     }
     void threeLines() { readLines({{"Fe K", 1200, 34, 1100}, {"Si K", 500, 20, 450}, {"O K", 3, 1, 2}}); }
 
+    // The chart as a user opens it: the data-and-fit plot by its toolbar key, then a click
+    // on its "PIXE spectra and fits" label.
     Plot_PIXE& open() {
-        Plot_PIXE& w = forms::the<Plot_PIXE>();
-        w.Show();
-        return w;
+        if (!forms::isLoaded<plotfit>()) press("Fit");
+        driver.click(forms::the<plotfit>().Label13);
+        EXPECT_TRUE(forms::isLoaded<Plot_PIXE>());
+        return forms::the<Plot_PIXE>();
     }
     // Manual range from ymin to ymax on the axis asked for.
     void manual(Plot_PIXE& w, bool log, const std::string& ymin, const std::string& ymax) {
@@ -113,20 +97,14 @@ class PlotPIXE : public ::testing::Test {
         return texts;
     }
 
-    fs::path dir;
-    forms::testkit::Driver driver;
     vb::MemoryClipboard clipboard;
     vb::RecordingViewer viewer;
-    FakeCombo3 combo3;
 };
 
 TEST_F(PlotPIXE, EngineResultFileIsShown) {
-    fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "fesf0101.dat", dir / "fesf0101.dat");
-    CurPIXESpectrum.FileName = "fesf0101.dat";
-    Mod::readPIXE();
+    Plot_PIXE& w = open();
     ASSERT_FALSE(PIXEReadFailed);
     ASSERT_EQ(CurPIXESpectrum.nchan, 3);
-    Plot_PIXE& w = open();
     EXPECT_EQ(w.Caption(), "Plot_PIXE (PIXE data): fesf0101.dat");
     const char* names[] = {"Fe K", "Ti K", "Si K"};
     for (int i = 1; i <= 3; ++i) {
@@ -344,42 +322,41 @@ TEST_F(PlotPIXE, ButtonsAndBoxes) {
 }
 
 TEST_F(PlotPIXE, ChooserFollowsTheDataAndFitPlot) {
-    std::ofstream(dir / "fes01.res") << "report\n";
-    Samples[1].NumSpectra = 3;
-    FitSpectra.ReDim(0, 3);
-    FitSpectra(0).FileName = "fesf0101.dat";
-    FitSpectra(1).FileName = "fesf0102.dat";
-    FitSpectra(1).IsPIXE = -1;
-    FitSpectra(2).FileName = "fesf0103.dat";
-    FitSpectra(2).IsPIXE = -1;
+    // A sample of three PIXE spectra: the engine's result for the first, results of the
+    // engine's layout for the other two.
+    for (const char* f : {"fesi2.dat", "fesi3.dat"}) copyInto(dir / "fesi.dat", f);
+    write("fesi3.spc", "fesi.dat 1.0 fesi fesi\nfesi2.dat 1.0 fesi\nfesi3.dat 1.0 fesi\n");
     readLines({{"Cu K", 70, 1, 60}}, "fesf0103.dat");
     readLines({{"Fe K", 1200, 34, 1100}}, "fesf0102.dat");
-    combo3.index = 1;
+    chooseBatch("fesi3.spc");
+    press("Fit");
+    plotfit& fit = forms::the<plotfit>();
+    ASSERT_EQ(fit.Combo3.ListCount(), 3);
+    driver.select(fit.Combo3, 2);
     Plot_PIXE& w = open();
     EXPECT_FALSE(w.Command1.Visible());
-    ASSERT_EQ(w.Combo1.ListCount(), 2);
-    EXPECT_EQ(w.Combo1.ListIndex(), 1);
+    ASSERT_EQ(w.Combo1.ListCount(), 3);
+    EXPECT_EQ(w.Combo1.ListIndex(), 2);
     EXPECT_EQ(CurPIXESpectrum.FileName, "fesf0103.dat");
     EXPECT_EQ(w.Label1(1).Caption(), "Cu K");
-    ASSERT_FALSE(combo3.sets.empty());
-    EXPECT_EQ(combo3.sets.back(), std::make_pair(1, false));
-    EXPECT_TRUE(combo3.enabled);
+    EXPECT_TRUE(fit.Combo3.Enabled());
 
     int key = 14;  // Ctrl+N on the last entry: the first
     w.Combo1.KeyPress(key);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(w.Combo1.ListIndex(), 0);
-    EXPECT_EQ(CurPIXESpectrum.FileName, "fesf0102.dat");
-    EXPECT_EQ(w.Label1(1).Caption(), "Fe K");
-    EXPECT_EQ(combo3.index, 0);
+    EXPECT_EQ(CurPIXESpectrum.FileName, "fesf0101.dat");
+    EXPECT_EQ(w.Label1(1).Caption(), "Fe K");  // the engine's first line
+    EXPECT_EQ(fit.Combo3.ListIndex(), 0);
     key = 16;  // Ctrl+P on the first: the last
     w.Combo1.KeyPress(key);
-    EXPECT_EQ(w.Combo1.ListIndex(), 1);
+    EXPECT_EQ(w.Combo1.ListIndex(), 2);
     key = 'a';
     w.Combo1.KeyPress(key);
     EXPECT_EQ(key, 0);
-    EXPECT_EQ(w.Combo1.ListIndex(), 1);
-    // From the keyboard: Qt's key N (0x4E) with its Control modifier (0x04000000).
+    EXPECT_EQ(w.Combo1.ListIndex(), 2);
+    // From the keyboard: Qt's key N (0x4E) with its Control modifier (0x04000000), on the
+    // last entry.
     driver.key(w.Combo1, 0x4E, 0x04000000);
     EXPECT_EQ(w.Combo1.ListIndex(), 0);
     driver.type(w.Combo1, "f");
@@ -391,15 +368,19 @@ TEST_F(PlotPIXE, ChooserFollowsTheDataAndFitPlot) {
     EXPECT_EQ(w.Label1(1).Caption(), "Zn K");
 }
 
+// A result without X-ray lines: the reader says so when the data-and-fit plot reads it, and
+// the chart warns that it has nothing to draw.
 TEST_F(PlotPIXE, LoadWithoutLinesWarns) {
-    CurPIXESpectrum.FileName = "fesf0101.dat";
-    PIXEi = 0;
+    writeResult({}, "fesf0101.dat");
+    driver.boxes.answerBox(vb::vbOK, "Unknown problem with reading PIXE file " + (dir / "fesf0101.dat").string());
+    press("Fit");
     driver.boxes.answerBox(
         vb::vbOK,
         "Unexpected error loading Plot_PIXE:  PIXEi (NLines,  or number of lines in the PIXE "
-        "spectrum) = 0");
+        "spectrum) = -1");
     open();
     EXPECT_EQ(driver.boxes.boxes.back().title, "Plot_PIXE error");
+    EXPECT_EQ(driver.boxes.boxes.size(), 2u);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/geo_calculators.hpp"
+#include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -35,13 +37,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Mod;
 
-class SpectraControls : public ::testing::Test {
+class SpectraControls : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(viewertest::freshViewerState("talvo_specctl_", dir));
-        CurSample = 1;
-        Samples.resize(2);
-        previousView = setQVRcontrol(&view);
+        ViewerWindowTest::SetUp();
+        // The demo's run our engine made: its measured spectrum and its structure, which the
+        // test's own batches name as well.
+        copyExampleRun("rbs-au-si");
+        // The plot's font, axes and curve styles as a user sets them in the style dialogs.
         SpectraFont = PlotFont{"DejaVu Sans", 8, false, false, false, false};
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
@@ -57,62 +60,50 @@ class SpectraControls : public ::testing::Test {
         forms::Printer().setFileName("");
     }
     void TearDown() override {
-        forms::Forms::reset();
         forms::Printer().setFileName("");
-        setQVRcontrol(previousView);
-        EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        Mod::BeginSession();
-        ElementData = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ViewerWindowTest::TearDown();
     }
 
+    // One more spectrum of the batch's one sample (the first line names its structure).
     void associate(const std::string& data, const std::string& geo, float charge) {
-        SpectrumRec s;
-        s.DataFile = data;
-        s.GeoFile = geo;
-        s.Charge = charge;
-        SampleRec& smp = Samples[1];
-        smp.Spectra.insert(smp.Spectra.begin() + smp.NumSpectra, s);
-        ++smp.NumSpectra;
-        view.listAdd(ListId::List3, data + " ==> " + geo);
-        view.listAdd(ListId::List5, vb::Str(charge));
-        if (SpecView.size() < 23) SpecView.resize(23);
-        static_cast<SpectrumRec&>(SpecView[static_cast<std::size_t>(smp.NumSpectra - 1)]) = s;
+        std::ostringstream line;
+        line << data << " " << charge << " " << geo << (batch.empty() ? " ausi" : "");
+        batch.push_back(line.str());
     }
-    void demoSpectrum(float charge = 10) {
-        for (const char* f : {"ausi.dat", "ausi170.geo"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, dir / f,
-                          fs::copy_options::overwrite_existing);
-        associate("ausi.dat", "ausi170", charge);
-    }
+    void demoSpectrum() { associate("ausi.dat", "ausi170", 10); }
     // A format-0 spectrum of 512 channels holding `value` each.
     void flatSpectrum(const std::string& name, float value, float charge) {
-        std::ofstream(dir / "flat.geo") << "0\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n";
-        std::ofstream out(dir / name);
-        for (int i = 0; i < 512; ++i) out << value << "\n";
+        writeFlatSpectrum(name, value);
         associate(name, "flat", charge);
     }
     // The demo's counts as the file holds them: channel k on line 14 + k.
-    static std::vector<double> demoCounts() {
-        std::ifstream in(fs::path(TALVO_TEST_DATA_DIR) / "ausi.dat");
+    std::vector<double> demoCounts() const {
+        std::ifstream in(dir / "ausi.dat");
         std::string line;
         std::vector<double> c;
         for (int i = 1; std::getline(in, line); ++i)
             if (i >= 14) c.push_back(std::atof(line.c_str()));
         return c;
     }
+    // The batch opened through Batch > OpenBatch (the example's own when it is the demo's
+    // spectrum alone) and the plot shown by the toolbar key; later, the key again.
     Plotspectra& open() {
-        Plotspectra& w = forms::the<Plotspectra>();
-        w.Show();
-        return w;
+        if (opened) {
+            press("spec");
+            return forms::the<Plotspectra>();
+        }
+        opened = true;
+        if (batch == std::vector<std::string>{"ausi.dat 10 ausi170 ausi"}) return showExample();
+        return showBatch(batch);
+    }
+    Plotspectra& showExample() {
+        chooseBatch("ausi.spc");
+        press("spec");
+        return forms::the<Plotspectra>();
     }
 
-    viewertest::WorkingDirectory workingDirectory;
-    fs::path dir;
-    RecordingQVRcontrolView view;
-    QVRcontrolView* previousView = nullptr;
-    forms::testkit::Driver driver;
+    std::vector<std::string> batch;
+    bool opened = false;
 };
 
 TEST_F(SpectraControls, ZoomButtonsLogAndScreenshot) {
@@ -273,11 +264,22 @@ TEST_F(SpectraControls, RightClickAndCalibrationButtonReachTheTool) {
     calibrationLinks() = CalibrationLinks{};
 }
 
-TEST_F(SpectraControls, WithoutTheCalibrationToolItsButtonIsOff) {
+TEST_F(SpectraControls, TheCalibrationButtonOpensTheToolAndARightClickFillsItsRow) {
     demoSpectrum();
     Plotspectra& w = open();
-    EXPECT_FALSE(w.Command13.Enabled());
-    w.Picture1_MouseDown(2, 0, 1000, 2000);  // nothing to fill
+    ASSERT_TRUE(w.Command13.Enabled());
+    driver.click(w.Command13);
+    ASSERT_TRUE(forms::isLoaded<CalibrationForm>());
+    EXPECT_EQ(CalibSpectrum, 0);
+    CalibrationForm& tool = forms::the<CalibrationForm>();
+    int row = -1;
+    for (int i = 0; i < 6 && row < 0; ++i)
+        if (tool.Check3(i).Value() == 1) row = i;
+    ASSERT_GE(row, 0) << "the tool offers a ticked row";
+    Xmin = 0;
+    w.ChanWidth = 8;
+    w.Picture1_MouseDown(2, 0, 885 + 8 * 250.5f, 2000);
+    EXPECT_NEAR(std::stod(tool.Text6(row).Text()), 250.5, 1e-6);
 }
 
 TEST_F(SpectraControls, NormaliseToChargeAndToRoIThenSet) {
@@ -318,8 +320,8 @@ TEST_F(SpectraControls, NormaliseToChargeAndToRoIThenSet) {
     EXPECT_FLOAT_EQ(SpecView[1].Scale, 0.25f);
 
     driver.click(w.Command12(1));
-    EXPECT_EQ(view.listItem(ListId::List5, 0), "10");
-    EXPECT_EQ(view.listItem(ListId::List5, 1), "40");
+    EXPECT_EQ(view().listItem(ListId::List5, 0), "10");
+    EXPECT_EQ(view().listItem(ListId::List5, 1), "40");
     EXPECT_FLOAT_EQ(Samples[1].Spectra[1].Charge, 40);
     EXPECT_FLOAT_EQ(SpecView[1].Charge, 40);
     EXPECT_EQ(BatchUnsaved, " - Unsaved");

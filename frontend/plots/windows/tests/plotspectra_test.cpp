@@ -17,7 +17,7 @@
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/session.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/element_table.hpp"
@@ -365,30 +365,22 @@ TEST_F(AxesFixture, LegendRowsAndNoFont) {
 
 // ---------------------------------------------------------------- the window
 
-class PlotspectraWindow : public ::testing::Test {
+class PlotspectraWindow : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(viewertest::freshViewerState("talvo_specplot_", dir));
-        BatchName = "ausi";
-        CurSample = 3;
-        Samples.resize(4);
-        previousView = setQVRcontrol(&view);
+        ViewerWindowTest::SetUp();
+        // The demo's measured spectrum, geometry and structure as our engine's run holds them
+        // (the test's own batches name its structure); none of the run's results.
+        for (const char* f : {"ausi.dat", "ausi170.geo", "ausi.str"})
+            copyInto(exampleRuns() + "/rbs-au-si/" + f, f);
+        // The plot's font and axes as a user sets them in the style dialogs.
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
         SpectraAxes.SymbolSpacing = 1;
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        setQVRcontrol(previousView);
-        EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
-        Mod::BeginSession();
-        ElementData = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
-    SampleRec& sample() { return Samples[3]; }
+    SampleRec& sample() { return Samples[static_cast<std::size_t>(CurSample)]; }
     void writeGeo(const std::string& name, int format) {
         std::ofstream(dir / (name + ".geo")) << format
                                              << "\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n";
@@ -398,42 +390,52 @@ class PlotspectraWindow : public ::testing::Test {
         std::ofstream out(dir / name);
         for (float v : counts) out << v << "\n";
     }
-    void copyData(const std::string& name) {
-        fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / name, dir / name,
-                      fs::copy_options::overwrite_existing);
+    // An association of the batch's one sample: a line of the batch file.
+    void associate(const std::string& data, const std::string& geo, float charge = 10,
+                   const std::string& link = "") {
+        std::ostringstream line;
+        line << data << " " << charge << " " << geo;
+        if (batch.empty()) line << " ausi";
+        if (!link.empty()) line << " " << link;
+        batch.push_back(line.str());
     }
-    // An association of the current sample, as the sample display leaves it.
-    void associate(const std::string& data, const std::string& geo, float charge = 10) {
-        SpectrumRec s;
-        s.DataFile = data;
-        s.GeoFile = geo;
-        s.Charge = charge;
-        SampleRec& smp = sample();
-        smp.Spectra.insert(smp.Spectra.begin() + smp.NumSpectra, s);
-        ++smp.NumSpectra;
-        view.listAdd(ListId::List3, data + " ==> " + geo);
-        const std::size_t n = static_cast<std::size_t>(smp.NumSpectra);
-        if (SpecView.size() < std::max<std::size_t>(n, 23)) SpecView.resize(std::max<std::size_t>(n, 23));
-        static_cast<SpectrumRec&>(SpecView[n - 1]) = s;
-    }
-    // A data file of the sample without association.
+    // A data file of the sample without association, as the main window's Add Spectra leaves
+    // it: added to the sample once its batch is open.
     void unassociated(const std::string& data, int format, float charge = 10) {
         SpectrumRec s;
         s.DataFile = data;
         s.Format = static_cast<std::int16_t>(format);
         s.Charge = charge;
-        sample().Spectra.push_back(s);
-        ++sample().PendingDataFiles;
+        pending.push_back(s);
     }
     void flatAssociation(const std::string& data = "flat.dat", float value = 500) {
         writeGeo("flat", 0);
         writeCounts(data, std::vector<float>(512, value));
         associate(data, "flat");
     }
+    // The batch written and opened through Batch > OpenBatch (once).
+    void openBatch() {
+        if (batchOpen) return;
+        batchOpen = true;
+        std::ofstream out(dir / "own.spc");
+        for (const std::string& l : batch) out << l << "\n";
+        out.close();
+        chooseBatch("own.spc");
+        // The data files without association follow the associations in the sample's list.
+        for (const SpectrumRec& s : pending) {
+            SampleRec& smp = sample();
+            const std::size_t slot = static_cast<std::size_t>(smp.NumSpectra + smp.PendingDataFiles);
+            if (smp.Spectra.size() < slot + 1) smp.Spectra.resize(slot + 1);
+            smp.Spectra[slot] = s;
+            ++smp.PendingDataFiles;
+            view().listAdd(ListId::List1, s.DataFile);
+        }
+    }
+    // The plot shown by the toolbar key, the batch opened first.
     Plotspectra& open() {
-        Plotspectra& w = forms::the<Plotspectra>();
-        w.Show();
-        return w;
+        openBatch();
+        press("spec");
+        return forms::the<Plotspectra>();
     }
     // The primitives of one redraw.
     std::vector<Primitive> redraw(Plotspectra& w) {
@@ -455,11 +457,9 @@ class PlotspectraWindow : public ::testing::Test {
         }));
     }
 
-    viewertest::WorkingDirectory workingDirectory;
-    fs::path dir;
-    RecordingQVRcontrolView view;
-    QVRcontrolView* previousView = nullptr;
-    forms::testkit::Driver driver;
+    std::vector<std::string> batch;
+    std::vector<SpectrumRec> pending;
+    bool batchOpen = false;
 };
 
 TEST_F(PlotspectraWindow, PlaceFromTheWindowRecord) {
@@ -506,7 +506,7 @@ TEST_F(PlotspectraWindow, FirstLoadOfOneAssociation) {
     // The automatic range from the redraw: Int(1.3 x 500).
     EXPECT_FLOAT_EQ(Ymax, 650);
     EXPECT_EQ(LastOpened, -1);
-    EXPECT_EQ(w.Caption(), "QVRplot - Spectra Plots:  Sample 3");
+    EXPECT_EQ(w.Caption(), "QVRplot - Spectra Plots:  Sample 1");
     // The line boxes: "0" and 512 compared as numbers.
     EXPECT_EQ(w.Text1.Text(), " 512");
     EXPECT_EQ(w.Text2.Text(), "0");
@@ -523,6 +523,7 @@ TEST_F(PlotspectraWindow, LoadWithoutAutoRangeKeepsTheMarksDefaults) {
 
 TEST_F(PlotspectraWindow, BatchLegendSecondLoadAndRangeBoxes) {
     flatAssociation();
+    openBatch();
     sample().Spectra[0].PlotLabel = "film A";
     Xmax = 1024;  // the range is set: the marks are not there
     Xmin = 0;
@@ -543,6 +544,7 @@ TEST_F(PlotspectraWindow, BatchLegendSecondLoadAndRangeBoxes) {
 
 TEST_F(PlotspectraWindow, FontPassReadsNothing) {
     flatAssociation();
+    openBatch();
     PlotFormsReady = false;
     Plotspectra& w = forms::the<Plotspectra>();
     EXPECT_FLOAT_EQ(w.Left(), 6000);
@@ -555,6 +557,7 @@ TEST_F(PlotspectraWindow, TwoAssociationsFillTheCalibrationChoice) {
     flatAssociation("one.dat", 100);
     writeCounts("two.dat", std::vector<float>(512, 200));
     associate("two.dat", "flat");
+    openBatch();
     std::array<std::string, 4> elements;
     std::int16_t row = -1;
     spectraPlotLinks().SetCalibrationStart = [&](const std::array<std::string, 4>& e, std::int16_t r) {
@@ -584,6 +587,7 @@ TEST_F(PlotspectraWindow, AFailureEndsTheLoadWithItsCounter) {
     flatAssociation("one.dat", 100);
     writeCounts("two.dat", std::vector<float>(512, 200));
     associate("two.dat", "flat");
+    openBatch();
     spectraPlotLinks().SetCalibrationStart = [](const std::array<std::string, 4>&, std::int16_t) {
         throw vb::RuntimeError(9, "Subscript out of range");
     };
@@ -615,7 +619,7 @@ TEST_F(PlotspectraWindow, AnErrorInTheRedrawStopsIt) {
 
 TEST_F(PlotspectraWindow, FitRecordsAreLeftAlone) {
     flatAssociation();
-    FitSpectra.ReDim(0, 1);
+    openBatch();
     FitSpectra(0).nchan = 3;
     FitSpectra(0).Fit.ReDim(0, 3);
     FitSpectra(0).Fit(2) = 77;
@@ -637,6 +641,7 @@ TEST_F(PlotspectraWindow, UnassociatedFilesBecomeOpenedSpectra) {
     // Format 0 with live time in line 1.
     writeCounts("extra.dat", std::vector<float>(512, 40));
     unassociated("extra.dat", 0, 20);
+    openBatch();
     driver.boxes.answerBox(vb::vbOK, "Problem with reading file");
     open();
     EXPECT_EQ(LastOpened, 0);
@@ -675,8 +680,7 @@ TEST_F(PlotspectraWindow, OpenedSpectraDrawnOnceInTheirSlotsWithLegendRows) {
 TEST_F(PlotspectraWindow, LinkedSpectrumIsNotDrawn) {
     flatAssociation("a.dat");
     writeCounts("b.dat", std::vector<float>(512, 300));
-    associate("b.dat", "flat");
-    SpecView[1].LinkNum = 1;
+    associate("b.dat", "flat", 10, "(1)");  // summed with the first spectrum
     SpectraStyles(0) = style(0, 1, 6, forms::RGB(1, 0, 0));
     SpectraStyles(1) = style(0, 1, 6, forms::RGB(2, 0, 0));
     Plotspectra& w = open();
@@ -696,10 +700,13 @@ TEST_F(PlotspectraWindow, CurvesBeyondTwentyOneTakeSlotsFromTwentyThree) {
     SpectraStyles(21) = style(0, 1, 6, forms::RGB(21, 0, 0));
     SpectraStyles(22) = style(0, 1, 6, forms::RGB(22, 0, 0));
     SpectraStyles(21).Shown = SpectraStyles(22).Shown = false;
-    Plotspectra& w = open();
+    // The opened batch sizes the styles for its 23 spectra; the last two curves' styles set
+    // as a user sets them in the curve details.
+    openBatch();
     EXPECT_GE(SpectraStyles.UBound(), 24);
     SpectraStyles(23) = style(0, 1, 6, forms::RGB(23, 0, 0));
     SpectraStyles(24) = style(0, 1, 6, forms::RGB(24, 0, 0));
+    Plotspectra& w = open();
     const auto p = redraw(w);
     EXPECT_GT(linesIn(p, forms::RGB(20, 0, 0)), 0u);
     EXPECT_GT(linesIn(p, forms::RGB(23, 0, 0)), 0u);
@@ -709,6 +716,18 @@ TEST_F(PlotspectraWindow, CurvesBeyondTwentyOneTakeSlotsFromTwentyThree) {
 }
 
 TEST_F(PlotspectraWindow, NothingToPlot) {
+    // The sample's one association broken in the main window: Spectra > Break Association...
+    associate("ausi.dat", "ausi170");
+    openBatch();
+    ::QVRcontrol& main = forms::the<::QVRcontrol>();
+    driver.select(main.List3, 0);
+    choose(main, "mnuRemoveAssociation");
+    ASSERT_EQ(main.List3.ListCount(), 0);
+    // ... and its data file removed: Spectra > Remove spectrum on it.
+    driver.select(main.List1, 0);
+    choose(main, "mnuRemoveFile");
+    ASSERT_EQ(main.List1.ListCount(), 0);
+    driver.boxes.boxes.clear();  // the count below is of the plot's boxes
     driver.boxes.answerBox(vb::vbCancel, "No Associated Spectra to Plot");
     open();
     ASSERT_EQ(driver.boxes.boxes.size(), 1u);
@@ -735,9 +754,9 @@ TEST_F(PlotspectraWindow, TitlesFollowTheMode) {
 }
 
 TEST_F(PlotspectraWindow, NormalisedCountsAndScaleErrors) {
-    flatAssociation("a.dat", 500);
-    sample().Spectra[0].Charge = 20;
-    SpecView[0].Charge = 20;
+    writeGeo("flat", 0);
+    writeCounts("a.dat", std::vector<float>(512, 500));
+    associate("a.dat", "flat", 20);
     SpectraStyles(0) = style(0, 1, 6, kRed);
     Plotspectra& w = open();
     w.AutoRange = false;
@@ -765,7 +784,7 @@ TEST_F(PlotspectraWindow, NormalisedCountsAndScaleErrors) {
     EXPECT_EQ(driver.boxes.boxes[0].title, "PlotSpectra.Drawit");
     EXPECT_EQ(driver.boxes.boxes[0].prompt, "Unknown error.  (Press cancel to silence this message.)");
     EXPECT_FALSE(firstRed());
-    EXPECT_EQ(w.Caption(), "QVRplot - Spectra Plots:  Sample 3");  // the redraw went on
+    EXPECT_EQ(w.Caption(), "QVRplot - Spectra Plots:  Sample 1");  // the redraw went on
 }
 
 TEST_F(PlotspectraWindow, HiddenRedrawTrigger) {
@@ -855,10 +874,8 @@ TEST_F(PlotspectraWindow, EngineSpectrumScreenshot) {
     // The demo run's measured spectrum with its geometry (data format 8, 1024 channels) and,
     // opened beside it, the engine's simulated spectrum of the same sample, taken from the
     // third column of its fitted-spectrum file and written in the same layout.
-    copyData("ausi.dat");
-    copyData("ausi170.geo");
     {
-        std::ifstream in(fs::path(TALVO_TEST_DATA_DIR) / "ausf0101.dat");
+        std::ifstream in(fs::path(exampleRuns()) / "rbs-au-si" / "ausf0101.dat");
         std::ofstream out(dir / "aussim.dat");
         std::string line;
         for (int i = 0; i < 13; ++i) out << "head\n";
@@ -896,8 +913,6 @@ TEST_F(PlotspectraWindow, EngineSpectrumScreenshot) {
 // stay inside it and their captions fit.
 TEST_F(PlotspectraWindow, ControlsStayInsideTheFramedWindowAndTheirTextsFit) {
     forms::testkit::showMainFrame();
-    copyData("ausi.dat");
-    copyData("ausi170.geo");
     associate("ausi.dat", "ausi170");
     Plotspectra& w = open();
     ASSERT_LT(w.ScaleWidth(), w.Width()) << "the window sits in a frame of its own";

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <vector>
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/tests/fit_fixture.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/runtime/clipboard.hpp"
 
 namespace {
@@ -223,25 +227,45 @@ TEST_F(ROIfitWindow, TitleOfAClosedWindowShowsItAtTheOffset) {
     EXPECT_EQ(title.substr(0, 15), "ROI\tFirst\tLast\t");
 }
 
-// The engine's fitted Au on Si spectrum, in both views, kept as pictures.
-TEST_F(ROIfitWindow, EngineFitInBothViews) {
-    view.listClear(Mod::ListId::List3);
-    view.listAdd(Mod::ListId::List3, "ausi.dat ==> ausi170");
-    Mod::FitSpectra.ReDim(0, 1);
-    const std::string dir = TALVO_TEST_DATA_DIR "/../../../tests/data/";
-    fitfixture::readFitFile(dir + "ausf0101.dat", 0);
-    fitfixture::readSepFile(dir + "ausx0101.dat");
-    fitfixture::setElements({"Au", "Si"});
-    Mod::FitFileMathCurve.ReDim(0, 1023);
-    Mod::FileMathChannels = 1023;
-    Mod::FitPolyFitCurve.ReDim(0, 2048);
-    plot.Combo1 = 0;
-    ROIfit& w = open();
+// The demo's spectrum as our engine's run left it, in both views, kept as pictures: the batch
+// opened, the data-and-fit plot shown by its key, the window opened from its Tools > ROIs.
+class ROIfitOnTheEngineRun : public viewertest::ViewerWindowTest {
+  protected:
+    // Column `column` of the engine's separated-spectra file summed over channels lo..hi
+    // (data line k is channel k + 1).
+    double separated(int column, int lo, int hi) const {
+        const auto lines = fitfixture::lines((dir / "ausx0101.dat").string());
+        double sum = 0;
+        for (const std::string& l : lines) {
+            std::istringstream in(l);
+            double channel = 0;
+            std::vector<double> v(3);
+            if (!(in >> channel >> v[0] >> v[1] >> v[2])) continue;
+            if (channel - 1 >= lo && channel - 1 <= hi) sum += v[static_cast<std::size_t>(column)];
+        }
+        return sum;
+    }
+};
+
+TEST_F(ROIfitOnTheEngineRun, BothViews) {
+    copyExampleRun("rbs-au-si");
+    chooseBatch("ausi.spc");
+    press("Fit");
+    plotfit& fit = forms::the<plotfit>();
+    driver.click(fit.Command13);  // "Sep Spectra": the engine's separated spectra read
+    choose(fit, "mnuROIs");
+    ASSERT_TRUE(forms::isLoaded<ROIfit>());
+    ROIfit& w = forms::the<ROIfit>();
     const int bounds[6] = {0, 1023, 400, 480, 100, 300};
-    for (int k = 0; k < 6; ++k) enter(w, k, std::to_string(bounds[k]));
-    for (int r = 0; r < 3; ++r) user.click(w.Check3(r));
+    for (int k = 0; k < 6; ++k) {
+        w.Text4(k).setText("");
+        driver.type(w.Text4(k), std::to_string(bounds[k]));
+        driver.key(w.Text4(k), 0x01000004 /* Qt::Key_Return */);
+    }
+    for (int r = 0; r < 3; ++r) driver.click(w.Check3(r));
     EXPECT_EQ(w.Label4(8).Caption(), "SS - Au");
-    EXPECT_NEAR(vb::Val(w.Label5(4).Caption()), 5036, 0.5);
+    const double au = separated(0, 0, 1023);
+    EXPECT_NEAR(vb::Val(w.Label5(4).Caption()), au, 0.5);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "roifit.png").empty());
 
     Mod::FitRoISSU = true;
@@ -249,10 +273,10 @@ TEST_F(ROIfitWindow, EngineFitInBothViews) {
     EXPECT_EQ(w.Label4(4).Caption(), "SS - Au");
     EXPECT_FALSE(w.Text4(6).Visible());
     EXPECT_EQ(w.Label4(19).Caption(), "  0");
-    // Counting statistics of the data over the whole spectrum, against the engine's Au total.
+    // Counting statistics of the data over the whole spectrum, against the Au total.
     double N = 0;
     for (int j = 0; j <= 1023; ++j) N += Mod::FitSpectra(0).Data(j);
-    EXPECT_NEAR(vb::Val(w.Label5(36).Caption()), 100 * std::sqrt(N) / 5036, 0.01);
+    EXPECT_NEAR(vb::Val(w.Label5(36).Caption()), 100 * std::sqrt(N) / au, 0.01);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "roifit-ssu.png").empty());
 }
 

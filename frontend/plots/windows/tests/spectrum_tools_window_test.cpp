@@ -38,24 +38,23 @@ using namespace Mod;
 
 constexpr int kReturn = 0x01000004;  // the Enter key's Qt code
 
-class SpectrumTools : public ::testing::Test {
+class SpectrumTools : public viewertest::ViewerWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(viewertest::freshViewerState("talvo_spectools_", dir));
-        const std::string data = TALVO_TEST_DATA_DIR;
-        BatchName = "ausi";
-        Samples.assign(2, SampleRec{});
-        SpecView.clear();
-        CurSample = 1;
-        previousView = setQVRcontrol(&view);
+        ViewerWindowTest::SetUp();
+        const std::string data = exampleRuns() + "/rbs-au-si";
         previousClipboard = vb::setClipboard(&clip);
+        // The plot's font and axes as a user sets them in the style dialogs.
         SpectraFont = PlotFont{"Arial", 10, false, false, false, false};
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
         SpectraAxes.SymbolSpacing = 1;
 
-        fs::copy_file(fs::path(data) / "ausi.dat", dir / "ausi.dat");
-        fs::copy_file(fs::path(data) / "ausi170.geo", dir / "ausi170.geo");
+        // The demo's measured spectrum, geometry and structure from our engine's run, and its
+        // simulated spectrum (the third column of the fitted-spectrum file) as a spectrum
+        // file of the same layout.
+        for (const char* f : {"ausi.dat", "ausi170.geo", "ausi.str"})
+            copyInto(data + "/" + f, f);
         std::ifstream in(fs::path(data) / "ausf0101.dat");
         std::ofstream out(dir / "aussim.dat");
         std::string line;
@@ -68,37 +67,20 @@ class SpectrumTools : public ::testing::Test {
         }
     }
     void TearDown() override {
-        forms::Forms::reset();
-        setQVRcontrol(previousView);
         vb::setClipboard(previousClipboard);
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        Mod::BeginSession();
-        ElementData = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        ViewerWindowTest::TearDown();
     }
 
-    void associate(const std::string& data, float charge = 10) {
-        SpectrumRec s;
-        s.DataFile = data;
-        s.GeoFile = "ausi170";
-        s.Charge = charge;
-        s.LiveTime = 1000;
-        SampleRec& smp = Samples[1];
-        smp.Spectra.insert(smp.Spectra.begin() + smp.NumSpectra, s);
-        ++smp.NumSpectra;
-        view.listAdd(ListId::List1, data);
-        view.listAdd(ListId::List3, data + " ==> ausi170");
-        view.listAdd(ListId::List5, "10");
-        SpecView.resize(static_cast<std::size_t>(smp.NumSpectra));
-        static_cast<SpectrumRec&>(SpecView.back()) = s;
-    }
+    // The sample of the demo's spectrum and, as its second association, the simulated one
+    // (charge 20): a batch of the test's own opened through Batch > OpenBatch, and the plot
+    // shown by the toolbar key.
     Plotspectra& plot(int associations = 2) {
-        associate("ausi.dat");
-        if (associations > 1) associate("aussim.dat", 20);
-        Plotspectra& w = forms::the<Plotspectra>();
-        w.Show();
-        return w;
+        std::string lines = "ausi.dat 10 ausi170 ausi\n";
+        if (associations > 1) lines += "aussim.dat 20 ausi170\n";
+        write("ausi.spc", lines);
+        chooseBatch("ausi.spc");
+        press("spec");
+        return forms::the<Plotspectra>();
     }
     // Channel ch of a format-8 file: line 14 + ch.
     std::vector<double> counts(const std::string& name) {
@@ -121,18 +103,13 @@ class SpectrumTools : public ::testing::Test {
     }
     void enter(forms::TextBox& box, const std::string& text) {
         box.setText("");
-        user.type(box, text);
-        user.key(box, kReturn);
+        driver.type(box, text);
+        driver.key(box, kReturn);
     }
-    void choose(forms::OptionButton& o) { user.clickAt(o, 6, static_cast<int>(o.Height() / 30)); }
+    void choose(forms::OptionButton& o) { driver.clickAt(o, 6, static_cast<int>(o.Height() / 30)); }
 
-    viewertest::WorkingDirectory workingDirectory;
-    fs::path dir;
-    RecordingQVRcontrolView view;
-    QVRcontrolView* previousView = nullptr;
     vb::MemoryClipboard clip;
     vb::Clipboard* previousClipboard = nullptr;
-    forms::testkit::Driver user;
 };
 
 // ---------------------------------------------------------------- ROIs
@@ -152,7 +129,7 @@ TEST_F(SpectrumTools, TypedBoundsTickAndSums) {
     EXPECT_EQ(RoIChannels(2), 300);
     EXPECT_EQ(w.Label5(0).Caption(), "") << "not ticked yet";
     const int before = p.Check1.Value();
-    user.click(w.Check3(0));
+    driver.click(w.Check3(0));
     EXPECT_EQ(RoIOn(0), -1);
     EXPECT_NE(p.Check1.Value(), before) << "the plot's RoI redraw";
     EXPECT_EQ(w.Label5(0).Caption(), cell(sum(a, 300, 500)));
@@ -168,18 +145,18 @@ TEST_F(SpectrumTools, TypedBoundsTickAndSums) {
     enter(w.Text4(3), "3000");
     EXPECT_EQ(w.Text4(3).Text(), "2047");
     EXPECT_EQ(RoIChannels(4), 0);
-    user.key(w.Text4(3), kReturn);
+    driver.key(w.Text4(3), kReturn);
     EXPECT_EQ(RoIChannels(4), 2047);
 
     // A double click makes box 0 the next one.
-    user.doubleClick(w.Text4(0));
+    driver.doubleClick(w.Text4(0));
     EXPECT_EQ(RoINextBound, 12);
     EXPECT_EQ(w.Text4(0).BackColor(), forms::vbYellow);
     EXPECT_EQ(w.Text4(1).BackColor(), forms::vbWhite);
 
     // Normalised display: the sums follow the scale.
     SpecView[0].Scale = 0.5f;
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_EQ(w.Label5(0).Caption(), cell(sum(a, 300, 500) / 2));
 
     // The plot's RoI rectangle, and both windows for the eye.
@@ -187,7 +164,7 @@ TEST_F(SpectrumTools, TypedBoundsTickAndSums) {
     EXPECT_TRUE(p.RoIShapes[0].Visible);
     enter(w.Text4(2), "100");
     enter(w.Text4(3), "200");
-    user.click(w.Check3(1));
+    driver.click(w.Check3(1));
     p.Check4_Click();
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "rois.png").empty());
     EXPECT_FALSE(forms::testkit::saveScreenshot(p, "rois_plot.png").empty());
@@ -236,9 +213,9 @@ TEST_F(SpectrumTools, CopyLoadReplayAndReopen) {
 
     // A column whose spectrum the plot has not read: the box, and the cells before it stay.
     SpecView.resize(1);
-    user.boxes.answerBox(vb::vbOK, "Unexpected error").answerBox(vb::vbOK, "Unexpected error");
-    user.click(again.Command1);  // both ticked RoIs
-    EXPECT_EQ(user.boxes.boxes.back().title, "ROIs.Text4Change");
+    driver.boxes.answerBox(vb::vbOK, "Unexpected error").answerBox(vb::vbOK, "Unexpected error");
+    driver.click(again.Command1);  // both ticked RoIs
+    EXPECT_EQ(driver.boxes.boxes.back().title, "ROIs.Text4Change");
     EXPECT_EQ(again.Label5(6).Caption(), cell(sum(a, 400, 450)));
 }
 
@@ -255,9 +232,9 @@ TEST_F(SpectrumTools, ApplyPlusInARoIRedrawsAndFeedsTheRoIs) {
     ROIs& r = forms::the<ROIs>();
     enter(r.Text4(0), "320");
     enter(r.Text4(1), "300");
-    user.click(r.Check3(0));
+    driver.click(r.Check3(0));
 
-    user.click(p.Label11(0));  // "FileMath"
+    driver.click(p.Label11(0));  // "FileMath"
     ASSERT_TRUE(forms::isLoaded<FileMath>());
     FileMath& w = forms::the<FileMath>();
     EXPECT_EQ(w.Option1(0).Caption(), "ausi.dat");
@@ -267,8 +244,8 @@ TEST_F(SpectrumTools, ApplyPlusInARoIRedrawsAndFeedsTheRoIs) {
     EXPECT_EQ(w.Text4.Text(), "10");
     EXPECT_EQ(w.Text5.Text(), "20");
     EXPECT_EQ(w.Text6.Text(), "30");
-    user.click(w.Check1(0));
-    user.click(w.Command1);
+    driver.click(w.Check1(0));
+    driver.click(w.Command1);
 
     const std::vector<double> a = counts("ausi.dat"), b = counts("aussim.dat");
     for (int ch = 0; ch < 1024; ++ch)
@@ -306,7 +283,7 @@ TEST_F(SpectrumTools, OperandsOperatorsAndRegions) {
     EXPECT_EQ(w.Text7.Text(), w.Text8.Text());
     choose(w.Option2(3));  // "/"
     EXPECT_TRUE(w.Frame3.Visible());
-    user.click(w.Check3);
+    driver.click(w.Check3);
     EXPECT_EQ(w.Text6.Text(), "0");
     EXPECT_EQ(w.Text7.Text(), "0");
 
@@ -315,16 +292,16 @@ TEST_F(SpectrumTools, OperandsOperatorsAndRegions) {
     EXPECT_EQ(w.Text4.Text(), "2.5");
     EXPECT_EQ(w.Text8.Text(), "300");
 
-    user.click(w.Check1(6));
-    user.click(w.Check1(2));
+    driver.click(w.Check1(6));
+    driver.click(w.Check1(2));
     EXPECT_EQ(w.Check1(2).Value(), 1);
     EXPECT_EQ(w.Check1(6).Value(), 0);
-    user.click(w.Check1(6));
+    driver.click(w.Check1(6));
     EXPECT_EQ(w.Check1(2).Value(), 0);
 
     // "Sum all spectra": the second listed file is not the sample's, so the first alone.
-    view.listAdd(ListId::List1, "elsewhere.dat");
-    view.list(ListId::List1).items = {"ausi.dat", "elsewhere.dat"};
+    view().listClear(ListId::List1);
+    for (const char* listed : {"ausi.dat", "elsewhere.dat"}) view().listAdd(ListId::List1, listed);
     choose(w.Option3(9));
     EXPECT_EQ(w.Text5.Text(), "10");
     EXPECT_EQ(w.Text9.Text(), "1000");
@@ -337,17 +314,21 @@ TEST_F(SpectrumTools, OperandsOperatorsAndRegions) {
     // A data file of the sample without association: Apply fails and the buffer stays.
     SpectrumRec loose;
     loose.DataFile = "loose.dat";
-    Samples[1].Spectra.push_back(loose);
-    ++Samples[1].NumSpectra;
-    view.list(ListId::List1).items = {"ausi.dat", "loose.dat"};
+    SampleRec& sample = Samples[1];
+    if (sample.Spectra.size() < static_cast<std::size_t>(sample.NumSpectra) + 1)
+        sample.Spectra.resize(static_cast<std::size_t>(sample.NumSpectra) + 1);
+    sample.Spectra[static_cast<std::size_t>(sample.NumSpectra)] = loose;
+    ++sample.NumSpectra;
+    view().listClear(ListId::List1);
+    for (const char* listed : {"ausi.dat", "loose.dat"}) view().listAdd(ListId::List1, listed);
     FileMathData.Counts(400) = 7;
-    user.boxes.answerBox(vb::vbOK, "Unexpected error in FileMath.Command1_Click (Apply button).  i,j = (1, -1)");
-    user.click(w.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Unexpected error in FileMath.Command1_Click (Apply button).  i,j = (1, -1)");
+    driver.click(w.Command1);
     EXPECT_DOUBLE_EQ(FileMathData.Counts(400), 7);
 
     // Nothing to offer: the window closes at once.
     forms::Unload<FileMath>();
-    view.listClear(ListId::List3);
+    view().listClear(ListId::List3);
     ShowFileMath();
     EXPECT_FALSE(forms::isLoaded<FileMath>());
 }
@@ -362,14 +343,14 @@ TEST_F(SpectrumTools, SaveAsZeroFAndAssignCharge) {
     FileMathData.Counts(1) = 0.5;
     FileMathData.Counts(2) = -2;
 
-    user.boxes.answerBox(vb::vbOK, "Please give a filename to save result");
-    user.click(w.Command3);
+    driver.boxes.answerBox(vb::vbOK, "Please give a filename to save result");
+    driver.click(w.Command3);
     w.Text1.setText("sub/fm.dat");
-    user.boxes.answerBox(vb::vbOK, "Please give a filename to save result");
-    user.click(w.Command3);
+    driver.boxes.answerBox(vb::vbOK, "Please give a filename to save result");
+    driver.click(w.Command3);
 
     w.Text1.setText("fm.dat");
-    user.click(w.Command3);
+    driver.click(w.Command3);
     std::ifstream in(dir / "fm.dat");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1024);
@@ -378,8 +359,8 @@ TEST_F(SpectrumTools, SaveAsZeroFAndAssignCharge) {
 
     // Cancel on the overwrite question keeps the file.
     std::ofstream(dir / "fm.dat") << "old\n";
-    user.boxes.answerBox(vb::vbCancel, "Over write fm.dat?");
-    user.click(w.Command3);
+    driver.boxes.answerBox(vb::vbCancel, "Over write fm.dat?");
+    driver.click(w.Command3);
     EXPECT_EQ(w.MousePointer(), forms::vbDefault);
     std::ifstream again(dir / "fm.dat");
     std::string first;
@@ -389,10 +370,10 @@ TEST_F(SpectrumTools, SaveAsZeroFAndAssignCharge) {
     // Added to the sample under a name older engines cannot read.
     Geometry.Syntax = 1;
     w.Text1.setText("longfilename.dat");
-    user.click(w.Check4);
-    user.boxes.answerBox(vb::vbOK, "longfilename.dat - Non DOS compatible Filenames will cause problems");
-    user.click(w.Command3);
-    EXPECT_EQ(view.listItem(ListId::List1, 2), "longfilename.dat");
+    driver.click(w.Check4);
+    driver.boxes.answerBox(vb::vbOK, "longfilename.dat - Non DOS compatible Filenames will cause problems");
+    driver.click(w.Command3);
+    EXPECT_EQ(view().listItem(ListId::List1, 2), "longfilename.dat");
     EXPECT_EQ(Samples[1].PendingDataFiles, 1);
     EXPECT_EQ(Samples[1].Spectra[2].Format, 6);
     EXPECT_FLOAT_EQ(Samples[1].Spectra[2].Charge, 3);
@@ -404,24 +385,24 @@ TEST_F(SpectrumTools, SaveAsZeroFAndAssignCharge) {
 
     // Assign Charge to an association.
     w.Text1.setText("AUSIM.DAT");
-    user.boxes.answerBox(vb::vbOK, "Please save file, add to file list, and associate");
-    user.click(w.Label5);
+    driver.boxes.answerBox(vb::vbOK, "Please save file, add to file list, and associate");
+    driver.click(w.Label5);
     w.Text1.setText("AUSSIM.DAT");
     w.Text6.setText("42");
-    user.click(w.Label5);
+    driver.click(w.Label5);
     EXPECT_EQ(w.Text1.Text(), "aussim.dat");
-    EXPECT_EQ(view.listItem(ListId::List5, 1), "42");
+    EXPECT_EQ(view().listItem(ListId::List5, 1), "42");
     EXPECT_FLOAT_EQ(Samples[1].Spectra[1].Charge, 42);
     EXPECT_EQ(BatchUnsaved, " - Unsaved");
 
     // "F" and the zero command.
-    view.setListIndex(ListId::List1, -1);
-    user.boxes.answerBox(vb::vbOK, "Please select filename from QVRcontrol,  and try again");
-    user.click(w.Label6);
-    view.setListIndex(ListId::List1, 0);
-    user.click(w.Label6);
+    view().setListIndex(ListId::List1, -1);
+    driver.boxes.answerBox(vb::vbOK, "Please select filename from QVRcontrol,  and try again");
+    driver.click(w.Label6);
+    view().setListIndex(ListId::List1, 0);
+    driver.click(w.Label6);
     EXPECT_EQ(w.Text1.Text(), "ausi.dat");
-    user.click(w.Label4);
+    driver.click(w.Label4);
     EXPECT_DOUBLE_EQ(FileMathData.Counts(1), 0);
     EXPECT_FLOAT_EQ(FileMathData.Charge, 0);
     EXPECT_EQ(w.Text4.Text(), "0");

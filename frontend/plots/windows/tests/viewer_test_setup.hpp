@@ -1,53 +1,66 @@
 #pragma once
-// The start of every spectra-plot window test: a fresh data directory named after the running
-// test, the shared records and settings at their start values, and the element table read
-// (the geometry reader names the beam's isotopes from it). The data directory is the new one.
+// The start of every spectra-plot and chart window test: the program started through its own
+// start-up on a data folder of the test's own, `dir` naming that folder. A test copies the example
+// run our engine made (or writes its own spectra beside it), opens the batch through
+// Batch > OpenBatch and shows the spectra plot with the toolbar key "spec", as a user does.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
-#include "frontend/forms/testing/driver.hpp"
-#include "frontend/main/element_data.hpp"
-#include "frontend/main/element_table.hpp"
-#include "frontend/main/session.hpp"
-#include "frontend/main/shared_state.hpp"
-#include "frontend/platform/system.hpp"
-#include "frontend/run/talvo_ini.hpp"
+#include "frontend/forms/form.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
 
 namespace viewertest {
 
-// The working directory at a test's start, given back at its end: the save windows change to
-// the data directory, which the test removes, and a later test's file lists start from it.
-class WorkingDirectory {
-  public:
-    WorkingDirectory() : path_(platform::currentDirectory()) {}
-    ~WorkingDirectory() { platform::setCurrentDirectory(path_); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+class ViewerWindowTest : public window_test::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        dir = data;
+        start();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        // The PIGE plot's reader, linked by the start-up, stays linked after the program's
+        // end; the window tests of this folder that have not started the program yet read
+        // fit files without it.
+        Mod::PlotFit::ReadPIGE = nullptr;
+    }
 
-  private:
-    std::string path_;
+    // The example's batch opened and its spectra shown by the toolbar key.
+    Plotspectra& showExample(const std::string& example, const std::string& spc) {
+        copyExampleRun(example);
+        chooseBatch(spc);
+        press("spec");
+        return forms::the<Plotspectra>();
+    }
+
+    // A batch of the test's own: the lines given (data file, charge, geometry and, on a
+    // sample's first line, its structure) written as `spc`, opened and shown.
+    Plotspectra& showBatch(const std::vector<std::string>& lines, const std::string& spc = "own.spc") {
+        std::ofstream out(dir / spc);
+        for (const std::string& l : lines) out << l << "\n";
+        out.close();
+        chooseBatch(spc);
+        press("spec");
+        return forms::the<Plotspectra>();
+    }
+
+    // A format-0 spectrum of `channels` channels holding `value` each, and the one-detector
+    // geometry "flat" (2 MeV helium, 2 keV a channel, 170 degrees) it is measured with.
+    void writeFlatSpectrum(const std::string& name, float value, int channels = 512) const {
+        std::ofstream(dir / "flat.geo") << "0\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n";
+        std::ofstream out(dir / name);
+        for (int i = 0; i < channels; ++i) out << value << "\n";
+    }
+
+    std::filesystem::path dir;
 };
-
-// False when the element table cannot be read.
-inline bool freshViewerState(const std::string& prefix, std::filesystem::path& dir) {
-    namespace fs = std::filesystem;
-    forms::testkit::ensureApplication();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + "_" + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Mod::BeginSession();
-    Mod::ElementData = {};
-    const std::string data = TALVO_TEST_DATA_DIR;
-    Mod::PathQVR = data.substr(0, data.rfind("/frontend/")) + "/frontend/structure/tests/data";
-    const bool read = Mod::ReadIsotopes() == 0;
-    Mod::PathQVR.clear();
-    Mod::FilePath = dir.string();
-    return read;
-}
 
 }  // namespace viewertest

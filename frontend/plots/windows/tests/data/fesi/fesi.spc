@@ -1,0 +1,1 @@
+fesi.dat 1.0 fesi fesi
