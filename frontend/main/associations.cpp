@@ -539,8 +539,10 @@ void mnuRemoveAssociation_Click() {
                        vb::vbOKOnly, "Sorry!");
             return;
         }
-        RemoveAssociationAt(r);
         SampleRec& s = current();
+        SpectrumRec broken = r < static_cast<int>(s.Spectra.size()) ? s.Spectra[static_cast<std::size_t>(r)]
+                                                                    : SpectrumRec{};
+        RemoveAssociationAt(r);
         std::vector<std::string> parts;
         for (const std::string& line : items(ListId::List3)) {
             bool notFound = false;
@@ -558,6 +560,20 @@ void mnuRemoveAssociation_Click() {
             if (!associated) ++pending;
         }
         s.PendingDataFiles = pending;
+        // The broken association's data file waits again: its record goes behind the
+        // associations, where the plots read the sample's waiting data files, unless another
+        // association still uses the file or a waiting record names it already.
+        bool waiting = broken.DataFile.empty();
+        for (const std::string& part : parts) waiting = waiting || sameIgnoringCase(part, broken.DataFile);
+        const int first = std::max<int>(s.NumSpectra, 0);
+        for (int k = first; k < first + pending - 1 && k < static_cast<int>(s.Spectra.size()); ++k)
+            waiting = waiting || sameIgnoringCase(s.Spectra[static_cast<std::size_t>(k)].DataFile, broken.DataFile);
+        if (!waiting && first <= static_cast<int>(s.Spectra.size())) {
+            broken.GeoFile.clear();
+            broken.LinkNum = 0;
+            broken.LinkChar = " ";
+            s.Spectra.insert(s.Spectra.begin() + first, broken);
+        }
         SetBatchCaption(false);
         SyncSampleState();
     } catch (const std::exception&) {

@@ -12,6 +12,7 @@
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/main/windows/window_links.hpp"
+#include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/spectra_view.hpp"
 #include "frontend/run/engine_run.hpp"
@@ -46,6 +47,7 @@ void forgetWindowLinks() {
     Mod::spectraPlotLinks() = Mod::SpectraPlotLinks{};
     Mod::clipboardTableWindows() = Mod::ClipboardTableWindows{};
     Simulation::plotstructure() = Simulation::PlotstructureSeam{};
+    Mod::PlotFit::ReadPIGE = nullptr;
     for (Mod::Win w : {Mod::Win::plotstructure, Mod::Win::plotstruct_RealElts})
         Mod::ResultWindowRefresh(w) = Mod::ResultRefresh{};
 }

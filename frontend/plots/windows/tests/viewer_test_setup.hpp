@@ -25,13 +25,6 @@ class ViewerWindowTest : public window_test::WindowTest {
         dir = data;
         start();
     }
-    void TearDown() override {
-        WindowTest::TearDown();
-        // The PIGE plot's reader, linked by the start-up, stays linked after the program's
-        // end; the window tests of this folder that have not started the program yet read
-        // fit files without it.
-        Mod::PlotFit::ReadPIGE = nullptr;
-    }
 
     // The example's batch opened and its spectra shown by the toolbar key.
     Plotspectra& showExample(const std::string& example, const std::string& spc) {
