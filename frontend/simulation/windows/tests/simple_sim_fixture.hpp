@@ -23,13 +23,13 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/tests/talvo_frame_fixture.hpp"
 #include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
-#include "frontend/runtime/scripted_dialogs.hpp"
 #include "frontend/run/tests/stand_in_engine.hpp"
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/simple_sim.hpp"
@@ -90,40 +90,6 @@ class RecordingParts : public Simulation::SimpleSimParts {
     std::vector<std::string> calls;
     bool pending = false;
     bool failInGeometryChoice = false;
-};
-
-// The driver's script, with a box it did not expect reported as a failure where it is met:
-// the window's own error handlers catch what the script throws and would go on.
-class StrictDialogs : public vb::Dialogs {
-  public:
-    explicit StrictDialogs(vb::ScriptedDialogs& script) : script_(script) {}
-    int msgBox(const std::string& prompt, int style, const std::string& title) override {
-        return strictly([&] { return script_.msgBox(prompt, style, title); });
-    }
-    std::optional<vb::FileDialogAnswer> fileDialog(const vb::FileDialogSpec& spec) override {
-        return strictly([&] { return script_.fileDialog(spec); });
-    }
-    std::optional<std::uint32_t> colorDialog(std::uint32_t initial) override {
-        return strictly([&] { return script_.colorDialog(initial); });
-    }
-    std::optional<vb::FontSpec> fontDialog(const vb::FontSpec& initial) override {
-        return strictly([&] { return script_.fontDialog(initial); });
-    }
-    std::optional<std::string> printerDialog() override {
-        return strictly([&] { return script_.printerDialog(); });
-    }
-
-  private:
-    template <class F>
-    auto strictly(F answer) -> decltype(answer()) {
-        try {
-            return answer();
-        } catch (const vb::UnexpectedDialog& e) {
-            ADD_FAILURE() << e.what();
-            throw;
-        }
-    }
-    vb::ScriptedDialogs& script_;
 };
 
 class SimpleSimTest : public window_test::WindowTest {
@@ -210,7 +176,7 @@ class SimpleSimTest : public window_test::WindowTest {
     // Gold over silicon, as the example's qvr.prf has them.
     static constexpr const char* kProfile = "2\n10 1 0\n10000 0 1\n";
 
-    StrictDialogs strict{driver.boxes};
+    talvo_frame_test::StrictDialogs strict{driver.boxes};
     RecordingParts parts;
     // Whether the program starts on the example (false: on an empty folder, as a first start).
     bool onExample = true;
