@@ -70,6 +70,12 @@ std::string withStructureExtension(const std::string& name) {
     return stem == name ? name + ".str" : name;
 }
 
+// The engine's result batch: the engine names it after the whole batch name (ausi.spc gives
+// ausi.spx), where the per-sample names take the batch's first three characters only.
+std::string resultBatchName() {
+    return Mod::BatchName + ".spx";
+}
+
 qvrsetup& setup() {
     return forms::the<qvrsetup>();
 }
@@ -363,9 +369,8 @@ void SimpleSim::openWindow() {
     const bool resultBatch = Mod::TCNdummy.NotFromSPX == 0;
     std::string kind;
     if (resultBatch) {
-        kind = "spx";
         std::string caption = "Simple Simulator: using " + Mod::SamplePRFname(length, sample) +
-                              ", " + Mod::SPXname(kind, Mod::CurSample, 0);
+                              ", " + resultBatchName();
         kind = "str";
         caption += ", " + Mod::SPXname(kind, Mod::CurSample, 0) + " and bGsf.GEO";
         setCaption(caption);
@@ -685,8 +690,7 @@ void SimpleSim::writeWorkingProfile() {
     std::vector<std::pair<std::string, std::string>> copies;
     kind = "STR";
     copies.emplace_back(rec.StructFile + ".STR", Mod::SPXname(kind, Mod::CurSample, 0));
-    kind = "SPX";
-    copies.emplace_back(Mod::BatchName + ".spc", Mod::SPXname(kind, Mod::CurSample, 0));
+    copies.emplace_back(Mod::BatchName + ".spc", resultBatchName());
     for (int b = 1; b <= rec.NumSpectra && b <= static_cast<int>(rec.Spectra.size()); ++b) {
         kind = "GEO";
         copies.emplace_back(rec.Spectra[static_cast<std::size_t>(b - 1)].GeoFile + ".geo",

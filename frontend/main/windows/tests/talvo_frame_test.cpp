@@ -1,7 +1,8 @@
 // The program as a user meets it: the frame with its toolbar and the main window with its
-// menus, started on a copy of a data directory our engine wrote, with a stand-in engine that
-// prints a chosen banner; the exit questions and what they write; the toolbar's own keys,
-// the sample commands and the menu entries that do work of their own.
+// menus, started through the program's own start-up on a copy of the example run our engine
+// made, with the build's engine (or one of the test's own printing a chosen banner); the exit
+// questions and what they write; the toolbar's own keys, the sample commands and the menu
+// entries that do work of their own.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -54,7 +55,8 @@ TEST_F(TalvoFrame, TheStartUpShowsTheTitleWindowAndClosesItAgain) {
 }
 
 TEST_F(TalvoFrame, StartsOnTheBatchOfQvrBatAndExitsByProgram) {
-    Talvo_MDI& frame = startOnAusi();
+    Talvo_MDI& frame = startOnRunFile();
+    const std::size_t before = driver.boxes.boxes.size();
     QVRcontrol& w = forms::the<QVRcontrol>();
     EXPECT_EQ(frame.Caption(), "Talvo v9.3.87:  running QVR version v9.6i");
     EXPECT_EQ(Mod::QVRver, "v9.6i");
@@ -71,84 +73,85 @@ TEST_F(TalvoFrame, StartsOnTheBatchOfQvrBatAndExitsByProgram) {
     EXPECT_EQ(w.List6.List(0), data);
     EXPECT_GT(w.List1.ListCount(), 0);
     // mcmc.nbi in the start directory holds the default chain settings.
-    EXPECT_EQ(read(start + "/mcmc.nbi"), " 10000  1  0  1 ");
+    EXPECT_EQ(read("mcmc.nbi"), " 10000  1  0  1 ");
     // qvr.bat written back, no technical file at start-up.
-    EXPECT_TRUE(fs::exists(fs::path(data) / "qvr.bat"));
-    EXPECT_FALSE(fs::exists(fs::path(data) / "qvr.tcn"));
-    EXPECT_TRUE(user.boxes.boxes.empty()) << user.boxes.boxes.front().prompt;
+    EXPECT_TRUE(exists("qvr.bat"));
+    EXPECT_FALSE(exists("qvr.tcn"));
+    EXPECT_EQ(driver.boxes.boxes.size(), before) << driver.boxes.boxes.back().prompt;
 
     frame.setWindowState(2);
     vb::DoEvents();
     EXPECT_FALSE(forms::testkit::saveScreenshot(frame, "main-frame.png").empty());
 
-    user.boxes.answerBox(vb::vbNo, "EXIT - Do you want to save Talvo.INI? (Cancel to abort exit)");
+    driver.boxes.answerBox(vb::vbNo, "EXIT - Do you want to save Talvo.INI? (Cancel to abort exit)");
     frame.ExitProgram();
-    EXPECT_EQ(user.boxes.boxes.back().title, "Exit Talvo");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Exit Talvo");
     EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
     EXPECT_FALSE(forms::isLoaded<QVRcontrol>());
-    EXPECT_FALSE(fs::exists(fs::path(data) / "talvo.ini"));
+    EXPECT_FALSE(exists("talvo.ini"));
     EXPECT_EQ(registryValue("datafileformat"), "Not Found");
 }
 
 TEST_F(TalvoFrame, FirstStartWithoutSettingsOrEngine) {
     // No data directory stored and no engine directory: the folder the program was started
     // in is the data directory; only the missing engine is reported.
+    copyExampleRun("rbs-au-si");
     ::unsetenv("PATHQVR");
-    user.boxes.answerBox(vb::vbOK, "There is no QVR.EXE available in path Not Found");
-    Talvo_MDI& frame = startTalvo();
+    driver.boxes.answerBox(vb::vbOK, "There is no QVR.EXE available in path Not Found");
+    Talvo_MDI& frame = start(false);
     EXPECT_EQ(frame.Caption(), "Talvo v7.1");
     EXPECT_EQ(Mod::QVRverSyn, 0);
     EXPECT_EQ(Mod::QVRverNum, 0);
-    EXPECT_EQ(Mod::FilePath, start);
-    EXPECT_EQ(platform::currentDirectory(), start);
+    EXPECT_EQ(Mod::FilePath, data);
+    EXPECT_EQ(platform::currentDirectory(), data);
     EXPECT_FALSE(Mod::StartingUp);
     // Without a batch there is no command line for qvr.bat, and no batch is made up.
     EXPECT_TRUE(Mod::BatchName.empty());
-    EXPECT_FALSE(fs::exists(fs::path(start) / "qvr.bat"));
-    EXPECT_FALSE(fs::exists(fs::path(start) / "qvr.tcn"));
-    EXPECT_FALSE(fs::exists(fs::path(start) / "Sim.spc"));
-    EXPECT_FALSE(fs::exists(fs::path(data) / "qvr.bat"));
+    EXPECT_FALSE(exists("qvr.bat"));
+    EXPECT_FALSE(exists("qvr.tcn"));
+    EXPECT_FALSE(exists("Sim.spc"));
     EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
 }
 
 TEST_F(TalvoFrame, VersionItemWithoutNumberEndsTheStartOnCancel) {
+    copyExampleRun("rbs-au-si");
     engineWithBanner("QVR v9.x 30Riz16");
-    storeDataDirectory(data);
-    user.boxes.answerBox(vb::vbCancel, "PathQVR,QVRlongver,Talvo_MDI.Caption")
+    driver.boxes.answerBox(vb::vbCancel, "PathQVR,QVRlongver,Talvo_MDI.Caption")
         .answerBox(vb::vbNo, "EXIT - Do you want to save Talvo.INI?");
-    startTalvo();
-    EXPECT_EQ(user.boxes.boxes.front().title, "Unexpected Talvo start error (Cancel to exit Talvo)");
+    start();
+    EXPECT_EQ(driver.boxes.boxes.front().title, "Unexpected Talvo start error (Cancel to exit Talvo)");
     EXPECT_FALSE(Mod::StartingUp);
     EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
 }
 
 TEST_F(TalvoFrame, StoredDirectoryWithClosingSlashIsForgotten) {
+    copyExampleRun("rbs-au-si");
     engineWithBanner("QVR v9.4g 1Jan10");
     storeDataDirectory(data + "/");
-    user.boxes.answerBox(vb::vbOK, "Directory containing data for previous session is 'null'")
+    driver.boxes.answerBox(vb::vbOK, "Directory containing data for previous session is 'null'")
         .answerBox(vb::vbOK, "apparently doesn't exist!")
         .answerBox(vb::vbOK, "Directory containing data for previous session is 'null'");
-    startTalvo();
+    start(false);
     EXPECT_EQ(Mod::QVRverNum, 9407);
     EXPECT_EQ(Mod::FilePath, "");
-    EXPECT_EQ(platform::currentDirectory(), start);
+    EXPECT_EQ(platform::currentDirectory(), data);
 }
 
 TEST_F(TalvoFrame, ExitAnswers) {
     Talvo_MDI& frame = startOnAusi();
     // Cancel keeps the program and writes nothing.
-    user.boxes.answerBox(vb::vbCancel, "EXIT - Do you want to save Talvo.INI?");
+    driver.boxes.answerBox(vb::vbCancel, "EXIT - Do you want to save Talvo.INI?");
     EXPECT_TRUE(frame.pressButton("EXIT"));
     EXPECT_TRUE(forms::isLoaded<Talvo_MDI>());
-    EXPECT_FALSE(fs::exists(fs::path(data) / "talvo.ini"));
+    EXPECT_FALSE(exists("talvo.ini"));
     EXPECT_EQ(registryValue("filepath"), data);  // as stored before, not written anew
     EXPECT_EQ(registryValue("datafileformat"), "Not Found");
     // The close box asks nothing and writes nothing.
     // Yes writes Talvo.INI and the three values.
-    user.boxes.answerBox(vb::vbYes, "EXIT - Do you want to save Talvo.INI?");
+    driver.boxes.answerBox(vb::vbYes, "EXIT - Do you want to save Talvo.INI?");
     EXPECT_TRUE(frame.pressButton("EXIT"));
     EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
-    EXPECT_TRUE(fs::exists(fs::path(data) / "talvo.ini"));
+    EXPECT_TRUE(exists("talvo.ini"));
     const std::string format = std::to_string(Mod::Geometry.FileFormat);
     EXPECT_EQ(registryValue("datafileformat"), format);
     EXPECT_EQ(registryValue("datafiletype"), format);
@@ -157,10 +160,10 @@ TEST_F(TalvoFrame, ExitAnswers) {
 
 TEST_F(TalvoFrame, CloseBoxAsksNothing) {
     Talvo_MDI& frame = startOnAusi();
-    user.closeBox(frame);
+    driver.closeBox(frame);
     EXPECT_FALSE(forms::isLoaded<Talvo_MDI>());
-    EXPECT_TRUE(user.boxes.boxes.empty());
-    EXPECT_FALSE(fs::exists(fs::path(data) / "talvo.ini"));
+    EXPECT_TRUE(driver.boxes.boxes.empty());
+    EXPECT_FALSE(exists("talvo.ini"));
     EXPECT_EQ(registryValue("datafileformat"), "Not Found");
 }
 
@@ -176,7 +179,7 @@ TEST_F(TalvoFrame, ToolbarKeysAndTheirOwnMessages) {
     EXPECT_EQ(frame.ButtonToolTip("EXIT"), "EXIT Talvo");
     // Every key of the running program has its window.
     for (const std::string& k : keys) EXPECT_TRUE(frame.ButtonEnabled(k)) << k;
-    user.boxes.answerBox(vb::vbOK, "fit-layer not implemented yet")
+    driver.boxes.answerBox(vb::vbOK, "fit-layer not implemented yet")
         .answerBox(vb::vbOK, "This button is disabled for now as too confusing")
         .answerBox(vb::vbOK, "Button key X not found");
     frame.Toolbar1_ButtonClick("fit-layer");
@@ -243,8 +246,7 @@ TEST_F(TalvoFrame, MenuBarCaptionsShortcutsAndWiring) {
     EXPECT_FALSE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
     w.setMenuEnabled(Mod::MenuId::mnuCreateGeom, true);
     EXPECT_TRUE(w.findMenu("mnuSetup")->find("mnuCreateGeom")->Enabled());
-    // Glossary on F1 opens in the viewer.
-    std::ofstream(engine + "/Glossary.rtf") << "{\\rtf1\n";
+    // Glossary on F1 opens the engine directory's glossary in the viewer.
     EXPECT_TRUE(w.findMenu("mnuHelpMenu")->find("mnuGlossary")->choose());
     ASSERT_FALSE(viewer.shown.empty());
     EXPECT_NE(viewer.shown.back().find("Glossary.rtf"), std::string::npos);
@@ -256,43 +258,43 @@ TEST_F(TalvoFrame, MenuMessagesAndLabels) {
     auto choose = [&w](const char* top, const char* name) {
         return w.findMenu(top)->find(name)->choose();
     };
-    user.boxes.answerBox(vb::vbOK, "Not implemented yet")
+    driver.boxes.answerBox(vb::vbOK, "Not implemented yet")
         .answerBox(vb::vbOK, "Not implemented yet!");
     choose("mnuSetup", "mnuReplaceGeometry");
-    EXPECT_EQ(user.boxes.boxes.back().prompt, "Not implemented yet");
+    EXPECT_EQ(driver.boxes.boxes.back().prompt, "Not implemented yet");
     choose("mnuRunQVR", "mnuRunBatch");
     // "Save *.INI": the extension question, then the overwrite question.
-    user.boxes.answerFile(vb::FileDialogAnswer{data + "/settings.txt", 1})
+    driver.boxes.answerFile(vb::FileDialogAnswer{data + "/settings.txt", 1})
         .answerBox(vb::vbNo, "Do you really want to save an initialisation file with an extension <> INI?");
     choose("mnuBatch", "mnuSaveIniAs");
-    EXPECT_FALSE(fs::exists(fs::path(data) / "settings.txt"));
-    std::ofstream(data + "/my.ini") << "x\n";
-    user.boxes.answerFile(vb::FileDialogAnswer{data + "/my.ini", 1})
+    EXPECT_FALSE(exists("settings.txt"));
+    write("my.ini", "x\n");
+    driver.boxes.answerFile(vb::FileDialogAnswer{data + "/my.ini", 1})
         .answerBox(vb::vbNo, "Do you want to overwrite file " + data + "/my.ini?");
     choose("mnuBatch", "mnuSaveIniAs");
-    EXPECT_EQ(read(data + "/my.ini"), "x\n");
+    EXPECT_EQ(read("my.ini"), "x\n");
     // Label19 twice restores the switch.
     const bool before = Mod::WarningsShown;
-    user.click(w.Label19);
+    driver.click(w.Label19);
     EXPECT_NE(Mod::WarningsShown, before);
-    user.click(w.Label19);
+    driver.click(w.Label19);
     EXPECT_EQ(Mod::WarningsShown, before);
     // The console menu shows QVRDOS.out as plain lines.
-    std::ofstream(data + "/QVRDOS.out", std::ios::binary) << "a\r\r\nb\r\n";
+    write("QVRDOS.out", "a\r\r\nb\r\n");
     choose("mnuViewQVR", "mnuQVRDOS");
     EXPECT_EQ(forms::the<QVRDOS>().RichTextBox1.Text(), "a\r\nb\r\n");
     // The glossary's version line.
-    std::ofstream(engine + "/Glossary.rtf") << "{\\rtf1\nTalvo Glossary (v9.3) x\n";
+    writeEngineFile("Glossary.rtf", "{\\rtf1\nTalvo Glossary (v9.3) x\n");
     EXPECT_EQ(MainWindows::GlossaryVersion(), "Glossary for v9.3");
     fs::remove(engine + "/Glossary.rtf");
     EXPECT_EQ(MainWindows::GlossaryVersion(), engine + "/Glossary.rtf not found");
     // The directory line asks first; Yes opens the chooser in mode "0".
-    user.boxes.answerBox(vb::vbNo, "Changing the Directory Will Reset the File and Geometry lists.");
-    user.click(w.List6);
-    EXPECT_EQ(user.boxes.boxes.back().title, "WARNING");
+    driver.boxes.answerBox(vb::vbNo, "Changing the Directory Will Reset the File and Geometry lists.");
+    driver.click(w.List6);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "WARNING");
     EXPECT_FALSE(forms::isLoaded<ChngeDir>());
-    user.boxes.answerBox(vb::vbYes, "Changing the Directory");
-    user.click(w.List6);
+    driver.boxes.answerBox(vb::vbYes, "Changing the Directory");
+    driver.click(w.List6);
     ASSERT_TRUE(forms::isLoaded<ChngeDir>());
     EXPECT_EQ(forms::the<ChngeDir>().Caption(), "Change Directory:");
     EXPECT_EQ(forms::the<ChngeDir>().Tag(), "0");
@@ -301,12 +303,12 @@ TEST_F(TalvoFrame, MenuMessagesAndLabels) {
 TEST_F(TalvoFrame, ViewCommandsNeedABatch) {
     startOnAusi();
     QVRcontrol& w = forms::the<QVRcontrol>();
-    Mod::BatchName.clear();
-    user.boxes.answerBox(vb::vbOK, "Create or Read Batch File first!")
-        .answerBox(vb::vbOK, "Empty (new) batch file - cannot open QVR.ORD");
+    ASSERT_TRUE(choose(w, "mnuNew"));
+    ASSERT_TRUE(Mod::BatchName.empty());
+    driver.boxes.answerBox(vb::vbOK, "Create or Read Batch File first!")
+        .answerBox(vb::vbOK, "No samples (new batch file?):  cannot open QVR.ORD");
     w.findMenu("mnuViewQVR")->find("mnuviewlog")->choose();
-    EXPECT_EQ(user.boxes.boxes.back().title, "Ooops!");
-    Mod::CurSample = 0;
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Ooops!");
     w.findMenu("mnuSetup")->find("mnuORD")->choose();
 }
 
@@ -328,7 +330,7 @@ TEST_F(TalvoFrame, SampleCommands) {
     EXPECT_EQ(Mod::NumSamples, n + 1);
     EXPECT_EQ(Mod::Samples[static_cast<std::size_t>(n + 1)].StructFile, structure);
     EXPECT_NE(w.Caption().find(" - Unsaved"), std::string::npos);
-    const std::string ord = read(data + "/qvr.ord");
+    const std::string ord = read("qvr.ord");
     EXPECT_GE(ord.size(), 2u);
     EXPECT_EQ(ord.substr(ord.size() - 2), "0\n");
     // Delete the last sample: nothing asked.
@@ -336,41 +338,51 @@ TEST_F(TalvoFrame, SampleCommands) {
     EXPECT_EQ(Mod::NumSamples, n);
     // Delete sample 1: the whole-batch question, No keeps it.
     w.Combo1.setListIndex(0);
-    Mod::CurSample = 1;
-    user.boxes.answerBox(vb::vbNo, "This will delete the whole batch file! Do you want to continue?");
+    ASSERT_EQ(Mod::CurSample, 1);
+    driver.boxes.answerBox(vb::vbNo, "This will delete the whole batch file! Do you want to continue?");
     w.findMenu("mnuBatch")->find("mnuDeleteSample")->choose();
-    EXPECT_EQ(user.boxes.boxes.back().style & vb::vbDefaultButton2, vb::vbDefaultButton2);
+    EXPECT_EQ(driver.boxes.boxes.back().style & vb::vbDefaultButton2, vb::vbDefaultButton2);
     EXPECT_EQ(Mod::NumSamples, n);
 }
 
 TEST_F(TalvoFrame, FitRunStartsTheEngineOnTheCurrentSampleAlone) {
     Talvo_MDI& frame = startOnAusi();
-    std::ofstream(data + "/qvr.ord") << "0\n";
-    fs::copy_file(data + "/aus01.prf", data + "/qvr.prf");
-    frame.pressButton("RunQvr");
+    write("qvr.ord", "0\n");
+    const auto report = fs::last_write_time(fs::path(data) / "aus01.res");
+    ASSERT_TRUE(press("RunQvr"));
     // qvr.ord now selects the current sample; the engine runs in the data directory.
-    EXPECT_EQ(read(data + "/qvr.ord").substr(0, 1), "1");
+    EXPECT_EQ(read("qvr.ord").substr(0, 1), "1");
     ASSERT_TRUE(forms::isLoaded<QVRDOS>());
     EXPECT_TRUE(forms::the<QVRDOS>().Timer1.Enabled());
     EXPECT_EQ(forms::the<QVRDOS>().Timer1.Interval(), 500);
+    // The build's engine ran the sample of the batch and wrote its report anew.
+    for (int i = 0; i < 600 && Mod::Module2::GetProcesses(Mod::kEngineImage) > 0; ++i) platform::sleepMs(50);
+    EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0) << read("QVRDOS.out");
+    EXPECT_GT(fs::last_write_time(fs::path(data) / "aus01.res"), report);
+    EXPECT_NE(read("aus01.res").find("Batch ausi.spc structure ausi.str"), std::string::npos);
+
+    // While an engine runs the fit run only offers to stop it (one of the test's own, which
+    // keeps running).
+    engineWithBanner("QVR v9.6i 30Riz16 rev 30Riz16");
+    ASSERT_TRUE(press("RunQvr"));
     for (int i = 0; i < 200 && !fs::exists(engine + "/run.txt"); ++i) platform::sleepMs(10);
     platform::sleepMs(50);
-    const std::string run = read(engine + "/run.txt");
+    const std::string run = readFile(engine + "/run.txt");
     EXPECT_EQ(run.substr(0, run.find('\n')), data);
     EXPECT_GT(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
-    // While it runs the fit run only offers to stop it.
-    const std::string bat = read(data + "/qvr.bat");
-    user.boxes.answerBox(vb::vbYes, "qvr.exe is running. Do you want to terminate this process?");
+    const std::string bat = read("qvr.bat");
+    driver.boxes.answerBox(vb::vbYes, "qvr.exe is running. Do you want to terminate this process?");
     frame.RunQVR();
     EXPECT_EQ(Mod::Module2::GetProcesses(Mod::kEngineImage), 0);
-    EXPECT_EQ(read(data + "/qvr.bat"), bat);
+    EXPECT_EQ(read("qvr.bat"), bat);
 }
 
 TEST_F(TalvoFrame, FitRunWithoutBatchStopsBeforeTheEngine) {
-    Talvo_MDI& frame = startOnAusi();
-    Mod::QVRcontrol::mnuNew_Click();
+    Talvo_MDI& frame = startOnRunFile();
+    ASSERT_TRUE(choose(forms::the<QVRcontrol>(), "mnuNew"));
     ASSERT_TRUE(Mod::BatchName.empty());
-    user.boxes.answerBox(vb::vbOK, "No samples (new batch file?):  cannot open QVR.ORD")
+    engineWithBanner("QVR v9.6i 30Riz16 rev 30Riz16");
+    driver.boxes.answerBox(vb::vbOK, "No samples (new batch file?):  cannot open QVR.ORD")
         .answerBox(vb::vbOK, "Select a valid sample");
     frame.RunQVR();
     // The batch name comes from qvr.bat; no engine was started.
@@ -395,7 +407,7 @@ TEST_F(TalvoFrame, CancelledOpenBatchKeepsTheOpenBatch) {
     const std::string caption = w.Caption();
     const std::int16_t samples = Mod::NumSamples;
     const std::string structure = Mod::Samples[1].StructFile;
-    user.boxes.answerFile(std::nullopt);
+    driver.boxes.answerFile(std::nullopt);
     w.findMenu("mnuBatch")->find("mnuOpenBatch")->choose();
     vb::DoEvents();
     EXPECT_EQ(Mod::BatchName, "ausi");
@@ -410,11 +422,12 @@ TEST_F(TalvoFrame, CancelledOpenBatchKeepsTheOpenBatch) {
 TEST_F(TalvoFrame, StructureKeyScrollBarAndVerbosityLabel) {
     Talvo_MDI& frame = startOnAusi();
     QVRcontrol& w = forms::the<QVRcontrol>();
-    // "Samp" with a structure that is missing: the default structure New.str.
+    // "Samp" with a structure list naming a file that is not there: the default structure
+    // New.str.
     w.List4.setList(0, "missing");
     frame.Toolbar1_ButtonClick("Samp");
     EXPECT_EQ(w.List4.List(0), "New");
-    EXPECT_EQ(read(data + "/New.str"), "100\n1\nSi\n0 25000\n0 1\n");
+    EXPECT_EQ(read("New.str"), "100\n1\nSi\n0 25000\n0 1\n");
     // Three samples for the selector.
     while (Mod::NumSamples < 3) w.findMenu("mnuBatch")->find("mnuaddsample")->choose();
     const int n = w.Combo1.ListCount();
@@ -434,20 +447,20 @@ TEST_F(TalvoFrame, StructureKeyScrollBarAndVerbosityLabel) {
     Mod::Samples[2].Verbosity = 1;
     Mod::Samples[3].Verbosity = 2;
     Mod::SetWarningsShown(true);
-    user.boxes.answerBox(vb::vbNo, "Caution: this command sets Verbosity of all samples in Batch to 1!");
-    user.click(w.Label15);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Verbosity warning: 1 samples will be changed!");
+    driver.boxes.answerBox(vb::vbNo, "Caution: this command sets Verbosity of all samples in Batch to 1!");
+    driver.click(w.Label15);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Verbosity warning: 1 samples will be changed!");
     EXPECT_EQ(Mod::Samples[3].Verbosity, 2);
     EXPECT_FALSE(Mod::VerbosityAllSame);
 }
 
 TEST_F(TalvoFrame, PlainSimulationKeySelectsTheCurrentSample) {
-    Talvo_MDI& frame = startOnAusi();
+    startOnAusi();
     QVRcontrol& w = forms::the<QVRcontrol>();
-    std::ofstream(data + "/qvr.ord") << "0\n";
+    write("qvr.ord", "0\n");
     Mod::SetBatchCaption(false);
-    EXPECT_TRUE(frame.pressButton("RunSimB"));
-    EXPECT_EQ(read(data + "/qvr.ord").substr(0, 1), "1");
+    EXPECT_TRUE(press("RunSimB"));
+    EXPECT_EQ(read("qvr.ord").substr(0, 1), "1");
     EXPECT_FALSE(forms::isLoaded<qvrsetup>());
     EXPECT_EQ(w.Caption().find("Unsaved"), std::string::npos);
 }
@@ -455,15 +468,16 @@ TEST_F(TalvoFrame, PlainSimulationKeySelectsTheCurrentSample) {
 // The compound data base of the engine directory is the running program's molecule data base:
 // the molecule editor picks from it and takes a pick's elements and density.
 TEST_F(TalvoFrame, StartUpReadsTheCompoundDataBaseOfTheEngineDirectory) {
-    fs::copy_file(compound_sources::repository() + "/data/compound.dat",
-                  fs::path(engine) / "compound.dat");
+    // The engine directory's data base is the build's, made from the repository's.
+    ASSERT_EQ(readFile(engine + "/compound.dat"),
+              readFile(compound_sources::repository() + "/data/compound.dat"));
     startOnAusi();
     const auto rows = compound_sources::rows();
     ASSERT_EQ(Mod::CompoundListLast + 1, static_cast<int>(rows.size()));
 
     AddMolecule& w = forms::the<AddMolecule>();
     w.Show();
-    user.click(w.SelectButt);
+    driver.click(w.SelectButt);
     ASSERT_EQ(w.Combo2.ListCount(), static_cast<int>(rows.size()));
     int silica = -1;
     for (int i = 0; i < w.Combo2.ListCount(); ++i) {
@@ -472,7 +486,7 @@ TEST_F(TalvoFrame, StartUpReadsTheCompoundDataBaseOfTheEngineDirectory) {
     }
     ASSERT_GE(silica, 0);
     w.Combo2.setListIndex(silica);
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_EQ(w.Text2.Text(), "SiO2");
     EXPECT_EQ(w.Combo1(0).List(w.Combo1(0).ListIndex()), "Si");
     EXPECT_EQ(vb::Val(w.Text1(0).Text()), 1);

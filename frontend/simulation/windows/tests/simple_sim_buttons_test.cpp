@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/runtime/viewer.hpp"
 #include "frontend/simulation/windows/tests/simple_sim_fixture.hpp"
 
@@ -36,8 +37,8 @@ TEST_F(SimpleSimEditorTest, TheLayerButtonsMoveCopyAndDeleteLayers) {
         {0, 4, {200, 200, 300}, 0, 1},            // "Delete Layer" on the first
     };
     for (const Step& s : steps) {
-        user.select(*w.Combo1, s.from);
-        user.click(w.Command1(s.button));
+        driver.select(*w.Combo1, s.from);
+        driver.click(w.Command1(s.button));
         EXPECT_EQ(thicknesses(), s.layers) << s.button << " on " << s.from;
         EXPECT_EQ(w.Combo1->ListIndex(), s.selected) << s.button << " on " << s.from;
         EXPECT_EQ(w.Combo1->ListCount(), static_cast<int>(s.layers.size()));
@@ -52,67 +53,67 @@ TEST_F(SimpleSimEditorTest, TheLayerButtonsMoveCopyAndDeleteLayers) {
 TEST_F(SimpleSimEditorTest, LayerOperationsRefuseWhatTheyCannotDo) {
     SimpleSim& w = openEditors();
     std::int16_t p = 1;
-    user.boxes.answerBox(vb::vbOK, "Code Error");
+    driver.boxes.answerBox(vb::vbOK, "Code Error");
     EXPECT_FALSE(w.PRFlayerEd("Move", p, 1));
-    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim.PRFlayerEd");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim.PRFlayerEd");
     p = 5;
     EXPECT_FALSE(w.PRFlayerEd("Copy", p, 1));
     EXPECT_EQ(thicknesses(), (std::vector<float>{100, 200, 300}));
     // A failing operation: its own box, then the buttons' box, and nothing written.
     Simulation::simpleSimProfile().LayerValues.Erase();
-    user.boxes.answerBox(vb::vbOK, "Code Error");
-    user.boxes.answerBox(vb::vbOK, "Some error detected using the layer buttons");
-    user.click(w.Command1(2));
-    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim.Command1");
+    driver.boxes.answerBox(vb::vbOK, "Code Error");
+    driver.boxes.answerBox(vb::vbOK, "Some error detected using the layer buttons");
+    driver.click(w.Command1(2));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim.Command1");
     EXPECT_EQ(writesSince(), 0);
     EXPECT_EQ(read("qvr.prf"), kThree);
 }
 
 TEST_F(SimpleSimEditorTest, TheLastLayerAndLEAreNotDeleted) {
-    write("abc.str", "1 100000\n1\nSi\n0 0\n0 1\n");
+    write("ausi.str", "1 100000\n1\nSi\n0 0\n0 1\n");
     write("qvr.prf", "1\n100 1\n");
-    Mod::ShowSample(0);
+    reopenBatch();
     SimpleSim& w = openEditors();
-    user.boxes.answerBox(vb::vbOK, "Only one layer - can't delete it!");
-    user.click(w.Command1(4));
-    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim warning");
-    user.boxes.answerBox(vb::vbOK, "Only one logical element - can't delete it!");
-    user.click(w.Command1(5));
+    driver.boxes.answerBox(vb::vbOK, "Only one layer - can't delete it!");
+    driver.click(w.Command1(4));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim warning");
+    driver.boxes.answerBox(vb::vbOK, "Only one logical element - can't delete it!");
+    driver.click(w.Command1(5));
     EXPECT_EQ(writesSince(), 0);
     EXPECT_TRUE(w.Text1(0).Enabled()) << "the boxes are enabled again after a refusal";
 }
 
 TEST_F(SimpleSimEditorTest, TheLEButtonsStepAndChangeTheStructure) {
     SimpleSim& w = openEditors();
-    user.select(*w.Combo2, 2);
-    user.click(w.Command1(8));
+    driver.select(*w.Combo2, 2);
+    driver.click(w.Command1(8));
     EXPECT_EQ(w.Combo2->ListIndex(), 0) << "after the last LE, the first";
-    user.click(w.Command1(9));
+    driver.click(w.Command1(9));
     EXPECT_EQ(w.Combo2->ListIndex(), 2) << "before the first, the last";
 
     // A new LE after the first: the first element symbol no LE has (H), the profile read
     // again for four LEs.
-    user.select(*w.Combo2, 0);
+    driver.select(*w.Combo2, 0);
     write("talk.w", "r\n");
-    user.boxes.answerBox(vb::vbOK, "does not match structure file");
-    user.boxes.answerBox(vb::vbYes, "QVR.PRF does not match the current structure file.");
-    user.click(w.Command1(6));
+    driver.boxes.answerBox(vb::vbOK, "does not match structure file");
+    driver.boxes.answerBox(vb::vbYes, "QVR.PRF does not match the current structure file.");
+    driver.click(w.Command1(6));
     ASSERT_EQ(w.Combo2->ListCount(), 4);
     EXPECT_EQ(w.Combo2->List(0), "Au");
     EXPECT_EQ(w.Combo2->List(1), "H");
     EXPECT_EQ(w.Combo2->ListIndex(), 0);
     EXPECT_EQ(read("talk.w"), "t\n");
-    EXPECT_NE(read("abc.str").find("\nH\n"), std::string::npos) << read("abc.str");
+    EXPECT_NE(read("ausi.str").find("\nH\n"), std::string::npos) << read("ausi.str");
     EXPECT_EQ(Mod::PRFfile.numLE, 4);
     // Deleting it again.
-    user.select(*w.Combo2, 1);
-    user.click(w.Command1(5));
+    driver.select(*w.Combo2, 1);
+    driver.click(w.Command1(5));
     ASSERT_EQ(w.Combo2->ListCount(), 3);
     EXPECT_EQ(w.Combo2->List(1), "Si");
-    EXPECT_EQ(read("abc.str").find("\nH\n"), std::string::npos) << read("abc.str");
+    EXPECT_EQ(read("ausi.str").find("\nH\n"), std::string::npos) << read("ausi.str");
     // Above the first: the new LE becomes the first and is selected.
-    user.select(*w.Combo2, 0);
-    user.click(w.Command1(7));
+    driver.select(*w.Combo2, 0);
+    driver.click(w.Command1(7));
     ASSERT_EQ(w.Combo2->ListCount(), 4);
     EXPECT_EQ(w.Combo2->List(0), "H");
     EXPECT_EQ(w.Combo2->List(1), "Au");
@@ -121,99 +122,96 @@ TEST_F(SimpleSimEditorTest, TheLEButtonsStepAndChangeTheStructure) {
 
 TEST_F(SimpleSimEditorTest, RetypingAnLEReplacesItsMolecule) {
     SimpleSim& w = openEditors();
-    user.select(*w.Combo2, 1);
-    const std::string structure = read("abc.str");
+    driver.select(*w.Combo2, 1);
+    const std::string structure = read("ausi.str");
     w.Combo2->setText("Xx2");
     // The parser's own messages, then the window's.
-    user.boxes.answerBox(vb::vbOK, "Unrecognised element name");
-    user.boxes.answerBox(vb::vbOK, "Unrecognised submolecule Xx2");
-    user.boxes.answerBox(vb::vbOK);
+    driver.boxes.answerBox(vb::vbOK, "Unrecognised element name");
+    driver.boxes.answerBox(vb::vbOK, "Unrecognised submolecule Xx2");
+    driver.boxes.answerBox(vb::vbOK);
     int enterKey = 13;
     w.Combo2_KeyPress(enterKey);
-    EXPECT_EQ(user.boxes.boxes.back().title.rfind("Logical Element modification error (i=", 0), 0u)
-        << user.boxes.boxes.back().title;
-    EXPECT_EQ(read("abc.str"), structure);
+    EXPECT_EQ(driver.boxes.boxes.back().title.rfind("Logical Element modification error (i=", 0), 0u)
+        << driver.boxes.boxes.back().title;
+    EXPECT_EQ(read("ausi.str"), structure);
     write("talk.w", "r\n");
     w.Combo2->setText("Si 1 O 2");
     enterKey = 13;
     w.Combo2_KeyPress(enterKey);
     EXPECT_EQ(w.Combo2->List(1), "Si 1 O 2");
-    EXPECT_NE(read("abc.str").find("Si 1 O"), std::string::npos) << read("abc.str");
+    EXPECT_NE(read("ausi.str").find("Si 1 O"), std::string::npos) << read("ausi.str");
     EXPECT_EQ(read("talk.w"), "t\n");
     // A rejected text in the list stops "Add LE Below" before anything changes.
     w.Combo2->setList(1, "Qq");
-    user.boxes.answerBox(vb::vbOK, "Unrecognised element name");
-    user.boxes.answerBox(vb::vbOK, "Unrecognised submolecule Qq");
-    user.boxes.answerBox(vb::vbOK);
-    user.click(w.Command1(6));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Error in Insert LE Above/Below,  for LE=2");
+    driver.boxes.answerBox(vb::vbOK, "Unrecognised element name");
+    driver.boxes.answerBox(vb::vbOK, "Unrecognised submolecule Qq");
+    driver.boxes.answerBox(vb::vbOK);
+    driver.click(w.Command1(6));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Error in Insert LE Above/Below,  for LE=2");
     EXPECT_EQ(w.Combo2->ListCount(), 3);
 }
 
 TEST_F(SimpleSimEditorTest, HelpAndTheProfileEditor) {
     SimpleSim& w = openEditors();
-    user.boxes.answerBox(vb::vbOK, "TFU is thin film units");
-    user.click(*w.Command8);
-    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim Help:  'TFU' = Thin Film Units");
-    EXPECT_FALSE(w.Command10->Enabled()) << "no profile file editor yet";
-    int shown = 0;
-    Simulation::prfRoughness = [&] { ++shown; };
-    ASSERT_TRUE(w.closeBox());
-    SimpleSim& again = openEditors();
-    EXPECT_TRUE(again.Command10->Enabled());
-    user.click(*again.Command10);
-    EXPECT_EQ(shown, 1);
-    Simulation::prfRoughness = nullptr;
+    driver.boxes.answerBox(vb::vbOK, "TFU is thin film units");
+    driver.click(*w.Command8);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim Help:  'TFU' = Thin Film Units");
+    // "PRFed": the program's profile file editor.
+    EXPECT_TRUE(w.Command10->Enabled());
+    EXPECT_FALSE(forms::isLoaded<PRFroughness>());
+    driver.click(*w.Command10);
+    EXPECT_TRUE(forms::isLoaded<PRFroughness>()) << "the program's profile file editor";
 }
 
 TEST_F(SimpleSimEditorTest, TheFileToolsLoadAndSaveProfilesAndStructures) {
     SimpleSim& w = openEditors();
-    user.click(w.Command4(1));
+    driver.click(w.Command4(1));
     // "Load QVR.PRF" without qvr.prf: the warning, a default written and shown.
     fs::remove(fs::path(data) / "qvr.prf");
-    user.boxes.answerBox(vb::vbOK, "does not exist");
-    user.click(w.Command2(0));
+    driver.boxes.answerBox(vb::vbOK, "does not exist");
+    driver.click(w.Command2(0));
     EXPECT_TRUE(exists("qvr.prf"));
     EXPECT_EQ(w.Combo1->ListCount(), 3) << "one layer per LE";
-    // "Load bs.PRF": enabled only while the sample's profile exists.
+    // "Load bs.PRF": enabled only while the sample's profile exists (the engine's run
+    // wrote one: it goes first).
+    remove("aus01.prf");
+    w.RefreshWindow();
     EXPECT_FALSE(w.Command2(1).Enabled());
-    write("abc01.prf", "1\n700 1 1 1\n");
+    write("aus01.prf", "1\n700 1 1 1\n");
     w.RefreshWindow();
     EXPECT_TRUE(w.Command2(1).Enabled());
-    EXPECT_EQ(w.Command2(1).ToolTipText(), "Load last calculation for this sample (abc01.PRF)");
-    user.click(w.Command2(1));
+    EXPECT_EQ(w.Command2(1).ToolTipText(), "Load last calculation for this sample (aus01.PRF)");
+    driver.click(w.Command2(1));
     EXPECT_EQ(thicknesses(), std::vector<float>{700});
-    fs::remove(fs::path(data) / "abc01.prf");
-    user.boxes.answerBox(vb::vbOK, "abc01.prf");
+    fs::remove(fs::path(data) / "aus01.prf");
+    driver.boxes.answerBox(vb::vbOK, "aus01.prf");
     w.Command2_Click(1);
     EXPECT_EQ(thicknesses(), std::vector<float>{700});
     // "Load *.PRF ...": a chosen x.txt reads x.prf.
     write("x.prf", "2\n10 1 1 1\n20 1 1 1\n");
-    user.boxes.answerFile(vb::FileDialogAnswer{data + "/x.txt", 1});
-    user.click(w.Command2(2));
-    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "Choose a Profile File (*.PRF) to open");
-    EXPECT_EQ(user.boxes.fileDialogs.back().initDir, data);
+    driver.boxes.answerFile(vb::FileDialogAnswer{data + "/x.txt", 1});
+    driver.click(w.Command2(2));
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "Choose a Profile File (*.PRF) to open");
+    EXPECT_EQ(driver.boxes.fileDialogs.back().initDir, data);
     EXPECT_EQ(thicknesses(), (std::vector<float>{10, 20}));
     // "Save QVR.PRF" writes the record to its own name; "Saveas" to the chosen one.
-    user.click(w.Command2(3));
+    driver.click(w.Command2(3));
     EXPECT_EQ(read("x.prf"), " 2 \n10 1 1 1 \n20 1 1 1 \n \n");
-    user.boxes.answerFile(vb::FileDialogAnswer{data + "/y.prf", 1});
-    user.click(w.Command2(4));
-    EXPECT_EQ(user.boxes.fileDialogs.back().flags, 2050);
+    driver.boxes.answerFile(vb::FileDialogAnswer{data + "/y.prf", 1});
+    driver.click(w.Command2(4));
+    EXPECT_EQ(driver.boxes.fileDialogs.back().flags, 2050);
     EXPECT_EQ(read("y.prf"), read("x.prf"));
     // "Save STR" writes without a question.
-    fs::remove(fs::path(data) / "abc.str");
-    user.click(w.Command2(7));
-    EXPECT_TRUE(exists("abc.str"));
+    fs::remove(fs::path(data) / "ausi.str");
+    driver.click(w.Command2(7));
+    EXPECT_TRUE(exists("ausi.str"));
     // The viewers get the file as one argument.
-    vb::RecordingViewer viewer;
-    vb::Viewer* previous = vb::setViewer(&viewer);
-    user.click(w.Command2(9));
-    user.click(w.Command2(10));
-    vb::setViewer(previous);
+    viewer.shown.clear();
+    driver.click(w.Command2(9));
+    driver.click(w.Command2(10));
     ASSERT_EQ(viewer.shown.size(), 2u);
     EXPECT_EQ(fs::path(viewer.shown[0]).filename(), "qvr.prf");
-    EXPECT_EQ(fs::path(viewer.shown[1]).filename(), "abc.str");
+    EXPECT_EQ(fs::path(viewer.shown[1]).filename(), "ausi.str");
     shot(w, "simplesim-files.png");
 }
 
@@ -221,17 +219,17 @@ TEST_F(SimpleSimEditorTest, SavingReportsAFailureAndAsksBeforeReplacingAStructur
     SimpleSim& w = openEditors();
     // A profile name in a folder that is not there: the write fails, the record stays.
     Mod::PRFfile.PRFname = data + "/none/x.prf";
-    user.boxes.answerBox(vb::vbOK, "Can't write");
-    user.boxes.answerBox(vb::vbOK, "Profile file " + data + "/none/x.prf could not be written");
-    user.click(w.Command2(3));
+    driver.boxes.answerBox(vb::vbOK, "Can't write");
+    driver.boxes.answerBox(vb::vbOK, "Profile file " + data + "/none/x.prf could not be written");
+    driver.click(w.Command2(3));
     EXPECT_EQ(Mod::PRFfile.numLayers, 3);
     EXPECT_EQ(Mod::PRFfile.PRFname, data + "/none/x.prf");
     // "Saveas   *.STR ..." onto an existing file asks first.
     write("other.str", "old\n");
-    user.boxes.answerFile(vb::FileDialogAnswer{data + "/other.str", 1});
-    user.boxes.answerBox(vb::vbYes, "other");
-    user.click(w.Command2(8));
-    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "Save the Structure File (*.STR)");
+    driver.boxes.answerFile(vb::FileDialogAnswer{data + "/other.str", 1});
+    driver.boxes.answerBox(vb::vbYes, "other");
+    driver.click(w.Command2(8));
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "Save the Structure File (*.STR)");
     ASSERT_NE(read("other.str"), "old\n");
     std::string name = "other.str";
     std::int16_t error = 0;
@@ -241,29 +239,26 @@ TEST_F(SimpleSimEditorTest, SavingReportsAFailureAndAsksBeforeReplacingAStructur
 }
 
 TEST_F(SimpleSimEditorTest, SaveInTheSamplesProfileModeWritesTheSamplesProfile) {
-    write("abc01.prf", kThree);
-    Mod::Techen.FromQVRprf = 0;
-    Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
-    std::int16_t flag = 0;
-    ASSERT_TRUE(Mod::WriteBAT(flag));
+    writeSampleProfile(kThree);
+    simulateFromSampleProfile();
     SimpleSim& w = openEditors();
     Simulation::simpleSimProfile().LayerValues(1, 0) = 111;
     w.CommitProfile();
     Simulation::simpleSimProfile().LayerValues(1, 0) = 222;
     w.RefreshWindow();
-    user.click(w.Command2(3));
-    EXPECT_EQ(read("abc01.prf").substr(0, 8), " 3 \n222 ");
+    driver.click(w.Command2(3));
+    EXPECT_EQ(read("aus01.prf").substr(0, 8), " 3 \n222 ");
 }
 
 TEST_F(SimpleSimEditorTest, AStructureTheProfileNoLongerFitsIsReported) {
     SimpleSim& w = openEditors();
     // A fourth LE in the file: the profile of three no longer fits.
-    write("abc.str", "1 100000\n4\nAu\n0 0\n0 1\nSi\n0 0\n0 1\nO\n0 0\n0 1\nN\n0 0\n0 1\n");
-    user.boxes.answerBox(vb::vbOK, "does not match structure file");
-    user.boxes.answerBox(vb::vbCancel, "QVR.PRF does not match the current structure file.");
-    user.boxes.answerBox(vb::vbOK, "Code error");
-    user.click(w.Command2(5));
-    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim.Command2 (read *.STR)");
+    write("ausi.str", "1 100000\n4\nAu\n0 0\n0 1\nSi\n0 0\n0 1\nO\n0 0\n0 1\nN\n0 0\n0 1\n");
+    driver.boxes.answerBox(vb::vbOK, "does not match structure file");
+    driver.boxes.answerBox(vb::vbCancel, "QVR.PRF does not match the current structure file.");
+    driver.boxes.answerBox(vb::vbOK, "Code error");
+    driver.click(w.Command2(5));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim.Command2 (read *.STR)");
     EXPECT_EQ(Mod::STRfile.LEcount, 4);
     EXPECT_EQ(w.Combo2->ListCount(), 4) << "the editors show the structure read";
 }

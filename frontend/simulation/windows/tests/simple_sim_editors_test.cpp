@@ -24,16 +24,16 @@ TEST_F(SimpleSimEditorTest, TheEditorsShowTheChosenLayerAndLE) {
     EXPECT_FALSE(w.Text1(6).Visible()) << "no inclusions";
     ASSERT_EQ(w.Combo2->ListCount(), 3);
     EXPECT_EQ(w.Combo2->List(2), "O");
-    user.select(*w.Combo1, 2);
+    driver.select(*w.Combo1, 2);
     EXPECT_EQ(w.Frame1(0).Caption(), "Layer Editor : layer 3 of 3; from 300 to 600 TFU");
     EXPECT_EQ(w.Text1(2).Text(), "1 0 0");
-    user.select(*w.Combo1, 1);
-    user.select(*w.Combo2, 1);
+    driver.select(*w.Combo1, 1);
+    driver.select(*w.Combo2, 1);
     // Silicon: 1/4 of 100, 1/2 of 200 and none of 300 TFU.
     EXPECT_EQ(w.Frame1(1).Caption(),
               "Structure Editor : logical element (LE) # 2 of 3; Total TFU = 125");
     EXPECT_EQ(w.Frame1(1).ToolTipText(),
-              "Current structure file is abc.str. 'LE' means 'logical element' (which can be a "
+              "Current structure file is ausi.str. 'LE' means 'logical element' (which can be a "
               "molecule).");
     EXPECT_EQ(w.Text1(3).Text(), "1");
     EXPECT_EQ(w.Text1(4).Text(), "50");
@@ -49,7 +49,7 @@ TEST_F(SimpleSimEditorTest, TheEditorsShowTheChosenLayerAndLE) {
 TEST_F(SimpleSimEditorTest, TypingMarksABoxAndCodeDoesNot) {
     SimpleSim& w = openEditors();
     EXPECT_EQ(w.Text1(0).BackColor(), kWhite);
-    user.type(w.Text1(0), "5");
+    driver.type(w.Text1(0), "5");
     EXPECT_EQ(w.Text1(0).BackColor(), kChanged);
     EXPECT_FALSE(w.editors().NoPendingEdits());
     w.editors().SetBoxEnabled(100, false);
@@ -65,24 +65,24 @@ TEST_F(SimpleSimEditorTest, TypingMarksABoxAndCodeDoesNot) {
     w.Text1(1).setBackColor(kChanged);
     EXPECT_TRUE(w.editors().NoPendingEdits());
     // The layer list takes no typing.
-    user.type(*w.Combo1, "x");
+    driver.type(*w.Combo1, "x");
     EXPECT_EQ(w.Combo1->ListIndex(), 0);
     EXPECT_EQ(w.Combo1->Text(), "Layer 1");
 }
 
 TEST_F(SimpleSimEditorTest, TheDecimalsButtonsHaveAFloorButNoCeiling) {
     SimpleSim& w = openEditors();
-    user.select(*w.Combo1, 1);
-    user.rightClick(*w.Command5);
+    driver.select(*w.Combo1, 1);
+    driver.rightClick(*w.Command5);
     EXPECT_EQ(Mod::SigFigsLayer, 0);
-    for (int k = 0; k < 9; ++k) user.click(*w.Command5);
+    for (int k = 0; k < 9; ++k) driver.click(*w.Command5);
     EXPECT_EQ(Mod::SigFigsLayer, 9);
     EXPECT_EQ(w.Command5->ToolTipText(),
               "Significant Figures=9: click to increase, right click to decrease");
-    user.rightClick(*w.Command5);
+    driver.rightClick(*w.Command5);
     EXPECT_EQ(Mod::SigFigsLayer, 8);
     EXPECT_EQ(w.Text1(5).Text(), "0 50 50");
-    user.click(*w.Command6);
+    driver.click(*w.Command6);
     EXPECT_EQ(Mod::SigFigsLE, 1);
     // The setting stays for the run, across openings.
     ASSERT_TRUE(w.closeBox());
@@ -92,7 +92,7 @@ TEST_F(SimpleSimEditorTest, TheDecimalsButtonsHaveAFloorButNoCeiling) {
 
 TEST_F(SimpleSimEditorTest, EnteredValuesReachTheProfileOnce) {
     SimpleSim& w = openEditors();
-    user.select(*w.Combo1, 1);
+    driver.select(*w.Combo1, 1);
     writesSince();
     struct Case {
         int box;
@@ -149,7 +149,7 @@ TEST_F(SimpleSimEditorTest, ATypedNumberIsAcceptedInItsCanonicalForm) {
 
 TEST_F(SimpleSimEditorTest, TheLEBoxesGoThroughTheComposition) {
     SimpleSim& w = openEditors();
-    user.select(*w.Combo2, 1);
+    driver.select(*w.Combo2, 1);
     writesSince();
     // Layer 1 holds 1 1 2: the raw content of LE 2 becomes 7.
     type(3, "7");
@@ -174,7 +174,7 @@ TEST_F(SimpleSimEditorTest, RoughnessIsEnteredInPercentOfTheLayer) {
     Mod::STRfile.Rough.LayerModel = 1;
     // Roughness without its fit column: the last LE's amount must stay what it is.
     reload("3\n100 1 1 2 0\n200 0 1 1 20\n300 1 0 0 0\n");
-    user.select(*w.Combo1, 1);
+    driver.select(*w.Combo1, 1);
     EXPECT_TRUE(w.Text1(1).Visible());
     EXPECT_EQ(w.Text1(1).Text(), "10");
     EXPECT_EQ(w.Label2(1).Caption(), "Roughness%");
@@ -186,15 +186,15 @@ TEST_F(SimpleSimEditorTest, RoughnessIsEnteredInPercentOfTheLayer) {
     };
     const Case cases[] = {{"49", false, 98, "24.5"}, {"50", true, 100, "25"}, {"100", true, 100, "50"}};
     for (const Case& c : cases) {
-        const std::size_t boxes = user.boxes.boxes.size();
+        const std::size_t boxes = driver.boxes.boxes.size();
         if (c.warned)
-            user.boxes.answerBox(vb::vbOK, "QVR does not accept values >50%. Values >20% give "
+            driver.boxes.answerBox(vb::vbOK, "QVR does not accept values >50%. Values >20% give "
                                            "increasing inaccuracy.");
         type(1, c.typed);
         enter(1);
-        EXPECT_EQ(user.boxes.boxes.size(), boxes + (c.warned ? 1 : 0)) << c.typed;
+        EXPECT_EQ(driver.boxes.boxes.size(), boxes + (c.warned ? 1 : 0)) << c.typed;
         if (c.warned) {
-            EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim warning");
+            EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim warning");
         }
         EXPECT_EQ(value(2, 4), c.stored) << c.typed;
         EXPECT_EQ(value(2, 3), 1) << "the last LE keeps its amount";
@@ -206,21 +206,21 @@ TEST_F(SimpleSimEditorTest, RoughnessIsEnteredInPercentOfTheLayer) {
     // Density variation: a fraction, limited to 1.
     Mod::STRfile.Rough.LayerModel = 6;
     reload("3\n100 1 1 2 0\n200 0 1 1 .3\n300 1 0 0 0\n");
-    user.select(*w.Combo1, 1);
+    driver.select(*w.Combo1, 1);
     EXPECT_EQ(w.Text1(1).Text(), ".3");
     EXPECT_EQ(w.Label2(1).Caption(), "DensityVar%");
-    user.boxes.answerBox(vb::vbOK, "QVR does not accept values >50%.");
+    driver.boxes.answerBox(vb::vbOK, "QVR does not accept values >50%.");
     type(1, ".5");
     enter(1);
     EXPECT_EQ(value(2, 4), 0.5f);
-    user.boxes.answerBox(vb::vbOK, "QVR does not accept values >50%.");
+    driver.boxes.answerBox(vb::vbOK, "QVR does not accept values >50%.");
     type(1, "1");
     enter(1);
     EXPECT_EQ(w.Text1(1).Text(), ".5");
     EXPECT_EQ(value(2, 4), 0.5f);
     // A layer of 0.001 TFU or less shows no roughness and keeps the label.
     reload("3\n.001 1 1 2 .0004\n200 0 1 1 .3\n300 1 0 0 0\n");
-    user.select(*w.Combo1, 0);
+    driver.select(*w.Combo1, 0);
     EXPECT_EQ(w.Text1(1).Text(), "0");
     EXPECT_EQ(w.Label2(1).Caption(), "DensityVar%");
 }
@@ -254,7 +254,7 @@ TEST_F(SimpleSimEditorTest, SurfaceRoughnessIsAStructureValue) {
     EXPECT_EQ(Mod::STRfile.Rough.SurfSep, 55.0f);
     EXPECT_EQ(Mod::STRfile.Rough.SurfLayers, 3);
     // The file was written: reading it gives the values back.
-    std::string name = "abc.str";
+    std::string name = "ausi.str";
     std::int16_t error = 0;
     Mod::STRfile.Rough.SurfSep = 0;
     Mod::QVRcontrol::ReadStructureFile(name, error);
@@ -264,7 +264,6 @@ TEST_F(SimpleSimEditorTest, SurfaceRoughnessIsAStructureValue) {
 
 TEST_F(SimpleSimEditorTest, PendingEditsAreEnteredBeforeASimulationAndWrittenOnce) {
     SimpleSim& w = openEditors();
-    writeStandIn({{}, false, false, true});
     type(0, "150");
     type(2, "3 3 3");
     EXPECT_FALSE(w.editors().NoPendingEdits());
@@ -273,7 +272,7 @@ TEST_F(SimpleSimEditorTest, PendingEditsAreEnteredBeforeASimulationAndWrittenOnc
     EXPECT_EQ(writesSince(), 0);
     type(0, "150");
     type(2, "3 3 3");
-    user.click(w.Command3(0));
+    simulateOnThreeLEs();
     EXPECT_EQ(running(), 1);
     EXPECT_EQ(writesSince(), 1);
     EXPECT_EQ(read("qvr.prf"), " 3 \n150 3 3 3 \n200 0 1 1 \n300 1 0 0 \n \n");
@@ -283,8 +282,7 @@ TEST_F(SimpleSimEditorTest, PendingEditsAreEnteredBeforeASimulationAndWrittenOnc
 
 TEST_F(SimpleSimEditorTest, AProfileThatNoLongerFitsTheStructureClosesTheWindow) {
     SimpleSim& w = openEditors();
-    writeStandIn({{}, false, false, true});
-    user.click(w.Command3(0));
+    simulateOnThreeLEs();
     ASSERT_EQ(running(), 1);
     // A fourth LE in the structure the profile was read for.
     Mod::STRfile.LEcount = 4;
@@ -320,21 +318,21 @@ TEST_F(SimpleSimInclusionsTest, TheInclusionsAreTheLastLE) {
     // The composition shows the real LEs' percentages only.
     EXPECT_EQ(w.Text1(5).Text(), "25 25 50");
     // The material LE in a layer that holds inclusions: the engine ignores its content.
-    user.select(*w.Combo2, 1);
+    driver.select(*w.Combo2, 1);
     EXPECT_FALSE(w.Text1(3).Enabled());
     EXPECT_FALSE(w.Text1(4).Enabled());
     EXPECT_EQ(w.Label2(3).Caption(), "(Content)");
     EXPECT_EQ(w.Label2(4).Caption(), "(Content)");
     // The inclusions item: the volume fraction, raw and in percent.
-    user.select(*w.Combo2, 3);
+    driver.select(*w.Combo2, 3);
     EXPECT_EQ(w.Text1(3).Text(), ".125");
     EXPECT_EQ(w.Label2(3).Caption(), "Content (VF)");
     EXPECT_EQ(w.Text1(4).Text(), "12.5");
     EXPECT_EQ(w.Label2(4).Caption(), "Content (VF%)");
     // A layer without inclusions: the material LE is an LE like the others.
-    user.select(*w.Combo1, 1);
+    driver.select(*w.Combo1, 1);
     EXPECT_EQ(w.Label2(6).Caption(), "Inclusions");
-    user.select(*w.Combo2, 1);
+    driver.select(*w.Combo2, 1);
     EXPECT_TRUE(w.Text1(3).Enabled());
     EXPECT_EQ(w.Label2(3).Caption(), "Content (raw)");
     // Voids.
@@ -351,8 +349,8 @@ TEST_F(SimpleSimInclusionsTest, TheVariationFlagTogglesInTheWorkingCopyOnly) {
         const char* caption;
     } cases[] = {{0, 1, "Inclusions + var"}, {1, 1, "Inclusions + var"}, {2, 0, "Inclusions"}};
     for (const auto& c : cases) {
-        user.select(*w.Combo1, c.layer);
-        user.click(w.Label2(6));
+        driver.select(*w.Combo1, c.layer);
+        driver.click(w.Label2(6));
         EXPECT_EQ(value(c.layer + 1, 5), c.after) << c.layer;
         EXPECT_EQ(w.Label2(6).Caption(), c.caption);
     }
@@ -400,7 +398,7 @@ TEST_F(SimpleSimInclusionsTest, TheEditorsWithInclusionsAndSurfaceRoughness) {
     const char* const profile = "2\n100 1 1 2 .125 1\n200 0 1 1 0 .5\n";
     SimpleSim& w = openWithInclusions(2, profile);
     surfaceRoughness(profile);
-    user.select(*w.Combo2, 3);
+    driver.select(*w.Combo2, 3);
     EXPECT_TRUE(w.Text1(9).Visible());
     shot(w, "simplesim-editors.png");
 }

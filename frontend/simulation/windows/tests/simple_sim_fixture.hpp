@@ -1,15 +1,20 @@
 #pragma once
-// The simple simulator under test: a batch "abc" of one sample (gold on silicon, one spectrum
-// with the geometry abc170) in the data directory, the run settings starting from QVR.PRF,
-// the data-and-fit and structure plots counted, and the editors, file tools and geometry
-// frame recorded.
+// The simple simulator as a user reaches it: the program started on a copy of the example
+// run our engine made of gold on silicon (batch ausi, one sample, one spectrum with the
+// geometry ausi170), the batch opened through Batch > OpenBatch, and the window opened with
+// the frame's key "RunSim". The build's engine is the engine directory's. The refreshes of
+// the program's own plot windows are counted on the way to them, and the editors, file
+// tools and geometry frame the window calls can be recorded through its parts seam.
 
+#include <algorithm>
 #include <filesystem>
-#include <memory>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "frontend/main/session.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_record.hpp"
@@ -17,15 +22,18 @@
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/tests/talvo_frame_fixture.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/profile/prf_record.hpp"
+#include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
-#include "frontend/run/tests/engine_fixture.hpp"
+#include "frontend/run/tests/stand_in_engine.hpp"
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/simulation_rules.hpp"
-#include "frontend/simulation/tests/sim_fixture.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/tests/sim_run.hpp"
 #include "frontend/structure/structure_file.hpp"
@@ -84,109 +92,154 @@ class RecordingParts : public Simulation::SimpleSimParts {
     bool failInGeometryChoice = false;
 };
 
-class SimpleSimTest : public run_test::EngineTest {
+class SimpleSimTest : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        EngineTest::SetUp();
-        config = std::make_unique<ScopedConfigHome>((root / "config").string());
-        Simulation::plotfit().Show = [this] { ++fitShows; };
-        Simulation::plotfit().Command7_Click = [this] { ++fitRefreshes; };
-        Simulation::plotstructure().Show = [this] { ++structureShows; };
-        Simulation::plotstructure().Command9_Click = [this] { ++structureRefreshes; };
-        previousParts = SimulationWindows::setSimpleSimParts(&parts);
-        SimulationWindows::InstallSimpleSimLinks();
-        Mod::ProfileCheck = Mod::CheckProfileFiles;
+        WindowTest::SetUp();
+        vb::setDialogs(&strict);
+        if (onExample) copyExampleRun("rbs-au-si");
+        prepare();
+        start();
+        if (onExample) {
+            chooseBatch("ausi.spc");
+            ASSERT_EQ(Mod::BatchName, "ausi");
+            ASSERT_EQ(Mod::CurSample, 1);
+        }
+        countPlots();
+        previousParts = SimulationWindows::setSimpleSimParts(recordParts ? &parts : nullptr);
+    }
+    void TearDown() override {
+        // The engines first: the console asks before it closes on a running one.
+        Mod::StopAllEngineProcesses();
+        closeWindows();
+        SimulationWindows::setSimpleSimParts(previousParts);
+        WindowTest::TearDown();
+        vb::setDialogs(&driver.boxes);
+    }
 
-        // The reference data of the build's engine directory; the tests put an engine beside.
-        for (const auto& e : std::filesystem::directory_iterator(TALVO_QVR_HOME))
-            if (e.path().filename() != "qvr")
-                std::filesystem::create_symlink(e.path(),
-                                                std::filesystem::path(eng) / e.path().filename());
-        ASSERT_EQ(Mod::ReadIsotopes(), 0);
-        ASSERT_EQ(Mod::ReadPscoef(), 0);
-        platform::setCurrentDirectory(data);
-        const std::string fixtures = std::string(TALVO_TEST_DATA_DIR) + "/ausi/";
-        copy(fixtures + "ausi.dat", "abc.dat");
-        copy(fixtures + "ausi170.geo", "abc170.geo");
-        copy(fixtures + "ausi.str", "abc.str");
-        write("qvr.prf", kProfile);
-        write("abc.spc", "abc.dat 10.0 abc170 abc\n");
-        write("qvr.ord", "1\n");
-        std::string batch = "abc.spc";
-        ASSERT_TRUE(Mod::QVRcontrol::ReadBatch(batch, true));
-        Mod::CurSample = 1;
-        Mod::Techen.CMDspeed = "0";
-        Mod::Techen.RunBatch = 0;
-        Mod::Techen.FromQVRprf = -1;
-        Mod::Techen.NotFromSPX = -1;
+    // The test's own edits of the example's files, before the program starts on them.
+    virtual void prepare() {}
+    // The sample's profile of the given layers, with the header line of the one our engine
+    // wrote in its run (which names the run the file belongs to).
+    void writeSampleProfile(const std::string& layers) {
+        std::istringstream engineFile(read("aus01.prf"));
+        std::string line, header;
+        while (std::getline(engineFile, line))
+            if (line.find("Filename:") != std::string::npos) header = line;
+        ASSERT_FALSE(header.empty()) << read("aus01.prf");
+        write("aus01.prf", layers + header + "\n");
+    }
+    // The set-up window's choices as its OK leaves them in qvr.bat (plain assignments of the
+    // two user settings: driving the set-up window here would hide what the test is about):
+    // the profiles from the sample's own file instead of QVR.PRF, or from the engine's result
+    // batch.
+    void simulateFromSampleProfile() { runSettings(0, Mod::Techen.NotFromSPX); }
+    void simulateFromResultBatch() { runSettings(Mod::Techen.FromQVRprf, 0); }
+    void runSettings(std::int16_t fromQVRprf, std::int16_t notFromSPX) {
+        Mod::Techen.FromQVRprf = fromQVRprf;
+        Mod::Techen.NotFromSPX = notFromSPX;
         Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
         std::int16_t flag = 0;
         ASSERT_TRUE(Mod::WriteBAT(flag));
-        Mod::ShowSample(0);
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        Mod::StopAllEngineProcesses();
-        SimulationWindows::setSimpleSimParts(previousParts);
-        Mod::SimpleSimExit = nullptr;
-        Mod::SimpleSimCheckQVRstate = nullptr;
-        Simulation::plotfit() = {};
-        Simulation::plotstructure() = {};
-        config.reset();
-        EngineTest::TearDown();
-    }
+    // Edited files read again as a user does: the batch opened anew.
+    void reopenBatch() { chooseBatch("ausi.spc"); }
 
-    void copy(const std::string& from, const std::string& to) {
-        std::filesystem::copy_file(from, std::filesystem::path(data) / to,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    // Opens the window; false when its opening closed it again.
+    // The frame's key "RunSim"; false when its opening closed the window again.
     bool open() {
-        SimulationWindows::ShowSimpleSim();
+        press("RunSim");
         return forms::isLoaded<SimpleSim>();
     }
     SimpleSim& window() { return forms::the<SimpleSim>(); }
+    QVRcontrol& mainWindow() { return forms::the<QVRcontrol>(); }
     std::int16_t& state() { return Simulation::simpleSim().QVRstate; }
     void shot(forms::Form& f, const std::string& name) {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
+    void remove(const std::string& name) const { std::filesystem::remove(std::filesystem::path(data) / name); }
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(data)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // An engine of the test's own that never answers the hand-shake and runs until it is
+    // stopped, for the window's reactions to an engine that goes its own way.
+    std::string silentEngine() const { return run_test::writeStandIn({{}, false, false, true}, engine, data); }
+    static std::int16_t running() { return run_test::runningEngines(); }
+    static bool alive(int pid) { return run_test::alive(pid); }
+    template <class F>
+    static bool eventually(F condition, int ms = 5000) {
+        return run_test::eventually(condition, ms);
+    }
 
-    // Gold over silicon, as the structure file has them.
+    // Gold over silicon, as the example's qvr.prf has them.
     static constexpr const char* kProfile = "2\n10 1 0\n10000 0 1\n";
 
-    forms::testkit::Driver user;
+    talvo_frame_test::StrictDialogs strict{driver.boxes};
     RecordingParts parts;
+    // Whether the program starts on the example (false: on an empty folder, as a first start).
+    bool onExample = true;
+    // Whether the window works with the recording parts (false: its own editors).
+    bool recordParts = true;
     Simulation::SimpleSimParts* previousParts = nullptr;
     int fitShows = 0, fitRefreshes = 0, structureShows = 0, structureRefreshes = 0;
-    std::unique_ptr<ScopedConfigHome> config;
+
+    // The program's plot windows stay what they are; their shows and refreshes are counted
+    // on the way to them. The data-and-fit plot puts its own links back when it opens: they
+    // are counted again after that.
+    void countPlots() {
+        Simulation::PlotfitSeam& fit = Simulation::plotfit();
+        count(fit.Show, fitShows);
+        count(fit.Command7_Click, fitRefreshes);
+        Simulation::PlotstructureSeam& structure = Simulation::plotstructure();
+        count(structure.Show, structureShows);
+        count(structure.Command9_Click, structureRefreshes);
+    }
+
+  private:
+    struct Counted {
+        std::function<void()> next;
+        int* count;
+        void operator()() const {
+            ++*count;
+            if (next) next();
+        }
+    };
+    static void count(std::function<void()>& f, int& n) {
+        if (!f.target<Counted>()) f = Counted{f, &n};
+    }
 };
 
 }  // namespace sim_test
 
 namespace sim_test {
 
-// The editors on a sample of three layers (100, 200, 300 TFU) over three LEs, with the
-// window's own editors and file tools.
+// The editors on a sample of three layers (100, 200, 300 TFU) over three LEs (the example's
+// structure with oxygen added), with the window's own editors and file tools.
 class SimpleSimEditorTest : public SimpleSimTest {
   protected:
     void SetUp() override {
+        recordParts = false;
         SimpleSimTest::SetUp();
-        SimulationWindows::setSimpleSimParts(nullptr);
-        write("abc.str", "1 100000\n3\nAu\n0 0\n0 1\nSi\n0 0\n0 1\nO\n0 0\n0 1\n");
-        write("qvr.prf", kThree);
-        Mod::ShowSample(0);
     }
-    void TearDown() override {
-        SimulationWindows::setSimpleSimParts(&parts);
-        SimpleSimTest::TearDown();
+    void prepare() override {
+        write("ausi.str", "1 100000\n3\nAu\n0 0\n0 1\nSi\n0 0\n0 1\nO\n0 0\n0 1\n");
+        write("qvr.prf", kThree);
     }
     // Opens the window and counts the profile's writes from then on.
     SimpleSim& openEditors() {
         EXPECT_TRUE(open());
         writesSince();
         return window();
+    }
+    // "Simulate": the engine started on the three LEs. The structure plot shown with it meets
+    // the best-layer file of the example's run, made for two LEs, and says so (twice: on its
+    // showing and on its first drawing).
+    void simulateOnThreeLEs() {
+        for (int i = 0; i < 2; ++i)
+            driver.boxes.answerBox(vb::vbOK, "conflicts with current structure file, should reload");
+        driver.click(window().Command3(0));
     }
     // The window's writes of the profile since the last call.
     int writesSince() {
@@ -198,7 +251,7 @@ class SimpleSimEditorTest : public SimpleSimTest {
     // The structure record changed and written, and the profile read again with it, as the
     // file tools' "Load QVR.PRF" does.
     void reload(const std::string& profile) {
-        std::string name = "abc.str";
+        std::string name = "ausi.str";
         ASSERT_TRUE(Mod::WriteStructureFile(name));
         write("qvr.prf", profile);
         window().editors().Command2_Click(0);
@@ -218,10 +271,10 @@ class SimpleSimEditorTest : public SimpleSimTest {
         box.setEnabled(false);
         box.setText("");
         box.setEnabled(true);
-        user.type(box, text);
+        driver.type(box, text);
     }
     void type(int box, const std::string& text) { retype(window().Text1(box), text); }
-    void enter(int box) { user.type(window().Text1(box), "\r"); }
+    void enter(int box) { driver.type(window().Text1(box), "\r"); }
     float value(int row, int column) {
         return Simulation::simpleSimProfile().LayerValues(row, column);
     }

@@ -1,6 +1,7 @@
-// The simple simulator's geometry frame: a sample of three spectra with the geometries g1 to
-// g3, the second linked to the first by "(" and the third by "[", their values shown and
-// entered through the geometry editor, and the charges passed down the links.
+// The simple simulator's geometry frame: the example's data in a batch of three spectra with
+// the geometries g1 to g3 made from the example's, the second linked to the first by "(" and
+// the third by "[", their values shown and entered through the geometry editor, and the
+// charges passed down the links.
 
 #include <gtest/gtest.h>
 
@@ -23,36 +24,28 @@ constexpr forms::Color kWhite = forms::RGB(255, 255, 255);
 
 class SimpleSimGeometryTest : public sim_test::SimpleSimEditorTest {
   protected:
-    void SetUp() override {
-        SimpleSimEditorTest::SetUp();
-        GeometryWindows::Install();
-        const std::string geometry = read("abc170.geo");
+    // Three spectra of the example's data with geometries made from the example's: g2 differs
+    // in its beam energy, g3 in its scattering geometry.
+    void prepare() override {
+        SimpleSimEditorTest::prepare();
+        // The engine's report is of the example's batch of one spectrum, not of this one.
+        remove("aus01.res");
+        const std::string geometry = read("ausi170.geo");
         write("g1.geo", geometry);
-        // g2 differs in its beam energy, g3 in its scattering geometry.
         std::string g2 = geometry;
         g2.replace(g2.find("\n2000\n"), 6, "\n2500\n");
         write("g2.geo", g2);
         std::string g3 = geometry;
         g3.replace(g3.find("IBM"), 3, "CORNELL");
         write("g3.geo", g3);
-        write("abc.spc", "abc.dat 5.0 g1 abc\nabc.dat 4.0 g2 (1)\nabc.dat 6.0 g3 [1]\n");
-        std::string batch = "abc.spc";
-        ASSERT_TRUE(Mod::QVRcontrol::ReadBatch(batch, true));
-        Mod::CurSample = 1;
-        Mod::ShowSample(0);
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        Mod::setGeoEditor(nullptr);
-        Simulation::chargeDialog = nullptr;
-        SimpleSimEditorTest::TearDown();
+        write("ausi.spc", "ausi.dat 5.0 g1 ausi\nausi.dat 4.0 g2 (1)\nausi.dat 6.0 g3 [1]\n");
     }
     void typeInto(int box, const std::string& text) { retype(window().Text2(box), text); }
-    void enterBox(int box) { user.type(window().Text2(box), "\r"); }
+    void enterBox(int box) { driver.type(window().Text2(box), "\r"); }
     std::vector<std::string> charges() {
         std::vector<std::string> c;
-        for (int i = 0; i < view.listCount(ListId::List5); ++i)
-            c.push_back(view.listItem(ListId::List5, i));
+        for (int i = 0; i < view().listCount(ListId::List5); ++i)
+            c.push_back(view().listItem(ListId::List5, i));
         return c;
     }
 };
@@ -61,7 +54,7 @@ TEST_F(SimpleSimGeometryTest, TheChosenGeometryIsShownFromItsRecord) {
     SimpleSim& w = openEditors();
     ASSERT_EQ(w.Combo3.ListCount(), 3);
     EXPECT_EQ(w.Frame4.Caption(), "Other Data : Geometry g1.geo");
-    user.select(w.Combo3, 1);
+    driver.select(w.Combo3, 1);
     EXPECT_EQ(w.Frame4.Caption(), "Other Data : Geometry g2.geo");
     EXPECT_EQ(w.Text2(0).Text(), "4");
     EXPECT_EQ(w.Text2(5).Text(), "2500");
@@ -70,10 +63,10 @@ TEST_F(SimpleSimGeometryTest, TheChosenGeometryIsShownFromItsRecord) {
     EXPECT_FALSE(w.Text2(6).Enabled());
     for (int i = 0; i <= 8; ++i) EXPECT_EQ(w.Text2(i).BackColor(), kWhite) << i;
     // A key in the disabled exit box does nothing.
-    user.type(w.Text2(6), "5");
+    driver.type(w.Text2(6), "5");
     EXPECT_EQ(w.Text2(6).Text(), "10");
     EXPECT_EQ(w.Text2(6).BackColor(), kWhite);
-    user.click(w.Command4(2));
+    driver.click(w.Command4(2));
     shot(w, "simplesim-geometry.png");
 }
 
@@ -81,11 +74,12 @@ TEST_F(SimpleSimGeometryTest, AGeometryWithoutAssociationIsReported) {
     SimpleSim& w = openEditors();
     // In the geometry list, with its file, but in no association.
     write("g9.geo", read("g1.geo"));
-    view.list(ListId::List2).items.push_back("g9");
+    // Added to the main window's geometry list as Setup > Geometries > "&Add Geometry" adds it.
+    view().listAdd(ListId::List2, "g9");
     w.Combo3.AddItem("g9");
-    user.boxes.answerBox(vb::vbOK, "This geometry is not found associated - code error!");
-    user.select(w.Combo3, 3);
-    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim Error");
+    driver.boxes.answerBox(vb::vbOK, "This geometry is not found associated - code error!");
+    driver.select(w.Combo3, 3);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim Error");
     EXPECT_EQ(w.Text2(1).Text(), "(unset)");
     const std::string caption = w.Frame4.Caption();
     EXPECT_EQ(caption.substr(caption.size() - 6), "??.geo");
@@ -97,11 +91,11 @@ TEST_F(SimpleSimGeometryTest, AnEnteredValueGoesThroughTheGeometryEditorIntoTheF
     enterBox(1);
     EXPECT_EQ(w.Text2(1).Text(), "1.5");
     EXPECT_EQ(w.Text2(1).BackColor(), kChanged);
-    EXPECT_EQ(read("g1.geo"), read("abc170.geo"));
+    EXPECT_EQ(read("g1.geo"), read("ausi170.geo"));
     enterBox(1);
     EXPECT_EQ(w.Text2(1).BackColor(), kWhite);
     EXPECT_EQ(forms::the<Geometry1Form>().Text8.Text(), "1.5");
-    EXPECT_NE(read("g1.geo"), read("abc170.geo")) << "the geometry file is saved";
+    EXPECT_NE(read("g1.geo"), read("ausi170.geo")) << "the geometry file is saved";
     std::int16_t failed = 0;
     std::string g1 = "g1";
     Mod::ReadGeometry(g1, failed);
@@ -115,7 +109,7 @@ TEST_F(SimpleSimGeometryTest, TheExitAngleFollowsTheEnteredAngles) {
     enterBox(7);
     EXPECT_EQ(w.Text2(6).Text(), "20") << "IBM: 180 - 170 + 10";
     // CORNELL: the exit angle whose cosine is cos(180 - 170) cos(10).
-    user.select(w.Combo3, 2);
+    driver.select(w.Combo3, 2);
     typeInto(7, "10");
     enterBox(7);
     const double cornell =
@@ -144,7 +138,7 @@ TEST_F(SimpleSimGeometryTest, AChargeRunsDownTheLinkedSpectraAndTheBatchIsSaved)
     EXPECT_EQ(w.Combo3.ListIndex(), 0) << "the entry's own geometry is shown again";
     EXPECT_EQ(w.Text2(0).Text(), "10");
     // The batch file holds the new charges.
-    std::string batch = "abc.spc";
+    std::string batch = "ausi.spc";
     ASSERT_TRUE(Mod::QVRcontrol::ReadBatch(batch, true));
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[1].Charge, 8.0f);
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[2].Charge, 12.0f);
@@ -165,51 +159,44 @@ TEST_F(SimpleSimGeometryTest, TheEntrysOwnChargeGoesThroughTheChargeDialog) {
     EXPECT_FALSE(forms::isLoaded<DLG_Charge>()) << "its OK closed it";
     EXPECT_EQ(charges(), (std::vector<std::string>{"10", "8", "12"}));
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[0].Charge, 10.0f);
-    std::string batch = "abc.spc";
+    std::string batch = "ausi.spc";
     ASSERT_TRUE(Mod::QVRcontrol::ReadBatch(batch, true));
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[0].Charge, 10.0f) << "saved once, after the chain";
     EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[2].Charge, 12.0f);
 }
 
 TEST_F(SimpleSimGeometryTest, TheResultBatchShowsTheBestFitGeometries) {
-    Mod::QVRverNum = 9600;
-    Mod::Techen.NotFromSPX = 0;
-    Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
-    std::int16_t flag = 0;
-    ASSERT_TRUE(Mod::WriteBAT(flag));
-    write("abc.spx", read("abc.spc"));
-    write("abc01.prf", kThree);
+    simulateFromResultBatch();
+    write("ausi.spx", read("ausi.spc"));
+    write("aus01.prf", kThree);
     for (int j = 1; j <= 3; ++j) {
         std::string best = read("g1.geo");
         best.replace(best.find("\n2000\n"), 6, "\n" + std::to_string(3000 + j) + "\n");
-        write("abcG010" + std::to_string(j) + ".geo", best);
+        write("ausg010" + std::to_string(j) + ".geo", best);
     }
     SimpleSim& w = openEditors();
     ASSERT_EQ(w.Combo3.ListCount(), 3);
-    EXPECT_EQ(w.Combo3.List(1), "abcG0102");
-    user.select(w.Combo3, 1);
-    EXPECT_EQ(w.Frame4.Caption(), "Other Data : Geometry abcG0102.geo");
+    EXPECT_EQ(w.Combo3.List(1), "ausG0102");
+    driver.select(w.Combo3, 1);
+    EXPECT_EQ(w.Frame4.Caption(), "Other Data : Geometry ausG0102.geo");
     EXPECT_EQ(w.Text2(5).Text(), "3002") << "the geometry editor read the best-fit file";
     EXPECT_EQ(w.Text2(0).Text(), "4") << "the charge of the second association";
 }
 
 TEST_F(SimpleSimGeometryTest, AChargeThatCannotBeStoredClosesTheWindow) {
-    SimpleSim& w = openEditors();
-    writeStandIn({{}, false, false, true});
-    user.click(w.Command3(0));
-    ASSERT_EQ(running(), 1);
+    openEditors();
     // The associations changed outside the window: g1 is in none of them.
-    view.list(ListId::List3).items = {"abc.dat ==> g2", "abc.dat ==> g3"};
+    view().listClear(ListId::List3);
+    for (const char* a : {"ausi.dat ==> g2", "ausi.dat ==> g3"}) view().listAdd(ListId::List3, a);
     typeInto(0, "10");
-    user.boxes.answerBox(vb::vbOK,
-                         "Code error: Geometry file not found (probably changing file outside "
-                         "SimpleSim)!");
+    driver.boxes.answerBox(vb::vbOK,
+                           "Code error: Geometry file not found (probably changing file outside "
+                           "SimpleSim)!");
     enterBox(0);
-    EXPECT_EQ(user.boxes.boxes.back().title, "SimpleSim warning");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "SimpleSim warning");
     EXPECT_FALSE(forms::isLoaded<SimpleSim>());
-    // Closed through "Exit", which tells the starting engine to end.
+    // Closed through "Exit", which tells an engine to end.
     EXPECT_EQ(read("talk.w"), "t\n");
-    Mod::StopAllEngineProcesses();
 }
 
 }  // namespace
