@@ -28,50 +28,8 @@ namespace talvo_frame_test {
 
 namespace fs = std::filesystem;
 
-// The driver's script, with a box it did not expect reported as a failure where it is met:
-// the window's own error handlers catch what the script throws and would go on.
-class StrictDialogs : public vb::Dialogs {
-  public:
-    explicit StrictDialogs(vb::ScriptedDialogs& script) : script_(script) {}
-    int msgBox(const std::string& prompt, int style, const std::string& title) override {
-        return strictly([&] { return script_.msgBox(prompt, style, title); });
-    }
-    std::optional<vb::FileDialogAnswer> fileDialog(const vb::FileDialogSpec& spec) override {
-        return strictly([&] { return script_.fileDialog(spec); });
-    }
-    std::optional<std::uint32_t> colorDialog(std::uint32_t initial) override {
-        return strictly([&] { return script_.colorDialog(initial); });
-    }
-    std::optional<vb::FontSpec> fontDialog(const vb::FontSpec& initial) override {
-        return strictly([&] { return script_.fontDialog(initial); });
-    }
-    std::optional<std::string> printerDialog() override {
-        return strictly([&] { return script_.printerDialog(); });
-    }
-
-  private:
-    template <class F>
-    auto strictly(F answer) -> decltype(answer()) {
-        try {
-            return answer();
-        } catch (const vb::UnexpectedDialog& e) {
-            ADD_FAILURE() << e.what();
-            throw;
-        }
-    }
-    vb::ScriptedDialogs& script_;
-};
-
 class TalvoFrame : public window_test::WindowTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        vb::setDialogs(&strict);
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        vb::setDialogs(&driver.boxes);
-    }
     // An engine that prints the banner, then waits on its input. Started with arguments (a
     // run) it notes its folder and arguments in run.txt of the engine directory, then keeps
     // running.
@@ -111,8 +69,6 @@ class TalvoFrame : public window_test::WindowTest {
         EXPECT_TRUE(exists("qvr.bat"));
         return start();
     }
-
-    StrictDialogs strict{driver.boxes};
 };
 
 }  // namespace talvo_frame_test

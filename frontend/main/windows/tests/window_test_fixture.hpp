@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,17 +24,52 @@
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
+#include "frontend/runtime/scripted_dialogs.hpp"
 
 namespace window_test {
 
 namespace fs = std::filesystem;
+
+// The driver's script, with a box it did not expect reported as a failure where it is met:
+// the window's own error handlers catch what the script throws and would go on.
+class StrictDialogs : public vb::Dialogs {
+  public:
+    explicit StrictDialogs(vb::ScriptedDialogs& script) : script_(script) {}
+    int msgBox(const std::string& prompt, int style, const std::string& title) override {
+        return strictly([&] { return script_.msgBox(prompt, style, title); });
+    }
+    std::optional<vb::FileDialogAnswer> fileDialog(const vb::FileDialogSpec& spec) override {
+        return strictly([&] { return script_.fileDialog(spec); });
+    }
+    std::optional<std::uint32_t> colorDialog(std::uint32_t initial) override {
+        return strictly([&] { return script_.colorDialog(initial); });
+    }
+    std::optional<vb::FontSpec> fontDialog(const vb::FontSpec& initial) override {
+        return strictly([&] { return script_.fontDialog(initial); });
+    }
+    std::optional<std::string> printerDialog() override {
+        return strictly([&] { return script_.printerDialog(); });
+    }
+
+  private:
+    template <class F>
+    auto strictly(F answer) -> decltype(answer()) {
+        try {
+            return answer();
+        } catch (const vb::UnexpectedDialog& e) {
+            ADD_FAILURE() << e.what();
+            throw;
+        }
+    }
+    vb::ScriptedDialogs& script_;
+};
 
 class WindowTest : public talvo_program::ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
         // The driver's script answers every box from here on; the careful user stays unused.
-        vb::setDialogs(&driver.boxes);
+        vb::setDialogs(&strict);
     }
     void TearDown() override {
         EXPECT_TRUE(driver.boxes.done()) << "a scripted answer was not used";
@@ -121,6 +158,8 @@ class WindowTest : public talvo_program::ProgramTest {
         fs::permissions(program, fs::perms::owner_all);
         return program.string();
     }
+
+    StrictDialogs strict{driver.boxes};
 };
 
 // The main window's caption as the start-up gives it.

@@ -176,7 +176,6 @@ class SimpleSimTest : public window_test::WindowTest {
     // Gold over silicon, as the example's qvr.prf has them.
     static constexpr const char* kProfile = "2\n10 1 0\n10000 0 1\n";
 
-    talvo_frame_test::StrictDialogs strict{driver.boxes};
     RecordingParts parts;
     // Whether the program starts on the example (false: on an empty folder, as a first start).
     bool onExample = true;
