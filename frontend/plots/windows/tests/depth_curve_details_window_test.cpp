@@ -29,10 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kReturn = 0x01000004;  // the Enter key's Qt code
 
-class DepthCurveDetails : public beststructure_test::BestStructureFixture {
+class DepthCurveDetails : public beststructure_test::BestStructureStateFixture {
   protected:
     void SetUp() override {
-        BestStructureFixture::SetUp();
+        BestStructureStateFixture::SetUp();
         Mod::STRfile.FileName = "ausi.str";
         Mod::STRfile.BaseName = "ausi.str";
         Mod::STRfile.TRL.nLE = 2;
