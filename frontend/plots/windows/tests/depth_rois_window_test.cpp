@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/depth_rois.hpp"
+#include "frontend/plots/windows/plotelements.hpp"
 #include "frontend/plots/windows/roiel.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/roif.hpp"
@@ -56,8 +59,8 @@ Mod::DepthProfileTable ReadEngineTable(const std::string& path, int curves) {
     return t;
 }
 
-// The windows over recording plots and hand-made records, for what the engine's examples do
-// not hold (more logical elements than the table shows at once, hand-made profiles).
+// The window over a recording plot and hand-made records, for what the engine's examples do
+// not hold: more logical elements than the table shows at once.
 class DepthRoIWindows : public StateTest {
   protected:
     void SetUp() override {
@@ -226,6 +229,118 @@ TEST_F(DepthRoIProgram, RealElementTwinUsesItsOwnStoreAndNames) {
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::ROIf).Open);
 }
 
+// The elemental-profile RoIs over the point-by-point profiles the engine wrote for its
+// nickel-gold-on-silicon example, the window reached through the profile plot's Tools > ROIs.
+class ElemRoIProgram : public window_test::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        vb::setClipboard(&clipboard);
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        vb::setClipboard(nullptr);
+    }
+    void enter(ROIel& w, int k, const std::string& text) {
+        w.Text4(k).setText("");
+        driver.type(w.Text4(k), text);
+        driver.key(w.Text4(k), kReturn);
+    }
+    // The amount (1e15 atoms/cm2) of a profile file between two depths, worked out here from
+    // its rows (depth, concentration in per cent, ...): each row's concentration holds on the
+    // step from the row before to its own depth. The profile records hold points 0 to 400.
+    double amount(const std::string& name, double lo, double hi) const {
+        std::ifstream in(std::filesystem::path(data) / name);
+        std::string line;
+        for (int i = 0; i < 7; ++i) std::getline(in, line);
+        double sum = 0, before = 0;
+        bool first = true;
+        for (int point = 0; point <= 400 && std::getline(in, line);) {
+            std::istringstream items(line);
+            double depth = 0, conc = 0;
+            if (!(items >> depth >> conc)) continue;
+            ++point;
+            if (!first) sum += conc * std::max(0.0, std::min(hi, depth) - std::max(lo, before));
+            before = depth;
+            first = false;
+        }
+        return sum / 100;
+    }
+    vb::MemoryClipboard clipboard;
+};
+
+TEST_F(ElemRoIProgram, ElementalProfileRoIs) {
+    startOnExample("ni-au-on-si-pointwise", "nias.spc");
+    press("ele");
+    plotelements& plot = forms::the<plotelements>();
+    ASSERT_TRUE(choose(plot, "mnuROIs"));
+    ROIel& w = forms::the<ROIel>();
+    EXPECT_EQ(w.Caption(), "Regions of Interest (Profiles)");
+    EXPECT_FLOAT_EQ(w.Width(), 12400);
+    EXPECT_FLOAT_EQ(w.Height(), 2660);
+    EXPECT_EQ(w.WindowState(), forms::vbNormal);
+    EXPECT_EQ(w.Label4(4).Caption(), "Ni 01 01");
+    EXPECT_EQ(w.Label4(5).Caption(), "Au 01 01");
+    EXPECT_EQ(w.Label4(6).Caption(), "Si 01 01");
+    EXPECT_EQ(w.Label4(7).Caption(), "File3");
+    EXPECT_EQ(w.Label4(15).Caption(), "File11");
+
+    // RoI 0 inside the film, 50 to 250e15 atoms/cm2.
+    driver.click(w.Check3(0));
+    EXPECT_EQ(Mod::ElRoIOn(0), -1);
+    enter(w, 1, "250");
+    enter(w, 0, "50");
+    const char* files[] = {"ni010101.dat", "ni010102.dat", "ni010103.dat"};
+    for (int c = 0; c < 3; ++c) {
+        const double a = amount(files[c], 50, 250);
+        EXPECT_NEAR(vb::Val(w.Label5(c).Caption()), a, 1e-3 * std::max(1.0, a)) << files[c];
+    }
+    // Typed bounds are rounded half to even into the store; the boxes keep the text.
+    driver.click(w.Check3(1));
+    enter(w, 3, "13.5");
+    enter(w, 2, "12.5");
+    EXPECT_FLOAT_EQ(Mod::ElRoIDepths(3), 12);
+    EXPECT_FLOAT_EQ(Mod::ElRoIDepths(4), 14);
+    EXPECT_EQ(w.Text4(2).Text(), "12.5");
+    EXPECT_NEAR(vb::Val(w.Label5(12).Caption()), amount(files[0], 12, 14), 1e-3);
+    // RoI 2 over the whole walk: the points the records hold take part (the engine's walks
+    // are longer; the deeper points are left out).
+    driver.click(w.Check3(2));
+    enter(w, 5, "100000");
+    enter(w, 4, "-1000");
+    for (int c = 0; c < 3; ++c) {
+        const double a = amount(files[c], -1000, 100000);
+        EXPECT_NEAR(vb::Val(w.Label5(24 + c).Caption()), a, 1e-3 * a) << files[c];
+    }
+
+    w.HScroll1.setValue(2);
+    EXPECT_EQ(Mod::ElRoIFirstFile, 2);
+    EXPECT_EQ(w.Label4(4).Caption(), "Si 01 01");
+    EXPECT_EQ(w.Label4(5).Caption(), "File3");
+
+    int sample = 1;
+    EXPECT_EQ(w.GetRoIelTitle(sample), "ROI\tFirst\tLast\tni010103.dat\n");
+    EXPECT_EQ(w.GetRoIelTitle2(sample), "\t\t\tSi 01 01\n");
+    ASSERT_TRUE(choose(w, "mnuCopy"));
+    const std::string copied = clipboard.getText();
+    EXPECT_EQ(copied.rfind("ROI\tFirst\tLast\tni010103.dat\n\n\t\t\tSi 01 01\n\n 0\t50\t250\t" +
+                               w.Label5(0).Caption() + "\n 1\t12.5\t13.5\t" + w.Label5(12).Caption() + "\n",
+                           0),
+              0u)
+        << copied;
+
+    driver.boxes.answerBox(vb::vbOK, "This plot DEPENDS on the fit being GOOD to be valid.");
+    driver.click(w.Command1(4));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "RoIel.Command1: help for PlotElements");
+
+    w.HScroll1.setValue(0);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "roiel.png").empty());
+
+    driver.click(w.Command1(1));
+    EXPECT_EQ(w.GetRoIelValues(sample), "");
+    EXPECT_FALSE(Mod::WindowRect(Mod::Win::ROIel).Open);  // never set by the window
+}
+
 TEST_F(DepthRoIWindows, ScrollingShowsLaterElements) {
     Mod::STRfile.LEcount = 8;
     for (int e = 1; e <= 8; ++e) Mod::LEtable(e).Formula = "M" + std::to_string(e - 1);
@@ -234,71 +349,6 @@ TEST_F(DepthRoIWindows, ScrollingShowsLaterElements) {
     w.HScroll1.setValue(2);
     EXPECT_EQ(Mod::RoIfFirstCol, 2);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(w.Label4(4 + k).Caption(), "M" + std::to_string(k + 2));
-}
-
-// Points 0, 100, 200, 300 TFU with 10, 20 and 40 % on the three steps.
-Mod::ElemRoIProfile Steps(const std::string& title) {
-    Mod::ElemRoIProfile p;
-    p.DepthTFU = {0, 100, 200, 300};
-    p.DepthNm = {0, 10, 20, 30};
-    p.Conc = {0, 10, 20, 40};
-    p.NumPoints = 4;
-    p.FileName = title.substr(0, 2) + ".dat";
-    p.Title = title;
-    return p;
-}
-
-TEST_F(DepthRoIWindows, ElementalProfileRoIs) {
-    for (const char* t : {"Au 03 01", "Si 03 01", "Au 03 02"}) elemPlot.Curves.push_back(Steps(t));
-    Mod::ElRoIDepths(1) = 50;
-    Mod::ElRoIDepths(2) = 250;
-    ShowROIel();
-    ROIel& w = forms::the<ROIel>();
-    EXPECT_EQ(w.Caption(), "Regions of Interest (Profiles)");
-    EXPECT_FLOAT_EQ(w.Width(), 12400);
-    EXPECT_FLOAT_EQ(w.Height(), 2660);
-    EXPECT_EQ(w.Text4(0).Text(), " 50");
-    EXPECT_EQ(w.Text4(1).Text(), " 250");
-
-    user.click(w.Check3(0));
-    EXPECT_EQ(Mod::ElRoIOn(0), -1);
-    // 50 TFU at 10 %, 100 at 20 %, 50 at 40 %.
-    EXPECT_NEAR(vb::Val(w.Label5(0).Caption()), 45, 1e-3);
-    EXPECT_EQ(w.Label4(4).Caption(), "Au 03 01");
-    EXPECT_EQ(w.Label4(6).Caption(), "Au 03 02");
-    EXPECT_EQ(w.Label4(7).Caption(), "File3");
-    EXPECT_EQ(w.Label4(15).Caption(), "File11");
-    // Typed bounds are rounded half to even into the store; the boxes keep the text.
-    user.click(w.Check3(1));
-    enter(w, 2, "12.5");
-    enter(w, 3, "13.5");
-    EXPECT_FLOAT_EQ(Mod::ElRoIDepths(3), 12);
-    EXPECT_FLOAT_EQ(Mod::ElRoIDepths(4), 14);
-    EXPECT_EQ(w.Text4(2).Text(), "12.5");
-    EXPECT_NEAR(vb::Val(w.Label5(12).Caption()), 0.2, 1e-4);
-
-    w.HScroll1.setValue(2);
-    EXPECT_EQ(Mod::ElRoIFirstFile, 2);
-    EXPECT_EQ(w.Label4(4).Caption(), "Au 03 02");
-    EXPECT_EQ(w.Label4(5).Caption(), "File3");
-
-    int sample = 3;
-    EXPECT_EQ(w.GetRoIelTitle(sample), "ROI\tFirst\tLast\tAu.dat\n");
-    EXPECT_EQ(w.GetRoIelTitle2(sample), "\t\t\tAu 03 02\n");
-    w.findMenu("mnuEdit")->find("mnuCopy")->choose();
-    EXPECT_EQ(clipboard.getText(), "ROI\tFirst\tLast\tAu.dat\n\n\t\t\tAu 03 02\n\n 0\t 50\t 250\t" +
-                                    w.Label5(0).Caption() + "\n 1\t12.5\t13.5\t" + w.Label5(12).Caption() + "\n");
-
-    user.boxes.answerBox(vb::vbOK, "This plot DEPENDS on the fit being GOOD to be valid.");
-    user.click(w.Command1(4));
-    EXPECT_EQ(user.boxes.boxes.back().title, "RoIel.Command1: help for PlotElements");
-
-    w.HScroll1.setValue(0);
-    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "roiel.png").empty());
-
-    user.click(w.Command1(1));
-    EXPECT_EQ(w.GetRoIelValues(sample), "");
-    EXPECT_FALSE(Mod::WindowRect(Mod::Win::ROIel).Open);  // never set by the window
 }
 
 }  // namespace
