@@ -434,38 +434,17 @@ TEST_F(PlotfitRecords, ChoosersListTheirKinds) {
     EXPECT_FALSE(v.Label13.Enabled());
 }
 
-TEST_F(PlotfitRecords, KeysStepTheChoosers) {
+// The PIXE chooser's keys and label (the particle choosers' keys: KeysStepTheChoosersOfOneSpectrum).
+TEST_F(PlotfitRecords, KeysStepThePIXEChooser) {
     sample({P, P, P, X, X});
     for (const char* n : {"runf0304.dat", "runf0305.dat"})
         write(n, "QVR\nb\ns\nf\ng\nelement data error fit\nSi K: 5 1 4\n");
     plotfit& w = open();
-    user.click(w.Label5(0));
-    forms::ComboBox& c2 = w.Combo2(1);
-    c2.setListIndex(2);
-    int key = 14;
-    w.Combo2_KeyPress(1, key);
-    EXPECT_EQ(c2.ListIndex(), 0);
-    key = 16;
-    w.Combo2_KeyPress(1, key);
-    EXPECT_EQ(c2.ListIndex(), 2);
-    key = 'a';
-    w.Combo2_KeyPress(1, key);
-    EXPECT_EQ(c2.ListIndex(), 2);
-    EXPECT_EQ(key, 0);
-    user.key(c2, 0x4e /* Qt::Key_N */, 0x04000000 /* Qt::ControlModifier */);
-    EXPECT_EQ(c2.ListIndex(), 0);  // after the last the first
     w.Combo3.setEnabled(false);  // no PIXE read on the steps
     w.Combo3.setListIndex(1);
-    key = 14;
+    int key = 14;
     w.Combo3_KeyPress(key);
     EXPECT_EQ(w.Combo3.ListIndex(), 0);
-    const int before = w.Combo1.ListIndex();
-    for (int k : {14, 16, int('x')}) {
-        key = k;
-        w.Combo1_KeyPress(key);
-        EXPECT_EQ(key, 0);
-    }
-    EXPECT_EQ(w.Combo1.ListIndex(), before);
     // Shift+click on the PIXE label steps its chooser.
     w.Label13_MouseDown(forms::vbLeftButton, forms::vbShiftMask);
     EXPECT_EQ(w.Combo3.ListIndex(), 1);
