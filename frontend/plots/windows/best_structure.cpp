@@ -237,9 +237,8 @@ void BestStructureWindow::Form_Load() {
     Picture1.setFontUnderline(font.Underline);
     for (int k = 0; k < 6; ++k) store.On(k) = 0;
     for (int k = 0; k < 6; ++k) rois.Check3(k).setValue(0);
-    // Shown first, then minimised (as on a change of unit below).
-    rois.Show();
     rois.setWindowState(forms::vbMinimized);
+    rois.Show();
     try {
         forms::Printer().setFont(Picture1.Font());
     } catch (const std::exception&) {
@@ -347,10 +346,8 @@ void BestStructureWindow::Command10_MouseDown(int Index, int Button, int, float,
                     forms::Unload<ROIf>();
                 if (visible) {
                     StructRoIWindow& again = StructRoIWindowOf(side_);
-                    // Shown before its state is set: a child of the frame takes its state
-                    // when first shown, so a minimised window would come back normal.
-                    again.Show();
                     again.setWindowState(state);
+                    again.Show();
                     again.paintNextBound(Mod::structRoIStore(side_).NextBound - 1);
                 }
             }
