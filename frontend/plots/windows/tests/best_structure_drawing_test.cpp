@@ -1,6 +1,7 @@
 // The best-structure plots' drawing on a recording canvas, every coordinate worked out by hand
-// from the frame (885, 365, 4096 x 4096) and the x range: the element curves of the table our
-// engine wrote for the demo's gold-on-silicon sample and of small hand-made tables, the
+// from the frame (885, 365, 4096 x 4096) and the x range, with the window opened by its
+// toolbar key: the element curves of the table our engine wrote for its gold-on-silicon
+// example and of small hand-made tables, the
 // symbol spacing, the uncertainty profiles, the axes and legend, the RoI rectangles; the mouse
 // read-out and the edges set by clicks; printing, the font and the picture itself.
 
@@ -19,7 +20,6 @@
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/best_structure.hpp"
 #include "frontend/plots/depth_rois.hpp"
 #include "frontend/plots/mcmc_profiles.hpp"
@@ -48,12 +48,13 @@ class BestStructureDrawing : public beststructure_test::BestStructureFixture {
         BestStructureFixture::SetUp();
         forms::Printer().EndDoc();
         forms::Printer().setFileName("");
+    }
+    // The window on the gold-on-silicon example, every curve then drawn as a red line.
+    plotstructure& open() { return redLines(logical()); }
+    static plotstructure& redLines(plotstructure& w) {
         for (int s = 0; s <= Mod::StructStyles.UBound(); ++s)
             Mod::StructStyles(s) = Mod::CurveStyle{0x0000FF, 0, 1, 6, true};
-    }
-    plotstructure& open() {
-        OpenPlotStructure();
-        return forms::the<plotstructure>();
+        return w;
     }
     static std::unique_ptr<forms::Canvas> recording() {
         auto c = std::make_unique<forms::Canvas>(std::make_unique<forms::RecordingBackend>(650, 500));
@@ -232,8 +233,19 @@ TEST_F(BestStructureDrawing, UncertaintyProfilesAreThreeLinesPlacedByTheirDepth)
 }
 
 TEST_F(BestStructureDrawing, TheRealElementWindowDrawsTheSharedListOnlyOverMatchingCurves) {
-    OpenPlotStructRealElts();
-    plotstruct_RealElts& w = forms::the<plotstruct_RealElts>();
+    // The gold-on-silicon example with the engine's table by logical elements written again
+    // by real elements (one line of element symbols after the count), as the engine writes it
+    // where a structure has compounds: the two lists then match.
+    copyExampleRun("rbs-au-si");
+    std::string table = read("ausp01.dat");
+    const std::size_t molecules = table.find("molecules");
+    table.replace(molecules, 9, "elements");
+    const std::size_t au = table.find('\n', molecules) + 1;
+    table.replace(au, table.find("total_thick") - au, " Au    Si    \n");
+    write("auspe01.dat", table);
+    start();
+    chooseBatch("ausi.spc");
+    plotstruct_RealElts& w = show<plotstruct_RealElts>("Struc-Elt");
     ASSERT_EQ(w.State.NumCurves, 2);
     Mod::StructRERange.Xmin[1] = 0;
     Mod::StructRERange.Xmax[1] = 100;
@@ -351,22 +363,22 @@ TEST_F(BestStructureDrawing, PrintingFontAndTheNothingToPlotWarning) {
     EXPECT_EQ(lines(*page).size(), 12u + 8u) << "axes and the two curves, no uncertainty profile";
     EXPECT_EQ(page->DrawWidth(), 4);
 
-    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     w.findMenu("mnuFile")->find("mnuprintpage")->choose();
-    EXPECT_EQ(user.boxes.boxes.back().title, "PlotStructure.mnuPrintPage");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "PlotStructure.mnuPrintPage");
 
     const Mod::PlotFont before = Mod::StructFont;
     const std::string name = w.Picture1.Font().Name;
-    user.boxes.answerFont(std::nullopt);
+    driver.boxes.answerFont(std::nullopt);
     w.findMenu("mnuOptions")->find("mnufont")->choose();
     EXPECT_EQ(w.Picture1.Font().Name, name);
     EXPECT_EQ(Mod::StructFont.Name, before.Name);
 
     Mod::StructRange.Ymax = 0;
-    user.boxes.answerBox(vb::vbOK, "Ymax=0! Nothing can be plotted!");
+    driver.boxes.answerBox(vb::vbOK, "Ymax=0! Nothing can be plotted!");
     w.Picture1.Cls();
     bs::GraphUpdate(w);
-    EXPECT_EQ(user.boxes.boxes.back().title, "PlotStructure warning");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "PlotStructure warning");
     EXPECT_EQ(forms::testkit::inkPixels(w.Picture1), 0);
 }
 
@@ -380,25 +392,27 @@ TEST_F(BestStructureDrawing, CopyAndTheRoIWindowFromTheMenus) {
     EXPECT_EQ(copied.height, shown.height);
     EXPECT_EQ(copied.pixels, shown.pixels) << "the picture as drawn";
     ROIf& rois = forms::the<ROIf>();
-    ASSERT_EQ(rois.WindowState(), forms::vbMinimized);
+    rois.setWindowState(forms::vbMinimized);  // as the user leaves it
     w.findMenu("mnuTools")->find("mnuROIs")->choose();
     EXPECT_EQ(rois.WindowState(), forms::vbNormal);
     EXPECT_TRUE(rois.Visible());
 }
 
 TEST_F(BestStructureDrawing, TheWindowShowsCurvesAndBandsOfTheEnginesTable) {
+    // An uncertainty profile of the gold beside the engine's table, read when the window opens.
     std::ofstream(fs::path(data) / "mcmc0101.dat") << "0 80 70 90 \n5 82 72 92 \n10 78 68 88 \n";
+    plotstructure& w = open();
+    // The user's curve styles (set in the details window); Apply below draws with them.
     Mod::StructStyles(0) = {0x0000FF, 0, 2, 1, true};  // red
     Mod::StructStyles(1) = {0xFF0000, 0, 2, 6, true};  // blue
     Mod::StructStyles(2) = {0x008000, 1, 1, 2, true};  // green, dashed
     Mod::StructAxes = {2, 0, 1, true};
-    plotstructure& w = open();
     ASSERT_EQ(Mod::McmcCount, 1);
     EXPECT_EQ(Mod::McmcProfiles[0].Name, "mcmcAu");
     w.Text1.setText("20");
     w.Text2.setText("0");
     w.Text3.setText("120");
-    user.click(w.Command8);
+    driver.click(w.Command8);
     const vb::Picture pic = forms::pictureOf(w.Picture1);
     // Red pixels inside the frame (ARGB).
     int red = 0;
@@ -421,19 +435,15 @@ namespace {
 // table and the three uncertainty files it wrote beside it.
 class EngineUncertaintyProfiles : public BestStructureDrawing {
   protected:
-    void SetUp() override {
-        BestStructureDrawing::SetUp();
-        Mod::BatchName = "nias";
-        Mod::STRfile.LEcount = 3;
-        const char* names[] = {"Ni", "Au", "Si"};
-        Mod::ElementList.Nelts = 3;
-        Mod::ElementList.Names.ReDim(0, 4);
-        for (int k = 1; k <= 3; ++k) {
-            Mod::LEtable(k).Name = Mod::LEtable(k).Formula = names[k - 1];
-            Mod::ElementList.Names(k) = names[k - 1];
-        }
-        for (const char* f : {"niap01.dat", "mcmc0101.dat", "mcmc0102.dat", "mcmc0103.dat"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, fs::path(data) / f);
+    // The example's run with the uncertainty files of the same fit with the estimate beside
+    // its own table, its batch opened and the window shown by its key.
+    plotstructure& openOnEstimate() {
+        copyExampleRun("ni-au-on-si");
+        for (const char* f : {"mcmc0101.dat", "mcmc0102.dat", "mcmc0103.dat"})
+            copyInto((fs::path(TALVO_TEST_DATA_DIR) / f).string(), f);
+        start();
+        chooseBatch("nias.spc");
+        return redLines(show<plotstructure>("Struc-Mol"));
     }
     // The file's lines as four numbers each, read without the window's reader.
     static std::vector<std::array<double, 4>> Numbers(const std::string& path) {
@@ -451,7 +461,7 @@ class EngineUncertaintyProfiles : public BestStructureDrawing {
 };
 
 TEST_F(EngineUncertaintyProfiles, AreReadWholeAndTheirMeansAddUpToTheWholeAtEveryDepth) {
-    plotstructure& w = open();
+    plotstructure& w = openOnEstimate();
     ASSERT_EQ(w.State.NumCurves, 3);
     ASSERT_EQ(Mod::McmcCount, 3);
     const char* titles[] = {"mcmcNi", "mcmcAu", "mcmcSi"};
@@ -482,9 +492,18 @@ TEST_F(EngineUncertaintyProfiles, AreReadWholeAndTheirMeansAddUpToTheWholeAtEver
         }
     }
     EXPECT_GT(sampled, 100) << "the chain covers the film and the substrate below it";
+    // The surface composition of the fit that wrote the bands (its own table, the second row
+    // of numbers: depth, then Ni, Au, Si) lies inside each band.
+    std::ifstream estimate(fs::path(TALVO_TEST_DATA_DIR) / "niap01.dat");
+    std::string row;
+    for (int i = 0; i < 10; ++i) std::getline(estimate, row);
+    std::istringstream surface(row);
+    double depth = 0, fittedConc[3] = {};
+    surface >> depth >> fittedConc[0] >> fittedConc[1] >> fittedConc[2];
+    ASSERT_GT(fittedConc[0], 0);
     for (int k = 0; k < 3; ++k) {
         const Mod::McmcProfileRec& p = Mod::McmcProfiles[static_cast<std::size_t>(k)];
-        const float fitted = Mod::StructPlot.conc(k, 1);
+        const double fitted = fittedConc[k];
         EXPECT_LE(p.Lower[0], fitted) << titles[k];
         EXPECT_GE(p.Upper[0], fitted) << titles[k];
     }
@@ -498,7 +517,7 @@ TEST_F(EngineUncertaintyProfiles, AreReadWholeAndTheirMeansAddUpToTheWholeAtEver
     w.Text1.setText("800");
     w.Text2.setText("0");
     w.Text3.setText("110");
-    user.click(w.Command8);
+    driver.click(w.Command8);
     EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 1000);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotstructure-engine-bands.png").empty());
 }

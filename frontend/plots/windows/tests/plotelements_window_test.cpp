@@ -1,13 +1,15 @@
-// The elemental-profile plot driven as a user would over the profiles the engine wrote for
-// the example batch: opening and Refresh, the element choice, the depth unit, Apply, the
-// re-read of files chosen in the picker, the drawing on a recording canvas, the mouse and
-// the regions of interest, the "C" tables, printing, Exit and the layout.
+// The elemental-profile plot driven as a user would over the point-by-point profiles the
+// engine wrote for its nickel-gold-on-silicon example, opened by the toolbar key "ele":
+// opening and Refresh, the element choice, the depth unit, Apply, the re-read of files chosen
+// in the picker, the drawing on a recording canvas, the mouse and the regions of interest,
+// the "C" tables, printing, Exit and the layout.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +18,9 @@
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/session.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/tests/state_fixture.hpp"
-#include "frontend/platform/system.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/plots/depth_rois.hpp"
 #include "frontend/plots/elem_curves.hpp"
 #include "frontend/plots/elem_profiles.hpp"
@@ -38,47 +39,37 @@ namespace {
 namespace fs = std::filesystem;
 using forms::Primitive;
 
-class PlotElementsWindow : public festate_test::StateTest {
+constexpr const char* kExample = "ni-au-on-si-pointwise";
+
+class PlotElementsWindow : public window_test::WindowTest {
   protected:
     void SetUp() override {
-        Mod::BeginSession();
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        // The engine's two profiles of sample 1 (Au and Si of the one spectrum).
-        const fs::path engineFiles =
-            fs::path(TALVO_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "tests" / "data";
-        for (const char* f : {"au010101.dat", "au010102.dat"})
-            fs::copy_file(engineFiles / f, fs::path(data) / f);
-        Mod::FilePath = data;
-        platform::setCurrentDirectory(data);
-        Mod::BatchName = "ausi";
-        Mod::Samples.assign(2, Mod::SampleRec{});
-        Mod::Samples[1].Spectra.resize(1);
-        Mod::Samples[1].Spectra[0].DataFile = "ausi.dat";
-        Mod::Samples[1].NumSpectra = 1;
-        Mod::CurSample = 1;
-        Mod::NumSamples = 1;
-        view.listAdd(Mod::ListId::List3, "ausi.dat ==> ausi170");
-        Mod::ElementList.Names.ReDim(0, 3);
-        Mod::ElementList.Names(1) = "Au";
-        Mod::ElementList.Names(2) = "Si";
-        Mod::ElementList.Nelts = 2;
-        Mod::StartingUp = false;
+        WindowTest::SetUp();
         vb::setClipboard(&clipboard);
         forms::Printer().EndDoc();
         forms::Printer().setFileName("");
     }
     void TearDown() override {
-        forms::Forms::reset();
+        WindowTest::TearDown();
         vb::setClipboard(nullptr);
-        Mod::ElementList = Mod::NameListRec{};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        StateTest::TearDown();
-        Mod::BeginSession();
+    }
+    // The key "ele" on the open batch.
+    plotelements& show() {
+        press("ele");
+        EXPECT_TRUE(forms::isLoaded<plotelements>());
+        return forms::the<plotelements>();
     }
     plotelements& open() {
-        OpenPlotElements();
-        return forms::the<plotelements>();
+        startOnExample(kExample, "nias.spc");
+        return show();
+    }
+    // The points of one of the engine's profiles: its lines after the seven head lines.
+    int points(const std::string& name) const {
+        std::ifstream in(fs::path(data) / name);
+        std::string line;
+        int n = 0;
+        for (int i = 0; std::getline(in, line); ++i) n += i >= 7 && !line.empty();
+        return n;
     }
     static std::unique_ptr<forms::Canvas> recording() {
         auto c = std::make_unique<forms::Canvas>(std::make_unique<forms::RecordingBackend>(670, 500));
@@ -90,38 +81,39 @@ class PlotElementsWindow : public festate_test::StateTest {
     static const std::vector<Primitive>& items(forms::Canvas& c) {
         return static_cast<forms::RecordingBackend&>(c.backend()).items;
     }
-    forms::testkit::Driver user;
     vb::MemoryClipboard clipboard;
 };
 
 TEST_F(PlotElementsWindow, OpensOnTheEnginesProfilesAndChoosesElements) {
     plotelements& w = open();
     EXPECT_TRUE(Mod::WindowRect(Mod::Win::plotelements).Open);
-    ASSERT_EQ(Mod::NumElemCurves, 2);
-    EXPECT_GT(Mod::ElemCurves[0].NumPoints, 401) << "the engine's walk is read whole";
-    EXPECT_EQ(w.Caption(), "QVRplot - Elemental Profiles:  Sample 1; files: bsfe.DAT = au01fe.DAT");
-    EXPECT_EQ(w.Combo1.ListCount(), 3);
-    EXPECT_EQ(w.Combo1.List(2), "Si");
+    // The sample's three profiles, Ni, Au and Si.
+    ASSERT_EQ(Mod::NumElemCurves, 3);
+    EXPECT_EQ(Mod::ElemCurves[0].NumPoints, points("ni010101.dat")) << "the engine's walk is read whole";
+    EXPECT_EQ(w.Caption(), "QVRplot - Elemental Profiles:  Sample 1; files: bsfe.DAT = ni01fe.DAT");
+    EXPECT_EQ(w.Combo1.ListCount(), 4);
+    EXPECT_EQ(w.Combo1.List(3), "Si");
     EXPECT_EQ(w.Text1.Text(), vb::Str(Mod::ElemXmax));
     EXPECT_EQ(Mod::PrintLayout, 5);
     EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 500) << "axes and curves are drawn";
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotelements-window.png").empty());
 
-    user.select(w.Combo1, 2);
+    driver.select(w.Combo1, 3);
     ASSERT_EQ(Mod::NumElemCurves, 1);
     EXPECT_EQ(Mod::ElemCurves[0].Title, "Si 01 01");
-    user.select(w.Combo1, 0);
-    EXPECT_EQ(Mod::NumElemCurves, 2);
+    driver.select(w.Combo1, 0);
+    EXPECT_EQ(Mod::NumElemCurves, 3);
 }
 
 TEST_F(PlotElementsWindow, DepthUnitApplyAndLayout) {
     plotelements& w = open();
+    // The user's range (the boxes' Apply).
     Mod::ElemXmin = 0;
     Mod::ElemXmax = 5000;
-    user.click(w.Command10);
+    driver.click(w.Command10);
     EXPECT_EQ(w.Command10.Caption(), "10^15 atoms/cm^2");
     EXPECT_EQ(w.Label1.Caption(), "Depth");
-    user.click(w.Command10);
+    driver.click(w.Command10);
     EXPECT_EQ(w.Command10.Caption(), "(nm)");
     EXPECT_FLOAT_EQ(Mod::ElemXmax, std::nearbyint(Mod::ElemXmax)) << "back in whole numbers";
     EXPECT_NEAR(Mod::ElemXmax, 5000, 10);
@@ -129,7 +121,7 @@ TEST_F(PlotElementsWindow, DepthUnitApplyAndLayout) {
     w.Text1.setText("5");
     w.Text3.setText("0");
     w.Text4.setText("3");
-    user.click(w.Command8);
+    driver.click(w.Command8);
     EXPECT_EQ(w.Text1.Text(), "10");
     EXPECT_FLOAT_EQ(Mod::ElemYmax, 1);
     EXPECT_FLOAT_EQ(Mod::ElemYmin, 0) << "the bottom keeps a span of 1 below the top";
@@ -148,25 +140,27 @@ TEST_F(PlotElementsWindow, DepthUnitApplyAndLayout) {
 TEST_F(PlotElementsWindow, ChosenFilesAreReadAgainAndAFailedOneDropped) {
     plotelements& w = open();
     ASSERT_TRUE(w.Visible());
-    ToolWindows::ShowElemFiles();
+    ASSERT_TRUE(choose(w, "mnuOpen"));
+    ASSERT_TRUE(forms::isLoaded<DLG_ElemFiles>());
     DLG_ElemFiles& d = forms::the<DLG_ElemFiles>();
-    ASSERT_EQ(d.File1.ListCount(), 2);
-    // The second file gone before OK: the plot reads one curve.
-    fs::remove(fs::path(data) / "au010101.dat");
-    user.select(d.File1, 0);
+    ASSERT_EQ(d.File1.ListCount(), 3);
+    // The first of two chosen files gone before OK: the plot reads one curve.
+    fs::remove(fs::path(data) / "ni010101.dat");
+    driver.select(d.File1, 0);
     d.File1_KeyDown(Mod::Pickers::kKeyCtrl);
-    user.select(d.File1, 1);
+    driver.select(d.File1, 1);
     d.File1_KeyUp(Mod::Pickers::kKeyCtrl);
-    user.boxes.answerBox(vb::vbOK, "Error reading file au010101.dat");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbOK, "Error reading file ni010101.dat");
+    driver.click(d.Command1);
     ASSERT_EQ(Mod::NumElemCurves, 1);
-    EXPECT_EQ(Mod::ElemCurves[0].FileName, "au010102.dat");
-    EXPECT_EQ(Mod::ElemCurves[0].Title, "Si 01 01");
+    EXPECT_EQ(Mod::ElemCurves[0].FileName, "ni010102.dat");
+    EXPECT_EQ(Mod::ElemCurves[0].Title, "Au 01 01");
     EXPECT_EQ(Mod::ElemStyles(0).LineStyle, 5);
 }
 
 TEST_F(PlotElementsWindow, DrawingOnARecordingCanvas) {
     plotelements& w = open();
+    // A small curve of the test's own in place of the engine's, drawn by hand below.
     Mod::NumElemCurves = 1;
     Mod::ElemCurve& c = Mod::ElemCurves[0];
     c.DepthTFU.ReDim(0, 11);
@@ -250,24 +244,26 @@ TEST_F(PlotElementsWindow, ClicksSetTheRegionsOfInterestInTurn) {
 }
 
 TEST_F(PlotElementsWindow, TheRoITableOverTheSelectedSamples) {
-    Mod::Samples.push_back(Mod::Samples[1]);
-    Mod::NumSamples = 2;
-    // Sample 2's profiles: the same curves under its own code.
-    for (const char* f : {"au010101.dat", "au010102.dat"}) {
+    // A second sample of the same measurement, its profiles the first one's under its code.
+    copyExampleRun(kExample);
+    write("nias.spc", "nias.dat 15.5 nias nias\nnias.dat 15.5 nias nias\n");
+    for (const char* f : {"ni010101.dat", "ni010102.dat", "ni010103.dat"}) {
         std::string name = f;
         name.replace(2, 2, "02");
-        fs::copy_file(fs::path(data) / f, fs::path(data) / name);
+        copyInto((fs::path(data) / f).string(), name);
     }
-    view.listAdd(Mod::ListId::Combo1, "1");
-    view.listAdd(Mod::ListId::Combo1, "2");
-    view.setListIndex(Mod::ListId::Combo1, 0);
-    plotelements& w = open();
-    RunWindows::ShowQVRordEditor();
+    start();
+    chooseBatch("nias.spc");
+    ::QVRcontrol& main = forms::the<::QVRcontrol>();
+    ASSERT_EQ(main.Combo1.ListCount(), 2);
+    plotelements& w = show();
+    // Setup > "QVR.&ORD": both samples selected.
+    ASSERT_TRUE(choose(main, "mnuORD"));
     ASSERT_TRUE(forms::isLoaded<QVRordEditor>());
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ASSERT_GE(ord.List1.ListCount(), 2);
     for (int i = 0; i < ord.List1.ListCount(); ++i) ord.List1.setSelected(i, i < 2);
-    Mod::QVRcontrol::Combo1Clipboard = true;
+    ASSERT_TRUE(Mod::QVRcontrol::Combo1Clipboard) << "as the program starts";
     w.Label10_MouseDown(2);
     const std::string table = clipboard.getText();
     const std::size_t rows = table.find("Samples\n");
@@ -276,7 +272,7 @@ TEST_F(PlotElementsWindow, TheRoITableOverTheSelectedSamples) {
     EXPECT_EQ(samples.rfind(" 1\t", 0), 0u) << samples;
     EXPECT_NE(samples.find(" 2\t"), std::string::npos) << samples;
     EXPECT_EQ(Mod::CurSample, 1) << "the starting sample is current again";
-    EXPECT_EQ(view.listIndex(Mod::ListId::Combo1), 0) << "and the main window shows it";
+    EXPECT_EQ(main.Combo1.ListIndex(), 0) << "and the main window shows it";
     EXPECT_TRUE(Mod::QVRcontrol::Combo1Clipboard);
 }
 
@@ -299,16 +295,16 @@ TEST_F(PlotElementsWindow, ThePrintedPageIsPlacedByTheLayout) {
 
 TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
     plotelements& w = open();
-    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
-    w.findMenu("mnuFile")->find("mnuprintpage")->choose();
-    EXPECT_EQ(user.boxes.boxes.back().title, "PlotElements.mnuPrintPage");
+    driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    choose(w, "mnuprintpage");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "PlotElements.mnuPrintPage");
 
     w.Label10_MouseDown(1);
     int sample = 1;
     ROIel& roi = forms::the<ROIel>();
     EXPECT_EQ(clipboard.getText(), roi.GetRoIelTitle(sample) + "\n" + roi.GetRoIelValues(sample));
 
-    Mod::QVRcontrol::Combo1Clipboard = true;
+    ASSERT_TRUE(Mod::QVRcontrol::Combo1Clipboard) << "as the program starts";
     w.Label10_MouseDown(2);
     const std::string table = clipboard.getText();
     EXPECT_EQ(table.rfind("Filenames\t", 0), 0u);
@@ -318,7 +314,7 @@ TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
     EXPECT_TRUE(Mod::QVRcontrol::Combo1Clipboard) << "put back as it was";
 
     ASSERT_TRUE(forms::isLoaded<ROIel>());
-    user.click(w.Command7);
+    driver.click(w.Command7);
     EXPECT_FALSE(forms::isLoaded<plotelements>());
     EXPECT_FALSE(forms::isLoaded<ROIel>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::plotelements).Open);

@@ -1,6 +1,7 @@
-// The data-and-fit picture: one curve's steps and symbols at the places the counts and the
-// frame give, the log scale and the charge scale, the axes' numbers, titles and legend, and
-// the window drawing the engine's gold-on-silicon fit.
+// The data-and-fit picture, the window opened by its toolbar key on the engine's
+// gold-on-silicon fit: one curve's steps and symbols at the places the counts and the frame
+// give, the log scale and the charge scale, the axes' numbers, titles and legend, and the
+// window drawing the engine's fit.
 
 #include "frontend/plots/windows/plotfit_drawing.hpp"
 
@@ -13,7 +14,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/main/tests/state_fixture.hpp"
+#include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/plots/fit_range.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -21,12 +22,12 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/roifit.hpp"
+#include "frontend/plots/windows/tests/plotfit_test_setup.hpp"
 #include "frontend/run/talvo_ini.hpp"
 
 namespace {
 
 using namespace Mod;
-using festate_test::StateTest;
 using forms::Primitive;
 
 constexpr forms::Color kRed = forms::RGB(255, 0, 0);
@@ -56,14 +57,10 @@ vb::Array<float> counts(const std::vector<float>& v) {
     return a;
 }
 
-class PlotfitDrawing : public StateTest {
+class PlotfitDrawing : public plotfittest::PlotfitProgram {
   protected:
-    void SetUp() override {
-        StateTest::SetUp();
-        forms::testkit::ensureApplication();
-        WindowRect(Win::plotfit) = WindowRectRec{};
-        slots();
-    }
+    // The test's curve styles: spectra in blue, fits in red, every slot but the overlays
+    // shown, each symbol drawn (the user's settings of the details window).
     void slots() {
         PlotFit::GrowFitSlots(23);
         for (int s = 0; s <= FitStyles.UBound(); ++s) {
@@ -72,19 +69,14 @@ class PlotfitDrawing : public StateTest {
         }
         FitAxes.SymbolSpacing = 1;
     }
-    void TearDown() override {
-        EXPECT_TRUE(user.boxes.done()) << "a scripted box was not shown";
-        forms::Forms::reset();
-        WindowRect(Win::plotfit) = WindowRectRec{};
-        StateTest::TearDown();
-    }
-    // The window loaded, then the test's curves switched on.
+    // The window opened by its key on the engine's gold-on-silicon run, then the test's
+    // curves switched on.
     plotfit& window() {
-        plotfit& w = forms::the<plotfit>();
+        startOnExample("rbs-au-si", "ausi.spc");
+        plotfit& w = openFit();
         slots();
         return w;
     }
-    forms::testkit::Driver user;
 };
 
 TEST_F(PlotfitDrawing, StepsRisersAndTheDropFollowTheFrameAndTheCounts) {
@@ -174,14 +166,13 @@ TEST_F(PlotfitDrawing, LogScaleAndChargeScale) {
 }
 
 TEST_F(PlotfitDrawing, AxesNumbersTitleAndLegendRows) {
-    plotfit& w = window();
-    NumFitSpectra = 2;
-    FitSpectra.ReDim(0, 2);
-    FitSpectra(0).DataLabel = "d1";
-    FitSpectra(0).FitLabel = "f1";
-    FitSpectra(1).DataLabel = "d2";
-    FitSpectra(1).FitLabel = "f2";
-    FitCurveOn(2) = 0;  // spectrum 2's data switched off: its row stays empty
+    // Two spectra of the sample, their legends as the reader names them.
+    startOnSpectra({"10.0", "5.0"});
+    plotfit& w = openFit();
+    slots();
+    const std::string d1 = "ausf0101.data", f1 = "ausf0101.fit", d2 = "ausf0102.data", f2 = "ausf0102.fit";
+    ASSERT_EQ(FitSpectra(1).FitLabel, f2);
+    FitCurveOn(2) = 0;  // spectrum 2's data switched off (its "Display" box): its row stays empty
     FitFileMathName = "File Math";
     FitPolyFitName = "Poly Fit";
     FitAxes.Legend = true;
@@ -202,9 +193,9 @@ TEST_F(PlotfitDrawing, AxesNumbersTitleAndLegendRows) {
             if (p.text == " 512") {
                 EXPECT_FLOAT_EQ(p.x1, 885 + 4096 - 200);
             }
-        EXPECT_TRUE(hasText(*c, "d1") && hasText(*c, "f1") && hasText(*c, "f2"));
-        EXPECT_FALSE(hasText(*c, "d2"));
-        EXPECT_FLOAT_EQ(textY(*c, "f2"), kFirst + 3 * kRow);
+        EXPECT_TRUE(hasText(*c, d1) && hasText(*c, f1) && hasText(*c, f2));
+        EXPECT_FALSE(hasText(*c, d2));
+        EXPECT_FLOAT_EQ(textY(*c, f2), kFirst + 3 * kRow);
         EXPECT_FLOAT_EQ(textY(*c, "Poly Fit"), kFirst + (fileMath ? 5 : 4) * kRow);
         if (fileMath) {
             EXPECT_FLOAT_EQ(textY(*c, "File Math"), kFirst + 4 * kRow);
@@ -221,7 +212,8 @@ TEST_F(PlotfitDrawing, AxesNumbersTitleAndLegendRows) {
     auto c = recordingCanvas();
     plotfitdraw::axes(w, *c, "Channel", 0, 512, "Counts", 0, 999999);
     EXPECT_TRUE(hasText(*c, " 999999"));
-    for (const char* t : {"d1", "f1", "f2", "File Math", "Poly Fit"}) EXPECT_FALSE(hasText(*c, t)) << t;
+    for (const std::string& t : {d1, f1, f2, std::string("File Math"), std::string("Poly Fit")})
+        EXPECT_FALSE(hasText(*c, t)) << t;
 }
 
 // The counts of a fitted-spectrum file, read here on their own: line L of the table holds
@@ -241,30 +233,16 @@ std::vector<float> column(const std::string& path, int col) {
 }
 
 TEST_F(PlotfitDrawing, TheWindowDrawsTheEnginesGoldOnSiliconFit) {
-    const std::string file = std::string(TALVO_TEST_DATA_DIR) + "/ausf0101.dat";
-    std::filesystem::copy_file(file, std::filesystem::path(data) / "ausf0101.dat");
-    FilePath = data;
-    BatchName = "ausi";
-    CurSample = 1;
-    Samples.assign(2, SampleRec{});
-    SpectrumRec r;
-    r.DataFile = "ausi.dat";
-    r.Charge = 10;
-    Samples[1].NumSpectra = 1;
-    Samples[1].Spectra = {r, SpectrumRec{}};
-    view.listAdd(ListId::List1, r.DataFile);
-    view.listAdd(ListId::List3, r.DataFile);
-    view.listAdd(ListId::List5, "10");
-    NSpec = 1;
-    NumFitSpectra = 1;
-    FitSpectra.ReDim(0, NSpec);
+    startOnExample("rbs-au-si", "ausi.spc");
+    const std::string file = (std::filesystem::path(data) / "ausf0101.dat").string();
+    // The user's plot settings.
     FitAxes.Legend = true;
     FitAxes.AxesWidth = 1;
     FitStyles(1).LineWidth = 2;
     FitFont.Name = "DejaVu Sans";
     FitFont.Size = 8;
-    OpenPlotfit();
-    plotfit& w = forms::the<plotfit>();
+    FitStyles(0) = CurveStyle{kBlue, 0, 1, 6, true};  // the data as a line of steps
+    plotfit& w = openFit();
     ASSERT_GT(FitSpectra(0).nchan, 1000);
     ASSERT_GT(FitYmax, 0);
 
@@ -293,21 +271,21 @@ TEST_F(PlotfitDrawing, TheWindowDrawsTheEnginesGoldOnSiliconFit) {
 
     // The buttons drive the range through the window's boxes.
     EXPECT_EQ(w.Text3.Text(), FitRange::BoxText(FitYmax));
-    user.click(w.Command1);  // "x->" on 0..512
+    driver.click(w.Command1);  // "x->" on 0..512
     EXPECT_EQ(w.Text1.Text(), "768");
     EXPECT_EQ(w.Text2.Text(), "256");
     // "<-x": half a width (256) down; "x/2": half the width (256) about its centre 256.
-    user.click(w.Command2);
+    driver.click(w.Command2);
     EXPECT_EQ(w.Text1.Text(), "512");
     EXPECT_EQ(w.Text2.Text(), "0");
-    user.click(w.Command5);
+    driver.click(w.Command5);
     EXPECT_EQ(w.Text1.Text(), "384");
     EXPECT_EQ(w.Text2.Text(), "128");
     EXPECT_EQ(w.ChanStep, 16) << "4096 units over 256 channels";
 
     // Presses over channels 150 and 200 set the next two fit RoI edges; the RoI's rectangle
     // then stands over those channels of the picture.
-    w.findMenu("mnuTools")->find("mnuROIs")->Click();
+    ASSERT_TRUE(choose(w, "mnuROIs"));
     ASSERT_TRUE(forms::isLoaded<ROIfit>());
     ROIfit& rois = forms::the<ROIfit>();
     const auto xOf = [](int channel) { return 885.0f + static_cast<float>((channel - 128) * 16); };
@@ -331,15 +309,15 @@ TEST_F(PlotfitDrawing, TheWindowDrawsTheEnginesGoldOnSiliconFit) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-roi.png").empty());
     forms::Unload<ROIfit>();
     const float linearMax = FitYmax;  // the last maximum shown on the linear scale
-    user.click(w.Command11);  // "log(y)": the log maximum kept so far is 0
+    driver.click(w.Command11);  // "log(y)": the log maximum kept so far is 0
     EXPECT_TRUE(w.LogY);
     EXPECT_EQ(w.Command11.Caption(), "lin(y)");
     EXPECT_FALSE(w.AutoMax);
-    user.click(w.Command11);
+    driver.click(w.Command11);
     EXPECT_EQ(w.Command11.Caption(), "log(y)");
     EXPECT_FLOAT_EQ(FitYmax, linearMax);
     w.Text4.setText("x");
-    user.click(w.Command10);  // "Normalise:" and a redraw reading the charge box
+    driver.click(w.Command10);  // "Normalise:" and a redraw reading the charge box
     EXPECT_TRUE(w.Normalised);
     EXPECT_EQ(w.Command10.Caption(), "Raw Data");
     EXPECT_EQ(w.Text4.Text(), "10");
@@ -421,12 +399,7 @@ namespace {
 
 TEST_F(PlotfitDrawing, PrintingPlacesThePlotByTheLayoutAndEndsEachDocument) {
     plotfit& w = window();
-    NumFitSpectra = 1;
-    FitSpectra.ReDim(0, 1);
-    FitSpectra(0).nchan = 4;
-    FitSpectra(0).Data = counts({10, 20, 30, 40, 0});
-    FitSpectra(0).Fit = counts({11, 21, 31, 41, 0});
-    FitSpectra(0).Ratio = 1;
+    // The user's range over the first channels of the engine's spectrum.
     FitXmin[0] = 0;
     FitXmax[0] = 4;
     FitYmin = 0;
@@ -435,9 +408,9 @@ TEST_F(PlotfitDrawing, PrintingPlacesThePlotByTheLayoutAndEndsEachDocument) {
     forms::PrinterDevice& printer = forms::Printer();
 
     printer.setFileName("");
-    user.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
+    driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     plotfitdraw::mnuPrintPage(w);
-    EXPECT_EQ(user.boxes.boxes.back().title, "PlotFit.mnuPrintPage");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "PlotFit.mnuPrintPage");
 
     struct {
         int layout;
@@ -525,7 +498,7 @@ TEST_F(PlotfitDrawing, SettingsFileEntriesUseTalvoIniOfTheDataDirectory) {
     EXPECT_EQ(save->Shortcut(), "Ctrl+W");
     FitAxes.AxesWidth = 5;
     // Saving asks before it shortens the separated spectra's styles.
-    user.boxes.answerBox(vb::vbYes, "Storing redimensions the PlotFit separated spectra details arrays!  Do you want to continue?");
+    driver.boxes.answerBox(vb::vbYes, "Storing redimensions the PlotFit separated spectra details arrays!  Do you want to continue?");
     EXPECT_TRUE(save->choose());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "talvo.ini"));
     FitAxes.AxesWidth = 1;
@@ -573,21 +546,23 @@ namespace {
 TEST_F(PlotfitDrawing, FailuresGiveTheirBoxesAndTheOtherCurvesAreDrawn) {
     plotfit& w = window();
     // A curve that cannot be drawn gives the curve box; the next curve is still drawn.
-    user.boxes.answerBox(vb::vbOK, "Unknown error,  probably overflow.  Please continue. (Press Cancel to silence this message.)");
+    driver.boxes.answerBox(vb::vbOK, "Unknown error,  probably overflow.  Please continue. (Press Cancel to silence this message.)");
     auto c = recordingCanvas();
     float bad = -1, good = 1;
     plotfitdraw::drawit(w, *c, bad, counts({1, 2, 3}), 2, 0, 2, 0, 10, 0);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Plotfit.Drawit");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Plotfit.Drawit");
     plotfitdraw::drawit(w, *c, good, counts({1, 2, 3}), 2, 0, 2, 0, 10, 1);
     EXPECT_FALSE(of(*c, Primitive::Line).empty());
 
-    // No associated spectrum: the box, and Cancel silences the warnings.
-    NumFitSpectra = 1;
-    FitSpectra.ReDim(0, 1);
-    FitSpectra(0).nchan = 4;
-    user.boxes.answerBox(vb::vbCancel, "No Associated Spectra to Plot (press Cancel to silence this message)");
+    // No associated spectrum (the main window's Spectra > "&Break Association" on the
+    // sample's one association): the box, and Cancel silences the warnings.
+    ::QVRcontrol& main = forms::the<::QVRcontrol>();
+    driver.select(main.List3, 0);
+    ASSERT_TRUE(choose(main, "mnuRemoveAssociation"));
+    ASSERT_EQ(main.List3.ListCount(), 0);
+    driver.boxes.answerBox(vb::vbCancel, "No Associated Spectra to Plot (press Cancel to silence this message)");
     w.GraphUpdate();
-    EXPECT_EQ(user.boxes.boxes.back().title, "Error");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Error");
     EXPECT_FALSE(WarningsShown);
     w.GraphUpdate();  // silenced: no box
 }
