@@ -13,7 +13,6 @@
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 
@@ -28,26 +27,11 @@ class AddFoilTest : public geometry_test::EditorWindowTest {
   protected:
     void SetUp() override {
         EditorWindowTest::SetUp();
-        // A PIXE geometry with three filters, written by our writer from the example's, and
-        // the detector calibration file it names.
+        // A PIXE geometry with three filters on the example's head lines, as our writer
+        // writes it, and the detector calibration file it names.
         write("PIXE.dcl", "detector calibration\n");
-        ASSERT_EQ(readGeo("ausi170"), 0);
-        Geometry.AnalysisType = 4;
-        Geometry.IncidentIon = "1H";
-        Geometry.DetectedIon = "X";
-        Geometry.FileFormat = 28;
-        const struct {
-            double t;
-            const char* formula;
-        } filters[] = {{100, "Al"}, {200, "Be"}, {300, "Si 1 O 2"}};
-        for (int k = 1; k <= 3; ++k) {
-            std::string text = filters[k - 1].formula;
-            std::int16_t p = 0;
-            ASSERT_LT(Parse_SMol(text, PIXEfoil.Foil(k).Composition, p), 1);
-            PIXEfoil.Foil(k).Thickness = filters[k - 1].t;
-        }
-        PIXEfoil.nfoil = 3;
-        ASSERT_TRUE(writeGeo("pixe3.geo"));
+        write("pixe3.geo", "28\n1 1024\n1H X\n2000\n15\nIBM\n0 170\n1\nPIXE.dcl 0\n"
+                           "foil 3\n100 Al 1\n200 Be 1\n300 Si 1 O 2\n");
     }
     Geometry1Form& pixe() {
         Geometry1Form& g = open("pixe3");
@@ -478,12 +462,8 @@ TEST_F(AddFoilTest, NameAndFormulaAndTheMoleculeDataBase) {
 // The data base the build ships: each compound picked gives its densities, with no box from
 // the density conversions on the way.
 TEST_F(AddFoilTest, EveryCompoundOfTheShippedDataBaseIsPicked) {
-    // With the shipped element tables, whose masses times some counts round in single
-    // precision.
-    ElementData = {};
-    PathQVR = compound_sources::repository() + "/data";
-    ASSERT_EQ(ReadIsotopes(), 0);
-    ASSERT_EQ(ReadPscoef(), 0);
+    // The program read the shipped element tables of its engine directory at start-up
+    // (their masses times some counts round in single precision) and its compounds here.
     std::string file;
     ASSERT_EQ(ReadCompounds(file), 0);
     ASSERT_GT(CompoundListLast, 20);

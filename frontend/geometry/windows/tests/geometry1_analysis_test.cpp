@@ -10,8 +10,6 @@
 #include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/windows/talvo_mdi.hpp"
-#include "frontend/main/windows/window_links.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/runtime/viewer.hpp"
@@ -27,16 +25,19 @@ class Geometry1AnalysisTest : public geometry_test::EditorWindowTest {
     void SetUp() override {
         EditorWindowTest::SetUp();
         DataFormatCode = {1, 28};
-        // A stand-in for the particle picker: it records what it was opened on.
-        GeometryWindows::companions().showParticlePicker = [this] {
-            picked.push_back({PickParticleIndex, PickParticleName});
-        };
         write("PIXE.dcl", "detector calibration\n");
     }
     struct Pick {
         int index;
         std::string name;
     };
+    // The program's particle picker, when the last step opened it: what it was opened on,
+    // then closed by its close box.
+    void notePicker() {
+        if (!forms::isLoaded<PeriodicTableForm>()) return;
+        picked.push_back({PickParticleIndex, PickParticleName});
+        driver.closeBox(forms::the<PeriodicTableForm>());
+    }
     std::vector<Pick> picked;
 };
 
@@ -96,7 +97,6 @@ TEST_F(Geometry1AnalysisTest, EachTypeShowsItsParticlesAndLabels) {
 // The program's own picker: a button opens the periodic table on it, OK hands the reaction
 // back into the buttons, the type list and the record; Cancel hands nothing back.
 TEST_F(Geometry1AnalysisTest, TheParticleButtonsOpenThePeriodicTableAndTakeItsReaction) {
-    MainWindows::InstallWindowLinks();
     Geometry1Form& g = open("ausi170");
     ASSERT_EQ(Geometry.AnalysisType, 0);
     for (int i : {0, 1, 3, 4}) EXPECT_TRUE(g.Command6(i).Enabled()) << i;
@@ -134,8 +134,6 @@ TEST_F(Geometry1AnalysisTest, TheParticleButtonsOpenThePeriodicTableAndTakeItsRe
     EXPECT_EQ(g.Command6(1).Caption(), "4He");
     EXPECT_EQ(Geometry.DetectedIon, "4He");
 
-    Mod::reactionPickerHost() = nullptr;
-    MainWindows::hooks() = MainWindows::Hooks{};
 }
 
 TEST_F(Geometry1AnalysisTest, ParticleTypesLeaveThePixeFormatWithTheirOwnDefault) {
@@ -166,8 +164,10 @@ TEST_F(Geometry1AnalysisTest, AReactionAfterPhotonsAsksForTheDetectedParticle) {
     Geometry1Form& g = open("ausi170");
     SetWarningsShown(false);
     driver.select(g.Combo5, 4);  // PIXE: "X"
+    notePicker();
     EXPECT_TRUE(picked.empty());
     driver.select(g.Combo5, 1);
+    notePicker();
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0].index, 1);
     EXPECT_EQ(picked[0].name, "");
@@ -175,7 +175,9 @@ TEST_F(Geometry1AnalysisTest, AReactionAfterPhotonsAsksForTheDetectedParticle) {
     EXPECT_EQ(PickAnalysisType, 1);
 
     driver.select(g.Combo5, 5);  // PIGE: "G"
+    notePicker();
     driver.select(g.Combo5, 2);
+    notePicker();
     ASSERT_EQ(picked.size(), 2u);
     EXPECT_EQ(g.Command6(1).Caption(), "");
 
@@ -183,13 +185,16 @@ TEST_F(Geometry1AnalysisTest, AReactionAfterPhotonsAsksForTheDetectedParticle) {
     GeoUnsaved.clear();
     SkipTypeUpdate = true;
     driver.select(g.Combo5, 4);
+    notePicker();
     driver.select(g.Combo5, 1);
+    notePicker();
     SkipTypeUpdate = false;
     EXPECT_EQ(picked.size(), 2u);
     EXPECT_EQ(GeoUnsaved, "");
 
     // A particle button opens the picker on its particle.
     driver.click(g.Command6(0));
+    notePicker();
     ASSERT_EQ(picked.size(), 3u);
     EXPECT_EQ(picked[2].index, 0);
     EXPECT_EQ(picked[2].name, "4He");

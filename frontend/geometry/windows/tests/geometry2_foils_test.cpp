@@ -212,15 +212,16 @@ TEST_F(Geometry2FoilsTest, DoubleScatteringFromAResultFileOrComputed) {
 
 TEST_F(Geometry2FoilsTest, FullHidesTheFileAndFastNamesTheEnginesResultFile) {
     geometry("dsfull", "ds full\n");
-    BatchName = "thin";
-    Samples.assign(4, SampleRec{});
-    SampleRec& s = Samples[3];
-    s.NumSpectra = 2;
-    s.Spectra.resize(2);
-    s.Spectra[0].GeoFile = "other";
-    s.Spectra[1].GeoFile = "DSFULL";
-    NumSamples = 3;
-    CurSample = 3;
+    copyInto((fs::path(data) / "ausg0101.geo").string(), "other.geo");
+    // A batch of three samples, the third measured twice: with the other geometry, then with
+    // this one (the file name in another case); the main window's ">" shows the third.
+    write("thin.spc", "ausi.dat 10.0 ausi170 ausi\nausi.dat 10.0 ausi170 ausi\n"
+                      "ausi.dat 10.0 other ausi\nausi.dat 10.0 DSFULL (3)\n");
+    chooseBatch("thin.spc");
+    ASSERT_EQ(BatchName, "thin");
+    for (int i = 0; i < 2; ++i) driver.click(forms::the<::QVRcontrol>().Command6(1));  // ">"
+    ASSERT_EQ(CurSample, 3);
+    ASSERT_EQ(Samples[3].NumSpectra, 2);
     Geometry2Form& w = more("dsfull");
     EXPECT_EQ(w.Check21.Value(), 1);
     EXPECT_EQ(w.Combo7.Text(), "full");

@@ -82,8 +82,11 @@ TEST_F(PileUpFrame, AModelSettlesTheSyntaxAndTheDefaultsItShows) {
         EXPECT_EQ(w.Check6(11).Visible(), c.box == 5) << "BMS with MG only";
         EXPECT_EQ(w.Text23.Visible(), c.box == 5);
         EXPECT_EQ(w.Check6(7).Caption(), c.box == 5 ? "BLR" : "Gamma");
-        forms::Forms::reset();
-        GeoUnsaved.clear();
+        // The edit discarded: the editor's "Cancel", and the windows it left closed.
+        driver.boxes.answerBox(vb::vbYes, "Discard Changes?");
+        driver.click(forms::the<Geometry1Form>().Command2);
+        closeWindows();
+        ASSERT_EQ(GeoUnsaved, "");
     }
 }
 
