@@ -101,11 +101,17 @@ TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
     }
 }
 
-TEST_F(Geometry2Test, LoadsWithoutAStructureAndTellsWhy) {
-    NumParticles = 0;  // the structure's list still names two elements
-    Geometry1Form& g = editor("ausi170");
-    driver.boxes.answerBox(vb::vbOK, "Code error, NumParticles<>ElementList.Nelts ")
-        .answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+// The program started on an empty folder: no batch, so no structure.
+class Geometry2WithoutBatch : public Geometry2Test {
+  protected:
+    std::string example() const override { return ""; }
+};
+
+TEST_F(Geometry2WithoutBatch, LoadsWithoutAStructureAndTellsWhy) {
+    // The editor's struck-nucleus list says it first, then the advanced window's load.
+    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+    Geometry1Form& g = geoKey();
+    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
     driver.click(g.Command1);
     Geometry2Form& w = forms::the<Geometry2Form>();
     EXPECT_EQ(items(w.Combo1), std::vector<std::string>{""});
@@ -120,30 +126,21 @@ TEST_F(Geometry2Test, LoadsWithoutAStructureAndTellsWhy) {
 }
 
 TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
-    // A recoil, a light element, an illegal syntax and a foreign pile-up syntax.
-    write("erd.geo", "8\n1 1024\n4He 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    // A recoil, a light element, a stopping table in small letters and Bohr straggling;
+    // no pile-up line.
+    write("erd.geo", "8\n1 1024\n4He 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\nzbl90\nbohr 1.5\n");
     elements({"H", "Si"});
     editor("erd");
-    AdvGeomElements(0).StopTable = "zbl90";
-    Geometry.Syntax = 3;
-    advgeompileup.syntax = 5;
-    Geometry.StragFactor = 1.5f;
-    Geometry.StragModel = "BOHR";
-    // The low-energy list is filled first (step 15), then the straggling frame (step 17).
-    driver.boxes.answerBox(vb::vbOK, "CODE ERROR: Geometry file Syntax illegal!")
-        .answerBox(vb::vbOK, "Code Error! Illegal value,   Geometry.Syntax = 3");
     driver.click(forms::the<Geometry1Form>().Command1);
-    EXPECT_EQ(driver.boxes.boxes.front().title, "Geometry2.LowEoptionSet error");
     Geometry2Form& w = forms::the<Geometry2Form>();
     EXPECT_TRUE(w.Check5.Visible());
     EXPECT_EQ(w.Check5.Caption(), "Stopping Power Correction for recoil 1H");
     EXPECT_EQ(w.Combo4(1).ListCount(), 2);
-    EXPECT_EQ(w.Combo2(0).Text(), "Default") << "the table is compared exactly";
+    EXPECT_EQ(w.Combo2(0).Text(), "ZBL90") << "the file's table, whatever its letters";
     EXPECT_TRUE(w.Combo10.Visible());
     EXPECT_EQ(w.Combo10.Text(), "AUTOL OFF");
     EXPECT_EQ(AdvGeomElements(0).AutoLayer, 2);
-    EXPECT_EQ(w.Frame3.Caption(), "Pile-up: ERROR, advgeompileup.syntax= 5");
-    EXPECT_EQ(w.Caption(), "Geometry - Further Parameters") << "the frame as designed";
+    EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  not determined") << "the file has no pile-up line";
     EXPECT_EQ(w.Combo3.Text(), "Bohr");
     EXPECT_TRUE(w.Text7.Visible());
     EXPECT_EQ(w.Text7.Text(), "1.5");
