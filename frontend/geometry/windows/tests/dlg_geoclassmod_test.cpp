@@ -45,9 +45,6 @@ class ClassModTest : public geometry_test::CompanionTest {
         EXPECT_TRUE(forms::isLoaded<DLG_GeoClassModForm>());
         return forms::the<DLG_GeoClassModForm>();
     }
-    std::vector<std::string> lines(const std::string& name) {
-        return ReadTextLines(data + "/" + name)->lines;
-    }
     void kind(DLG_GeoClassModForm& d, const std::string& want) {
         while (d.Label7(0).Caption() != want) driver.click(d.Label7(0));
     }

@@ -14,6 +14,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/class_mod.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_record.hpp"
@@ -67,6 +68,13 @@ class EditorWindowTest : public window_test::WindowTest {
         for (const std::string& n : names) text += n + "\n0 0\n0 1\n";
         write("ausi.str", text);
         openBatchAgain();
+    }
+
+    // "Geo" on a program that has read no structure: the editor's struck-nucleus list says
+    // so first.
+    Geometry1Form& geoKeyWithoutStructure() {
+        driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+        return geoKey();
     }
 
     // The toolbar key "Geo": the editor on the shown sample's geometry.
@@ -149,24 +157,21 @@ class EditorWindowTest : public window_test::WindowTest {
     }
     // The lines of a file of the data folder, and those after its nine head lines.
     std::vector<std::string> lines(const std::string& name) const {
-        std::vector<std::string> out;
-        std::string line;
-        for (char ch : read(name)) {
-            if (ch == '\n') {
-                out.push_back(line);
-                line.clear();
-            } else {
-                line += ch;
-            }
-        }
-        if (!line.empty()) out.push_back(line);
-        return out;
+        const auto text = Mod::ReadTextLines(data + "/" + name);
+        return text ? text->lines : std::vector<std::string>{};
     }
     std::vector<std::string> directives(const std::string& name) const {
         std::vector<std::string> l = lines(name);
         return l.size() > 9 ? std::vector<std::string>(l.begin() + 9, l.end())
                             : std::vector<std::string>{};
     }
+};
+
+// A fixture started on an empty folder: no batch, so no geometry name and no structure.
+template <class Fixture>
+class WithoutBatch : public Fixture {
+  protected:
+    std::string example() const override { return ""; }
 };
 
 }  // namespace geometry_test

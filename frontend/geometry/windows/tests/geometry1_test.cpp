@@ -61,16 +61,10 @@ TEST_F(Geometry1Test, LoadsTheGeometriesOurEngineReadAndWrote) {
     }
 }
 
-// The program started on an empty folder: no batch, so no geometry name yet.
-class Geometry1WithoutBatch : public Geometry1Test {
-  protected:
-    std::string example() const override { return ""; }
-};
+using Geometry1WithoutBatch = geometry_test::WithoutBatch<Geometry1Test>;
 
 TEST_F(Geometry1WithoutBatch, TheNullGeometrySavesWithoutAName) {
-    // The editor looks at the structure for its struck-nucleus list: there is none yet.
-    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
-    Geometry1Form& g = geoKey();
+    Geometry1Form& g = geoKeyWithoutStructure();
     EXPECT_EQ(GeoName, "null");
     EXPECT_EQ(g.Caption(), "Geometry null.geo");
     EXPECT_EQ(g.Combo4.ListIndex(), -1) << "the default type \"ibm\" matches no item";

@@ -101,16 +101,11 @@ TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
     }
 }
 
-// The program started on an empty folder: no batch, so no structure.
-class Geometry2WithoutBatch : public Geometry2Test {
-  protected:
-    std::string example() const override { return ""; }
-};
+using Geometry2WithoutBatch = geometry_test::WithoutBatch<Geometry2Test>;
 
 TEST_F(Geometry2WithoutBatch, LoadsWithoutAStructureAndTellsWhy) {
-    // The editor's struck-nucleus list says it first, then the advanced window's load.
-    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
-    Geometry1Form& g = geoKey();
+    // The editor says it first, then the advanced window's load.
+    Geometry1Form& g = geoKeyWithoutStructure();
     driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
     driver.click(g.Command1);
     Geometry2Form& w = forms::the<Geometry2Form>();
