@@ -441,6 +441,9 @@ bool Geometry1Form::Form_Load() {
             GeoUnsaved.clear();
             g.NRoI = 1;
             g.AnalysisType = 0;
+            // The format the list shows: a new geometry saved before any choice would else
+            // carry the start-up's "no format" (-1), which no reader takes.
+            g.FileFormat = static_cast<std::int16_t>(Combo1.ListIndex());
         }
     } catch (const std::exception&) {
         return true;  // the first stage ends silently

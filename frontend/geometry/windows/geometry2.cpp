@@ -716,7 +716,9 @@ void Geometry2Form::loadRealElements() {
     }
     Combo10.setVisible(nonR);
     if (nonR) selectQuiet(Combo10, std::clamp<int>(all.AutoLayer, 0, 2));
-    if (nonR || HasLightElement()) {
+    // Before any structure is read the element list has no names at all.
+    const bool light = ElementList.Names.dimensioned() && HasLightElement();
+    if (nonR || light) {
         Combo10.setVisible(true);
         Combo10.setEnabled(true);
         if (nonR) {

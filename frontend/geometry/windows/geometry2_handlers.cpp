@@ -60,7 +60,9 @@ void Geometry2Form::Combo1_Click() {
         Label3.setVisible(false);
         Text5.setVisible(false);
         // The window-wide AUTOL choice stays in view on the blank row where the load showed it.
-        Combo10.setVisible(k == 0 && (AdvGeomElements(0).NonRuth != 0 || HasLightElement()));
+        // Before any structure is read the element list has no names at all.
+        const bool light = ElementList.Names.dimensioned() && HasLightElement();
+        Combo10.setVisible(k == 0 && (AdvGeomElements(0).NonRuth != 0 || light));
     }
 
     setQuiet(Check2, r.StopCorrIn != 0);

@@ -461,8 +461,16 @@ void Geometry3Form::Form_Load() {
 
     // The charge of the first spectrum of the sample that uses this geometry.
     float charge = 10;
-    if (auto& table = GeometryWindows::geometry3Seams().spectrumTable; table) {
-        const auto rows = table();
+    {
+        // Without a table of the viewer's, the sample's own spectra, which that table shows:
+        // else a run's charge never reached this window.
+        auto& table = GeometryWindows::geometry3Seams().spectrumTable;
+        std::vector<std::pair<std::string, float>> rows;
+        if (table) {
+            rows = table();
+        } else if (CurSample > 0 && CurSample < static_cast<int>(Samples.size())) {
+            for (const SpectrumRec& s : Samples[CurSample].Spectra) rows.emplace_back(s.GeoFile, s.Charge);
+        }
         int n = 0;
         if (CurSample > 0 && CurSample < static_cast<int>(Samples.size()))
             n = Samples[CurSample].NumSpectra;

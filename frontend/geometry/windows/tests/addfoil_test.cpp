@@ -13,7 +13,6 @@
 #include "frontend/main/element_table.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/tests/compound_sources.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 
@@ -28,26 +27,11 @@ class AddFoilTest : public geometry_test::EditorWindowTest {
   protected:
     void SetUp() override {
         EditorWindowTest::SetUp();
-        // A PIXE geometry with three filters, written by our writer from the example's, and
-        // the detector calibration file it names.
+        // A PIXE geometry with three filters on the example's head lines, as our writer
+        // writes it, and the detector calibration file it names.
         write("PIXE.dcl", "detector calibration\n");
-        ASSERT_EQ(readGeo("ausi170"), 0);
-        Geometry.AnalysisType = 4;
-        Geometry.IncidentIon = "1H";
-        Geometry.DetectedIon = "X";
-        Geometry.FileFormat = 28;
-        const struct {
-            double t;
-            const char* formula;
-        } filters[] = {{100, "Al"}, {200, "Be"}, {300, "Si 1 O 2"}};
-        for (int k = 1; k <= 3; ++k) {
-            std::string text = filters[k - 1].formula;
-            std::int16_t p = 0;
-            ASSERT_LT(Parse_SMol(text, PIXEfoil.Foil(k).Composition, p), 1);
-            PIXEfoil.Foil(k).Thickness = filters[k - 1].t;
-        }
-        PIXEfoil.nfoil = 3;
-        ASSERT_TRUE(writeGeo("pixe3.geo"));
+        write("pixe3.geo", "28\n1 1024\n1H X\n2000\n15\nIBM\n0 170\n1\nPIXE.dcl 0\n"
+                           "foil 3\n100 Al 1\n200 Be 1\n300 Si 1 O 2\n");
     }
     Geometry1Form& pixe() {
         Geometry1Form& g = open("pixe3");
@@ -64,7 +48,7 @@ class AddFoilTest : public geometry_test::EditorWindowTest {
     // The formula typed over Text2 and entered.
     void enter(AddFoilForm& d, const std::string& text) {
         overtype(d.Text2, text);
-        user.type(d.Text2, "\r");
+        driver.type(d.Text2, "\r");
     }
     const ElementRec& element(int z) const { return ElementData[static_cast<std::size_t>(z) - 1]; }
 };
@@ -75,8 +59,8 @@ TEST_F(AddFoilTest, FiltersGoAfterOrAboveTheSelectionAndQuitGivesANewOneUp) {
     EXPECT_TRUE(g.Command6(5).Enabled());
 
     // A left click with the second selected: the new filter is number 3, the old third 4.
-    user.select(g.List1, 1);
-    user.click(g.Command6(5));
+    driver.select(g.List1, 1);
+    driver.click(g.Command6(5));
     AddFoilForm& d = dialog();
     EXPECT_EQ(addfoiltag, kFoilPIXE);
     EXPECT_EQ(FoilNumber, 3);
@@ -90,16 +74,16 @@ TEST_F(AddFoilTest, FiltersGoAfterOrAboveTheSelectionAndQuitGivesANewOneUp) {
     EXPECT_EQ(GeoUnsaved, "") << "opening leaves the marker";
 
     // A second dialog is refused; the open one keeps its foil.
-    user.boxes.answerBox(vb::vbOK,
+    driver.boxes.answerBox(vb::vbOK,
                          "You have an add foil window open already.  Please exit this before "
                          "opening another;  addfoiltag = 5");
-    user.click(g.Command6(5));
-    EXPECT_EQ(user.boxes.boxes.back().title, "AddFoil multiple open error");
+    driver.click(g.Command6(5));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "AddFoil multiple open error");
     EXPECT_EQ(FoilNumber, 3);
     EXPECT_EQ(PIXEfoil.nfoil, 4);
 
     // Quit on the new filter: item and record go, the count comes back.
-    user.click(d.quitbutt);
+    driver.click(d.quitbutt);
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(addfoiltag, 0);
     EXPECT_EQ(PIXEfoil.nfoil, 3);
@@ -111,11 +95,11 @@ TEST_F(AddFoilTest, FiltersGoAfterOrAboveTheSelectionAndQuitGivesANewOneUp) {
 
     // A right click inserts above the selection: the new one is number 2; the close box
     // gives it up as Quit does.
-    user.select(g.List1, 1);
-    user.rightClick(g.Command6(5));
+    driver.select(g.List1, 1);
+    driver.rightClick(g.Command6(5));
     EXPECT_EQ(FoilNumber, 2);
     EXPECT_DOUBLE_EQ(thick(3), 200);
-    user.closeBox(dialog());
+    driver.closeBox(dialog());
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(PIXEfoil.nfoil, 3);
     EXPECT_EQ(g.List1.ListCount(), 3);
@@ -125,8 +109,8 @@ TEST_F(AddFoilTest, FiltersGoAfterOrAboveTheSelectionAndQuitGivesANewOneUp) {
 
 TEST_F(AddFoilTest, AcceptStoresTheParsedFilterAndItsSinglePrecisionThickness) {
     Geometry1Form& g = pixe();
-    user.select(g.List1, 0);
-    user.rightClick(g.Command6(5));
+    driver.select(g.List1, 0);
+    driver.rightClick(g.Command6(5));
     AddFoilForm& d = dialog();
     EXPECT_EQ(FoilNumber, 1);
     enter(d, "Si");
@@ -141,7 +125,7 @@ TEST_F(AddFoilTest, AcceptStoresTheParsedFilterAndItsSinglePrecisionThickness) {
     EXPECT_NEAR(vb::Val(d.Text3(2).Text()), 123.4567 / element(14).Density, 1e-4);
     EXPECT_NEAR(vb::Val(d.Text3(4).Text()), 123.4567 * element(14).AMass * kUgPerTFUAmu, 1e-5);
     EXPECT_FALSE(forms::testkit::saveScreenshot(d, "addfoil_pixe_filter.png").empty());
-    user.click(d.Donebutt);
+    driver.click(d.Donebutt);
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(g.List1.List(0), "123.4567 Si 1");
     EXPECT_DOUBLE_EQ(thick(1), static_cast<float>(123.4567)) << "kept in single precision";
@@ -164,8 +148,8 @@ TEST_F(AddFoilTest, AcceptStoresTheParsedFilterAndItsSinglePrecisionThickness) {
 
 TEST_F(AddFoilTest, TheDensityQuestionsAndTheParseFailure) {
     Geometry1Form& g = pixe();
-    user.select(g.List1, 2);
-    user.doubleClick(g.List1);
+    driver.select(g.List1, 2);
+    driver.doubleClick(g.List1);
     AddFoilForm& d = dialog();
     EXPECT_EQ(d.Caption(), "Edit PIXE foil composition:  3rd from vacuum");
     EXPECT_EQ(d.Donebutt.ToolTipText(), "Exit,  and edit this molecule (3rd in the list)");
@@ -188,34 +172,34 @@ TEST_F(AddFoilTest, TheDensityQuestionsAndTheParseFailure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.answer));
         const std::string before = d.Text3(1).Text();
-        user.boxes.answerBox(c.answer, std::string("You appear to have entered ") + c.what +
+        driver.boxes.answerBox(c.answer, std::string("You appear to have entered ") + c.what +
                                            " with a density.  Shall I interpret it as a density "
                                            "(atoms/cc)?");
         enter(d, c.text);
-        EXPECT_EQ(user.boxes.boxes.back().title, "AddFoil data entry checks");
+        EXPECT_EQ(driver.boxes.boxes.back().title, "AddFoil data entry checks");
         if (c.density < 0)
             EXPECT_EQ(d.Text3(1).Text(), before);
         else
             EXPECT_NEAR(vb::Val(d.Text3(1).Text()), c.density, 1e-5);
     }
     // Cancel at Accept keeps the window and stores nothing.
-    user.boxes.answerBox(vb::vbCancel, "You appear to have entered a molecule with a density.");
-    user.click(d.Donebutt);
+    driver.boxes.answerBox(vb::vbCancel, "You appear to have entered a molecule with a density.");
+    driver.click(d.Donebutt);
     EXPECT_TRUE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(formula(3), "Si 1 O 2");
     EXPECT_DOUBLE_EQ(thick(3), 300);
 
     // A name the parser does not know: its own box, then the dialog's; Accept stops.
     overtype(d.Text2, "Si 1 Qq 2");
-    user.boxes.answerBox(vb::vbOK, "Qq").answerBox(vb::vbOK,
+    driver.boxes.answerBox(vb::vbOK, "Qq").answerBox(vb::vbOK,
                                                   "Molecule does not parse.  Offending word is Qq");
-    user.click(d.Donebutt);
-    EXPECT_EQ(user.boxes.boxes.back().title, "AddFoil (PIXE) molecule parse error");
+    driver.click(d.Donebutt);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "AddFoil (PIXE) molecule parse error");
     EXPECT_TRUE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(formula(3), "Si 1 O 2");
 
     // Quit on an edited filter keeps it and the marker as they were at opening.
-    user.click(d.quitbutt);
+    driver.click(d.quitbutt);
     EXPECT_EQ(PIXEfoil.nfoil, 3);
     EXPECT_EQ(formula(3), "Si 1 O 2");
     EXPECT_EQ(GeoUnsaved, "");
@@ -223,13 +207,13 @@ TEST_F(AddFoilTest, TheDensityQuestionsAndTheParseFailure) {
 
 TEST_F(AddFoilTest, SlotsIsotopesAndDeletion) {
     Geometry1Form& g = pixe();
-    user.select(g.List1, 0);
-    user.click(g.Command6(7));
+    driver.select(g.List1, 0);
+    driver.click(g.Command6(7));
     AddFoilForm& d = dialog();
     for (int i = 0; i < 10; ++i) ASSERT_EQ(d.Combo1(i).ListCount(), 93) << i;
 
     // Seven items, the density last: three slots; the isotope joins every list.
-    user.boxes.answerBox(vb::vbNo, "with a density");
+    driver.boxes.answerBox(vb::vbNo, "with a density");
     enter(d, "13C 1 Si 2 Al 3 6.6");
     const struct {
         int index;
@@ -257,24 +241,24 @@ TEST_F(AddFoilTest, SlotsIsotopesAndDeletion) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(d.Combo1(i).ListIndex(), i + 1) << i;
 
     // A double click on an amount deletes its element: the later slots move up.
-    user.boxes.answerBox(vb::vbNo, "Delete this element from the Composition?");
-    user.doubleClick(d.Text1(0));
+    driver.boxes.answerBox(vb::vbNo, "Delete this element from the Composition?");
+    driver.doubleClick(d.Text1(0));
     EXPECT_EQ(d.Combo1(0).ListIndex(), 1);
-    user.boxes.answerBox(vb::vbYes, "Delete this element from the Composition?");
-    user.doubleClick(d.Text1(0));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Edit Composition");
+    driver.boxes.answerBox(vb::vbYes, "Delete this element from the Composition?");
+    driver.doubleClick(d.Text1(0));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Edit Composition");
     EXPECT_EQ(d.Combo1(0).ListIndex(), 2) << "helium";
     EXPECT_EQ(d.Combo1(8).ListIndex(), 10) << "neon";
     EXPECT_EQ(d.Text1(8).Text(), "1");
     EXPECT_EQ(d.Combo1(9).ListIndex(), 0);
     EXPECT_EQ(d.Text1(9).Text(), "");
-    user.click(d.quitbutt);
+    driver.click(d.quitbutt);
 }
 
 TEST_F(AddFoilTest, TheHeldUnitAndTheKeysOfTheCalculator) {
     Geometry1Form& g = pixe();
-    user.select(g.List1, 0);
-    user.click(g.Command6(7));
+    driver.select(g.List1, 0);
+    driver.click(g.Command6(7));
     AddFoilForm& d = dialog();
     EXPECT_TRUE(d.Label2(4).Font().Bold) << "TFU is held after each load";
     EXPECT_DOUBLE_EQ(vb::Val(d.Text3(3).Text()), 100);
@@ -287,7 +271,7 @@ TEST_F(AddFoilTest, TheHeldUnitAndTheKeysOfTheCalculator) {
     EXPECT_NEAR(vb::Val(d.Text3(2).Text()), 10, 1e-5);
     EXPECT_NEAR(vb::Val(d.Text3(0).Text()), 10 * element(13).AMass * 0.0166053886, 1e-5);
     // A click on the bold label holds nothing: density changes move no thickness.
-    user.click(d.Label2(4));
+    driver.click(d.Label2(4));
     EXPECT_FALSE(d.Label2(4).Font().Bold);
     EXPECT_EQ(d.Label2(4).ToolTipText(),
               "The thickness in nm and mg/cm2 is affected when the density changes: press return "
@@ -298,7 +282,7 @@ TEST_F(AddFoilTest, TheHeldUnitAndTheKeysOfTheCalculator) {
     EXPECT_EQ(d.Text3(2).Text(), nm);
     EXPECT_DOUBLE_EQ(vb::Val(d.Text3(3).Text()), 100);
     // nm held: a new density changes TFU.
-    user.click(d.Label2(3));
+    driver.click(d.Label2(3));
     EXPECT_TRUE(d.Label2(3).Font().Bold);
     overtype(d.Text3(1), "5");
     EXPECT_NEAR(vb::Val(d.Text3(3).Text()), 5 * vb::Val(nm), 1e-3);
@@ -306,37 +290,37 @@ TEST_F(AddFoilTest, TheHeldUnitAndTheKeysOfTheCalculator) {
     // An exponent waits for Enter.
     overtype(d.Text3(3), "1.5e3");
     EXPECT_EQ(d.Text3(3).Text(), "1.5e3");
-    user.type(d.Text3(3), "\r");
+    driver.type(d.Text3(3), "\r");
     EXPECT_EQ(d.Text3(3).Text(), "1500");
     // No atomic density: the nm box says -1.
     overtype(d.Text3(1), "0");
     overtype(d.Text3(3), "7");
     EXPECT_EQ(d.Text3(2).Text(), "-1");
-    user.click(d.quitbutt);
+    driver.click(d.quitbutt);
     EXPECT_DOUBLE_EQ(thick(1), 100) << "Quit stores nothing";
 }
 
 TEST_F(AddFoilTest, TheAdvancedWindowsFoilsOpenTheDialogOneAtATime) {
     Geometry1Form& g = pixe();
-    user.click(g.Command1);
+    driver.click(g.Command1);
     ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
     Geometry2Form& w = forms::the<Geometry2Form>();
     w.Topics.setTab(3);
-    user.click(w.Check19);
+    driver.click(w.Check19);
     ASSERT_TRUE(w.Command4.Visible());
     EXPECT_EQ(w.List3.List(0), "Au");
 
     // With the dialog open on a filter, "Set composition" is refused: Accept would write the
     // filter's composition into the beam foil.
-    user.select(g.List1, 0);
-    user.click(g.Command6(7));
-    user.boxes.answerBox(vb::vbOK, "You have an add foil window open already.");
-    user.click(w.Command4);
+    driver.select(g.List1, 0);
+    driver.click(g.Command6(7));
+    driver.boxes.answerBox(vb::vbOK, "You have an add foil window open already.");
+    driver.click(w.Command4);
     EXPECT_EQ(dialog().mode(), kFoilPIXE);
     EXPECT_EQ(addfoiltag, kFoilPIXE);
-    user.click(dialog().quitbutt);
+    driver.click(dialog().quitbutt);
 
-    user.click(w.Command4);
+    driver.click(w.Command4);
     AddFoilForm& d = dialog();
     EXPECT_EQ(addfoiltag, kFoilBeam);
     EXPECT_EQ(d.Caption(), "Add foil composition\"");
@@ -345,7 +329,7 @@ TEST_F(AddFoilTest, TheAdvancedWindowsFoilsOpenTheDialogOneAtATime) {
     EXPECT_EQ(d.Combo1(0).ListIndex(), 79);
     enter(d, "Si 1 O 2");
     overtype(d.Text3(3), "2500");
-    user.click(d.Donebutt);
+    driver.click(d.Donebutt);
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
     ASSERT_EQ(w.List3.ListCount(), 1);
     EXPECT_EQ(w.List3.List(0), "Si 1 O 2");
@@ -359,17 +343,17 @@ TEST_F(AddFoilTest, TheAdvancedWindowsFoilsOpenTheDialogOneAtATime) {
 TEST_F(AddFoilTest, TheFilterListsKeysAndItsRefusals) {
     Geometry1Form& g = pixe();
     // Nothing selected in three filters; then no filter at all.
-    user.boxes.answerBox(vb::vbOK, "select a foil by clicking on it");
-    user.rightClick(g.Command6(5));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry1.Command6.MouseDown warning");
-    user.boxes.answerBox(vb::vbOK, "select a foil by clicking on it");
-    user.click(g.Command6(7));
+    driver.boxes.answerBox(vb::vbOK, "select a foil by clicking on it");
+    driver.rightClick(g.Command6(5));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Geometry1.Command6.MouseDown warning");
+    driver.boxes.answerBox(vb::vbOK, "select a foil by clicking on it");
+    driver.click(g.Command6(7));
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
 
     // Delete the first: the old second and third are 1 and 2, number 3 is emptied, and the
     // geometry is marked so that Cancel asks before the deletion is lost.
-    user.select(g.List1, 0);
-    user.key(g.List1, 0x01000007 /* Qt::Key_Delete */);
+    driver.select(g.List1, 0);
+    driver.key(g.List1, 0x01000007 /* Qt::Key_Delete */);
     EXPECT_EQ(PIXEfoil.nfoil, 2);
     ASSERT_EQ(g.List1.ListCount(), 2);
     EXPECT_DOUBLE_EQ(thick(1), 200);
@@ -380,35 +364,35 @@ TEST_F(AddFoilTest, TheFilterListsKeysAndItsRefusals) {
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
     EXPECT_EQ(g.Caption(), "Geometry pixe3.geo (Unsaved)");
     // "." deletes too; Ctrl+D only drops the selection.
-    user.select(g.List1, 1);
-    user.key(g.List1, 0x44 /* Qt::Key_D */, 0x04000000 /* Qt::ControlModifier */, "\x04");
+    driver.select(g.List1, 1);
+    driver.key(g.List1, 0x44 /* Qt::Key_D */, 0x04000000 /* Qt::ControlModifier */, "\x04");
     EXPECT_EQ(g.List1.ListIndex(), -1);
     EXPECT_EQ(PIXEfoil.nfoil, 2);
-    user.select(g.List1, 1);
-    user.type(g.List1, ".");
+    driver.select(g.List1, 1);
+    driver.type(g.List1, ".");
     EXPECT_EQ(PIXEfoil.nfoil, 1);
     EXPECT_EQ(g.List1.List(0).substr(0, 4), "200 ");
     // List and count out of step: refused.
     PIXEfoil.nfoil = 2;
-    user.select(g.List1, 0);
-    user.boxes.answerBox(vb::vbOK, "List1.ListCount <> PIXEfoil.nfoil");
-    user.type(g.List1, ".");
-    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry1.List1_KeyPress code error");
+    driver.select(g.List1, 0);
+    driver.boxes.answerBox(vb::vbOK, "List1.ListCount <> PIXEfoil.nfoil");
+    driver.type(g.List1, ".");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Geometry1.List1_KeyPress code error");
     EXPECT_EQ(g.List1.ListCount(), 1);
     PIXEfoil.nfoil = 1;
-    user.type(g.List1, ".");
+    driver.type(g.List1, ".");
     EXPECT_EQ(g.List1.ListCount(), 0);
     EXPECT_EQ(PIXEfoil.nfoil, 0);
-    user.boxes.answerBox(vb::vbOK, "there are no foils to insert above");
-    user.rightClick(g.Command6(5));
-    user.boxes.answerBox(vb::vbOK, "there are no foils to edit");
-    user.click(g.Command6(7));
+    driver.boxes.answerBox(vb::vbOK, "there are no foils to insert above");
+    driver.rightClick(g.Command6(5));
+    driver.boxes.answerBox(vb::vbOK, "there are no foils to edit");
+    driver.click(g.Command6(7));
     // On an empty list a left click makes the first filter.
-    user.click(g.Command6(5));
+    driver.click(g.Command6(5));
     EXPECT_EQ(FoilNumber, 1);
     EXPECT_EQ(dialog().Caption(), "Add PIXE foil composition:  1st from vacuum");
     enter(dialog(), "Be");
-    user.click(dialog().Donebutt);
+    driver.click(dialog().Donebutt);
     EXPECT_EQ(g.Label5(3).Caption(), "Detector foil:");
     EXPECT_EQ(g.List1.List(0), "0 Be 1");
 }
@@ -431,34 +415,34 @@ TEST_F(AddFoilTest, NameAndFormulaAndTheMoleculeDataBase) {
     CompoundListLast = 1;
 
     Geometry1Form& g = pixe();
-    user.select(g.List1, 0);
-    user.click(g.Command6(7));
+    driver.select(g.List1, 0);
+    driver.click(g.Command6(7));
     AddFoilForm& d = dialog();
     // Enter while the name is shown is taken for a mistake.
-    user.click(d.Label1);
+    driver.click(d.Label1);
     EXPECT_EQ(d.Label1.Caption(), "Name:");
-    user.boxes.answerBox(vb::vbOK, "I think you are trying to enter a name as a formula.");
-    user.type(d.Text2, "\r");
-    EXPECT_EQ(user.boxes.boxes.back().title, "KeyPress warning");
-    user.click(d.Label1);
+    driver.boxes.answerBox(vb::vbOK, "I think you are trying to enter a name as a formula.");
+    driver.type(d.Text2, "\r");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "KeyPress warning");
+    driver.click(d.Label1);
     EXPECT_EQ(d.Label1.Caption(), "Formula:");
     // Past 130 characters each key is warned of, and still taken.
     overtype(d.Text2, std::string(131, 'a'));
-    user.boxes.answerBox(vb::vbOK, "Maximum length of molecule string is 132 characters.  You "
+    driver.boxes.answerBox(vb::vbOK, "Maximum length of molecule string is 132 characters.  You "
                                    "are now at 131  characters");
-    user.type(d.Text2, "b");
-    EXPECT_EQ(user.boxes.boxes.back().title, "AddFoil Text2 entry warning");
+    driver.type(d.Text2, "b");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "AddFoil Text2 entry warning");
     EXPECT_EQ(d.Text2.Text().size(), 132u);
 
     const float shortHeight = d.Height();
-    user.click(d.SelectButt);
+    driver.click(d.SelectButt);
     EXPECT_GT(d.Height(), shortHeight);
     ASSERT_EQ(d.Combo2.ListCount(), 2);
     EXPECT_EQ(d.Combo2.List(1), "Sapphire");
     EXPECT_EQ(d.Label1.Caption(), "Name:");
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
-    user.select(d.Combo2, 1);
-    user.click(d.Command1);
+    driver.select(d.Combo2, 1);
+    driver.click(d.Command1);
     EXPECT_FLOAT_EQ(d.Height(), shortHeight);
     EXPECT_EQ(d.Text2.Text(), "Sapphire");
     EXPECT_EQ(d.Combo1(0).Text(), "Al");
@@ -469,7 +453,7 @@ TEST_F(AddFoilTest, NameAndFormulaAndTheMoleculeDataBase) {
     EXPECT_NEAR(vb::Val(d.Text3(1).Text()), 3.98 / (mean * 0.0166053886), 1e-4);
 
     // Accept stores the formula's parse: its name comes from the data base entry.
-    user.click(d.Donebutt);
+    driver.click(d.Donebutt);
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(formula(1), "Al 2 O 3");
     EXPECT_EQ(g.List1.List(0), "100 Al 2 O 3");
@@ -478,25 +462,21 @@ TEST_F(AddFoilTest, NameAndFormulaAndTheMoleculeDataBase) {
 // The data base the build ships: each compound picked gives its densities, with no box from
 // the density conversions on the way.
 TEST_F(AddFoilTest, EveryCompoundOfTheShippedDataBaseIsPicked) {
-    // With the shipped element tables, whose masses times some counts round in single
-    // precision.
-    ElementData = {};
-    PathQVR = compound_sources::repository() + "/data";
-    ASSERT_EQ(ReadIsotopes(), 0);
-    ASSERT_EQ(ReadPscoef(), 0);
+    // The program read the shipped element tables of its engine directory at start-up
+    // (their masses times some counts round in single precision) and its compounds here.
     std::string file;
     ASSERT_EQ(ReadCompounds(file), 0);
     ASSERT_GT(CompoundListLast, 20);
     Geometry1Form& g = pixe();
-    user.select(g.List1, 0);
-    user.click(g.Command6(7));
+    driver.select(g.List1, 0);
+    driver.click(g.Command6(7));
     AddFoilForm& d = dialog();
     for (int i = 0; i <= CompoundListLast; ++i) {
         const SMolRec& c = CompoundList(i);
         SCOPED_TRACE(c.Name);
-        user.click(d.SelectButt);
+        driver.click(d.SelectButt);
         d.Combo2.setListIndex(i);
-        user.click(d.Command1);
+        driver.click(d.Command1);
         EXPECT_EQ(d.Text2.Text(), c.Name);
         EXPECT_NEAR(vb::Val(d.Text3(0).Text()) / c.Rho, 1.0, 1e-6);
         EXPECT_NEAR(vb::Val(d.Text3(1).Text()) / c.Density, 1.0, 1e-6);
@@ -505,9 +485,9 @@ TEST_F(AddFoilTest, EveryCompoundOfTheShippedDataBaseIsPicked) {
 
 TEST_F(AddFoilTest, AnUnknownModeIsRefusedAtLoad) {
     pixe();
-    user.boxes.answerBox(vb::vbOK, "Code problem,  tag not known: addfoiltag = 7");
+    driver.boxes.answerBox(vb::vbOK, "Code problem,  tag not known: addfoiltag = 7");
     EXPECT_FALSE(GeometryWindows::OpenFoilDialog(7, "AddFoil multiple open error"));
-    EXPECT_EQ(user.boxes.boxes.back().title, "AddFoil code problem");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "AddFoil code problem");
     EXPECT_FALSE(forms::isLoaded<AddFoilForm>());
     EXPECT_EQ(addfoiltag, 0);
 }

@@ -8,17 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
-#include "frontend/geometry/tests/geo_file_fixture.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/geometry/windows/tests/companion_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/run/talvo_ini.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
 
 namespace {
 
@@ -29,37 +27,29 @@ class CalibrationTest : public geometry_test::CompanionTest {
   protected:
     void SetUp() override {
         CompanionTest::SetUp();
-        for (const char* f : {"g1.geo", "g2.geo"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausg0101.geo", fs::path(data) / f);
-        // A sample whose spectra 1 and 3 share g1.
-        Samples.assign(2, {});
-        CurSample = 1;
-        for (const char* geo : {"g1", "g2", "g1"}) {
-            SpectrumRec s;
-            s.DataFile = std::string(geo) + ".dat";
-            s.GeoFile = geo;
-            Samples[1].Spectra.push_back(s);
-        }
-        Samples[1].NumSpectra = 3;
-        view.listAdd(ListId::List2, "g1");
-        view.listAdd(ListId::List2, "g2");
-        CalibElements = {"Au", "Ni", "Si", "O", "", "", ""};
-        CalibChannels = {};
-        CalibRow = 0;
-        WindowRect(Win::Plotspectra).Open = true;
+        // A batch of one sample whose spectra 1 and 3 share g1, both copies of the geometry
+        // our engine wrote; then the toolbar key "spec" shows its spectra.
+        for (const char* f : {"g1.geo", "g2.geo"}) copyInto((fs::path(data) / "ausg0101.geo").string(), f);
+        write("cal.spc", "ausi.dat 10.0 g1 ausi\nausi.dat 10.0 g2 (1)\nausi.dat 10.0 g1 (1)\n");
+        chooseBatch("cal.spc");
+        press("spec");
+        ASSERT_TRUE(forms::isLoaded<Plotspectra>());
     }
-    void TearDown() override {
-        WindowRect(Win::Plotspectra).Open = false;
-        CompanionTest::TearDown();
-    }
-    CalibrationForm& open(int spectrum) {
-        GeometryWindows::ShowCalibration(spectrum);
+    // The viewer's spectrum choice (the list opens the tool on a change, the button on the
+    // spectrum already chosen).
+    CalibrationForm& calibrate(int spectrum) {
+        Plotspectra& v = forms::the<Plotspectra>();
+        if (v.Combo2.ListIndex() == spectrum)
+            driver.click(v.Command13);
+        else
+            driver.select(v.Combo2, spectrum);
+        EXPECT_TRUE(forms::isLoaded<CalibrationForm>());
         return forms::the<CalibrationForm>();
     }
 };
 
 TEST_F(CalibrationTest, LoadShowsKinematicsOfTheSpectrumsGeometry) {
-    CalibrationForm& c = open(1);
+    CalibrationForm& c = calibrate(1);
     EXPECT_EQ(c.Label9(1).Caption(), "g2.geo");
     EXPECT_EQ(c.Label0.Caption(), "4He");
     EXPECT_EQ(c.Text1(0).Text(), "2");
@@ -83,11 +73,11 @@ TEST_F(CalibrationTest, LoadShowsKinematicsOfTheSpectrumsGeometry) {
 }
 
 TEST_F(CalibrationTest, RefreshFitsTheLineThroughTwoTickedRows) {
-    CalibrationForm& c = open(0);
+    CalibrationForm& c = calibrate(0);
     for (int i = 2; i < 6; ++i) c.Check3(i).setValue(0);
     c.Text6(0).setText("900");
     c.Text6(1).setText("700");
-    user.click(c.Command1(3));
+    driver.click(c.Command1(3));
     const double e0 = c.E[0], e1 = c.E[1];
     const double gain = (e0 - e1) / 200, offset = e0 - 900 * gain;
     EXPECT_NEAR(c.g, gain, 1e-4);
@@ -109,52 +99,52 @@ TEST_F(CalibrationTest, RefreshFitsTheLineThroughTwoTickedRows) {
 
     // A bad name is refused; the channels stay for the next opening.
     c.Text3(2).setText("Xx");
-    user.boxes.answerBox(vb::vbOK, "Xx is not a valid element name!");
+    driver.boxes.answerBox(vb::vbOK, "Xx is not a valid element name!");
     int enter = 13;
     c.Text3(2).KeyPress(enter);
-    user.click(c.Command1(0));
+    driver.click(c.Command1(0));
     EXPECT_FLOAT_EQ(CalibChannels[0], 900);
-    CalibrationForm& again = open(0);
+    CalibrationForm& again = calibrate(0);
     EXPECT_EQ(again.Text6(0).Text(), "900.00");
     EXPECT_EQ(again.Text3(1).Text(), "Ni");
 }
 
 TEST_F(CalibrationTest, SavingTypesIntoTheEditorOfTheSpectrumsGeometry) {
     // The editor holds g2 with an unsaved energy.
-    GeometryWindows::OpenEditor("g2");
-    Geometry1Form& ed = forms::the<Geometry1Form>();
-    ed.Text3.setText("1700");
-    SetGeometryCaption("(Unsaved)");
+    Geometry1Form& ed = open("g2");
+    retype(ed.Text3, "1700");
+    ASSERT_EQ(GeoUnsaved, "(Unsaved)");
     const GeoRec held = Geometry;
-    CalibrationForm& c = open(2);
+    CalibrationForm& c = calibrate(2);
     EXPECT_EQ(c.Label9(1).Caption(), "g1.geo");
     EXPECT_EQ(GeoName, "g2") << "the tool reads into its own record";
     EXPECT_FLOAT_EQ(Geometry.Energy, held.Energy);
     c.g = 1.5f;
     c.o = 42;
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
-    user.click(c.Command1(1));
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    driver.click(c.Command1(1));
     EXPECT_EQ(GeoName, "g2") << "the user kept the editor's edits";
     EXPECT_FLOAT_EQ(Geometry.Gain, held.Gain);
-    user.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
-    user.click(c.Command1(1));
-    EXPECT_EQ(view.listIndex(ListId::List2), 0) << "chosen by name, not by position 2";
+    driver.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
+    driver.click(c.Command1(1));
+    EXPECT_EQ(view().listIndex(ListId::List2), 0) << "chosen by name, not by position 2";
     EXPECT_EQ(GeoName, "g1");
     EXPECT_EQ(ed.Text8.Text(), "1.5");
     EXPECT_FLOAT_EQ(Geometry.Gain, 1.5f);
     EXPECT_FLOAT_EQ(Geometry.Offset, 42);
 }
 
-TEST_F(CalibrationTest, ClosedViewerShowsTheDesign) {
-    WindowRect(Win::Plotspectra).Open = false;
-    CalibrationForm& c = open(0);
+TEST_F(CalibrationTest, ClosingTheViewerClosesTheTool) {
+    CalibrationForm& c = calibrate(0);
     EXPECT_EQ(c.Text3(0).Text(), "Au");
-    EXPECT_EQ(c.Label9(1).Caption(), "");
+    driver.closeBox(forms::the<Plotspectra>());
+    EXPECT_FALSE(forms::isLoaded<Plotspectra>());
+    EXPECT_FALSE(forms::isLoaded<CalibrationForm>());
     EXPECT_FALSE(WindowRect(Win::Calibration).Open);
 }
 
 TEST_F(CalibrationTest, RightClickFillsTheYellowBox) {
-    CalibrationForm& c = open(0);
+    CalibrationForm& c = calibrate(0);
     GeometryWindows::CalibrationRightClick(512.25);
     EXPECT_EQ(c.Text6(0).Text(), "512.25");
     EXPECT_EQ(CalibRow, 1);

@@ -57,7 +57,7 @@ class DepthParFileTest : public geometry_test::EditorWindowTest {
         EXPECT_TRUE(g.Command7.Enabled());
         MDepthParams.MDepth = program;
         g.Text11.setText(parFile);
-        user.click(g.Command7);
+        driver.click(g.Command7);
         EXPECT_EQ(MDepthParams.ParFile, parFile);
     }
     static float value(const forms::TextBox& box) { return static_cast<float>(vb::Val(box.Text())); }
@@ -83,19 +83,19 @@ TEST_F(DepthParFileTest, FirstOpeningOfAMissingFileShowsTheEmptyRecordAndTurnsWa
     // Cancel keeps the edits for the next opening; the file is not written.
     retype(w.Text1(1), "293");
     w.setLeft(600);
-    user.click(w.Command1(3));
+    driver.click(w.Command1(3));
     EXPECT_FALSE(forms::isLoaded<DepthParFile>());
     EXPECT_FALSE(WindowRect(Win::DepthParFile).Open);
     EXPECT_FALSE(exists("new.par"));
     DepthParFile& again = open("new.par");
     EXPECT_EQ(again.Text1(1).Text(), "293");
     EXPECT_EQ(again.Left(), 600);
-    user.click(again.Command1(3));
+    driver.click(again.Command1(3));
 }
 
 TEST_F(DepthParFileTest, TheSolidAngleFollowsTheApertureAndTheDistanceAndMovesIt) {
     DepthParFile& w = open("calc.par");
-    user.click(w.Command2(1));
+    driver.click(w.Command2(1));
     EXPECT_EQ(w.Command2(1).Caption(), "Circular detector aperture");
     EXPECT_FALSE(w.Text1(11).Visible());
     retype(w.Text1(9), "7");
@@ -108,11 +108,11 @@ TEST_F(DepthParFileTest, TheSolidAngleFollowsTheApertureAndTheDistanceAndMovesIt
 
     // To rectangular and back: the distance stays.
     retype(w.Text1(11), "3");
-    user.click(w.Command2(1));
+    driver.click(w.Command2(1));
     EXPECT_EQ(w.Command2(1).Caption(), "Rectangular detector aperture");
     EXPECT_TRUE(w.Text1(11).Visible());
     EXPECT_NEAR(value(w.Text1(12)), 7.0 * 3 * 1000 / 2500, 1e-5) << "width x height";
-    user.click(w.Command2(1));
+    driver.click(w.Command2(1));
     EXPECT_FLOAT_EQ(DepthParEditorRec.DetectorDistance, 50.0f);
     EXPECT_FLOAT_EQ(value(w.Text1(5)), 50.0f);
 
@@ -127,7 +127,7 @@ TEST_F(DepthParFileTest, TheSolidAngleFollowsTheApertureAndTheDistanceAndMovesIt
     retype(w.Text1(12), "0");
     EXPECT_FLOAT_EQ(DepthParEditorRec.DetectorDistance, 100.0f);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "depthparfile-window.png").empty());
-    user.click(w.Command1(3));
+    driver.click(w.Command1(3));
 }
 
 TEST_F(DepthParFileTest, SaveWritesTheFileTheCheckerReadsBack) {
@@ -137,11 +137,11 @@ TEST_F(DepthParFileTest, SaveWritesTheFileTheCheckerReadsBack) {
                                                  {6, "12"},  {7, "0.1"}, {8, "1.5"}, {10, "2.5"},
                                                  {9, "7"},   {5, "50"}};
     for (const auto& [box, text] : typed) retype(w.Text1(box), text);
-    user.click(w.Command2(1));  // a circular aperture, the spot stays rectangular
+    driver.click(w.Command2(1));  // a circular aperture, the spot stays rectangular
     EXPECT_TRUE(w.Label1(9).Visible()) << "the spot still has a height";
-    user.click(w.Command2(2));
+    driver.click(w.Command2(2));
     EXPECT_EQ(w.Command2(2).Caption(), "Chu straggling");
-    user.click(w.Command1(0));
+    driver.click(w.Command1(0));
     EXPECT_FALSE(forms::isLoaded<DepthParFile>());
     const std::vector<std::string> file = lines("wd.par");
     ASSERT_EQ(file.size(), 14u);
@@ -161,9 +161,9 @@ TEST_F(DepthParFileTest, SaveWritesTheFileTheCheckerReadsBack) {
     // Both circular: thirteen lines, no height label.
     DepthParFile& again = open("wd.par");
     EXPECT_EQ(again.Text1(10).Text(), "2.5");
-    user.click(again.Command2(0));
+    driver.click(again.Command2(0));
     EXPECT_FALSE(again.Label1(9).Visible());
-    user.click(again.Command1(0));
+    driver.click(again.Command1(0));
     EXPECT_EQ(lines("wd.par").size(), 13u);
 }
 
@@ -176,26 +176,26 @@ TEST_F(DepthParFileTest, TheLastLineChoosesTheStragglingModel) {
         EXPECT_EQ(w.Command2(0).Caption(), "Circular beam spot");
         EXPECT_FALSE(w.Label1(9).Visible());
         EXPECT_EQ(w.Text1(5).Text(), "50") << "the file's distance, not one computed back";
-        user.click(w.Command1(3));
+        driver.click(w.Command1(3));
     }
 }
 
 TEST_F(DepthParFileTest, RefusalsAndTheButtonsNotBuilt) {
     DepthParFile& w = open("x.par");
-    user.boxes.answerBox(vb::vbOK, "Not implemented yet").answerBox(vb::vbOK, "Not implemented yet");
-    user.click(w.Command1(1));
-    user.click(w.Command1(2));
+    driver.boxes.answerBox(vb::vbOK, "Not implemented yet").answerBox(vb::vbOK, "Not implemented yet");
+    driver.click(w.Command1(1));
+    driver.click(w.Command1(2));
     EXPECT_TRUE(forms::isLoaded<DepthParFile>());
-    user.click(w.Command1(3));
+    driver.click(w.Command1(3));
 
     DepthParFile& unnamed = open("");
-    user.boxes.answerBox(vb::vbOK, "No filename for DEPTH parameter file,  please supply one");
-    user.click(unnamed.Command1(0));
-    EXPECT_EQ(user.boxes.boxes.back().title, "WriteDepthPar error");
+    driver.boxes.answerBox(vb::vbOK, "No filename for DEPTH parameter file,  please supply one");
+    driver.click(unnamed.Command1(0));
+    EXPECT_EQ(driver.boxes.boxes.back().title, "WriteDepthPar error");
     EXPECT_FALSE(forms::isLoaded<DepthParFile>());
     EXPECT_EQ(platform::listFolder(data, "*.par"), std::vector<std::string>{});
 
-    user.boxes.answerBox(vb::vbOK, "Code error in DepthParFile");
+    driver.boxes.answerBox(vb::vbOK, "Code error in DepthParFile");
     press("x.par", 5);
     EXPECT_FALSE(forms::isLoaded<DepthParFile>());
 }

@@ -13,7 +13,6 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/class_mod.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
-#include "frontend/geometry/tests/geo_file_fixture.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/geometry/windows/tests/companion_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -26,36 +25,39 @@ using namespace Mod;
 
 class ClassModTest : public geometry_test::CompanionTest {
   protected:
+    // The example's folder with three geometries, copies of those our engine read and wrote,
+    // c its batch's own.
+    void prepareFolder() override {
+        const std::pair<const char*, const char*> files[] = {{"rbs-au-si/ausg0101.geo", "a.geo"},
+                                                             {"rbs-demo/rbs160.geo", "b.geo"},
+                                                             {"rbs-au-si/ausi170.geo", "c.geo"}};
+        for (const auto& [from, to] : files) copyInto(exampleRuns() + "/" + from, to);
+        for (const char* f : {"ausg0101.geo", "ausi170.geo"}) fs::remove(fs::path(data) / f);
+        write("ausi.spc", "ausi.dat 10.0 c ausi\n");
+    }
     void SetUp() override {
         CompanionTest::SetUp();
         ClassModPattern = "*.geo";
-        const std::pair<const char*, const char*> files[] = {
-            {"ausg0101.geo", "a.geo"}, {"rbs160.geo", "b.geo"}, {"ausi170.geo", "c.geo"}};
-        for (const auto& [from, to] : files)
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "../../../tests/data" / from,
-                          fs::path(data) / to);
     }
-    void TearDown() override { CompanionTest::TearDown(); }
-    DLG_GeoClassModForm& open() {
-        GeometryWindows::ShowClassMod();
+    // The main window's " GeoClassMod".
+    DLG_GeoClassModForm& openClassMod() {
+        driver.click(forms::the<::QVRcontrol>().Label18);
+        EXPECT_TRUE(forms::isLoaded<DLG_GeoClassModForm>());
         return forms::the<DLG_GeoClassModForm>();
     }
-    std::vector<std::string> lines(const std::string& name) {
-        return ReadTextLines(data + "/" + name)->lines;
-    }
     void kind(DLG_GeoClassModForm& d, const std::string& want) {
-        while (d.Label7(0).Caption() != want) user.click(d.Label7(0));
+        while (d.Label7(0).Caption() != want) driver.click(d.Label7(0));
     }
 };
 
 TEST_F(ClassModTest, LineKindsEditEveryChosenFileAndNothingElse) {
-    DLG_GeoClassModForm& d = open();
+    DLG_GeoClassModForm& d = openClassMod();
     EXPECT_EQ(d.Caption(), "Select Geometry files for Class Modification");
     EXPECT_EQ(d.Label2.Caption(), "3 Selectable Files");
     EXPECT_EQ(d.Command1.Caption(), "RUN");
-    user.click(d.Label10);
+    driver.click(d.Label10);
     EXPECT_EQ(d.Command1.Caption(), "RUNNQ");
-    user.click(d.Label9);
+    driver.click(d.Label9);
     ASSERT_EQ(d.List1.ListCount(), 3);
     std::map<std::string, std::vector<std::string>> before;
     for (const char* f : {"a.geo", "b.geo", "c.geo"}) before[f] = lines(f);
@@ -63,9 +65,9 @@ TEST_F(ClassModTest, LineKindsEditEveryChosenFileAndNothingElse) {
     // Append "xml fit" (no duplicates): added once at the end of each file.
     kind(d, "Append");
     d.Text2(0).setText("  xml fit ");
-    user.boxes.answerBox(vb::vbNo, "append the line if it already exists");
-    user.boxes.answerBox(vb::vbOK, "3 files modified");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbNo, "append the line if it already exists");
+    driver.boxes.answerBox(vb::vbOK, "3 files modified");
+    driver.click(d.Command1);
     for (const char* f : {"a.geo", "b.geo", "c.geo"}) {
         std::vector<std::string> want = before[f];
         want.push_back("xml fit");
@@ -74,9 +76,9 @@ TEST_F(ClassModTest, LineKindsEditEveryChosenFileAndNothingElse) {
     }
     // Again, in another case and with blanks: nothing is added.
     d.Text2(0).setText("XML FIT");
-    user.boxes.answerBox(vb::vbNo, "append the line if it already exists");
-    user.boxes.answerBox(vb::vbOK, "0 files modified");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbNo, "append the line if it already exists");
+    driver.boxes.answerBox(vb::vbOK, "0 files modified");
+    driver.click(d.Command1);
     EXPECT_EQ(lines("b.geo").size(), before["b.geo"].size() + 1);
 
     // Two neighbouring copies, deleted in any case with CI.
@@ -86,11 +88,11 @@ TEST_F(ClassModTest, LineKindsEditEveryChosenFileAndNothingElse) {
         ASSERT_TRUE(WriteTextLines(data + "/b.geo", t));
     }
     kind(d, "Delete");
-    user.click(d.Label7(3));
+    driver.click(d.Label7(3));
     EXPECT_EQ(d.Label7(3).Caption(), "CI");
     d.Text2(0).setText("xml FIT");
-    user.boxes.answerBox(vb::vbOK, "3 files modified");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbOK, "3 files modified");
+    driver.click(d.Command1);
     for (const char* f : {"a.geo", "b.geo", "c.geo"}) EXPECT_EQ(lines(f), before[f]) << f;
 
     // Replace the type line in place.
@@ -98,8 +100,8 @@ TEST_F(ClassModTest, LineKindsEditEveryChosenFileAndNothingElse) {
     d.Text2(0).setText("IBM");
     d.Text2(1).setText("  CORNELL ");
     fs::permissions(data + "/c.geo", fs::perms::owner_read);
-    user.boxes.answerBox(vb::vbOK, "2 files modified");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbOK, "2 files modified");
+    driver.click(d.Command1);
     EXPECT_EQ(d.Label8.Caption(), "Can't modify c.geo");
     EXPECT_EQ(lines("c.geo"), before["c.geo"]);
     std::vector<std::string> want = before["b.geo"];
@@ -108,16 +110,16 @@ TEST_F(ClassModTest, LineKindsEditEveryChosenFileAndNothingElse) {
     EXPECT_EQ(lines("b.geo"), want);
     EXPECT_EQ(readGeo("b"), 0);
     EXPECT_EQ(Geometry.GeoType, "CORNELL");
-    EXPECT_TRUE(view.enabled(ListId::List2));
+    EXPECT_TRUE(view().enabled(ListId::List2));
     fs::permissions(data + "/c.geo", fs::perms::owner_all);
     EXPECT_FALSE(forms::testkit::saveScreenshot(d, "dlg_geoclassmod.png").empty());
 }
 
 TEST_F(ClassModTest, ModifySetsTheFieldThroughTheEditorOnTheTimer) {
-    fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / "ausg0101.geo", fs::path(data) / "abc.v2.geo");
-    DLG_GeoClassModForm& d = open();
-    user.click(d.Label10);  // NQ
-    user.click(d.Label9);
+    copyInto(exampleRuns() + "/rbs-au-si/ausg0101.geo", "abc.v2.geo");
+    DLG_GeoClassModForm& d = openClassMod();
+    driver.click(d.Label10);  // NQ
+    driver.click(d.Label9);
     ASSERT_EQ(d.List1.ListCount(), 4);
     d.Combo2.setListIndex(2);  // "Beam Energy"
     d.Text2(1).setText("1600");
@@ -128,14 +130,14 @@ TEST_F(ClassModTest, ModifySetsTheFieldThroughTheEditorOnTheTimer) {
         ASSERT_TRUE(WriteTextLines(data + "/b.geo", t));
     }
     const std::string bBefore = read("b.geo");
-    user.click(d.Command1);
-    EXPECT_FALSE(view.enabled(ListId::List2)) << "the geometry list waits for the sequence";
+    driver.click(d.Command1);
+    EXPECT_FALSE(view().enabled(ListId::List2)) << "the geometry list waits for the sequence";
     EXPECT_FALSE(d.Command1.Enabled());
     for (int i = 0; i < 12 && d.Timer1.Enabled(); ++i) {
-        user.advance(250);
+        driver.advance(250);
     }
     EXPECT_FALSE(d.Timer1.Enabled());
-    EXPECT_TRUE(view.enabled(ListId::List2));
+    EXPECT_TRUE(view().enabled(ListId::List2));
     EXPECT_EQ(read("b.geo"), bBefore) << "a file at the value already is left byte for byte";
     for (const char* f : {"a", "abc.v2.geo", "c"}) {
         EXPECT_EQ(readGeo(f), 0) << f;
@@ -147,62 +149,60 @@ TEST_F(ClassModTest, ModifySetsTheFieldThroughTheEditorOnTheTimer) {
 
     // Cancel pauses; Continue goes on with the next file; a second Cancel starts again.
     d.Text2(1).setText("1700");
-    user.click(d.Command1);
-    user.advance(250);
-    user.click(d.Command3);
+    driver.click(d.Command1);
+    driver.advance(250);
+    driver.click(d.Command3);
     EXPECT_EQ(d.Command1.Caption(), "ContinueNQ");
-    EXPECT_TRUE(view.enabled(ListId::List2));
+    EXPECT_TRUE(view().enabled(ListId::List2));
     const int paused = d.List1.ListIndex();
-    user.click(d.Command1);
-    user.advance(250);
+    driver.click(d.Command1);
+    driver.advance(250);
     EXPECT_EQ(d.List1.ListIndex(), paused + 1);
-    user.click(d.Command3);
-    user.click(d.Command3);
+    driver.click(d.Command3);
+    driver.click(d.Command3);
     EXPECT_EQ(d.Command1.Caption(), "RUNNQ");
-    user.click(d.Command1);
-    user.advance(250);
+    driver.click(d.Command1);
+    driver.advance(250);
     EXPECT_EQ(d.List1.ListIndex(), 0);
 
     // Closing during the sequence gives the geometry list back.
-    EXPECT_FALSE(view.enabled(ListId::List2));
-    user.click(d.Command2);
-    EXPECT_TRUE(view.enabled(ListId::List2));
+    EXPECT_FALSE(view().enabled(ListId::List2));
+    driver.click(d.Command2);
+    EXPECT_TRUE(view().enabled(ListId::List2));
 }
 
 TEST_F(ClassModTest, RefusalsAndTheUnsavedQuestion) {
-    DLG_GeoClassModForm& d = open();
-    user.boxes.answerBox(vb::vbOK, "No geometry files are selected to modify - nothing to do!");
-    user.click(d.Command1);
-    user.click(d.Label9);
-    user.boxes.answerBox(vb::vbNo, "There is no text in the 'Modify To' textbox");
-    user.click(d.Command1);
+    DLG_GeoClassModForm& d = openClassMod();
+    driver.boxes.answerBox(vb::vbOK, "No geometry files are selected to modify - nothing to do!");
+    driver.click(d.Command1);
+    driver.click(d.Label9);
+    driver.boxes.answerBox(vb::vbNo, "There is no text in the 'Modify To' textbox");
+    driver.click(d.Command1);
     EXPECT_TRUE(d.Command1.Enabled());
 
     // An editor with unsaved edits: Cancel keeps them and starts nothing.
-    GeometryWindows::OpenEditor("a");
-    forms::the<Geometry1Form>().numkey = true;
-    forms::the<Geometry1Form>().Text3.setText("1234");
-    SetGeometryCaption("(Unsaved)");
+    retype(open("a").Text3, "1234");
+    ASSERT_EQ(GeoUnsaved, "(Unsaved)");
     d.Text2(1).setText("1600");
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
-    user.click(d.Command1);
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    driver.click(d.Command1);
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
     EXPECT_FLOAT_EQ(Geometry.Energy, 1234);
     EXPECT_FALSE(d.Timer1.Enabled());
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
-    user.click(d.Label7(3));
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    driver.click(d.Label7(3));
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
 
     // "=" copies the current value of the first chosen file.
-    user.boxes.answerBox(vb::vbYes, "Discard Changes?");
-    forms::the<Geometry1Form>().Command2_Click();
+    driver.boxes.answerBox(vb::vbYes, "Discard Changes?");
+    driver.click(forms::the<Geometry1Form>().Command2);
     d.Combo2.setListIndex(2);
-    user.click(d.Label7(3));
+    driver.click(d.Label7(3));
     EXPECT_EQ(d.Text2(0).Text(), "2000");
 }
 
 TEST_F(ClassModTest, FileChoiceWithShiftAndCtrl) {
-    DLG_GeoClassModForm& d = open();
+    DLG_GeoClassModForm& d = openClassMod();
     auto clickFile = [&](int i, int code) {
         if (code) d.File1.KeyDown(code, 0);
         d.File1.setListIndex(i);  // raises Click

@@ -10,8 +10,6 @@
 #include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/main/windows/talvo_mdi.hpp"
-#include "frontend/main/windows/window_links.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/runtime/viewer.hpp"
@@ -27,16 +25,19 @@ class Geometry1AnalysisTest : public geometry_test::EditorWindowTest {
     void SetUp() override {
         EditorWindowTest::SetUp();
         DataFormatCode = {1, 28};
-        // A stand-in for the particle picker: it records what it was opened on.
-        GeometryWindows::companions().showParticlePicker = [this] {
-            picked.push_back({PickParticleIndex, PickParticleName});
-        };
         write("PIXE.dcl", "detector calibration\n");
     }
     struct Pick {
         int index;
         std::string name;
     };
+    // The program's particle picker, when the last step opened it: what it was opened on,
+    // then closed by its close box.
+    void notePicker() {
+        if (!forms::isLoaded<PeriodicTableForm>()) return;
+        picked.push_back({PickParticleIndex, PickParticleName});
+        driver.closeBox(forms::the<PeriodicTableForm>());
+    }
     std::vector<Pick> picked;
 };
 
@@ -62,7 +63,7 @@ TEST_F(Geometry1AnalysisTest, EachTypeShowsItsParticlesAndLabels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         const std::string incident = Geometry.IncidentIon, detected = Geometry.DetectedIon;
-        user.select(g.Combo5, c.type);
+        driver.select(g.Combo5, c.type);
         EXPECT_EQ(Geometry.AnalysisType, c.type);
         EXPECT_EQ(g.Label22.Caption(), "Analysis type is " + g.Combo5.List(before) + ": (" +
                                            incident + "," + detected + ")");
@@ -75,7 +76,7 @@ TEST_F(Geometry1AnalysisTest, EachTypeShowsItsParticlesAndLabels) {
         before = c.type;
     }
     // PIGE showed the struck-nucleus list of the structure; a choice names the nucleus.
-    user.select(g.Combo5, 5);
+    driver.select(g.Combo5, 5);
     EXPECT_EQ(g.Command6(1).Caption(), "G");
     EXPECT_EQ(g.Label5(2).Caption(), "Detected photon: ");
     ASSERT_TRUE(g.Combo2.Visible());
@@ -89,27 +90,26 @@ TEST_F(Geometry1AnalysisTest, EachTypeShowsItsParticlesAndLabels) {
     EXPECT_EQ(Geometry.StruckIon, "Si");
     EXPECT_EQ(Geometry.IonZ(3), 14);
     EXPECT_FLOAT_EQ(Geometry.IonMass(3), ElementData[13].AMass);
-    user.click(g.Command6(2));
+    driver.click(g.Command6(2));
     EXPECT_TRUE(g.Combo2.Visible());
 }
 
 // The program's own picker: a button opens the periodic table on it, OK hands the reaction
 // back into the buttons, the type list and the record; Cancel hands nothing back.
 TEST_F(Geometry1AnalysisTest, TheParticleButtonsOpenThePeriodicTableAndTakeItsReaction) {
-    MainWindows::InstallWindowLinks();
     Geometry1Form& g = open("ausi170");
     ASSERT_EQ(Geometry.AnalysisType, 0);
     for (int i : {0, 1, 3, 4}) EXPECT_TRUE(g.Command6(i).Enabled()) << i;
 
-    user.click(g.Command6(0));
+    driver.click(g.Command6(0));
     ASSERT_TRUE(forms::isLoaded<PeriodicTableForm>());
     PeriodicTableForm& t = forms::the<PeriodicTableForm>();
     EXPECT_EQ(t.Command6(0).Caption(), "4He");
     EXPECT_EQ(t.Caption(), "Incident nucleus: 4He;  RBS");
-    user.click(t.Check1(13));  // silicon: its most abundant isotope
+    driver.click(t.Check1(13));  // silicon: its most abundant isotope
     EXPECT_EQ(t.Command6(0).Caption(), "28Si");
     EXPECT_FALSE(forms::testkit::saveScreenshot(t, "periodic_table_from_geometry1.png").empty());
-    user.click(t.Command1);
+    driver.click(t.Command1);
     EXPECT_FALSE(forms::isLoaded<PeriodicTableForm>());
 
     EXPECT_EQ(g.Command6(0).Caption(), "28Si");
@@ -124,31 +124,29 @@ TEST_F(Geometry1AnalysisTest, TheParticleButtonsOpenThePeriodicTableAndTakeItsRe
     EXPECT_EQ(Geometry.IonZ(2), 2);
     EXPECT_NE(g.Caption().find("(Unsaved)"), std::string::npos);
 
-    user.click(g.Command6(1));
+    driver.click(g.Command6(1));
     ASSERT_TRUE(forms::isLoaded<PeriodicTableForm>());
     PeriodicTableForm& again = forms::the<PeriodicTableForm>();
     EXPECT_EQ(again.Caption(), "Detected nucleus: 4He;  ERDA");
-    user.click(again.Check1(0));  // hydrogen
-    user.click(again.Command2);
+    driver.click(again.Check1(0));  // hydrogen
+    driver.click(again.Command2);
     EXPECT_FALSE(forms::isLoaded<PeriodicTableForm>());
     EXPECT_EQ(g.Command6(1).Caption(), "4He");
     EXPECT_EQ(Geometry.DetectedIon, "4He");
 
-    Mod::reactionPickerHost() = nullptr;
-    MainWindows::hooks() = MainWindows::Hooks{};
 }
 
 TEST_F(Geometry1AnalysisTest, ParticleTypesLeaveThePixeFormatWithTheirOwnDefault) {
     Geometry1Form& g = open("ausi170");
-    user.select(g.Combo1, 1);
-    user.boxes.answerBox(vb::vbOK, "Changing fileformat to defaultPIXE (=28).");
-    user.select(g.Combo5, 4);
+    driver.select(g.Combo1, 1);
+    driver.boxes.answerBox(vb::vbOK, "Changing fileformat to defaultPIXE (=28).");
+    driver.select(g.Combo5, 4);
     EXPECT_EQ(Geometry.FileFormat, 28);
     EXPECT_EQ(g.Command6(1).Caption(), "X");
     EXPECT_EQ(g.Label18.Caption(), "Default PIXE fileformat = 28");
-    user.boxes.answerBox(vb::vbOK, "Changing fileformat to default (=1).  Doubleclick to set default.");
-    user.select(g.Combo5, 0);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry1.Combo5");
+    driver.boxes.answerBox(vb::vbOK, "Changing fileformat to default (=1).  Doubleclick to set default.");
+    driver.select(g.Combo5, 0);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Geometry1.Combo5");
     EXPECT_EQ(Geometry.FileFormat, 1);
     EXPECT_EQ(g.Combo1.ListIndex(), 1);
     EXPECT_EQ(g.Label22.Caption(), "Analysis type is PIXE: (4He,X)");
@@ -156,8 +154,8 @@ TEST_F(Geometry1AnalysisTest, ParticleTypesLeaveThePixeFormatWithTheirOwnDefault
 
     // With warnings off the switch happens without a box.
     SetWarningsShown(false);
-    user.select(g.Combo5, 4);
-    user.select(g.Combo5, 2);
+    driver.select(g.Combo5, 4);
+    driver.select(g.Combo5, 2);
     EXPECT_EQ(Geometry.FileFormat, 1);
     EXPECT_EQ(g.Combo1.ListIndex(), 1);
 }
@@ -165,31 +163,38 @@ TEST_F(Geometry1AnalysisTest, ParticleTypesLeaveThePixeFormatWithTheirOwnDefault
 TEST_F(Geometry1AnalysisTest, AReactionAfterPhotonsAsksForTheDetectedParticle) {
     Geometry1Form& g = open("ausi170");
     SetWarningsShown(false);
-    user.select(g.Combo5, 4);  // PIXE: "X"
+    driver.select(g.Combo5, 4);  // PIXE: "X"
+    notePicker();
     EXPECT_TRUE(picked.empty());
-    user.select(g.Combo5, 1);
+    driver.select(g.Combo5, 1);
+    notePicker();
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0].index, 1);
     EXPECT_EQ(picked[0].name, "");
     EXPECT_EQ(g.Command6(1).Caption(), Mod::Pickers::kNoParticle);
     EXPECT_EQ(PickAnalysisType, 1);
 
-    user.select(g.Combo5, 5);  // PIGE: "G"
-    user.select(g.Combo5, 2);
+    driver.select(g.Combo5, 5);  // PIGE: "G"
+    notePicker();
+    driver.select(g.Combo5, 2);
+    notePicker();
     ASSERT_EQ(picked.size(), 2u);
     EXPECT_EQ(g.Command6(1).Caption(), Mod::Pickers::kNoParticle);
 
     // The picker setting the type: the handler stops before marking and asking.
     GeoUnsaved.clear();
     SkipTypeUpdate = true;
-    user.select(g.Combo5, 4);
-    user.select(g.Combo5, 1);
+    driver.select(g.Combo5, 4);
+    notePicker();
+    driver.select(g.Combo5, 1);
+    notePicker();
     SkipTypeUpdate = false;
     EXPECT_EQ(picked.size(), 2u);
     EXPECT_EQ(GeoUnsaved, "");
 
     // A particle button opens the picker on its particle.
-    user.click(g.Command6(0));
+    driver.click(g.Command6(0));
+    notePicker();
     ASSERT_EQ(picked.size(), 3u);
     EXPECT_EQ(picked[2].index, 0);
     EXPECT_EQ(picked[2].name, "4He");
@@ -198,7 +203,7 @@ TEST_F(Geometry1AnalysisTest, AReactionAfterPhotonsAsksForTheDetectedParticle) {
 TEST_F(Geometry1AnalysisTest, IndirectionWithAndWithoutADefaultFile) {
     Geometry1Form& g = open("ausi170");
     // No default file yet: indirection goes on and the frame to pick one is shown.
-    user.select(g.Combo5, 7);
+    driver.select(g.Combo5, 7);
     EXPECT_TRUE(g.Frame7.Visible());
     EXPECT_FALSE(g.Frame4.Visible());
     EXPECT_EQ(g.Combo3.ListIndex(), 7);
@@ -206,7 +211,7 @@ TEST_F(Geometry1AnalysisTest, IndirectionWithAndWithoutADefaultFile) {
     EXPECT_FALSE(g.Combo1.Enabled()) << "what a derivative takes from its default is locked";
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(g.Command6(i).Visible()) << i;
     // Another type in the frame's list goes back to the particle frame.
-    user.select(g.Combo3, 0);
+    driver.select(g.Combo3, 0);
     EXPECT_FALSE(g.Frame7.Visible());
     EXPECT_TRUE(g.Frame4.Visible());
     EXPECT_EQ(g.Combo5.ListIndex(), 0);
@@ -216,8 +221,8 @@ TEST_F(Geometry1AnalysisTest, IndirectionWithAndWithoutADefaultFile) {
     // An existing default with the geometry unsaved: Cancel stops after the type is stored.
     Geometry.ReadgeoFile = "ausg0101.geo";
     ASSERT_EQ(GeoUnsaved, "(Unsaved)");
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
-    user.select(g.Combo5, 7);
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    driver.select(g.Combo5, 7);
     EXPECT_EQ(Geometry.AnalysisType, 7);
     EXPECT_EQ(Geometry.Indirection, 0);
     EXPECT_TRUE(g.Frame4.Visible());
@@ -242,11 +247,11 @@ TEST_F(Geometry1AnalysisTest, TheDefaultFileOpensOnADoubleClickAndBrowseWaitsFor
     // A right press shows the default file in the text viewer.
     vb::RecordingViewer viewer;
     vb::setViewer(&viewer);
-    user.rightClick(g.Text14);
+    driver.rightClick(g.Text14);
     vb::setViewer(nullptr);
     ASSERT_EQ(viewer.shown.size(), 1u);
     EXPECT_EQ(std::filesystem::path(viewer.shown[0]).filename(), "ausi170.geo");
-    user.doubleClick(g.Text14);
+    driver.doubleClick(g.Text14);
     ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
     Geometry1Form& e = forms::the<Geometry1Form>();
     EXPECT_EQ(GeoName, "ausi170");
@@ -255,35 +260,35 @@ TEST_F(Geometry1AnalysisTest, TheDefaultFileOpensOnADoubleClickAndBrowseWaitsFor
     EXPECT_EQ(e.Caption(), "Geometry ausi170.geo");
 
     // "Browse": the chooser in its default-file mode; the derivative follows its closing.
-    user.select(e.Combo5, 7);
-    user.click(e.Command6(8));
+    driver.select(e.Combo5, 7);
+    driver.click(e.Command6(8));
     ASSERT_TRUE(forms::isLoaded<::ChngeDir>());
     EXPECT_EQ(forms::the<::ChngeDir>().Tag(), "2");
-    user.advance(300);
+    driver.advance(300);
     EXPECT_EQ(GeoUnsaved, "(Unsaved)") << "nothing happens while the chooser is open";
     Mod::ChngeDir::OK("2", data, "ausg0101.geo");
     forms::Unload<::ChngeDir>();
-    user.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
-    user.advance(100);
+    driver.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
+    driver.advance(100);
     EXPECT_EQ(Geometry.Indirection, -1);
     EXPECT_EQ(std::filesystem::path(Geometry.ReadgeoFile).filename(), "ausg0101.geo");
     EXPECT_EQ(GeoName, "ausi170");
     EXPECT_EQ(GeoUnsaved, "Unsaved");
-    user.advance(1000);
-    EXPECT_TRUE(user.boxes.done());
+    driver.advance(1000);
+    EXPECT_TRUE(driver.boxes.done());
 }
 
 TEST_F(Geometry1AnalysisTest, ThePixeCalibrationFileIsChosenByItsName) {
     Geometry1Form& g = open("ausi170");
     SetWarningsShown(false);
-    user.select(g.Combo5, 4);
+    driver.select(g.Combo5, 4);
     ASSERT_TRUE(g.Command6(6).Visible());
-    user.boxes.answerFile(std::nullopt);
-    user.click(g.Command6(6));
+    driver.boxes.answerFile(std::nullopt);
+    driver.click(g.Command6(6));
     EXPECT_EQ(Geometry.PIXECalFile, "PIXE.dcl");
-    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "PIXE Calibration File");
-    user.boxes.answerFile(vb::FileDialogAnswer{(std::filesystem::path(data) / "si-li.dcl").string()});
-    user.click(g.Command6(6));
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "PIXE Calibration File");
+    driver.boxes.answerFile(vb::FileDialogAnswer{(std::filesystem::path(data) / "si-li.dcl").string()});
+    driver.click(g.Command6(6));
     EXPECT_EQ(g.Text12.Text(), "si-li.dcl");
     EXPECT_EQ(Geometry.PIXECalFile, "si-li.dcl");
     EXPECT_FALSE(forms::testkit::saveScreenshot(g, "geometry1_pixe_calibration.png").empty());
@@ -301,15 +306,15 @@ TEST_F(Geometry1AnalysisTest, TheScatteringGeometrySetsTheExitAngle) {
                  {1, "150", "60", "64.34"}, {0, "170", "-5", "5.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.theta) + " " + c.alpha);
-        user.select(g.Combo4, 2);
+        driver.select(g.Combo4, 2);
         retype(g.Text5, c.theta);
         retype(g.Text6, c.alpha);
-        user.select(g.Combo4, c.geometry);
+        driver.select(g.Combo4, c.geometry);
         EXPECT_EQ(g.Text13.Text(), c.exit);
         EXPECT_FALSE(g.Text13.Enabled());
         EXPECT_EQ(Geometry.GeoType, c.geometry == 0 ? "ibm" : "cornell");
     }
-    user.select(g.Combo4, 2);
+    driver.select(g.Combo4, 2);
     EXPECT_TRUE(g.Text13.Enabled()) << "a general geometry takes its exit angle as typed";
     EXPECT_TRUE(g.Label6.Enabled());
 }

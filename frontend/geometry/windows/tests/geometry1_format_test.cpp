@@ -28,7 +28,7 @@ TEST_F(Geometry1FormatTest, TheListShowsTheEnginesFormatsAndItsChoiceIsSaved) {
     EXPECT_EQ(g.Combo1.List(35), "35: 1 col,  any number of channels (powers of 2)");
     EXPECT_TRUE(g.Combo1.Enabled());
     EXPECT_EQ(GeoUnsaved, "");
-    user.select(g.Combo1, 6);
+    driver.select(g.Combo1, 6);
     EXPECT_EQ(Geometry.FileFormat, 6);
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
     ASSERT_TRUE(g.mnuSaveFile_Click());
@@ -38,26 +38,26 @@ TEST_F(Geometry1FormatTest, TheListShowsTheEnginesFormatsAndItsChoiceIsSaved) {
 
 TEST_F(Geometry1FormatTest, TheDefaultLabelSetsTheDefaultOfTheKind) {
     Geometry1Form& g = open("ausg0101");
-    user.select(g.Combo1, 6);
-    user.click(g.Label18);
+    driver.select(g.Combo1, 6);
+    driver.click(g.Label18);
     EXPECT_EQ(Geometry.FileFormat, 1);
     EXPECT_EQ(g.Combo1.ListIndex(), 1);
     EXPECT_EQ(g.Label18.Caption(), "Default file format = 1");
 
     // The highest ordinary code is not below itself: the caption names 0.
     DataFormatCode[0] = MaxFormatCode;
-    user.click(g.Label18);
+    driver.click(g.Label18);
     EXPECT_EQ(g.Label18.Caption(), "Default file format = 0");
     EXPECT_EQ(Geometry.FileFormat, MaxFormatCode);
 
     // A special default asks first; Cancel changes nothing.
     DataFormatCode[0] = static_cast<std::int16_t>(MaxFormatCode + 5);
-    user.select(g.Combo1, 6);
-    user.boxes.answerBox(vb::vbCancel, "Current default filetype is a (Durham or Israel) special.");
-    user.click(g.Label18);
+    driver.select(g.Combo1, 6);
+    driver.boxes.answerBox(vb::vbCancel, "Current default filetype is a (Durham or Israel) special.");
+    driver.click(g.Label18);
     EXPECT_EQ(Geometry.FileFormat, 6);
-    user.boxes.answerBox(vb::vbOK, "Current default filetype is a (Durham or Israel) special.");
-    user.click(g.Label18);
+    driver.boxes.answerBox(vb::vbOK, "Current default filetype is a (Durham or Israel) special.");
+    driver.click(g.Label18);
     EXPECT_EQ(Geometry.FileFormat, MaxFormatCode + 5) << "not in the list, still the default";
     EXPECT_EQ(g.Label18.Caption(), "Default file format = 0");
 }
@@ -67,7 +67,7 @@ TEST_F(Geometry1FormatTest, ADerivativeTakesItsFormatFromTheDefaultFile) {
     Geometry1Form& g = open("d");
     EXPECT_FALSE(g.Combo1.Enabled());
     const std::string caption = g.Label18.Caption();
-    user.click(g.Label18);
+    driver.click(g.Label18);
     EXPECT_EQ(g.Label18.Caption(), caption) << "the label does nothing while the list is locked";
 }
 

@@ -4,67 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "frontend/forms/testing/driver.hpp"
-#include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
-#include "frontend/geometry/tests/geo_file_fixture.hpp"
+#include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/run/new_sim_batch.hpp"
-#include "frontend/run/talvo_ini.hpp"
+#include "frontend/tools/windows/file_picker_windows.hpp"
+#include "frontend/tools/windows/save_dialog_windows.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Mod;
 
-class Geometry1Test : public geometry_test::GeoFileTest {
+class Geometry1Test : public geometry_test::EditorWindowTest {
   protected:
-    void SetUp() override {
-        GeoFileTest::SetUp();
-        forms::testkit::ensureApplication();
-        GeometryWindows::companions() = {};
-        GeometryWindows::Install();
-        // The example's structure: gold on silicon.
-        setElements({"Au", "Si"});
-        NumParticles = 2;
-        for (const char* f : {"ausi170.geo", "ausg0101.geo"})
-            fs::copy_file(fs::path(TALVO_TEST_DATA_DIR) / f, fs::path(data) / f);
-    }
-    void TearDown() override {
-        forms::Forms::reset();
-        setGeoEditor(nullptr);
-        GeometryWindows::companions() = {};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        GeoFileTest::TearDown();
-    }
-    Geometry1Form& open(const std::string& name) {
-        GeometryWindows::OpenEditor(name);
-        EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
-        return forms::the<Geometry1Form>();
-    }
-    // The whole text replaced by typed keys.
-    void retype(forms::TextBox& box, const std::string& text) {
-        box.setSelStart(0);
-        box.setSelLength(static_cast<int>(box.Text().size()));
-        user.type(box, "\b" + text);
-    }
-    void shot(forms::Form& f, const std::string& name) {
-        EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
-    }
     // The nine head lines of the example's geometry.
     std::string head() const { return read("ausi170.geo"); }
-
-    forms::testkit::Driver user;
 };
 
 TEST_F(Geometry1Test, LoadsTheGeometriesOurEngineReadAndWrote) {
+    // The sample's geometry through the toolbar key, the one the engine wrote from the list.
     for (const char* name : {"ausi170", "ausg0101"}) {
         SCOPED_TRACE(name);
-        Geometry1Form& g = open(name);
+        Geometry1Form& g = std::string(name) == "ausi170" ? geoKey() : open(name);
         EXPECT_EQ(g.Caption(), std::string("Geometry ") + name + ".geo");
         EXPECT_EQ(GeoUnsaved, "") << "although the load's own clicks marked it";
         EXPECT_EQ(g.Combo1.ListIndex(), 8);
@@ -92,30 +56,38 @@ TEST_F(Geometry1Test, LoadsTheGeometriesOurEngineReadAndWrote) {
         EXPECT_EQ(g.Label18.Caption(), "Default fileformat = 1");
         EXPECT_TRUE(WindowRect(Win::Geometry1).Open);
         if (std::string(name) == "ausg0101") shot(g, "geometry1_rbs.png");
-        g.Command2_Click();
+        driver.click(g.Command2);
         EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
     }
 }
 
-TEST_F(Geometry1Test, TheNullGeometrySavesWithoutAName) {
-    GeoName = "";
-    GeometryWindows::ShowEditor();
-    Geometry1Form& g = forms::the<Geometry1Form>();
+using Geometry1WithoutBatch = geometry_test::WithoutBatch<Geometry1Test>;
+
+TEST_F(Geometry1WithoutBatch, TheNullGeometrySavesWithoutAName) {
+    Geometry1Form& g = geoKeyWithoutStructure();
     EXPECT_EQ(GeoName, "null");
     EXPECT_EQ(g.Caption(), "Geometry null.geo");
     EXPECT_EQ(g.Combo4.ListIndex(), -1) << "the default type \"ibm\" matches no item";
     EXPECT_EQ(g.Text3.Text(), "1500");
-    user.click(g.Command3);
+    EXPECT_EQ(g.Combo1.ListIndex(), 1);
+    driver.click(g.Command3);
     ASSERT_TRUE(exists("null.geo"));
     EXPECT_EQ(readGeo("null"), 0);
+    EXPECT_EQ(Geometry.FileFormat, 1) << "the format the list showed";
     EXPECT_FLOAT_EQ(Geometry.Energy, 1500);
     EXPECT_EQ(Geometry.RoIMin(1), 50);
     EXPECT_EQ(Geometry.RoIMax(1), 400);
-    // The save dialog's way: the name in dlg_FileName, then the hidden check box toggled.
-    dlg_FileName = "copy.geo";
-    g.Check2.setValue(1);
+    EXPECT_EQ(listed(ListId::List2), std::vector<std::string>{"null"}) << "the saved file joins the list";
+    // "SaveAs ...": the name typed into the save dialog, then OK.
+    driver.click(g.Command4);
+    ASSERT_TRUE(forms::isLoaded<DLG_Save_Geom>());
+    DLG_Save_Geom& d = forms::the<DLG_Save_Geom>();
+    overtype(d.Text1, "copy");
+    driver.click(d.Command1);
+    EXPECT_FALSE(forms::isLoaded<DLG_Save_Geom>());
     EXPECT_TRUE(exists("copy.geo"));
-    EXPECT_EQ(view.listItem(ListId::List2, 0), "null") << "the saved file joins the list";
+    EXPECT_EQ(readGeo("copy"), 0);
+    EXPECT_FLOAT_EQ(Geometry.Energy, 1500);
 }
 
 TEST_F(Geometry1Test, ADerivativeShowsItsReadgeoFrameAndLocksTheDefaults) {
@@ -138,13 +110,13 @@ TEST_F(Geometry1Test, ADerivativeShowsItsReadgeoFrameAndLocksTheDefaults) {
 
 TEST_F(Geometry1Test, AFailedReadUnloadsTheEditorAndAnOddFormatIsListed) {
     write("bad.geo", "8\n1 1024\n4He 4He 1H 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
-    user.boxes.answerBox(vb::vbOK, "(ReadGeom1) Error in Geometry bad.geo");
-    GeometryWindows::OpenEditor("bad");
+    driver.boxes.answerBox(vb::vbOK, "(ReadGeom1) Error in Geometry bad.geo");
+    doubleClickGeometry("bad");
     EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
     EXPECT_FALSE(WindowRect(Win::Geometry1).Open);
 
     write("f40.geo", "40\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
-    user.boxes.answerBox(vb::vbOK, "Filetype 40 not recognised");
+    driver.boxes.answerBox(vb::vbOK, "Filetype 40 not recognised");
     Geometry1Form& g = open("f40");
     EXPECT_EQ(g.Combo1.ListCount(), 37);
     EXPECT_EQ(g.Combo1.ListIndex(), 36);
@@ -164,7 +136,7 @@ TEST_F(Geometry1Test, TypedValuesReachTheRecordThroughTheFilters) {
     EXPECT_FLOAT_EQ(Geometry.ExitAngle, 5);
     EXPECT_EQ(g.Caption(), "Geometry ausi170.geo (Unsaved)");
     // GENERAL: the exit angle stays as typed.
-    user.select(g.Combo4, 2);
+    driver.select(g.Combo4, 2);
     EXPECT_EQ(Geometry.GeoType, "general");
     EXPECT_TRUE(g.Text13.Enabled());
     retype(g.Text13, "33");
@@ -179,43 +151,43 @@ TEST_F(Geometry1Test, TypedValuesReachTheRecordThroughTheFilters) {
     // "15" then ".": the same number, nothing stored, the marker as it was.
     retype(g.Text3, "15");
     GeoUnsaved.clear();
-    user.type(g.Text3, ".");
+    driver.type(g.Text3, ".");
     EXPECT_EQ(g.Text3.Text(), "15.");
     EXPECT_FLOAT_EQ(Geometry.Energy, 15);
     EXPECT_EQ(GeoUnsaved, "");
     // Refused keys leave the text as it was.
-    user.type(g.Text3, "5.");
+    driver.type(g.Text3, "5.");
     EXPECT_EQ(g.Text3.Text(), "15.5");
-    user.type(g.Text3, "a");
+    driver.type(g.Text3, "a");
     EXPECT_EQ(g.Text3.Text(), "15.5");
-    user.type(g.Text6, "-");
+    driver.type(g.Text6, "-");
     EXPECT_EQ(g.Text6.Text(), "7");
     EXPECT_FLOAT_EQ(Geometry.Energy, 15.5f);
     g.Text6.setSelStart(0);
-    user.type(g.Text6, "-");
+    driver.type(g.Text6, "-");
     EXPECT_EQ(g.Text6.Text(), "-7");
     EXPECT_FLOAT_EQ(Geometry.IncAngle, -7);
-    user.type(g.Text1(0), ".");
+    driver.type(g.Text1(0), ".");
     EXPECT_EQ(g.Text1(0).Text(), "1");
     retype(g.Text2(0), "12");
-    user.type(g.Text2(0), ".");
+    driver.type(g.Text2(0), ".");
     EXPECT_EQ(g.Text2(0).Text(), "12");
     EXPECT_EQ(Geometry.RoIMax(1), 12);
     // The eleventh character: cut back to nine, the stored value unchanged.
     retype(g.Text8, "1.23456789");
     EXPECT_FLOAT_EQ(Geometry.Gain, 1.23456789f);
-    user.type(g.Text8, "1");
+    driver.type(g.Text8, "1");
     EXPECT_EQ(g.Text8.Text(), "1.234568");
     EXPECT_FLOAT_EQ(Geometry.Gain, 1.23456789f);
     // Return writes the number the text holds.
     retype(g.Text9, "-.5");
-    user.type(g.Text9, "\r");
+    driver.type(g.Text9, "\r");
     EXPECT_EQ(g.Text9.Text(), "-0.5");
     EXPECT_FLOAT_EQ(Geometry.Offset, -0.5f);
     // valbox with a number that is no box.
-    user.boxes.answerBox(vb::vbOK, "valbox called with invalid boxnum,  please exit program");
+    driver.boxes.answerBox(vb::vbOK, "valbox called with invalid boxnum,  please exit program");
     g.valbox(g.Text3, 12);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Fatal Code Error");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Fatal Code Error");
 }
 
 TEST_F(Geometry1Test, RegionButtonsAddDropAndCheck) {
@@ -223,7 +195,7 @@ TEST_F(Geometry1Test, RegionButtonsAddDropAndCheck) {
     Geometry1Form& g = open("r");
     ASSERT_EQ(Geometry.NRoI, 2);
     EXPECT_TRUE(g.Command5(1).Visible());
-    user.click(g.Command5(0));
+    driver.click(g.Command5(0));
     ASSERT_EQ(Geometry.NRoI, 3);
     EXPECT_EQ(g.Text1(2).Text(), "300");
     EXPECT_EQ(g.Text2(2).Text(), "400");
@@ -231,18 +203,18 @@ TEST_F(Geometry1Test, RegionButtonsAddDropAndCheck) {
     EXPECT_EQ(Geometry.RoIMin(3), 300);
     retype(g.Text1(2), "0");
     retype(g.Text2(2), "0");
-    user.click(g.Command5(2));
+    driver.click(g.Command5(2));
     EXPECT_EQ(Geometry.NRoI, 2);
     EXPECT_FALSE(g.Text1(2).Visible());
     // A swapped pair is put right by "C".
     retype(g.Text1(1), "500");
-    user.click(g.Command5(2));
+    driver.click(g.Command5(2));
     EXPECT_EQ(Geometry.RoIMin(2), 400);
     EXPECT_EQ(Geometry.RoIMax(2), 500);
-    for (int i = 0; i < 3; ++i) user.click(g.Command5(0));
+    for (int i = 0; i < 3; ++i) driver.click(g.Command5(0));
     EXPECT_EQ(Geometry.NRoI, 5);
     EXPECT_FALSE(g.Command5(0).Visible());
-    for (int i = 0; i < 4; ++i) user.click(g.Command5(1));
+    for (int i = 0; i < 4; ++i) driver.click(g.Command5(1));
     EXPECT_EQ(Geometry.NRoI, 1);
     EXPECT_FALSE(g.Command5(1).Visible());
     EXPECT_TRUE(g.Command5(0).Visible());
@@ -258,14 +230,14 @@ TEST_F(Geometry1Test, VariationLabelsSwitchAndRestore) {
     EXPECT_TRUE(g.Label8.Font().Italic);
     EXPECT_TRUE(g.Label9.Font().Italic);
     const float linear = Geometry.FWHMb;
-    user.click(g.Label19);
+    driver.click(g.Label19);
     EXPECT_FLOAT_EQ(Geometry.EnergyVar, 0);
     EXPECT_FLOAT_EQ(Geometry.FWHMVarA, 0);
     EXPECT_FLOAT_EQ(Geometry.FWHMVarB, 0);
     EXPECT_FLOAT_EQ(Geometry.FWHMb, linear);
     EXPECT_FALSE(g.Label19.Font().Italic);
     EXPECT_FALSE(g.Label8.Font().Italic);
-    user.click(g.Label19);
+    driver.click(g.Label19);
     EXPECT_FLOAT_EQ(Geometry.EnergyVar, 10);
     EXPECT_FLOAT_EQ(Geometry.FWHMVarA, 2);
     EXPECT_FLOAT_EQ(Geometry.FWHMVarB, 0.003f);
@@ -276,11 +248,11 @@ TEST_F(Geometry1Test, VariationLabelsSwitchAndRestore) {
     open("ausi170");
     Geometry1Form& h = forms::the<Geometry1Form>();
     EXPECT_FALSE(h.Label8.Font().Italic);
-    user.click(h.Label8);
+    driver.click(h.Label8);
     EXPECT_FLOAT_EQ(Geometry.EnergyVar, 10);
     EXPECT_TRUE(h.Label8.Font().Italic);
     EXPECT_TRUE(h.Label19.Font().Italic);
-    user.click(h.Label9);
+    driver.click(h.Label9);
     EXPECT_FLOAT_EQ(Geometry.FWHMVarA, 2);
     advgeompileup.syntax = 2;
     Geometry.StragGiven = 0;
@@ -303,9 +275,9 @@ TEST_F(Geometry1Test, PIXEGeometriesShowTheFilterControlsAndTheFunnyFilterHelp) 
     EXPECT_EQ(g.Label9.Caption(), "Funny Filter Help");
     EXPECT_EQ(g.Label18.Caption(), "Default PIXE fileformat = 28");
     shot(g, "geometry1_pixe.png");
-    user.boxes.answerBox(vb::vbOK, "A funny filter is a filter with a hole.");
-    user.click(g.Label9);
-    const auto& box = user.boxes.boxes.back();
+    driver.boxes.answerBox(vb::vbOK, "A funny filter is a filter with a hole.");
+    driver.click(g.Label9);
+    const auto& box = driver.boxes.boxes.back();
     EXPECT_EQ(box.title, "Geometry1.Label9:  Funny Filter Help");
     std::vector<std::string> lines;
     std::string line;
@@ -324,30 +296,30 @@ TEST_F(Geometry1Test, PIXEGeometriesShowTheFilterControlsAndTheFunnyFilterHelp) 
 }
 
 TEST_F(Geometry1Test, CancelOpenAndSaveAskWhenUnsaved) {
-    int pickers = 0;
-    GeometryWindows::companions().showGeomFiles = [&pickers] { ++pickers; };
-    Geometry1Form& g = open("ausi170");
+    Geometry1Form& g = geoKey();
     ASSERT_TRUE(g.findMenu("mnuFile")->find("mnuOpenFile")->Enabled());
     EXPECT_TRUE(g.Command1.Enabled()) << "\"More\" opens the advanced window";
-    EXPECT_FALSE(g.Command4.Enabled());
+    EXPECT_TRUE(g.Command4.Enabled()) << "\"SaveAs ...\" opens the save dialog";
     retype(g.Text3, "2100");
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
     g.findMenu("mnuFile")->find("mnuOpenFile")->choose();
-    EXPECT_EQ(user.boxes.boxes.back().title, "Are you Sure?");
-    EXPECT_EQ(pickers, 0);
-    user.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Are you Sure?");
+    EXPECT_FALSE(forms::isLoaded<DLG_GeomFiles>());
+    driver.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
     g.findMenu("mnuFile")->find("mnuOpenFile")->choose();
-    EXPECT_EQ(pickers, 1);
+    ASSERT_TRUE(forms::isLoaded<DLG_GeomFiles>()) << "the geometry picker opens";
     EXPECT_FLOAT_EQ(Geometry.Energy, 2100) << "the picker leaves the record alone";
+    driver.click(forms::the<DLG_GeomFiles>().Command2);
+    EXPECT_FALSE(forms::isLoaded<DLG_GeomFiles>());
 
-    user.boxes.answerBox(vb::vbNo, "Discard Changes?");
-    user.click(g.Command2);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Are You Sure?");
+    driver.boxes.answerBox(vb::vbNo, "Discard Changes?");
+    driver.click(g.Command2);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Are You Sure?");
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
     g.setLeft(300.4f);
     g.setTop(450.6f);
-    user.boxes.answerBox(vb::vbYes, "Discard Changes?");
-    user.click(g.Command2);
+    driver.boxes.answerBox(vb::vbYes, "Discard Changes?");
+    driver.click(g.Command2);
     EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
     EXPECT_EQ(GeoUnsaved, "");
     EXPECT_FLOAT_EQ(Geometry.Energy, 2100) << "the record keeps the edits";
@@ -356,14 +328,14 @@ TEST_F(Geometry1Test, CancelOpenAndSaveAskWhenUnsaved) {
     EXPECT_FALSE(WindowRect(Win::Geometry1).Open);
 
     // Opening another file while one is unsaved asks first.
-    Geometry1Form& h = open("ausi170");
+    Geometry1Form& h = geoKey();
     EXPECT_EQ(h.Left(), 300);
     retype(h.Text3, "2200");
-    user.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
-    GeometryWindows::OpenEditor("ausg0101");
+    driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
+    doubleClickGeometry("ausg0101");
     EXPECT_EQ(h.Caption(), "Geometry ausi170.geo (Unsaved)");
     // Save writes the file and clears the marker.
-    user.click(h.Command3);
+    driver.click(h.Command3);
     EXPECT_EQ(GeoUnsaved, "");
     EXPECT_EQ(h.Caption(), "Geometry ausi170.geo");
     EXPECT_EQ(readGeo("ausi170"), 0);
@@ -371,53 +343,56 @@ TEST_F(Geometry1Test, CancelOpenAndSaveAskWhenUnsaved) {
 }
 
 TEST_F(Geometry1Test, SaveAndExitKeepsTheEditorWhenTheFileWasNotWritten) {
-    int shown2 = 0, shown3 = 0;
-    std::vector<bool> unloads;
-    auto& c = GeometryWindows::companions();
-    c.showGeometry2 = [&shown2] { ++shown2; };
-    c.showGeometry3 = [&shown3] { ++shown3; };
-    c.unloadCompanions = [&unloads](bool exitOnly) { unloads.push_back(exitOnly); };
-    Geometry1Form& g = open("ausi170");
+    Geometry1Form& g = geoKey();
     EXPECT_TRUE(g.Command1.Enabled());
     // A syntax conflict answered Yes: the editor and its companions stay.
-    user.select(g.Combo4, 2);
+    driver.select(g.Combo4, 2);
     advgeompileup.syntax = 1, advgeompileup.model = 1, advgeompileup.Tw = 2;
     const std::string before = read("ausi170.geo");
-    user.boxes.answerBox(vb::vbYes, "Syntax conflict: do you want to see the problems?");
-    user.boxes.answerBox(vb::vbOK, "PileUp has complex syntax changes");
-    user.click(g.Command8);
+    driver.boxes.answerBox(vb::vbYes, "Syntax conflict: do you want to see the problems?");
+    driver.boxes.answerBox(vb::vbOK, "PileUp has complex syntax changes");
+    driver.click(g.Command8);
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
-    EXPECT_EQ(shown2, 1);
-    EXPECT_EQ(shown3, 1);
+    EXPECT_TRUE(forms::isLoaded<Geometry2Form>()) << "the problems are shown";
+    EXPECT_TRUE(forms::isLoaded<Geometry3Form>());
     EXPECT_EQ(read("ausi170.geo"), before);
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
+    // The problems looked at, their windows closed.
+    driver.closeBox(forms::the<Geometry3Form>());
+    driver.closeBox(forms::the<Geometry2Form>());
+    ASSERT_FALSE(forms::isLoaded<Geometry2Form>());
     advgeompileup.syntax = -1, advgeompileup.model = -1, advgeompileup.Tw = 0;
 
     // A write that fails midway: the old file and the marker stay, and so does the editor.
     g.Combo5.setListIndex(4);
     Geometry.IncidentIon = "1H", Geometry.DetectedIon = "X";
     PIXEfoil.nfoil = 21;  // one filter more than the list holds
-    user.boxes.answerBox(vb::vbOK, "geometry file write error");
-    user.click(g.Command8);
+    driver.boxes.answerBox(vb::vbOK, "geometry file write error");
+    driver.click(g.Command8);
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
     EXPECT_EQ(read("ausi170.geo"), before);
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
-    EXPECT_TRUE(unloads.empty());
 
     // A good save closes the editor and the companions of "Save + Exit".
     PIXEfoil.nfoil = 0;
     g.Combo5.setListIndex(0);
     Geometry.IncidentIon = "4He", Geometry.DetectedIon = "4He";
-    user.click(g.Command8);
+    // The general geometry still asks for a newer syntax than the engine's: No saves.
+    driver.boxes.answerBox(vb::vbNo, "Syntax conflict: do you want to see the problems?");
+    driver.click(g.Command8);
     EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
-    EXPECT_EQ(unloads, (std::vector<bool>{true, false}));
     EXPECT_EQ(GeoUnsaved, "");
     EXPECT_EQ(readGeo("ausi170"), 0);
     EXPECT_EQ(Geometry.GeoType, "GENERAL");
 }
 
 TEST_F(Geometry1Test, ANewDerivativeStartsUnsavedWithEveryOverrideOff) {
-    OpenReadgeoEditor("ausi170.geo", "deriv");
+    // A derivative of the example's geometry opened, then File > "Open&Derivative": the
+    // editor starts a new derivative of the same default under the file's name.
+    write("deriv.geo", "READGEO ausi170.geo\n" + head() + "Energy 2100\n");
+    Geometry1Form& e = open("deriv");
+    ASSERT_EQ(Geometry.OvEnergy, -1);
+    ASSERT_TRUE(choose(e, "mnuOpenDerivativeFile"));
     Geometry1Form& g = forms::the<Geometry1Form>();
     EXPECT_EQ(g.Caption(), "Geometry deriv.geo Unsaved");
     EXPECT_EQ(GeoUnsaved, "Unsaved");
@@ -440,20 +415,20 @@ TEST_F(Geometry1Test, ANewDerivativeStartsUnsavedWithEveryOverrideOff) {
     EXPECT_TRUE(g.Label8.Enabled());
     EXPECT_EQ(Geometry.OvEnergy, -1);
     retype(g.Text3, "");
-    user.type(g.Text3, "\r");
+    driver.type(g.Text3, "\r");
     EXPECT_FALSE(g.Label8.Enabled());
     EXPECT_EQ(Geometry.OvEnergy, 0);
     // With a variation the override stays.
     Geometry.EnergyVar = 10;
-    user.type(g.Text3, "3");
+    driver.type(g.Text3, "3");
     EXPECT_EQ(Geometry.OvEnergy, -1);
     retype(g.Text3, "");
-    user.type(g.Text3, "\r");
+    driver.type(g.Text3, "\r");
     EXPECT_FALSE(g.Label8.Enabled());
     EXPECT_EQ(Geometry.OvEnergy, -1);
 
     // Saved as a derivative, it reads back as one.
-    user.click(g.Command3);
+    driver.click(g.Command3);
     EXPECT_EQ(GeoUnsaved, "");
     EXPECT_EQ(g.Caption(), "Geometry deriv.geo");
     EXPECT_EQ(read("deriv.geo").rfind("READGEO ausi170.geo", 0), 0u);
@@ -463,11 +438,13 @@ TEST_F(Geometry1Test, ANewDerivativeStartsUnsavedWithEveryOverrideOff) {
 }
 
 TEST_F(Geometry1Test, CreateGeometryWritesAFormatZeroFileAndLeavesItOpen) {
-    view.listAdd(ListId::List2, "old");
+    // The procedure the new simulation batch and the simple simulator run when the batch
+    // names no geometry; the list held the example's geometry.
+    ASSERT_EQ(listed(ListId::List2), std::vector<std::string>{"ausi170"});
     CreateGeometry("null", 0);
     ASSERT_TRUE(exists("null.geo"));
     EXPECT_EQ(Mod::Trim(lines("null.geo").at(0)), "0");
-    EXPECT_EQ(view.listCount(ListId::List2), 0);
+    EXPECT_EQ(view().listCount(ListId::List2), 0);
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
     EXPECT_TRUE(forms::the<Geometry1Form>().Visible());
     EXPECT_EQ(Geometry.FileFormat, 0);

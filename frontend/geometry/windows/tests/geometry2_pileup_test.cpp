@@ -32,7 +32,7 @@ class PileUpFrame : public geometry_test::EditorWindowTest {
         return w;
     }
     // A click on the box itself: a short caption leaves the middle of the control empty.
-    void tick(forms::CheckBox& box) { user.clickAt(box, 8, 8); }
+    void tick(forms::CheckBox& box) { driver.clickAt(box, 8, 8); }
     static bool ticked(const forms::CheckBox& box) { return box.Value() == forms::vbChecked; }
     // Which of Check6(0..10) a user can act on.
     static std::vector<int> enabledBoxes(Geometry2Form& w) {
@@ -82,8 +82,11 @@ TEST_F(PileUpFrame, AModelSettlesTheSyntaxAndTheDefaultsItShows) {
         EXPECT_EQ(w.Check6(11).Visible(), c.box == 5) << "BMS with MG only";
         EXPECT_EQ(w.Text23.Visible(), c.box == 5);
         EXPECT_EQ(w.Check6(7).Caption(), c.box == 5 ? "BLR" : "Gamma");
-        forms::Forms::reset();
-        GeoUnsaved.clear();
+        // The edit discarded: the editor's "Cancel", and the windows it left closed.
+        driver.boxes.answerBox(vb::vbYes, "Discard Changes?");
+        driver.click(forms::the<Geometry1Form>().Command2);
+        closeWindows();
+        ASSERT_EQ(GeoUnsaved, "");
     }
 }
 
@@ -111,7 +114,7 @@ TEST_F(PileUpFrame, TheTickedModelAgainMeansNoneAndTheSwitchStepsTheSyntax) {
     EXPECT_EQ(enabledBoxes(w), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9, 10}));
     EXPECT_EQ(w.Label13.Caption(), "Shaping time constant Tw (usecs)");
     // Qvr8's default low-energy code has no Qvr9 entry: the low-energy list says so.
-    user.boxes.answerBox(vb::vbOK, "AdvGeomLowEnergy =  4; Geometry.Syntax =  2");
+    driver.boxes.answerBox(vb::vbOK, "AdvGeomLowEnergy =  4; Geometry.Syntax =  2");
     tick(w.Check6(10));
     EXPECT_EQ(Geometry.Syntax, 2);
     EXPECT_EQ(NextPileUpSyntax(-2), -1);
@@ -156,7 +159,7 @@ TEST_F(PileUpFrame, TheMGFilterBaseLineRestorationAndTheBoxes) {
     // Each key stores at once: 7, 70, 700, 7000, then 70000, which no channel holds.
     w.Text14.setSelStart(0);
     w.Text14.setSelLength(2);
-    user.type(w.Text14, "70000");
+    driver.type(w.Text14, "70000");
     EXPECT_EQ(advgeompileup.LLDch, 7000);
     EXPECT_EQ(w.Text14.Text(), "7000");
 
@@ -164,9 +167,9 @@ TEST_F(PileUpFrame, TheMGFilterBaseLineRestorationAndTheBoxes) {
     retype(w.Text13, "2.5");
     EXPECT_FLOAT_EQ(advgeompileup.Tw, 2.5f);
     advgeompileup.Tw = 9;
-    user.type(w.Text13, "x");
+    driver.type(w.Text13, "x");
     EXPECT_FLOAT_EQ(advgeompileup.Tw, 9);
-    user.type(w.Text13, "1");
+    driver.type(w.Text13, "1");
     EXPECT_FLOAT_EQ(advgeompileup.Tw, 2.5f);
     // "e" passes no key check; "1e3" stores 1000, "1e39" no Single holds.
     retype(w.Text13, "1e39");
@@ -176,9 +179,9 @@ TEST_F(PileUpFrame, TheMGFilterBaseLineRestorationAndTheBoxes) {
     w.Text23.setText("700");
     EXPECT_FLOAT_EQ(advgeompileup.R, 700);
 
-    user.boxes.answerBox(vb::vbOK, "QVR implements the calculation in NIMB 267, 2009, 3484-3487");
-    user.click(w.Command9);
-    const auto& box = user.boxes.boxes.back();
+    driver.boxes.answerBox(vb::vbOK, "QVR implements the calculation in NIMB 267, 2009, 3484-3487");
+    driver.click(w.Command9);
+    const auto& box = driver.boxes.boxes.back();
     EXPECT_EQ(box.title, "Help for Molodtsov & Gurbich Pileup Parameters");
     EXPECT_EQ(std::count(box.prompt.begin(), box.prompt.end(), '\r'), 15) << "sixteen lines";
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2-pileup-frame.png").empty());
@@ -195,9 +198,9 @@ TEST_F(PileUpFrame, PileSpeedIsWrittenAtOnceInTheDataDirectory) {
     EXPECT_FALSE(exists("PILESPEED"));
     tick(w.Check6(12));
     fs::remove(fs::path(data) / "PILESPEED");
-    user.boxes.answerBox(vb::vbOK, "Unexpected error");
+    driver.boxes.answerBox(vb::vbOK, "Unexpected error");
     tick(w.Check6(12));
-    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry2.Check6 (PileSpeed error)");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Geometry2.Check6 (PileSpeed error)");
     EXPECT_EQ(advgeompileup.PileSpeed, 0);
 }
 
@@ -206,7 +209,7 @@ TEST_F(PileUpFrame, AnOlderDirectiveLaysTheWindowOutForItsSyntax) {
     Geometry1Form& g = open("pile");
     Geometry.Syntax = 2;
     const std::string unsaved = GeoUnsaved;
-    user.click(g.Command1);
+    driver.click(g.Command1);
     Geometry2Form& w = forms::the<Geometry2Form>();
     EXPECT_EQ(Geometry.Syntax, 1);
     EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR8a,b");

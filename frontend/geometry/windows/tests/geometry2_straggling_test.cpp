@@ -27,12 +27,12 @@ class StragglingFrames : public geometry_test::EditorWindowTest {
         write("strag.geo", read("ausi170.geo") + keywords);
         return more("strag");
     }
-    void clickBox(forms::CheckBox& box) { user.clickAt(box, 8, 8); }
+    void clickBox(forms::CheckBox& box) { driver.clickAt(box, 8, 8); }
     static bool ticked(const forms::CheckBox& box) { return box.Value() == forms::vbChecked; }
     // Enter typed after the text.
     void enter(forms::TextBox& box, const std::string& text) {
         retype(box, text);
-        user.type(box, "\r");
+        driver.type(box, "\r");
     }
     bool savedHas(const std::string& word) {
         if (!writeGeo("saved.geo")) return false;
@@ -43,8 +43,8 @@ class StragglingFrames : public geometry_test::EditorWindowTest {
 TEST_F(StragglingFrames, TheTypeAndItsFactor) {
     // Under the Qvr9 pile-up syntax the default type shows the factor and the shape box.
     Geometry2Form& w = on("PILE GA 1e-6\n");
-    user.select(w.Combo3, 1);
-    user.select(w.Combo3, 0);
+    driver.select(w.Combo3, 1);
+    driver.select(w.Combo3, 0);
     EXPECT_EQ(Geometry.StragModel, "");
     EXPECT_FLOAT_EQ(Geometry.StragFactor, 1);
     EXPECT_TRUE(w.Text7.Visible());
@@ -56,8 +56,8 @@ TEST_F(StragglingFrames, TheTypeAndItsFactor) {
     EXPECT_EQ(Geometry.StragModel, "Chu");
     EXPECT_FALSE(w.Text7.Font().Italic);
 
-    user.select(w.Combo3, 1);  // Bohr
-    user.type(w.Text7, "x");
+    driver.select(w.Combo3, 1);  // Bohr
+    driver.type(w.Text7, "x");
     EXPECT_TRUE(w.Text7.Font().Italic) << "pending until Enter";
     enter(w.Text7, "0");
     EXPECT_EQ(w.Combo3.Text(), "None (Bohr)");
@@ -65,7 +65,7 @@ TEST_F(StragglingFrames, TheTypeAndItsFactor) {
     EXPECT_FLOAT_EQ(Geometry.StragFactor, 0);
     EXPECT_EQ(Geometry.StragModel, "Bohr");
 
-    user.select(w.Combo3, 4);
+    driver.select(w.Combo3, 4);
     EXPECT_EQ(Geometry.StragModel, "Chu");
     EXPECT_FLOAT_EQ(Geometry.StragFactor, 0);
 
@@ -73,7 +73,7 @@ TEST_F(StragglingFrames, TheTypeAndItsFactor) {
     w.Topics.setTab(0);
     const std::pair<const char*, std::int16_t> shapes[] = {
         {"Gauss straggle", 1}, {"Gamma function", 2}, {"Default straggle", 0}};
-    user.select(w.Combo3, 2);
+    driver.select(w.Combo3, 2);
     for (const auto& [caption, straggle] : shapes) {
         clickBox(w.Check11);
         EXPECT_EQ(w.Check11.Caption(), caption);
@@ -84,38 +84,37 @@ TEST_F(StragglingFrames, TheTypeAndItsFactor) {
 }
 
 TEST_F(StragglingFrames, EnergySpreadingAndTheLowEnergyCorrectionBySyntax) {
-    setElements({"Au", "Si", "O"});
-    NumParticles = 3;
+    useStructure({"Au", "Si", "O"});
     Geometry2Form& w = on("PILE GA 1e-6\n");
     ASSERT_EQ(Geometry.Syntax, 2);
     EXPECT_EQ(w.Combo8(1).ListCount(), 2) << "Off, On";
-    user.select(w.Combo8(1), 1);
+    driver.select(w.Combo8(1), 1);
     EXPECT_EQ(AdvGeomLowEnergy, 1);
     EXPECT_EQ(w.Combo8(0).Text(), "allres all");
     EXPECT_EQ(AdvGeomEnergySpread, 2);
     EXPECT_EQ(w.Label6(1).Caption(), "Low energy yield correction ON");
 
     // The selective spreading: one of three elements stays selective, all three do not.
-    user.select(w.Combo8(0), 3);
+    driver.select(w.Combo8(0), 3);
     ASSERT_TRUE(w.List4.Visible());
-    user.select(w.List4, 1);
+    driver.select(w.List4, 1);
     EXPECT_EQ(AdvGeomEnergySpread, 3);
     EXPECT_EQ(AdvGeomElements(1).Allres, -1);
     EXPECT_EQ(AdvGeomElements(0).Allres, 0);
-    user.select(w.List4, 2, 2);
-    user.select(w.List4, 3, 2);
+    driver.select(w.List4, 2, 2);
+    driver.select(w.List4, 3, 2);
     EXPECT_EQ(AdvGeomEnergySpread, 2);
     EXPECT_EQ(w.Combo8(0).Text(), "allres all");
     EXPECT_FALSE(w.List4.Visible());
 
     // Under Qvr8: "low_e all" stores 3.
     // Qvr9's "On" has no Qvr8 entry: the list says so and falls back to the default.
-    user.boxes.answerBox(vb::vbOK, "(AdvGeomLowEnergy has value for QVR9 syntax,  not current QVR8 syntax)");
+    driver.boxes.answerBox(vb::vbOK, "(AdvGeomLowEnergy has value for QVR9 syntax,  not current QVR8 syntax)");
     std::int16_t qvr8 = 1;
     w.ApplySyntax(qvr8);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Code Error: Geometry2.LowEoptionSet");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Code Error: Geometry2.LowEoptionSet");
     EXPECT_EQ(w.Combo8(1).List(0), "default OnLastLayer");
-    user.select(w.Combo8(1), 2);
+    driver.select(w.Combo8(1), 2);
     EXPECT_EQ(AdvGeomLowEnergy, 3);
     EXPECT_EQ(w.Label6(1).Caption(), "Low_E yield corr ON in ALL layers");
 }
@@ -125,7 +124,7 @@ TEST_F(StragglingFrames, AQvr8GeometryWithoutLowEnergyLineKeepsItsDefault) {
     ASSERT_EQ(Geometry.Syntax, 1);
     EXPECT_EQ(AdvGeomLowEnergy, 4);
     EXPECT_EQ(w.Combo8(1).Text(), "default OnLastLayer");
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_FALSE(savedHas("low_e"));
 }
 
@@ -133,9 +132,9 @@ TEST_F(StragglingFrames, TheDepthProgramAndItsParameterFile) {
     SetWarningsShown(false);  // the program's own files are not here; their checks stay quiet
     Geometry2Form& w = on("PUP 2e-6\n");
     ASSERT_EQ(w.Combo9.ListCount(), 3) << "no wdepth under Qvr8";
-    user.boxes.answerFile(vb::FileDialogAnswer{platform::joinPath(data, "run.par"), 1});
-    user.select(w.Combo9, 1);
-    EXPECT_EQ(user.boxes.fileDialogs.back().dialogTitle, "MDEPTH Parameter File");
+    driver.boxes.answerFile(vb::FileDialogAnswer{platform::joinPath(data, "run.par"), 1});
+    driver.select(w.Combo9, 1);
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "MDEPTH Parameter File");
     EXPECT_EQ(MDepthParams.MDepth, 2);
     EXPECT_EQ(MDepthParams.ParFile, "run.par");
     EXPECT_EQ(w.Text11.Text(), "run.par");
@@ -143,8 +142,8 @@ TEST_F(StragglingFrames, TheDepthProgramAndItsParameterFile) {
     EXPECT_TRUE(w.Command7.Visible());
 
     // Cancelled: back to none, the options hidden.
-    user.boxes.answerFile(std::nullopt);
-    user.select(w.Combo9, 2);
+    driver.boxes.answerFile(std::nullopt);
+    driver.select(w.Combo9, 2);
     EXPECT_EQ(MDepthParams.MDepth, 0);
     EXPECT_EQ(w.Combo9.Text(), "none");
     EXPECT_FALSE(w.Check12.Visible());
@@ -154,13 +153,13 @@ TEST_F(StragglingFrames, TheDepthProgramAndItsParameterFile) {
 TEST_F(StragglingFrames, DepthElementsStraggleCorrectionsAndDPerror) {
     SetWarningsShown(false);
     Geometry2Form& w = on("PILE GA 1e-6\n");
-    user.boxes.answerFile(vb::FileDialogAnswer{platform::joinPath(data, "run.par"), 1});
-    user.select(w.Combo9, 1);  // wdepth
+    driver.boxes.answerFile(vb::FileDialogAnswer{platform::joinPath(data, "run.par"), 1});
+    driver.select(w.Combo9, 1);  // wdepth
     ASSERT_EQ(MDepthParams.MDepth, 1);
     clickBox(w.Check12);
     EXPECT_EQ(MDepthParams.AllElements, -1);
     EXPECT_EQ(AdvGeomElements(2).DepthUse, -1);
-    user.select(w.Combo1, 2);
+    driver.select(w.Combo1, 2);
     clickBox(w.Check12);
     EXPECT_EQ(MDepthParams.AllElements, 0);
     EXPECT_EQ(AdvGeomElements(1).DepthUse, 0);
@@ -189,13 +188,13 @@ TEST_F(StragglingFrames, DepthElementsStraggleCorrectionsAndDPerror) {
     EXPECT_FLOAT_EQ(MDepthParams.DPerror, 0);
     enter(w.Text22, "1e10");
     EXPECT_FLOAT_EQ(MDepthParams.DPerror, 1e10f);
-    user.type(w.Text22, "x");
+    driver.type(w.Text22, "x");
     EXPECT_EQ(w.Text22.Text().find('x'), std::string::npos) << "a letter other than e is refused";
     clickBox(w.Check7);
     EXPECT_FLOAT_EQ(MDepthParams.DPerror, 0);
     EXPECT_FALSE(w.Text22.Visible());
 
-    user.click(w.Command1);
+    driver.click(w.Command1);
     EXPECT_TRUE(savedHas("x_as"));
     EXPECT_FALSE(savedHas("s_as"));
     // Read back: the angular box ticked again.

@@ -12,9 +12,9 @@
 #include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
-#include "frontend/geometry/tests/geo_file_fixture.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -26,43 +26,23 @@ using namespace Mod;
 
 const std::string kHead = "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n";
 
-class Geometry2Test : public geometry_test::GeoFileTest {
+class Geometry2Test : public geometry_test::EditorWindowTest {
   protected:
     void SetUp() override {
-        GeoFileTest::SetUp();
-        forms::testkit::ensureApplication();
-        GeometryWindows::companions() = {};
-        GeometryWindows::Install();
-        elements({"Au", "Si"});
+        EditorWindowTest::SetUp();
+        // The user's setting of the cross-section folder left empty, which means the data
+        // folder (the default folder under the home directory is not on this machine).
         EBSFilePath.clear();
-        // The geometry tests' files (our engine read ausi170 and wrote ausg0101).
-        const std::string dir = TALVO_TEST_DATA_DIR;
-        const fs::path geo = dir.substr(0, dir.rfind("/windows/")) + "/tests/data";
-        for (const char* f : {"ausi170.geo", "ausg0101.geo"})
-            fs::copy_file(geo / f, fs::path(data) / f);
     }
-    void TearDown() override {
-        forms::Forms::reset();
-        setGeoEditor(nullptr);
-        setAdvGeomBrowse(nullptr);
-        GeometryWindows::companions() = {};
-        EXPECT_TRUE(user.boxes.done()) << "a scripted answer was not used";
-        GeoFileTest::TearDown();
-    }
-    static void elements(const std::vector<std::string>& names) {
-        setElements(names);
-        NumParticles = static_cast<std::int16_t>(names.size());
-    }
-    Geometry1Form& editor(const std::string& name) {
-        GeometryWindows::OpenEditor(name);
-        EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
-        return forms::the<Geometry1Form>();
-    }
+    // The sample's structure made of these elements (its file rewritten and the batch opened
+    // again).
+    void elements(const std::vector<std::string>& names) { useStructure(names); }
+    Geometry1Form& editor(const std::string& name) { return open(name); }
     // The editor on a file, then "More".
     Geometry2Form& more(const std::string& name) {
         Geometry1Form& g = editor(name);
         EXPECT_TRUE(g.Command1.Enabled()) << "\"More\" is enabled once the window exists";
-        user.click(g.Command1);
+        driver.click(g.Command1);
         EXPECT_TRUE(forms::isLoaded<Geometry2Form>());
         return forms::the<Geometry2Form>();
     }
@@ -71,14 +51,7 @@ class Geometry2Test : public geometry_test::GeoFileTest {
         for (int i = 0; i < c.ListCount(); ++i) out.push_back(c.List(i));
         return out;
     }
-    void retype(forms::TextBox& box, const std::string& text) {
-        box.setSelStart(0);
-        box.setSelLength(static_cast<int>(box.Text().size()));
-        user.type(box, "\b" + text);
-    }
-    void check(forms::CheckBox& box) { user.click(box); }
-
-    forms::testkit::Driver user;
+    void check(forms::CheckBox& box) { driver.click(box); }
 };
 
 TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
@@ -88,7 +61,7 @@ TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
         ASSERT_TRUE(writeGeo("before.geo"));
         const std::string caption = g.Caption();
         const std::string unsaved = GeoUnsaved;
-        user.click(g.Command1);
+        driver.click(g.Command1);
         ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
         Geometry2Form& w = forms::the<Geometry2Form>();
         EXPECT_TRUE(WindowRect(Win::Geometry2).Open);
@@ -116,7 +89,7 @@ TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
             EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2_ausg0101.png").empty());
         }
 
-        user.click(w.Command1);
+        driver.click(w.Command1);
         EXPECT_FALSE(forms::isLoaded<Geometry2Form>());
         EXPECT_FALSE(WindowRect(Win::Geometry2).Open);
         EXPECT_EQ(g.Caption(), caption);
@@ -124,53 +97,45 @@ TEST_F(Geometry2Test, OpensFromMoreOnOurGeometriesAndDoneLeavesThemAsTheyWere) {
         EXPECT_EQ(EBSFilePath, "") << "an empty cross-section folder stays empty";
         ASSERT_TRUE(writeGeo("after.geo"));
         EXPECT_EQ(read("after.geo"), read("before.geo"));
-        g.Command2_Click();
+        driver.click(g.Command2);
     }
 }
 
-TEST_F(Geometry2Test, LoadsWithoutAStructureAndTellsWhy) {
-    NumParticles = 0;  // the structure's list still names two elements
-    Geometry1Form& g = editor("ausi170");
-    user.boxes.answerBox(vb::vbOK, "Code error, NumParticles<>ElementList.Nelts ")
-        .answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
-    user.click(g.Command1);
+using Geometry2WithoutBatch = geometry_test::WithoutBatch<Geometry2Test>;
+
+TEST_F(Geometry2WithoutBatch, LoadsWithoutAStructureAndTellsWhy) {
+    // The editor says it first, then the advanced window's load.
+    Geometry1Form& g = geoKeyWithoutStructure();
+    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+    driver.click(g.Command1);
     Geometry2Form& w = forms::the<Geometry2Form>();
     EXPECT_EQ(items(w.Combo1), std::vector<std::string>{""});
     EXPECT_EQ(w.List4.ListCount(), 1);
     EXPECT_EQ(w.Combo5(1).ListCount(), 0);
     EXPECT_FALSE(w.Combo5(1).Enabled());
     // Check1 with no elements.
-    user.boxes.answerBox(vb::vbOK, "No elements defined yet - please create structure first");
+    driver.boxes.answerBox(vb::vbOK, "No elements defined yet - please create structure first");
     check(w.Check1);
     EXPECT_EQ(w.Check1.Value(), 0);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Error!");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Error!");
 }
 
 TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
-    // A recoil, a light element, an illegal syntax and a foreign pile-up syntax.
-    write("erd.geo", "8\n1 1024\n4He 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    // A recoil, a light element, a stopping table in small letters and Bohr straggling;
+    // no pile-up line.
+    write("erd.geo", "8\n1 1024\n4He 1H\n2000\n15\nIBM\n0 170\n1\n2.0 0\nzbl90\nbohr 1.5\n");
     elements({"H", "Si"});
     editor("erd");
-    AdvGeomElements(0).StopTable = "zbl90";
-    Geometry.Syntax = 3;
-    advgeompileup.syntax = 5;
-    Geometry.StragFactor = 1.5f;
-    Geometry.StragModel = "BOHR";
-    // The low-energy list is filled first (step 15), then the straggling frame (step 17).
-    user.boxes.answerBox(vb::vbOK, "CODE ERROR: Geometry file Syntax illegal!")
-        .answerBox(vb::vbOK, "Code Error! Illegal value,   Geometry.Syntax = 3");
-    user.click(forms::the<Geometry1Form>().Command1);
-    EXPECT_EQ(user.boxes.boxes.front().title, "Geometry2.LowEoptionSet error");
+    driver.click(forms::the<Geometry1Form>().Command1);
     Geometry2Form& w = forms::the<Geometry2Form>();
     EXPECT_TRUE(w.Check5.Visible());
     EXPECT_EQ(w.Check5.Caption(), "Stopping Power Correction for recoil 1H");
     EXPECT_EQ(w.Combo4(1).ListCount(), 2);
-    EXPECT_EQ(w.Combo2(0).Text(), "Default") << "the table is compared exactly";
+    EXPECT_EQ(w.Combo2(0).Text(), "ZBL90") << "the file's table, whatever its letters";
     EXPECT_TRUE(w.Combo10.Visible());
     EXPECT_EQ(w.Combo10.Text(), "AUTOL OFF");
     EXPECT_EQ(AdvGeomElements(0).AutoLayer, 2);
-    EXPECT_EQ(w.Frame3.Caption(), "Pile-up: ERROR, advgeompileup.syntax= 5");
-    EXPECT_EQ(w.Caption(), "Geometry - Further Parameters") << "the frame as designed";
+    EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  not determined") << "the file has no pile-up line";
     EXPECT_EQ(w.Combo3.Text(), "Bohr");
     EXPECT_TRUE(w.Text7.Visible());
     EXPECT_EQ(w.Text7.Text(), "1.5");
@@ -199,7 +164,7 @@ TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
     EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR8a,b");
     EXPECT_EQ(AdvGeomLowEnergy, 4) << "the Qvr8 default of the low-energy list";
     // That code has no Qvr9 entry: the low-energy list says so.
-    user.boxes.answerBox(vb::vbOK, "AdvGeomLowEnergy =  4; Geometry.Syntax =  2");
+    driver.boxes.answerBox(vb::vbOK, "AdvGeomLowEnergy =  4; Geometry.Syntax =  2");
     s = 2;
     w.ApplySyntax(s);
     EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR9");
@@ -232,7 +197,7 @@ TEST_F(Geometry2Test, ExceptionRowsShowTheFileAndRemoveWhatTheyMark) {
 
     // "D" on row 2 marks it; moving to another tab removes it.
     w.SSTab1.setTab(2);
-    user.click(w.Command6(2));
+    driver.click(w.Command6(2));
     EXPECT_EQ(w.Combo2(2).Text(), "Exit");
     w.SSTab1.setTab(0);
     EXPECT_EQ(NumStopExceptions, 2);
@@ -250,10 +215,10 @@ TEST_F(Geometry2Test, ExceptionRowsShowTheFileAndRemoveWhatTheyMark) {
 
     // "Cancel" leaves a row's table; a real pick is stored.
     w.SSTab1.setTab(1);
-    user.select(w.Combo2(1), 0);
+    driver.select(w.Combo2(1), 0);
     EXPECT_EQ(w.Combo2(1).Text(), "SR03");
     EXPECT_EQ(AdvGeomElements(1).StopTable, "SR03");
-    user.select(w.Combo2(1), 3);
+    driver.select(w.Combo2(1), 3);
     EXPECT_EQ(AdvGeomElements(1).StopTable, "MSTAR");
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
     EXPECT_EQ(forms::the<Geometry1Form>().Caption(), "Geometry st.geo (Unsaved)");
@@ -262,20 +227,20 @@ TEST_F(Geometry2Test, ExceptionRowsShowTheFileAndRemoveWhatTheyMark) {
 TEST_F(Geometry2Test, AddingExceptionsAndTheDefaultTable) {
     Geometry2Form& w = more("ausi170");
     ASSERT_EQ(NumStopExceptions, 0);
-    user.click(w.Command6(0));
+    driver.click(w.Command6(0));
     EXPECT_EQ(NumStopExceptions, 1);
     EXPECT_EQ(w.SSTab1.Tab(), 1);
     EXPECT_TRUE(w.Combo2(1).Visible());
     EXPECT_EQ(w.Command6(1).Caption(), "XD");
     EXPECT_FALSE(w.Command6(0).Visible());
-    user.click(w.Command6(1));
+    driver.click(w.Command6(1));
     EXPECT_EQ(NumStopExceptions, 2);
     EXPECT_EQ(w.Command6(1).Caption(), "D");
     EXPECT_EQ(w.Command6(2).Caption(), "X");
     EXPECT_EQ(w.SSTab1.Tab(), 2);
 
     // A table picked for the new row is written with the ion and element it shows.
-    user.select(w.Combo2(2), 2);
+    driver.select(w.Combo2(2), 2);
     w.Combo5(2).setListIndex(1);
     ASSERT_TRUE(writeGeo("out.geo"));
     const auto d = directives("out.geo");
@@ -292,9 +257,9 @@ TEST_F(Geometry2Test, AddingExceptionsAndTheDefaultTable) {
     // The default table: "Default" and "ZBL90" are stored and written as no line; "SR03" runs
     // the stopping module check, which fails in an empty engine directory.
     w.SSTab1.setTab(0);
-    user.select(w.Combo2(0), 1);
+    driver.select(w.Combo2(0), 1);
     EXPECT_EQ(AdvGeomElements(0).StopTable, "ZBL90");
-    user.select(w.Combo2(0), 0);
+    driver.select(w.Combo2(0), 0);
     EXPECT_EQ(AdvGeomElements(0).StopTable, "Default");
     ASSERT_TRUE(writeGeo("out.geo"));
     for (const std::string& line : directives("out.geo")) {
@@ -302,7 +267,7 @@ TEST_F(Geometry2Test, AddingExceptionsAndTheDefaultTable) {
         EXPECT_EQ(line.find("Default"), std::string::npos);
     }
     SRIMfilesOK = 0;
-    user.select(w.Combo2(0), 4);
+    driver.select(w.Combo2(0), 4);
     EXPECT_EQ(AdvGeomElements(0).StopTable, "SR03");
     EXPECT_EQ(SRIMfilesOK, -1) << "the check found the engine directory's stopping module";
 }
@@ -322,9 +287,9 @@ TEST_F(Geometry2Test, ControlsStayInsideAndTheirTextsFit) {
         // The cubic correction with coefficients as the polynomial fit writes them.
         {"geometry2-layout-coefficients.png",
          [&] {
-             user.select(w.Combo1, 2);
+             driver.select(w.Combo1, 2);
              check(w.Check3(0));
-             user.click(w.Option1(0));
+             driver.click(w.Option1(0));
              const char* texts[] = {"120", "-0.10000E+01", "-0.20000E-02", "-0.10000E-05",
                                     "-0.50000E-08"};
              for (int i = 0; i < 5; ++i) w.Text1(i).setText(texts[i]);
@@ -332,7 +297,7 @@ TEST_F(Geometry2Test, ControlsStayInsideAndTheirTextsFit) {
         // Four exceptions: every stopping tab carries its caption.
         {"geometry2-layout-exceptions.png",
          [&] {
-             for (int k = 0; k < 4; ++k) user.click(w.Command6(k));
+             for (int k = 0; k < 4; ++k) driver.click(w.Command6(k));
              EXPECT_EQ(w.SSTab1.TabCaption(4), "Xcept'n4");
          }},
         {"geometry2-layout-screening.png", [&] { w.Topics.setTab(2); }},
@@ -356,7 +321,7 @@ TEST_F(Geometry2Test, FiveExceptionsKeepTheFifth) {
     EXPECT_EQ(w.Command6(4).Caption(), "M");
     EXPECT_EQ(w.Command6(3).Caption(), "D");
     EXPECT_EQ(w.Combo5(4).Text(), "C");
-    user.click(w.Command1);
+    driver.click(w.Command1);
     ASSERT_TRUE(writeGeo("out.geo"));
     const auto d = directives("out.geo");
     EXPECT_NE(std::find(d.begin(), d.end(), " MSTAR 4He N"), d.end());
@@ -375,7 +340,7 @@ TEST_F(Geometry2Test, PerElementCorrections) {
     AdvGeomElements(1).StopCorrIn = -1;
     AdvGeomElements(1).StopFactorIn = 0;
     AdvGeomElements(1).StopFactorOut = 0;
-    user.select(w.Combo1, 1);
+    driver.select(w.Combo1, 1);
     EXPECT_EQ(AdvGeomElements(1).Element, "Au");
     EXPECT_EQ(AdvGeomElements(1).NonRuth, 0);
     EXPECT_EQ(w.Check2.Value(), 0);
@@ -393,10 +358,10 @@ TEST_F(Geometry2Test, PerElementCorrections) {
     // Refused keys change the text and commit nothing until the next accepted key.
     retype(w.Text2, "1.2");
     EXPECT_FLOAT_EQ(AdvGeomElements(1).StopFactorIn, 1.2f);
-    user.type(w.Text2, "e");
+    driver.type(w.Text2, "e");
     EXPECT_EQ(w.Text2.Text(), "1.2e");
     EXPECT_FLOAT_EQ(AdvGeomElements(1).StopFactorIn, 1.2f);
-    user.type(w.Text2, "-");
+    driver.type(w.Text2, "-");
     EXPECT_FLOAT_EQ(AdvGeomElements(1).StopFactorIn, 1.2f);
     retype(w.Text2, "1");
     EXPECT_EQ(w.Check2.Value(), 1);
@@ -404,15 +369,15 @@ TEST_F(Geometry2Test, PerElementCorrections) {
     EXPECT_EQ(AdvGeomElements(0).StopCorrIn, 0);
 
     // The blank row shows record 0's summary with the boxes hidden.
-    user.select(w.Combo1, 0);
+    driver.select(w.Combo1, 0);
     EXPECT_EQ(w.Check5.Value(), 1);
     EXPECT_FALSE(w.Text4.Visible());
     EXPECT_FALSE(w.Text5.Visible());
-    user.boxes.answerBox(vb::vbOK,
+    driver.boxes.answerBox(vb::vbOK,
                          "Please select a target element to enter a stopping power correction for.");
     check(w.Check2);
     EXPECT_EQ(w.Check2.Value(), 0);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Geometry2.Check2");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Geometry2.Check2");
 
     // The atom menu wraps round.
     forms::Menu* next = w.findMenu("mnuTargetAtom")->find("mnuNextAtom");
@@ -429,40 +394,40 @@ TEST_F(Geometry2Test, PerElementCorrections) {
     WarningsShown = false;
     AdvGeomElements(1).NonRuth = -1;
     AdvGeomElements(1).NonRuthFile = "x.r33";
-    user.select(w.Combo1, 2);
-    user.select(w.Combo1, 1);
+    driver.select(w.Combo1, 2);
+    driver.select(w.Combo1, 1);
     EXPECT_TRUE(w.Text5.Visible());
     retype(w.Text5, "y.r33");
     EXPECT_EQ(AdvGeomElements(1).NonRuthFile, "x.r33");
     write("y.r33", "100 1.2\n200 1.1\n300 1.5\n");
-    user.type(w.Text5, "\r");
+    driver.type(w.Text5, "\r");
     EXPECT_EQ(AdvGeomElements(1).NonRuthFile, "y.r33");
     EXPECT_EQ(AdvGeomElements(1).NonRuth, -1);
 
     // The double click checks the file.
-    user.boxes.answerBox(vb::vbOK, "y.r33 checks OK. There are  3 lines");
-    user.doubleClick(w.Text5);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Non-Rutherford file checking");
+    driver.boxes.answerBox(vb::vbOK, "y.r33 checks OK. There are  3 lines");
+    driver.doubleClick(w.Text5);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Non-Rutherford file checking");
 
     // A full path in an existing folder moves the cross-section folder there.
     fs::create_directories(fs::path(data) / "ebs");
     const std::string full = write("ebs/Si.txt", "100 1\n");
     AdvGeomElements(2).NonRuth = -1;
     AdvGeomElements(2).NonRuthFile = full;
-    user.select(w.Combo1, 2);
+    driver.select(w.Combo1, 2);
     EXPECT_EQ(w.Text5.Text(), "Si.txt");
     EXPECT_EQ(EBSFilePath, data + "/ebs/");
 
     // The help text.
-    user.boxes.answerBox(vb::vbOK, "Non-Rutherford cross-sections must be given per real element");
-    user.click(w.Label17);
-    EXPECT_EQ(user.boxes.boxes.back().title, "Help for Real Element Corrections frame");
+    driver.boxes.answerBox(vb::vbOK, "Non-Rutherford cross-sections must be given per real element");
+    driver.click(w.Label17);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Help for Real Element Corrections frame");
 }
 
 TEST_F(Geometry2Test, ADerivativeNeverEnablesTheNonRutherfordBox) {
     Geometry2Form& w = more("ausi170");
     Geometry.Indirection = -1;
-    user.select(w.Combo1, 1);
+    driver.select(w.Combo1, 1);
     EXPECT_FALSE(w.Check1.Enabled());
     EnableGeoOptions(false, "");
     EXPECT_FALSE(w.Frame12.Enabled());
@@ -483,9 +448,9 @@ namespace {
 
 TEST_F(Geometry2Test, SavingFromTheEditorRunsDoneAndOpensTheWindowAgain) {
     Geometry2Form& w = more("ausi170");
-    user.select(w.Combo2(0), 3);
+    driver.select(w.Combo2(0), 3);
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
-    user.click(forms::the<Geometry1Form>().Command3);
+    driver.click(forms::the<Geometry1Form>().Command3);
     EXPECT_TRUE(forms::isLoaded<Geometry2Form>()) << "it was open before the save";
     EXPECT_TRUE(WindowRect(Win::Geometry2).Open);
     EXPECT_EQ(forms::the<Geometry2Form>().Combo2(0).Text(), "MSTAR");
@@ -499,21 +464,22 @@ namespace {
 
 TEST_F(Geometry2Test, TheFileDialogAndTheDirectoryChooserSetTheElementsFile) {
     Geometry2Form& w = more("ausi170");
-    user.select(w.Combo1, 2);
+    driver.select(w.Combo1, 2);
     // Cancel: the box is unticked again and nothing changes.
-    user.boxes.answerFile(std::nullopt);
+    const std::size_t dialogs = driver.boxes.fileDialogs.size();
+    driver.boxes.answerFile(std::nullopt);
     check(w.Check1);
     EXPECT_EQ(w.Check1.Value(), 0);
     EXPECT_EQ(AdvGeomElements(2).NonRuth, 0);
     EXPECT_EQ(GeoUnsaved, "");
-    ASSERT_EQ(user.boxes.fileDialogs.size(), 1u);
-    EXPECT_EQ(user.boxes.fileDialogs[0].dialogTitle, "Non Rutherford Cross Section File");
-    EXPECT_EQ(user.boxes.fileDialogs[0].initDir, data) << "an empty folder is the data directory";
+    ASSERT_EQ(driver.boxes.fileDialogs.size(), dialogs + 1);
+    EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "Non Rutherford Cross Section File");
+    EXPECT_EQ(driver.boxes.fileDialogs.back().initDir, data) << "an empty folder is the data directory";
 
     // A chosen file: stored with its full name, its folder becomes the cross-section folder.
     WarningsShown = false;
     const std::string file = write("ebs/Si.txt", "100 1.2\n200 1.1\n3000 1.5\n");
-    user.boxes.answerFile(vb::FileDialogAnswer{file});
+    driver.boxes.answerFile(vb::FileDialogAnswer{file});
     check(w.Check1);
     EXPECT_EQ(w.Check1.Value(), 1);
     EXPECT_EQ(AdvGeomElements(2).NonRuth, -1);
@@ -536,7 +502,7 @@ TEST_F(Geometry2Test, TheFileDialogAndTheDirectoryChooserSetTheElementsFile) {
     EXPECT_FALSE(w.Check23.Visible());
 
     // "Browse" opens the directory chooser for the cross-section files.
-    user.click(w.Command8);
+    driver.click(w.Command8);
     ASSERT_TRUE(forms::isLoaded<::ChngeDir>());
     EXPECT_EQ(forms::the<::ChngeDir>().Caption(), "Change Directory: EBS cross-section files");
     EXPECT_EQ(forms::the<::ChngeDir>().Tag(), "1");

@@ -28,7 +28,7 @@ class YieldFrame : public geometry_test::EditorWindowTest {
         return more("yield");
     }
     // A click on the box itself (a short caption leaves the middle of the control empty).
-    void clickBox(forms::CheckBox& box, int button = 1) { user.clickAt(box, 8, 8, button); }
+    void clickBox(forms::CheckBox& box, int button = 1) { driver.clickAt(box, 8, 8, button); }
     static bool checked(const forms::CheckBox& box) { return box.Value() == forms::vbChecked; }
     static bool bold(const forms::CheckBox& box) { return box.Font().Bold; }
 };
@@ -36,7 +36,7 @@ class YieldFrame : public geometry_test::EditorWindowTest {
 TEST_F(YieldFrame, TheDirtierTrickAndTheCubicForm) {
     Geometry2Form& w = on(kCorrections);
     EXPECT_FALSE(checked(w.Check3(0)) && bold(w.Check3(1))) << "the load's releases";
-    user.select(w.Combo1, 1);  // Au
+    driver.select(w.Combo1, 1);  // Au
     EXPECT_TRUE(checked(w.Check3(0)));
     EXPECT_TRUE(bold(w.Check3(0)));
     EXPECT_EQ(w.Text1(0).Text(), "300");
@@ -55,7 +55,7 @@ TEST_F(YieldFrame, TheDirtierTrickAndTheCubicForm) {
     EXPECT_FALSE(w.Text1(3).Visible());
     EXPECT_EQ(w.Text1(2).ToolTipText(),
               "value of multiplier correction at cutoff channel:  fixed during fit if=1");
-    user.click(w.Option1(0));
+    driver.click(w.Option1(0));
     EXPECT_EQ(AdvGeomElements(1).MSDirtier, 0);
     EXPECT_TRUE(w.Text1(3).Visible());
     EXPECT_TRUE(w.Text1(4).Visible());
@@ -79,7 +79,7 @@ TEST_F(YieldFrame, TheDirtierTrickAndTheCubicForm) {
 
 TEST_F(YieldFrame, BothCorrectionsShowTheHintUntilARightClickChoosesOne) {
     Geometry2Form& w = on(kCorrections);
-    user.select(w.Combo1, 2);  // Si
+    driver.select(w.Combo1, 2);  // Si
     EXPECT_TRUE(checked(w.Check3(0)));
     EXPECT_TRUE(checked(w.Check3(1)));
     EXPECT_TRUE(w.Label5.Visible());
@@ -114,8 +114,8 @@ TEST_F(YieldFrame, BothCorrectionsShowTheHintUntilARightClickChoosesOne) {
     EXPECT_TRUE(w.Option1(0).Value());
 
     // After a new selection the first left click keeps the hint; unticking stores the flag.
-    user.select(w.Combo1, 1);
-    user.select(w.Combo1, 2);
+    driver.select(w.Combo1, 1);
+    driver.select(w.Combo1, 2);
     clickBox(w.Check3(1));
     EXPECT_TRUE(w.Label5.Visible());
     EXPECT_FALSE(w.Text1(0).Visible());
@@ -127,18 +127,18 @@ TEST_F(YieldFrame, TheBrelTrickIsShownButKeptAsRead) {
     write("yield.geo", read("ausi170.geo") + "Au\n300 100 120 200 220 300 320\n");
     Geometry1Form& g = open("yield");
     ASSERT_TRUE(writeGeo("before.geo"));
-    user.click(g.Command1);
+    driver.click(g.Command1);
     Geometry2Form& w = forms::the<Geometry2Form>();
-    user.select(w.Combo1, 1);
+    driver.select(w.Combo1, 1);
     EXPECT_EQ(w.Check3(0).ToolTipText().rfind("Brel Trick: ", 0), 0u) << w.Check3(0).ToolTipText();
     EXPECT_TRUE(checked(w.Check3(0)));
     for (int i = 0; i <= 4; ++i) EXPECT_FALSE(w.Text1(i).Visible()) << i;
-    user.boxes.answerBox(vb::vbOK, "QVR v9.6g and above can find its own polynomial correction");
-    user.click(w.Command10);
-    const auto& box = user.boxes.boxes.back();
+    driver.boxes.answerBox(vb::vbOK, "QVR v9.6g and above can find its own polynomial correction");
+    driver.click(w.Command10);
+    const auto& box = driver.boxes.boxes.back();
     EXPECT_EQ(box.title, "Help: 'Brel Trick' (QVR Manual sect.11.7.6)");
     EXPECT_EQ(std::count(box.prompt.begin(), box.prompt.end(), '\r'), 12) << "thirteen lines";
-    user.click(w.Command1);
+    driver.click(w.Command1);
     ASSERT_TRUE(writeGeo("after.geo"));
     EXPECT_EQ(read("after.geo"), read("before.geo"));
     EXPECT_NE(read("after.geo").find(" 300  100  120  200  220  300  320"), std::string::npos);
