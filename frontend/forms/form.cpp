@@ -277,9 +277,18 @@ void Form::Show() {
     if (!loaded_) load();
     if (!loaded_) return;
     visible_ = true;
+    // A state set before a child first joins the frame is its own window's; the sub-window
+    // the frame makes for it takes it over (a child loaded minimised opens as an icon).
+    const bool joining = mdiChild_ && !sub_ && mdiFrame();
+    const int before = joining ? WindowState() : vbNormal;
+    if (before != vbNormal) window_->setWindowState(Qt::WindowNoState);
     attachToFrame();
     if (sub_) {
         sub_->show();
+        if (before != vbNormal) {
+            setWindowState(before);
+            if (before == vbMinimized) return;
+        }
         sub_->raise();
         if (MDIForm* frame = mdiFrame()) frame->area()->setActiveSubWindow(sub_);
     } else {
@@ -403,12 +412,15 @@ void Form::setWindowState(int v) {
         // setting the state it already has, or setting it twice, drops a normal child to
         // its smallest size.
         if (WindowState() == v) return;
+        const bool wasIcon = sub_->isMinimized();
         if (v == vbMinimized)
             sub_->showMinimized();
         else if (v == vbMaximized)
             sub_->showMaximized();
         else
             sub_->showNormal();
+        // Back from an icon at the place and size the window kept meanwhile.
+        if (wasIcon && v == vbNormal) applyGeometry();
         if (!visible_) sub_->hide();
         return;
     }
@@ -442,12 +454,16 @@ void Form::applyGeometry() {
     appliedY_ = px(top_);
     appliedW_ = std::max(1, px(width_));
     appliedH_ = std::max(1, px(height_));
+    // A child shown as an icon keeps its place and size for when it is restored.
+    if (sub_ && sub_->isMinimized()) return;
     top->move(appliedX_, appliedY_);
     top->resize(appliedW_, appliedH_);
 }
 
 void Form::syncGeometry() const {
     QWidget* top = sub_ ? static_cast<QWidget*>(sub_) : window_;
+    // The icon's place is not the window's.
+    if (sub_ && sub_->isMinimized()) return;
     QPoint p = top->pos();
     QSize s = top->size();
     auto follow = [](int now, int& applied, float& twips) {

@@ -62,6 +62,8 @@ class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInter
     bool allowed(const talvo_program::Shown&) const override { return true; }
 
     void check(forms::Form& f, const std::string& where) {
+        // A window opened as an icon (the plots' RoI tables) is checked when it is shown.
+        if (f.WindowState() == forms::vbMinimized) return;
         for (const std::string& fault : forms::testkit::screenLayoutFaults(f))
             if (faults[f.Name()].insert(fault).second) where_[f.Name() + fault] = where;
         if (pictured.insert(f.Name()).second) {

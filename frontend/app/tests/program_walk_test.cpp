@@ -183,6 +183,8 @@ class ProgramWalk : public talvo_walk::WalkTest, public ::testing::WithParamInte
   protected:
     void opened(forms::Form& f, const std::string&, const std::function<void()>&) override {
         const std::string name = std::string("walk-") + GetParam().folder + "-" + f.Name() + ".png";
+        // A window opened as an icon (the plots' RoI tables) is pictured when it is shown.
+        if (f.WindowState() == forms::vbMinimized) return;
         if (pictured.insert(f.Name()).second) {
             EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
         }

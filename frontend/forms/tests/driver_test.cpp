@@ -642,3 +642,32 @@ TEST_F(Lifecycle, AChildKeepsItsSizeThroughWindowStates) {
         Forms::reset();
     }
 }
+
+TEST_F(Lifecycle, AStateSetBeforeTheFirstShowIsTheChildsWhenItOpens) {
+    struct Frame : MDIForm {
+        Frame() : MDIForm("Talvo_MDI") {}
+    };
+    struct Child : Form {
+        Child() : Form("Child", true) {}
+    };
+    for (int state : {vbMinimized, vbMaximized}) {
+        the<Frame>().setWindowState(vbMaximized);
+        the<Frame>().Show();
+        Child& c = the<Child>();
+        c.Move(1500, 900, 6000, 4500);
+        c.setWindowState(state);
+        c.Show();
+        QApplication::processEvents();
+        EXPECT_EQ(c.WindowState(), state);
+        EXPECT_TRUE(c.Visible());
+        // Restored, it comes back at the size it was given.
+        c.setWindowState(vbNormal);
+        QApplication::processEvents();
+        EXPECT_EQ(c.WindowState(), vbNormal) << state;
+        EXPECT_FLOAT_EQ(c.Width(), 6000) << state;
+        EXPECT_FLOAT_EQ(c.Height(), 4500) << state;
+        EXPECT_FLOAT_EQ(c.Left(), 1500) << state;
+        EXPECT_FLOAT_EQ(c.Top(), 900) << state;
+        Forms::reset();
+    }
+}
