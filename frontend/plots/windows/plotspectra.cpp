@@ -373,7 +373,9 @@ void Plotspectra::Form_Resize() {
         Command9.Move(7390, rowD, 800, 300);
         placeReadout(W, H);
         Picture1.Cls();
-        GraphUpdate();
+        // A new size redraws what there is; with nothing to plot, the opening or the refresh
+        // has said so already, and a box at each size step would only repeat it.
+        if (associations() > 0 || LastOpened != -1) GraphUpdate();
     } catch (const std::exception&) {
         // A window too small for its controls is laid out again at a size that holds them.
         setEnabled(false);

@@ -206,7 +206,7 @@ TEST_F(PrfWindowsTest, SampleProfileSavesBothFilesAndCopies) {
     EXPECT_EQ(read("abc01.prf"), "1\n6 1 1\n");
     // A structure that cannot be read.
     forms::the<QVRcontrol>().List4.AddItem("t");
-    driver.boxes.answerBox(vb::vbOK, "filename t.str").answerBox(vb::vbOK, "filename t.str");
+    driver.boxes.answerBox(vb::vbOK, "File t.str does not exist");
     driver.boxes.answerBox(vb::vbOK, "Structure file t has a problem");
     driver.click(w.Command8(1));
     // The help list.

@@ -75,6 +75,8 @@ class SetupWindows : public window_test::WindowTest {
         if (withBatch) {
             Mod::BatchName = "b";
             write("b.spc", "batch\n");
+            // The engine has run the batch: its result batch is there for the start from it.
+            write("b.spx", "batch\n");
             if (!exists("qvr.bat")) driver.boxes.answerBox(vb::vbOK, "qvr.bat does not exist");
         }
         RunWindows::ShowQVRsetup();

@@ -230,6 +230,8 @@ TEST_F(InfoWindows, GuideMissingAndPrinting) {
     EXPECT_TRUE(forms::isLoaded<stepbystep>());
 
     driver.boxes.answerPrinter((root / "no-such-folder" / "x.pdf").string());
+    // The file cannot be written: the printer asks once more, and the user gives up.
+    driver.boxes.answerPrinter(std::nullopt);
     driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     print->choose();
     EXPECT_EQ(driver.boxes.boxes.back().title, "stepbystep.mnuprint_Click");

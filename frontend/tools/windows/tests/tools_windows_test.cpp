@@ -126,6 +126,8 @@ TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
 
     // Printing without a printer: the box, then the window closes.
     driver.boxes.answerPrinter(std::string());
+    // With no file named, the print asks again when it starts, and the user cancels.
+    driver.boxes.answerPrinter(std::nullopt);
     driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     w.findMenu("mnuFile")->find("mnuprint")->choose();
     EXPECT_EQ(driver.boxes.boxes.back().title, "TextResults.mnuprint_Click");
