@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/platform/settings.hpp"
 #include "frontend/platform/system.hpp"
+#include "frontend/run/engine_run.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/viewer.hpp"
@@ -196,6 +198,17 @@ class ProgramTest : public ::testing::Test {
     std::size_t boxCount(std::size_t from = 0) const {
         std::size_t n = 0;
         for (std::size_t i = from; i < user.shown.size(); ++i) n += user.shown[i].kind == "box";
+        return n;
+    }
+
+    // Whether an engine runs (one the program started, or any other).
+    static bool engineRuns() { return Mod::Module2::GetProcesses(Mod::kEngineImage) > 0; }
+    // How often an engine's sample log (its text) says it read its starting profile.
+    static int profileReadsIn(const std::string& logText) {
+        std::istringstream in(logText);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.find("Reading initial/simulated depth profile") != std::string::npos;
         return n;
     }
 

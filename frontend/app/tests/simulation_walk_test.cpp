@@ -109,14 +109,7 @@ class SimulationWalk : public ProgramTest {
     }
 
     // How often the engine read its starting profile in this run (its sample log names each).
-    int profileReads(const std::string& log) const {
-        std::istringstream in(file(log));
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            n += line.find("Reading initial/simulated depth profile") != std::string::npos;
-        return n;
-    }
-    static bool engineRuns() { return Mod::Module2::GetProcesses(Mod::kEngineImage) > 0; }
+    int profileReads(const std::string& log) const { return profileReadsIn(file(log)); }
 
     fs::file_time_type written(const std::string& name) const {
         std::error_code ec;

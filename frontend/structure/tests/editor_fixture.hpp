@@ -30,14 +30,8 @@ class EditorTest : public parser_test::ParserTest {
     }
     // The lines written as t.str and read into STRfile.
     Mod::StructureRec readFile(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const auto& l : lines) text += l + "\n";
-        write("t.str", text);
-        std::string name = "t";
-        std::int16_t flag = 99;
-        Mod::QVRcontrol::ReadStructureFile(name, flag);
-        EXPECT_EQ(flag, 0);
-        return Mod::STRfile;
+        write("t.str", parser_test::structureText(lines));
+        return parser_test::readStructureT();
     }
 };
 

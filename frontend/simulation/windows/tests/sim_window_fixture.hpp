@@ -111,15 +111,8 @@ class SimulationWindowTest : public window_test::WindowTest {
         vb::DoEvents();
     }
     // The engine's sample log: how often it read its starting profile.
-    int profileReads(const std::string& log) const {
-        std::istringstream in(read(log));
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            n += line.find("Reading initial/simulated depth profile") != std::string::npos;
-        return n;
-    }
+    int profileReads(const std::string& log) const { return profileReadsIn(read(log)); }
 
-    static bool engineRuns() { return Mod::Module2::GetProcesses(Mod::kEngineImage) > 0; }
     // Lets the program's timers and the engine run until the condition holds.
     bool runUntil(const std::function<bool()>& condition, int ms = 90000) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

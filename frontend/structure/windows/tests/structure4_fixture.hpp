@@ -101,14 +101,8 @@ class Structure4Test : public window_test::WindowTest {
     }
     // The lines written as t.str and read into STRfile.
     Mod::StructureRec readFile(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const auto& l : lines) text += l + "\n";
-        write("t.str", text);
-        std::string name = "t";
-        std::int16_t flag = 99;
-        Mod::QVRcontrol::ReadStructureFile(name, flag);
-        EXPECT_EQ(flag, 0);
-        return Mod::STRfile;
+        write("t.str", parser_test::structureText(lines));
+        return parser_test::readStructureT();
     }
     // t.str (or the given lines) read by our reader, a profile that fits, and the editor.
     Structure4& open(const std::vector<std::string>& lines = kT, const std::string& prf = "") {
