@@ -37,10 +37,18 @@ struct EngineProcess {
     std::string image;  // upper case
 };
 
-// The engine processes this front end started, oldest first.
+// The engine processes this front end started, oldest first. The program's engines end with
+// it also where it ends without its end routine: an exit on the loss of the display, say.
+struct EngineList {
+    std::vector<std::unique_ptr<EngineProcess>> list;
+    ~EngineList() {
+        for (auto& e : list) e->process.stop(kStopGraceMs);
+    }
+};
+
 std::vector<std::unique_ptr<EngineProcess>>& engines() {
-    static std::vector<std::unique_ptr<EngineProcess>> list;
-    return list;
+    static EngineList engines;
+    return engines.list;
 }
 
 // Ended processes are forgotten (and reaped) at the next question.

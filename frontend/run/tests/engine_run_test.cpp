@@ -4,6 +4,11 @@
 #include "frontend/run/engine_run.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/process.hpp"
@@ -121,6 +126,28 @@ TEST_F(EngineRun, AProgramStartedElsewhereIsNeitherCountedNorStopped) {
     Mod::KillProcess("qvr.exe");
     EXPECT_TRUE(outside->running());
     outside->stop(500);
+}
+
+// The program ended by an exit that passes by its end routine (Qt exits so when the display
+// goes) stops the engines it started all the same.
+TEST_F(EngineRun, AnExitWithoutTheEndRoutineStopsTheEngines) {
+    const std::string program = writeStandIn({{}, false, false, true});
+    // The program in a process of its own, which starts the engine and exits.
+    const pid_t front = ::fork();
+    ASSERT_GE(front, 0);
+    if (front == 0) {
+        if (Mod::StartEngineProcess({program}, data, data + "/out.txt") == 0) std::_Exit(3);
+        if (!eventually([&] { return exists("engine.pid"); })) std::_Exit(4);
+        std::exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(front, &status, 0), front);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 1);
+    const int engine = pidIn("engine.pid");
+    ASSERT_GT(engine, 0);
+    EXPECT_TRUE(gone(engine));
+    if (alive(engine)) ::kill(engine, SIGKILL);
 }
 
 TEST_F(EngineRun, StopEngineAsksAndStopsTheEngineWithItsChild) {
