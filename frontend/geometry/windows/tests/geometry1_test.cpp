@@ -364,9 +364,13 @@ TEST_F(Geometry1Test, SaveAndExitKeepsTheEditorWhenTheFileWasNotWritten) {
     advgeompileup.syntax = -1, advgeompileup.model = -1, advgeompileup.Tw = 0;
 
     // A write that fails midway: the old file and the marker stay, and so does the editor.
+    // The advanced window shown under the older pile-up syntax chose that syntax's low-energy
+    // default, which the installed engine does not read: the user goes on with No to save.
     g.Combo5.setListIndex(4);
     Geometry.IncidentIon = "1H", Geometry.DetectedIon = "X";
     PIXEfoil.nfoil = 21;  // one filter more than the list holds
+    ASSERT_EQ(AdvGeomLowEnergy, 4);
+    driver.boxes.answerBox(vb::vbNo, "Syntax conflict: do you want to see the problems?");
     driver.boxes.answerBox(vb::vbOK, "geometry file write error");
     driver.click(g.Command8);
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
@@ -377,7 +381,7 @@ TEST_F(Geometry1Test, SaveAndExitKeepsTheEditorWhenTheFileWasNotWritten) {
     PIXEfoil.nfoil = 0;
     g.Combo5.setListIndex(0);
     Geometry.IncidentIon = "4He", Geometry.DetectedIon = "4He";
-    // The general geometry still asks for a newer syntax than the engine's: No saves.
+    // The low-energy default of the older syntax still conflicts with the engine: No saves.
     driver.boxes.answerBox(vb::vbNo, "Syntax conflict: do you want to see the problems?");
     driver.click(g.Command8);
     EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
