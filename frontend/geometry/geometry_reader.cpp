@@ -168,10 +168,6 @@ std::string chainKey(const std::string& path) {
     return ec ? path : p.string();
 }
 
-std::string withGeo(const std::string& name) {
-    return name.find('.') == std::string::npos ? name + ".geo" : name;
-}
-
 void notFound(const std::string& path, const std::string& name) {
     ShowWarning("Geometry file " + path + " not found", "ReadGeometry read error for file " + name);
 }
@@ -375,7 +371,7 @@ void readMSpoly(Context& c, const std::string& element) {
 
 void readDerivative(Context& c, std::int16_t& failed) {
     const std::string indirected = Trim(c.line.substr(7));
-    const std::string target = geoPath(withGeo(indirected));
+    const std::string target = geoPath(GeoFileWithExtension(indirected));
     const auto& chain = readChain();
     const bool cycle = std::find(chain.begin(), chain.end(), chainKey(target)) != chain.end() ||
                        chain.size() >= kMaxReadgeoDepth;
@@ -551,11 +547,15 @@ std::int16_t ReadCalibLine(const std::string& line, GeoRec& geo) {
     return AllNumeric(line) ? -1 : 0;
 }
 
+std::string GeoFileWithExtension(const std::string& name) {
+    return name.find('.') == std::string::npos ? name + ".geo" : name;
+}
+
 void ReadGeometry(const std::string& given, std::int16_t& failed) {
     std::int16_t kind = 0;
     GeoRelPath = PathKind(given, kind) ? -1 : 0;
     Context c;
-    c.name = withGeo(given);
+    c.name = GeoFileWithExtension(given);
     c.path = geoPath(c.name);
     if (!FileExists(c.path, 0)) {
         notFound(c.path, c.name);

@@ -16,6 +16,9 @@ namespace Mod {
 // left as the caller set it when the file is missing, when the name is a path outside a
 // READGEO read, and after a READGEO derivative read to its end.
 void ReadGeometry(const std::string& name, std::int16_t& failed);
+// The file name the reader opens for a geometry name: ".geo" appended when the name holds no
+// "."; after a read GeoName holds this form.
+std::string GeoFileWithExtension(const std::string& name);
 
 // The sub-readers of one head line into geo. ReadRoILine returns -1 when the line holds no
 // pair; ReadFWHMLine -1 when the line is not all numbers (after its warning); ReadAnglesLine

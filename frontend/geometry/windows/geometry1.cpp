@@ -605,7 +605,9 @@ bool Geometry1Form::Form_Load() {
         const bool picker = static_cast<bool>(GeometryWindows::companions().showParticlePicker);
         for (int i : {0, 1, 3, 4}) Command6(i).setEnabled(picker);
     } catch (const std::exception&) {
-        vb::MsgBox("Error reading Geometry File " + Mod::GeoName + ".geo" + " Please Check",
+        // After a read GeoName already carries the extension: name the file the user has.
+        vb::MsgBox("Error reading Geometry File " + Mod::GeoFileWithExtension(Mod::GeoName) +
+                       " Please Check",
                    vb::vbOKOnly, "File Error");
         vb::Close(20);
     }

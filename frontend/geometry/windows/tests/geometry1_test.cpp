@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/windows/geometry3.hpp"
@@ -121,6 +126,49 @@ TEST_F(Geometry1Test, AFailedReadUnloadsTheEditorAndAnOddFormatIsListed) {
     EXPECT_EQ(g.Combo1.ListCount(), 37);
     EXPECT_EQ(g.Combo1.ListIndex(), 36);
     EXPECT_EQ(g.Combo1.List(36), "Unrecognised format 40");
+}
+
+// The test's dialogs with one box that fails as it comes up, standing for a run-time error
+// in the load after the file was read; installed for the object's lifetime.
+class FailingBox : public vb::Dialogs {
+  public:
+    FailingBox(vb::Dialogs& rest, std::string part) : rest_(rest), part_(std::move(part)) {
+        previous_ = vb::setDialogs(this);
+    }
+    ~FailingBox() override { vb::setDialogs(previous_); }
+    int msgBox(const std::string& prompt, int style, const std::string& title) override {
+        if (prompt.find(part_) != std::string::npos) throw std::runtime_error("no box");
+        return rest_.msgBox(prompt, style, title);
+    }
+    std::optional<vb::FileDialogAnswer> fileDialog(const vb::FileDialogSpec& spec) override {
+        return rest_.fileDialog(spec);
+    }
+    std::optional<std::uint32_t> colorDialog(std::uint32_t initial) override {
+        return rest_.colorDialog(initial);
+    }
+    std::optional<vb::FontSpec> fontDialog(const vb::FontSpec& initial) override {
+        return rest_.fontDialog(initial);
+    }
+    std::optional<std::string> printerDialog() override { return rest_.printerDialog(); }
+
+  private:
+    vb::Dialogs& rest_;
+    std::string part_;
+    vb::Dialogs* previous_ = nullptr;
+};
+
+TEST_F(Geometry1Test, AnErrorAfterTheReadNamesTheFileOnce) {
+    // The reader's syntax box fails: the load's own error box names the file it read.
+    write("pile.geo", head() + "PUP 2e-6 wg 0.5e-6\n");
+    driver.boxes.answerBox(vb::vbOK, "Error reading Geometry File");
+    {
+        FailingBox failing(strict, "Do you want to AVOID further details?");
+        open("pile");
+    }
+    ASSERT_FALSE(driver.boxes.boxes.empty());
+    EXPECT_EQ(driver.boxes.boxes.back().prompt, "Error reading Geometry File pile.geo Please Check");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "File Error");
+    EXPECT_TRUE(forms::isLoaded<Geometry1Form>()) << "the window stays with what was filled";
 }
 
 TEST_F(Geometry1Test, TypedValuesReachTheRecordThroughTheFilters) {
@@ -364,9 +412,13 @@ TEST_F(Geometry1Test, SaveAndExitKeepsTheEditorWhenTheFileWasNotWritten) {
     advgeompileup.syntax = -1, advgeompileup.model = -1, advgeompileup.Tw = 0;
 
     // A write that fails midway: the old file and the marker stay, and so does the editor.
+    // The advanced window shown under the older pile-up syntax chose that syntax's low-energy
+    // default, which the installed engine does not read: the user goes on with No to save.
     g.Combo5.setListIndex(4);
     Geometry.IncidentIon = "1H", Geometry.DetectedIon = "X";
     PIXEfoil.nfoil = 21;  // one filter more than the list holds
+    ASSERT_EQ(AdvGeomLowEnergy, 4);
+    driver.boxes.answerBox(vb::vbNo, "Syntax conflict: do you want to see the problems?");
     driver.boxes.answerBox(vb::vbOK, "geometry file write error");
     driver.click(g.Command8);
     EXPECT_TRUE(forms::isLoaded<Geometry1Form>());
@@ -377,7 +429,7 @@ TEST_F(Geometry1Test, SaveAndExitKeepsTheEditorWhenTheFileWasNotWritten) {
     PIXEfoil.nfoil = 0;
     g.Combo5.setListIndex(0);
     Geometry.IncidentIon = "4He", Geometry.DetectedIon = "4He";
-    // The general geometry still asks for a newer syntax than the engine's: No saves.
+    // The low-energy default of the older syntax still conflicts with the engine: No saves.
     driver.boxes.answerBox(vb::vbNo, "Syntax conflict: do you want to see the problems?");
     driver.click(g.Command8);
     EXPECT_FALSE(forms::isLoaded<Geometry1Form>());

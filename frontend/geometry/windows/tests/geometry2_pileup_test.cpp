@@ -206,6 +206,9 @@ TEST_F(PileUpFrame, PileSpeedIsWrittenAtOnceInTheDataDirectory) {
 
 TEST_F(PileUpFrame, AnOlderDirectiveLaysTheWindowOutForItsSyntax) {
     write("pile.geo", read("ausi170.geo") + "PUP 2e-6 wg 0.5e-6\n");
+    // The older directive is not what the installed engine reads: the reader says so, and
+    // the user declines the details.
+    driver.boxes.answerBox(vb::vbYes, "PileUp . Do you want to AVOID further details?");
     Geometry1Form& g = open("pile");
     Geometry.Syntax = 2;
     const std::string unsaved = GeoUnsaved;

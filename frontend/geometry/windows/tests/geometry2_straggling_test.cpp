@@ -34,8 +34,12 @@ class StragglingFrames : public geometry_test::EditorWindowTest {
         retype(box, text);
         driver.type(box, "\r");
     }
+    // A save that wrote nothing would make every word look absent: it fails the test.
     bool savedHas(const std::string& word) {
-        if (!writeGeo("saved.geo")) return false;
+        if (!writeGeo("saved.geo")) {
+            ADD_FAILURE() << "saved.geo was not written";
+            return false;
+        }
         return LowerText(read("saved.geo")).find(word) != std::string::npos;
     }
 };
@@ -120,11 +124,15 @@ TEST_F(StragglingFrames, EnergySpreadingAndTheLowEnergyCorrectionBySyntax) {
 }
 
 TEST_F(StragglingFrames, AQvr8GeometryWithoutLowEnergyLineKeepsItsDefault) {
+    // The older pile-up directive is not what the installed engine reads: the reader says so
+    // and the user declines the details; the save warns again and the user saves with No.
+    driver.boxes.answerBox(vb::vbYes, "PileUp . Do you want to AVOID further details?");
     Geometry2Form& w = on("PUP 2e-6\n");
     ASSERT_EQ(Geometry.Syntax, 1);
     EXPECT_EQ(AdvGeomLowEnergy, 4);
     EXPECT_EQ(w.Combo8(1).Text(), "default OnLastLayer");
     driver.click(w.Command1);
+    driver.boxes.answerBox(vb::vbNo, "Syntax conflict: do you want to see the problems?");
     EXPECT_FALSE(savedHas("low_e"));
 }
 
