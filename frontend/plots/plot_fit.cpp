@@ -181,11 +181,12 @@ int FitSlot(int spectrum, bool fit) {
 void GrowFitSlots(int count) {
     const int highest = std::max(kLastOverlaySlot, count > 0 ? FitSlot(count - 1, true) : 0);
     const int old = FitStyles.dimensioned() ? FitStyles.UBound() : -1;
-    if (old < highest) {
-        FitStyles.ReDimPreserve(highest);
-        for (int s = std::max(old + 1, kLastOverlaySlot + 1); s <= highest; ++s)
-            FitStyles(s) = FitStyles((s - kLastOverlaySlot - 1) % 40);
-    }
+    if (old < highest) FitStyles.ReDimPreserve(highest);
+    // A slot past the overlays takes the style of its place in the first forty unless it
+    // has one: showing a large sample grows the array with empty records (width 0), and
+    // drawing with those fails on every redraw.
+    for (int s = kLastOverlaySlot + 1; s <= highest; ++s)
+        if (s > old || FitStyles(s).LineWidth < 1) FitStyles(s) = FitStyles((s - kLastOverlaySlot - 1) % 40);
     for (vb::Array<std::int16_t>* a : {&FitCurveOn, &FitCurveOnSaved})
         if (!a->dimensioned() || a->UBound() < highest) a->ReDimPreserve(highest);
 }

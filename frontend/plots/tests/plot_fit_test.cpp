@@ -263,6 +263,25 @@ TEST_F(PlotFitSlots, SlotsStepOverTheOverlays) {
     EXPECT_GE(FitCurveOnSaved.UBound(), 47);
 }
 
+TEST_F(PlotFitSlots, SlotsAddedEmptyBeforeTheGrowthGetAStyleAndTheUsersAreKept) {
+    // Showing a sample sizes the array to twice 22 with empty records past 42.
+    FitStyles(0) = CurveStyle{0x0000FF, 5, 1, 1, true};
+    FitStyles(1) = CurveStyle{0xFF0000, 0, 2, 6, true};
+    FitStyles.ReDimPreserve(44);
+    FitStyles(44) = CurveStyle{};
+    FitStyles(43) = CurveStyle{};
+    GrowFitSlots(23);
+    EXPECT_EQ(FitStyles(43).Colour, 0x0000FFu);
+    EXPECT_EQ(FitStyles(43).LineWidth, 1);
+    EXPECT_EQ(FitStyles(44).Colour, 0xFF0000u);
+    EXPECT_EQ(FitStyles(44).LineWidth, 2);
+    // A style the user gave such a slot stays.
+    FitStyles(44) = CurveStyle{0x00FF00, 1, 3, 2, false};
+    GrowFitSlots(23);
+    EXPECT_EQ(FitStyles(44).Colour, 0x00FF00u);
+    EXPECT_EQ(FitStyles(44).LineWidth, 3);
+}
+
 TEST_F(PlotFitSlots, OneSpectrumAndAllLeaveTheOverlaysAlone) {
     NumFitSpectra = 23;
     GrowFitSlots(23);

@@ -298,13 +298,19 @@ void printOn(BestStructureWindow& w, forms::Canvas& p) {
 
 void mnuprintpage_Click(BestStructureWindow& w) {
     forms::PrinterDevice& p = forms::Printer();
+    auto refused = [&w] {
+        vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly,
+                   Logical(w) ? "PlotStructure.mnuPrintPage" : "plotstruct_realelts.mnuPrintPage");
+    };
+    // The file is asked for before the drawing: the axes go on past a failed line, so a
+    // cancelled printer dialog would otherwise be asked again by the curves.
+    if (!p.chooseFile()) return refused();
     try {
         printOn(w, p);
         p.EndDoc();
     } catch (const std::exception&) {
         p.KillDoc();
-        vb::MsgBox("Printer error:  probably no printer defined", vb::vbOKOnly,
-                   Logical(w) ? "PlotStructure.mnuPrintPage" : "plotstruct_realelts.mnuPrintPage");
+        refused();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/picture.hpp"
@@ -363,6 +364,8 @@ TEST_F(BestStructureDrawing, PrintingFontAndTheNothingToPlotWarning) {
     EXPECT_EQ(lines(*page).size(), 12u + 8u) << "axes and the two curves, no uncertainty profile";
     EXPECT_EQ(page->DrawWidth(), 4);
 
+    // No printer chosen: the printer dialog asks for the file, and the user cancels it.
+    driver.boxes.answerPrinter(std::nullopt);
     driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     w.findMenu("mnuFile")->find("mnuprintpage")->choose();
     EXPECT_EQ(driver.boxes.boxes.back().title, "PlotStructure.mnuPrintPage");

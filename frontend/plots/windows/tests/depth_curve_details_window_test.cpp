@@ -187,6 +187,9 @@ TEST_F(DepthCurveDetails, AStructureNamedLikeTheSettingsFileKeepsItsTitlesToItse
     copyInto((std::filesystem::path(data) / "ausi.str").string(), "Talvo.str");
     write("ausi.spc", "ausi.dat 10.0 ausi170 Talvo\n");
     write("talvo.ini", "[settings]\n");
+    // That file is not settings the program reads: the start says so and goes on without it.
+    driver.boxes.answerBox(vb::vbOK, "Corrupted talvo.ini (" + (std::filesystem::path(data) / "talvo.ini").string() +
+                                         "),  not loaded (i=1; buffer=).");
     start();
     chooseBatch("ausi.spc");
     ASSERT_EQ(Mod::STRfile.FileName, "Talvo.str");
@@ -195,6 +198,7 @@ TEST_F(DepthCurveDetails, AStructureNamedLikeTheSettingsFileKeepsItsTitlesToItse
     driver.boxes.answerBox(vb::vbOK, "Talvo.ini");
     driver.click(e.Command2);
     EXPECT_EQ(read("talvo.ini"), "[settings]\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data) / "Talvo.ini"));
 }
 
 TEST_F(DepthCurveDetails, RealElementTitlesAreStoredAtOnce) {

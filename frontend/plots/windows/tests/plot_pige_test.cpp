@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
@@ -127,6 +128,8 @@ TEST_F(PlotPIGEWindow, ApplyLogAndZoomRedrawWithTheBoxes) {
 TEST_F(PlotPIGEWindow, PrintsToPdfAndRefusesWithoutPrinter) {
     Plot_PIGE& w = open();
     forms::Printer().setFileName("");
+    // No printer chosen: the printer dialog asks for the file, and the user cancels it.
+    driver.boxes.answerPrinter(std::nullopt);
     driver.boxes.answerBox(vb::vbOK, "Printer error");
     w.findMenu("mnufile")->find("mnuPrintpage")->choose();
     ASSERT_EQ(driver.boxes.boxes.size(), 1u);

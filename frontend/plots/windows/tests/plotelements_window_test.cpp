@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -295,6 +296,8 @@ TEST_F(PlotElementsWindow, ThePrintedPageIsPlacedByTheLayout) {
 
 TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
     plotelements& w = open();
+    // No printer chosen: the printer dialog asks for the file, and the user cancels it.
+    driver.boxes.answerPrinter(std::nullopt);
     driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     choose(w, "mnuprintpage");
     EXPECT_EQ(driver.boxes.boxes.back().title, "PlotElements.mnuPrintPage");

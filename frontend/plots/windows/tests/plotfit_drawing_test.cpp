@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -408,6 +409,8 @@ TEST_F(PlotfitDrawing, PrintingPlacesThePlotByTheLayoutAndEndsEachDocument) {
     forms::PrinterDevice& printer = forms::Printer();
 
     printer.setFileName("");
+    // No printer chosen: the printer dialog asks for the file, and the user cancels it.
+    driver.boxes.answerPrinter(std::nullopt);
     driver.boxes.answerBox(vb::vbOK, "Printer error:  probably no printer defined");
     plotfitdraw::mnuPrintPage(w);
     EXPECT_EQ(driver.boxes.boxes.back().title, "PlotFit.mnuPrintPage");

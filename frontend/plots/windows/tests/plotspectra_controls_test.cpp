@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -341,6 +342,8 @@ TEST_F(SpectraControls, NormaliseToChargeAndToRoIThenSet) {
 TEST_F(SpectraControls, PrintsToPdfAndRefusesWithoutPrinter) {
     demoSpectrum();
     Plotspectra& w = open();
+    // No printer chosen: the printer dialog asks for the file, and the user cancels it.
+    driver.boxes.answerPrinter(std::nullopt);
     driver.boxes.answerBox(vb::vbOK, "Printer error");
     w.mnuprintpage_Click();
     ASSERT_EQ(driver.boxes.boxes.size(), 1u);
