@@ -147,11 +147,21 @@ TEST_F(Simulate2Test, TheTimerWalksTheStepsWhileTheEngineSimulates) {
             "Profile file qvr.prf saved.|Demand new simulation|Simulation pending",
             "Profile file qvr.prf saved+.|New simulation demanded|Simulation in progress",
             "Old profile file qvr.prf|Simulation finished|Results plotted"};
+        // The timer shows each step at its next tick after the step began, so a step the
+        // engine passes between two ticks (a quick engine, a loaded machine) can be left out;
+        // what is shown after the last plot comes in this order and ends with the new plot.
         auto at = seen.begin();
-        for (const std::string& step : order) {
-            at = std::find(at, seen.end(), step);
-            EXPECT_NE(at, seen.end()) << step;
+        while (at != seen.end() && *at == order.back()) ++at;
+        ASSERT_NE(at, seen.end()) << "no step shown after the save";
+        std::size_t last = 0;
+        for (; at != seen.end(); ++at) {
+            const auto it = std::find(order.begin(), order.end(), *at);
+            if (it == order.end()) continue;
+            const auto k = static_cast<std::size_t>(it - order.begin());
+            EXPECT_GE(k, last) << *at << " after " << order[last];
+            last = std::max(last, k);
         }
+        EXPECT_EQ(seen.back(), order.back());
         // The time from the demand to the plot, in milliseconds.
         const std::string elapsed = w.Label2.Caption();
         EXPECT_FALSE(elapsed.empty());
