@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/forms/form.hpp"
@@ -201,6 +204,18 @@ class ProgramTest : public ::testing::Test {
         return n;
     }
 
+    // Lets the program's timers and the engine run until the condition holds (false when it
+    // does not within ms).
+    bool runUntil(const std::function<bool()>& condition, int ms = 90000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            driver.advance(200);
+            vb::DoEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return true;
+    }
     // Whether an engine runs (one the program started, or any other).
     static bool engineRuns() { return Mod::Module2::GetProcesses(Mod::kEngineImage) > 0; }
     // How often an engine's sample log (its text) says it read its starting profile.

@@ -92,17 +92,6 @@ class SimulationWalk : public ProgramTest {
     }
     bool exists(const std::string& name) const { return fs::exists(fs::path(data) / name); }
 
-    // Lets the program's timers and the engine run until the condition holds.
-    bool runUntil(const std::function<bool()>& condition, int ms = 90000) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            driver.advance(200);
-            vb::DoEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return true;
-    }
     // The program left to run for a while, as a user who waits.
     void wait(int ms) {
         runUntil([] { return false; }, ms);

@@ -113,17 +113,6 @@ class SimulationWindowTest : public window_test::WindowTest {
     // The engine's sample log: how often it read its starting profile.
     int profileReads(const std::string& log) const { return profileReadsIn(read(log)); }
 
-    // Lets the program's timers and the engine run until the condition holds.
-    bool runUntil(const std::function<bool()>& condition, int ms = 90000) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            driver.advance(200);
-            vb::DoEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return true;
-    }
     fs::file_time_type written(const std::string& name) const {
         std::error_code ec;
         const auto t = fs::last_write_time(fs::path(data) / name, ec);
