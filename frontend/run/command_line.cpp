@@ -343,6 +343,13 @@ std::vector<std::string> ShellWords(const std::string& line) {
     return words;
 }
 
+void EnsureRunFile() {
+    if (FileExists("qvr.bat", -1)) return;
+    AssignRunSettings(TCNdummy, Techen);
+    std::int16_t quiet = 0;
+    WriteBAT(quiet);
+}
+
 bool WriteBAT(std::int16_t& flag) {
     const bool confirm = flag != 0;
     flag = 0;

@@ -35,6 +35,10 @@ std::vector<std::string> ShellWords(const std::string& line);
 // any failure). flag in: non-zero shows a confirmation box; out: -1 written, 0 not. Returns
 // whether it was written.
 bool WriteBAT(std::int16_t& flag);
+// A data folder without qvr.bat (an engine's run folder opened for the first time) gets it
+// from the active settings, quietly, so that what reads it next finds it instead of warning
+// that it is missing. A folder that has one keeps it.
+void EnsureRunFile();
 // Reads qvr.bat into the record (Techen or TCNdummy) word by word; may change BatchName and
 // TCNpreset. flag in: non-zero reads without warnings; out: -1 read, 0 not. Returns whether
 // it was read.

@@ -83,16 +83,6 @@ bool engineRunning() {
     return Mod::Module2::GetProcesses(Mod::kEngineImage) > 0;
 }
 
-// The runs read qvr.bat (the set-up window's load among them), which they write in any case:
-// a folder without one (an engine's run folder opened for the first time) gets it first, from
-// the active settings, so that the reading finds it instead of warning that it is missing.
-void ensureRunFile() {
-    if (Mod::FileExists("qvr.bat", -1)) return;
-    Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
-    std::int16_t quiet = 0;
-    Mod::WriteBAT(quiet);
-}
-
 void askToStopEngine() {
     if (vb::MsgBox("qvr.exe is running. Do you want to terminate this process?", vb::vbYesNo) ==
         vb::vbYes)
@@ -232,7 +222,8 @@ void Talvo_MDI::runPlainSimulation() {
     } else if (Mod::NewSimBatch) {
         Mod::NewSimBatch();
     }
-    ensureRunFile();
+    // The runs read qvr.bat (the set-up window's load among them), which they write in any case.
+    Mod::EnsureRunFile();
     qvrsetup& setup = forms::the<qvrsetup>();
     setup.setVisible(false);
     Mod::ShowSample(0);
@@ -262,7 +253,7 @@ void Talvo_MDI::RunQVR() {
             editor.Command3_Click(2);
             editor.Command2_Click(0);
         }
-        if (!Mod::BatchName.empty()) ensureRunFile();
+        if (!Mod::BatchName.empty()) Mod::EnsureRunFile();
         std::int16_t flag = 0;
         if (!Mod::ReadBAT(Mod::TCNdummy, flag)) {
             forms::the<qvrsetup>().Command1_Click();

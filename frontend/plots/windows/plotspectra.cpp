@@ -149,6 +149,7 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
 }
 
 int Plotspectra::associations() const { return qvrcontrol().listCount(ListId::List3); }
+bool Plotspectra::nothingToPlot() const { return associations() == 0 && LastOpened == -1; }
 
 void Plotspectra::reportLoadError(int counter) {
     const SampleRec& s = currentSample();
@@ -375,7 +376,7 @@ void Plotspectra::Form_Resize() {
         Picture1.Cls();
         // A new size redraws what there is; with nothing to plot, the opening or the refresh
         // has said so already, and a box at each size step would only repeat it.
-        if (associations() > 0 || LastOpened != -1) GraphUpdate();
+        if (!nothingToPlot()) GraphUpdate();
     } catch (const std::exception&) {
         // A window too small for its controls is laid out again at a size that holds them.
         setEnabled(false);
@@ -398,7 +399,7 @@ float Plotspectra::displayScale(int h) const {
 void Plotspectra::GraphUpdate() {
     if (!place().Open) return;
     const int nAssoc = associations();
-    if (nAssoc == 0 && LastOpened == -1) {
+    if (nothingToPlot()) {
         if (WarningsShown &&
             vb::MsgBox("No Associated Spectra to Plot (Cancel to silence this message)",
                        vb::vbOKCancel, "PlotSpectra Error") == vb::vbCancel)

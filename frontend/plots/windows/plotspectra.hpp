@@ -142,6 +142,8 @@ struct Plotspectra : forms::Form {
     void leftClick(float X);
     void rightClick(float X);
     int associations() const;
+    // Neither an associated spectrum nor an opened one.
+    bool nothingToPlot() const;
     float displayScale(int h) const;
     void placeCursor();
     void placeInPicture(forms::Control& c, float left, float top, float width, float height);

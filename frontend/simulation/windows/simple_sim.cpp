@@ -310,14 +310,8 @@ void SimpleSim::openWindow() {
     st.LoadCancelled = false;
     st.Initialising = true;
     settingsChanged_ = false;
-    if (!forms::isLoaded<qvrsetup>() && !Mod::FileExists("qvr.bat", -1)) {
-        // The set-up window's load reads qvr.bat, which this opening writes in any case: a
-        // folder without one gets it first, from the active settings the set-up window
-        // would fall back on, so that its load finds it.
-        Mod::AssignRunSettings(Mod::TCNdummy, Mod::Techen);
-        std::int16_t quiet = 0;
-        Mod::WriteBAT(quiet);
-    }
+    // The set-up window's load reads qvr.bat, which this opening writes in any case.
+    if (!forms::isLoaded<qvrsetup>()) Mod::EnsureRunFile();
     st.StartProfileMode = static_cast<std::int16_t>(setup().GetPBSmode());
     if (Mod::StopEngine()) {
         Unload();
