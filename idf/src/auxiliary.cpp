@@ -30,7 +30,7 @@ void put(CountArray& a, int32_t i, int32_t j, int32_t v) {
 }
 
 void set_mode(Mode8Array& a, int32_t i, int32_t j, const char* mode) {
-    if (!a.set(i, j, Text<8>(mode))) throw std::bad_alloc();
+    store_mode(a, i, j, mode);
 }
 
 bool text_set(std::string_view s) {
@@ -157,7 +157,7 @@ void derive_spectrum(int32_t i, idf_spectrum& s) {
         auto& curve = eff.detectorefficiency(j);
         auto mode = [&](const char* m, int32_t n) {
             put(NDETECTOREFFICIENCYENTRIES_IDF, i, j, n);
-            if (!efficiencymode_idf.set(i, j, Text<6>(m))) throw std::bad_alloc();
+            store_mode(efficiencymode_idf, i, j, m);
         };
         if (curve.efficiency.npoints >= 1) {
             mode("energy", curve.efficiency.npoints);

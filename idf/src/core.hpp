@@ -280,6 +280,9 @@ inline void store_count(CountArray& a, int32_t i, int32_t v) {
 inline void store_count(CountArray& a, int32_t i, int32_t j, int32_t v) {
     store_count(a, i, j, 1, v);
 }
+// Writing a mode, alike.
+void store_mode(Mode8Array& a, int32_t i, int32_t j, std::string_view mode);
+void store_mode(Mode6Array& a, int32_t i, int32_t j, std::string_view mode);
 
 // Creating and releasing all 44 arrays.
 bool create_count_arrays();

@@ -2,6 +2,8 @@
 // growing accessor through which counts are stored.
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 
 #include "idf/src/core.hpp"
 
@@ -53,15 +55,18 @@ void bound_extents(Bound bound, int32_t e[3]) {
             e[1] = e1;
             break;
         case Bound::S_E1_E:
+            // The tables of one simulation: room for one to begin with (none without elements),
+            // more as the tables are counted. An extent of the number of elements here would
+            // make the array grow with the square of that number.
             e[1] = e1;
-            e[2] = e0;
+            e[2] = std::min(e0, 1);
             break;
         case Bound::S_P1:
             e[1] = p1;
             break;
         case Bound::S_P1_P:
             e[1] = p1;
-            e[2] = p0;
+            e[2] = std::min(p0, 1);
             break;
         case Bound::PBP:
             // indexed by point-by-point element, not by spectrum
@@ -132,8 +137,33 @@ ArrayShape count_array_shape(int n) {
     return ArrayShape{false, {0, 0, 0}};
 }
 
-void store_count(CountArray& a, int32_t i, int32_t j, int32_t k, int32_t v) {
+template <class T>
+void store_grown(Array<T>& a, int32_t i, int32_t j, int32_t k, const T& v) {
+    if (i >= 1 && j >= 1 && k >= 1 && !a.inside(i, j, k)) {
+        // An index beyond an extent at least doubles it, so that the counts of a long list,
+        // stored one more at a time, are copied a bounded number of times in all.
+        const int32_t index[3] = {i, j, k};
+        int32_t corner[3];
+        for (int d = 0; d < 3; ++d) {
+            const int32_t e = a.is_allocated() ? a.extent[d] : 0;
+            const int32_t doubled = static_cast<int32_t>(std::min<int64_t>(2LL * e, INT32_MAX));
+            corner[d] = index[d] <= e ? e : std::max(index[d], doubled);
+        }
+        if (!a.set(corner[0], corner[1], corner[2], T())) throw std::bad_alloc();
+    }
     if (!a.set(i, j, k, v)) throw std::bad_alloc();
+}
+
+void store_count(CountArray& a, int32_t i, int32_t j, int32_t k, int32_t v) {
+    store_grown(a, i, j, k, v);
+}
+
+void store_mode(Mode8Array& a, int32_t i, int32_t j, std::string_view mode) {
+    store_grown(a, i, j, 1, Text<8>(mode));
+}
+
+void store_mode(Mode6Array& a, int32_t i, int32_t j, std::string_view mode) {
+    store_grown(a, i, j, 1, Text<6>(mode));
 }
 
 }  // namespace sarnow::core

@@ -352,6 +352,16 @@ bool read_line(std::string& line, bool& failed) {
     return true;
 }
 
+// Joins a further line to a text gathered over several lines, one blank between them. The
+// text grows in place: copying all that was gathered for every line would make an array
+// written over many lines take time in the square of its length. Leading blanks of the text
+// are left for the trim at the end of the entry.
+void join_line(std::string& text, std::string_view line) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text += ' ';
+    text += line;
+}
+
 }  // namespace
 
 void GET_TAG_IN_ENTRY_IDF() {
@@ -460,8 +470,8 @@ void READ_NEXT_ENTRY_IDF() {
         if (!is_true(IDF_OK)) return;
         const std::string t = trim(next);
         if (LINETEXT_IDF) {
-            CONTENT_IDF = trim(CONTENT_IDF) + " " + t;
-            ENTRYTEXT_IDF = trim(ENTRYTEXT_IDF) + " " + t;
+            join_line(CONTENT_IDF, t);
+            join_line(ENTRYTEXT_IDF, t);
             continue;
         }
         if (LINEWHOLE_IDF || LINEOPENS_IDF) {
@@ -472,8 +482,8 @@ void READ_NEXT_ENTRY_IDF() {
         // entry it is the next entry: nested groups of one name close one by one.
         if (ENTRYOPENS_IDF && trim(LINETAG_IDF) == TAG_IDF) {
             ENTRYWHOLE_IDF = true;
-            CONTENT_IDF = trim(CONTENT_IDF) + " " + trim(LINECONTENT_IDF);
-            ENTRYTEXT_IDF = trim(ENTRYTEXT_IDF) + " " + t;
+            join_line(CONTENT_IDF, trim(LINECONTENT_IDF));
+            join_line(ENTRYTEXT_IDF, t);
             PENDINGLINE_IDF.clear();
             break;
         }

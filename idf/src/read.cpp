@@ -321,9 +321,8 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
         const int32_t k = NDETECTOREFFICIENCY_IDF.get(i);
         if (t == "y" && is_open("detectorefficiency"))
             store_count(NDETECTOREFFICIENCYENTRIES_IDF, i, k, number_of_values());
-        if (t == "efficiencymode" && is_open("detectorefficiency") &&
-            !efficiencymode_idf.set(i, k, Text<6>(CONTENT_IDF)))
-            throw std::bad_alloc();
+        if (t == "efficiencymode" && is_open("detectorefficiency"))
+            store_mode(efficiencymode_idf, i, k, CONTENT_IDF);
         if (t == "detectorresolution" && is_open("calibrations"))
             add_count(NDETECTORRESOLUTION_IDF, i);
         if (t == "resolutionparameter" && is_open("calibrations"))
@@ -334,7 +333,7 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             add_count(NCALIBRATIONPARAMETER_IDF, i, NENERGYCALIBRATION_IDF.get(i));
         if (t == "reaction" && is_open("reactions")) add_count(NREACTION_IDF, i);
         auto set_mode = [](Mode8Array& a, int32_t x, int32_t y, std::string_view mode) {
-            if (!a.set(x, y, Text<8>(mode))) throw std::bad_alloc();
+            store_mode(a, x, y, mode);
         };
         if (t == "datamode" && is_open("data")) set_mode(datamode_idf, i, 1, CONTENT_IDF);
         const char* block = t == "simpledata"    ? "simple"
