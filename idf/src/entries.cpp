@@ -742,6 +742,13 @@ void fail_number(std::string_view tag, std::string_view content) {
               first_chars(content, 100));
 }
 
+bool text_fits(std::string_view value, size_t width, std::string_view what) {
+    if (value.size() <= width) return true;
+    set_error("text in " + std::string(what) + " with content " + first_chars(value, 100) +
+              " is longer than " + std::to_string(width) + " characters");
+    return false;
+}
+
 // ---- quantities and arrays ----
 
 void READ_IDF_REALQUANTITY() {
@@ -761,12 +768,18 @@ void READ_IDF_REALQUANTITY() {
                 known |= TAGATTRIBUTES_IDF(row)[static_cast<size_t>(k)] == name;
             if (!known) continue;
             bool ok = true;
+            auto attribute_text = [&](auto& field, const std::string& v) {
+                if (!text_fits(v, sizeof field.c, "attribute " + name + " of tag " + trim(TAG_IDF)))
+                    return false;
+                field = v;
+                return true;
+            };
             if (name == "units") {
-                QUANTITY_IDF.units = a.value;
+                if (!attribute_text(QUANTITY_IDF.units, a.value)) return;
             } else if (name == "quantity") {
-                QUANTITY_IDF.quantity = free_form_text(a.value);
+                if (!attribute_text(QUANTITY_IDF.quantity, free_form_text(a.value))) return;
             } else if (name == "mode") {
-                QUANTITY_IDF.mode = free_form_text(a.value);
+                if (!attribute_text(QUANTITY_IDF.mode, free_form_text(a.value))) return;
             } else if (name == "uncertainty") {
                 ok = read_real(a.value, QUANTITY_IDF.uncertainty);
             } else if (name == "uncertaintyA") {
@@ -828,14 +841,20 @@ bool GET_REAL_ARRAY_INTAG_IDF(std::vector<float>& values) {
     return ok;
 }
 
-void GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length) {
+bool GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length) {
     NVALUES_IDF = 0;
     values.clear();
+    bool ok = true;
     for_each_word(CONTENT_IDF, [&](std::string_view w) {
-        values.emplace_back(w.substr(0, length));
+        if (!text_fits(w, length)) {
+            ok = false;
+            return false;
+        }
+        values.emplace_back(w);
         ++NVALUES_IDF;
         return true;
     });
+    return ok;
 }
 
 }  // namespace sarnow::core

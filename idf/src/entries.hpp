@@ -82,7 +82,8 @@ bool GET_ATTRIBUTE_IDF(std::string_view name, std::string& value);
 void READ_IDF_REALQUANTITY();
 void GET_NDATAPOINTS_INTAG_IDF();
 bool GET_REAL_ARRAY_INTAG_IDF(std::vector<float>& values);
-void GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length);
+// False, with the message of text_fits, for a word longer than `length`.
+bool GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length);
 
 // Numbers, read alike by the reader and the validator. A number is one word: a sign, digits
 // with or without a point, and an exponent with E or D; blanks and tabs around it are passed
@@ -108,5 +109,14 @@ void fail_no_place();
 
 // "error reading number in tag <tag> with content <first 100 characters>"
 void fail_number(std::string_view tag, std::string_view content);
+
+// Whether a text fits the field of `width` characters it is stored in. A longer text is
+// refused, not cut (a cut "proton" would be read as another particle): "text in <what> with
+// content <first 100 characters> is longer than <width> characters", where `what` is "tag
+// <tag>" or "attribute <name> of tag <tag>".
+bool text_fits(std::string_view value, size_t width, std::string_view what);
+inline bool text_fits(std::string_view value, size_t width) {
+    return text_fits(value, width, "tag " + trim(TAG_IDF));
+}
 
 }  // namespace sarnow::core

@@ -30,13 +30,46 @@ bool end_pass(bool ok) {
     return ok;
 }
 
-// Reads up to the opening of sample number `sample`.
+// The nesting that the validator demands, with its messages: a data tag opens and closes in
+// its entry, and a closing tag closes the innermost open one. A stray closing tag would end a
+// record early or leave the values after it in another record (after a stray </pbp> the
+// profile would be stored without them). Inside a sample the closing root tag is left to the
+// callers, which end the read there.
+bool entry_nests(bool root_left = true) {
+    if (NTAG_IDF > 0 && !is_true(TAGISGROUP_IDF(NTAG_IDF)) && !ENTRYWHOLE_IDF) {
+        set_error("group tag " + TAG_IDF + " does not open and close in entry " +
+                  first_chars(CONTENT_IDF, 100));
+        return false;
+    }
+    if (ENTRYWHOLE_IDF || !ENTRYCLOSES_IDF || (root_left && TAG_IDF == "idf")) return true;
+    if (TAG_IDF == open_tag(NOPENTAGS_IDF)) return true;
+    set_error((NTAG_IDF > 0 ? "group tag " : "tag ") + TAG_IDF + " closed but tag " +
+              open_tag(NOPENTAGS_IDF) + " was open");
+    return false;
+}
+
+// Reads up to the opening of sample number `sample`, following the nesting of the file until
+// its root closes.
 bool skip_to_sample(int32_t sample) {
     int32_t n = 0;
+    OPENTAGS_IDF.clear();
+    OPENPREFIXES_IDF.clear();
+    NOPENTAGS_IDF = 0;
+    bool in_root = true;
     while (true) {
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
         if (TAG_IDF == "sample" && ENTRYOPENS_IDF && ++n == sample) return true;
+        if (!in_root || TAG_IDF == "?xml") continue;
+        const bool group = NTAG_IDF == 0 || is_true(TAGISGROUP_IDF(NTAG_IDF));
+        if (!entry_nests(false)) return false;
+        if (ENTRYWHOLE_IDF || !group) continue;
+        if (ENTRYOPENS_IDF) {
+            push_open_tag(TAG_IDF, "");
+        } else if (ENTRYCLOSES_IDF) {
+            pop_open_tag();
+            in_root = NOPENTAGS_IDF > 0;
+        }
     }
 }
 
@@ -63,6 +96,7 @@ bool walk_sample(const std::string& name, int32_t sample, Count&& count) {
     while (true) {
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
+        if (!entry_nests()) return false;
         if (NTAG_IDF > 0) {
             GET_ATTRIBUTES_IDF();
             IDF_OK = kTrue;
@@ -122,7 +156,7 @@ bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
             if (TAG_IDF == "sample" || TAG_IDF == "repository" ||
                 (TAG_IDF == "idf" && ENTRYCLOSES_IDF))
                 return true;
-            entry();
+            if (!entry()) return false;
         }
     };
     idf_users& users = USERSNOTES.users;
@@ -133,6 +167,7 @@ bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
             if (TAG_IDF == "user") ++users.nusers;
             if (TAG_IDF == "note") ++notes.nnotes;
             if (TAG_IDF == "updatetime") ++times.nupdatetimes;
+            return true;
         }))
         return end_pass(false);
     UNIT_IDF.rewind();
@@ -151,16 +186,24 @@ bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
     ATTRIBUTES.version.blank();
     const bool ok = scan([&] {
         const std::string& v = CONTENT_IDF;
-        if (TAG_IDF == "user" && users.nusers < users.user.size) users.user(++users.nusers) = v;
-        if (TAG_IDF == "note" && notes.nnotes < notes.note.size) notes.note(++notes.nnotes) = v;
-        if (TAG_IDF == "idfversion") ATTRIBUTES.idfversion = v;
-        if (TAG_IDF == "filename") ATTRIBUTES.filename = v;
-        if (TAG_IDF == "createtime") ATTRIBUTES.createtime = v;
-        if (TAG_IDF == "code") ATTRIBUTES.code = v;
-        if (TAG_IDF == "version") ATTRIBUTES.version = v;
+        const std::string& t = TAG_IDF;
+        // every text of the head is a field of 100 characters, the file name one of 1000
+        const size_t width = t == "filename" ? 1000 : 100;
+        const bool head_text = t == "user" || t == "note" || t == "idfversion" ||
+                               t == "filename" || t == "createtime" || t == "code" ||
+                               t == "version" || t == "updatetime";
+        if (head_text && !text_fits(v, width)) return false;
+        if (t == "user" && users.nusers < users.user.size) users.user(++users.nusers) = v;
+        if (t == "note" && notes.nnotes < notes.note.size) notes.note(++notes.nnotes) = v;
+        if (t == "idfversion") ATTRIBUTES.idfversion = v;
+        if (t == "filename") ATTRIBUTES.filename = v;
+        if (t == "createtime") ATTRIBUTES.createtime = v;
+        if (t == "code") ATTRIBUTES.code = v;
+        if (t == "version") ATTRIBUTES.version = v;
         // the head holds the first hundred update times
-        if (TAG_IDF == "updatetime" && times.nupdatetimes < 100)
+        if (t == "updatetime" && times.nupdatetimes < 100)
             times.updatetime[times.nupdatetimes++] = v;
+        return true;
     });
     return end_pass(ok);
 }
@@ -461,8 +504,10 @@ bool closing_rules(int32_t sample) {
         elements(i).pbp(j) = pbpstaging_idf;
     }
     if (TAG_IDF == "sample") {
-        std::printf("successfully read file, sample %d\n", static_cast<int>(sample));
-        std::fflush(stdout);
+        if (announce_read) {
+            std::printf("successfully read file, sample %d\n", static_cast<int>(sample));
+            std::fflush(stdout);
+        }
         IDF_OK = kTrue;
     }
     return true;
@@ -487,6 +532,7 @@ bool storing_pass(const std::string& name, int32_t sample) {
     while (true) {
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
+        if (!entry_nests()) return false;
         if (NTAG_IDF > 0) {
             GET_ATTRIBUTES_IDF();
             if (!is_true(IDF_OK)) return false;
@@ -520,6 +566,30 @@ bool storing_pass(const std::string& name, int32_t sample) {
 }
 
 }  // namespace
+
+bool announce_read = true;
+
+bool read_sample(const std::string& name, int32_t number) {
+    PENDINGLINE_IDF.clear();
+    bool ok = READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
+              READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(name, number);
+    if (ok) {
+        ALLOCATE_SECONDARY_VARIABLES_IDF();
+        ok = is_true(IDF_OK) && READ_FILE_IDF_DIMENSIONS(name, number);
+    }
+    if (ok) {
+        ALLOCATE_IDF_TAGS();
+        ok = is_true(IDF_OK);
+    }
+    if (ok) ok = storing_pass(name, number);
+    UNIT_IDF.close();
+    if (ok) {
+        IDF_OK = kTrue;
+        IDF_ERROR.blank();
+    }
+    return ok;
+}
+
 }  // namespace sarnow::core
 
 using namespace sarnow::core;
@@ -530,23 +600,7 @@ extern "C" SARNOW_API void READ_FILE_IDF(const char* filename, const int32_t* sa
     const int32_t number = sample ? *sample : 0;
     debug_idf = logical(debug && is_true(*debug));
     run_export(kRuleRead, "read_file_idf", [&] {
-        PENDINGLINE_IDF.clear();
-        bool ok = READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
-                  READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(name, number);
-        if (ok) {
-            ALLOCATE_SECONDARY_VARIABLES_IDF();
-            ok = is_true(IDF_OK) && READ_FILE_IDF_DIMENSIONS(name, number);
-        }
-        if (ok) {
-            ALLOCATE_IDF_TAGS();
-            ok = is_true(IDF_OK);
-        }
-        if (ok) ok = storing_pass(name, number);
-        UNIT_IDF.close();
-        if (ok) {
-            IDF_OK = kTrue;
-            IDF_ERROR.blank();
-        }
+        read_sample(name, number);
         return true;
     });
     UNIT_IDF.close();

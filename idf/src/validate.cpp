@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "idf/src/entries.hpp"
+#include "idf/src/reader.hpp"
 
 namespace sarnow::core {
 
@@ -21,6 +21,54 @@ std::string namespace_setting(const char* variable, const char* built_in) {
 }
 
 namespace {
+
+template <class T>
+void swap_arrays(Array<T>& a, Array<T>& b) {
+    std::swap(a.data, b.data);
+    for (int d = 0; d < 3; ++d) std::swap(a.extent[d], b.extent[d]);
+    std::swap(a.allocated, b.allocated);
+}
+
+}  // namespace
+
+DocumentAside::DocumentAside() {
+    swap_with_document();
+}
+
+DocumentAside::~DocumentAside() {
+    swap_with_document();
+}
+
+void DocumentAside::swap_with_document() {
+    std::swap(attributes_, ATTRIBUTES);
+    std::swap(usersnotes_, USERSNOTES);
+    std::swap(sample_, SAMPLE);
+    std::swap(pbpstaging_, pbpstaging_idf);
+    int32_t* counts[9] = {&IDFNSPECTRA,      &IDFNELEMENTS,       &IDFNMOLECULES,
+                          &NLAYERS_IDF,      &NPBP_ELEMENT_IDF,   &NLAYERFOIL_AUX_IDF,
+                          &nlayerspbpmax_idf, &debug_idf,          &IDF_NSAMPLES};
+    for (int k = 0; k < 9; ++k) std::swap(counts_[k], *counts[k]);
+#define SARNOW_SWAP(name, kind, bound, exported) swap_arrays(arrays_.name, name);
+    SARNOW_COUNT_ARRAYS(SARNOW_SWAP)
+#undef SARNOW_SWAP
+}
+
+namespace {
+
+// What the reader refuses the validator refuses, with the reader's message: every sample that
+// the walk counted is read as READ_FILE_IDF reads it, beside the client's document. So a value
+// without its record, point lists of different lengths or a text too long for its field is
+// found by both.
+bool samples_read(const std::string& name) {
+    const int32_t samples = IDF_NSAMPLES;
+    const bool announce = announce_read;
+    DocumentAside aside;
+    announce_read = false;
+    bool ok = true;
+    for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
+    announce_read = announce;
+    return ok;
+}
 
 int32_t NNAMESPACES_IDF = 0;
 std::string TAGPREFIX_IDF;
@@ -303,8 +351,9 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
         PENDINGLINE_IDF.clear();
         if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");
-        } else {
-            validate_walk();
+        } else if (validate_walk()) {
+            UNIT_IDF.close();
+            samples_read(name);
         }
         UNIT_IDF.close();
         std::printf("validate_file_idf: %s\n", IDF_ERROR.str().c_str());

@@ -51,9 +51,9 @@ Row refuse_blank_name() {
 
 Row store_text(std::string_view content, char* field, size_t n) {
     const std::string v = trim(content);
-    const size_t k = std::min(v.size(), n);
-    std::memcpy(field, v.data(), k);
-    std::memset(field + k, ' ', n - k);
+    if (!text_fits(v, n)) return Row::Fail;
+    std::memcpy(field, v.data(), v.size());
+    std::memset(field + v.size(), ' ', n - v.size());
     return Row::Done;
 }
 
@@ -87,7 +87,7 @@ Row store_reals(idf_real_list& l, Overflow overflow) {
 
 Row store_texts(idf_text20_list& l, Overflow overflow) {
     std::vector<std::string> values;
-    GET_CHARACTER_ARRAY_INTAG_IDF(values, 20);
+    if (!GET_CHARACTER_ARRAY_INTAG_IDF(values, 20)) return Row::Fail;
     if (!l.is_allocated() && !values.empty()) return no_place();
     if (static_cast<int32_t>(values.size()) > l.size && overflow == Overflow::NoPlace)
         return no_place();

@@ -72,7 +72,7 @@ TEST_F(Process, PhysicsDefaultsReading) {
     ASSERT_EQ(
         read_text("d.xml", process_of("<physicsdefaults><crosssectiondefault><name>code</name>"
                                       "<screening>  Ecuyer</screening></crosssectiondefault>"
-                                      "<energyspreaddefault><energylossstraggling>Yangs"
+                                      "<energyspreaddefault><energylossstraggling>Yang"
                                       "</energylossstraggling><beamangularspread>true"
                                       "</beamangularspread></energyspreaddefault>"
                                       "<PIXEdefault><ionizationcrosssectionsoverride><name>p</name>"

@@ -127,7 +127,7 @@ TEST_F(Spectra, ReaderRules) {
     const std::string ionsource(700, 's');
     const std::string text = round_trip(
         "r", spectrum_of("<log><realtime units=\"s\">100</realtime></log>\n"
-                         "<beam><beamZ> 26 </beamZ><beamparticle>123456789012</beamparticle>\n"
+                         "<beam><beamZ> 26 </beamZ><beamparticle>1234567890</beamparticle>\n"
                          "<beamchargestate><y>1 2 3</y><x>1 2 3</x><xerror>0 0 0</xerror>"
                          "</beamchargestate>\n"
                          "<beamfoil><foildistancetosample units=\"mm\">5</foildistancetosample>"
