@@ -1,11 +1,11 @@
-// The IDF validator on a document taken from the fuzzer's input; the reader must not refuse a
-// number that the validator accepted.
+// The IDF validator on a document taken from the fuzzer's input; the reader must read every
+// sample of a document that the validator accepted.
 #include "fuzz/idf_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qvr::fuzz::initialise_idf_once();
     const std::string path = qvr::fuzz::idf_document(data, size);
-    const std::string refused = qvr::fuzz::idf_number_disagreement(path);
+    const std::string refused = qvr::fuzz::idf_validator_disagreement(path);
     if (!refused.empty()) {
         std::fprintf(stderr, "the validator accepted what the reader refuses: %s\n",
                      refused.c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // The fuzzer's bytes as a document file, its name as the library takes it (300 blank-padded
 // characters), and the checks that the library's fuzz programs make of each document: the
-// round trip through the writer, and the validator's numbers against the reader's. The tests
+// round trip through the writer, and the validator's verdict against the reader's. The tests
 // run the same checks over the kept corpus.
 #include <unistd.h>
 
@@ -107,12 +107,6 @@ inline std::string idf_round_trip_fault(const std::string& path, const std::stri
     return fault;
 }
 
-// The messages of the reader's number readings.
-inline bool is_number_message(const std::string& m) {
-    return m.rfind("error reading number in tag ", 0) == 0 ||
-           m.rfind("error in read_idf_realquantity, when reading tag ", 0) == 0;
-}
-
 // Whether the text ends with the first closing root tag. The validator ends its walk there,
 // while the reader goes on to a sample that stands after it: only a document that ends there
 // is the same document to both.
@@ -122,15 +116,21 @@ inline bool ends_at_its_root(const std::string& text) {
            text.find_first_not_of(" \t\r\n", end + 6) == std::string::npos;
 }
 
-// A document whose numbers the validator accepts must not be refused by the reader for one of
-// them. Returns the reader's message when it is; blank otherwise.
-inline std::string idf_number_disagreement(const std::string& path) {
+// A document that the validator accepts must be read, every sample of it: the validator
+// refuses what the reader refuses. Returns the reader's message for the first sample it
+// refuses; blank otherwise.
+inline std::string idf_validator_disagreement(const std::string& path) {
     if (!ends_at_its_root(idf_contents(path))) return {};
     const auto name = idf_name(path);
     VALIDATE_FILE_IDF(name.data());
     if (!idf_ok()) return {};
-    const std::string r = idf_read(path);
-    return is_number_message(r) ? r : std::string();
+    const std::int32_t samples = IDFCOM_mp_IDF_NSAMPLES;
+    for (std::int32_t n = 1; n <= samples; ++n) {
+        const std::int32_t debug = 0;
+        READ_FILE_IDF(name.data(), &n, &debug);
+        if (!idf_ok()) return "sample " + std::to_string(n) + ": " + idf_message();
+    }
+    return {};
 }
 
 }  // namespace qvr::fuzz

@@ -272,9 +272,13 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             }
         }
         if (t == "pbpelement" && is_open("pointbypointstructure") && opens) ++NPBP_ELEMENT_IDF;
-        if (t == "x" && is_open("pbpelement") && is_open("pointbypointstructure")) {
+        // A profile is counted where the storing pass begins one, at its pbp (empty or not),
+        // and its values at its x: an x elsewhere in the element would count a profile that
+        // is never filled, and is read past.
+        const bool in_element = is_open("pbpelement") && is_open("pointbypointstructure");
+        if (t == "pbp" && in_element) add_count(NPBP_IDF, NPBP_ELEMENT_IDF);
+        if (t == "x" && in_element && is_open("pbp") && open_tag(NOPENTAGS_IDF) == "pbp") {
             const int32_t p = NPBP_ELEMENT_IDF;
-            add_count(NPBP_IDF, p);
             store_count(NLAYERSPBP_IDF, p, NPBP_IDF.get(p), number_of_values());
         }
         if (t == "x" && is_open("beamchargestate") && is_open("beam"))

@@ -71,9 +71,20 @@ Row efficiency_rows(idf_spectrum& s) {
     if (axis_text) return store_axis_text(*axis_of(b, at(8)));
     // a line curve has no abscissa of numbers: its x and xerror have no place
     if (line && (t == "x" || t == "xerror")) return no_place();
-    if (t == "line") return store_texts(b.line, Overflow::Cut);
-    const Row r = store_reals(array_of(b, t), Overflow::Cut);
-    if (r == Row::Done && t == "x") b.npoints = std::min(NVALUES_IDF, b.x.size);
+    // the lists of a curve are as long as its y: no value is cut, none made up
+    const std::string path =
+        std::string("sample%spectra%spectrum(nspectra_idf_counter)%calibrations%"
+                    "detectorefficiencies%detectorefficiency(ndetectorefficiency_idf_counter)%") +
+        (energy ? "efficiency%" : "lineefficiency%") + t;
+    const int32_t expected = NDETECTOREFFICIENCYENTRIES_IDF.get(counter.nspectra, j);
+    if (t == "line") {
+        const Row r = store_texts(b.line, Overflow::Cut);
+        if (r != Row::Done) return r;
+        return store_point_count_check(path, "ndetectorefficiencyentries_idf", expected);
+    }
+    const Row r =
+        store_counted_reals(array_of(b, t), path, "ndetectorefficiencyentries_idf", expected);
+    if (r == Row::Done && t == "x") b.npoints = NVALUES_IDF;
     return r;
 }
 
@@ -175,7 +186,9 @@ Row log_environment_beam_rows(idf_spectrum& s) {
     }
     if (at(5) == "beamchargestate" && d == 5 && is_array(t)) {
         idf_xydata& c = b.beamchargestate;
-        const Row r = store_reals(array_of(c, t), Overflow::NoPlace);
+        const Row r = store_counted_reals(
+            array_of(c, t), "sample%spectra%spectrum(nspectra_idf_counter)%beam%beamchargestate%" + t,
+            "nbeamchargestate_idf", nbeamchargestate_idf.get(counter.nspectra));
         if (r == Row::Done && t == "x") c.npoints = NVALUES_IDF;
         return r;
     }

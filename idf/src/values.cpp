@@ -85,6 +85,16 @@ Row store_reals(idf_real_list& l, Overflow overflow) {
     return Row::Done;
 }
 
+Row store_counted_reals(idf_real_list& l, const std::string& path, const char* count_name,
+                        int32_t expected) {
+    std::vector<float> values;
+    if (!GET_REAL_ARRAY_INTAG_IDF(values)) return Row::Fail;
+    if (store_point_count_check(path, count_name, expected) != Row::Done) return Row::Fail;
+    if (static_cast<int32_t>(values.size()) > l.size) return no_place();
+    for (int32_t k = 1; k <= NVALUES_IDF; ++k) l(k) = values[static_cast<size_t>(k - 1)];
+    return Row::Done;
+}
+
 Row store_texts(idf_text20_list& l, Overflow overflow) {
     std::vector<std::string> values;
     if (!GET_CHARACTER_ARRAY_INTAG_IDF(values, 20)) return Row::Fail;
@@ -237,7 +247,13 @@ Row pbp_rows() {
         return store_axis_text(*axis_of(b, at(6)));
     if (d == 5 && at(5) == "pbp" && (t == "x" || t == "xerror" || t == "y" || t == "yerror")) {
         idf_real_list& l = t == "x" ? b.x : t == "xerror" ? b.xerror : t == "y" ? b.y : b.yerror;
-        const Row r = store_reals(l, Overflow::NoPlace);
+        // every list of the profile holds as many values as its x: a shorter y would be
+        // filled up with zeros that the file does not hold
+        const Row r = store_counted_reals(
+            l,
+            "sample%structure%pointbypointstructure%pbpelement(npbp_element_idf_counter)%"
+            "pbp(npbp_idf_counter)%" + t,
+            "nlayerspbp_idf", NLAYERSPBP_IDF.get(counter.npbp_element, counter.npbp));
         if (r == Row::Done && t == "x") b.npoints = NVALUES_IDF;
         return r;
     }

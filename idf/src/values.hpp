@@ -25,6 +25,10 @@ Row store_quantity(idf_quantity& q);
 Row store_integer(int32_t& v);
 Row store_reals(idf_real_list& l, Overflow overflow);
 Row store_texts(idf_text20_list& l, Overflow overflow);
+// The values of an array tag of an xy block, whose lists hold `expected` values each: another
+// number of values fails with the message of store_point_count_check, before anything is stored.
+Row store_counted_reals(idf_real_list& l, const std::string& path, const char* count_name,
+                        int32_t expected);
 bool is_axis(const std::string& t);
 idf_axis* axis_of(idf_xydata& b, const std::string& t);
 Row store_axis_text(idf_axis& a);

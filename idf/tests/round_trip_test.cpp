@@ -1,5 +1,5 @@
 // What the library writes it reads back: the kept fuzz corpus through the writer, the
-// validator's numbers against the reader's, the records the writer could not begin again, and
+// validator's verdicts against the reader's, the records the writer could not begin again, and
 // the empty groups and free-form texts that once came back otherwise.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ class RoundTrip : public Files {
     }
     std::string disagreement_of(const std::string& file) {
         testing::internal::CaptureStdout();
-        const std::string refused = qvr::fuzz::idf_number_disagreement(file);
+        const std::string refused = qvr::fuzz::idf_validator_disagreement(file);
         testing::internal::GetCapturedStdout();
         return refused;
     }
@@ -121,6 +121,129 @@ TEST_F(RoundTrip, ValidatorAndReaderAgreeOnNumbers) {
         // a refused number is refused by both, with the reader's message
         EXPECT_EQ(v, r) << c.what;
     }
+}
+
+TEST_F(RoundTrip, ValidatorAndReaderRefuseTheSameFaultsWithOneMessage) {
+    auto pbp = [](const std::string& body) {
+        return in_sample_of("<structure><pointbypointstructure><pbpelement>"
+                            "<elementname>Si</elementname>\n" +
+                            body + "\n</pbpelement></pointbypointstructure></structure>\n");
+    };
+    auto spectrum = [](const std::string& body) {
+        return in_sample_of("<spectra><spectrum>\n" + body + "\n</spectrum></spectra>\n");
+    };
+    const std::string points = "Number of points in ";
+    const std::string profile =
+        points +
+        "sample%structure%pointbypointstructure%pbpelement(npbp_element_idf_counter)%"
+        "pbp(npbp_idf_counter)%y not equal to nlayerspbp_idf";
+    const std::string charge = points +
+                               "sample%spectra%spectrum(nspectra_idf_counter)%beam%"
+                               "beamchargestate%y not equal to nbeamchargestate_idf";
+    const std::string stray = "group tag pbp closed but tag pbpelement was open";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string message;
+    } cases[] = {
+        // point lists of different lengths: none cut, none filled up with zeros
+        {"a profile's y longer than its x", pbp("<pbp><x>1 2</x><y>3 4 5</y></pbp>"), profile},
+        {"a profile's y shorter than its x", pbp("<pbp><x>1 2 3</x><y>3 4</y></pbp>"), profile},
+        {"a profile's y without an x", pbp("<pbp><y>3 4</y></pbp>"), profile},
+        {"a charge-state y shorter than its x",
+         spectrum("<beam><beamchargestate><x>1 2</x><y>1</y></beamchargestate></beam>"), charge},
+        {"a charge-state y longer than its x",
+         spectrum("<beam><beamchargestate><x>1 2</x><y>1 2 3</y></beamchargestate></beam>"),
+         charge},
+        {"an efficiency x shorter than its y",
+         spectrum("<calibrations><detectorefficiencies><detectorefficiency>"
+                  "<efficiencymode>energy</efficiencymode><efficiency><x>1 2</x><y>1 2 3</y>"
+                  "</efficiency></detectorefficiency></detectorefficiencies></calibrations>"),
+         points +
+             "sample%spectra%spectrum(nspectra_idf_counter)%calibrations%detectorefficiencies%"
+             "detectorefficiency(ndetectorefficiency_idf_counter)%efficiency%x not equal to "
+             "ndetectorefficiencyentries_idf"},
+        {"a measured x longer than its y",
+         spectrum("<data><simpledata><x>1 2 3</x><y>1 2</y></simpledata></data>"),
+         points +
+             "sample%spectra%spectrum(nspectra_idf_counter)%data%simpledata%x not equal to "
+             "ndatapoints_idf"},
+        // values outside their record
+        {"a density before its element's name",
+         in_sample_of("<elementsandmolecules><elements><element><density units=\"g/cm3\">1"
+                      "</density><name>O</name></element></elements></elementsandmolecules>\n"),
+         "tag density has no place in the document tree, in entry <density units=\"g/cm3\">1"
+         "</density>"},
+        {"a layer element of a layer that did not begin with its thickness",
+         in_sample_of("<elementsandmolecules><elements><element><name>O</name></element>"
+                      "</elements></elementsandmolecules>\n<structure><layeredstructure><layers>"
+                      "<layer><layerelements><layerelement><name>O</name></layerelement>"
+                      "</layerelements></layer></layers></layeredstructure></structure>\n"),
+         "tag name has no place in the document tree, in entry <name>O</name>"},
+        // stray closing tags
+        {"a stray </pbp> after a profile", pbp("<pbp><x>1 2</x><y>3 4</y></pbp>\n</pbp>"), stray},
+        {"a </pbp> that ends a profile before its values",
+         pbp("<pbp><xaxis><axisname>depth</axisname></xaxis></pbp>\n<x>1 2</x><y>3 4</y>\n"
+             "</pbp>"),
+         stray},
+        {"a stray </layer>",
+         in_sample_of("<structure><layeredstructure><layers><layer><layerthickness units=\"nm\">"
+                      "5</layerthickness></layer>\n</layer>\n</layers></layeredstructure>"
+                      "</structure>\n"),
+         "group tag layer closed but tag layers was open"},
+        {"a stray closing data tag", pbp("<pbp><x>1 2</x><y>3 4</y>\n</x>\n</pbp>"),
+         "group tag x does not open and close in entry"},
+        {"a stray closing tag in the head",
+         idf_head() + "<users><user>a</user>\n</notes>\n</users>\n<sample>\n"
+                      "<description>d</description>\n</sample>\n</idf>\n",
+         "group tag notes closed but tag users was open"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string p = put("agree" + std::to_string(n++) + ".xml", c.file);
+        const std::string r = read(p);
+        EXPECT_EQ(r, c.message) << c.what;
+        EXPECT_EQ(validate(p), r) << c.what;
+    }
+}
+
+TEST_F(RoundTrip, ReaderMakesNoProfileTheFileDoesNotHold) {
+    // An x outside any profile of the element is read past: it begins no profile of zeros.
+    const std::string p =
+        put("outside.xml",
+            in_sample_of("<structure><pointbypointstructure><pbpelement>"
+                         "<elementname>Si</elementname>\n<x>1 2</x>\n<pbp><x>5 6 7</x>"
+                         "<y>8 9 10</y></pbp>\n</pbpelement></pointbypointstructure>"
+                         "</structure>\n"));
+    ASSERT_EQ(read(p), "");
+    EXPECT_EQ(validate(p), "");
+    const auto& e = SAMPLE.structure.pointbypointstructure.pbpelement(1);
+    ASSERT_EQ(e.pbp.size, 1);
+    EXPECT_EQ(e.pbp(1).npoints, 3);
+    EXPECT_EQ(e.pbp(1).x(1), 5.0f);
+    EXPECT_EQ(e.pbp(1).y(3), 10.0f);
+}
+
+TEST_F(RoundTrip, ValidationKeepsTheDocumentRead) {
+    // The validator reads a file as the reader would, beside the document a client holds.
+    ASSERT_EQ(read(put("held.xml", Sample{.element = "Au", .y = "1 2 4"}.text())), "");
+    const std::string other = put("other.xml", Sample{.element = "Ni", .y = "5 6 7"}.text());
+    const std::string refused = put("refused.xml", Sample{.thickness = "-1"}.text());
+    for (const std::string& f : {other, refused}) {
+        validate(f);
+        EXPECT_EQ(SAMPLE.elementsandmolecules.elements.element(1).name.str(), "Au") << f;
+        const idf_spectrum& s = SAMPLE.spectra.spectrum(1);
+        ASSERT_EQ(s.data.simpledata.y.size, 3) << f;
+        EXPECT_EQ(s.data.simpledata.y(3), 4.0f) << f;
+        EXPECT_EQ(NDATAPOINTS_IDF.get(1), 3) << f;
+        EXPECT_EQ(IDFNELEMENTS, 2) << f;
+    }
+    EXPECT_EQ(validate(other), "");
+    EXPECT_EQ(validate(refused).rfind("tag layerthickness is not greater than 0", 0), 0u);
+    // and what is held still writes as it was read
+    const std::string once = path("once.xml");
+    ASSERT_EQ(write(once), "");
+    EXPECT_NE(contents(once).find("<name>Au</name>"), std::string::npos);
 }
 
 TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {

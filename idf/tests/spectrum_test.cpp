@@ -345,7 +345,6 @@ TEST_F(Spectra, ValuesWithoutAPlace) {
         "</slitsbeforesample></beam>\n",
         "<data><complexdata><dataentries><timestamp>t</timestamp><dataentry></dataentry>"
         "</dataentries></complexdata></data>\n",
-        "<beam><beamchargestate><x>1 2</x><y>1 2 3</y></beamchargestate></beam>\n",
         "<calibrations><detectorefficiencies><detectorefficiency>"
         "<efficiencymode>line</efficiencymode><lineefficiency><y>1</y><x>1</x>"
         "</lineefficiency></detectorefficiency></detectorefficiencies></calibrations>\n",

@@ -656,12 +656,12 @@ TEST_F(Blocks, EfficiencyCurves) {
         "<calibrations><detectorefficiencies><detectorefficiency>"
         "<efficiencymode>energy</efficiencymode><efficiency>"
         "<xaxis><axisunit>keV</axisunit></xaxis>"
-        "<x>1 2 3 4 5</x><y>1 2 3 4 5 6</y></efficiency>"
+        "<x>1 2 3 4 5 6</x><y>1 2 3 4 5 6</y></efficiency>"
         "</detectorefficiency></detectorefficiencies></calibrations>\n";
     ASSERT_EQ(read(put("e.xml", spectrum_with(energy))), "");
     const auto& c =
         SAMPLE.spectra.spectrum(1).calibrations.detectorefficiencies.detectorefficiency(1);
-    EXPECT_EQ(c.efficiency.npoints, 5);
+    EXPECT_EQ(c.efficiency.npoints, 6);
     EXPECT_EQ(c.efficiency.y(6), 6.0f);
     EXPECT_EQ(c.efficiency.xaxis.axisunit.str(), "keV");
 }
@@ -701,9 +701,6 @@ TEST_F(Blocks, ValuesWithoutAPlace) {
              "</layerelement></layerelements></layer>\n" +
              layer_end,
          "name"},
-        {"<structure><pointbypointstructure><pbpelement><elementname>C</elementname>"
-         "<pbp><x>1 2</x><y>1 2 3</y></pbp></pbpelement></pointbypointstructure></structure>\n",
-         "y"},
     };
     int n = 0;
     for (const auto& c : cases) {
