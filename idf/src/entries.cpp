@@ -203,32 +203,33 @@ std::string resolve_case_blind(const std::string& path) {
     return found;
 }
 
-bool IdfFile::open(std::string_view name) {
+bool IdfFile::open(std::string_view name, bool keep_lines) {
     close();
     const std::string path = resolve_case_blind(trim(name));
     if (path.empty() || is_directory(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return false;
+        if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
 
-    // physical lines
-    size_t p = 0;
-    while (p < data.size()) {
-        size_t e = data.find_first_of("\r\n", p);
-        if (e == std::string::npos) {
-            lines_.push_back(data.substr(p));
-            break;
+        // physical lines
+        size_t p = 0;
+        while (p < data.size()) {
+            size_t e = data.find_first_of("\r\n", p);
+            if (e == std::string::npos) {
+                lines_.push_back(data.substr(p));
+                break;
+            }
+            lines_.push_back(data.substr(p, e - p));
+            p = e + ((data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') ? 2 : 1);
         }
-        lines_.push_back(data.substr(p, e - p));
-        p = e + ((data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') ? 2 : 1);
     }
 
-    // comments out, by their exact extent
-    std::vector<std::string> clean;
+    // comments out, by their exact extent, one line after the other
     bool in_comment = false;
-    for (const std::string& line : lines_) {
+    auto clean = [&](const std::string& line) {
         std::string out;
         size_t q = 0;
         while (q < line.size()) {
@@ -245,27 +246,29 @@ bool IdfFile::open(std::string_view name) {
             }
             size_t start = line.find("<!--", q);
             if (start == std::string::npos) {
-                out += line.substr(q);
+                out.append(line, q, std::string::npos);
                 break;
             }
-            out += line.substr(q, start - q);
+            out.append(line, q, start - q);
             in_comment = true;
             comment_failure_ = trim(strip_record(line));
             q = start + 4;
         }
-        clean.push_back(std::move(out));
-    }
-    if (!in_comment) comment_failure_.clear();
+        return out;
+    };
 
     // records: a tag whose ">" stands on a later line is joined with those lines
-    for (size_t n = 0; n < clean.size(); ++n) {
-        std::string line = clean[n];
-        while (n + 1 < clean.size() && ends_inside_tag(line)) {
+    for (size_t n = 0; n < lines_.size(); ++n) {
+        std::string line = clean(lines_[n]);
+        while (n + 1 < lines_.size() && ends_inside_tag(line)) {
             line += ' ';
-            line += strip_record(clean[++n]);
+            line += strip_record(clean(lines_[++n]));
         }
         cut_line(line, records_);
     }
+    if (!in_comment) comment_failure_.clear();
+    // the records are what the readers take; the lines are kept only for those who ask
+    if (!keep_lines) std::vector<std::string>().swap(lines_);
     next_ = 0;
     open_ = true;
     return true;

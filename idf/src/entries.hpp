@@ -18,8 +18,9 @@ namespace sarnow::core {
 class IdfFile {
   public:
     // False when the file cannot be read (also after a case-blind search of
-    // its folder for a name that does not exist as given).
-    bool open(std::string_view name);
+    // its folder for a name that does not exist as given). The physical lines
+    // are kept only with `keep_lines`.
+    bool open(std::string_view name, bool keep_lines = false);
     void close();
     bool is_open() const { return open_; }
     void rewind() { next_ = 0; }
@@ -27,7 +28,7 @@ class IdfFile {
     // The next record, or the end of the file; Failure when the reader meets
     // a comment that never ends (the message is then in IDF_ERROR).
     Read read(std::string& record);
-    // The physical lines of the file, ends removed.
+    // The physical lines of the file, ends removed (when opened to keep them).
     const std::vector<std::string>& lines() const { return lines_; }
 
   private:

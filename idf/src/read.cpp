@@ -613,7 +613,7 @@ extern "C" SARNOW_API void READ_FILE_IDF(const char* filename, const int32_t* sa
 extern "C" SARNOW_API void GET_NSAMPLES_IDF(const char* filename) {
     const std::string name = file_argument(filename);
     run_export(kRuleNsamples, "get_nsamples_idf", [&] {
-        if (!UNIT_IDF.open(name)) {
+        if (!UNIT_IDF.open(name, true)) {
             set_error("file " + name + " does not exist");
         } else {
             int32_t opened = 0, closed = 0;

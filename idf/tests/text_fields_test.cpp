@@ -407,7 +407,9 @@ TEST_F(TextFields, AValueThatFitsIsKeptAndALongerOneStopsTheReadAtItsTag) {
         EXPECT_EQ(IDF_OK, kFalse) << where;
         const std::string v = validate(refused);
         EXPECT_NE(v, "") << where;
-        if (!f.refused_otherwise) EXPECT_EQ(v, message) << where;
+        if (!f.refused_otherwise) {
+            EXPECT_EQ(v, message) << where;
+        }
     }
 }
 

@@ -1,0 +1,161 @@
+// Reading and validating large IDF files through the library's exported routines: an array as
+// the library's own writer lays it out (eight values to a line), the same array on one line,
+// and a document of many elements. Targets: the 262 144-value array (3.9 MB) well under a
+// second; a file read in time in proportion to its size.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sarnow.h"
+
+namespace {
+
+struct Name {
+    char text[300];
+    explicit Name(const std::string& s) {
+        std::memset(text, ' ', sizeof text);
+        std::memcpy(text, s.data(), std::min(s.size(), sizeof text));
+    }
+};
+
+const std::string& scratch() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/idf-bench-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        return std::string(pattern);
+    }();
+    return dir;
+}
+
+bool ok() {
+    return (IDFCOM_mp_IDF_OK & 1) != 0;
+}
+
+// The library prints a line for every successful read: kept off the benchmark's output.
+class Quiet {
+  public:
+    Quiet() : saved_(dup(1)) {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~Quiet() {
+        std::fflush(stdout);
+        dup2(saved_, 1);
+        close(saved_);
+    }
+
+  private:
+    int saved_;
+};
+
+std::string head() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<idf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns=\"http://idf.schemas.itn.pt\" "
+           "xsi:schemaLocation=\"http://idf.schemas.itn.pt idfv1.xsd\">\n<sample>\n";
+}
+
+std::string put(const std::string& name, const std::string& text) {
+    const std::string path = scratch() + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+void read(const std::string& path) {
+    const int32_t sample = 1, debug = 0;
+    READ_FILE_IDF(Name(path).text, &sample, &debug);
+}
+
+// A spectrum of n channels on one line; with `laid`, read and written again by the library, so
+// that the file holds them as its writer lays them out.
+std::string array_file(int32_t n, bool laid) {
+    static const bool ready = [] {
+        INITIALISE_IDF();
+        return ok();
+    }();
+    if (!ready) std::abort();
+    const std::string one = scratch() + "/one" + std::to_string(n) + ".xml";
+    const std::string written = scratch() + "/laid" + std::to_string(n) + ".xml";
+    std::string x, y;
+    for (int32_t k = 1; k <= n; ++k) {
+        x += std::to_string(k - 1) + ' ';
+        y += std::to_string(1000 + (k * 7919) % 100000) + ' ';
+    }
+    put("one" + std::to_string(n) + ".xml",
+        head() + "<spectra><spectrum><data><datamode>simple</datamode><simpledata>\n<x>" + x +
+            "</x>\n<y>" + y + "</y>\n</simpledata></data></spectrum></spectra>\n</sample>\n</idf>\n");
+    if (!laid) return one;
+    Quiet quiet;
+    read(one);
+    if (!ok()) std::abort();
+    GET_AUXILIARY_VARIABLES_IDF();
+    const int32_t unit = 10;
+    WRITE_FILE_IDF(&unit, Name(written).text);
+    if (!ok()) std::abort();
+    return written;
+}
+
+std::string elements_file(int32_t n) {
+    std::string body = "<elementsandmolecules><elements>\n";
+    for (int32_t k = 1; k <= n; ++k)
+        body += "<element><name>E" + std::to_string(k) + "</name></element>\n";
+    body += "</elements></elementsandmolecules>\n<spectra><spectrum><beam><beamparticle>4He"
+            "</beamparticle></beam></spectrum></spectra>\n";
+    return put("elements" + std::to_string(n) + ".xml", head() + body + "</sample>\n</idf>\n");
+}
+
+void run_read(benchmark::State& state, const std::string& path) {
+    {
+        Quiet quiet;
+        for (auto _ : state) {
+            read(path);
+            if (!ok()) break;
+        }
+    }
+    if (!ok()) state.SkipWithError(IDFCOM_mp_IDF_ERROR.str().c_str());
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    state.SetBytesProcessed(state.iterations() * std::ftell(f));
+    std::fclose(f);
+}
+
+void BM_ReadArrayLaidOut(benchmark::State& state) {
+    run_read(state, array_file(static_cast<int32_t>(state.range(0)), true));
+}
+BENCHMARK(BM_ReadArrayLaidOut)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+
+void BM_ReadArrayOnOneLine(benchmark::State& state) {
+    run_read(state, array_file(static_cast<int32_t>(state.range(0)), false));
+}
+BENCHMARK(BM_ReadArrayOnOneLine)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+
+void BM_ValidateArrayLaidOut(benchmark::State& state) {
+    const std::string path = array_file(static_cast<int32_t>(state.range(0)), true);
+    {
+        Quiet quiet;
+        for (auto _ : state) {
+            VALIDATE_FILE_IDF(Name(path).text);
+            if (!ok()) break;
+        }
+    }
+    if (!ok()) state.SkipWithError(IDFCOM_mp_IDF_ERROR.str().c_str());
+}
+BENCHMARK(BM_ValidateArrayLaidOut)->Arg(262144)->Unit(benchmark::kMillisecond);
+
+void BM_ReadManyElements(benchmark::State& state) {
+    array_file(1, false);  // the library's tables
+    run_read(state, elements_file(static_cast<int32_t>(state.range(0))));
+}
+BENCHMARK(BM_ReadManyElements)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
