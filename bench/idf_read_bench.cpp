@@ -1,7 +1,7 @@
-// Reading and validating large IDF files through the library's exported routines: an array as
-// the library's own writer lays it out (eight values to a line), the same array on one line,
-// and a document of many elements. Targets: the 262 144-value array (3.9 MB) well under a
-// second; a file read in time in proportion to its size.
+// Reading and validating large IDF files through the library's exported routines: an array laid
+// out as the library's writer lays it (eight values to a line) and the same array on one line,
+// a spectrum the library wrote, and a document of many elements. Targets: the 262 144-value
+// array (3.9 MB) well under a second; time in proportion to the size of the file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sarnow.h"
 
@@ -23,13 +24,28 @@ struct Name {
     }
 };
 
-const std::string& scratch() {
-    static const std::string dir = [] {
+// The folder of the files the benchmarks read, removed with them at the end.
+struct Scratch {
+    std::string dir;
+    std::vector<std::string> files;
+    Scratch() {
         char pattern[] = "/tmp/idf-bench-XXXXXX";
         if (!mkdtemp(pattern)) std::abort();
-        return std::string(pattern);
-    }();
-    return dir;
+        dir = pattern;
+    }
+    ~Scratch() {
+        for (const std::string& f : files) std::remove(f.c_str());
+        rmdir(dir.c_str());
+    }
+};
+
+Scratch& scratch_files() {
+    static Scratch s;
+    return s;
+}
+
+const std::string& scratch() {
+    return scratch_files().dir;
 }
 
 bool ok() {
@@ -64,6 +80,7 @@ std::string head() {
 
 std::string put(const std::string& name, const std::string& text) {
     const std::string path = scratch() + "/" + name;
+    scratch_files().files.push_back(path);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     std::fwrite(text.data(), 1, text.size(), f);
@@ -86,6 +103,7 @@ std::string array_file(int32_t n, bool laid) {
     if (!ready) std::abort();
     const std::string one = scratch() + "/one" + std::to_string(n) + ".xml";
     const std::string written = scratch() + "/laid" + std::to_string(n) + ".xml";
+    scratch_files().files.push_back(written);
     std::string x, y;
     for (int32_t k = 1; k <= n; ++k) {
         x += std::to_string(k - 1) + ' ';
@@ -103,6 +121,22 @@ std::string array_file(int32_t n, bool laid) {
     WRITE_FILE_IDF(&unit, Name(written).text);
     if (!ok()) std::abort();
     return written;
+}
+
+// One array of n values in the writer's form (14 characters, eight digits), eight to a line
+// as the writer lays them out, or all on one line.
+std::string one_array_file(int32_t n, bool laid) {
+    std::string y;
+    char word[32];
+    for (int32_t k = 1; k <= n; ++k) {
+        std::snprintf(word, sizeof word, " 0.%07dE+%02d", (k * 7919) % 10000000, 1 + k % 6);
+        y += word;
+        y += laid && k % 8 == 0 ? '\n' : ' ';
+    }
+    const std::string name = (laid ? "y-laid" : "y-one") + std::to_string(n) + ".xml";
+    return put(name, head() + "<spectra><spectrum><data><datamode>simple</datamode>"
+                              "<simpledata>\n<y>\n" + y + "\n</y>\n</simpledata></data></spectrum>"
+                              "</spectra>\n</sample>\n</idf>\n");
 }
 
 std::string elements_file(int32_t n) {
@@ -129,15 +163,25 @@ void run_read(benchmark::State& state, const std::string& path) {
     std::fclose(f);
 }
 
+// One array of 65 536 values (1 MB) or 262 144 (3.9 MB), eight to a line and on one line.
 void BM_ReadArrayLaidOut(benchmark::State& state) {
-    run_read(state, array_file(static_cast<int32_t>(state.range(0)), true));
+    array_file(1, false);  // the library's tables
+    run_read(state, one_array_file(static_cast<int32_t>(state.range(0)), true));
 }
 BENCHMARK(BM_ReadArrayLaidOut)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 void BM_ReadArrayOnOneLine(benchmark::State& state) {
-    run_read(state, array_file(static_cast<int32_t>(state.range(0)), false));
+    array_file(1, false);
+    run_read(state, one_array_file(static_cast<int32_t>(state.range(0)), false));
 }
 BENCHMARK(BM_ReadArrayOnOneLine)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+
+// A spectrum of n channels as the library writes it: x, xerror, y and yerror, each laid out
+// eight to a line (15.7 MB for 262 144 channels).
+void BM_ReadWrittenSpectrum(benchmark::State& state) {
+    run_read(state, array_file(static_cast<int32_t>(state.range(0)), true));
+}
+BENCHMARK(BM_ReadWrittenSpectrum)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateArrayLaidOut(benchmark::State& state) {
     const std::string path = array_file(static_cast<int32_t>(state.range(0)), true);
@@ -150,7 +194,7 @@ void BM_ValidateArrayLaidOut(benchmark::State& state) {
     }
     if (!ok()) state.SkipWithError(IDFCOM_mp_IDF_ERROR.str().c_str());
 }
-BENCHMARK(BM_ValidateArrayLaidOut)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateArrayLaidOut)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 void BM_ReadManyElements(benchmark::State& state) {
     array_file(1, false);  // the library's tables
