@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -24,6 +22,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/roifit.hpp"
+#include "frontend/plots/windows/tests/plotfit_test_setup.hpp"
 #include "frontend/plots/windows/rois.hpp"
 #include "frontend/runtime/clipboard.hpp"
 
@@ -85,15 +84,6 @@ class ChannelAxis : public window_test::WindowTest {
         driver.click(apply);
         vb::DoEvents();
     }
-    // The mouse moved, no button held, to a point of the picture in its units.
-    static void moveTo(forms::PictureBox& pic, float x, float y) {
-        const int border = pic.BorderStyle() ? 2 : 0;
-        forms::testkit::Driver::mouse(pic.widget(), QEvent::MouseMove,
-                                      static_cast<int>(std::lround(pic.toPxX(x))) + border,
-                                      static_cast<int>(std::lround(pic.toPxY(y))) + border, Qt::NoButton,
-                                      Qt::NoButton, 0);
-        vb::DoEvents();
-    }
     // A RoI's two bounds typed into a RoI window's boxes 0 and 1, each with Return, and the
     // RoI ticked.
     template <class RoIWindow>
@@ -130,7 +120,7 @@ class ChannelAxis : public window_test::WindowTest {
     // spans here.
     void cursorReadsTheAxis(forms::PictureBox& pic, const forms::Label& channel, float left, float top,
                             float width, float height, const char* what) {
-        moveTo(pic, onAxis(900.5f, left, width), top + height / 2);
+        plotfittest::MoveOver(pic, onAxis(900.5f, left, width), top + height / 2);
         const double perPixel = (kLast - kFirst) / width * (pic.fromPxX(1) - pic.fromPxX(0));
         EXPECT_NEAR(std::stod(channel.Caption()), 900, perPixel + 1) << what;
     }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -64,15 +62,7 @@ class PlotfitCursor : public plotfittest::PlotfitProgram {
         driver.click(w.Command8);
         vb::DoEvents();
     }
-    // The mouse moved, no button held, to a point of the picture given in its own units.
-    static void moveTo(plotfit& w, float x, float y) {
-        const int border = w.Picture1.BorderStyle() ? 2 : 0;
-        forms::testkit::Driver::mouse(w.Picture1.widget(), QEvent::MouseMove,
-                                      static_cast<int>(std::lround(w.Picture1.toPxX(x))) + border,
-                                      static_cast<int>(std::lround(w.Picture1.toPxY(y))) + border,
-                                      Qt::NoButton, Qt::NoButton, 0);
-        vb::DoEvents();
-    }
+    static void moveTo(plotfit& w, float x, float y) { plotfittest::MoveOver(w.Picture1, x, y); }
     static float number(const forms::Label& l) { return std::stof(l.Caption()); }
 
     plotfittest::FittedColumns file;
