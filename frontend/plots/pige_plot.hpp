@@ -19,7 +19,7 @@ struct View {
     int PlotHeight = 3900;
     int PlotWidth = 4096;
     int InitialSpan = 512;
-    int XScale = 8;
+    float XScale = 8;  // units per point of the last curve drawn
     bool AutoScaleY = true;
     bool LogY = false;
 };

@@ -309,5 +309,30 @@ void DimensionWarnings() {
                         "PlotFit.Form_Load", 0);
 }
 
+std::vector<ReadoutRow> CursorReadout(int channel) {
+    constexpr int kRows = 9;
+    std::vector<ReadoutRow> rows;
+    auto drawn = [](int slot) {
+        if (!FitCurveOn.dimensioned() || slot > FitCurveOn.UBound() || FitCurveOn(slot) == 0)
+            return false;
+        if (!FitStyles.dimensioned() || slot > FitStyles.UBound()) return false;
+        const CurveStyle& s = FitStyles(slot);
+        return s.LineStyle < 5 || s.Symbol < 6;
+    };
+    for (int i = 0; i < NumFitSpectra && i < kRows && i <= FitSpectra.UBound(); ++i) {
+        const FitSpectrumRec& r = FitSpectra(i);
+        if (r.IsPIXE) break;
+        ReadoutRow row;
+        const bool shown = drawn(FitSlot(i, false)) || drawn(FitSlot(i, true));
+        if (shown && channel >= 0 && channel < r.nchan && channel <= r.Data.UBound() &&
+            channel <= r.Fit.UBound()) {
+            row.Data = Trim(vb::Str(r.Data(channel) * r.Ratio));
+            row.Fit = Trim(vb::Str(r.Fit(channel) * r.Ratio));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace PlotFit
 }  // namespace Mod

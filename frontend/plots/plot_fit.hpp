@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/runtime/array.hpp"
@@ -87,6 +88,15 @@ bool ReadSpectra();
 
 // The warnings of spectra whose last channel differs from spectrum 0's.
 void DimensionWarnings();
+
+// The cursor's read-out at a channel: for each of the first nine particle spectra its
+// measured and fitted counts there times its display scale (Ratio), as number texts. A
+// spectrum none of whose two curves is drawn (switched off, or with neither line nor
+// symbol), or without that channel, gets empty texts.
+struct ReadoutRow {
+    std::string Data, Fit;
+};
+std::vector<ReadoutRow> CursorReadout(int channel);
 
 }  // namespace PlotFit
 }  // namespace Mod

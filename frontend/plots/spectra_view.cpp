@@ -130,22 +130,26 @@ bool ApplyRanges(const RangeBoxes& boxes, float ymaxNow,
     return true;
 }
 
-int CursorChannel(float x, int plotLeft, int chanWidth, float xmin) {
+int CursorChannel(float x, int plotLeft, float chanWidth, float xmin) {
     // Without a channel width the position stands for channel 0.
     const float c = chanWidth == 0
                         ? 0.0f
-                        : (x - static_cast<float>(plotLeft)) / static_cast<float>(chanWidth) + xmin;
+                        : (x - static_cast<float>(plotLeft)) / chanWidth + xmin;
     int n = static_cast<int>(std::floor(c));
     if (static_cast<float>(n) < xmin) n = static_cast<int>(roundEven(xmin));
     return n;
 }
 
 long CursorValue(float y, int plotTop, int plotHeight, float ymin, float ymax) {
+    return static_cast<long>(roundEven(CursorLevel(y, static_cast<float>(plotTop),
+                                                   static_cast<float>(plotHeight), ymin, ymax)));
+}
+
+double CursorLevel(float y, float plotTop, float plotHeight, float ymin, float ymax) {
     if (plotHeight == 0) return 0;
-    const double v = std::floor((1.0 - (static_cast<double>(y) - plotTop) / plotHeight) *
-                                (static_cast<double>(ymax) - ymin)) +
-                     ymin;
-    return static_cast<long>(roundEven(v));
+    return std::floor((1.0 - (static_cast<double>(y) - plotTop) / plotHeight) *
+                      (static_cast<double>(ymax) - ymin)) +
+           ymin;
 }
 
 bool TakesPartInReadout(int curve, std::int16_t lineStyle, std::int16_t symbol, bool shown) {

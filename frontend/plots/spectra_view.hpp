@@ -46,8 +46,11 @@ bool ApplyRanges(const RangeBoxes& boxes, float ymaxNow,
 
 // The cursor: the channel under picture x (rounded down; left of Xmin the rounded Xmin;
 // 0 when chanWidth is 0) and the value under picture y.
-int CursorChannel(float x, int plotLeft, int chanWidth, float xmin);
+int CursorChannel(float x, int plotLeft, float chanWidth, float xmin);
 long CursorValue(float y, int plotTop, int plotHeight, float ymin, float ymax);
+// The value under picture y before its rounding: the whole part of the frame's fraction of
+// the range, plus ymin; 0 when plotHeight is 0.
+double CursorLevel(float y, float plotTop, float plotHeight, float ymin, float ymax);
 
 // A curve of the read-out: its record and whether it takes part (shown, drawn with a line or
 // a symbol, curve index 8 or less).

@@ -38,8 +38,8 @@ int spacingOf(std::int16_t symbolSpacing) {
 
 std::string AxisNumber(float v) { return vb::Str(v); }
 
-int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, float& dmin,
-           float& dmax, int ddim, const Mod::CurveStyle& style, const Frame& frame,
+double drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, float& dmin,
+              float& dmax, int ddim, const Mod::CurveStyle& style, const Frame& frame,
            const Window& window, const Rules& rules) {
     if (rules.FitPlot && (window.Xmin < 0 || window.Xmax < 0)) return 0;
     int upper = std::max(0, std::min<int>(vb::CInt(window.Xmax), ddim));
@@ -69,7 +69,10 @@ int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, fl
             y[static_cast<std::size_t>(c)] = clampY(whole(std::clamp(raw, -2147483640.0, 2147483640.0)), frame);
         }
     }
-    const int chanWidth = vb::CInt(static_cast<double>(frame.Width) / (upper - lower));
+    // A whole number of units per channel would end the curve up to half a unit per channel
+    // short of the axis end or past it.
+    const double drawn = upper - static_cast<double>(window.Xmin);
+    const double chanWidth = drawn > 0 ? frame.Width / drawn : frame.Width;
     auto x = [&](double c) { return (c - window.Xmin) * chanWidth + frame.Left; };
 
     const forms::Color colour = static_cast<forms::Color>(style.Colour);

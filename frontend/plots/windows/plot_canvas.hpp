@@ -64,10 +64,12 @@ struct Rules {
 
 // One curve of data from channel 0 to ddim, drawn as Ratio times the counts (with LogY: the
 // logarithms plus ln Ratio) between dmin on the frame's bottom edge and dmax on its top;
-// dmax equal to dmin becomes dmin + 1. Returns the whole units per channel (ChanWidth).
+// dmax equal to dmin becomes dmin + 1. Returns the units per channel (ChanWidth): the frame's
+// width over the channels from Xmin to the last one drawn, not rounded, so that the last
+// channel ends on the axis end and a channel stands where the axis puts it.
 // A Ratio of 0 or less is the run-time error "Invalid procedure call or argument" and
 // draws nothing.
-int drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, float& dmin,
+double drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data, float& dmin,
            float& dmax, int ddim, const Mod::CurveStyle& style, const Frame& frame,
            const Window& window, const Rules& rules = {});
 

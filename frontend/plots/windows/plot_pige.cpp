@@ -313,7 +313,7 @@ fitplotview::Surface Plot_PIGE::roiSurface() {
             static_cast<float>(View.PlotTop),
             static_cast<float>(View.PlotWidth),
             static_cast<float>(View.PlotHeight),
-            static_cast<float>(View.XScale),
+            View.XScale,
             Mod::FitXmin[0]};
 }
 
@@ -494,9 +494,9 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
             const vb::Array<float>& values = k == 0 ? r.Data : r.Fit;
             const vb::Array<float> logs = View.LogY ? logValues(values, r.nchan) : vb::Array<float>{};
             float lo = Mod::FitYmin, hi = Mod::FitYmax;
-            View.XScale = plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo, hi,
+            View.XScale = static_cast<float>(plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo, hi,
                                              r.nchan, Mod::PIGEStyles(slot), frame, w,
-                                             pigeRules());
+                                             pigeRules()));
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "frontend/plots/windows/plotfit.hpp"
 
 #include "frontend/plots/windows/plotfit_drawing.hpp"
+#include "frontend/plots/windows/plot_canvas.hpp"
+#include "frontend/plots/spectra_view.hpp"
 
 #include <algorithm>
 #include <array>
@@ -197,6 +199,8 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(plotMenu(*this)
     Picture1.MouseDown = [this](int button, int, float x, float) {
         fitplotview::RoIClick(plotfitdraw::RoISurface(*this), button, x);
     };
+    Picture1.MouseMove = [this](int, int, float x, float y) { Picture1_MouseMove(x, y); };
+    installReadout();
     Check4.Click = [this] { Check4_Click(); };
     Check5.Click = [this] {
         SepSpecOn = Check5.Value() != 0;
@@ -273,6 +277,74 @@ void plotfit::installMenus() {
     tools.add("mnufilemath", "file&math").Click = [] { ShowFileMathFit(); };
     tools.add("mnuaddpoly", "&addpoly").Click = [] { ToolsWindows::ShowPolyCoefsFit(); };
     tools.add("mnupolyfit", "poly&fit").Click = [] { ToolsWindows::ShowPolyfitFit(); };
+}
+
+void plotfit::installReadout() {
+    Line1.setBorderColor(forms::RGB(128, 128, 128));
+    Line1.setVisible(false);
+    // Along the picture's top, above the frame and clear of the number at the top of the
+    // vertical axis, which stands just above the frame's corner: first the values under the
+    // mouse, then the cursor's channel and a column per spectrum, its data over its fit.
+    Label1.Move(60, 20, 450, 240);
+    Label3.Move(530, 20, 650, 240);
+    Label2.Move(1230, 20, 380, 240);
+    Label4.Move(1630, 20, 720, 240);
+    Label10.add(0).Move(2400, 20, 1000, 240);
+    for (int k = 1; k <= 9; ++k) {
+        const float left = 3450 + 940.0f * static_cast<float>(k - 1);
+        Label10.add(k).Move(left, 20, 900, 240);
+        Label11.add(k).Move(left, 270, 900, 240);
+    }
+    for (int k = 0; k <= 9; ++k) {
+        Label10(k).setCaption("");
+        Label10(k).setBackStyle(0);
+        if (k == 0) continue;
+        Label11(k).setCaption("");
+        Label11(k).setBackStyle(0);
+    }
+    Label1.setCaption("Chan");
+    Label2.setCaption("Cts");
+    for (forms::Label* l : {&Label1, &Label2, &Label3, &Label4}) l->setBackStyle(0);
+    Label3.setCaption("0");
+    Label4.setCaption("0");
+    Label3.setToolTipText("Channel under the cursor");
+    Label4.setToolTipText("Counts under the cursor");
+}
+
+void plotfit::Picture1_MouseMove(float X, float Y) {
+    try {
+        CursorX = X;
+        plotcanvas::PlaceInPicture(Picture1, Line1, X, PlotTop, 0, PlotHeight);
+        Line1.setVisible(true);
+        Label3.setCaption(std::to_string(cursorChannel()));
+        if (PlotHeight != 0)
+            Label4.setCaption(std::to_string(
+                vb::CLng(Mod::CursorLevel(Y, PlotTop, PlotHeight, Mod::FitYmin, Mod::FitYmax))));
+        updatecursor();
+    } catch (const std::exception&) {
+        if (Mod::WarningsShown &&
+            vb::MsgBox("Unexpected error,  probably overflow:  press Cancel to avoid this message",
+                       vb::vbOKCancel, "PlotFit.MouseMove") == vb::vbCancel)
+            Mod::SetWarningsShown(false);
+    }
+}
+
+int plotfit::cursorChannel() const {
+    return Mod::CursorChannel(CursorX, static_cast<int>(PlotLeft), ChanStep, Mod::FitXmin[0]);
+}
+
+void plotfit::updatecursor() {
+    if (!Line1.Visible()) return;
+    const int c = cursorChannel();
+    Label10(0).setCaption("Chan: " + std::to_string(c));
+    const std::vector<Mod::PlotFit::ReadoutRow> rows = Mod::PlotFit::CursorReadout(c);
+    for (int k = 1; k <= 9; ++k) {
+        const bool used = k <= static_cast<int>(rows.size());
+        Label10(k).setVisible(used);
+        Label11(k).setVisible(used);
+        Label10(k).setCaption(used ? rows[static_cast<std::size_t>(k - 1)].Data : "");
+        Label11(k).setCaption(used ? rows[static_cast<std::size_t>(k - 1)].Fit : "");
+    }
 }
 
 void plotfit::Check4_Click() {

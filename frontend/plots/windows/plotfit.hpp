@@ -18,6 +18,16 @@
 struct plotfit : forms::Form {
     forms::PictureBox Picture1{*this, "Picture1"};
     forms::ControlArray<forms::Shape> Shape1{Picture1, "Shape1"};  // the fit RoI rectangles
+    forms::Line Line1{Picture1, "Line1"};                          // the cursor
+    // The read-out along the picture's top, above the frame: "Chan" and "Cts" with the
+    // channel and the count under the mouse, Label10(0) the cursor's channel, Label10(k) and
+    // Label11(k) the data and the fit of spectrum k - 1 there.
+    forms::Label Label1{Picture1, "Label1"};
+    forms::Label Label2{Picture1, "Label2"};
+    forms::Label Label3{Picture1, "Label3"};
+    forms::Label Label4{Picture1, "Label4"};
+    forms::ControlArray<forms::Label> Label10{Picture1, "Label10"};
+    forms::ControlArray<forms::Label> Label11{Picture1, "Label11"};
     forms::ComboBox Combo1{*this, "Combo1", 2};
     forms::ControlArray<forms::ComboBox> Combo2{*this, "Combo2"};
     forms::ComboBox Combo3{*this, "Combo3", 2};
@@ -73,8 +83,10 @@ struct plotfit : forms::Form {
     bool AutoMin = false;
     bool SepSpecOn = false;
     float NormCharge = 10;
-    std::int16_t ChanStep = 8;
+    float ChanStep = 8;  // picture units per channel of the last curve drawn
     float PlotLeft = 885, PlotTop = 620, PlotHeight = 3900, PlotWidth = 4096;
+    // The cursor line's x in picture units, while it is on the picture.
+    float CursorX = 0;
     // The particle spectrum last chosen in Combo1.
     int LastSpectrum = 0;
     // A file name a dialog has set for the next reload (Check2) or separated-spectra read
@@ -108,6 +120,10 @@ struct plotfit : forms::Form {
     void Combo3_KeyPress(int& KeyAscii);
     // Clears the picture and draws it again.
     void GraphUpdate();
+    // The cursor line at the mouse, the channel and count under it, then the read-out.
+    void Picture1_MouseMove(float X, float Y);
+    // The read-out for the channel under the cursor line (nothing before the mouse came).
+    void updatecursor();
     // Inverts a hidden box, which runs its handler.
     static void toggle(forms::CheckBox& box);
 
@@ -124,6 +140,8 @@ struct plotfit : forms::Form {
     void stepChooser(forms::ComboBox& box, int& KeyAscii);
     int chooserInUse() const;
     void installMenus();
+    void installReadout();
+    int cursorChannel() const;
     void installLinks();
     void removeLinks();
     struct Links;

@@ -95,7 +95,7 @@ void drawit(plotfit& w, forms::Canvas& object, float& Ratio, const vb::Array<flo
     if (overlay ? !styleOf(pltdtls).Shown : !slotOn(pltdtls)) return;
     try {
         plotcanvas::Window win{Xa, Xb, w.LogY, FitAxes.SymbolSpacing};
-        w.ChanStep = static_cast<std::int16_t>(plotcanvas::drawit(
+        w.ChanStep = static_cast<float>(plotcanvas::drawit(
             object, Ratio, data, dmin, dmax, ddim, styleOf(pltdtls), frameOf(w), win, fitRules()));
     } catch (const std::exception&) {
         object.setDrawStyle(0);
@@ -281,7 +281,7 @@ void ShowRoIShapes(plotfit& w) {
 
 fitplotview::Surface RoISurface(plotfit& w) {
     return {w.Picture1, w.Shape1, w.PlotLeft, w.PlotTop, w.PlotWidth, w.PlotHeight,
-            static_cast<float>(w.ChanStep), FitXmin[0]};
+            w.ChanStep, FitXmin[0]};
 }
 
 namespace {
@@ -349,6 +349,8 @@ void normalise(plotfit& w) {
     w.Command10.setCaption(w.Normalised ? "Raw Data" : "Normalise");
     w.GraphUpdate();
     RefreshRoIs();
+    // The read-out follows the new scale.
+    w.updatecursor();
     FileMathFitUpdateAll();
 }
 

@@ -180,7 +180,7 @@ void Plotspectra::Form_Load() {
             Plot = plotcanvas::Frame{};
             ChanSpan = 512;
             RoINextBound = 12;
-            ChanWidth = vb::CInt(static_cast<double>(Plot.Width) / ChanSpan);
+            ChanWidth = static_cast<float>(Plot.Width) / static_cast<float>(ChanSpan);
             PrintLayout = 5;
             Text4.setText("10");
             NormCharge = SpecPlotKeep.NormCharge;
@@ -507,7 +507,7 @@ void Plotspectra::drawit(forms::Canvas& object, float& Ratio, const vb::Array<fl
                                       ? SpectraStyles(slot)
                                       : SpectraCurveStyle(slot < kFileMathSlot ? slot : slot - 2);
         plotcanvas::Window w{Xmin, Xmax, LogY, SpectraAxes.SymbolSpacing};
-        ChanWidth = plotcanvas::drawit(object, Ratio, data, dmin, dmax, ddim, style, Plot, w);
+        ChanWidth = static_cast<float>(plotcanvas::drawit(object, Ratio, data, dmin, dmax, ddim, style, Plot, w));
     } catch (const std::exception&) {
         object.setDrawStyle(0);
         object.setDrawWidth(1);

@@ -61,7 +61,7 @@ struct Plotspectra : forms::Form {
     float NormCharge = 10;  // uC
     plotcanvas::Frame Plot;  // PlotLeft, PlotTop, PlotWidth, PlotHeight
     int ChanSpan = 512;
-    int ChanWidth = 8;  // picture units per channel, set by every curve drawn
+    float ChanWidth = 8;  // picture units per channel, set by every curve drawn
     float CursorX = 885;  // the cursor line's place, picture units
 
     // Where each RoI rectangle stands in picture units (Shape1(k) shows it).

@@ -295,7 +295,7 @@ void Plotspectra::leftClick(float X) {
     rois.Text4(box(RoINextBound)).setBackColor(forms::vbYellow);
     const int slot = RoINextBound;
     if (ChanWidth != 0) {
-        const float c = (X - static_cast<float>(Plot.Left)) / static_cast<float>(ChanWidth) + Xmin;
+        const float c = (X - static_cast<float>(Plot.Left)) / ChanWidth + Xmin;
         const double rounded = std::nearbyint(static_cast<double>(c));
         RoIChannels(slot) = static_cast<std::int16_t>(std::clamp(rounded, 0.0, 2048.0));
     }
@@ -312,7 +312,7 @@ void Plotspectra::rightClick(float X) {
     // The channel unrounded: the tool takes it to two decimals.
     const double c =
         ChanWidth == 0 ? 0.0
-                       : (X - static_cast<float>(Plot.Left)) / static_cast<float>(ChanWidth) + Xmin;
+                       : (X - static_cast<float>(Plot.Left)) / ChanWidth + Xmin;
     if (calibrationLinks().RightClick) calibrationLinks().RightClick(c);
 }
 

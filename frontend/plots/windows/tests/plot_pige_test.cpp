@@ -83,7 +83,8 @@ TEST_F(PlotPIGEWindow, EngineYieldCurveIsReadAndDrawn) {
     for (int i = 0; i < 151; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
     EXPECT_FLOAT_EQ(FitYmax, top);
     EXPECT_EQ(w.Text3.Text(), Mod::PlotPIGE::BoxText(top));
-    EXPECT_EQ(w.View.XScale, 27);  // 4096 / 151, rounded
+    const float step = 4096.0f / 151;  // the frame's width over the points drawn
+    EXPECT_FLOAT_EQ(w.View.XScale, step);
     const std::vector<forms::Primitive> items = drawing(w);
     std::vector<std::string> texts;
     int dataLines = 0, fitLines = 0;
@@ -96,8 +97,8 @@ TEST_F(PlotPIGEWindow, EngineYieldCurveIsReadAndDrawn) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     EXPECT_GT(fitLines, 2 * 150);  // a step and a riser per point
     EXPECT_GT(dataLines, 150);     // the symbols
-    // The cursor over point 40 (27 units a point) reads it.
-    w.Picture1.MouseMove(0, 0, 885 + 27 * 40 + 5, 620);
+    // The cursor over point 40 reads it.
+    w.Picture1.MouseMove(0, 0, 885 + step * 40 + 5, 620);
     EXPECT_EQ(w.Label3.Caption(), "40");
     EXPECT_EQ(w.Label4.Caption(), Mod::PlotPIGE::BoxText(std::floor(top)));
     w.Move(0, 2600, 12000, 6900);
@@ -207,16 +208,17 @@ TEST_F(PlotPIGEWindow, PressesOnThePlotSetFitRoIsWhoseRectanglesStandOverIt) {
     ASSERT_TRUE(forms::isLoaded<ROIfit>());
     ROIfit& r = forms::the<ROIfit>();
 
-    // 27 units a point from point 0 at x 885: presses over points 20 and 60.
+    // 4096 / 151 units a point from point 0 at x 885: presses over points 20 and 60.
+    const float step = 4096.0f / 151;
     const int first = Mod::FitRoINextBound;
-    w.Picture1.MouseDown(forms::vbRightButton, 0, 885 + 27 * 20, 1000);
+    w.Picture1.MouseDown(forms::vbRightButton, 0, 885 + step * 20, 1000);
     EXPECT_EQ(Mod::FitRoINextBound, first) << "only the left button sets an edge";
-    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + 27 * 20, 1000);
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + step * 20, 1000);
     const int a = Mod::FitRoINextBound;
     EXPECT_EQ(Mod::FitRoIChannels(a), 20);
     EXPECT_EQ(r.Text4(a - 1).Text(), "20");
     EXPECT_EQ(r.Text4(a % 12).BackColor(), forms::vbYellow) << "the box the next press fills";
-    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + 27 * 60 + 4, 1000);
+    w.Picture1.MouseDown(forms::vbLeftButton, 0, 885 + step * 60 + 4, 1000);
     const int b = Mod::FitRoINextBound;
     ASSERT_EQ(b, a % 12 + 1);
     EXPECT_EQ(Mod::FitRoIChannels(b), 60);
@@ -227,8 +229,8 @@ TEST_F(PlotPIGEWindow, PressesOnThePlotSetFitRoIsWhoseRectanglesStandOverIt) {
     if (a % 2 == 1) {
         ASSERT_TRUE(w.Shape1(roi).Visible());
         const float perUnit = w.Picture1.Width() / w.Picture1.ScaleWidth();
-        EXPECT_NEAR(w.Shape1(roi).Left(), (885 + 27 * 20) * perUnit, 1.5 * perUnit);
-        EXPECT_NEAR(w.Shape1(roi).Width(), 27 * 40 * perUnit, 1.5 * perUnit);
+        EXPECT_NEAR(w.Shape1(roi).Left(), (885 + step * 20) * perUnit, 1.5 * perUnit);
+        EXPECT_NEAR(w.Shape1(roi).Width(), step * 40 * perUnit, 1.5 * perUnit);
     }
     // Unticked in the RoI window: the rectangle goes.
     r.Check3(roi).setValue(0);
@@ -268,8 +270,10 @@ TEST_F(PlotPIGEWindow, CopyAndFontActOnThePicture) {
 TEST_F(PlotPIGEWindow, TheReadOutShowsThePIGEEntryUnderTheCursor) {
     Plot_PIGE& w = open();
     ASSERT_EQ(FitSpectra(0).nchan, 151);
-    // Over point 10 (27 units a point): the channel and the entry's own data and fit there.
-    w.Picture1.MouseMove(0, 0, 885 + 27 * 10 + 13, 2000);
+    // Over point 10 (4096 / 151 units a point): the channel and the entry's own data and fit
+    // there.
+    const float step = 4096.0f / 151;
+    w.Picture1.MouseMove(0, 0, 885 + step * 10 + 13, 2000);
     EXPECT_EQ(w.Label10(0).Caption(), "Chan: 10");
     EXPECT_EQ(w.Label10(1).Caption(), vb::Str(FitSpectra(0).Data(10)));
     EXPECT_EQ(w.Label11(1).Caption(), vb::Str(FitSpectra(0).Fit(10)));
@@ -279,14 +283,14 @@ TEST_F(PlotPIGEWindow, TheReadOutShowsThePIGEEntryUnderTheCursor) {
     // A data slot with neither line nor symbol shows no values.
     PIGEStyles(0).LineStyle = 5;
     PIGEStyles(0).Symbol = 6;
-    w.Picture1.MouseMove(0, 0, 885 + 27 * 10 + 13, 2000);
+    w.Picture1.MouseMove(0, 0, 885 + step * 10 + 13, 2000);
     EXPECT_EQ(w.Label10(1).Caption(), "");
     // Past the curve's last point: nothing either.
     PIGEStyles(0).Symbol = 4;
-    w.Picture1.MouseMove(0, 0, 885 + 27 * 160, 2000);
+    w.Picture1.MouseMove(0, 0, 885 + step * 160 + 5, 2000);
     EXPECT_EQ(w.Label10(0).Caption(), "Chan: 160");
     EXPECT_EQ(w.Label11(1).Caption(), "");
-    w.Picture1.MouseMove(0, 0, 885 + 27 * 75 + 13, 2000);
+    w.Picture1.MouseMove(0, 0, 885 + step * 75 + 13, 2000);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige-readout.png").empty());
 }
 

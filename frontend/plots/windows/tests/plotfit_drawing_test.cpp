@@ -125,9 +125,10 @@ TEST_F(PlotfitDrawing, ZeroSpanSymbolsNegativeEndsAndSwitchedOffSlots) {
         EXPECT_TRUE(of(*c, Primitive::Line).empty());
         const std::vector<Primitive> circles = of(*c, Primitive::Circle);
         ASSERT_EQ(circles.size(), 2u);
-        EXPECT_EQ(w.ChanStep, 341);
+        const double step = 4096.0 / 12;  // the frame's width over the 12 channels
+        EXPECT_FLOAT_EQ(w.ChanStep, static_cast<float>(step));
         for (int k : {0, 1}) {
-            const double centre = ((k == 0 ? 4 : 9) + 0.5) * 341 + 885;
+            const double centre = ((k == 0 ? 4 : 9) + 0.5) * step + 885 + 1;
             EXPECT_NEAR(circles[k].x1, centre, 2) << k;
             EXPECT_FLOAT_EQ(circles[k].y1, 2570);
         }

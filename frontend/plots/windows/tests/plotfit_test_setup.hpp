@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "frontend/forms/form.hpp"
+#include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -25,6 +27,7 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotfit_drawing.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/events.hpp"
 
 namespace plotfittest {
 
@@ -53,6 +56,16 @@ inline FittedColumns ReadFitted(const std::string& path) {
         }
     }
     return c;
+}
+
+// The mouse moved, no button held, to a point of a picture given in the picture's units.
+inline void MoveOver(forms::PictureBox& pic, float x, float y) {
+    constexpr int kMove = 5, kNoButton = 0;  // Qt's mouse-move event, no button
+    const int border = pic.BorderStyle() ? 2 : 0;
+    forms::testkit::Driver::mouse(pic.widget(), kMove, static_cast<int>(std::lround(pic.toPxX(x))) + border,
+                                  static_cast<int>(std::lround(pic.toPxY(y))) + border, kNoButton, kNoButton,
+                                  0);
+    vb::DoEvents();
 }
 
 class PlotfitProgram : public window_test::WindowTest {

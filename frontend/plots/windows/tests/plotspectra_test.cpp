@@ -114,19 +114,29 @@ TEST(PlotCanvasCurve, FlatSpectrumStepsRisersAndChannelWidth) {
 TEST(PlotCanvasCurve, ChannelWidthFollowsTheWindowAndTheSpectrum) {
     struct Case {
         float xmin, xmax;
-        int channels, width;
+        int channels;
+        double width;
     };
-    // CInt(4096 / channels drawn): 4096/1024, 4096/3000 = 1.37, 4096/1500 = 2.73, and a
-    // spectrum shorter than its window spread over the frame (4096/1024).
-    for (const Case k : {Case{0, 1024, 2048, 4}, Case{0, 3000, 4096, 1}, Case{0, 1500, 4096, 3},
-                         Case{0, 2048, 1024, 4}}) {
+    // 4096 units over the channels drawn, not rounded (a whole 1 for 0 to 3000 would end the
+    // curve at three quarters of the frame, a whole 3 for 0 to 1500 past its edge); a
+    // spectrum shorter than its window is spread over the frame (4096/1024). The last step
+    // ends on the frame's right edge and its riser drops there.
+    for (const Case k : {Case{0, 1024, 2048, 4}, Case{0, 3000, 4096, 4096.0 / 3000},
+                         Case{0, 1500, 4096, 4096.0 / 1500}, Case{0, 2048, 1024, 4},
+                         Case{250, 1024, 1024, 4096.0 / 774}}) {
         auto c = recordingCanvas();
         vb::Array<float> data = flat(k.channels, 10);
         float ratio = 1, dmin = 0, dmax = 100;
-        EXPECT_EQ(plotcanvas::drawit(*c, ratio, data, dmin, dmax, k.channels, style(0, 1, 6), {},
-                                     {k.xmin, k.xmax, false, 1}),
-                  k.width)
+        EXPECT_DOUBLE_EQ(plotcanvas::drawit(*c, ratio, data, dmin, dmax, k.channels, style(0, 1, 6),
+                                            {}, {k.xmin, k.xmax, false, 1}),
+                         k.width)
             << k.xmax << " on " << k.channels;
+        const std::vector<Primitive> l = lines(*c);
+        ASSERT_GE(l.size(), 2u);
+        const Primitive& lastStep = l[l.size() - 2];
+        EXPECT_FLOAT_EQ(lastStep.x2, 885 + 4096 + 2) << k.xmax << " on " << k.channels;
+        EXPECT_FLOAT_EQ(l.back().x1, 885 + 4096 + 1) << k.xmax << " on " << k.channels;
+        EXPECT_FLOAT_EQ(l[0].x1, 885) << k.xmax << " on " << k.channels;
     }
 }
 
