@@ -26,6 +26,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/tests/window_test_fixture.hpp"
+#include "frontend/platform/process.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 
@@ -155,6 +156,41 @@ class EditorWindowTest : public window_test::WindowTest {
         return Geometry1::Check2_Click(
             Mod::Geometry.Indirection != 0 ? 7 : Mod::Geometry.AnalysisType, host);
     }
+    // Our engine (the engine directory's) run on the data folder: the batch simulated from
+    // its profile, as the example run starts it; its console text, after it has ended.
+    std::string runEngine(const std::string& batch) {
+        if (!exists("qvr.ord")) write("qvr.ord", "1\n");
+        platform::ProcessSpec spec;
+        spec.argv = {(fs::path(engine) / "qvr").string(), batch, "0", "0", "1", "0", "0", "0",
+                     "n", "1", "0"};
+        spec.workDir = data;
+        spec.outputFile = (root / (batch + ".console")).string();
+        spec.environment = {"PATHQVR=" + engine};
+        std::string error;
+        auto p = platform::Process::start(spec, &error);
+        EXPECT_TRUE(p.has_value()) << error;
+        if (!p) return {};
+        p->wait(-1);
+        std::ifstream in(spec.outputFile);
+        std::stringstream console;
+        console << in.rdbuf();
+        EXPECT_EQ(p->exitStatus(), std::optional<int>(0)) << console.str();
+        return console.str();
+    }
+    // The report the engine wrote of the batch's first sample.
+    std::string engineReport(const std::string& batch) const {
+        return read(batch.substr(0, 3) + "01.res");
+    }
+    // The line of the report that begins with (after its blanks) the text.
+    static std::string reportLine(const std::string& report, const std::string& start) {
+        std::istringstream in(report);
+        for (std::string l; std::getline(in, l);) {
+            const std::size_t at = l.find_first_not_of(' ');
+            if (at != std::string::npos && l.compare(at, start.size(), start) == 0) return l;
+        }
+        return {};
+    }
+
     // The lines of a file of the data folder, and those after its nine head lines.
     std::vector<std::string> lines(const std::string& name) const {
         const auto text = Mod::ReadTextLines(data + "/" + name);
