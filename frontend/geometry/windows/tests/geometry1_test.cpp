@@ -596,6 +596,18 @@ TEST_F(Geometry1Test, ANewGeometryStartsFromTheDefaultsNotTheLastGeometry) {
     EXPECT_NE(reportLine(report, "Compressed to").find("no pileup correction"), std::string::npos)
         << report << console;
     EXPECT_EQ(LowerText(report).find("foil"), std::string::npos) << report;
+
+    // The plain-simulation key of a folder without a batch makes a simulation batch and its
+    // geometry itself.
+    std::filesystem::remove(std::filesystem::path(data) / "null.geo");
+    open("pf");
+    closeWindows();
+    choose(forms::the<::QVRcontrol>(), "mnuNew");
+    press("RunSimB");
+    ASSERT_TRUE(exists("null.geo"));
+    const std::string made = LowerText(read("null.geo"));
+    EXPECT_EQ(made.find("pile"), std::string::npos) << made;
+    EXPECT_EQ(made.find("beamfoil"), std::string::npos) << made;
 }
 
 }  // namespace
