@@ -26,7 +26,6 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/tests/window_test_fixture.hpp"
-#include "frontend/platform/process.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/tools/windows/file_picker_windows.hpp"
 
@@ -156,26 +155,27 @@ class EditorWindowTest : public window_test::WindowTest {
         return Geometry1::Check2_Click(
             Mod::Geometry.Indirection != 0 ? 7 : Mod::Geometry.AnalysisType, host);
     }
-    // Our engine (the engine directory's) run on the data folder: the batch simulated from
-    // its profile, as the example run starts it; its console text, after it has ended.
+    // Our engine (the engine directory's) run on the data folder, started as the program
+    // starts it: the batch simulated from its profile, as the example run gives the command;
+    // its console text, once it has ended.
     std::string runEngine(const std::string& batch) {
         if (!exists("qvr.ord")) write("qvr.ord", "1\n");
-        platform::ProcessSpec spec;
-        spec.argv = {(fs::path(engine) / "qvr").string(), batch, "0", "0", "1", "0", "0", "0",
-                     "n", "1", "0"};
-        spec.workDir = data;
-        spec.outputFile = (root / (batch + ".console")).string();
-        spec.environment = {"PATHQVR=" + engine};
+        const std::string console = (root / (batch + ".console")).string();
         std::string error;
-        auto p = platform::Process::start(spec, &error);
-        EXPECT_TRUE(p.has_value()) << error;
-        if (!p) return {};
-        p->wait(-1);
-        std::ifstream in(spec.outputFile);
-        std::stringstream console;
-        console << in.rdbuf();
-        EXPECT_EQ(p->exitStatus(), std::optional<int>(0)) << console.str();
-        return console.str();
+        const std::int32_t pid = Mod::StartEngineProcess(
+            {(fs::path(engine) / "qvr").string(), batch, "0", "0", "1", "0", "0", "0", "n", "1",
+             "0"},
+            data, console, Mod::kEngineImage, &error);
+        EXPECT_NE(pid, 0) << error;
+        std::int16_t running = pid != 0 ? -1 : 0;
+        EXPECT_TRUE(runUntil([&] {
+            Mod::Module2::GetProcesses(Mod::kEngineImage, pid, running);
+            return running == 0;
+        })) << "the engine did not end";
+        std::ifstream in(console);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     // The report the engine wrote of the batch's first sample.
     std::string engineReport(const std::string& batch) const {
@@ -208,6 +208,20 @@ template <class Fixture>
 class WithoutBatch : public Fixture {
   protected:
     std::string example() const override { return ""; }
+};
+
+// A fixture started on the nuclear-reaction example, whose geometry alm is a PIGE one. The
+// check of its resonance cross-section file notes its unit keyword; Cancel silences the notes
+// of the later reads, as a user does.
+template <class Fixture>
+class OnNrp : public Fixture {
+  protected:
+    std::string example() const override { return "nrp-al"; }
+    std::string batch() const override { return "alm.spc"; }
+    void boxesOfTheBatch() override {
+        this->driver.boxes.answerBox(vb::vbCancel,
+                                     "Non-Rutherford file starts with mbarn/sr keyword");
+    }
 };
 
 }  // namespace geometry_test

@@ -356,15 +356,7 @@ TEST_F(Geometry1AnalysisTest, AFileOpensWithWhatItsTypeSetsUp) {
     EXPECT_EQ(rbs.Label8.Caption(), "Ion Energy (keV):");
 }
 
-// The nuclear-reaction example: its geometry is a PIGE one.
-class Geometry1AnalysisOnNrp : public Geometry1AnalysisTest {
-  protected:
-    std::string example() const override { return "nrp-al"; }
-    std::string batch() const override { return "alm.spc"; }
-    void boxesOfTheBatch() override {
-        driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
-    }
-};
+using Geometry1AnalysisOnNrp = geometry_test::OnNrp<Geometry1AnalysisTest>;
 
 TEST_F(Geometry1AnalysisOnNrp, APigeGeometryOpensWithItsPhotonAndStruckNucleusList) {
     Geometry1Form& g = open("alm");
