@@ -250,6 +250,17 @@ std::string inDataFolder(const std::string& name) {
     return platform::joinPath(FilePath, n);
 }
 
+// The geometry name of a file written (named without ".geo"): its bare name when it lies in
+// the data folder, as the batch lists geometries, else the name as it was given.
+std::string savedGeometryName(const std::string& name) {
+    const std::string n = platform::normalizeSeparators(name);
+    const std::string folder = platform::folderOf(n);
+    if (folder.empty()) return n;
+    std::string data = platform::normalizeSeparators(FilePath);
+    while (data.size() > 1 && data.back() == '/') data.pop_back();
+    return folder == data ? platform::nameOf(n) : n;
+}
+
 bool derivativeShape(int analysis) {
     // The editor shows "Indirection" for a derivative, but its head must keep a particle
     // line, which the reader checks: the default file's analysis decides it.
@@ -361,6 +372,9 @@ bool Check2_Click(int analysis, Mod::GeoWriterHost& host) {
         return false;
     }
     GeoUnsaved.clear();
+    // The editor now holds the file it wrote: a save under a new name (a new geometry's
+    // "SaveAs") names that file in the caption and the batch, not the one it came from.
+    GeoName = savedGeometryName(dlg_FileName);
 
     host.setEditorCaption("Geometry " + GeoName + ".geo");
     QVRcontrolView& main = qvrcontrol();

@@ -418,6 +418,12 @@ bool Geometry1Form::Form_Load() {
         fill(Text11, "0");
 
         if (!FileExistsNoCheck) {
+            // A geometry without a file starts from a new geometry's defaults, not from
+            // what the geometry edited before (its foils, pile-up, corrections) left.
+            if (GeoName.empty()) {
+                Geometry1::InitialiseNewGeo();
+                InitGeometry(Geometry);
+            }
             GeoRec& g = Geometry;
             g.GeoType = "ibm";
             for (int i = 0; i < 5; ++i) {
@@ -544,11 +550,15 @@ bool Geometry1Form::Form_Load() {
             showReadgeoFrame(true);
             EnableGeoOptions(true, "");
         } else {
-            Combo5.setListIndex(g.AnalysisType >= 0 && g.AnalysisType < 8 ? g.AnalysisType : -1);
             showReadgeoFrame(false);
-            // What the analysis-type list sets up for the particle and PIXE controls.
-            SetPIXEControls(false);
-            if (g.AnalysisType == 4) SetPIXEControls(true);
+            // The type's own click sets up its controls: the NDP caption, the PIGE
+            // struck-nucleus list, the PIXE controls and the format a particle type needs.
+            Combo5.setEnabled(true);
+            const int type = g.AnalysisType >= 0 && g.AnalysisType < 8 ? g.AnalysisType : -1;
+            if (Combo5.ListIndex() == type && type >= 0)
+                Combo5_Click();
+            else
+                Combo5.setListIndex(type);
         }
 
         if (g.FileFormat < 0 || g.FileFormat >= Combo1.ListCount()) {

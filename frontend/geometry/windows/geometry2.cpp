@@ -587,6 +587,8 @@ void Geometry2Form::Form_Load() {
     Combo9.Clear();
     for (const std::string& item : DepthProgramItems(true)) Combo9.AddItem(item);
     Combo9.setListIndex(0);
+    // Filled with its handler off; the user chooses a program from here on.
+    Combo9.setEnabled(true);
     selectQuiet(Combo8(0), 0);
 
     loadStopping();  // step 12
@@ -665,7 +667,13 @@ void Geometry2Form::Form_Load() {
     if (Text7.Text() == "1") {
         Text7.setVisible(false);
         Label15.setVisible(false);
-        selectQuiet(Combo3, 0);
+        // Entry 1 first, so that the default entry's own click runs: it clears the model
+        // and, under the newest pile-up syntax, shows the factor and shape boxes again.
+        selectQuiet(Combo3, 1);
+        const bool was = Combo3.Enabled();
+        Combo3.setEnabled(true);
+        Combo3.setListIndex(0);
+        Combo3.setEnabled(was);
     }
 
     // Step 29: shown with the choice stored.
@@ -677,7 +685,7 @@ void Geometry2Form::Form_Load() {
     Mod::RegisterGeoLock("Geometry2", [](bool enabled) {
         if (forms::isLoaded<Geometry2Form>()) forms::the<Geometry2Form>().lock(enabled);
     });
-    EnableGeoOptions(Geometry.Indirection == 0, "");  // step 31
+    EnableGeoOptions(Geometry.Indirection == 0, "");
     Show();
     setWindowState(0);
 }
@@ -1061,17 +1069,20 @@ void Geometry2Form::Form_Unload() {
 }
 
 void Geometry2Form::lock(bool enabled) {
-    // The frames edited here follow the lock; the other topic frames stay disabled.
-    Frame12.setEnabled(enabled);
+    // A derivative may override per-element corrections: the element selector, the MS box
+    // and the yield-correction numbers stay usable, so those two frames are locked control
+    // by control; the frames a derivative takes whole from its default file are locked
+    // whole.
     Frame4.setEnabled(enabled);
     SSTab1.setEnabled(enabled);
     Combo2(0).setEnabled(enabled);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Check1, &Check2, &Check5, &Check8, &Check23, &Combo10, &Text2, &Text4, &Text5})
+             &Check1, &Check2, &Check5, &Check8, &Check23, &Combo10, &Text2, &Text4, &Text5,
+             &Check3(1)})
         c->setEnabled(enabled);
     Option1(0).setFontItalic(!enabled);
     Option1(1).setFontItalic(!enabled);
     for (forms::Frame* f : {&Frame9, &Frame7, &Frame8, &Frame2}) f->setEnabled(enabled);
     Frame3.setEnabled(enabled);
-    for (forms::Frame* f : {&Frame10, &Frame1, &Frame6}) f->setEnabled(enabled);
+    for (forms::Frame* f : {&Frame1, &Frame6}) f->setEnabled(enabled);
 }

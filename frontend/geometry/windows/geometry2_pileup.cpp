@@ -188,7 +188,9 @@ void Geometry2Form::pileupvis(std::int16_t& model) {
     }
     Check6(10).setVisible(true);
     for (int i = 6; i <= 9; ++i) Check6(i).setVisible(false);
-    if (p.syntax == -1 && model >= 1 && model <= 5) {
+    // Every model, QH included, is written in the newest form: the engine applies a pile-up
+    // directive only when it names its method, and reads the older one-time line as none.
+    if (p.syntax == -1 && model >= 0 && model <= 5) {
         p.syntax = 2;
         Frame3.setCaption("Pile-up:  QVR9 and above");
     }

@@ -155,6 +155,42 @@ class EditorWindowTest : public window_test::WindowTest {
         return Geometry1::Check2_Click(
             Mod::Geometry.Indirection != 0 ? 7 : Mod::Geometry.AnalysisType, host);
     }
+    // Our engine (the engine directory's) run on the data folder, started as the program
+    // starts it: the batch simulated from its profile, as the example run gives the command;
+    // its console text, once it has ended.
+    std::string runEngine(const std::string& batch) {
+        if (!exists("qvr.ord")) write("qvr.ord", "1\n");
+        const std::string console = (root / (batch + ".console")).string();
+        std::string error;
+        const std::int32_t pid = Mod::StartEngineProcess(
+            {(fs::path(engine) / "qvr").string(), batch, "0", "0", "1", "0", "0", "0", "n", "1",
+             "0"},
+            data, console, Mod::kEngineImage, &error);
+        EXPECT_NE(pid, 0) << error;
+        std::int16_t running = pid != 0 ? -1 : 0;
+        EXPECT_TRUE(runUntil([&] {
+            Mod::Module2::GetProcesses(Mod::kEngineImage, pid, running);
+            return running == 0;
+        })) << "the engine did not end";
+        std::ifstream in(console);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The report the engine wrote of the batch's first sample.
+    std::string engineReport(const std::string& batch) const {
+        return read(batch.substr(0, 3) + "01.res");
+    }
+    // The line of the report that begins with (after its blanks) the text.
+    static std::string reportLine(const std::string& report, const std::string& start) {
+        std::istringstream in(report);
+        for (std::string l; std::getline(in, l);) {
+            const std::size_t at = l.find_first_not_of(' ');
+            if (at != std::string::npos && l.compare(at, start.size(), start) == 0) return l;
+        }
+        return {};
+    }
+
     // The lines of a file of the data folder, and those after its nine head lines.
     std::vector<std::string> lines(const std::string& name) const {
         const auto text = Mod::ReadTextLines(data + "/" + name);
@@ -172,6 +208,20 @@ template <class Fixture>
 class WithoutBatch : public Fixture {
   protected:
     std::string example() const override { return ""; }
+};
+
+// A fixture started on the nuclear-reaction example, whose geometry alm is a PIGE one. The
+// check of its resonance cross-section file notes its unit keyword; Cancel silences the notes
+// of the later reads, as a user does.
+template <class Fixture>
+class OnNrp : public Fixture {
+  protected:
+    std::string example() const override { return "nrp-al"; }
+    std::string batch() const override { return "alm.spc"; }
+    void boxesOfTheBatch() override {
+        this->driver.boxes.answerBox(vb::vbCancel,
+                                     "Non-Rutherford file starts with mbarn/sr keyword");
+    }
 };
 
 }  // namespace geometry_test

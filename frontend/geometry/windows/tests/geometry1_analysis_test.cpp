@@ -9,12 +9,14 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/runtime/viewer.hpp"
 #include "frontend/structure/pickers.hpp"
 #include "frontend/structure/windows/selection_windows.hpp"
+#include "frontend/tools/windows/save_dialog_windows.hpp"
 
 namespace {
 
@@ -317,6 +319,55 @@ TEST_F(Geometry1AnalysisTest, TheScatteringGeometrySetsTheExitAngle) {
     driver.select(g.Combo4, 2);
     EXPECT_TRUE(g.Text13.Enabled()) << "a general geometry takes its exit angle as typed";
     EXPECT_TRUE(g.Label6.Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Mod;
+
+// A file opens with what its analysis type's own choice sets up: an NDP geometry the editor
+// saved shows the cross-section caption, and an RBS file holding the PIXE default format is
+// switched to the particle default with the box that says so.
+TEST_F(Geometry1AnalysisTest, AFileOpensWithWhatItsTypeSetsUp) {
+    // 10B(n,4He)7Li, saved once by the editor's Save so that the file is the editor's own.
+    write("ndp.geo", "8\n1 1024\n10B NN 4He 7Li 2792 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    driver.click(open("ndp").Command3);
+    closeWindows();
+    ASSERT_EQ(Mod::Trim(lines("ndp.geo").at(2)), "10B NN 4He 7Li  2792 4He");
+    Geometry1Form& ndp = open("ndp");
+    EXPECT_EQ(Geometry.AnalysisType, 3);
+    EXPECT_EQ(ndp.Combo5.ListIndex(), 3);
+    EXPECT_EQ(ndp.Label8.Caption(), "NDP Xsection (mb)");
+    EXPECT_TRUE(ndp.Text10.Visible()) << "the Q value of a reaction";
+    EXPECT_EQ(ndp.Caption(), "Geometry ndp.geo");
+    EXPECT_EQ(GeoUnsaved, "");
+    closeWindows();
+
+    write("pixefmt.geo", "28\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
+    driver.boxes.answerBox(vb::vbOK, "Changing fileformat to default (=1).  Doubleclick to set default.");
+    const std::size_t before = driver.boxes.boxes.size();
+    Geometry1Form& rbs = open("pixefmt");
+    ASSERT_EQ(driver.boxes.boxes.size(), before + 1) << "the format switch says so";
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Geometry1.Combo5");
+    EXPECT_EQ(Geometry.FileFormat, 1);
+    EXPECT_EQ(rbs.Combo1.ListIndex(), 1);
+    EXPECT_EQ(rbs.Label8.Caption(), "Ion Energy (keV):");
+}
+
+using Geometry1AnalysisOnNrp = geometry_test::OnNrp<Geometry1AnalysisTest>;
+
+TEST_F(Geometry1AnalysisOnNrp, APigeGeometryOpensWithItsPhotonAndStruckNucleusList) {
+    Geometry1Form& g = open("alm");
+    ASSERT_EQ(Geometry.AnalysisType, 5);
+    EXPECT_EQ(g.Combo5.ListIndex(), 5);
+    EXPECT_EQ(g.Label5(2).Caption(), "Detected photon: ");
+    EXPECT_EQ(g.Command6(1).Caption(), "G");
+    EXPECT_TRUE(g.Combo2.Visible());
+    EXPECT_GT(g.Combo2.ListCount(), 1);
+    EXPECT_EQ(GeoUnsaved, "");
+    shot(g, "geometry1_pige.png");
 }
 
 }  // namespace

@@ -507,3 +507,107 @@ TEST_F(Geometry1Test, CreateGeometryWritesAFormatZeroFileAndLeavesItOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Mod;
+
+// The sample's geometry taken out of the batch, the editor's geometry saved under a new name
+// with "SaveAs ...": the editor holds the new file, the main window lists it, "Associate All"
+// gives it to the sample, and our engine runs the saved batch on it.
+TEST_F(Geometry1Test, SaveAsNamesTheNewFileInTheCaptionAndTheBatch) {
+    ::QVRcontrol& main = forms::the<::QVRcontrol>();
+    driver.select(main.List2, 0);
+    choose(main, "mnuRemoveGeometry");
+    ASSERT_EQ(listed(ListId::List2), std::vector<std::string>{});
+    Geometry1Form& g = geoKey();
+    retype(g.Text3, "1600");
+    driver.click(g.Command4);
+    ASSERT_TRUE(forms::isLoaded<DLG_Save_Geom>());
+    overtype(forms::the<DLG_Save_Geom>().Text1, "mine160");
+    driver.click(forms::the<DLG_Save_Geom>().Command1);
+    ASSERT_TRUE(exists("mine160.geo"));
+    EXPECT_EQ(GeoName, "mine160");
+    EXPECT_EQ(g.Caption(), "Geometry mine160.geo");
+    EXPECT_EQ(listed(ListId::List2), std::vector<std::string>{"mine160"});
+    EXPECT_EQ(read("ausi170.geo").find("1600"), std::string::npos) << "the old file is untouched";
+    // Save now writes the new file.
+    retype(g.Text3, "1700");
+    driver.click(g.Command3);
+    ASSERT_EQ(readGeo("mine160"), 0);
+    EXPECT_FLOAT_EQ(Geometry.Energy, 1700);
+    closeWindows();
+
+    driver.click(main.Command3);
+    choose(main, "mnuSave");
+    EXPECT_NE(read("ausi.spc").find("mine160"), std::string::npos) << read("ausi.spc");
+    const std::string console = runEngine("ausi");
+    const std::string report = engineReport("ausi");
+    EXPECT_NE(reportLine(report, "File:").find("Geometry file mine160"), std::string::npos)
+        << report << console;
+    EXPECT_NE(reportLine(report, "RBS:").find("1700.0 keV"), std::string::npos) << report;
+}
+
+using NewFolder = geometry_test::WithoutBatch<Geometry1Test>;
+
+// A new batch in an empty folder: the new geometry saved under a name is the one the editor
+// and the main window name, and no geometry without a file is listed.
+TEST_F(NewFolder, ANewGeometrySavedUnderANameIsTheOneListed) {
+    choose(forms::the<::QVRcontrol>(), "mnuNew");
+    Geometry1Form& g = geoKeyWithoutStructure();
+    ASSERT_EQ(g.Caption(), "Geometry null.geo");
+    retype(g.Text3, "2000");
+    retype(g.Text5, "160");
+    driver.click(g.Command4);
+    ASSERT_TRUE(forms::isLoaded<DLG_Save_Geom>());
+    overtype(forms::the<DLG_Save_Geom>().Text1, "mine160");
+    driver.click(forms::the<DLG_Save_Geom>().Command1);
+    EXPECT_EQ(g.Caption(), "Geometry mine160.geo");
+    EXPECT_EQ(listed(ListId::List2), std::vector<std::string>{"mine160"});
+    EXPECT_FALSE(exists("null.geo"));
+    ASSERT_EQ(readGeo("mine160"), 0);
+    EXPECT_FLOAT_EQ(Geometry.Energy, 2000);
+    EXPECT_FLOAT_EQ(Geometry.ScatAngle, 160);
+    // The listed geometry opens from the list with no box about a missing file.
+    closeWindows();
+    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+    EXPECT_EQ(open("mine160").Caption(), "Geometry mine160.geo");
+}
+
+// The geometry edited before leaves nothing in a new geometry: after a geometry with pile-up
+// and a beam foil, a new batch's geometry is saved with neither, and our engine runs it so.
+TEST_F(Geometry1Test, ANewGeometryStartsFromTheDefaultsNotTheLastGeometry) {
+    write("pf.geo", head() + "pile qh 2e-6 .5e-6\nbeamfoil 300\nAl 2 O 3\n");
+    open("pf");
+    ASSERT_EQ(advgeompileup.model, 0);
+    closeWindows();
+    choose(forms::the<::QVRcontrol>(), "mnuNew");
+    Geometry1Form& g = geoKey();
+    ASSERT_EQ(g.Caption(), "Geometry null.geo");
+    driver.click(g.Command3);
+    ASSERT_TRUE(exists("null.geo"));
+    const std::string text = LowerText(read("null.geo"));
+    EXPECT_EQ(text.find("pile"), std::string::npos) << text;
+    EXPECT_EQ(text.find("beamfoil"), std::string::npos) << text;
+
+    write("nul.spc", "ausi.dat 10.0 null ausi\n");
+    const std::string console = runEngine("nul");
+    const std::string report = engineReport("nul");
+    EXPECT_NE(reportLine(report, "Compressed to").find("no pileup correction"), std::string::npos)
+        << report << console;
+    EXPECT_EQ(LowerText(report).find("foil"), std::string::npos) << report;
+
+    // The plain-simulation key of a folder without a batch makes a simulation batch and its
+    // geometry itself.
+    std::filesystem::remove(std::filesystem::path(data) / "null.geo");
+    open("pf");
+    closeWindows();
+    choose(forms::the<::QVRcontrol>(), "mnuNew");
+    press("RunSimB");
+    ASSERT_TRUE(exists("null.geo"));
+    const std::string made = LowerText(read("null.geo"));
+    EXPECT_EQ(made.find("pile"), std::string::npos) << made;
+    EXPECT_EQ(made.find("beamfoil"), std::string::npos) << made;
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
 // The pile-up frame of the advanced geometry window driven as a user would, on the geometry
 // our engine read: models and the syntax they settle, the defaults each model shows, the MG
 // filter and base-line restoration, the LLD and time boxes, the syntax switch, the PILESPEED
-// marker, a geometry whose directive is older than the file, and an MG line saved and read
-// back.
+// marker, a geometry whose directive is older than the file, an MG line saved and read back,
+// and a QH line saved, read back and applied by our engine.
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
 
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
@@ -46,13 +49,14 @@ class PileUpFrame : public geometry_test::EditorWindowTest {
 TEST_F(PileUpFrame, AModelSettlesTheSyntaxAndTheDefaultsItShows) {
     struct Case {
         int box;
-        std::int16_t syntax;       // Geometry.Syntax afterwards, from an undetermined directive
+        std::int16_t syntax;       // Geometry.Syntax afterwards, from an undetermined directive:
+                                   // every model, QH too, in the form the engine applies
         const char* text10;        // "" when the box is not shown
         const char* text6;         // "" when not rewritten
         float gamma, tpur;
     };
     const Case cases[] = {
-        {0, 0, "", "", 0, 0.5f},
+        {0, 2, "", "", 0, 0.5f},
         {1, 2, "0.2", "", 0.2f, 0.5f},
         {2, 2, "0", "", 0, 0.5f},
         {3, 2, "", "0", 0, 0},
@@ -185,6 +189,49 @@ TEST_F(PileUpFrame, TheMGFilterBaseLineRestorationAndTheBoxes) {
     EXPECT_EQ(box.title, "Help for Molodtsov & Gurbich Pileup Parameters");
     EXPECT_EQ(std::count(box.prompt.begin(), box.prompt.end(), '\r'), 15) << "sixteen lines";
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2-pileup-frame.png").empty());
+}
+
+// "QH Pile-up + PUR" chosen on a geometry without pile-up, its times typed and the geometry
+// saved by the editor's Save: no syntax box, a line that names its method, read back to the
+// same boxes without a syntax box, and applied by our engine with the typed times.
+TEST_F(PileUpFrame, QHWithPurIsSavedAsALineTheEngineApplies) {
+    Geometry2Form& w = on("");
+    tick(w.Check6(0));
+    EXPECT_EQ(Geometry.Syntax, 2);
+    ASSERT_TRUE(w.Text13.Enabled());
+    ASSERT_TRUE(w.Text6.Enabled()) << "the PUR time of QH with PUR";
+    EXPECT_EQ(w.Label13.Caption(), "Shaping time constant Tw (usecs)");
+    retype(w.Text13, "2");
+    retype(w.Text6, "0.3");
+    EXPECT_FLOAT_EQ(advgeompileup.Tw, 2);
+    EXPECT_FLOAT_EQ(advgeompileup.Tpur, 0.3f);
+    // The strict script fails the test on any box: a consistent choice saves without one.
+    driver.click(forms::the<Geometry1Form>().Command3);
+    EXPECT_EQ(GeoUnsaved, "");
+    std::vector<std::string> words;
+    for (const std::string& l : directives("pile.geo")) {
+        std::istringstream in(LowerText(l));
+        std::vector<std::string> w2{std::istream_iterator<std::string>(in), {}};
+        if (!w2.empty() && w2[0] == "pile") words = w2;
+    }
+    ASSERT_EQ(words.size(), 4u) << read("pile.geo");
+    EXPECT_EQ(words[1], "qh");
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(words[2])), 2e-6f);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(words[3])), 0.3e-6f);
+
+    closeWindows();
+    Geometry2Form& back = more("pile");
+    EXPECT_TRUE(ticked(back.Check6(0)));
+    EXPECT_EQ(advgeompileup.syntax, 2);
+    EXPECT_EQ(back.Text13.Text(), "2");
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(back.Text6.Text())), 0.3f);
+    closeWindows();
+
+    write("pil.spc", "ausi.dat 10.0 pile ausi\n");
+    const std::string console = runEngine("pil");
+    const std::string line = reportLine(engineReport("pil"), "Compressed to");
+    EXPECT_NE(line.find("pileup QH Tw= 0.20000E+01us, Tpur= 0.30000E+00us"), std::string::npos)
+        << line << "\n" << console;
 }
 
 TEST_F(PileUpFrame, PileSpeedIsWrittenAtOnceInTheDataDirectory) {

@@ -1,13 +1,15 @@
 // The straggling and DEPTH frames of the advanced geometry window driven as a user would, on
 // the geometry our engine read: the straggling type and factor, the straggle shape, the
 // energy spreading and low-energy yield correction by syntax, the elements of the selective
-// spreading, the DEPTH program and its dialog, its element and straggle options, and DPerror.
+// spreading, the DEPTH program and its dialog, its element and straggle options, DPerror, a
+// factor of 1 at load, and the DEPTH list and its parameter editor on a new geometry.
 
 #include <gtest/gtest.h>
 
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
+#include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/platform/files.hpp"
@@ -156,6 +158,58 @@ TEST_F(StragglingFrames, TheDepthProgramAndItsParameterFile) {
     EXPECT_EQ(w.Combo9.Text(), "none");
     EXPECT_FALSE(w.Check12.Visible());
     EXPECT_FALSE(w.Text8.Visible());
+}
+
+// A factor of exactly 1 shows the default entry through its own click: the model is cleared,
+// and under the newest pile-up syntax the factor and shape boxes stay shown.
+TEST_F(StragglingFrames, AFactorOfOneOpensOnTheDefaultEntry) {
+    const struct {
+        const char* keywords;
+        bool boxesShown;
+    } cases[] = {{"bohr 1\n", false}, {"chu 1\nPILE GA 1e-6\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        Geometry2Form& w = on(c.keywords);
+        EXPECT_EQ(w.Combo3.ListIndex(), 0);
+        EXPECT_EQ(Geometry.StragModel, "");
+        EXPECT_FLOAT_EQ(Geometry.StragFactor, 1);
+        EXPECT_EQ(w.Text7.Visible(), c.boxesShown);
+        EXPECT_EQ(w.Label15.Visible(), c.boxesShown);
+        EXPECT_EQ(w.Check11.Visible(), c.boxesShown);
+        EXPECT_EQ(GeoUnsaved, "") << "the load leaves the marker as it found it";
+        closeWindows();
+    }
+}
+
+// On a geometry without a pile-up line (no syntax settled yet) the DEPTH program list takes
+// the mouse and the keys, and the parameter editor it leads to saves the file it names.
+TEST_F(StragglingFrames, TheDepthListTakesMouseAndKeysAndItsParameterFileSaves) {
+    SetWarningsShown(false);  // the DEPTH program itself is not installed here
+    Geometry2Form& w = on("");
+    ASSERT_TRUE(w.Combo9.Enabled());
+    ASSERT_EQ(w.Combo9.ListCount(), 4);
+    driver.boxes.answerFile(vb::FileDialogAnswer{platform::joinPath(data, "run.par"), 1});
+    driver.select(w.Combo9, 2);
+    EXPECT_EQ(MDepthParams.MDepth, 2);
+    EXPECT_EQ(w.Text11.Text(), "run.par");
+    ASSERT_TRUE(w.Command7.Visible());
+    driver.click(w.Command7);
+    ASSERT_TRUE(forms::isLoaded<DepthParFile>());
+    DepthParFile& editor = forms::the<DepthParFile>();
+    retype(editor.Text1(1), "293");
+    driver.click(editor.Command1(0));
+    EXPECT_FALSE(forms::isLoaded<DepthParFile>());
+    const std::vector<std::string> saved = lines("run.par");
+    ASSERT_GE(saved.size(), 2u) << "no parameter file was written";
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(saved[1])), 293);
+
+    // The keys: one up from mdepth is wdepth, whose file is asked for again.
+    SetWarningsShown(false);
+    driver.boxes.answerFile(vb::FileDialogAnswer{platform::joinPath(data, "w.par"), 1});
+    driver.key(w.Combo9, 0x01000013 /* Qt::Key_Up */);
+    EXPECT_EQ(w.Combo9.Text(), "wdepth");
+    EXPECT_EQ(MDepthParams.MDepth, 1);
+    EXPECT_EQ(MDepthParams.ParFile, "w.par");
 }
 
 TEST_F(StragglingFrames, DepthElementsStraggleCorrectionsAndDPerror) {

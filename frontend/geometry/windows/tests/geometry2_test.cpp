@@ -221,7 +221,8 @@ TEST_F(Geometry2Test, ExceptionRowsShowTheFileAndRemoveWhatTheyMark) {
     driver.select(w.Combo2(1), 3);
     EXPECT_EQ(AdvGeomElements(1).StopTable, "MSTAR");
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");
-    EXPECT_EQ(forms::the<Geometry1Form>().Caption(), "Geometry st.geo (Unsaved)");
+    // The editor holds the file last written.
+    EXPECT_EQ(forms::the<Geometry1Form>().Caption(), "Geometry out.geo (Unsaved)");
 }
 
 TEST_F(Geometry2Test, AddingExceptionsAndTheDefaultTable) {
@@ -424,22 +425,40 @@ TEST_F(Geometry2Test, PerElementCorrections) {
     EXPECT_EQ(driver.boxes.boxes.back().title, "Help for Real Element Corrections frame");
 }
 
-TEST_F(Geometry2Test, ADerivativeNeverEnablesTheNonRutherfordBox) {
-    Geometry2Form& w = more("ausi170");
-    Geometry.Indirection = -1;
+// A derivative opened as the user opens it: what it takes whole from its default file stays
+// locked, while the per-element corrections it may override stay usable: the element
+// selector, the MS box and the yield numbers.
+TEST_F(Geometry2Test, ADerivativeLocksItsDefaultsAndKeepsThePerElementCorrections) {
+    write("d.geo", "READGEO ausi170.geo\n" + read("ausi170.geo") + "Energy 2100\n");
+    Geometry2Form& w = more("d");
+    ASSERT_EQ(Geometry.Indirection, -1);
     driver.select(w.Combo1, 1);
-    EXPECT_FALSE(w.Check1.Enabled());
-    EnableGeoOptions(false, "");
-    EXPECT_FALSE(w.Frame12.Enabled());
-    EXPECT_FALSE(w.Combo2(0).Enabled());
+    EXPECT_EQ(w.Combo1.ListIndex(), 1) << "the element selector takes the mouse";
+    EXPECT_FALSE(w.Check1.Enabled()) << "the element's choice never enables the non-Rutherford box";
+    driver.clickAt(w.Check3(0), 8, 8);
+    EXPECT_EQ(AdvGeomElements(1).MSCorr, -1) << "the MS box";
+    ASSERT_TRUE(w.Text1(0).Visible());
+    retype(w.Text1(0), "300");
+    EXPECT_EQ(AdvGeomElements(1).MSCutoff, 300) << "the yield numbers";
+    driver.clickAt(w.Check3(1), 8, 8);
+    EXPECT_EQ(AdvGeomElements(1).ThinFilm, 0) << "the thin-film box is locked";
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &w.Check1, &w.Check2, &w.Check5, &w.Check8, &w.Check23, &w.Combo10, &w.Text2,
+             &w.Text4, &w.Text5, &w.Check3(1), &w.Combo2(0)})
+        EXPECT_FALSE(c->Enabled()) << c->Name();
+    for (forms::Frame* f : {&w.Frame1, &w.Frame2, &w.Frame3, &w.Frame4, &w.Frame6, &w.Frame7,
+                            &w.Frame8, &w.Frame9})
+        EXPECT_FALSE(f->Enabled()) << f->Name();
+    EXPECT_TRUE(w.Frame12.Enabled());
+    EXPECT_TRUE(w.Frame10.Enabled());
+    shot(w, "geometry2_derivative.png");
+
+    // Unlocked again (as a file without READGEO is), every frame takes input.
     EnableGeoOptions(true, "");
-    EXPECT_TRUE(w.Frame4.Enabled());
-    EXPECT_TRUE(w.Frame6.Enabled()) << "the DEPTH frame";
-    EXPECT_TRUE(w.Frame1.Enabled()) << "the straggling frame";
-    EXPECT_TRUE(w.Frame10.Enabled()) << "the yield corrections";
+    for (forms::Frame* f : {&w.Frame1, &w.Frame3, &w.Frame4, &w.Frame6, &w.Frame10, &w.Frame12})
+        EXPECT_TRUE(f->Enabled()) << f->Name();
+    EXPECT_TRUE(w.Check3(1).Enabled());
     EnableGeoOptions(false, "");
-    for (forms::Frame* f : {&w.Frame1, &w.Frame3, &w.Frame6, &w.Frame10}) EXPECT_FALSE(f->Enabled());
-    EnableGeoOptions(true, "");
 }
 
 }  // namespace

@@ -101,16 +101,7 @@ TEST_F(Geometry3Test, FlagsXmlAndCancel) {
 }
 
 // The nuclear-reaction example: its geometry is a PIGE (NRP) one.
-class Geometry3OnNrp : public Geometry3Test {
-  protected:
-    std::string example() const override { return "nrp-al"; }
-    std::string batch() const override { return "alm.spc"; }
-    // The check of the resonance cross-section file notes its unit keyword; Cancel silences
-    // the notes of the later reads, as a user does.
-    void boxesOfTheBatch() override {
-        driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
-    }
-};
+using Geometry3OnNrp = geometry_test::OnNrp<Geometry3Test>;
 
 TEST_F(Geometry3OnNrp, PigeEfficiencyIsCappedAndQuestioned) {
     Geometry3Form& w = plus("alm");
