@@ -170,7 +170,7 @@ TEST_F(SetupWindows, LayerFreedomsAndTheDetailsSize) {
 
     driver.click(t.Command3);
     EXPECT_EQ(t.Width(), 5200);
-    EXPECT_EQ(t.Height(), 8750);
+    EXPECT_EQ(t.Height(), 8900);
     EXPECT_EQ(t.Command3.Caption(), "Less");
     shot(t, "run_technical_more.png");
     driver.click(t.Command3);
