@@ -204,7 +204,10 @@ void Talvo_MDI::Toolbar1_ButtonClick(const std::string& key) {
 // the automatic range of the spectra shown, so that the log toggle and a later auto-range do
 // not clip what the plot now holds. The plot's drawn range stays as it is.
 void Talvo_MDI::keepFitMaximum() {
-    if (!forms::isLoaded<plotfit>()) return;
+    if (!forms::isLoaded<plotfit>() || Mod::NumFitSpectra <= 0) return;
+    // A spectrum the plot could not read has told the user so already; there is no range.
+    for (int i = 0; i < Mod::NumFitSpectra; ++i)
+        if (Mod::FitSpectra(i).nchan <= 0) return;
     plotfit& w = forms::the<plotfit>();
     const float drawn = Mod::FitYmax;
     Mod::SetAutoFit(0, false, false, false);
