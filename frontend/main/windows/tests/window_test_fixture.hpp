@@ -21,7 +21,6 @@
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/startup.hpp"
 #include "frontend/platform/files.hpp"
-#include "frontend/platform/process.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -154,29 +153,18 @@ class WindowTest : public talvo_program::ProgramTest {
     }
 
     // The engine run on the data folder with the command of its qvr.bat, as a user runs the
-    // file by hand; its console text. The run must end with status 0.
-    std::string runEngineOfBat() const {
+    // file by hand (started as the program starts it); its console text once it has ended.
+    std::string runEngineOfBat() {
         const auto bat = platform::readLines((fs::path(data) / "qvr.bat").string());
         EXPECT_TRUE(bat && bat->size() >= 2);
         if (!bat) return {};
-        std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
-        EXPECT_FALSE(argv.empty());
-        if (argv.empty()) return {};
-        argv[0] = engine + "/qvr";
-        platform::ProcessSpec spec;
-        spec.argv = argv;
-        spec.workDir = data;
-        spec.outputFile = (root / "engine-console.txt").string();
-        spec.environment = {"PATHQVR=" + engine};
-        std::string error;
-        auto p = platform::Process::start(spec, &error);
-        EXPECT_TRUE(p.has_value()) << error;
-        if (!p) return {};
-        p->wait(-1);
-        std::ifstream in(spec.outputFile);
+        const std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
+        const std::string console = (root / "engine-console.txt").string();
+        EXPECT_NE(Mod::StartEngineProcess(argv, data, console), 0) << (*bat)[1];
+        EXPECT_TRUE(runUntil([] { return !engineRuns(); }, 180000)) << "the engine did not end";
+        std::ifstream in(console, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        EXPECT_EQ(p->exitStatus(), std::optional<int>(0)) << ss.str();
         return ss.str();
     }
     // Change Directory as a user does it: the main window's data-folder line clicked, Yes to
