@@ -348,8 +348,9 @@ TEST_F(SetupWindows, LoadStopsOnAnUnexpectedModeAndMatchesCustomValuesToPresetFi
     Mod::Techen.Flagoldb = 5;
     driver.boxes.answerBox(vb::vbOK, "QVRsetup.Load, unexpected error with Techen.Flagoldb = 5");
     openSetup(false);
-    forms::Forms::reset();
-    Mod::WindowRect(Mod::Win::qvrsetup).Open = false;
+    // The window the stopped load showed, closed as the user closes it.
+    driver.click(forms::the<qvrsetup>().Command2);
+    ASSERT_FALSE(forms::isLoaded<qvrsetup>());
 
     // Custom values that two preset files hold exactly; a third differs only in its mode.
     Mod::Techen = Mod::StartupRunSettings(9);
