@@ -1,6 +1,7 @@
 // The main window's menu bar, its label clicks and its list handlers. An entry whose window
 // has not landed yet stays disabled until that window's hook is set.
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "frontend/run/batch_comments.hpp"
 #include "frontend/run/console_text.hpp"
 #include "frontend/run/engine_run.hpp"
+#include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/replace_file.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/chngedir.hpp"
@@ -97,18 +99,28 @@ void stepSamples(int step) {
 void mnuNextSample_Click() { stepSamples(1); }
 void mnuPrevSample_Click() { stepSamples(-1); }
 
-// qvr.ord's items one a line, and a last line "0": the new sample is not selected.
+// qvr.ord's items of the samples before the new one, one a line, and a last line "0": the new
+// sample is not selected. An open selection editor holds the selection of the samples before
+// the new one: its marks are the items, and it closes.
 void ordAddUnselected() {
     const std::string ord = platform::joinPath(Mod::FilePath, "qvr.ord");
     if (!platform::fileExists(platform::resolveCase(ord))) RunWindows::ShowQVRordEditor();
-    if (forms::isLoaded<QVRordEditor>()) forms::the<QVRordEditor>().Command2_Click(2);
     std::vector<std::string> lines;
-    if (auto text = platform::readText(platform::resolveCase(ord))) {
+    if (forms::isLoaded<QVRordEditor>()) {
+        QVRordEditor& editor = forms::the<QVRordEditor>();
+        for (int i = 0; i < editor.List1.ListCount(); ++i) lines.push_back(editor.List1.Selected(i) ? "1" : "0");
+        editor.Command2_Click(1);
+    } else if (auto text = platform::readText(platform::resolveCase(ord))) {
         std::istringstream in(*text);
         for (std::string item; in >> item;) lines.push_back(item);
     }
+    lines.resize(static_cast<std::size_t>(std::max(0, Mod::NumSamples - 1)), "0");
     lines.push_back("0");
     platform::writeLines(ord, lines);
+    // The selection no longer is the current (new) sample alone.
+    std::vector<bool> marks;
+    for (const std::string& l : lines) marks.push_back(l == "1");
+    Mod::ORDfollows = Mod::OnlyCurrentMarked(marks, Mod::CurSample);
 }
 
 void mnuaddsample_Click() {
@@ -131,7 +143,12 @@ void mnuaddsample_Click() {
     Mod::QVRcontrol::SampleClickArmed = true;
     const bool shown = Mod::WarningsShown;
     Mod::SetWarningsShown(false);
+    // Showing the new sample must not move the run's selection to it: qvr.ord keeps the
+    // samples it selects, and the new one is added unselected below.
+    const bool follows = Mod::ORDfollows;
+    Mod::ORDfollows = false;
     if (w.Combo1.ListIndex() >= 0) w.Combo1.setListIndex(Mod::NumSamples - 1);
+    Mod::ORDfollows = follows;
     Mod::Samples[static_cast<std::size_t>(Mod::NumSamples)].AllDataAssociated = false;
     Mod::SetWarningsShown(shown);
     const Mod::SampleRec& source = Mod::Samples[static_cast<std::size_t>(p)];

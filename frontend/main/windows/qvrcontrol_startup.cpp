@@ -15,6 +15,9 @@
 #include "frontend/main/startup.hpp"
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
+#include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/plots/pixe_chart.hpp"
+#include "frontend/plots/windows/plot_pixe.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/platform/system.hpp"
@@ -247,29 +250,73 @@ void Form_Terminate() {
         EllReg::SetRegValue(HKEY_CURRENT_USER, TalvoKey, "datafileformat", EllReg::REG_SZ, format);
         EllReg::SetRegValue(HKEY_CURRENT_USER, TalvoKey, "datafiletype", EllReg::REG_SZ, format);
     }
-    // The other windows, in the order of the list that has them.
-    forms::Unload<ChngeDir>();
-    forms::Unload<TextResults>();
-    forms::Unload<DLG_Charge>();
-    forms::Unload<FileMath_Fit>();
-    forms::Unload<Geometry1Form>();
-    forms::Unload<qvrsetup>();
-    forms::Unload<Technical>();
-    forms::Unload<RanNumSeed>();
-    forms::Unload<ROIfit>();
-    forms::Unload<TextLog>();
-    forms::Unload<Edit_layer>();
-    forms::Unload<QVRordEditor>();
+    // The other windows, in this order, each through its own unload (which stores its place);
+    // a window that is not loaded is passed over.
+    static const char* const kUnloadOrder[] = {
+        "ChngeDir",        "DLG_Charge",     "DLG_DataFitFiles", "DLG_ElemFiles",  "DLG_GeomFiles",
+        "DLG_StrFiles",    "DLG_print",      "DLG_RBSFiles",     "DLG_Save_batch", "DLG_Save_Geom",
+        "DLG_Save_Struc",  "FileMath",       "FileMath_Fit",     "Geometry1",      "Geometry2",
+        "Geometry3",       "qvrsetup",       "Technical",        "Plotelemdetails", "plotelements",
+        "plotfit",         "Plotfitdetails", "Plotspecdetails",  "Plotspectra",    "Plotstrucdetails",
+        "plotstructure",   "plotstruct_RealElts", "PolyCoefs",   "PolyCoefs_Fit",  "Polyfit",
+        "Polyfit_Fit",     "RanNumSeed",     "ROIf",             "ROIfr",          "ROIfit",
+        "ROIs",            "Save_Spec",      "Structure1",       "Structure2",     "Structure3",
+        "Structure4",      "Structure5",     "TextLog",          "TextResults",    "stepbystep",
+        "frmSplash",       "AddMolecule",    "DLG_Links",        "Edit_layer",     "QVRordEditor",
+        "AboutSample_disp", "DepthParFile"};
+    for (const char* name : kUnloadOrder)
+        if (forms::Form* f = forms::Forms::find(name)) f->Unload();
 }
 
+namespace {
+
+// The loaded window's button of that caption pressed, as the user presses it; false when the
+// window or the button is missing.
+bool pressButton(const std::string& window, const std::string& caption) {
+    forms::Form* f = forms::Forms::find(window);
+    if (!f) return false;
+    for (forms::Control* c : f->allControls())
+        if (auto* b = dynamic_cast<forms::CommandButton*>(c); b && b->Caption() == caption) {
+            b->setValue(true);
+            vb::DoEvents();
+            return true;
+        }
+    return false;
+}
+
+void runOpener(const std::function<void()>& open) {
+    if (open) open();
+}
+
+}  // namespace
+
 void RememberWindows() {
-    if (Mod::WindowRect(Mod::Win::qvrsetup).Open && forms::isLoaded<qvrsetup>()) {
-        forms::the<qvrsetup>().Command2_Click();
-        RunWindows::ShowQVRsetup();
-    }
-    if (Mod::WindowRect(Mod::Win::TextResults).Open && forms::isLoaded<TextResults>()) {
-        forms::Unload<TextResults>();
-        ToolsWindows::ShowTextResults();
+    using Mod::Win;
+    struct Remembered {
+        Win place;
+        const char* window;
+        const char* closing;
+        std::function<void()> reopen;
+    };
+    const Hooks& h = hooks();
+    const Remembered windows[] = {
+        {Win::plotfit, "plotfit", "Exit", h.plotFit},
+        {Win::TextResults, "TextResults", "Done", h.textResults},
+        {Win::plotstructure, "plotstructure", "Exit", h.plotStructure},
+        {Win::Plotspectra, "Plotspectra", "Exit", QVRcontrolAssoc::ShowPlotspectra},
+        {Win::plotelements, "plotelements", "Exit", h.plotElements},
+        {Win::plotstruct_RealElts, "plotstruct_RealElts", "Exit", h.plotStructRealElts},
+        {Win::Plot_PIXE, "Plot_PIXE", "Exit", [] { OpenPlotPIXE(); }},
+        {Win::Plot_PIGE, "Plot_PIGE", "Exit", h.plotPIGE},
+        {Win::Geometry1, "Geometry1", "Cancel", GeometryWindows::EditGeometry},
+        {Win::qvrsetup, "qvrsetup", "Cancel", RunWindows::ShowQVRsetup},
+        {Win::Structure4, "Structure4", "Exit", h.structure4},
+    };
+    for (const Remembered& r : windows) {
+        if (!Mod::WindowRect(r.place).Open || !forms::Forms::find(r.window)) continue;
+        // The PIXE plot is kept only while a PIXE file is loaded in it.
+        if (r.place == Win::Plot_PIXE && !Mod::PlotPIXEOpen()) continue;
+        if (pressButton(r.window, r.closing)) runOpener(r.reopen);
     }
 }
 

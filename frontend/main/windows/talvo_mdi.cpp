@@ -2,6 +2,7 @@
 
 #include "frontend/main/windows/talvo_mdi.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/main/batch_file.hpp"
@@ -12,6 +13,9 @@
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/plots/auto_range.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/command_line.hpp"
@@ -23,6 +27,7 @@
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
+#include "frontend/runtime/vb.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
 #include "frontend/structure/structure_file.hpp"
@@ -149,7 +154,11 @@ void Talvo_MDI::Toolbar1_ButtonClick(const std::string& key) {
         } else if (key == "spec") {
             runHook(QVRcontrolAssoc::ShowPlotspectra);
         } else if (key == "Fit") {
+            // The engine's console comes first, so that a running fit is seen beside its plot.
+            RunWindows::ShowQVRDOS();
+            if (forms::the<QVRDOS>().WindowState() != 0) forms::the<QVRDOS>().setWindowState(0);
             runHook(h.plotFit);
+            keepFitMaximum();
             const bool pige = Mod::CurSample >= 1 &&
                               Mod::CurSample < static_cast<int>(Mod::Samples.size()) &&
                               Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].HasPIGE;
@@ -189,6 +198,22 @@ void Talvo_MDI::Toolbar1_ButtonClick(const std::string& key) {
         vb::MsgBox("Unknown error:  Code error,  please report to Halvard", vb::vbOKOnly,
                    "Talvo_MDI.Toolbar1 warning");
     }
+}
+
+// The key on the fit plot: the kept vertical maxima (linear and logarithmic) reach at least
+// the automatic range of the spectra shown, so that the log toggle and a later auto-range do
+// not clip what the plot now holds. The plot's drawn range stays as it is.
+void Talvo_MDI::keepFitMaximum() {
+    if (!forms::isLoaded<plotfit>() || Mod::NumFitSpectra <= 0) return;
+    // A spectrum the plot could not read has told the user so already; there is no range.
+    for (int i = 0; i < Mod::NumFitSpectra; ++i)
+        if (Mod::FitSpectra(i).nchan <= 0) return;
+    plotfit& w = forms::the<plotfit>();
+    const float drawn = Mod::FitYmax;
+    Mod::SetAutoFit(0, false, false, false);
+    w.Ycpc = std::max(w.Ycpc, Mod::FitYmax);
+    Mod::FitYmax = drawn;
+    if (w.Ycpc > 0) w.logYcpc = static_cast<float>(vb::Int(std::log(static_cast<double>(w.Ycpc))) + 1);
 }
 
 // "Samp": the sample's structure, or the default structure New.str when its file is missing.

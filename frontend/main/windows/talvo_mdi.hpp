@@ -28,6 +28,7 @@ struct Talvo_MDI : forms::MDIForm {
     void structureEditor();
     void runPlainSimulation();
     void setupKey();
+    void keepFitMaximum();
 };
 
 namespace MainWindows {

@@ -505,6 +505,15 @@ void ShowPRFroughness() {
     w.SetFocus();
 }
 
+void ShowPRFroughnessOn(const std::string& profile) {
+    const bool open = forms::isLoaded<PRFroughness>();
+    PRFroughness& w = forms::the<PRFroughness>();
+    w.ProfileName = profile;
+    if (open) w.ReadPRF();
+    else w.Show();
+    w.SetFocus();
+}
+
 void ClosePRFroughness() {
     if (forms::isLoaded<PRFroughness>()) forms::the<PRFroughness>().Command2_Click(1);
 }

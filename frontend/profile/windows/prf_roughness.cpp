@@ -232,12 +232,14 @@ void PRFroughness::ReadPRF() {
     Mod::PRFrec read;
     read.QVRPRFordFL = Mod::PRFfile.QVRPRFordFL;
     read.fixFL = Mod::PRFfile.fixFL;
-    std::string name = Mod::RunPRFname();
+    std::string name = ProfileName.empty() ? Mod::RunPRFname() : ProfileName;
     // A fit that started without a common profile leaves none: the sample's own profile,
     // which the engine wrote, is then the one to edit (and the one saved).
     std::int16_t length = 3, sample = Mod::CurSample, quiet = -1;
     const std::string own = Mod::SamplePRFname(length, sample);
-    if (!Mod::FileExists(name, quiet) && own != name && Mod::FileExists(own, quiet = -1)) name = own;
+    if (ProfileName.empty() && !Mod::FileExists(name, quiet) && own != name &&
+        Mod::FileExists(own, quiet = -1))
+        name = own;
     if (!Mod::LoadPRFrec(name, read)) {
         vb::MsgBox("Unexpected errorin PRFfile read", vb::vbInformation, "PRFroughness.Form");
         return;

@@ -19,6 +19,8 @@ namespace ProfileWindows {
 // Shows the editors (loading them on first use) and closes the profile editor without
 // saving, as the run set-up window does when its start choice changes.
 void ShowPRFroughness();
+// The editor on a profile named by its caller (read again when the editor is open already).
+void ShowPRFroughnessOn(const std::string& profile);
 void ClosePRFroughness();
 void ShowSetupPrfOrd();
 void ShowVariationMatrix();
@@ -52,6 +54,8 @@ struct PRFroughness : forms::Form {
     int LayListIndex = -1, LEListIndex = -1;
     forms::Color FocusColour = 65455;
     Mod::PrfTable::ChangeModes modes;
+    // The profile the reads open; empty: the one the run starts from.
+    std::string ProfileName;
 
     PRFroughness();
     void Form_Load();

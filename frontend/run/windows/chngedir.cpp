@@ -56,8 +56,23 @@ void ChngeDir::Form_Load() {
     File1.setPath(Dir1.Path());
 }
 
+namespace {
+
+// The windows that show a batch's files: after a change of the data folder (which empties the
+// batch) they would go on showing the old folder's spectra, results and geometry.
+void closeOldFolderWindows() {
+    for (const char* name : {"Plotspectra", "plotelements", "plotfit", "plotstructure", "plotstruct_RealElts",
+                             "Plot_PIXE", "Plot_PIGE", "TextResults", "TextLog", "Geometry3", "Geometry2",
+                             "Geometry1"})
+        if (forms::Form* f = forms::Forms::find(name)) f->Unload();
+}
+
+}  // namespace
+
 void ChngeDir::Command1_Click() {
-    Mod::ChngeDir::OK(Tag(), Dir1.Path(), File1.FileName());
+    const std::string mode = Tag();
+    Mod::ChngeDir::OK(mode, Dir1.Path(), File1.FileName());
+    if (mode == "0") closeOldFolderWindows();
     Unload();
 }
 

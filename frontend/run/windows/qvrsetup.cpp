@@ -11,6 +11,8 @@
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
+#include "frontend/main/sample_names.hpp"
+#include "frontend/profile/prf_record.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/profile/prf_flags.hpp"
@@ -163,11 +165,12 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
                                   "32768 channels!"};
     for (const char* c : compressions) Combo2.AddItem(c);
     Combo2.setToolTipText("Compression of the spectra in the fit");
-    Combo2.Move(2520, 1420, 1440, 315);
+    // Wide enough for "No compression" and its arrow in the window's small face.
+    Combo2.Move(2520, 1420, 1740, 315);
     Combo2.Click = [this] { Combo2_Click(); };
     for (const char* c : {"-", "0", "1", "2", "3", "4", "5", "6"}) Combo1.AddItem(c);
     Combo1.setToolTipText("Robustified cut-off of the figure of merit (- for none)");
-    Combo1.Move(4020, 1420, 660, 315);
+    Combo1.Move(4290, 1420, 540, 315);
     Combo1.Click = [this] { Combo1_Click(); };
     Combo1.KeyPress = [this](int& key) {
         if (key != kEnter) return;
@@ -177,9 +180,9 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
     Command4.onLoad([this](forms::CommandButton& b) { b.Click = [this, &b] { Command4_Click(b.Index()); }; });
     Command4.add(0).setCaption("W");
     Command4(0).setToolTipText("Write qvr.bat");
-    Command4(0).Move(5220, 1420, 360, 315);
+    Command4(0).Move(5250, 1420, 330, 315);
     Command4.add(1).setCaption("Nd");
-    Command4(1).Move(4740, 1420, 420, 315);
+    Command4(1).Move(4860, 1420, 360, 315);
 
     ShowTechSet.setCaption("Tech Setup");
     ShowTechSet.setToolTipText("Show the technical settings (QVR.TCN)");
@@ -274,6 +277,12 @@ qvrsetup::qvrsetup() : Form("qvrsetup", true) {
 }
 
 void qvrsetup::Form_Load() {
+    // The load's own selections are not the user's choices.
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } loading(loading_);
     Move(0, 2600, 5720, 6900);
     RunWindows::applyPlace(*this, place(), false);
     place().Open = true;
@@ -365,7 +374,7 @@ void qvrsetup::Form_Load() {
     if (Option1(6).Value()) {
         presetMatching();
         const std::string name = Mod::TCNpresetName(std::to_string(Mod::TCNpreset), "");
-        if (!name.empty()) {
+        if (!name.empty() && Mod::FileExists(name, -1)) {
             Mod::dlg_FileName = name;
             Mod::Technical::Check2_Click();
         }
@@ -384,7 +393,6 @@ void qvrsetup::presetMatching() {
     Mod::AssignRunSettings(kept, TCNdummy);
     int best = 0;
     int lastWinner = 0;
-    bool customWon = false;
     for (int k = 1; k <= 7; ++k) {
         const std::string name = Mod::TCNpresetName(std::to_string(k), "");
         if (!Mod::FileExists(name, -1)) continue;
@@ -393,17 +401,16 @@ void qvrsetup::presetMatching() {
         const int score = Mod::PresetScore(TCNdummy, kept);
         if (score > best || score == 10) {
             best = score;
-            if (k == 6)
-                customWon = true;
-            else
-                lastWinner = k;
+            if (k != 6) lastWinner = k;
         }
     }
     Mod::AssignRunSettings(TCNdummy, kept);
+    // Without a matching speed file the values are the custom ones: the window stays on
+    // custom cooling, the run it writes (not on the simulation option).
     if (lastWinner != 0)
         Mod::TCNpreset = static_cast<std::int16_t>(kept.Flagoldb == 2 ? 7 : lastWinner);
     else
-        Mod::TCNpreset = customWon ? 6 : 0;
+        Mod::TCNpreset = 6;
 }
 
 void qvrsetup::selectQuietly(int i) {
@@ -608,6 +615,16 @@ void qvrsetup::Combo2_Click() {
 
 void qvrsetup::Option1_Click(int i) {
     if (!Option1(i).Enabled()) return;
+    // A speed is run from the technical file that the technical window writes: the user's
+    // choice opens it (before the speed's values are taken, which its load would replace), so
+    // that qvr.bat and qvr.tcn get the speed the window shows.
+    if (!loading_ && i != 0 && !technicalOpen()) {
+        // Settings that simulate only take the annealing mode of the speed first, so that the
+        // technical window opens on a fit (its mode list's simulate entry would warn).
+        if (TCNdummy.Flagoldb == -1)
+            TCNdummy.Flagoldb = i == 7 ? 2 : (i == 6 ? 1 : KeepOptionSAprf ? 3 : KeepOptionSAonly ? 0 : 1);
+        RunWindows::ShowTechnical();
+    }
     if (i != 6) Mod::TCNpreset = static_cast<std::int16_t>(i);
     if (Mod::TCNpreset == i) {
         const std::string name = Mod::TCNpresetName(std::to_string(i), "");
@@ -863,6 +880,14 @@ void qvrsetup::Command1_Click() {
             Mod::TCNpreset = kept;
         }
         forms::Unload<Technical>();
+    } else if (Mod::Techen.CMDspeed == "6" && !Mod::FileExists("qvr.tcn", -1)) {
+        // A custom run in a folder without a technical file: the engine reads the one the
+        // technical window would have saved.
+        RunWindows::SaveTechnicalFiles();
+        const std::int16_t kept = Mod::TCNpreset;
+        Mod::TCNpreset = 6;
+        RunWindows::SaveTechnicalFiles();
+        Mod::TCNpreset = kept;
     }
     Combo1_Enter();
     std::int16_t flag = 0;
@@ -878,7 +903,14 @@ void qvrsetup::Command1_Click() {
 }
 
 void qvrsetup::Command5_Click() {
-    ProfileWindows::ShowPRFroughness();
+    // The profile of the start the window shows, not the one of the active settings.
+    std::string name = "qvr.prf";
+    if (GetPBSmode() != 0) {
+        std::int16_t length = 3, sample = Mod::CurSample;
+        name = Mod::SamplePRFname(length, sample);
+    }
+    if (!Mod::ReadPRFrec(name, "", false)) return;
+    ProfileWindows::ShowPRFroughnessOn(name);
 }
 
 void qvrsetup::Option17_Click(int index) {

@@ -166,6 +166,8 @@ struct qvrsetup : forms::Form {
     void presetMatching();
     void help(const std::string& title, const std::string& text);
     bool batFound_ = false;
+    // Set while the window loads: its own selections are not the user's choices.
+    bool loading_ = false;
     bool chainKeyTyped_ = false;
     bool lastKeyPermitted_ = false;
 };

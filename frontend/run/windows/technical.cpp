@@ -188,18 +188,19 @@ Technical::Technical() : Form("Technical", true) {
     Text1.add(5).Move(3800, 2520, 660, 270);
     Text1(5).setToolTipText("0.00001 is a small change");
 
-    Combo2.Move(120, 2820, 1560, 300);
+    Combo2.Move(120, 2820, 1440, 300);
     Combo2.Click = [this] { Combo2_Click(); };
     Check4.setCaption("(Fix)");
     Check4.setToolTipText(
         "Fix drop-down menu selection when changing samples (see Glossary for QVRPRF.ORD)");
-    Check4.Move(1725, 2835, 705, 270);
+    Check4.Move(1590, 2835, 705, 270);
     Check4.Click = [this] { Mod::PRFfile.fixFL = Check4.Value() == forms::vbChecked ? -1 : 0; };
     Command5.setCaption("Show QVRPRF.ORD matrix");
     Command5.setToolTipText(
         "This reserved file is for fine fitting control (in local search).  See QVR9 Manual 7.5.7 "
         "and Glossary.");
-    Command5.Move(2440, 2820, 2060, 300);
+    // Its caption with room to spare in every face the desktop may give it.
+    Command5.Move(2310, 2820, 2190, 300);
     Command5.Click = [this] { Command5_Click(); };
 
     Frame2.setCaption("More Details (hard-coded QVR default values)");
@@ -636,7 +637,8 @@ void Technical::Command2_Click() {
 void Technical::Command3_Click() {
     if (Command3.Caption() == "More") {
         setWidth(5200);
-        setHeight(8750);
+        // Tall enough for the details frame below the title bar of a window in the frame.
+        setHeight(8900);
         Command3.setCaption("Less");
         Frame2.setVisible(true);
     } else {

@@ -20,6 +20,9 @@
 #include "frontend/forms/form.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/startup.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/run/engine_run.hpp"
+#include "frontend/run/windows/chngedir.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -149,6 +152,34 @@ class WindowTest : public talvo_program::ProgramTest {
         fs::copy_file(from, fs::path(data) / as, fs::copy_options::overwrite_existing);
     }
 
+    // The engine run on the data folder with the command of its qvr.bat, as a user runs the
+    // file by hand (started as the program starts it); its console text once it has ended.
+    std::string runEngineOfBat() {
+        const auto bat = platform::readLines((fs::path(data) / "qvr.bat").string());
+        EXPECT_TRUE(bat && bat->size() >= 2);
+        if (!bat) return {};
+        const std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
+        const std::string console = (root / "engine-console.txt").string();
+        EXPECT_NE(Mod::StartEngineProcess(argv, data, console), 0) << (*bat)[1];
+        EXPECT_TRUE(runUntil([] { return !engineRuns(); }, 180000)) << "the engine did not end";
+        std::ifstream in(console, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Change Directory as a user does it: the main window's data-folder line clicked, Yes to
+    // the warning, the folder chosen and OK.
+    void changeDataFolder(const std::string& folder) {
+        driver.boxes.answerBox(vb::vbYes, "Changing the Directory Will Reset the File and Geometry lists.");
+        driver.click(forms::the<QVRcontrol>().List6);
+        vb::DoEvents();
+        ASSERT_TRUE(forms::isLoaded<ChngeDir>());
+        ChngeDir& c = forms::the<ChngeDir>();
+        c.Dir1.setPath(folder);
+        driver.click(c.Command1);
+        vb::DoEvents();
+        ASSERT_FALSE(forms::isLoaded<ChngeDir>());
+    }
     // A program of the test's own in place of the engine of the engine directory (its link
     // goes, so the build's engine is left as it is); returns its path.
     std::string replaceEngine(const std::string& script) const {

@@ -170,7 +170,7 @@ TEST_F(SetupWindows, LayerFreedomsAndTheDetailsSize) {
 
     driver.click(t.Command3);
     EXPECT_EQ(t.Width(), 5200);
-    EXPECT_EQ(t.Height(), 8750);
+    EXPECT_EQ(t.Height(), 8900);
     EXPECT_EQ(t.Command3.Caption(), "Less");
     shot(t, "run_technical_more.png");
     driver.click(t.Command3);
@@ -312,14 +312,15 @@ TEST_F(SetupWindows, SpeedOptionsLoadPresetsThroughTheTechnicalWindow) {
     EXPECT_TRUE(Mod::WindowRect(Mod::Win::qvrsetup).Open);
     EXPECT_EQ(s.Label3(1).Caption(), "No qvr.bat file");
     shot(s, "run_qvrsetup.png");
-    // With the technical window closed the preset values arrive, the speed word stays.
-    const std::string speed = Mod::TCNdummy.CMDspeed;
+    // With the technical window closed the choice opens it, which writes the speed's file
+    // with qvr.bat: the preset values arrive and the run is the annealing they are run as.
     driver.click(s.Option1(3));
+    ASSERT_TRUE(RunWindows::TechnicalOpen());
     EXPECT_EQ(Mod::TCNpreset, 3);
     EXPECT_EQ(Mod::TCNdummy.ak, 0.28f);
-    EXPECT_EQ(Mod::TCNdummy.CMDspeed, speed);
+    EXPECT_EQ(Mod::TCNdummy.CMDspeed, "6");
+    EXPECT_TRUE(s.Option1(3).Value());
 
-    driver.boxes.answerBox(vb::vbOK, "Unexpected error: 'QVR.TCN' doesn't exist");
     driver.click(s.ShowTechSet);
     ASSERT_TRUE(RunWindows::TechnicalOpen());
     driver.click(s.Option1(1));
@@ -347,8 +348,9 @@ TEST_F(SetupWindows, LoadStopsOnAnUnexpectedModeAndMatchesCustomValuesToPresetFi
     Mod::Techen.Flagoldb = 5;
     driver.boxes.answerBox(vb::vbOK, "QVRsetup.Load, unexpected error with Techen.Flagoldb = 5");
     openSetup(false);
-    forms::Forms::reset();
-    Mod::WindowRect(Mod::Win::qvrsetup).Open = false;
+    // The window the stopped load showed, closed as the user closes it.
+    driver.click(forms::the<qvrsetup>().Command2);
+    ASSERT_FALSE(forms::isLoaded<qvrsetup>());
 
     // Custom values that two preset files hold exactly; a third differs only in its mode.
     Mod::Techen = Mod::StartupRunSettings(9);
