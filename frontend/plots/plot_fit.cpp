@@ -309,5 +309,13 @@ void DimensionWarnings() {
                         "PlotFit.Form_Load", 0);
 }
 
+bool RangeOnSpectrum(int lastChannel) {
+    if (lastChannel < 1 || FitXmin[0] < static_cast<float>(lastChannel)) return false;
+    FitXmin = {0, 0, 0};
+    FitXmax = {512, 512, 512};
+    FitYmin = 0;
+    return true;
+}
+
 }  // namespace PlotFit
 }  // namespace Mod

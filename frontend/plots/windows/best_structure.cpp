@@ -15,6 +15,7 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/best_structure_drawing.hpp"
+#include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/roif.hpp"
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -229,21 +230,11 @@ void BestStructureWindow::Form_Load() {
         range.Ymax = 100;
     }
     Mod::PrintLayout = 5;
-    const Mod::PlotFont& font = side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont;
-    if (!font.Name.empty()) Picture1.setFontName(font.Name);
-    Picture1.setFontBold(true);
-    if (font.Size > 6) Picture1.setFontSize(font.Size);
-    Picture1.setFontItalic(font.Italic);
-    Picture1.setFontUnderline(font.Underline);
+    plotcanvas::RestoreFont(Picture1, side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont);
     for (int k = 0; k < 6; ++k) store.On(k) = 0;
     for (int k = 0; k < 6; ++k) rois.Check3(k).setValue(0);
     rois.setWindowState(forms::vbMinimized);
     rois.Show();
-    try {
-        forms::Printer().setFont(Picture1.Font());
-    } catch (const std::exception&) {
-        // No printer: the opening goes on.
-    }
     auto step = [](const std::function<void()>& f) {
         // From here a failing step is passed over.
         try {

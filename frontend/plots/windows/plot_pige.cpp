@@ -356,6 +356,12 @@ void Plot_PIGE::Check2_Click() {
         bool plotOn = false;
         if (!P::ReloadEntries(plotOn)) return;
         if (plotOn) mnuplot.setEnabled(true);
+        const int first = P::FirstEntry();
+        if (first < P::EndEntry() && first <= Mod::FitSpectra.UBound() &&
+            Mod::PlotFit::RangeOnSpectrum(Mod::FitSpectra(first).nchan)) {
+            Text1.setText(P::BoxText(Mod::FitXmax[0]));
+            Text2.setText(P::BoxText(Mod::FitXmin[0]));
+        }
     }
     Picture1.Cls();
     GraphUpdate();

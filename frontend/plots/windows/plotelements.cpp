@@ -168,18 +168,7 @@ void plotelements::Form_Load() {
     AutoMax = true;
     Mod::PrintLayout = 5;
     Text3.setText("10");
-    forms::FontSpec f = Picture1.Font();
-    if (!Mod::ElemFont.Name.empty()) f.Name = Mod::ElemFont.Name;
-    f.Bold = Mod::ElemFont.Bold;
-    if (Mod::ElemFont.Size > 6) f.Size = Mod::ElemFont.Size;
-    f.Italic = Mod::ElemFont.Italic;
-    f.Strikethru = Mod::ElemFont.Strikethru;
-    f.Underline = Mod::ElemFont.Underline;
-    Picture1.setFont(f);
-    try {
-        forms::Printer().setFont(f);
-    } catch (const std::exception&) {
-    }
+    plotcanvas::RestoreFont(Picture1, Mod::ElemFont);
     try {
         if (Mod::ElRoIOn.dimensioned())
             for (int k = 0; k < 6 && k <= Mod::ElRoIOn.UBound(); ++k) Mod::ElRoIOn(k) = 0;

@@ -32,6 +32,46 @@ class BestStructureWindows : public beststructure_test::BestStructureFixture {
         w.Text3.setText(ymax);
         driver.click(w.Command8);
     }
+
+    // The font chosen in the window's "&Font", the window closed by Exit and opened again by
+    // its key: the picture and the printer take the kept font, bold and strike-through as
+    // chosen (first plain with strike-through, then bold without), every time.
+    template <class W>
+    void fontFollowsTheKeptRecord(W& first, const std::string& key, const Mod::PlotFont& kept) {
+        W* w = &first;
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(bold ? "bold" : "strike-through");
+            vb::FontSpec chosen;
+            chosen.name = "DejaVu Serif";
+            chosen.size = 11;
+            chosen.bold = bold;
+            chosen.strikethru = !bold;
+            chosen.italic = !bold;
+            chosen.underline = bold;
+            driver.boxes.answerFont(chosen);
+            w->findMenu("mnuOptions")->find("mnufont")->choose();
+            EXPECT_EQ(kept.Bold, bold);
+            EXPECT_EQ(kept.Strikethru, !bold);
+            driver.click(w->Command7);
+            ASSERT_FALSE(forms::isLoaded<W>());
+            // Something else on the printer meanwhile, so that the opening has to set it.
+            forms::FontSpec other;
+            other.Name = "DejaVu Sans";
+            other.Bold = !bold;
+            other.Strikethru = bold;
+            forms::Printer().setFont(other);
+
+            w = &show<W>(key);
+            for (const forms::FontSpec& f : {w->Picture1.Font(), forms::Printer().Font()}) {
+                EXPECT_EQ(f.Name, "DejaVu Serif");
+                EXPECT_FLOAT_EQ(f.Size, 11);
+                EXPECT_EQ(f.Bold, bold);
+                EXPECT_EQ(f.Strikethru, !bold);
+                EXPECT_EQ(f.Italic, !bold);
+                EXPECT_EQ(f.Underline, bold);
+            }
+        }
+    }
 };
 
 TEST_F(BestStructureWindows, FirstOpeningReadsTheTableAndLeavesUnitOne) {
@@ -158,6 +198,14 @@ TEST_F(BestStructureWindows, ProfileAndRoIsOnTheClipboard) {
     EXPECT_FALSE(forms::isLoaded<ROIf>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::plotstructure).Open);
     EXPECT_EQ(Mod::structurePlot(Mod::StructRoISide::Logical), nullptr);
+}
+
+TEST_F(BestStructureWindows, OpeningRestoresTheKeptFontOfEachWindow) {
+    fontFollowsTheKeptRecord(logical(), "Struc-Mol", Mod::StructFont);
+}
+
+TEST_F(BestStructureWindows, RealElementWindowRestoresItsOwnKeptFont) {
+    fontFollowsTheKeptRecord(real(), "Struc-Elt", Mod::StructREFont);
 }
 
 TEST_F(BestStructureWindows, RealElementWindowFallsBackToTheSecondName) {

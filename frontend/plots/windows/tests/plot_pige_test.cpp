@@ -23,6 +23,7 @@
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -380,6 +381,70 @@ TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
     ASSERT_EQ(legendLines.size(), 2u) << "a sample line per row (style 5 draws it unseen)";
     EXPECT_FLOAT_EQ(legendLines[0], 720) << "the data row";
     EXPECT_FLOAT_EQ(legendLines[1], 720 + th) << "the fit row";
+}
+
+// The fit plot of a backscattering sample with its lower end moved to channel 250, then the
+// resonance scan's batch opened in the same folder and its plot opened by the same key: the
+// kept range starts past the scan's 151 points, so the plot opens as the first time did, on
+// the curve.
+class PIGEAfterAnRBSPlot : public viewertest::ViewerWindowTest {};
+
+TEST_F(PIGEAfterAnRBSPlot, KeptRangePastTheScanGivesWayToTheFirstOpeningRange) {
+    copyExampleRun("rbs-au-si");
+    chooseBatch("ausi.spc");
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    plotfit& fit = forms::the<plotfit>();
+    fit.Text2.setText("250");
+    driver.click(fit.Command8);
+    ASSERT_FLOAT_EQ(FitXmin[0], 250);
+    ASSERT_GT(FitSpectra(0).nchan, 250) << "the RBS spectrum shows from 250";
+
+    for (const auto& e : fs::directory_iterator(fs::path(exampleRuns()) / "nrp-al"))
+        fs::copy(e.path(), dir / e.path().filename(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    driver.boxes.answerFile(vb::FileDialogAnswer{(dir / "alm.spc").string(), 1});
+    driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
+    choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
+    PIGEStyles(1).Colour = 0xFF0000;  // the fit blue, as a user sets it
+    FitAxes.AxesWidth = 1;
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<Plot_PIGE>());
+    Plot_PIGE& w = forms::the<Plot_PIGE>();
+    ASSERT_EQ(FitSpectra(0).nchan, 151);
+    EXPECT_FLOAT_EQ(FitXmin[0], 0);
+    EXPECT_FLOAT_EQ(FitXmax[0], 512);
+    EXPECT_EQ(w.Text2.Text(), "0");
+    EXPECT_EQ(w.Text1.Text(), "512");
+    float top = 0;
+    for (int i = 0; i < 151; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
+    ASSERT_GT(top, 0);
+    EXPECT_FLOAT_EQ(FitYmax, top);
+
+    // The engine's fitted yield in the fit colour inside the frame (885, 620, 4096 x 3900 of
+    // the 6700 x 5000 picture).
+    w.Picture1.Cls();
+    w.GraphUpdate();
+    const vb::Picture pic = forms::pictureOf(w.Picture1);
+    const auto px = [&](float u, float span, int size) { return static_cast<int>(size * u / span); };
+    const int x0 = px(885, 6700, pic.width) + 2, x1 = px(885 + 4096, 6700, pic.width) - 2;
+    const int y0 = px(620, 5000, pic.height) + 2, y1 = px(620 + 3900, 5000, pic.height) - 2;
+    int blue = 0, columns = 0;
+    for (int x = x0; x <= x1; ++x) {
+        bool any = false;
+        for (int y = y0; y <= y1; ++y) {
+            const std::uint32_t p = pic.pixels[static_cast<std::size_t>(y * pic.width + x)];
+            if ((p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && ((p >> 16) & 0xFF) < 80) {
+                ++blue;
+                any = true;
+            }
+        }
+        columns += any;
+    }
+    EXPECT_GT(blue, 100);
+    // The curve runs over the scan's 151 of the 512 channels: more than a quarter of the frame.
+    EXPECT_GT(columns, (x1 - x0) / 4);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige-after-rbs.png").empty());
 }
 
 }  // namespace
