@@ -18,6 +18,7 @@
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -322,5 +323,29 @@ TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
     EXPECT_FALSE(forms::isLoaded<ROIel>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::plotelements).Open);
 }
+
+// The range boxes filled from the engine's profiles, at the program's screen sizes: each
+// number is shown whole, the top of three figures and three decimals among them.
+class PlotElementsOnScreens : public PlotElementsWindow,
+                              public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(PlotElementsOnScreens, RangeBoxesShowTheirNumbersWhole) {
+    copyExampleRun(kExample);
+    Talvo_MDI& frame = start();
+    ASSERT_TRUE(forms::testkit::maximiseOnScreen(frame, GetParam().first, GetParam().second));
+    chooseBatch("nias.spc");
+    plotelements& w = show();
+    ASSERT_GT(Mod::ElemYmax, 100);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text3.Text())), Mod::ElemYmax);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text1.Text())), Mod::ElemXmax);
+    std::string faults;
+    for (const std::string& f : forms::testkit::screenLayoutFaults(w)) faults += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults;
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotelements-" + std::to_string(GetParam().first) + ".png").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlotElementsOnScreens,
+                         ::testing::Values(std::pair<int, int>{1600, 1000}, std::pair<int, int>{1280, 800}),
+                         [](const auto& info) { return std::to_string(info.param.first); });
 
 }  // namespace
