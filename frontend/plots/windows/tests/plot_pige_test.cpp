@@ -24,6 +24,7 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -387,9 +388,20 @@ TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
 // resonance scan's batch opened in the same folder and its plot opened by the same key: the
 // kept range starts past the scan's 151 points, so the plot opens as the first time did, on
 // the curve.
-class PIGEAfterAnRBSPlot : public viewertest::ViewerWindowTest {};
+class KeptRangePastTheSpectrum : public viewertest::ViewerWindowTest {
+  protected:
+    // The resonance scan's run copied over the folder, its batch opened.
+    void openTheScan() {
+        for (const auto& e : fs::directory_iterator(fs::path(exampleRuns()) / "nrp-al"))
+            fs::copy(e.path(), dir / e.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        driver.boxes.answerFile(vb::FileDialogAnswer{(dir / "alm.spc").string(), 1});
+        driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
+        choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
+    }
+};
 
-TEST_F(PIGEAfterAnRBSPlot, KeptRangePastTheScanGivesWayToTheFirstOpeningRange) {
+TEST_F(KeptRangePastTheSpectrum, KeptRangePastTheScanGivesWayToTheFirstOpeningRange) {
     copyExampleRun("rbs-au-si");
     chooseBatch("ausi.spc");
     press("Fit");
@@ -400,12 +412,7 @@ TEST_F(PIGEAfterAnRBSPlot, KeptRangePastTheScanGivesWayToTheFirstOpeningRange) {
     ASSERT_FLOAT_EQ(FitXmin[0], 250);
     ASSERT_GT(FitSpectra(0).nchan, 250) << "the RBS spectrum shows from 250";
 
-    for (const auto& e : fs::directory_iterator(fs::path(exampleRuns()) / "nrp-al"))
-        fs::copy(e.path(), dir / e.path().filename(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    driver.boxes.answerFile(vb::FileDialogAnswer{(dir / "alm.spc").string(), 1});
-    driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
-    choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
+    openTheScan();
     PIGEStyles(1).Colour = 0xFF0000;  // the fit blue, as a user sets it
     FitAxes.AxesWidth = 1;
     press("Fit");
@@ -445,6 +452,65 @@ TEST_F(PIGEAfterAnRBSPlot, KeptRangePastTheScanGivesWayToTheFirstOpeningRange) {
     // The curve runs over the scan's 151 of the 512 channels: more than a quarter of the frame.
     EXPECT_GT(columns, (x1 - x0) / 4);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige-after-rbs.png").empty());
+}
+
+// The spectra plot of the backscattering sample with its lower end at channel 600, closed;
+// the scan's batch opened and its spectra shown by the key: its 151 points from 0.
+TEST_F(KeptRangePastTheSpectrum, SpectraPlotOfTheScanOpensOnItsPoints) {
+    Plotspectra& rbs = showExample("rbs-au-si", "ausi.spc");
+    rbs.Text1.setText("1000");
+    rbs.Text2.setText("600");
+    driver.click(rbs.Command8);
+    ASSERT_FLOAT_EQ(Xmin, 600);
+    driver.click(rbs.Command9);
+    ASSERT_FALSE(forms::isLoaded<Plotspectra>());
+
+    openTheScan();
+    press("spec");
+    ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+    Plotspectra& w = forms::the<Plotspectra>();
+    ASSERT_EQ(SpecView.at(0).NumChan, 150) << "points 0 to 150";
+    EXPECT_FLOAT_EQ(Xmin, 0);
+    EXPECT_FLOAT_EQ(Xmax, 150);
+    EXPECT_EQ(vb::Val(w.Text2.Text()), 0);
+    EXPECT_EQ(vb::Val(w.Text1.Text()), 150);
+    // The vertical range follows the scan's counts (the file's largest count, raised by the
+    // automatic range), and the curve is drawn.
+    float top = 0;
+    for (int i = 0; i <= 150; ++i) top = std::max(top, SpecView.at(0).Data(i));
+    ASSERT_GT(top, 0);
+    EXPECT_GE(Ymax, top);
+    EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 500);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotspectra-after-rbs.png").empty());
+}
+
+// The data-and-fit plot with a range past the spectrum's 1024 channels, closed and opened
+// again by its key: it opens on channels 0 to 512 of the engine's fit.
+TEST_F(KeptRangePastTheSpectrum, FitPlotWithARangePastItsSpectrumOpensOnItsFirstRange) {
+    copyExampleRun("rbs-au-si");
+    chooseBatch("ausi.spc");
+    press("Fit");
+    plotfit& before = forms::the<plotfit>();
+    before.Text1.setText("1500");
+    before.Text2.setText("1200");
+    driver.click(before.Command8);
+    ASSERT_FLOAT_EQ(FitXmin[0], 1200);
+    driver.click(before.Command9);
+    ASSERT_FALSE(forms::isLoaded<plotfit>());
+
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    plotfit& w = forms::the<plotfit>();
+    EXPECT_FLOAT_EQ(FitXmin[0], 0);
+    EXPECT_FLOAT_EQ(FitXmax[0], 512);
+    EXPECT_EQ(w.Text2.Text(), "0");
+    EXPECT_EQ(w.Text1.Text(), "512");
+    float top = 0;
+    for (int i = 0; i < 512; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
+    ASSERT_GT(top, 0);
+    EXPECT_GE(FitYmax, top);
+    EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 500);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-after-range-past-spectrum.png").empty());
 }
 
 }  // namespace
