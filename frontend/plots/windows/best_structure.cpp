@@ -222,13 +222,14 @@ void BestStructureWindow::Form_Load() {
     StructRoIWindow& rois = StructRoIWindowOf(side_);
     rois.paintNextBound(0);
     Mod::StructRangeRec& range = Mod::structRanges(side_);
-    if (range.Xmax[1] < 0) {
+    const auto firstRange = [&range] {
         for (int u = 1; u <= 3; ++u) {
             range.Xmin[static_cast<std::size_t>(u)] = 0;
             range.Xmax[static_cast<std::size_t>(u)] = 10000;
         }
         range.Ymax = 100;
-    }
+    };
+    if (range.Xmax[1] < 0) firstRange();
     Mod::PrintLayout = 5;
     plotcanvas::RestoreFont(Picture1, side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont);
     for (int k = 0; k < 6; ++k) store.On(k) = 0;
@@ -251,6 +252,13 @@ void BestStructureWindow::Form_Load() {
         setTableName(false);
     });
     step([&] { read(); });
+    step([&] {
+        // A range kept from another sample that starts at or below this profile's deepest
+        // point, or a top of 0, would show none of it: the plot opens as the first time.
+        const Mod::StructPlotRec& table = Mod::structPlotSet(side_);
+        if (table.LastPoint < 1) return;
+        if (range.Xmin[1] >= table.depth(1, table.LastPoint) || range.Ymax <= 0) firstRange();
+    });
     step([&] {
         if (LoadMcmc) LoadMcmc(*this);
     });

@@ -208,6 +208,35 @@ TEST_F(BestStructureWindows, RealElementWindowRestoresItsOwnKeptFont) {
     fontFollowsTheKeptRecord(real(), "Struc-Elt", Mod::StructREFont);
 }
 
+// A range that shows nothing of the engine's profile (it ends at 10010e15 at/cm2), closed
+// with the window and opened again by the key: the window opens on its first range.
+TEST_F(BestStructureWindows, KeptRangeShowingNothingGivesWayToTheFirstRange) {
+    struct Case {
+        const char *xmax, *xmin, *ymax;
+    };
+    plotstructure* w = &logical();
+    const std::vector<std::pair<float, float>> first = {{Mod::StructRange.Xmin[1], Mod::StructRange.Xmax[1]},
+                                                        {Mod::StructRange.Xmin[3], Mod::StructRange.Xmax[3]}};
+    ASSERT_FLOAT_EQ(first[0].second, 10000);
+    for (const Case& c : {Case{"30000", "20000", "120"}, Case{"100", "0", "0"}}) {
+        SCOPED_TRACE(std::string(c.xmin) + ".." + c.xmax + ", top " + c.ymax);
+        if (std::string(c.ymax) == "0") driver.boxes.answerBox(vb::vbOK, "Ymax=0! Nothing can be plotted!");
+        applyBoxes(*w, c.xmax, c.xmin, c.ymax);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmin[1], vb::Val(c.xmin));
+        EXPECT_FLOAT_EQ(Mod::StructRange.Ymax, vb::Val(c.ymax));
+        driver.click(w->Command7);
+        ASSERT_FALSE(forms::isLoaded<plotstructure>());
+        w = &show<plotstructure>("Struc-Mol");
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmin[1], first[0].first);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmax[1], first[0].second);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmin[3], first[1].first);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmax[3], first[1].second);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Ymax, 100);
+        EXPECT_EQ(w->Text2.Text(), "0");
+        EXPECT_GT(forms::testkit::inkPixels(w->Picture1), 500) << "the profile is drawn";
+    }
+}
+
 TEST_F(BestStructureWindows, RealElementWindowFallsBackToTheSecondName) {
     // A batch "abcxyz" of seven samples of the gold-on-silica example, with the engine's table
     // by real elements under the second of the names the window tries for sample 7.
