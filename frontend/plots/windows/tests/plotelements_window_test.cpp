@@ -12,6 +12,7 @@
 #include <optional>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,37 @@ TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
     EXPECT_FALSE(forms::isLoaded<plotelements>());
     EXPECT_FALSE(forms::isLoaded<ROIel>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::plotelements).Open);
+}
+
+// A range that shows nothing of the engine's profiles, closed with the window and opened
+// again by the key: the window opens on the profiles' whole depth, as the first time.
+TEST_F(PlotElementsWindow, KeptRangePastTheProfilesGivesWayToTheirWholeDepth) {
+    plotelements& w = open();
+    // The deepest point of the engine's first profile, the nickel's (first column of its last
+    // line): the first range ends there.
+    float deepest = 0;
+    {
+        std::ifstream in(fs::path(data) / "ni010101.dat");
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.find_first_not_of(' ') != std::string::npos) last = line;
+        std::istringstream(last) >> deepest;
+    }
+    ASSERT_GT(deepest, 10000);
+    EXPECT_FLOAT_EQ(Mod::ElemXmax, deepest);
+    w.Text1.setText("30000");
+    w.Text2.setText("20000");
+    driver.click(w.Command8);
+    ASSERT_FLOAT_EQ(Mod::ElemXmin, 20000);
+    driver.click(w.Command7);
+    ASSERT_FALSE(forms::isLoaded<plotelements>());
+    plotelements& again = show();
+    EXPECT_FLOAT_EQ(Mod::ElemXmin, 0);
+    EXPECT_FLOAT_EQ(Mod::ElemXmax, deepest);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(again.Text2.Text())), 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(again.Text1.Text())), deepest);
+    EXPECT_GT(Mod::ElemYmax, 100) << "the top follows the profiles";
+    EXPECT_GT(forms::testkit::inkPixels(again.Picture1), 500);
 }
 
 // The range boxes filled from the engine's profiles, at the program's screen sizes: each
