@@ -26,8 +26,8 @@ const char* const kBoundHeaderTip =
 constexpr float kShift = 300;  // the second header line
 constexpr float kHeadHeight = roiwindow::kHeaderHeight + kShift;
 constexpr float kCellsLeft = 2010;
-constexpr float kCellStep = 1200;
-constexpr float kCellWidth = 1185;
+constexpr float kCellStep = 1275;
+constexpr float kCellWidth = 1260;
 constexpr float kWidth = kCellsLeft + 11 * kCellStep + kCellWidth + 180;
 constexpr float kHeight = roiwindow::kWindowHeight + kShift;
 float RowTop(int row) { return roiwindow::RowTop(row) + kShift; }

@@ -61,8 +61,8 @@ class ROIfitWindow : public StateTest {
 TEST_F(ROIfitWindow, FirstLoad) {
     ROIfit& w = open();
     EXPECT_EQ(w.Caption(), "Regions of Interest (Fit):  Sample 3");
-    // Twelve columns of 1200 twips after the bounds, and a header row of two lines.
-    EXPECT_FLOAT_EQ(w.Width(), 16575);
+    // Twelve columns of 1275 twips after the bounds, and a header row of two lines.
+    EXPECT_FLOAT_EQ(w.Width(), 17475);
     EXPECT_FLOAT_EQ(w.Height(), 3450);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(w.Text4(k).Text(), " 0") << k;
     EXPECT_EQ(w.Text4(0).BackColor(), forms::vbYellow);
