@@ -399,6 +399,18 @@ class KeptRangePastTheSpectrum : public viewertest::ViewerWindowTest {
         driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
         choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
     }
+    // The fit plots' first range, 0 to 512, in place and in the boxes; returns the largest
+    // data or fit value of the first spectrum's points 0 to points - 1.
+    static float firstRangeShown(forms::TextBox& xmax, forms::TextBox& xmin, int points) {
+        EXPECT_FLOAT_EQ(FitXmin[0], 0);
+        EXPECT_FLOAT_EQ(FitXmax[0], 512);
+        EXPECT_EQ(xmin.Text(), "0");
+        EXPECT_EQ(xmax.Text(), "512");
+        float top = 0;
+        for (int i = 0; i < points; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
+        EXPECT_GT(top, 0);
+        return top;
+    }
 };
 
 TEST_F(KeptRangePastTheSpectrum, KeptRangePastTheScanGivesWayToTheFirstOpeningRange) {
@@ -419,14 +431,7 @@ TEST_F(KeptRangePastTheSpectrum, KeptRangePastTheScanGivesWayToTheFirstOpeningRa
     ASSERT_TRUE(forms::isLoaded<Plot_PIGE>());
     Plot_PIGE& w = forms::the<Plot_PIGE>();
     ASSERT_EQ(FitSpectra(0).nchan, 151);
-    EXPECT_FLOAT_EQ(FitXmin[0], 0);
-    EXPECT_FLOAT_EQ(FitXmax[0], 512);
-    EXPECT_EQ(w.Text2.Text(), "0");
-    EXPECT_EQ(w.Text1.Text(), "512");
-    float top = 0;
-    for (int i = 0; i < 151; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
-    ASSERT_GT(top, 0);
-    EXPECT_FLOAT_EQ(FitYmax, top);
+    EXPECT_FLOAT_EQ(FitYmax, firstRangeShown(w.Text1, w.Text2, 151));
 
     // The engine's fitted yield in the fit colour inside the frame (885, 620, 4096 x 3900 of
     // the 6700 x 5000 picture).
@@ -501,14 +506,7 @@ TEST_F(KeptRangePastTheSpectrum, FitPlotWithARangePastItsSpectrumOpensOnItsFirst
     press("Fit");
     ASSERT_TRUE(forms::isLoaded<plotfit>());
     plotfit& w = forms::the<plotfit>();
-    EXPECT_FLOAT_EQ(FitXmin[0], 0);
-    EXPECT_FLOAT_EQ(FitXmax[0], 512);
-    EXPECT_EQ(w.Text2.Text(), "0");
-    EXPECT_EQ(w.Text1.Text(), "512");
-    float top = 0;
-    for (int i = 0; i < 512; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
-    ASSERT_GT(top, 0);
-    EXPECT_GE(FitYmax, top);
+    EXPECT_GE(FitYmax, firstRangeShown(w.Text1, w.Text2, 512));
     EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 500);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-after-range-past-spectrum.png").empty());
 }

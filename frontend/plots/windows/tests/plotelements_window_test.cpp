@@ -20,6 +20,7 @@
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/forms/testing/layout_check.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -370,9 +371,7 @@ TEST_P(PlotElementsOnScreens, RangeBoxesShowTheirNumbersWhole) {
     ASSERT_GT(Mod::ElemYmax, 100);
     EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text3.Text())), Mod::ElemYmax);
     EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text1.Text())), Mod::ElemXmax);
-    std::string faults;
-    for (const std::string& f : forms::testkit::screenLayoutFaults(w)) faults += f + "\n";
-    EXPECT_TRUE(faults.empty()) << faults;
+    EXPECT_EQ(viewertest::screenFaults(w), "");
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotelements-" + std::to_string(GetParam().first) + ".png").empty());
 }
 

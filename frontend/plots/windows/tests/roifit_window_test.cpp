@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "frontend/forms/testing/driver.hpp"
-#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
@@ -319,9 +318,7 @@ TEST_P(ROIfitOnTheEngineFit, HeadersAndValuesAreWhole) {
     w.setWindowState(forms::vbNormal);
     w.Show();
     vb::DoEvents();
-    std::string faults;
-    for (const std::string& f : forms::testkit::screenLayoutFaults(w)) faults += f + "\n";
-    EXPECT_TRUE(faults.empty()) << faults;
+    EXPECT_EQ(viewertest::screenFaults(w), "");
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "roifit-nias-" + std::to_string(GetParam().first) + ".png").empty());
 }
 
