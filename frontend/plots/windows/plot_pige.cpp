@@ -223,12 +223,7 @@ void Plot_PIGE::Form_Load() {
     P::InitialRanges();
     Text1.setText(P::BoxText(Mod::FitXmax[0]));
     Text2.setText(P::BoxText(Mod::FitXmin[0]));
-    const Mod::PlotFont& f = Mod::FitFont;
-    if (!f.Name.empty()) Picture1.setFontName(f.Name);
-    if (f.Size > 6) Picture1.setFontSize(f.Size);
-    Picture1.setFontBold(f.Bold);
-    Picture1.setFontItalic(f.Italic);
-    Picture1.setFontUnderline(f.Underline);
+    plotcanvas::RestoreFont(Picture1, Mod::FitFont);
     fillCombo();
     if (!Mod::BatchName.empty()) P::LoadStyles();
     vb::DoEvents();

@@ -267,6 +267,31 @@ TEST_F(PlotPIGEWindow, CopyAndFontActOnThePicture) {
     vb::setClipboard(nullptr);
 }
 
+// The font chosen in the window, Exit, and the key again: the picture and the printer take
+// the fit plots' kept font whole, strike-through and underline too.
+TEST_F(PlotPIGEWindow, OpeningRestoresTheKeptFontOnPictureAndPrinter) {
+    Plot_PIGE& w = open();
+    vb::FontSpec f;
+    f.name = "DejaVu Serif";
+    f.size = 11;
+    f.strikethru = true;
+    f.underline = true;
+    driver.boxes.answerFont(f);
+    w.findMenu("mnuoptions")->find("mnuFont")->Click();
+    ASSERT_TRUE(FitFont.Strikethru);
+    driver.click(w.Command9);
+    ASSERT_FALSE(forms::isLoaded<Plot_PIGE>());
+    forms::Printer().setFont(forms::FontSpec{});
+    Plot_PIGE& again = open();
+    for (const forms::FontSpec& shown : {again.Picture1.Font(), forms::Printer().Font()}) {
+        EXPECT_EQ(shown.Name, "DejaVu Serif");
+        EXPECT_FLOAT_EQ(shown.Size, 11);
+        EXPECT_FALSE(shown.Bold);
+        EXPECT_TRUE(shown.Strikethru);
+        EXPECT_TRUE(shown.Underline);
+    }
+}
+
 TEST_F(PlotPIGEWindow, TheReadOutShowsThePIGEEntryUnderTheCursor) {
     Plot_PIGE& w = open();
     ASSERT_EQ(FitSpectra(0).nchan, 151);
