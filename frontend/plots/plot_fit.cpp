@@ -298,6 +298,14 @@ bool ReadSpectra() {
     return fitted;
 }
 
+bool RangeOnSpectrum(int lastChannel) {
+    if (lastChannel < 1 || FitXmin[0] < static_cast<float>(lastChannel)) return false;
+    FitXmin = {0, 0, 0};
+    FitXmax = {512, 512, 512};
+    FitYmin = 0;
+    return true;
+}
+
 void DimensionWarnings() {
     if (!FitSpectra.dimensioned()) return;
     const int n = std::min<int>(NumFitSpectra, FitSpectra.UBound() + 1);
@@ -307,14 +315,6 @@ void DimensionWarnings() {
                             std::to_string(FitSpectra(i).nchan) + ")from spectrum 0 (" +
                             std::to_string(FitSpectra(0).nchan) + ")",
                         "PlotFit.Form_Load", 0);
-}
-
-bool RangeOnSpectrum(int lastChannel) {
-    if (lastChannel < 1 || FitXmin[0] < static_cast<float>(lastChannel)) return false;
-    FitXmin = {0, 0, 0};
-    FitXmax = {512, 512, 512};
-    FitYmin = 0;
-    return true;
 }
 
 }  // namespace PlotFit
