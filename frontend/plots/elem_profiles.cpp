@@ -237,6 +237,22 @@ void BuildCurveList(int elementChoice, bool read, bool nmShown) {
         }
     }
     NumElemCurves = static_cast<std::int16_t>(n);
+    // A range kept from another sample that starts at or below the deepest point of these
+    // profiles would show none of them: the plot takes its first range again, to the end of
+    // the first profile read.
+    if (!read) return;
+    float deepest = 0, first = -1;
+    for (int c = 0; c < n; ++c) {
+        const ElemCurve& e = ElemCurves[static_cast<std::size_t>(c)];
+        if (e.NumPoints <= 0) continue;
+        const float end = shownDepths(e, nmShown)(e.NumPoints - 1);
+        deepest = std::max(deepest, end);
+        if (first < 0) first = end;
+    }
+    if (deepest > 0 && ElemXmin >= deepest) {
+        ElemXmin = 0;
+        ElemXmax = first;
+    }
 }
 
 void RereadCurves(bool nmShown) {

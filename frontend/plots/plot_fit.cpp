@@ -298,6 +298,14 @@ bool ReadSpectra() {
     return fitted;
 }
 
+bool RangeOnSpectrum(int lastChannel) {
+    if (lastChannel < 1 || FitXmin[0] < static_cast<float>(lastChannel)) return false;
+    FitXmin = {0, 0, 0};
+    FitXmax = {512, 512, 512};
+    FitYmin = 0;
+    return true;
+}
+
 void DimensionWarnings() {
     if (!FitSpectra.dimensioned()) return;
     const int n = std::min<int>(NumFitSpectra, FitSpectra.UBound() + 1);

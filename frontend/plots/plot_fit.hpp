@@ -86,6 +86,13 @@ extern std::function<void(FitSpectrumRec&)> ReadPIGE;
 // spectrum was read (the plot's "&Plot" menu then opens).
 bool ReadSpectra();
 
+// The fit plots' range (FitXmin, FitXmax, FitYmin, shared by the data-and-fit and the PIGE
+// plot) when a plot loads a sample whose spectrum ends at lastChannel: a range kept from
+// another sample whose lower end lies at or above that channel would show nothing of it, so
+// the plot starts again from its first opening's 0 to 512 with the bottom at 0. True when
+// the range was replaced; no spectrum read (lastChannel below 1) keeps it.
+bool RangeOnSpectrum(int lastChannel);
+
 // The warnings of spectra whose last channel differs from spectrum 0's.
 void DimensionWarnings();
 

@@ -15,6 +15,7 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/best_structure_drawing.hpp"
+#include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/roif.hpp"
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -221,29 +222,20 @@ void BestStructureWindow::Form_Load() {
     StructRoIWindow& rois = StructRoIWindowOf(side_);
     rois.paintNextBound(0);
     Mod::StructRangeRec& range = Mod::structRanges(side_);
-    if (range.Xmax[1] < 0) {
+    const auto firstRange = [&range] {
         for (int u = 1; u <= 3; ++u) {
             range.Xmin[static_cast<std::size_t>(u)] = 0;
             range.Xmax[static_cast<std::size_t>(u)] = 10000;
         }
         range.Ymax = 100;
-    }
+    };
+    if (range.Xmax[1] < 0) firstRange();
     Mod::PrintLayout = 5;
-    const Mod::PlotFont& font = side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont;
-    if (!font.Name.empty()) Picture1.setFontName(font.Name);
-    Picture1.setFontBold(true);
-    if (font.Size > 6) Picture1.setFontSize(font.Size);
-    Picture1.setFontItalic(font.Italic);
-    Picture1.setFontUnderline(font.Underline);
+    plotcanvas::RestoreFont(Picture1, side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont);
     for (int k = 0; k < 6; ++k) store.On(k) = 0;
     for (int k = 0; k < 6; ++k) rois.Check3(k).setValue(0);
     rois.setWindowState(forms::vbMinimized);
     rois.Show();
-    try {
-        forms::Printer().setFont(Picture1.Font());
-    } catch (const std::exception&) {
-        // No printer: the opening goes on.
-    }
     auto step = [](const std::function<void()>& f) {
         // From here a failing step is passed over.
         try {
@@ -260,6 +252,13 @@ void BestStructureWindow::Form_Load() {
         setTableName(false);
     });
     step([&] { read(); });
+    step([&] {
+        // A range kept from another sample that starts at or below this profile's deepest
+        // point, or a top of 0, would show none of it: the plot opens as the first time.
+        const Mod::StructPlotRec& table = Mod::structPlotSet(side_);
+        if (table.LastPoint < 1) return;
+        if (range.Xmin[1] >= table.depth(1, table.LastPoint) || range.Ymax <= 0) firstRange();
+    });
     step([&] {
         if (LoadMcmc) LoadMcmc(*this);
     });

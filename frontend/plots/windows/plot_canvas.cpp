@@ -328,4 +328,19 @@ bool ChooseFont(forms::PictureBox& picture, Mod::PlotFont& kept) {
     return true;
 }
 
+void RestoreFont(forms::PictureBox& picture, const Mod::PlotFont& kept) {
+    forms::FontSpec f = picture.Font();
+    if (!kept.Name.empty()) f.Name = kept.Name;
+    if (kept.Size > 6) f.Size = kept.Size;
+    f.Bold = kept.Bold;
+    f.Italic = kept.Italic;
+    f.Strikethru = kept.Strikethru;
+    f.Underline = kept.Underline;
+    picture.setFont(f);
+    try {
+        forms::Printer().setFont(picture.Font());
+    } catch (...) {
+    }
+}
+
 }  // namespace plotcanvas

@@ -122,4 +122,9 @@ void PlaceInPicture(forms::PictureBox& picture, forms::Control& c, float left, f
 // kept (the size in whole points). False, with nothing changed, when it was cancelled.
 bool ChooseFont(forms::PictureBox& picture, Mod::PlotFont& kept);
 
+// A plot's opening: the kept font on the picture (its name when one is kept, its size when
+// above 6, bold, italic, strike-through and underline as kept), then on the printer; a
+// printer that refuses it is passed over.
+void RestoreFont(forms::PictureBox& picture, const Mod::PlotFont& kept);
+
 }  // namespace plotcanvas

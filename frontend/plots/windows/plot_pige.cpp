@@ -223,12 +223,7 @@ void Plot_PIGE::Form_Load() {
     P::InitialRanges();
     Text1.setText(P::BoxText(Mod::FitXmax[0]));
     Text2.setText(P::BoxText(Mod::FitXmin[0]));
-    const Mod::PlotFont& f = Mod::FitFont;
-    if (!f.Name.empty()) Picture1.setFontName(f.Name);
-    if (f.Size > 6) Picture1.setFontSize(f.Size);
-    Picture1.setFontBold(f.Bold);
-    Picture1.setFontItalic(f.Italic);
-    Picture1.setFontUnderline(f.Underline);
+    plotcanvas::RestoreFont(Picture1, Mod::FitFont);
     fillCombo();
     if (!Mod::BatchName.empty()) P::LoadStyles();
     vb::DoEvents();
@@ -356,6 +351,12 @@ void Plot_PIGE::Check2_Click() {
         bool plotOn = false;
         if (!P::ReloadEntries(plotOn)) return;
         if (plotOn) mnuplot.setEnabled(true);
+        const int first = P::FirstEntry();
+        if (first < P::EndEntry() && first <= Mod::FitSpectra.UBound() &&
+            Mod::PlotFit::RangeOnSpectrum(Mod::FitSpectra(first).nchan)) {
+            Text1.setText(P::BoxText(Mod::FitXmax[0]));
+            Text2.setText(P::BoxText(Mod::FitXmin[0]));
+        }
     }
     Picture1.Cls();
     GraphUpdate();

@@ -80,16 +80,17 @@ plotelements::plotelements() : Form("plotelements", /*mdiChild=*/true) {
     Frame1.setCaption("");
     const char* names[] = {"Xmax", "Xmin", "Ymax", "Ymin"};
     forms::TextBox* boxes[] = {&Text1, &Text2, &Text3, &Text4};
+    // Each box holds a number text of seven figures with its sign blank and point.
     for (int i = 0; i < 4; ++i) {
-        const float left = i < 2 ? 40 : 1320, top = i % 2 == 0 ? 90 : 420;
+        const float left = i < 2 ? 40 : 1430, top = i % 2 == 0 ? 90 : 420;
         forms::Label& l = Label5.add(i);
         l.setCaption(names[i]);
-        l.Move(left, top + 30, 500, 255);
+        l.Move(left, top + 30, 510, 255);
         boxes[i]->setText("0");
-        boxes[i]->Move(left + 500, top, i < 2 ? 780 : 680, 285);
+        boxes[i]->Move(left + 510, top, 870, 285);
     }
     Command8.setCaption("Apply");
-    Command8.Move(2500, 90, 525, 615);
+    Command8.Move(2820, 90, 525, 615);
     const char* buttons[] = {"x->", "<-x", "y/2", "y*2", "x/2", "x*2"};
     forms::CommandButton* zoom[] = {&Command1, &Command2, &Command3, &Command4, &Command5, &Command6};
     for (int i = 0; i < 6; ++i) {
@@ -168,18 +169,7 @@ void plotelements::Form_Load() {
     AutoMax = true;
     Mod::PrintLayout = 5;
     Text3.setText("10");
-    forms::FontSpec f = Picture1.Font();
-    if (!Mod::ElemFont.Name.empty()) f.Name = Mod::ElemFont.Name;
-    f.Bold = Mod::ElemFont.Bold;
-    if (Mod::ElemFont.Size > 6) f.Size = Mod::ElemFont.Size;
-    f.Italic = Mod::ElemFont.Italic;
-    f.Strikethru = Mod::ElemFont.Strikethru;
-    f.Underline = Mod::ElemFont.Underline;
-    Picture1.setFont(f);
-    try {
-        forms::Printer().setFont(f);
-    } catch (const std::exception&) {
-    }
+    plotcanvas::RestoreFont(Picture1, Mod::ElemFont);
     try {
         if (Mod::ElRoIOn.dimensioned())
             for (int k = 0; k < 6 && k <= Mod::ElRoIOn.UBound(); ++k) Mod::ElRoIOn(k) = 0;
@@ -212,14 +202,16 @@ void plotelements::Form_Resize() {
         Picture1.Scale(0, 0, 6700, 5000);
         const float row1 = H - 1740, row2 = H - 1380, row3 = H - 1020;
         forms::CommandButton* zoom[] = {&Command1, &Command2, &Command3, &Command4};
-        for (int i = 0; i < 4; ++i) zoom[i]->Move(120 + 600.0f * i, row1, 560, 315);
-        Command5.Move(120, row2, 560, 315);
-        Command6.Move(720, row2, 560, 315);
-        Label1.Move(2480, row1 + 30, 620, 255);
-        Label3.Move(3100, row1 + 30, 820, 255);
-        Label2.Move(2480, row2 + 30, 620, 255);
-        Label4.Move(3100, row2 + 30, 820, 255);
-        Frame1.Move(std::max(3930.0f, std::min(W - 3120, ScaleWidth() - 3060)), H - 1850, 3040, 800);
+        // The range frame, wide enough for its numbers, fits beside the buttons and the
+        // read-out in the window's first width.
+        for (int i = 0; i < 4; ++i) zoom[i]->Move(120 + 505.0f * i, row1, 480, 315);
+        Command5.Move(120, row2, 480, 315);
+        Command6.Move(625, row2, 480, 315);
+        Label1.Move(2140, row1 + 30, 620, 255);
+        Label3.Move(2760, row1 + 30, 820, 255);
+        Label2.Move(2140, row2 + 30, 620, 255);
+        Label4.Move(2760, row2 + 30, 820, 255);
+        Frame1.Move(std::max(3590.0f, std::min(W - 3480, ScaleWidth() - 3420)), H - 1850, 3375, 800);
         Command7.Move(120, row3, 700, 345);
         Command9.Move(880, row3, 900, 345);
         Label6.Move(1840, row3 + 45, 1500, 255);

@@ -573,6 +573,7 @@ void plotfit::Form_Load() {
             }
             // The range once every spectrum is read: a record not yet read would warn.
             if (shown && Mod::NumFitSpectra > 0) {
+                keepRangeOnSpectrum();
                 Mod::SetAutoFit(0, false, false, false);
                 Ycpc = std::max(Ycpc, Mod::FitYmax);
             }
@@ -593,6 +594,12 @@ void plotfit::Form_Load() {
                    vb::vbOKOnly);
         Unload();
     }
+}
+
+void plotfit::keepRangeOnSpectrum() {
+    if (!Mod::PlotFit::RangeOnSpectrum(Mod::FitSpectra(0).nchan)) return;
+    Text1.setText(numberText(Mod::FitXmax[0]));
+    Text2.setText(numberText(Mod::FitXmin[0]));
 }
 
 void plotfit::Check2_Click() {
@@ -629,6 +636,7 @@ void plotfit::Check2_Click() {
             Mod::FitSpectra(static_cast<int>(i)).FileName = kept[i];
         vb::DoEvents();
         if (Mod::PlotFit::ReadSpectra()) mnuplot.setEnabled(true);
+        if (Mod::NumFitSpectra > 0) keepRangeOnSpectrum();
         Mod::PlotFit::GrowFitSlots(Mod::NumFitSpectra);
         GraphUpdate();
         if (oneSpectrum) {

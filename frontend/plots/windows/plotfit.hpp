@@ -136,6 +136,8 @@ struct plotfit : forms::Form {
     void Form_Resize();
     void Form_Unload();
     void fillChoosers();
+    // The range boxes of a kept range given up for the sample's spectrum.
+    void keepRangeOnSpectrum();
     void labelCaption0(const std::string& caption);
     void stepChooser(forms::ComboBox& box, int& KeyAscii);
     int chooserInUse() const;

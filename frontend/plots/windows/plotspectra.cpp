@@ -233,6 +233,15 @@ void Plotspectra::Form_Load() {
             // pairs) opens on the channels read: a shorter spectrum would be spread over the
             // frame under the nominal channel numbers.
             if (firstRange && r.NumChan >= 1 && r.NumChan < n) Xmax = r.NumChan;
+            // A range kept from another sample that starts at or above the last channel of
+            // this one would show none of it: the plot opens on it as at its first opening.
+            if (h == 0 && r.NumChan >= 1 && Xmin >= r.NumChan) {
+                Xmin = 0;
+                Xmax = r.NumChan < n ? r.NumChan : n;
+                Ymin = 0;
+                Text1.setText(vb::Str(Xmax));
+                Text2.setText(vb::Str(Xmin));
+            }
             r.Label = r.DataFile;
             if (static_cast<std::size_t>(h) < sample.Spectra.size()) {
                 SpectrumRec& batch = sample.Spectra[static_cast<std::size_t>(h)];

@@ -20,8 +20,17 @@ const char* const kRowTip = "Region of interest number column";
 const char* const kBoundHeaderTip =
     "Enter RoI directly: 'Enter' will update;  or click on the picture to enter next RoI (in "
     "yellow)";
-constexpr float kWidth = 11850;
-constexpr float kCellsLeft = 1920;
+// The fit table is laid out wider and taller than the depth tables: its columns hold sums of
+// six figures and more, and its headers two lines, the result file's name over "expt" or
+// "fit"; the bound boxes take a four-figure channel.
+constexpr float kShift = 300;  // the second header line
+constexpr float kHeadHeight = roiwindow::kHeaderHeight + kShift;
+constexpr float kCellsLeft = 2010;
+constexpr float kCellStep = 1275;
+constexpr float kCellWidth = 1260;
+constexpr float kWidth = kCellsLeft + 11 * kCellStep + kCellWidth + 180;
+constexpr float kHeight = roiwindow::kWindowHeight + kShift;
+float RowTop(int row) { return roiwindow::RowTop(row) + kShift; }
 
 void Cell(forms::Label& l, float left, float top, float width, float height,
           const std::string& caption) {
@@ -36,8 +45,9 @@ void Cell(forms::Label& l, float left, float top, float width, float height,
 ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
     setCaption("Regions of Interest (Fit)");
     setBackColor(kRoIfitColour);
-    using namespace roiwindow;
-    Move(0, 0, kWidth, kWindowHeight);
+    using roiwindow::kBottomRowTop, roiwindow::kButtonHeight, roiwindow::kHeaderTop,
+        roiwindow::kRowHeight, roiwindow::kScrollTop;
+    Move(0, 0, kWidth, kHeight);
 
     // The white column behind the tick boxes.
     Label6.Move(30, RowTop(0), 375, RowTop(5) + kRowHeight - RowTop(0));
@@ -45,16 +55,18 @@ ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
     Label6.setCaption("");
 
     const char* heads[4] = {"On", "ROI", "First", "Last"};
-    const float headLeft[4] = {30, 420, 885, 1410};
-    const float headWidth[4] = {375, 450, 510, 495};
-    for (int i = 0; i < 4; ++i) Cell(Label4.add(i), headLeft[i], kHeaderTop, headWidth[i], kHeaderHeight, heads[i]);
+    const float headLeft[4] = {30, 420, 885, 1440};
+    const float headWidth[4] = {375, 450, 540, 540};
+    for (int i = 0; i < 4; ++i) Cell(Label4.add(i), headLeft[i], kHeaderTop, headWidth[i], kHeadHeight, heads[i]);
     Label4(0).setToolTipText(kOnTip);
     Label4(1).setToolTipText(kRowTip);
     Label4(2).setToolTipText(kBoundHeaderTip);
     Label4(3).setToolTipText(kBoundHeaderTip);
-    for (int c = 0; c < 12; ++c)
+    for (int c = 0; c < 12; ++c) {
         Cell(Label4.add(4 + c), kCellsLeft + kCellStep * static_cast<float>(c), kHeaderTop, kCellWidth,
-             kHeaderHeight, "");
+             kHeadHeight, "");
+        Label4(4 + c).setWordWrap(true);
+    }
     for (int r = 0; r < 6; ++r) {
         const float top = RowTop(r);
         Cell(Label4.add(16 + r), headLeft[1], top, headWidth[1], kRowHeight, "");
@@ -72,15 +84,15 @@ ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
                  "");
         Check1.add(r).setVisible(false);
     }
-    Command2.Move(0, kBottomRowTop, 1120, kButtonHeight);
+    Command2.Move(0, kBottomRowTop + kShift, 1120, kButtonHeight);
     Command2.setCaption("PUPcorrected");
-    Command3.Move(1190, kBottomRowTop, 180, kButtonHeight);
+    Command3.Move(1190, kBottomRowTop + kShift, 180, kButtonHeight);
     Command3.setCaption("I");
     Command3.setToolTipText("Invert selected RoIs");
-    Command4.Move(1440, kBottomRowTop, 200, kButtonHeight);
+    Command4.Move(1440, kBottomRowTop + kShift, 200, kButtonHeight);
     Command4.setCaption("C");
     Command4.setToolTipText("Unselect all RoIs");
-    HScroll1.Move(kCellsLeft, kScrollTop, kCellStep * 11 + kCellWidth, 135);
+    HScroll1.Move(kCellsLeft, kScrollTop + kShift, kCellStep * 11 + kCellWidth, 135);
     HScroll1.setMin(0);
     HScroll1.setMax(14);
     push();
@@ -123,7 +135,7 @@ ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
 void ROIfit::Form_Load() {
     auto& rect = Mod::ROIfitRect();
     // A stored size smaller than the table would cut its rows or columns off.
-    setHeight(std::max<float>(rect.Height, roiwindow::kWindowHeight));
+    setHeight(std::max<float>(rect.Height, kHeight));
     setWidth(std::max<float>(rect.Width, kWidth));
     if (rect.Left) setLeft(rect.Left);
     if (rect.Top) setTop(rect.Top);

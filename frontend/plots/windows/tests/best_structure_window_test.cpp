@@ -32,6 +32,46 @@ class BestStructureWindows : public beststructure_test::BestStructureFixture {
         w.Text3.setText(ymax);
         driver.click(w.Command8);
     }
+
+    // The font chosen in the window's "&Font", the window closed by Exit and opened again by
+    // its key: the picture and the printer take the kept font, bold and strike-through as
+    // chosen (first plain with strike-through, then bold without), every time.
+    template <class W>
+    void fontFollowsTheKeptRecord(W& first, const std::string& key, const Mod::PlotFont& kept) {
+        W* w = &first;
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(bold ? "bold" : "strike-through");
+            vb::FontSpec chosen;
+            chosen.name = "DejaVu Serif";
+            chosen.size = 11;
+            chosen.bold = bold;
+            chosen.strikethru = !bold;
+            chosen.italic = !bold;
+            chosen.underline = bold;
+            driver.boxes.answerFont(chosen);
+            w->findMenu("mnuOptions")->find("mnufont")->choose();
+            EXPECT_EQ(kept.Bold, bold);
+            EXPECT_EQ(kept.Strikethru, !bold);
+            driver.click(w->Command7);
+            ASSERT_FALSE(forms::isLoaded<W>());
+            // Something else on the printer meanwhile, so that the opening has to set it.
+            forms::FontSpec other;
+            other.Name = "DejaVu Sans";
+            other.Bold = !bold;
+            other.Strikethru = bold;
+            forms::Printer().setFont(other);
+
+            w = &show<W>(key);
+            for (const forms::FontSpec& f : {w->Picture1.Font(), forms::Printer().Font()}) {
+                EXPECT_EQ(f.Name, "DejaVu Serif");
+                EXPECT_FLOAT_EQ(f.Size, 11);
+                EXPECT_EQ(f.Bold, bold);
+                EXPECT_EQ(f.Strikethru, !bold);
+                EXPECT_EQ(f.Italic, !bold);
+                EXPECT_EQ(f.Underline, bold);
+            }
+        }
+    }
 };
 
 TEST_F(BestStructureWindows, FirstOpeningReadsTheTableAndLeavesUnitOne) {
@@ -158,6 +198,43 @@ TEST_F(BestStructureWindows, ProfileAndRoIsOnTheClipboard) {
     EXPECT_FALSE(forms::isLoaded<ROIf>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::plotstructure).Open);
     EXPECT_EQ(Mod::structurePlot(Mod::StructRoISide::Logical), nullptr);
+}
+
+TEST_F(BestStructureWindows, OpeningRestoresTheKeptFontOfEachWindow) {
+    fontFollowsTheKeptRecord(logical(), "Struc-Mol", Mod::StructFont);
+}
+
+TEST_F(BestStructureWindows, RealElementWindowRestoresItsOwnKeptFont) {
+    fontFollowsTheKeptRecord(real(), "Struc-Elt", Mod::StructREFont);
+}
+
+// A range that shows nothing of the engine's profile (it ends at 10010e15 at/cm2), closed
+// with the window and opened again by the key: the window opens on its first range.
+TEST_F(BestStructureWindows, KeptRangeShowingNothingGivesWayToTheFirstRange) {
+    struct Case {
+        const char *xmax, *xmin, *ymax;
+    };
+    plotstructure* w = &logical();
+    const std::vector<std::pair<float, float>> first = {{Mod::StructRange.Xmin[1], Mod::StructRange.Xmax[1]},
+                                                        {Mod::StructRange.Xmin[3], Mod::StructRange.Xmax[3]}};
+    ASSERT_FLOAT_EQ(first[0].second, 10000);
+    for (const Case& c : {Case{"30000", "20000", "120"}, Case{"100", "0", "0"}}) {
+        SCOPED_TRACE(std::string(c.xmin) + ".." + c.xmax + ", top " + c.ymax);
+        if (std::string(c.ymax) == "0") driver.boxes.answerBox(vb::vbOK, "Ymax=0! Nothing can be plotted!");
+        applyBoxes(*w, c.xmax, c.xmin, c.ymax);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmin[1], vb::Val(c.xmin));
+        EXPECT_FLOAT_EQ(Mod::StructRange.Ymax, vb::Val(c.ymax));
+        driver.click(w->Command7);
+        ASSERT_FALSE(forms::isLoaded<plotstructure>());
+        w = &show<plotstructure>("Struc-Mol");
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmin[1], first[0].first);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmax[1], first[0].second);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmin[3], first[1].first);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Xmax[3], first[1].second);
+        EXPECT_FLOAT_EQ(Mod::StructRange.Ymax, 100);
+        EXPECT_EQ(w->Text2.Text(), "0");
+        EXPECT_GT(forms::testkit::inkPixels(w->Picture1), 500) << "the profile is drawn";
+    }
 }
 
 TEST_F(BestStructureWindows, RealElementWindowFallsBackToTheSecondName) {

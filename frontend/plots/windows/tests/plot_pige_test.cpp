@@ -23,6 +23,8 @@
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -267,6 +269,31 @@ TEST_F(PlotPIGEWindow, CopyAndFontActOnThePicture) {
     vb::setClipboard(nullptr);
 }
 
+// The font chosen in the window, Exit, and the key again: the picture and the printer take
+// the fit plots' kept font whole, strike-through and underline too.
+TEST_F(PlotPIGEWindow, OpeningRestoresTheKeptFontOnPictureAndPrinter) {
+    Plot_PIGE& w = open();
+    vb::FontSpec f;
+    f.name = "DejaVu Serif";
+    f.size = 11;
+    f.strikethru = true;
+    f.underline = true;
+    driver.boxes.answerFont(f);
+    w.findMenu("mnuoptions")->find("mnuFont")->Click();
+    ASSERT_TRUE(FitFont.Strikethru);
+    driver.click(w.Command9);
+    ASSERT_FALSE(forms::isLoaded<Plot_PIGE>());
+    forms::Printer().setFont(forms::FontSpec{});
+    Plot_PIGE& again = open();
+    for (const forms::FontSpec& shown : {again.Picture1.Font(), forms::Printer().Font()}) {
+        EXPECT_EQ(shown.Name, "DejaVu Serif");
+        EXPECT_FLOAT_EQ(shown.Size, 11);
+        EXPECT_FALSE(shown.Bold);
+        EXPECT_TRUE(shown.Strikethru);
+        EXPECT_TRUE(shown.Underline);
+    }
+}
+
 TEST_F(PlotPIGEWindow, TheReadOutShowsThePIGEEntryUnderTheCursor) {
     Plot_PIGE& w = open();
     ASSERT_EQ(FitSpectra(0).nchan, 151);
@@ -384,6 +411,133 @@ TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
     ASSERT_EQ(legendLines.size(), 2u) << "a sample line per row (style 5 draws it unseen)";
     EXPECT_FLOAT_EQ(legendLines[0], 720) << "the data row";
     EXPECT_FLOAT_EQ(legendLines[1], 720 + th) << "the fit row";
+}
+
+// The fit plot of a backscattering sample with its lower end moved to channel 250, then the
+// resonance scan's batch opened in the same folder and its plot opened by the same key: the
+// kept range starts past the scan's 151 points, so the plot opens as the first time did, on
+// the curve.
+class KeptRangePastTheSpectrum : public viewertest::ViewerWindowTest {
+  protected:
+    // The resonance scan's run copied over the folder, its batch opened.
+    void openTheScan() {
+        for (const auto& e : fs::directory_iterator(fs::path(exampleRuns()) / "nrp-al"))
+            fs::copy(e.path(), dir / e.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        driver.boxes.answerFile(vb::FileDialogAnswer{(dir / "alm.spc").string(), 1});
+        driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
+        choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
+    }
+    // The fit plots' first range, 0 to 512, in place and in the boxes; returns the largest
+    // data or fit value of the first spectrum's points 0 to points - 1.
+    static float firstRangeShown(forms::TextBox& xmax, forms::TextBox& xmin, int points) {
+        EXPECT_FLOAT_EQ(FitXmin[0], 0);
+        EXPECT_FLOAT_EQ(FitXmax[0], 512);
+        EXPECT_EQ(xmin.Text(), "0");
+        EXPECT_EQ(xmax.Text(), "512");
+        float top = 0;
+        for (int i = 0; i < points; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
+        EXPECT_GT(top, 0);
+        return top;
+    }
+};
+
+TEST_F(KeptRangePastTheSpectrum, KeptRangePastTheScanGivesWayToTheFirstOpeningRange) {
+    copyExampleRun("rbs-au-si");
+    chooseBatch("ausi.spc");
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    plotfit& fit = forms::the<plotfit>();
+    fit.Text2.setText("250");
+    driver.click(fit.Command8);
+    ASSERT_FLOAT_EQ(FitXmin[0], 250);
+    ASSERT_GT(FitSpectra(0).nchan, 250) << "the RBS spectrum shows from 250";
+
+    openTheScan();
+    PIGEStyles(1).Colour = 0xFF0000;  // the fit blue, as a user sets it
+    FitAxes.AxesWidth = 1;
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<Plot_PIGE>());
+    Plot_PIGE& w = forms::the<Plot_PIGE>();
+    ASSERT_EQ(FitSpectra(0).nchan, 151);
+    EXPECT_FLOAT_EQ(FitYmax, firstRangeShown(w.Text1, w.Text2, 151));
+
+    // The engine's fitted yield in the fit colour inside the frame (885, 620, 4096 x 3900 of
+    // the 6700 x 5000 picture).
+    w.Picture1.Cls();
+    w.GraphUpdate();
+    const vb::Picture pic = forms::pictureOf(w.Picture1);
+    const auto px = [&](float u, float span, int size) { return static_cast<int>(size * u / span); };
+    const int x0 = px(885, 6700, pic.width) + 2, x1 = px(885 + 4096, 6700, pic.width) - 2;
+    const int y0 = px(620, 5000, pic.height) + 2, y1 = px(620 + 3900, 5000, pic.height) - 2;
+    int blue = 0, columns = 0;
+    for (int x = x0; x <= x1; ++x) {
+        bool any = false;
+        for (int y = y0; y <= y1; ++y) {
+            const std::uint32_t p = pic.pixels[static_cast<std::size_t>(y * pic.width + x)];
+            if ((p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && ((p >> 16) & 0xFF) < 80) {
+                ++blue;
+                any = true;
+            }
+        }
+        columns += any;
+    }
+    EXPECT_GT(blue, 100);
+    // The curve runs over the scan's 151 of the 512 channels: more than a quarter of the frame.
+    EXPECT_GT(columns, (x1 - x0) / 4);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plot-pige-after-rbs.png").empty());
+}
+
+// The spectra plot of the backscattering sample with its lower end at channel 600, closed;
+// the scan's batch opened and its spectra shown by the key: its 151 points from 0.
+TEST_F(KeptRangePastTheSpectrum, SpectraPlotOfTheScanOpensOnItsPoints) {
+    Plotspectra& rbs = showExample("rbs-au-si", "ausi.spc");
+    rbs.Text1.setText("1000");
+    rbs.Text2.setText("600");
+    driver.click(rbs.Command8);
+    ASSERT_FLOAT_EQ(Xmin, 600);
+    driver.click(rbs.Command9);
+    ASSERT_FALSE(forms::isLoaded<Plotspectra>());
+
+    openTheScan();
+    press("spec");
+    ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+    Plotspectra& w = forms::the<Plotspectra>();
+    ASSERT_EQ(SpecView.at(0).NumChan, 150) << "points 0 to 150";
+    EXPECT_FLOAT_EQ(Xmin, 0);
+    EXPECT_FLOAT_EQ(Xmax, 150);
+    EXPECT_EQ(vb::Val(w.Text2.Text()), 0);
+    EXPECT_EQ(vb::Val(w.Text1.Text()), 150);
+    // The vertical range follows the scan's counts (the file's largest count, raised by the
+    // automatic range), and the curve is drawn.
+    float top = 0;
+    for (int i = 0; i <= 150; ++i) top = std::max(top, SpecView.at(0).Data(i));
+    ASSERT_GT(top, 0);
+    EXPECT_GE(Ymax, top);
+    EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 500);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotspectra-after-rbs.png").empty());
+}
+
+// The data-and-fit plot with a range past the spectrum's 1024 channels, closed and opened
+// again by its key: it opens on channels 0 to 512 of the engine's fit.
+TEST_F(KeptRangePastTheSpectrum, FitPlotWithARangePastItsSpectrumOpensOnItsFirstRange) {
+    copyExampleRun("rbs-au-si");
+    chooseBatch("ausi.spc");
+    press("Fit");
+    plotfit& before = forms::the<plotfit>();
+    before.Text1.setText("1500");
+    before.Text2.setText("1200");
+    driver.click(before.Command8);
+    ASSERT_FLOAT_EQ(FitXmin[0], 1200);
+    driver.click(before.Command9);
+    ASSERT_FALSE(forms::isLoaded<plotfit>());
+
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    plotfit& w = forms::the<plotfit>();
+    EXPECT_GE(FitYmax, firstRangeShown(w.Text1, w.Text2, 512));
+    EXPECT_GT(forms::testkit::inkPixels(w.Picture1), 500);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotfit-after-range-past-spectrum.png").empty());
 }
 
 }  // namespace

@@ -12,12 +12,15 @@
 #include <optional>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
+#include "frontend/plots/windows/tests/viewer_test_setup.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -322,5 +325,58 @@ TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
     EXPECT_FALSE(forms::isLoaded<ROIel>());
     EXPECT_FALSE(Mod::WindowRect(Mod::Win::plotelements).Open);
 }
+
+// A range that shows nothing of the engine's profiles, closed with the window and opened
+// again by the key: the window opens on the profiles' whole depth, as the first time.
+TEST_F(PlotElementsWindow, KeptRangePastTheProfilesGivesWayToTheirWholeDepth) {
+    plotelements& w = open();
+    // The deepest point of the engine's first profile, the nickel's (first column of its last
+    // line): the first range ends there.
+    float deepest = 0;
+    {
+        std::ifstream in(fs::path(data) / "ni010101.dat");
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.find_first_not_of(' ') != std::string::npos) last = line;
+        std::istringstream(last) >> deepest;
+    }
+    ASSERT_GT(deepest, 10000);
+    EXPECT_FLOAT_EQ(Mod::ElemXmax, deepest);
+    w.Text1.setText("30000");
+    w.Text2.setText("20000");
+    driver.click(w.Command8);
+    ASSERT_FLOAT_EQ(Mod::ElemXmin, 20000);
+    driver.click(w.Command7);
+    ASSERT_FALSE(forms::isLoaded<plotelements>());
+    plotelements& again = show();
+    EXPECT_FLOAT_EQ(Mod::ElemXmin, 0);
+    EXPECT_FLOAT_EQ(Mod::ElemXmax, deepest);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(again.Text2.Text())), 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(again.Text1.Text())), deepest);
+    EXPECT_GT(Mod::ElemYmax, 100) << "the top follows the profiles";
+    EXPECT_GT(forms::testkit::inkPixels(again.Picture1), 500);
+}
+
+// The range boxes filled from the engine's profiles, at the program's screen sizes: each
+// number is shown whole, the top of three figures and three decimals among them.
+class PlotElementsOnScreens : public PlotElementsWindow,
+                              public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(PlotElementsOnScreens, RangeBoxesShowTheirNumbersWhole) {
+    copyExampleRun(kExample);
+    Talvo_MDI& frame = start();
+    ASSERT_TRUE(forms::testkit::maximiseOnScreen(frame, GetParam().first, GetParam().second));
+    chooseBatch("nias.spc");
+    plotelements& w = show();
+    ASSERT_GT(Mod::ElemYmax, 100);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text3.Text())), Mod::ElemYmax);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text1.Text())), Mod::ElemXmax);
+    EXPECT_EQ(viewertest::screenFaults(w), "");
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotelements-" + std::to_string(GetParam().first) + ".png").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlotElementsOnScreens,
+                         ::testing::Values(std::pair<int, int>{1600, 1000}, std::pair<int, int>{1280, 800}),
+                         [](const auto& info) { return std::to_string(info.param.first); });
 
 }  // namespace

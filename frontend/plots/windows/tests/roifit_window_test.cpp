@@ -60,8 +60,9 @@ class ROIfitWindow : public StateTest {
 TEST_F(ROIfitWindow, FirstLoad) {
     ROIfit& w = open();
     EXPECT_EQ(w.Caption(), "Regions of Interest (Fit):  Sample 3");
-    EXPECT_FLOAT_EQ(w.Width(), 11850);
-    EXPECT_FLOAT_EQ(w.Height(), 3150);
+    // Twelve columns of 1275 twips after the bounds, and a header row of two lines.
+    EXPECT_FLOAT_EQ(w.Width(), 17475);
+    EXPECT_FLOAT_EQ(w.Height(), 3450);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(w.Text4(k).Text(), " 0") << k;
     EXPECT_EQ(w.Text4(0).BackColor(), forms::vbYellow);
     EXPECT_EQ(w.Text4(1).BackColor(), forms::vbWhite);
@@ -279,5 +280,50 @@ TEST_F(ROIfitOnTheEngineRun, BothViews) {
     EXPECT_NEAR(vb::Val(w.Label5(36).Caption()), 100 * std::sqrt(N) / au, 0.01);
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "roifit-ssu.png").empty());
 }
+
+// The table of the nickel-gold fit our engine made, at the program's screen sizes: every
+// header tells the data column from the fit column of its file, and every header and value
+// is shown whole.
+class ROIfitOnTheEngineFit : public viewertest::ViewerWindowTest,
+                             public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ROIfitOnTheEngineFit, HeadersAndValuesAreWhole) {
+    ASSERT_TRUE(forms::testkit::maximiseOnScreen(forms::the<Talvo_MDI>(), GetParam().first, GetParam().second));
+    copyExampleRun("ni-au-on-si");
+    chooseBatch("nias.spc");
+    press("Fit");
+    plotfit& fit = forms::the<plotfit>();
+    choose(fit, "mnuROIs");
+    ASSERT_TRUE(forms::isLoaded<ROIfit>());
+    ROIfit& w = forms::the<ROIfit>();
+    // RoI 0 over the whole spectrum, the largest sums of the table.
+    const int last = Mod::FitSpectra(0).nchan;
+    for (int k = 0; k < 2; ++k) {
+        w.Text4(k).setText("");
+        driver.type(w.Text4(k), std::to_string(k == 0 ? 0 : last));
+        driver.key(w.Text4(k), 0x01000004 /* Qt::Key_Return */);
+    }
+    driver.click(w.Check3(0));
+    EXPECT_EQ(w.Label4(4).Caption(), "niaf0101.dat expt");
+    EXPECT_EQ(w.Label4(5).Caption(), "niaf0101.dat fit");
+    // The sums of the engine's file over channels 0..last, as the cells show them.
+    double data = 0, fitted = 0;
+    for (int j = 0; j <= last; ++j) {
+        data += Mod::FitSpectra(0).Data(j);
+        fitted += Mod::FitSpectra(0).Fit(j);
+    }
+    ASSERT_GT(data, 100000) << "a value of six figures";
+    EXPECT_NEAR(vb::Val(w.Label5(0).Caption()), data, 0.05 * data);
+    EXPECT_NEAR(vb::Val(w.Label5(1).Caption()), fitted, 0.05 * fitted);
+    w.setWindowState(forms::vbNormal);
+    w.Show();
+    vb::DoEvents();
+    EXPECT_EQ(viewertest::screenFaults(w), "");
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "roifit-nias-" + std::to_string(GetParam().first) + ".png").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ROIfitOnTheEngineFit,
+                         ::testing::Values(std::pair<int, int>{1600, 1000}, std::pair<int, int>{1280, 800}),
+                         [](const auto& info) { return std::to_string(info.param.first); });
 
 }  // namespace

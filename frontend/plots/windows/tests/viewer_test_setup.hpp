@@ -12,11 +12,20 @@
 #include <vector>
 
 #include "frontend/forms/form.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/main/windows/tests/window_test_fixture.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 
 namespace viewertest {
+
+// What the user cannot see or read in the window as it stands on the screen, one fault a
+// line (empty when nothing).
+inline std::string screenFaults(forms::Form& w) {
+    std::string faults;
+    for (const std::string& f : forms::testkit::screenLayoutFaults(w)) faults += f + "\n";
+    return faults;
+}
 
 class ViewerWindowTest : public window_test::WindowTest {
   protected:
