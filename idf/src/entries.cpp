@@ -406,6 +406,26 @@ void join_line(std::string& text, std::string_view line) {
     text += line;
 }
 
+// The ">" that ends the tag opened at `lt`, past any quoted attribute value that holds one
+// (<a b="1>2">): the first ">" of the line would end the tag inside the value and make the rest
+// of the value the content. Without a ">" after closed quotes the first ">" stands.
+size_t tag_close(const std::string& line, size_t lt, size_t first_gt) {
+    if (lt == std::string::npos || first_gt == std::string::npos || first_gt < lt)
+        return first_gt;
+    char quote = 0;
+    for (size_t p = lt + 1; p < line.size(); ++p) {
+        const char c = line[p];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return p;
+        }
+    }
+    return first_gt;
+}
+
 }  // namespace
 
 void GET_TAG_IN_ENTRY_IDF() {
@@ -423,7 +443,7 @@ void GET_TAG_IN_ENTRY_IDF() {
         return;
     }
     const size_t npos = std::string::npos;
-    const size_t lt = line.find('<'), gt = line.find('>');
+    const size_t lt = line.find('<'), gt = tag_close(line, lt, line.find('>'));
     const size_t lastlt = line.rfind('<'), lastgt = line.rfind('>');
     if (lt == npos && gt == npos) {
         LINETEXT_IDF = true;
@@ -557,7 +577,7 @@ void GET_ATTRIBUTES_IDF() {
         return set_error("can not get atributes because no tag was supplied, in entry " + entry);
     const size_t at = ENTRYTEXT_IDF.find(tag);
     if (at == std::string::npos) return set_error("tag " + tag + " not found in entry " + entry);
-    const size_t gt = ENTRYTEXT_IDF.find('>');
+    const size_t gt = tag_close(ENTRYTEXT_IDF, ENTRYTEXT_IDF.find('<'), ENTRYTEXT_IDF.find('>'));
     if (gt == std::string::npos) return set_error("no closing symbol > found in entry " + entry);
     const size_t from = at + tag.size();
     const std::string all =

@@ -230,6 +230,9 @@ TEST_F(Reading, EntriesFromFreeLayouts) {
         {"<?xml version=\"1.0\"?><idf>\n",
          {{"?xml", "", true, false, false}, {"idf", "", false, true, false}}},
         {"<a\n b=\"1\">2</a>\n", {{"a", "2", true, false, false}}},
+        // a ">" in a quoted value ends neither the tag nor the value
+        {"<a b=\"1>2\">3</a>\n", {{"a", "3", true, false, false}}},
+        {"<a b='>'>\n4\n</a>\n", {{"a", "4", true, true, false}}},
         // a tag over several lines, with a quoted value that runs over a line end
         {"<a\n b=\"1\n2\"\n c='3'\n>2</a>\n", {{"a", "2", true, false, false}}},
         {"<a\n b=\"1\"\n\n>\n3\n</a>\n", {{"a", "3", true, true, false}}},
@@ -291,6 +294,11 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
         NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
         GET_ATTRIBUTES_IDF();
     };
+    entry("<a b=\"1>2\" c=\"3\">4</a>");
+    ASSERT_EQ(NATTRIBUTES_IDF, 2);
+    EXPECT_EQ(ATTRIBUTES_IDF[0].value, "1>2");
+    EXPECT_EQ(ATTRIBUTES_IDF[1].value, "3");
+    EXPECT_EQ(CONTENT_IDF, "4");
     entry("<a a=1 b=\"2\"></a>");
     ASSERT_EQ(NATTRIBUTES_IDF, 1);
     EXPECT_EQ(trim(ATTRIBUTES_IDF[0].name), "a");
