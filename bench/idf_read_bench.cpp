@@ -183,8 +183,7 @@ void BM_ReadWrittenSpectrum(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWrittenSpectrum)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 
-void BM_ValidateArrayLaidOut(benchmark::State& state) {
-    const std::string path = array_file(static_cast<int32_t>(state.range(0)), true);
+void run_validate(benchmark::State& state, const std::string& path) {
     {
         Quiet quiet;
         for (auto _ : state) {
@@ -194,6 +193,10 @@ void BM_ValidateArrayLaidOut(benchmark::State& state) {
     }
     if (!ok()) state.SkipWithError(IDFCOM_mp_IDF_ERROR.str().c_str());
 }
+
+void BM_ValidateArrayLaidOut(benchmark::State& state) {
+    run_validate(state, array_file(static_cast<int32_t>(state.range(0)), true));
+}
 BENCHMARK(BM_ValidateArrayLaidOut)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 void BM_ReadManyElements(benchmark::State& state) {
@@ -201,5 +204,32 @@ void BM_ReadManyElements(benchmark::State& state) {
     run_read(state, elements_file(static_cast<int32_t>(state.range(0))));
 }
 BENCHMARK(BM_ReadManyElements)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A file of n small samples, each with a spectrum: the validator reads every one of them.
+void BM_ValidateManySamples(benchmark::State& state) {
+    array_file(1, false);  // the library's tables
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    std::string body;
+    for (int32_t k = 1; k <= n; ++k) {
+        body += (k > 1 ? "<sample>\n" : "") + std::string("<description>sample ") +
+                std::to_string(k) +
+                "</description>\n<spectra><spectrum><data><datamode>simple</datamode>"
+                "<simpledata><x>1 2 3</x><y>4 5 6</y></simpledata></data></spectrum></spectra>\n"
+                "</sample>\n";
+    }
+    run_validate(state, put("samples" + std::to_string(n) + ".xml", head() + body + "</idf>\n"));
+}
+BENCHMARK(BM_ValidateManySamples)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// A tag laid out one attribute to a line, n lines.
+void BM_ReadTagOverManyLines(benchmark::State& state) {
+    array_file(1, false);  // the library's tables
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    std::string tag = "<description";
+    for (int32_t k = 1; k <= n; ++k) tag += "\n  a" + std::to_string(k) + "=\"1\"";
+    run_read(state, put("tag" + std::to_string(n) + ".xml",
+                        head() + tag + "\n>d</description>\n</sample>\n</idf>\n"));
+}
+BENCHMARK(BM_ReadTagOverManyLines)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

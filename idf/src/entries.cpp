@@ -129,25 +129,34 @@ bool split_items(const std::string& line, std::vector<Item>& items) {
     return true;
 }
 
-// True when the line ends inside a tag, that is after a "<" whose ">" (outside
-// quoted attribute values) has not come yet.
-bool ends_inside_tag(const std::string& line) {
-    bool inside = false;
-    char quote = 0;
-    for (char c : line) {
-        if (!inside) {
-            inside = c == '<';
-            quote = 0;
-        } else if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            inside = false;
+// Whether a line ends inside a tag, that is after a "<" whose ">" (outside quoted attribute
+// values) has not come yet. The scan goes on where it stopped as further lines are joined to
+// the line: scanning the whole of it again for every line would take time in the square of the
+// length of a tag laid out over many lines.
+class TagScan {
+  public:
+    bool ends_inside(const std::string& line) {
+        for (; done_ < line.size(); ++done_) {
+            const char c = line[done_];
+            if (!inside_) {
+                inside_ = c == '<';
+                quote_ = 0;
+            } else if (quote_) {
+                if (c == quote_) quote_ = 0;
+            } else if (c == '"' || c == '\'') {
+                quote_ = c;
+            } else if (c == '>') {
+                inside_ = false;
+            }
         }
+        return inside_;
     }
-    return inside;
-}
+
+  private:
+    size_t done_ = 0;
+    bool inside_ = false;
+    char quote_ = 0;
+};
 
 void add_record(std::vector<std::string>& records, std::string_view text) {
     std::string r = strip_record(text);
@@ -204,7 +213,12 @@ std::string resolve_case_blind(const std::string& path) {
 }
 
 bool IdfFile::open(std::string_view name, bool keep_lines) {
-    close();
+    if (held_ && kept_ && !keep_lines && name == held_name_) {
+        next_ = 0;
+        open_ = true;
+        return true;
+    }
+    drop();
     const std::string path = resolve_case_blind(trim(name));
     if (path.empty() || is_directory(path)) return false;
     {
@@ -260,7 +274,8 @@ bool IdfFile::open(std::string_view name, bool keep_lines) {
     // records: a tag whose ">" stands on a later line is joined with those lines
     for (size_t n = 0; n < lines_.size(); ++n) {
         std::string line = clean(lines_[n]);
-        while (n + 1 < lines_.size() && ends_inside_tag(line)) {
+        TagScan scan;
+        while (n + 1 < lines_.size() && scan.ends_inside(line)) {
             line += ' ';
             line += strip_record(clean(lines_[++n]));
         }
@@ -271,15 +286,41 @@ bool IdfFile::open(std::string_view name, bool keep_lines) {
     if (!keep_lines) std::vector<std::string>().swap(lines_);
     next_ = 0;
     open_ = true;
+    if (held_ && !keep_lines) {
+        kept_ = true;
+        held_name_ = std::string(name);
+    }
     return true;
 }
 
 void IdfFile::close() {
+    if (held_ && kept_) {
+        next_ = 0;
+        open_ = false;
+        return;
+    }
+    drop();
+}
+
+void IdfFile::drop() {
     lines_.clear();
     records_.clear();
     comment_failure_.clear();
     next_ = 0;
     open_ = false;
+    kept_ = false;
+    held_name_.clear();
+    ++generation_;
+}
+
+void IdfFile::hold() {
+    drop();
+    held_ = true;
+}
+
+void IdfFile::end_hold() {
+    held_ = false;
+    drop();
 }
 
 IdfFile::Read IdfFile::read(std::string& record) {
@@ -365,6 +406,26 @@ void join_line(std::string& text, std::string_view line) {
     text += line;
 }
 
+// The ">" that ends the tag opened at `lt`, past any quoted attribute value that holds one
+// (<a b="1>2">): the first ">" of the line would end the tag inside the value and make the rest
+// of the value the content. Without a ">" after closed quotes the first ">" stands.
+size_t tag_close(const std::string& line, size_t lt, size_t first_gt) {
+    if (lt == std::string::npos || first_gt == std::string::npos || first_gt < lt)
+        return first_gt;
+    char quote = 0;
+    for (size_t p = lt + 1; p < line.size(); ++p) {
+        const char c = line[p];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return p;
+        }
+    }
+    return first_gt;
+}
+
 }  // namespace
 
 void GET_TAG_IN_ENTRY_IDF() {
@@ -382,7 +443,7 @@ void GET_TAG_IN_ENTRY_IDF() {
         return;
     }
     const size_t npos = std::string::npos;
-    const size_t lt = line.find('<'), gt = line.find('>');
+    const size_t lt = line.find('<'), gt = tag_close(line, lt, line.find('>'));
     const size_t lastlt = line.rfind('<'), lastgt = line.rfind('>');
     if (lt == npos && gt == npos) {
         LINETEXT_IDF = true;
@@ -516,14 +577,18 @@ void GET_ATTRIBUTES_IDF() {
         return set_error("can not get atributes because no tag was supplied, in entry " + entry);
     const size_t at = ENTRYTEXT_IDF.find(tag);
     if (at == std::string::npos) return set_error("tag " + tag + " not found in entry " + entry);
-    const size_t gt = ENTRYTEXT_IDF.find('>');
+    const size_t gt = tag_close(ENTRYTEXT_IDF, ENTRYTEXT_IDF.find('<'), ENTRYTEXT_IDF.find('>'));
     if (gt == std::string::npos) return set_error("no closing symbol > found in entry " + entry);
     const size_t from = at + tag.size();
-    std::string text = from < gt ? trim(ENTRYTEXT_IDF.substr(from, gt - from)) : std::string();
+    const std::string all =
+        from < gt ? trim(std::string_view(ENTRYTEXT_IDF).substr(from, gt - from)) : std::string();
+    // what is left after each attribute, as a view: a copy of the rest for every attribute
+    // would take time in the square of the length of a tag of many attributes
+    std::string_view text = all;
     while (true) {
         const size_t eq = text.find('=');
         if (eq == std::string::npos) break;
-        Attribute a{text.substr(0, eq), std::string()};
+        Attribute a{std::string(text.substr(0, eq)), std::string()};
         const size_t q1 = text.find('"');
         const size_t q2 = q1 == std::string::npos ? q1 : text.find('"', q1 + 1);
         if (q2 == std::string::npos) {
@@ -532,7 +597,7 @@ void GET_ATTRIBUTES_IDF() {
         }
         a.value = decode_entities(trim(text.substr(q1 + 1, q2 - q1 - 1)));
         ATTRIBUTES_IDF.push_back(std::move(a));
-        text = text.substr(q2 + 1);
+        text.remove_prefix(q2 + 1);
     }
     NATTRIBUTES_IDF = static_cast<int32_t>(ATTRIBUTES_IDF.size());
     IDF_OK = kTrue;

@@ -2,6 +2,7 @@
 // tokenizer, attributes, quantities, arrays and numbers.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,29 @@ class IdfFile {
     // The physical lines of the file, ends removed (when opened to keep them).
     const std::vector<std::string>& lines() const { return lines_; }
 
+    // While the unit is held, the records of the file it opened are kept when it is closed
+    // and taken again when it opens the same name, until the hold ends: the validator reads
+    // every sample of one file, each in several passes, and cuts its lines only once.
+    void hold();
+    void end_hold();
+    bool held() const { return held_; }
+    // Changes whenever the records are dropped or cut anew.
+    unsigned long generation() const { return generation_; }
+    // The number of the next record, and a return to a number had from it.
+    size_t position() const { return next_; }
+    void seek(size_t record) { next_ = std::min(record, records_.size()); }
+
   private:
+    void drop();
     std::vector<std::string> lines_;
     std::vector<std::string> records_;
     std::string comment_failure_;  // the line that opened an endless comment
     size_t next_ = 0;
     bool open_ = false;
+    bool held_ = false;
+    bool kept_ = false;      // records of held_name_ are kept
+    std::string held_name_;
+    unsigned long generation_ = 0;
 };
 
 extern IdfFile UNIT_IDF;  // the one file unit of the library

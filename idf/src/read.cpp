@@ -1,4 +1,5 @@
 // READ_FILE_IDF and its passes, and GET_NSAMPLES_IDF.
+#include <algorithm>
 #include <cstdio>
 
 #include "idf/src/reader.hpp"
@@ -48,18 +49,67 @@ bool entry_nests(bool root_left = true) {
     return false;
 }
 
+// Where the walk to a sample stood before the opening entry of a sample of the held file.
+struct SampleStart {
+    size_t record;
+    std::string pending;
+    std::vector<std::string> tags, prefixes;
+    int32_t depth;
+    bool in_root;
+};
+struct SampleStarts {
+    unsigned long generation = 0;
+    std::vector<SampleStart> starts;  // sample k at k - 1
+};
+SampleStarts sample_starts;
+
 // Reads up to the opening of sample number `sample`, following the nesting of the file until
-// its root closes.
+// its root closes. In a held file the walk begins at the latest sample start it passed before,
+// and goes on as it went then: walking from the beginning for every sample of a file would take
+// time in the square of the number of its samples.
 bool skip_to_sample(int32_t sample) {
     int32_t n = 0;
     OPENTAGS_IDF.clear();
     OPENPREFIXES_IDF.clear();
     NOPENTAGS_IDF = 0;
     bool in_root = true;
+    const bool held = UNIT_IDF.held();
+    std::vector<SampleStart>& starts = sample_starts.starts;
+    if (held) {
+        if (sample_starts.generation != UNIT_IDF.generation()) {
+            starts.clear();
+            sample_starts.generation = UNIT_IDF.generation();
+        }
+        const int32_t k = std::min(sample, static_cast<int32_t>(starts.size()));
+        if (k >= 1) {
+            const SampleStart& at = starts[static_cast<size_t>(k - 1)];
+            UNIT_IDF.seek(at.record);
+            PENDINGLINE_IDF = at.pending;
+            OPENTAGS_IDF = at.tags;
+            OPENPREFIXES_IDF = at.prefixes;
+            NOPENTAGS_IDF = at.depth;
+            in_root = at.in_root;
+            n = k - 1;
+        }
+    } else {
+        starts.clear();
+    }
+    size_t record = 0;
+    std::string pending;
     while (true) {
+        if (held) {
+            record = UNIT_IDF.position();
+            pending = PENDINGLINE_IDF;
+        }
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
-        if (TAG_IDF == "sample" && ENTRYOPENS_IDF && ++n == sample) return true;
+        if (TAG_IDF == "sample" && ENTRYOPENS_IDF) {
+            ++n;
+            if (held && static_cast<size_t>(n) == starts.size() + 1)
+                starts.push_back(
+                    {record, pending, OPENTAGS_IDF, OPENPREFIXES_IDF, NOPENTAGS_IDF, in_root});
+            if (n == sample) return true;
+        }
         if (!in_root || TAG_IDF == "?xml") continue;
         const bool group = NTAG_IDF == 0 || is_true(TAGISGROUP_IDF(NTAG_IDF));
         if (!entry_nests(false)) return false;

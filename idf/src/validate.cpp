@@ -63,6 +63,11 @@ bool samples_read(const std::string& name) {
     const int32_t samples = IDF_NSAMPLES;
     const bool announce = announce_read;
     DocumentAside aside;
+    // the file is cut into records once for all its samples and passes
+    struct Hold {
+        Hold() { UNIT_IDF.hold(); }
+        ~Hold() { UNIT_IDF.end_hold(); }
+    } hold;
     announce_read = false;
     bool ok = true;
     for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);

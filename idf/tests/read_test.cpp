@@ -230,6 +230,12 @@ TEST_F(Reading, EntriesFromFreeLayouts) {
         {"<?xml version=\"1.0\"?><idf>\n",
          {{"?xml", "", true, false, false}, {"idf", "", false, true, false}}},
         {"<a\n b=\"1\">2</a>\n", {{"a", "2", true, false, false}}},
+        // a ">" in a quoted value ends neither the tag nor the value
+        {"<a b=\"1>2\">3</a>\n", {{"a", "3", true, false, false}}},
+        {"<a b='>'>\n4\n</a>\n", {{"a", "4", true, true, false}}},
+        // a tag over several lines, with a quoted value that runs over a line end
+        {"<a\n b=\"1\n2\"\n c='3'\n>2</a>\n", {{"a", "2", true, false, false}}},
+        {"<a\n b=\"1\"\n\n>\n3\n</a>\n", {{"a", "3", true, true, false}}},
         // nested groups of one name close one by one
         {"<a>\n<a>\n</a>\n</a>\n",
          {{"a", "", false, true, false},
@@ -250,13 +256,26 @@ TEST_F(Reading, EntriesFromFreeLayouts) {
         }
         EXPECT_EQ(IDF_ERROR.str(), "found end of file without </idf> tag appearing");
     }
-    // the attributes of a self-closed tag, and a very long array
-    ASSERT_TRUE(UNIT_IDF.open(write("attr.xml", "<a x=\"1\"/>\n" + big)));
+    // the attributes of a self-closed tag, of a tag laid out one attribute to a line, and a
+    // very long array
+    std::string many = "<m";
+    for (int k = 1; k <= 5000; ++k)
+        many += "\n  n" + std::to_string(k) + "=\"v" + std::to_string(k) + "\"";
+    ASSERT_TRUE(UNIT_IDF.open(write("attr.xml", "<a x=\"1\"/>\n" + many + "\n>4</m>\n" + big)));
     READ_NEXT_ENTRY_IDF();
     GET_ATTRIBUTES_IDF();
     ASSERT_EQ(NATTRIBUTES_IDF, 1);
     EXPECT_EQ(trim(ATTRIBUTES_IDF[0].name), "x");
     EXPECT_EQ(ATTRIBUTES_IDF[0].value, "1");
+    READ_NEXT_ENTRY_IDF();
+    EXPECT_EQ(TAG_IDF, "m");
+    EXPECT_EQ(CONTENT_IDF, "4");
+    GET_ATTRIBUTES_IDF();
+    ASSERT_EQ(NATTRIBUTES_IDF, 5000);
+    EXPECT_EQ(trim(ATTRIBUTES_IDF[0].name), "n1");
+    EXPECT_EQ(ATTRIBUTES_IDF[2499].value, "v2500");
+    EXPECT_EQ(trim(ATTRIBUTES_IDF[4999].name), "n5000");
+    EXPECT_EQ(ATTRIBUTES_IDF[4999].value, "v5000");
     READ_NEXT_ENTRY_IDF();
     std::vector<float> values;
     ASSERT_TRUE(GET_REAL_ARRAY_INTAG_IDF(values));
@@ -275,6 +294,11 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
         NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
         GET_ATTRIBUTES_IDF();
     };
+    entry("<a b=\"1>2\" c=\"3\">4</a>");
+    ASSERT_EQ(NATTRIBUTES_IDF, 2);
+    EXPECT_EQ(ATTRIBUTES_IDF[0].value, "1>2");
+    EXPECT_EQ(ATTRIBUTES_IDF[1].value, "3");
+    EXPECT_EQ(CONTENT_IDF, "4");
     entry("<a a=1 b=\"2\"></a>");
     ASSERT_EQ(NATTRIBUTES_IDF, 1);
     EXPECT_EQ(trim(ATTRIBUTES_IDF[0].name), "a");

@@ -246,6 +246,73 @@ TEST_F(RoundTrip, ValidationKeepsTheDocumentRead) {
     EXPECT_NE(contents(once).find("<name>Au</name>"), std::string::npos);
 }
 
+// A file of several samples, each with its description and a measured spectrum; `fault` stands
+// in the sample of number `faulty`.
+std::string samples_of(int32_t count, int32_t faulty, const std::string& fault) {
+    std::string text = idf_head();
+    for (int32_t k = 1; k <= count; ++k) {
+        const std::string y = std::to_string(10 * k) + " " + std::to_string(10 * k + 1);
+        text += "<sample>\n<description>sample " + std::to_string(k) +
+                "</description>\n<spectra><spectrum><data><datamode>simple</datamode>"
+                "<simpledata><x>1 2</x><y>" + y + "</y></simpledata></data></spectrum>"
+                "</spectra>\n" + (k == faulty ? fault + "\n" : "") + "</sample>\n";
+    }
+    return text + "</idf>\n";
+}
+
+TEST_F(RoundTrip, ValidatorFindsAFaultOfAnySampleAsTheReaderOfThatSample) {
+    const std::string long_text(101, 'd');
+    const struct {
+        const char* what;
+        int32_t faulty;
+        std::string fault;
+    } cases[] = {
+        {"a text too long in the first sample", 1, "<notes><note>" + long_text + "</note></notes>"},
+        {"unequal point lists in a middle sample", 3,
+         "<structure><pointbypointstructure><pbpelement><elementname>Si</elementname>"
+         "<pbp><x>1 2 3</x><y>4 5</y></pbp></pbpelement></pointbypointstructure></structure>"},
+        {"a stray closing tag in the last sample", 5, "</spectra>"},
+        {"a value without its record in the last sample", 5,
+         "<elementsandmolecules><elements><element><density units=\"g/cm3\">1</density>"
+         "</element></elements></elementsandmolecules>"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string p =
+            put("samples" + std::to_string(n++) + ".xml", samples_of(5, c.faulty, c.fault));
+        const std::string refused = read(p, c.faulty);
+        EXPECT_NE(refused, "") << c.what;
+        EXPECT_EQ(validate(p), refused) << c.what;
+        // the samples before the faulty one, and those after it, read as they stand
+        for (int32_t k = 1; k <= 5; ++k) {
+            if (k == c.faulty) continue;
+            ASSERT_EQ(read(p, k), "") << c.what << ", sample " << k;
+            EXPECT_EQ(SAMPLE.description.str(), "sample " + std::to_string(k)) << c.what;
+            EXPECT_EQ(SAMPLE.spectra.spectrum(1).data.simpledata.y(2), 10.0f * k + 1) << c.what;
+        }
+    }
+    // every sample of a sound file is accepted, however many there are
+    EXPECT_EQ(validate(put("sound.xml", samples_of(40, 0, ""))), "");
+}
+
+TEST_F(RoundTrip, AValidatedFileIsReadAnewAfterwards) {
+    // The validator reads all samples of a file from one cutting of its lines; a file that
+    // changes after the validation is read as it then stands, by the reader and the validator.
+    const std::string p = put("changing.xml", samples_of(3, 0, ""));
+    ASSERT_EQ(validate(p), "");
+    const std::string long_note = "<notes><note>" + std::string(101, 'n') + "</note></notes>";
+    put("changing.xml", samples_of(4, 4, long_note));
+    ASSERT_EQ(read(p, 2), "");
+    EXPECT_EQ(SAMPLE.description.str(), "sample 2");
+    EXPECT_EQ(read(p, 3), "");
+    const std::string refused = read(p, 4);
+    EXPECT_EQ(refused.rfind("text in tag note with content nnn", 0), 0u) << refused;
+    EXPECT_EQ(validate(p), refused);
+    put("changing.xml", samples_of(2, 0, ""));
+    EXPECT_EQ(validate(p), "");
+    EXPECT_EQ(read(p, 3), "found end of file without </idf> tag appearing");
+}
+
 TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
     // The writer leaves out a blank name and a thickness of 0, so their records would not
     // begin when the written file is read: such a file is refused at the tag itself.
