@@ -362,6 +362,10 @@ void Control::toUserUnits(const QPointF& p, float& x, float& y) const {
     y = static_cast<float>(p.y() * TwipsPerPixel);
 }
 
+bool Control::overChild(QWidget* w, const QPointF& pos) const {
+    return holdsControls() && w == widget_ && widget_->childAt(pos.toPoint()) != nullptr;
+}
+
 bool Control::routeEvent(QObject* watched, QEvent* ev) {
     return filterEvent(watched, ev);
 }
@@ -392,20 +396,26 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
         case QEvent::MouseMove: {
             if (!live) return true;
             auto* me = static_cast<QMouseEvent*>(ev);
+            if (overChild(w, me->position())) return false;
             float x, y;
             QPointF pos = w == widget_ ? me->position() : w->mapTo(widget_, me->position());
             toUserUnits(pos, x, y);
             int shift = vbShiftState(me->modifiers());
-            if (ev->type() == QEvent::MouseButtonPress)
+            if (ev->type() == QEvent::MouseButtonPress) {
                 MouseDown(vbButtons(me->button()), shift, x, y);
-            else if (ev->type() == QEvent::MouseButtonRelease)
+            } else if (ev->type() == QEvent::MouseButtonRelease) {
                 MouseUp(vbButtons(me->button()), shift, x, y);
-            else
+                if (clicksOnRelease() && me->button() == Qt::LeftButton && acceptsInput() &&
+                    widget_->rect().contains(pos.toPoint()))
+                    Click();
+            } else {
                 MouseMove(vbButtons(me->buttons()), shift, x, y);
+            }
             return false;
         }
         case QEvent::MouseButtonDblClick:
             if (!live) return true;
+            if (overChild(w, static_cast<QMouseEvent*>(ev)->position())) return false;
             DblClick();
             return false;
         case QEvent::KeyPress: {

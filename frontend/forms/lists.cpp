@@ -1,5 +1,6 @@
 #include "frontend/forms/lists.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -250,9 +251,52 @@ void ListBox::setTopIndex(int i) {
     list_->scrollToItem(list_->item(i), QAbstractItemView::PositionAtTop);
 }
 
+bool ListBox::filterEvent(QObject* watched, QEvent* ev) {
+    if (ev->type() == QEvent::FocusIn && watched == widget() && !focusing_) {
+        // The list makes its first row current when it takes the focus; that is no choice
+        // of the user's, and the selection stays as it was.
+        focusing_ = true;
+        {
+            QSignalBlocker b(list_);
+            QApplication::sendEvent(watched, ev);
+        }
+        focusing_ = false;
+        showSelection();
+        return true;
+    }
+    if (style_ == 1 && watched == list_->viewport() && list_->isEnabled() && !releasing_) {
+        if (ev->type() == QEvent::MouseButtonPress) {
+            pressing_ = true;
+            rowPending_ = false;
+        } else if (ev->type() == QEvent::KeyPress) {
+            pressing_ = false;
+        } else if (ev->type() == QEvent::MouseButtonRelease && pressing_) {
+            // The list takes the release first; then the row's Click, unless the release
+            // toggled a check mark and raised it already.
+            releasing_ = true;
+            QApplication::sendEvent(watched, ev);
+            releasing_ = false;
+            pressing_ = false;
+            if (rowPending_) {
+                rowPending_ = false;
+                if (acceptsInput()) Click();
+            }
+            return true;
+        }
+    }
+    return Control::filterEvent(watched, ev);
+}
+
 void ListBox::userRow(int row) {
-    if (!acceptsInput() || multiSelect_ || style_ == 1) {
-        if (style_ == 1 && row >= 0 && row != listIndex_ && acceptsInput()) listIndex_ = row;
+    if (!acceptsInput() || multiSelect_) return;
+    if (style_ == 1) {
+        // A row of a check-box list is chosen as in a plain list; its check mark stays.
+        if (row < 0 || row == listIndex_) return;
+        listIndex_ = row;
+        if (pressing_)
+            rowPending_ = true;
+        else
+            Click();
         return;
     }
     if (row == listIndex_) return;
@@ -284,6 +328,7 @@ void ListBox::userCheck(int row) {
     if (s == selected_[row]) return;
     selected_[row] = s;
     listIndex_ = row;
+    rowPending_ = false;
     ItemCheck(row);
     Click();
 }
@@ -354,8 +399,9 @@ void ComboBox::RemoveItem(int i) {
     showSelection();
 }
 bool ComboBox::filterEvent(QObject* watched, QEvent* ev) {
-    // Keys the edit part leaves unused travel on to the box itself; count them once.
-    if (style_ != 2 && watched == widget() &&
+    // The box keeps the focus and hands its edit part the keys it does not use itself:
+    // keys are counted at the box, where they arrive.
+    if (style_ != 2 && watched != widget() &&
         (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease))
         return false;
     return Control::filterEvent(watched, ev);

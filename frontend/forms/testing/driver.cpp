@@ -37,10 +37,11 @@ Qt::KeyboardModifiers qtShift(int s) {
     if (s & vbAltMask) m |= Qt::AltModifier;
     return m;
 }
-// Where typed keys go: the edit part of a composite control.
+// Where typed keys go: the widget that holds the focus for the control (an editable combo
+// box keeps it and hands its edit part the keys).
 QWidget* keyTarget(Control& c) {
     QWidget* w = c.widget();
-    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) return cb->lineEdit();
+    while (w->focusProxy()) w = w->focusProxy();
     return w;
 }
 int qtKeyFor(char ch) {
