@@ -466,4 +466,24 @@ TEST_F(UserInput, DisabledControlsRaiseNothing) {
     }
 }
 
+// A row of a check-box list is chosen as in a plain list, its check mark left alone; a click
+// on a check mark checks it, and the row becomes the chosen one: ItemCheck, then one Click.
+TEST_F(UserInput, ACheckBoxListChoosesRowsAndChecksMarks) {
+    Everything f;
+    f.Show();
+    std::vector<std::string> log;
+    f.List2.Click = [&] { log.push_back("Click " + std::to_string(f.List2.ListIndex())); };
+    f.List2.ItemCheck = [&](int i) { log.push_back("ItemCheck " + std::to_string(i)); };
+    clickAt(f.List2, rowText(f.List2, 1));
+    EXPECT_EQ(f.List2.ListIndex(), 1);
+    EXPECT_FALSE(f.List2.Selected(1)) << "choosing a row leaves its mark";
+    clickAt(f.List2, rowText(f.List2, 1));
+    clickAt(f.List2, rowCheck(f.List2, 2));
+    EXPECT_TRUE(f.List2.Selected(2));
+    EXPECT_EQ(f.List2.ListIndex(), 2);
+    clickAt(f.List2, rowCheck(f.List2, 2));
+    EXPECT_FALSE(f.List2.Selected(2));
+    EXPECT_EQ(log, (std::vector<std::string>{"Click 1", "ItemCheck 2", "Click 2", "ItemCheck 2", "Click 2"}));
+}
+
 }  // namespace
