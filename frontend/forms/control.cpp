@@ -362,8 +362,19 @@ void Control::toUserUnits(const QPointF& p, float& x, float& y) const {
     y = static_cast<float>(p.y() * TwipsPerPixel);
 }
 
+bool detail::childTakesInputAt(const QWidget* parent, const QPointF& pos) {
+    // Drawn figures take no input: what is over them is the container's.
+    for (QObject* o : parent->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && !c->isWindow() && c->isVisible() && !c->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+            c->geometry().contains(pos.toPoint()))
+            return true;
+    }
+    return false;
+}
+
 bool Control::overChild(QWidget* w, const QPointF& pos) const {
-    return holdsControls() && w == widget_ && widget_->childAt(pos.toPoint()) != nullptr;
+    return holdsControls() && w == widget_ && detail::childTakesInputAt(widget_, pos);
 }
 
 bool Control::routeEvent(QObject* watched, QEvent* ev) {
@@ -396,7 +407,22 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
         case QEvent::MouseMove: {
             if (!live) return true;
             auto* me = static_cast<QMouseEvent*>(ev);
-            if (overChild(w, me->position())) return false;
+            // A container's press over a control of its own is the control's; what follows a
+            // press on the container itself is the container's wherever the mouse goes, as
+            // the container holds the mouse until the button is released.
+            if (holdsControls() && w == widget_) {
+                const bool child = overChild(w, me->position());
+                if (ev->type() == QEvent::MouseButtonPress) {
+                    pressedHere_ = !child;
+                    if (child) return false;
+                } else if (ev->type() == QEvent::MouseButtonRelease) {
+                    const bool ours = pressedHere_;
+                    pressedHere_ = false;
+                    if (!ours) return false;
+                } else if (me->buttons() != Qt::NoButton ? !pressedHere_ : child) {
+                    return false;
+                }
+            }
             float x, y;
             QPointF pos = w == widget_ ? me->position() : w->mapTo(widget_, me->position());
             toUserUnits(pos, x, y);

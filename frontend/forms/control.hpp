@@ -49,7 +49,10 @@ class Container {
 
 namespace detail {
 class Relay;
-}
+// Whether a control over that point of a container takes the mouse there, so that a click
+// the control leaves unused is not the container's.
+bool childTakesInputAt(const QWidget* parent, const QPointF& pos);
+}  // namespace detail
 
 class Control {
   public:
@@ -177,6 +180,7 @@ class Control {
     int tabIndex_ = 0;
     FontSpec font_;
     bool rewritingKey_ = false;
+    bool pressedHere_ = false;
 };
 
 // Qt key codes to the Windows virtual key codes the handlers test (vbKeyReturn 13 ...).

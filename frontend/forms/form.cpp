@@ -40,7 +40,7 @@ class FormClient : public QWidget {
     void report(QMouseEvent* e, int kind) {
         if (!form_) return;
         // What a control had no use for passes up to here; it is the control's, not the form's.
-        if (childAt(e->position().toPoint())) return;
+        if (childTakesInputAt(this, e->position())) return;
         float x = static_cast<float>(e->position().x() * TwipsPerPixel);
         float y = static_cast<float>(e->position().y() * TwipsPerPixel);
         int shift = vbShiftState(e->modifiers());

@@ -128,9 +128,9 @@ ListBox::ListBox(Container& parent, std::string name, bool sorted, int multiSele
     setBackColor(vbWindowBackground);
     setForeColor(vbWindowText);
     watch(list_->viewport());
-    list_->setSelectionMode(style_ == 1         ? QAbstractItemView::NoSelection
-                            : multiSelect_ == 1 ? QAbstractItemView::MultiSelection
-                            : multiSelect_ == 2 ? QAbstractItemView::ExtendedSelection
+    // A check-box list shows its chosen row as a plain list does; its marks are apart.
+    list_->setSelectionMode(multiSelect_ == 1 && style_ != 1 ? QAbstractItemView::MultiSelection
+                            : multiSelect_ == 2 && style_ != 1 ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
     QObject::connect(list_, &QListWidget::currentRowChanged, context(),
                      [this](int r) { userRow(r); });
@@ -158,14 +158,16 @@ void ListBox::showSelection() {
     for (int i = 0; i < ListCount(); ++i) {
         QListWidgetItem* it = list_->item(i);
         if (!it) continue;
-        if (style_ == 1)
+        if (style_ == 1) {
             it->setCheckState(selected_[i] ? Qt::Checked : Qt::Unchecked);
-        else
+            it->setSelected(i == listIndex_);
+        } else {
             it->setSelected(multiSelect_ ? static_cast<bool>(selected_[i]) : i == listIndex_);
+        }
     }
     list_->setCurrentRow(listIndex_, QItemSelectionModel::NoUpdate);
     if (listIndex_ < 0) list_->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
-    if (!multiSelect_ && style_ != 1 && listIndex_ < 0) list_->clearSelection();
+    if ((!multiSelect_ || style_ == 1) && listIndex_ < 0) list_->clearSelection();
 }
 
 void ListBox::AddItem(const std::string& item, int index) {
@@ -252,6 +254,9 @@ void ListBox::setTopIndex(int i) {
 }
 
 bool ListBox::filterEvent(QObject* watched, QEvent* ev) {
+    // The release handed to the list below: MouseUp comes after the row's Click.
+    if (releasing_ && watched == list_->viewport() && ev->type() == QEvent::MouseButtonRelease)
+        return false;
     if (ev->type() == QEvent::FocusIn && watched == widget() && !focusing_) {
         // The list makes its first row current when it takes the focus; that is no choice
         // of the user's, and the selection stays as it was.
@@ -272,7 +277,7 @@ bool ListBox::filterEvent(QObject* watched, QEvent* ev) {
             pressing_ = false;
         } else if (ev->type() == QEvent::MouseButtonRelease && pressing_) {
             // The list takes the release first; then the row's Click, unless the release
-            // toggled a check mark and raised it already.
+            // toggled a check mark and raised it already; then MouseUp, as in a plain list.
             releasing_ = true;
             QApplication::sendEvent(watched, ev);
             releasing_ = false;
@@ -281,6 +286,7 @@ bool ListBox::filterEvent(QObject* watched, QEvent* ev) {
                 rowPending_ = false;
                 if (acceptsInput()) Click();
             }
+            Control::filterEvent(watched, ev);
             return true;
         }
     }

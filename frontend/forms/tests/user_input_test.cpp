@@ -68,6 +68,7 @@ struct Everything : Form {
     ComboBox Combo1{*this, "Combo1", 0};
     ComboBox Combo2{*this, "Combo2", 2};
     PictureBox Picture1{*this, "Picture1"};
+    Shape Shape1{Picture1, "Shape1"};  // a drawn figure over the picture's middle
     RichTextBox RichTextBox1{*this, "RichTextBox1"};
 
     Everything() : Form("Everything") {
@@ -106,6 +107,7 @@ struct Everything : Form {
         for (ComboBox* c : {&Combo1, &Combo2})
             for (const char* s : {"one", "two", "three"}) c->AddItem(s);
         Picture1.Move(120, 4700, 3000, 1500);
+        Shape1.Move(1000, 400, 1000, 700);
         RichTextBox1.Move(3300, 4700, 3000, 1500);
         RichTextBox1.setText("some text");
     }

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
-#include <QScrollBar>
-#include <QStyle>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "frontend/forms/testing/layout_check.hpp"
+#include "frontend/forms/testing/list_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
@@ -175,7 +172,7 @@ TEST_F(Structure5OnExample, AClickOnAListFrameLetsTheListsBeChosenAgain) {
     w.Combo2.setEnabled(false);
     forms::Frame& les = w.Frame1(1);
     // On the frame below its list box.
-    driver.clickAt(les, les.widget()->width() / 2, les.widget()->height() - 5);
+    driver.clickAt(les, static_cast<int>(les.Width() / 15 / 2), static_cast<int>(les.Height() / 15) - 5);
     EXPECT_TRUE(w.Combo1.Enabled());
     EXPECT_TRUE(w.Combo2.Enabled());
     driver.select(w.Combo2, 2);
@@ -193,10 +190,8 @@ TEST_F(Structure5OnExample, TheDensityColumnShowsItsValuesWhole) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         ASSERT_TRUE(forms::testkit::maximiseOnScreen(forms::the<Talvo_MDI>(), width, height));
         vb::DoEvents();
-        auto* list = static_cast<QListWidget*>(densities.widget());
-        list->doItemsLayout();
-        EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width()) << densities.List(0);
-        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(forms::testkit::rowsShownCut(densities), std::vector<int>{}) << densities.List(0);
+        EXPECT_EQ(forms::testkit::rowsShownCut(w.List1(1)), std::vector<int>{});
         EXPECT_EQ(forms::testkit::screenLayoutFaults(w), std::vector<std::string>{});
         EXPECT_FALSE(forms::testkit::saveScreenshot(
                          w, "structure5-densities-" + std::to_string(width) + ".png")
