@@ -476,16 +476,22 @@ TEST_F(UserInput, ACheckBoxListChoosesRowsAndChecksMarks) {
     std::vector<std::string> log;
     f.List2.Click = [&] { log.push_back("Click " + std::to_string(f.List2.ListIndex())); };
     f.List2.ItemCheck = [&](int i) { log.push_back("ItemCheck " + std::to_string(i)); };
+    f.List2.MouseDown = [&](int, int, float, float) { log.push_back("MouseDown"); };
+    f.List2.MouseUp = [&](int, int, float, float) { log.push_back("MouseUp"); };
     clickAt(f.List2, rowText(f.List2, 1));
     EXPECT_EQ(f.List2.ListIndex(), 1);
     EXPECT_FALSE(f.List2.Selected(1)) << "choosing a row leaves its mark";
+    EXPECT_EQ(log, (std::vector<std::string>{"MouseDown", "Click 1", "MouseUp"})) << "as in a plain list";
+    f.List2.MouseDown = nullptr;
+    f.List2.MouseUp = nullptr;
+    log.clear();
     clickAt(f.List2, rowText(f.List2, 1));
     clickAt(f.List2, rowCheck(f.List2, 2));
     EXPECT_TRUE(f.List2.Selected(2));
     EXPECT_EQ(f.List2.ListIndex(), 2);
     clickAt(f.List2, rowCheck(f.List2, 2));
     EXPECT_FALSE(f.List2.Selected(2));
-    EXPECT_EQ(log, (std::vector<std::string>{"Click 1", "ItemCheck 2", "Click 2", "ItemCheck 2", "Click 2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"ItemCheck 2", "Click 2", "ItemCheck 2", "Click 2"}));
 }
 
 }  // namespace
