@@ -362,6 +362,21 @@ void Control::toUserUnits(const QPointF& p, float& x, float& y) const {
     y = static_cast<float>(p.y() * TwipsPerPixel);
 }
 
+bool detail::childTakesInputAt(const QWidget* parent, const QPointF& pos) {
+    // Drawn figures take no input: what is over them is the container's.
+    for (QObject* o : parent->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && !c->isWindow() && c->isVisible() && !c->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+            c->geometry().contains(pos.toPoint()))
+            return true;
+    }
+    return false;
+}
+
+bool Control::overChild(QWidget* w, const QPointF& pos) const {
+    return holdsControls() && w == widget_ && detail::childTakesInputAt(widget_, pos);
+}
+
 bool Control::routeEvent(QObject* watched, QEvent* ev) {
     return filterEvent(watched, ev);
 }
@@ -392,20 +407,41 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
         case QEvent::MouseMove: {
             if (!live) return true;
             auto* me = static_cast<QMouseEvent*>(ev);
+            // A container's press over a control of its own is the control's; what follows a
+            // press on the container itself is the container's wherever the mouse goes, as
+            // the container holds the mouse until the button is released.
+            if (holdsControls() && w == widget_) {
+                const bool child = overChild(w, me->position());
+                if (ev->type() == QEvent::MouseButtonPress) {
+                    pressedHere_ = !child;
+                    if (child) return false;
+                } else if (ev->type() == QEvent::MouseButtonRelease) {
+                    const bool ours = pressedHere_;
+                    pressedHere_ = false;
+                    if (!ours) return false;
+                } else if (me->buttons() != Qt::NoButton ? !pressedHere_ : child) {
+                    return false;
+                }
+            }
             float x, y;
             QPointF pos = w == widget_ ? me->position() : w->mapTo(widget_, me->position());
             toUserUnits(pos, x, y);
             int shift = vbShiftState(me->modifiers());
-            if (ev->type() == QEvent::MouseButtonPress)
+            if (ev->type() == QEvent::MouseButtonPress) {
                 MouseDown(vbButtons(me->button()), shift, x, y);
-            else if (ev->type() == QEvent::MouseButtonRelease)
+            } else if (ev->type() == QEvent::MouseButtonRelease) {
                 MouseUp(vbButtons(me->button()), shift, x, y);
-            else
+                if (clicksOnRelease() && me->button() == Qt::LeftButton && acceptsInput() &&
+                    widget_->rect().contains(pos.toPoint()))
+                    Click();
+            } else {
                 MouseMove(vbButtons(me->buttons()), shift, x, y);
+            }
             return false;
         }
         case QEvent::MouseButtonDblClick:
             if (!live) return true;
+            if (overChild(w, static_cast<QMouseEvent*>(ev)->position())) return false;
             DblClick();
             return false;
         case QEvent::KeyPress: {

@@ -49,7 +49,10 @@ class Container {
 
 namespace detail {
 class Relay;
-}
+// Whether a control over that point of a container takes the mouse there, so that a click
+// the control leaves unused is not the container's.
+bool childTakesInputAt(const QWidget* parent, const QPointF& pos);
+}  // namespace detail
 
 class Control {
   public:
@@ -136,6 +139,12 @@ class Control {
     // Returns true to swallow the event. The base turns mouse, key and focus events into
     // the control's events.
     virtual bool filterEvent(QObject* watched, QEvent* ev);
+    // A control that a click raises Click for on the button's release over it, where the
+    // widget has no click of its own (labels, frames, rich text).
+    virtual bool clicksOnRelease() const { return false; }
+    // A container's own mouse events are those over its surface: what its children take,
+    // or pass on when they have no use for it, is theirs.
+    virtual bool holdsControls() const { return false; }
     // Mouse positions are reported in twips of the control unless it has a scale.
     virtual void toUserUnits(const QPointF& px, float& x, float& y) const;
     virtual void applyGeometry();
@@ -150,6 +159,7 @@ class Control {
     friend class ControlArray;
     void setIndex(int i) { index_ = i; }
     bool routeEvent(QObject* watched, QEvent* ev);
+    bool overChild(QWidget* w, const QPointF& pos) const;
     bool pressFormButton(int qtKey);
 
     Container* container_;
@@ -170,6 +180,7 @@ class Control {
     int tabIndex_ = 0;
     FontSpec font_;
     bool rewritingKey_ = false;
+    bool pressedHere_ = false;
 };
 
 // Qt key codes to the Windows virtual key codes the handlers test (vbKeyReturn 13 ...).

@@ -314,15 +314,6 @@ void Label::setBorderStyle(int v) {
     borderStyle_ = v;
     label_->setFrameStyle(v == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
 }
-bool Label::filterEvent(QObject* watched, QEvent* ev) {
-    bool r = Control::filterEvent(watched, ev);
-    if (ev->type() == QEvent::MouseButtonRelease && acceptsInput()) {
-        auto* me = static_cast<QMouseEvent*>(ev);
-        if (me->button() == Qt::LeftButton && label_->rect().contains(me->position().toPoint()))
-            Click();
-    }
-    return r;
-}
 void Label::copyDesign(const Control& from) {
     Control::copyDesign(from);
     if (auto* o = dynamic_cast<const Label*>(&from)) {

@@ -68,7 +68,7 @@ class Label : public Control {
     void copyDesign(const Control& from) override;
 
   protected:
-    bool filterEvent(QObject* watched, QEvent* ev) override;
+    bool clicksOnRelease() const override { return true; }
     void applyFont() override;
     void applyGeometry() override;
     void applyToolTip() override;
@@ -168,6 +168,10 @@ class Frame : public Control, public Container {
     QWidget* surface() override { return widget(); }
     Form& form() override { return parentForm(); }
     void copyDesign(const Control& from) override;
+
+  protected:
+    bool clicksOnRelease() const override { return true; }
+    bool holdsControls() const override { return true; }
 
   private:
     QGroupBox* box_;
@@ -286,6 +290,9 @@ class RichTextBox : public Control {
     bool SaveFile(const std::string& path) const;
 
     Event<> Change;
+
+  protected:
+    bool clicksOnRelease() const override { return true; }
 
   private:
     QPlainTextEdit* edit_;

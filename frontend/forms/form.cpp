@@ -39,6 +39,8 @@ class FormClient : public QWidget {
   protected:
     void report(QMouseEvent* e, int kind) {
         if (!form_) return;
+        // What a control had no use for passes up to here; it is the control's, not the form's.
+        if (childTakesInputAt(this, e->position())) return;
         float x = static_cast<float>(e->position().x() * TwipsPerPixel);
         float y = static_cast<float>(e->position().y() * TwipsPerPixel);
         int shift = vbShiftState(e->modifiers());

@@ -1,5 +1,6 @@
 #include "frontend/forms/lists.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -127,9 +128,9 @@ ListBox::ListBox(Container& parent, std::string name, bool sorted, int multiSele
     setBackColor(vbWindowBackground);
     setForeColor(vbWindowText);
     watch(list_->viewport());
-    list_->setSelectionMode(style_ == 1         ? QAbstractItemView::NoSelection
-                            : multiSelect_ == 1 ? QAbstractItemView::MultiSelection
-                            : multiSelect_ == 2 ? QAbstractItemView::ExtendedSelection
+    // A check-box list shows its chosen row as a plain list does; its marks are apart.
+    list_->setSelectionMode(multiSelect_ == 1 && style_ != 1 ? QAbstractItemView::MultiSelection
+                            : multiSelect_ == 2 && style_ != 1 ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
     QObject::connect(list_, &QListWidget::currentRowChanged, context(),
                      [this](int r) { userRow(r); });
@@ -157,14 +158,16 @@ void ListBox::showSelection() {
     for (int i = 0; i < ListCount(); ++i) {
         QListWidgetItem* it = list_->item(i);
         if (!it) continue;
-        if (style_ == 1)
+        if (style_ == 1) {
             it->setCheckState(selected_[i] ? Qt::Checked : Qt::Unchecked);
-        else
+            it->setSelected(i == listIndex_);
+        } else {
             it->setSelected(multiSelect_ ? static_cast<bool>(selected_[i]) : i == listIndex_);
+        }
     }
     list_->setCurrentRow(listIndex_, QItemSelectionModel::NoUpdate);
     if (listIndex_ < 0) list_->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
-    if (!multiSelect_ && style_ != 1 && listIndex_ < 0) list_->clearSelection();
+    if ((!multiSelect_ || style_ == 1) && listIndex_ < 0) list_->clearSelection();
 }
 
 void ListBox::AddItem(const std::string& item, int index) {
@@ -250,9 +253,56 @@ void ListBox::setTopIndex(int i) {
     list_->scrollToItem(list_->item(i), QAbstractItemView::PositionAtTop);
 }
 
+bool ListBox::filterEvent(QObject* watched, QEvent* ev) {
+    // The release handed to the list below: MouseUp comes after the row's Click.
+    if (releasing_ && watched == list_->viewport() && ev->type() == QEvent::MouseButtonRelease)
+        return false;
+    if (ev->type() == QEvent::FocusIn && watched == widget() && !focusing_) {
+        // The list makes its first row current when it takes the focus; that is no choice
+        // of the user's, and the selection stays as it was.
+        focusing_ = true;
+        {
+            QSignalBlocker b(list_);
+            QApplication::sendEvent(watched, ev);
+        }
+        focusing_ = false;
+        showSelection();
+        return true;
+    }
+    if (style_ == 1 && watched == list_->viewport() && list_->isEnabled() && !releasing_) {
+        if (ev->type() == QEvent::MouseButtonPress) {
+            pressing_ = true;
+            rowPending_ = false;
+        } else if (ev->type() == QEvent::KeyPress) {
+            pressing_ = false;
+        } else if (ev->type() == QEvent::MouseButtonRelease && pressing_) {
+            // The list takes the release first; then the row's Click, unless the release
+            // toggled a check mark and raised it already; then MouseUp, as in a plain list.
+            releasing_ = true;
+            QApplication::sendEvent(watched, ev);
+            releasing_ = false;
+            pressing_ = false;
+            if (rowPending_) {
+                rowPending_ = false;
+                if (acceptsInput()) Click();
+            }
+            Control::filterEvent(watched, ev);
+            return true;
+        }
+    }
+    return Control::filterEvent(watched, ev);
+}
+
 void ListBox::userRow(int row) {
-    if (!acceptsInput() || multiSelect_ || style_ == 1) {
-        if (style_ == 1 && row >= 0 && row != listIndex_ && acceptsInput()) listIndex_ = row;
+    if (!acceptsInput() || multiSelect_) return;
+    if (style_ == 1) {
+        // A row of a check-box list is chosen as in a plain list; its check mark stays.
+        if (row < 0 || row == listIndex_) return;
+        listIndex_ = row;
+        if (pressing_)
+            rowPending_ = true;
+        else
+            Click();
         return;
     }
     if (row == listIndex_) return;
@@ -284,6 +334,7 @@ void ListBox::userCheck(int row) {
     if (s == selected_[row]) return;
     selected_[row] = s;
     listIndex_ = row;
+    rowPending_ = false;
     ItemCheck(row);
     Click();
 }
@@ -354,8 +405,9 @@ void ComboBox::RemoveItem(int i) {
     showSelection();
 }
 bool ComboBox::filterEvent(QObject* watched, QEvent* ev) {
-    // Keys the edit part leaves unused travel on to the box itself; count them once.
-    if (style_ != 2 && watched == widget() &&
+    // The box keeps the focus and hands its edit part the keys it does not use itself:
+    // keys are counted at the box, where they arrive.
+    if (style_ != 2 && watched != widget() &&
         (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease))
         return false;
     return Control::filterEvent(watched, ev);

@@ -63,6 +63,7 @@ class ListBox : public Control, public ListItems {
     Event<int> ItemCheck;
 
   protected:
+    bool filterEvent(QObject* watched, QEvent* ev) override;
     void rebuild();
     void showSelection();
     QListWidget* list_;
@@ -73,6 +74,10 @@ class ListBox : public Control, public ListItems {
     void userCheck(int row);
     int multiSelect_;
     int style_;
+    // A press on a row of a check-box list: its Click waits for the release, which may
+    // also toggle the row's check mark (one Click, after ItemCheck).
+    bool pressing_ = false, rowPending_ = false, releasing_ = false;
+    bool focusing_ = false;
 };
 
 class ComboBox : public Control, public ListItems {

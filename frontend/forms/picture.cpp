@@ -50,6 +50,8 @@ PictureBox::PictureBox(Container& parent, std::string name)
     : Control(parent, std::move(name), new PictureView),
       Canvas(std::make_unique<ImageBackend>(1, 1, vbButtonFace)) {
     static_cast<PictureView*>(widget())->owner = this;
+    // Takes the focus as a window's other controls do, so its keys reach KeyDown.
+    widget()->setFocusPolicy(Qt::StrongFocus);
     Canvas::setBackColor(vbButtonFace);
     Canvas::setForeColor(vbButtonText);
     fitImage();

@@ -51,6 +51,7 @@ class PictureBox : public Control, public Container, public Canvas {
     Event<> Resize;
 
   protected:
+    bool holdsControls() const override { return true; }
     void applyGeometry() override;
     void toUserUnits(const QPointF& px, float& x, float& y) const override;
     void afterDraw() override;

@@ -37,11 +37,23 @@ Qt::KeyboardModifiers qtShift(int s) {
     if (s & vbAltMask) m |= Qt::AltModifier;
     return m;
 }
-// Where typed keys go: the edit part of a composite control.
+// Where typed keys go: the widget that holds the focus for the control (an editable combo
+// box keeps it and hands its edit part the keys).
 QWidget* keyTarget(Control& c) {
     QWidget* w = c.widget();
-    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) return cb->lineEdit();
+    while (w->focusProxy()) w = w->focusProxy();
     return w;
+}
+// Where a click at p of a control lands: on a frame or picture box, the control of its own
+// that lies there (a drawn figure takes no clicks); p becomes a position in that widget.
+QWidget* clickTarget(Control& c, QPoint& p) {
+    QWidget* w = c.widget();
+    if (!dynamic_cast<Container*>(&c)) return w;
+    QWidget* t = w->childAt(p);
+    while (t && t != w && t->testAttribute(Qt::WA_TransparentForMouseEvents)) t = t->parentWidget();
+    if (!t || t == w) return w;
+    p = t->mapFrom(w, p);
+    return t;
 }
 int qtKeyFor(char ch) {
     if (ch >= 'a' && ch <= 'z') return Qt::Key_A + (ch - 'a');
@@ -126,15 +138,17 @@ void Driver::click(Control& c, int button, int shift) {
 }
 
 void Driver::clickAt(Control& c, int x, int y, int button, int shift) {
-    QWidget* w = c.widget();
+    QPoint p(x, y);
+    QWidget* w = clickTarget(c, p);
     Qt::MouseButton b = qtButton(button);
-    mouse(w, QEvent::MouseButtonPress, x, y, b, b, shift);
-    mouse(w, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
+    mouse(w, QEvent::MouseButtonPress, p.x(), p.y(), b, b, shift);
+    mouse(w, QEvent::MouseButtonRelease, p.x(), p.y(), b, Qt::NoButton, shift);
 }
 
 void Driver::doubleClick(Control& c) {
-    QWidget* w = c.widget();
-    int x = w->width() / 2, y = w->height() / 2;
+    QPoint p(c.widget()->width() / 2, c.widget()->height() / 2);
+    QWidget* w = clickTarget(c, p);
+    int x = p.x(), y = p.y();
     mouse(w, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton, 0);
     mouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, 0);
     mouse(w, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton, 0);

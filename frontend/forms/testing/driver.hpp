@@ -30,7 +30,8 @@ class Driver {
     Driver();
     ~Driver();
 
-    // A left click at the middle of the control (button bits as in MouseDown, shift bits).
+    // A left click at the middle of the control (button bits as in MouseDown, shift bits); on
+    // a frame or picture box it lands on the control of its own that lies there, if any.
     void click(Control& c, int button = 1, int shift = 0);
     void rightClick(Control& c, int shift = 0) { click(c, 2, shift); }
     // A click at a pixel of the control.

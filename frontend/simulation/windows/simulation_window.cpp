@@ -83,13 +83,7 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     Frame1.Move(60, 60, 4060, 2100);
     List1.Move(120, 240, 3120, 1020);
     List1.setToolTipText("Layers of the profile: click to select, tick to check");
-    // A tick raises Click; moving to another line of a list of tick boxes raises nothing, so
-    // the release of the mouse selects that line too.
     List1.Click = [this] { List1_Click(); };
-    List1.MouseUp = [this](int, int, float, float) {
-        if (List1.Enabled() && List1.ListIndex() >= 0 && List1.ListIndex() + 1 != S::SelLayer)
-            List1.Click();
-    };
 
     Frame3.setCaption("Current Layer Selection");
     Frame3.Move(60, 2220, 4060, 1740);
@@ -98,10 +92,6 @@ SimulationForm::SimulationForm() : Form("Simulation", true) {
     List2.Move(120, 240, 1800, 1320);
     List2.setToolTipText("Logical elements of the structure: click to select, tick to check");
     List2.Click = [this] { List2_Click(); };
-    List2.MouseUp = [this](int, int, float, float) {
-        if (List2.Enabled() && List2.ListIndex() >= 0 && List2.ListIndex() + 1 != S::SelLE)
-            List2.Click();
-    };
 
     // The unit labels and fields of the selected layer, over the frames they belong to.
     struct Place {

@@ -193,8 +193,9 @@ void Structure5::layOut() {
         "Relative concentration of each element  (checked values are fitted with the initial "
         "value given)",
         "Density of each submolecule in 1e22 atoms/cc (unchecked values are defaults)"};
-    const float lefts[] = {120, 2280, 3840};
-    const float widths[] = {2100, 1500, 1020};
+    // The value columns take a number of seven digits beside its check mark whole.
+    const float lefts[] = {120, 1920, 3480};
+    const float widths[] = {1740, 1500, 1380};
     for (int i = 0; i < 3; ++i) {
         forms::Label& l = Label1.add(i);
         l.Move(lefts[i], 1000, widths[i] + 60, 225);
@@ -209,7 +210,7 @@ void Structure5::layOut() {
         t.Move(lefts[i], 2790, widths[i], 285);
         t.setText("Text2");
     }
-    Combo3.Move(120, 2790, 2100, 315);
+    Combo3.Move(lefts[0], 2790, widths[0], 315);
     Label2.Move(4980, 1620, 1140, 480);
     Label2.setWordWrap(true);
     Label2.setBorderStyle(1);

@@ -118,6 +118,8 @@ DLG_Copy_bsPRF::DLG_Copy_bsPRF() : Form("DLG_Copy_bsPRF", true) {
     Label3.setCaption("Name");
     Label3.Move(2820, 780, 1440, 255);
     Text1.Move(2820, 1080, 1440, 315);
+    // Empty until a batch file is chosen in the list.
+    Text1.setText("");
     Command1.setCaption("OK");
     Command1.setDefault(true);
     Command1.Move(2820, 2580, 1440, 375);
