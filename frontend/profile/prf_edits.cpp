@@ -258,7 +258,9 @@ std::vector<int> LEcolumnMap(const StructureRec& before, const StructureRec& aft
         const std::string e = elementOf(a);
         return !e.empty() && e == elementOf(b);
     });
-    match([](const LogEltRec&, const LogEltRec&, int k, int j) { return k == j; });
+    match([](const LogEltRec& a, const LogEltRec& b, int k, int j) {
+        return k == j && a.MolIndex >= 1 && b.MolIndex >= 1;
+    });
     return from;
 }
 

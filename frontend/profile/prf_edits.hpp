@@ -35,8 +35,8 @@ struct PRFlayout {
 PRFlayout LayoutOf(const StructureRec& structure);
 // For each ordinary LE of after (from 1), the LE of before whose column it takes (from 1; 0: a
 // new LE, a zero column): the same molecule; else, for a single element or isotope, an LE of the
-// same element (an isotope chosen in place of its element, or back); else the LE at the same
-// place when no other LE took it (an LE retyped in place).
+// same element (an isotope chosen in place of its element, or back); else, for a molecule, the
+// molecule at the same place when no other LE took it (a molecule edited in place).
 std::vector<int> LEcolumnMap(const StructureRec& before, const StructureRec& after);
 // The profile file rewritten from one layout to another: LE column j takes column from[j - 1] of
 // the old file (0: zeros); the inclusion and roughness columns stay where both layouts have

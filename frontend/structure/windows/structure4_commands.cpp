@@ -415,7 +415,8 @@ void Structure4::Check1_Click(int index) {
             Text6.setVisible(false);
             Label3(3).setVisible(true);
             Check1(3).setVisible(true);
-            Frame1.setVisible(true);
+            // The frames as the LE's other marks have them.
+            Frame1.setVisible(!e->Substrate && !e->PureLayer);
             Frame3.setVisible(true);
         };
         Text6.setVisible(set);
