@@ -378,6 +378,20 @@ TEST_F(StructureFilesProgramTest, TheFirstRightClickOnThePeriodicTableOpensTheIs
     driver.click(iso.Command1);
     EXPECT_FALSE(forms::isLoaded<Isotope_Form>());
     EXPECT_EQ(table.Caption(), "Periodic Table: 15N");
+    // The table's OK puts it into the LE's molecule; the LE editor and the structure editor
+    // save it, and the engine reads gold with 15N in the first LE, on the profile as it was.
+    driver.click(table.Command1);
+    ASSERT_NE(le.Text1.Text().find("15N"), std::string::npos) << le.Text1.Text();
+    driver.type(le.Text1, "\r");
+    driver.click(le.Command2(1));
+    driver.click(editor.Command1(2));
+    ASSERT_EQ(runEngine(), 0) << engineOutput();
+    const std::string report = file("aus01.res");
+    EXPECT_NE(report.find("Molecule  1: Au 1 15n"), std::string::npos) << report;
+    const std::vector<ReportLayer> profile = layers(report);
+    ASSERT_EQ(profile.size(), 2u) << report;
+    EXPECT_NEAR(profile[0].thickness, 10, 1e-3);
+    EXPECT_NEAR(profile[1].of("Si"), 100, 1e-3);
 }
 
 }  // namespace
