@@ -165,7 +165,7 @@ int trailingColumns(const PRFlayout& l, int roughColumns = 2) {
 
 // The element of a single-element LE ("Ag" for Ag, 107Ag or "Ag 5.8"); empty for a molecule.
 std::string elementOf(const LogEltRec& le) {
-    if (le.MolIndex >= 0) return {};
+    if (le.MolIndex >= 1) return {};
     if (!le.Symbol.empty()) return Trim(le.Symbol);
     const std::vector<std::string> items = LineItems(le.Formula);
     if (items.empty()) return {};

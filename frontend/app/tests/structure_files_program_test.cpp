@@ -17,6 +17,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/platform/files.hpp"
 #include "frontend/platform/process.hpp"
 #include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
@@ -46,10 +47,7 @@ struct ReportLayer {
 class StructureFilesProgramTest : public ProgramTest {
   protected:
     std::string file(const std::string& name) const {
-        std::ifstream in(fs::path(data) / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return platform::readText((fs::path(data) / name).string()).value_or("");
     }
     bool exists(const std::string& name) const { return fs::exists(fs::path(data) / name); }
     bool choose(const std::string& name) {
@@ -94,10 +92,7 @@ class StructureFilesProgramTest : public ProgramTest {
         return run->exitStatus().value_or(-1);
     }
     std::string engineOutput() const {
-        std::ifstream in(root / "engine-output.txt", std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return platform::readText((root / "engine-output.txt").string()).value_or("");
     }
 
     // The report's "Partial chisquared" value.
