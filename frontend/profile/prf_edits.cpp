@@ -1,13 +1,16 @@
 #include "frontend/profile/prf_edits.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <vector>
 
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
+#include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/structure/element_list_parser.hpp"
 
 namespace Mod {
 
@@ -156,7 +159,135 @@ void resizeKeeping(vb::Array2D<T>& array, int rows, int cols) {
     array = std::move(sized);
 }
 
+int trailingColumns(const PRFlayout& l, int roughColumns = 2) {
+    return (l.inclusion ? 2 : 0) + (l.roughness ? roughColumns : 0);
+}
+
+// The element of a single-element LE ("Ag" for Ag, 107Ag or "Ag 5.8"); empty for a molecule.
+std::string elementOf(const LogEltRec& le) {
+    if (le.MolIndex >= 1) return {};
+    if (!le.Symbol.empty()) return Trim(le.Symbol);
+    const std::vector<std::string> items = LineItems(le.Formula);
+    if (items.empty()) return {};
+    const std::size_t letter = items[0].find_first_not_of("0123456789");
+    return letter == std::string::npos ? std::string() : items[0].substr(letter);
+}
+
+// The column order that takes a raw file of layout before to layout after; false when the
+// file's column count is that of neither.
+bool followOrder(const PRFrec& raw, const PRFlayout& before, const std::vector<int>& from,
+                 const PRFlayout& after, std::vector<int>& order, bool& unchanged) {
+    // A roughness column without its flag column is a file the engine reads as well.
+    int roughColumns = 2;
+    if (before.roughness && raw.numLE == before.les + trailingColumns(before, 1)) roughColumns = 1;
+    if (raw.numLE != before.les + trailingColumns(before, roughColumns)) {
+        unchanged = raw.numLE == after.les + trailingColumns(after);
+        return false;
+    }
+    order.push_back(0);
+    for (int j = 1; j <= after.les; ++j) {
+        const int k = j <= static_cast<int>(from.size()) ? from[static_cast<std::size_t>(j) - 1] : 0;
+        order.push_back(k >= 1 && k <= before.les ? k : -1);
+    }
+    int next = before.les + 1;
+    if (after.inclusion) {
+        order.push_back(before.inclusion ? next : -1);
+        order.push_back(before.inclusion ? next + 1 : -1);
+    }
+    if (before.inclusion) next += 2;
+    if (after.roughness) {
+        order.push_back(before.roughness ? next : -1);
+        order.push_back(before.roughness && roughColumns == 2 ? next + 1 : -1);
+    }
+    unchanged = false;
+    return true;
+}
+
+// A file edited only when it holds the layout: the raw read without its warnings.
+bool followFile(const std::string& file, const PRFlayout& before, const std::vector<int>& from,
+                const PRFlayout& after, bool& unchanged) {
+    PRFrec raw;
+    const bool shown = WarningsShown;
+    WarningsShown = false;
+    const bool read = readRaw(raw, file, "PRFfollow");
+    WarningsShown = shown;
+    unchanged = false;
+    if (!read) return false;
+    std::vector<int> order;
+    if (!followOrder(raw, before, from, after, order, unchanged)) return false;
+    return rewrite(raw, file, order, "PRFfollow");
+}
+
+bool automaticFlags(const std::string& file) {
+    std::vector<std::string> lines;
+    if (!ReadProfileLines(file, lines) || lines.empty()) return true;
+    const std::vector<std::string> head = LineItems(lines[0]);
+    return head.size() >= 2 && LowerText(head[1].substr(0, 4)) == "auto";
+}
+
 }  // namespace
+
+PRFlayout LayoutOf(const StructureRec& structure) {
+    PRFlayout l;
+    l.inclusion = structure.HasIncl != 0;
+    l.les = structure.LEcount - (l.inclusion ? 1 : 0);
+    l.roughness = HasProfileRoughness(structure);
+    return l;
+}
+
+std::vector<int> LEcolumnMap(const StructureRec& before, const StructureRec& after) {
+    const int n = std::max<int>(after.TRL.nLE, 0), m = std::max<int>(before.TRL.nLE, 0);
+    std::vector<int> from(static_cast<std::size_t>(n), 0);
+    std::vector<bool> taken(static_cast<std::size_t>(m) + 1, false);
+    const auto oldLE = [&](int k) -> const LogEltRec& { return before.TRL.LogElt(k); };
+    const auto newLE = [&](int j) -> const LogEltRec& { return after.TRL.LogElt(j); };
+    const auto match = [&](const auto& same) {
+        for (int j = 1; j <= n; ++j) {
+            int& f = from[static_cast<std::size_t>(j) - 1];
+            for (int k = 1; k <= m && f == 0; ++k) {
+                if (taken[static_cast<std::size_t>(k)] || !same(oldLE(k), newLE(j), k, j)) continue;
+                f = k;
+                taken[static_cast<std::size_t>(k)] = true;
+            }
+        }
+    };
+    match([](const LogEltRec& a, const LogEltRec& b, int, int) {
+        return SqueezeBlanks(Trim(a.Formula)) == SqueezeBlanks(Trim(b.Formula));
+    });
+    match([](const LogEltRec& a, const LogEltRec& b, int, int) {
+        const std::string e = elementOf(a);
+        return !e.empty() && e == elementOf(b);
+    });
+    match([](const LogEltRec& a, const LogEltRec& b, int k, int j) {
+        return k == j && a.MolIndex >= 1 && b.MolIndex >= 1;
+    });
+    return from;
+}
+
+bool PRFfollow(const PRFlayout& before, const std::vector<int>& from, const PRFlayout& after,
+               const std::string& path) {
+    const std::string file = ProfileFilePath(path);
+    if (!platform::fileExists(file)) return true;
+    bool unchanged = false;
+    const bool done = followFile(path, before, from, after, unchanged);
+    if (!done) return unchanged;
+    const std::size_t slash = LastSeparator(path);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (LowerText(name) == "qvr.prf") {
+        const std::string flags =
+            (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "QVRPRF.ORD";
+        if (platform::fileExists(ProfileFilePath(flags)) && !automaticFlags(flags)) {
+            bool same = false;
+            followFile(flags, before, from, after, same);
+        }
+    }
+    return true;
+}
+
+bool PRFfollowStructure(const StructureRec& before, const StructureRec& after,
+                        const std::string& path) {
+    return PRFfollow(LayoutOf(before), LEcolumnMap(before, after), LayoutOf(after), path);
+}
 
 bool PRFsetrawOK(PRFrec& rec, const std::string& path) {
     return readRaw(rec, workPath(path), "PRFsetrawOK");

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/profile/prf_record.hpp"
+#include "frontend/structure/structure_record.hpp"
 
 namespace Mod {
 
@@ -21,6 +23,32 @@ bool PRFaddLE(std::int16_t k, const std::string& path = {});
 bool PRFdelLE(std::int16_t k, const std::string& path = {});
 // Columns a and b exchanged.
 bool PRFswap(std::int16_t a, std::int16_t b, const std::string& path = {});
+
+// The value columns after the thickness as a structure lays them out: one per ordinary logical
+// element, then with inclusions their volume fraction and its variation flag, then with layer
+// roughness the roughness and its variation flag.
+struct PRFlayout {
+    int les = 0;
+    bool inclusion = false;
+    bool roughness = false;
+};
+PRFlayout LayoutOf(const StructureRec& structure);
+// For each ordinary LE of after (from 1), the LE of before whose column it takes (from 1; 0: a
+// new LE, a zero column): the same molecule; else, for a single element or isotope, an LE of the
+// same element (an isotope chosen in place of its element, or back); else, for a molecule, the
+// molecule at the same place when no other LE took it (a molecule edited in place).
+std::vector<int> LEcolumnMap(const StructureRec& before, const StructureRec& after);
+// The profile file rewritten from one layout to another: LE column j takes column from[j - 1] of
+// the old file (0: zeros); the inclusion and roughness columns stay where both layouts have
+// them, come as zeros where only the new one has them and go where it has none. Beside qvr.prf
+// its flag file QVRPRF.ORD follows in the same way unless the engine marked it automatic. A
+// missing profile is nothing to follow (true); a file that holds neither layout is left as it
+// is (false).
+bool PRFfollow(const PRFlayout& before, const std::vector<int>& from, const PRFlayout& after,
+               const std::string& path = "qvr.prf");
+// The profile from the structure it was made for to the next one (LEcolumnMap's columns).
+bool PRFfollowStructure(const StructureRec& before, const StructureRec& after,
+                        const std::string& path = "qvr.prf");
 
 bool OutOfRange(int x, int lo, int hi);
 // One array's block of rows 0..rows and columns 0..cols: first out of 0..n inserts at second,

@@ -133,7 +133,10 @@ std::vector<std::string> WriterLines(std::vector<std::string>& warnings) {
         }
         const bool formula = e.IsFormula && !formulaWritten;
         const std::string name = e.Formula.empty() ? e.Name : e.Formula;
-        lines.push_back(e.Density > 0 && !formula ? name + vb::Str(e.Density) : name);
+        // An element's density is written when it was given: the reader fills in the table's
+        // bulk density for the others, which the file should not turn into a given one.
+        const bool density = e.Density > 0 && (e.MolIndex >= 1 || e.DensityGiven);
+        lines.push_back(density && !formula ? name + vb::Str(e.Density) : name);
         if (formula) {
             lines.push_back(" f");
             lines.push_back(e.FormulaFile);

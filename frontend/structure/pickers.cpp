@@ -7,7 +7,7 @@
 
 namespace Mod {
 
-std::int16_t IsotopeFormOpen = -1;
+std::int16_t IsotopeFormOpen = 0;
 
 ReactionPickerHost*& reactionPickerHost() {
     static ReactionPickerHost* host = nullptr;

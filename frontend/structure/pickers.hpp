@@ -11,7 +11,8 @@
 
 namespace Mod {
 
-// The table is open from the isotope window (0) or not (-1).
+// -1 while the isotope window unloads and hands its choice back to the table, 0 otherwise: a
+// right click on the table is then the user's and opens the isotope window.
 extern std::int16_t IsotopeFormOpen;
 
 // What the geometry editor offers the table in reaction mode.

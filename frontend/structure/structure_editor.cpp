@@ -8,6 +8,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/profile/prf_edits.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -254,7 +255,14 @@ std::string JoinedText(MoleculeRec& mol) {
     return text;
 }
 
+namespace {
+// The inclusion and roughness columns of the working profile: the structure's when the
+// editor opened it or last saved.
+PRFlayout workingLayout;
+}  // namespace
+
 void OpenWorkingProfiles(const StructureRec& s) {
+    workingLayout = LayoutOf(s);
     const std::string qvr = platform::joinPath(FilePath, "qvr.prf");
     const std::string temporary = platform::joinPath(FilePath, "temporaryQVR.PRF");
     const std::string keep = platform::joinPath(FilePath, "keepQVR.PRF");
@@ -265,7 +273,8 @@ void OpenWorkingProfiles(const StructureRec& s) {
         WritePRFandORD("qvr.prf", true, "");
     } else if (!PRFfitsStructure("qvr.prf", s)) {
         const int answer = vb::MsgBox("qvr.prf does not fit structure " + s.FileName +
-                                          ". Replace it by a default profile?",
+                                          ". Replace it by a default profile (the present one "
+                                          "is kept as keepQVR.PRF)?",
                                       vb::vbYesNo, "Structure4");
         if (answer == vb::vbYes) {
             // The old file stays in keepQVR.PRF, so that a revert gives it back.
@@ -277,6 +286,21 @@ void OpenWorkingProfiles(const StructureRec& s) {
     CopyFiles(temporary, qvr, ask, code);
     if (!kept) CopyFiles(keep, qvr, ask, code);
     PRFworkName = "temporaryQVR.PRF";
+}
+
+void FollowWorkingProfile(const StructureRec& saved) {
+    PRFrec raw;
+    const bool shown = WarningsShown;
+    WarningsShown = false;
+    const bool read = platform::fileExists(ProfileFilePath(PRFworkName)) && PRFsetrawOK(raw, PRFworkName);
+    WarningsShown = shown;
+    if (!read) return;
+    PRFlayout before = workingLayout;
+    before.les = raw.numLE - (before.inclusion ? 2 : 0) - (before.roughness ? 2 : 0);
+    std::vector<int> same;
+    for (int j = 1; j <= before.les; ++j) same.push_back(j);
+    const PRFlayout after = LayoutOf(saved);
+    if (PRFfollow(before, same, after, PRFworkName)) workingLayout = after;
 }
 
 std::vector<int> ExcludedModels(int box) {

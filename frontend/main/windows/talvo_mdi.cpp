@@ -216,12 +216,18 @@ void Talvo_MDI::keepFitMaximum() {
     if (w.Ycpc > 0) w.logYcpc = static_cast<float>(vb::Int(std::log(static_cast<double>(w.Ycpc))) + 1);
 }
 
-// "Samp": the sample's structure, or the default structure New.str when its file is missing.
+// "Samp": the sample's structure, or the default structure New.str when the batch names none.
 void Talvo_MDI::structureEditor() {
-    const bool shown = Mod::WarningsShown;
-    Mod::SetWarningsShown(false);
     QVRcontrol& w = forms::the<QVRcontrol>();
     std::string name = w.List4.ListCount() > 0 ? w.List4.List(0) : std::string();
+    // A structure file the batch names but that is gone is said as any missing file is, and
+    // no default structure takes its name's place.
+    if (!Mod::Trim(name).empty() && !Mod::FileExists(name + ".str", -1)) {
+        Mod::FileExists(name + ".str", 1);
+        return;
+    }
+    const bool shown = Mod::WarningsShown;
+    Mod::SetWarningsShown(false);
     if (!Mod::FileExists(name + ".str", 0)) {
         name = "New";
         if (w.List4.ListCount() > 0)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "frontend/profile/tests/profile_fixture.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -217,3 +220,113 @@ TEST_F(PrfRecordEditsTest, Normalise) {
 }
 
 }  // namespace
+
+namespace {
+
+// A structure of ordinary LEs: a name alone is an element, "107Ag/Ag" an isotope of its
+// element, "=..." a molecule.
+Mod::StructureRec les(const std::vector<std::string>& names) {
+    Mod::StructureRec s;
+    s.TRL.nLE = static_cast<std::int16_t>(names.size());
+    s.LEcount = s.TRL.nLE;
+    s.TRL.LogElt.ReDim(0, s.TRL.nLE);
+    int molecules = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Mod::LogEltRec& e = s.TRL.LogElt(static_cast<int>(i) + 1);
+        std::string n = names[i];
+        e.MolIndex = -1;
+        if (n[0] == '=') {
+            n = n.substr(1);
+            e.MolIndex = static_cast<std::int16_t>(++molecules);
+        } else if (const std::size_t slash = n.find('/'); slash != std::string::npos) {
+            e.Symbol = n.substr(slash + 1);
+            e.Isotope = -1;
+            n = n.substr(0, slash);
+        }
+        e.Formula = e.Name = n;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(PrfEditsTest, EachLETakesTheColumnOfTheLEItWasBefore) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, after;
+        std::vector<int> from;
+    } cases[] = {
+        {"an isotope for its element, appended", {"Au", "Ag", "Ti"}, {"Au", "Ti", "107Ag/Ag"}, {1, 3, 2}},
+        {"and back", {"Au", "107Ag/Ag"}, {"Ag", "Au"}, {2, 1}},
+        {"moved", {"Au", "Si", "O"}, {"Si", "O", "Au"}, {2, 3, 1}},
+        {"added", {"Au", "Si"}, {"Au", "H", "Si"}, {1, 0, 2}},
+        {"deleted", {"Au", "H", "Si"}, {"Au", "Si"}, {1, 3}},
+        {"one element for another is a new LE", {"Au", "Ag"}, {"Au", "Cu"}, {1, 0}},
+        {"a molecule edited in place", {"Au", "=Si 1 O 2"}, {"Au", "=Si 1 O 1.9"}, {1, 2}},
+        {"two isotopes of one element", {"Si", "Ag"}, {"Si", "107Ag/Ag", "109Ag/Ag"}, {1, 2, 0}},
+        {"blanks do not count", {"Si 1  O 2"}, {"Si 1 O 2"}, {1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mod::LEcolumnMap(les(c.before), les(c.after)), c.from) << c.what;
+}
+
+TEST_F(PrfEditsTest, AProfileFollowsItsStructuresLayout) {
+    using L = Mod::PRFlayout;
+    struct Case {
+        const char* what;
+        L before;
+        std::vector<int> from;
+        L after;
+        const char* file;
+        const char* result;  // nullptr: the file as it was
+        bool ok;
+    } cases[] = {
+        {"moved and a new LE", {2, false, false}, {2, 0, 1}, {3, false, false},
+         "2\n10 1 0\n20 0 1\n", "2\n 10  0  0  1 \n 20  1  0  0 \n", true},
+        {"roughness added", {2, false, false}, {1, 2}, {2, false, true},
+         "2\n10 1 0\n20 0 1\n", "2\n 10  1  0  0  0 \n 20  0  1  0  0 \n", true},
+        {"inclusions added, the roughness kept after them", {2, false, true}, {1, 2}, {2, true, true},
+         "1\n10 1 0 5 1\n", "1\n 10  1  0  0  0  5  1 \n", true},
+        {"inclusions kept, an LE deleted", {2, true, false}, {2}, {1, true, false},
+         "1\n10 1 3 .5 1\n", "1\n 10  3  .5  1 \n", true},
+        {"roughness dropped", {2, false, true}, {1, 2}, {2, false, false},
+         "1\n10 1 0 5 1\n", "1\n 10  1  0 \n", true},
+        {"a roughness column without its flag", {2, false, true}, {1, 2}, {2, false, true},
+         "1\n10 1 0 5\n", "1\n 10  1  0  5  0 \n", true},
+        {"already in the new layout", {2, false, false}, {1, 2}, {2, false, true},
+         "1\n10 1 0 0 0\n", nullptr, true},
+        {"neither layout", {2, false, false}, {1, 2}, {3, false, false},
+         "1\n10 1 0 0 0 0 0\n", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        write("qvr.prf", c.file);
+        EXPECT_EQ(Mod::PRFfollow(c.before, c.from, c.after), c.ok) << c.what;
+        EXPECT_EQ(read("qvr.prf"), c.result ? c.result : c.file) << c.what;
+    }
+    EXPECT_EQ(dialogs.boxes.size(), 0u) << "no box for a file left alone";
+    // No profile: nothing to follow, and none is made.
+    std::filesystem::remove(std::filesystem::path(data) / "qvr.prf");
+    EXPECT_TRUE(Mod::PRFfollow({2, false, false}, {1, 0, 2}, {3, false, false}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data) / "qvr.prf"));
+}
+
+TEST_F(PrfEditsTest, TheFlagFileFollowsQvrPrfUnlessTheEngineMarkedItAutomatic) {
+    const Mod::PRFlayout two{2, false, false}, three{3, false, false};
+    struct Case {
+        const char* what;
+        const char* profile;
+        const char* flags;
+        const char* result;
+    } cases[] = {
+        {"the user's flags", "qvr.prf", "2\n1 1 0\n1 0 1\n", "2\n 1  0  1  0 \n 1  1  0  0 \n"},
+        {"the engine's automatic flags", "qvr.prf", "  2 auto\n 1 1 0\n 1 0 1\n", nullptr},
+        {"beside another profile", "other.prf", "2\n1 1 0\n1 0 1\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        write(c.profile, "2\n10 1 0\n20 0 1\n");
+        write("QVRPRF.ORD", c.flags);
+        EXPECT_TRUE(Mod::PRFfollow(two, {2, 1, 0}, three, c.profile)) << c.what;
+        EXPECT_EQ(read(c.profile), "2\n 10  0  1  0 \n 20  1  0  0 \n") << c.what;
+        EXPECT_EQ(read("QVRPRF.ORD"), c.result ? c.result : c.flags) << c.what;
+    }
+}

@@ -26,6 +26,7 @@
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/profile/prf_checks.hpp"
+#include "frontend/profile/prf_edits.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
@@ -566,6 +567,27 @@ void SimpleSim::openWindow() {
     st.Initialising = false;
 }
 
+namespace {
+
+// While the window simulates from QVR.PRF that file is the user's own profile: before a
+// default replaces it, it is kept in the window's keep file, which the question names. In the
+// other modes QVR.PRF is a copy of the sample's own profile, which stays.
+bool ownProfileInQVRPRF() {
+    return S::simpleSim().StartProfileMode <= 0 && Mod::FileExists("qvr.prf", -1);
+}
+std::string keptAs() {
+    return ownProfileInQVRPRF() ? " (The present QVR.PRF is kept as QVRkeep.PRF.)" : "";
+}
+bool keepUsersProfile() {
+    if (!ownProfileInQVRPRF()) return true;
+    bool ask = false;
+    std::int16_t code = 0;
+    Mod::CopyFiles("QVRkeep.PRF", "QVR.PRF", ask, code);
+    return true;
+}
+
+}  // namespace
+
 bool SimpleSim::readPRF(const std::string& name, Mod::PRFrec& record, const std::string& ext) {
     S::SimpleSimState& st = S::simpleSim();
     st.LoadCancelled = false;
@@ -580,23 +602,23 @@ bool SimpleSim::readPRF(const std::string& name, Mod::PRFrec& record, const std:
         const bool common = Mod::LowerText(file) == "qvr.prf";
         if (!Mod::ReadPRFrec(stem, extension, true)) {
             const int answer =
-                vb::MsgBox("QVR.PRF is not legal. Do you want me to create a valid file?",
+                vb::MsgBox("QVR.PRF is not legal. Do you want me to create a valid file?" + keptAs(),
                            vb::vbYesNoCancel, title);
             if (answer == vb::vbCancel) {
                 st.LoadCancelled = true;
                 return false;
             }
             // The default is read at once, so that the editors never show the illegal file.
-            if (answer == vb::vbYes && Mod::WritePRFandORD("qvr.prf") && common)
+            if (answer == vb::vbYes && keepUsersProfile() && Mod::WritePRFandORD("qvr.prf") && common)
                 Mod::ReadPRFrec(stem, extension, true);
         }
         if (!Mod::CheckProfileFiles(0, false)) {
             const int answer = vb::MsgBox(
                 "QVR.PRF does not match the current structure file. Do you want me to create one "
-                "that does?",
+                "that does?" + keptAs(),
                 vb::vbYesNoCancel, title);
             if (answer == vb::vbCancel) return false;
-            if (answer == vb::vbYes && Mod::WritePRFandORD("qvr.prf") && common)
+            if (answer == vb::vbYes && keepUsersProfile() && Mod::WritePRFandORD("qvr.prf") && common)
                 Mod::ReadPRFrec(stem, extension, true);
         }
         if (&record != &Mod::PRFfile) Mod::AssignPRF(record, Mod::PRFfile);
@@ -971,6 +993,8 @@ void SimpleSim::Command1_Click(int index) {
     const int real = s.LEcount - (s.HasIncl ? 1 : 0);
     int target = j;
     if (index >= 5 && index <= 7) {
+        // The structure qvr.prf was made for, so that its columns can follow the change.
+        const Mod::StructureRec before = s;
         if (index == 5) {
             if (count == 1) {
                 vb::MsgBox("Only one logical element - can't delete it!", vb::vbOKOnly,
@@ -999,6 +1023,9 @@ void SimpleSim::Command1_Click(int index) {
             ++w.numLEcols;
         }
         Command2_Click(7);
+        // The profile keeps the user's layers: a new LE gets a zero column, a deleted one
+        // takes its column along, before the structure is read back and checked.
+        Mod::PRFfollowStructure(before, Mod::STRfile);
         Command2_Click(5);
         Command3_Click(1);
     } else if (index == 8) {

@@ -254,7 +254,8 @@ TEST_F(StructureEditorLogic, WorkingProfilesAreCopiesOfTheProfileThatFits) {
         if (*c.file) write(c.name, c.file);
         if (c.answer)
             dialogs.answerBox(c.answer,
-                              "qvr.prf does not fit structure t.str. Replace it by a default profile?");
+                              "qvr.prf does not fit structure t.str. Replace it by a default profile (the "
+                              "present one is kept as keepQVR.PRF)?");
         Mod::PRFworkName.clear();
         SE::OpenWorkingProfiles(s);
         const std::string now = read(*c.file ? c.name : "qvr.prf");

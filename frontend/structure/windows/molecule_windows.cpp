@@ -678,6 +678,7 @@ void Structure2::Text2_Change(int k) {
                 setTextQuietly(Text2(1), boxText(e->Rho));
             }
         }
+        e->DensityGiven = vb::CBoolInt(v != 0);
         if (v == 0) {
             e->Density = 0;
             setTextQuietly(Text2(0), boxText(el ? el->Density : 0));

@@ -505,7 +505,6 @@ void Isotope_Form::Option1_Click(int index) {
 }
 
 void Isotope_Form::Form_Unload(int&) {
-    Mod::IsotopeFormOpen = -1;
     Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Isotope);
     place.Left = static_cast<std::int32_t>(Left());
     place.Top = static_cast<std::int32_t>(Top());
@@ -514,6 +513,9 @@ void Isotope_Form::Form_Unload(int&) {
     Mod::ParticleRec& p = Mod::CurParticle;
     const int box = p.ZIndex - 1;
     if (box < 0 || box > 91) return;
+    // The hand-back runs the table's right-click handling, which tells it from a user's click
+    // by this mark; every way out of the hand-back leaves the table waiting for the user.
+    Mod::IsotopeFormOpen = -1;
     if (t.elementPicking()) {
         t.Check1_MouseDown(box, 2);
     } else if (p.Chosen) {
@@ -522,6 +524,7 @@ void Isotope_Form::Form_Unload(int&) {
         p.CheckIndex = -1;
         t.Check1_MouseDown(box, 1);
     }
+    Mod::IsotopeFormOpen = 0;
 }
 
 namespace StructureWindows {

@@ -12,6 +12,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/profile/prf_edits.hpp"
 #include "frontend/run/replace_file.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/window_place.hpp"
@@ -19,6 +20,7 @@
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_selection.hpp"
 #include "frontend/structure/pickers.hpp"
+#include "frontend/structure/structure_file.hpp"
 #include "frontend/structure/structure_record.hpp"
 #include "frontend/structure/windows/selection_windows.hpp"
 
@@ -509,10 +511,20 @@ void Structure1::Check3_Click() {
     const std::vector<std::string> lines = ES::WriterLines(warnings);
     for (const std::string& w : warnings) vb::MsgBox(w, vb::vbExclamation);
     const std::string shortName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : fileName;
+    // The structure the profile was made for, before this one replaces it.
+    const Mod::StructureRec before = Mod::STRfile;
     if (!Mod::ReplaceFile(target, lines).empty()) {
         vb::MsgBox("Can't Open" + path, vb::vbExclamation, "Please Check");
         andquit = false;
         return;
+    }
+    // The structure as written becomes the current one, and the profile's columns follow its
+    // logical elements, so that the engine reads each element's amounts with that element.
+    {
+        std::string name = fileName;
+        std::int16_t error = 0;
+        Mod::QVRcontrol::ReadStructureFile(name, error);
+        if (error == 0) Mod::PRFfollowStructure(before, Mod::STRfile);
     }
     Mod::QVRcontrolView& view = Mod::qvrcontrol();
     view.listClear(Mod::ListId::List4);

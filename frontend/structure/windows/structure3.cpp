@@ -8,6 +8,7 @@
 #include "frontend/main/mod_numeric.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/prf_record.hpp"
+#include "frontend/structure/structure_compare.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -574,6 +575,9 @@ void Structure3::Command1_Click(int index) {
     } else if (index == 1) {
         std::int16_t reply = 0, noQuery = 0;
         Structure3_Exit(reply, noQuery);
+        // What the check boxes and lists took is in the editor's record; its list, which the
+        // editor saves, shows it too, so that a save keeps the models the window showed.
+        if (Mod::StructuresDiffer(Mod::STRedit, STRatLoad, false)) redrawEditor(true);
         Unload();
     } else {
         Mod::AssignStructure(Mod::STRedit, STRatLoad);

@@ -115,6 +115,7 @@ bool Structure4::save() {
     Mod::SetWarningsShown(shown);
     if (!read || !writeSTRfile()) return false;
     MarkStr4Unsaved(true);
+    SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
     return true;
 }
@@ -130,6 +131,7 @@ void Structure4::saveAs() {
     Mod::STRedit.FileName = Mod::dlg_FileName;
     MarkStr4Unsaved(true);
     Mod::SetBatchCaption(false);
+    SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
 }
 
@@ -406,6 +408,17 @@ void Structure4::Check1_Click(int index) {
         Frame1.setVisible(!set);
         Frame3.setVisible(true);
     } else if (index == 2) {
+        // A formula mark without its file is not taken: the LE is shown as it was.
+        const auto declineFormula = [&] {
+            e->IsFormula = 0;
+            uncheck(2);
+            Text6.setVisible(false);
+            Label3(3).setVisible(true);
+            Check1(3).setVisible(true);
+            // The frames as the LE's other marks have them.
+            Frame1.setVisible(!e->Substrate && !e->PureLayer);
+            Frame3.setVisible(true);
+        };
         Text6.setVisible(set);
         Label3(3).setVisible(!set);
         Check1(3).setVisible(!set);
@@ -420,8 +433,7 @@ void Structure4::Check1_Click(int index) {
             try {
                 CommonDialog1.ShowOpen();
             } catch (const forms::VbError&) {
-                e->IsFormula = 0;
-                uncheck(2);
+                declineFormula();
                 return;
             }
             const std::string name = Mod::Trim(CommonDialog1.FileTitle);
@@ -432,8 +444,7 @@ void Structure4::Check1_Click(int index) {
                                               vb::vbYesNoCancel, title);
                 if (answer == vb::vbNo) break;
                 if (answer == vb::vbCancel) {
-                    e->IsFormula = 0;
-                    uncheck(2);
+                    declineFormula();
                     return;
                 }
                 // The user's own editor on the file, started with the file as one argument.
@@ -446,11 +457,7 @@ void Structure4::Check1_Click(int index) {
         }
         // A formula LE needs its file: without one the mark is not taken.
         if (set && e->FormulaFile.empty()) {
-            e->IsFormula = 0;
-            uncheck(2);
-            Frame1.setVisible(true);
-            Frame3.setVisible(true);
-            Text6.setVisible(false);
+            declineFormula();
             return;
         }
         if (!e->FormulaFile.empty() &&

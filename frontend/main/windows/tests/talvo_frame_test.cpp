@@ -422,12 +422,14 @@ TEST_F(TalvoFrame, CancelledOpenBatchKeepsTheOpenBatch) {
 TEST_F(TalvoFrame, StructureKeyScrollBarAndVerbosityLabel) {
     Talvo_MDI& frame = startOnAusi();
     QVRcontrol& w = forms::the<QVRcontrol>();
-    // "Samp" with a structure list naming a file that is not there: the default structure
-    // New.str.
+    // "Samp" with a structure list naming a file that is not there: said as a missing file,
+    // and no default structure written in its place.
     w.List4.setList(0, "missing");
+    driver.boxes.answerBox(vb::vbOK, "File missing.str does not exist");
     frame.Toolbar1_ButtonClick("Samp");
-    EXPECT_EQ(w.List4.List(0), "New");
-    EXPECT_EQ(read("New.str"), "100\n1\nSi\n0 25000\n0 1\n");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "FileExists warning");
+    EXPECT_EQ(w.List4.List(0), "missing");
+    EXPECT_FALSE(fs::exists(fs::path(data) / "New.str"));
     // Three samples for the selector.
     while (Mod::NumSamples < 3) w.findMenu("mnuBatch")->find("mnuaddsample")->choose();
     const int n = w.Combo1.ListCount();

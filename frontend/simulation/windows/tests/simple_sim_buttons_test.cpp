@@ -91,13 +91,12 @@ TEST_F(SimpleSimEditorTest, TheLEButtonsStepAndChangeTheStructure) {
     driver.click(w.Command1(9));
     EXPECT_EQ(w.Combo2->ListIndex(), 2) << "before the first, the last";
 
-    // A new LE after the first: the first element symbol no LE has (H), the profile read
-    // again for four LEs.
+    // A new LE after the first: the first element symbol no LE has (H); the profile keeps its
+    // layers and gets a zero column in the new LE's place, so it still fits and nothing asks.
     driver.select(*w.Combo2, 0);
     write("talk.w", "r\n");
-    driver.boxes.answerBox(vb::vbOK, "does not match structure file");
-    driver.boxes.answerBox(vb::vbYes, "QVR.PRF does not match the current structure file.");
     driver.click(w.Command1(6));
+    EXPECT_EQ(read("qvr.prf"), "3\n 100  1  0  1  2 \n 200  0  0  1  1 \n 300  1  0  0  0 \n");
     ASSERT_EQ(w.Combo2->ListCount(), 4);
     EXPECT_EQ(w.Combo2->List(0), "Au");
     EXPECT_EQ(w.Combo2->List(1), "H");
@@ -111,6 +110,8 @@ TEST_F(SimpleSimEditorTest, TheLEButtonsStepAndChangeTheStructure) {
     ASSERT_EQ(w.Combo2->ListCount(), 3);
     EXPECT_EQ(w.Combo2->List(1), "Si");
     EXPECT_EQ(read("ausi.str").find("\nH\n"), std::string::npos) << read("ausi.str");
+    EXPECT_EQ(read("qvr.prf"), "3\n 100  1  1  2 \n 200  0  1  1 \n 300  1  0  0 \n")
+        << "the deleted LE's column went with it";
     // Above the first: the new LE becomes the first and is selected.
     driver.select(*w.Combo2, 0);
     driver.click(w.Command1(7));

@@ -225,6 +225,12 @@ TEST_F(SimpleSimTest, AProfileNotMatchingTheStructureIsReplacedByAMatchingDefaul
     ASSERT_TRUE(open());
     EXPECT_EQ(Mod::PRFfile.numLayers, 2);
     EXPECT_TRUE(Mod::PRFfitsStructure(data + "/qvr.prf", Mod::STRfile));
+    // The user's profile is kept before the default replaces it, and the question said where.
+    EXPECT_EQ(read("QVRkeep.PRF"), "1\n100 1\n");
+    bool said = false;
+    for (const auto& b : driver.boxes.boxes)
+        said = said || b.prompt.find("The present QVR.PRF is kept as QVRkeep.PRF.") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 TEST_F(SimpleSimTest, ARunTimeErrorOfTheOpeningClosesTheWindow) {

@@ -43,7 +43,7 @@ class SelectionWindows : public Structure4Test {
         Mod::reactionPickerHost() = &host;
         Mod::CurParticle = Mod::ParticleRec{};
         Mod::CurParticle.CheckIndex = -1;
-        Mod::IsotopeFormOpen = -1;
+        Mod::IsotopeFormOpen = 0;
         Mod::NumEltLE = Mod::NumMolLE = 0;
         Mod::LEtable.ReDim(1, Mod::kMaxLogicalElements);
     }
@@ -104,7 +104,7 @@ TEST_F(SelectionWindows, ReactionModeSetsTheButtonsAndTheState) {
     // No element to show: the isotope window closes at once.
     for (int z : {0, 93}) {
         Mod::CurParticle.ZIndex = static_cast<std::int16_t>(z);
-        Mod::IsotopeFormOpen = -1;
+        Mod::IsotopeFormOpen = 0;
         forms::the<Isotope_Form>();
         EXPECT_FALSE(forms::isLoaded<Isotope_Form>()) << z;
     }

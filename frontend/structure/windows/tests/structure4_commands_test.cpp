@@ -297,6 +297,14 @@ TEST_F(Structure4Commands, SpecialLayerMarks) {
     EXPECT_EQ(driver.boxes.fileDialogs.back().dialogTitle, "Formula File");
     EXPECT_EQ(w.Check1(2).Value(), forms::vbUnchecked);
     EXPECT_EQ(Mod::STRedit.TRL.LogElt(2).IsFormula, 0);
+    // The LE shows as it was: no formula file box, the inclusions mark and the depth frame
+    // back, the concentration frame still hidden by the substrate mark.
+    EXPECT_FALSE(w.Text6.Visible());
+    EXPECT_TRUE(w.Check1(3).Visible());
+    EXPECT_TRUE(w.Label3(3).Visible());
+    EXPECT_TRUE(w.Frame3.Visible());
+    EXPECT_FALSE(w.Frame1.Visible());
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "structure4-formula-file-cancelled.png").empty());
 
     // A file that fails the check: the user's editor, the pause, the check again.
     write("g.frm", "2t\n");

@@ -530,7 +530,8 @@ TEST_F(Structure4Test, AProfileThatDoesNotFitIsReplacedOnlyAfterAYes) {
     EXPECT_EQ(read("qvr.prf"), "1\n100 1 1 1 1 1\n");
     closeWindows();
 
-    driver.boxes.answerBox(vb::vbNo, "qvr.prf does not fit structure t.str. Replace it by a default profile?");
+    driver.boxes.answerBox(vb::vbNo, "qvr.prf does not fit structure t.str. Replace it by a default profile (the "
+                              "present one is kept as keepQVR.PRF)?");
     open(kT, "1\n100 1\n");
     EXPECT_EQ(read("qvr.prf"), "1\n100 1\n");
     closeWindows();
