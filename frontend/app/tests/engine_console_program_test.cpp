@@ -105,14 +105,14 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     start();
     openBatch("nias.spc");
     ASSERT_EQ(Mod::BatchName, "nias");
-    // The settings of `qvr nias 6 0 1 0 0 0 n 1 0`, written by the set-up window.
+    // The settings of `qvr nias 6 0 1 0 0 1 n 1 0`, written by the set-up window.
     Mod::RunSettings& t = Mod::Techen;
     t.CMDspeed = "6";
     t.compression = 0;
     t.fwhm = 1;
     t.isotopes = 0;
     t.smoothing = 0;
-    t.pointbypoint = 0;
+    t.pointbypoint = 1;
     t.RunBatch = -1;
     t.FromQVRprf = -1;
     t.NotFromSPX = -1;
@@ -125,7 +125,7 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     ASSERT_TRUE(bat && bat->size() >= 2);
     const std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
     EXPECT_EQ(std::vector<std::string>(argv.begin() + (argv.empty() ? 0 : 1), argv.end()),
-              (std::vector<std::string>{"nias", "6", "0", "1", "0", "0", "0", "n", "1", "0"}))
+              (std::vector<std::string>{"nias", "6", "0", "1", "0", "0", "1", "n", "1", "0"}))
         << (*bat)[1];
 
     const std::size_t from = user.shown.size();
