@@ -126,21 +126,21 @@ class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInter
             {"spec", "Plotspectra", "ROIs", "1023"},
             {"Fit", "plotfit", "ROIfit", "1023"},
             {"Fit", "Plot_PIGE", "ROIfit", "1023"},  // the fit plot of a PIGE or NRP sample
-            {"Struc-Mol", "plotstructure", "ROIf", "1000000"},
-            {"Struc-Elt", "plotstruct_RealElts", "ROIfr", "1000000"},
-            {"ele", "plotelements", "ROIel", "1000000"},
+            {"Struc-Mol", "plotstructure", "ROIf", "50000"},
+            {"Struc-Elt", "plotstruct_RealElts", "ROIfr", "50000"},
+            {"ele", "plotelements", "ROIel", "50000"},
         };
         for (const Table& t : tables) {
             const std::set<forms::Form*> keep = talvo_walk::visibleForms();
             const std::string key = t.key, plotName = t.plot, tableName = t.table;
-            act("key " + key, [key] { forms::mdiFrame()->pressButton(key); });
+            act("the tables: key " + key, [key] { forms::mdiFrame()->pressButton(key); });
             forms::Form* plot = forms::Forms::find(plotName);
             if (plot && plot->Visible()) {
                 if (auto* refresh = dynamic_cast<forms::CommandButton*>(plot->control("Command9", -1));
                     refresh && plotName == "plotelements" && refresh->Visible() && refresh->Enabled()) {
                     act(plotName + ": Refresh", [this, refresh] { driver.click(*refresh); });
                 }
-                filled(*plot, "key " + key + ", the plot drawn from the engine's files");
+                filled(*plot, "the tables: key " + key + ", the plot drawn from the engine's files");
                 forms::Menu* rois = talvo_walk::findEntry(*plot, "mnuROIs");
                 if (rois && rois->Enabled()) act(plotName + ": Tools > ROIs", [rois] { rois->choose(); });
             }
