@@ -9,6 +9,7 @@
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/plots/elem_curves.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
@@ -143,6 +144,17 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     ASSERT_TRUE(waitFor([] { return forms::the<QVRDOS>().Caption().rfind("QVR FINISHED!", 0) == 0; }, 5000));
     EXPECT_NE(shown().find("QVR v"), std::string::npos) << shown();
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+
+    // The set-up wrote point-by-point profiles on into the technical file the fit reads, so the
+    // fit wrote the elemental profiles: Plot Elemental Profiles draws them without a box.
+    const auto tcn = platform::readLines(fs::path(data) / "qvr.tcn");
+    ASSERT_TRUE(tcn && tcn->size() >= 22);
+    EXPECT_EQ((*tcn)[21], "1");
+    const std::size_t plotted = user.shown.size();
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("ele"));
+    vb::DoEvents();
+    EXPECT_EQ(boxCount(plotted), 0u) << boxesSince(plotted);
+    EXPECT_EQ(Mod::NumElemCurves, 3) << "Ni, Au and Si";
 }
 
 }  // namespace

@@ -739,6 +739,8 @@ TEST_F(ResultWindows, TheElementalProfilesDrawThePointByPointFiles) {
     plotelements& w = forms::the<plotelements>();
     noBoxesSince(from, "Plot Elemental Profiles");
     ASSERT_EQ(Mod::NumElemCurves, 3);
+    EXPECT_EQ(Mod::ElemCurves[0].Title.rfind("Ni", 0), 0u) << Mod::ElemCurves[0].Title;
+    EXPECT_EQ(Mod::ElemCurves[1].Title.rfind("Au", 0), 0u) << Mod::ElemCurves[1].Title;
     Recording r(w.Picture1);
     driver.click(w.Command9);
     vb::DoEvents();

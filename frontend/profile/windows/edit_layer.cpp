@@ -4,6 +4,7 @@
 // layer geometry model, which this window copies onto its labels and blocks.
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/edit_sequence.hpp"
@@ -109,13 +110,15 @@ forms::Shape& Edit_layer::Shape(int k, int i) {
 void Edit_layer::apply() {
     for (int i = 0; i < LE::kBars; ++i) {
         const LE::Bar& bar = geometry_.bar[i];
-        // A bar shares its left border with the bar before it; its number starts after it, so
-        // that the numbers only touch.
+        // A bar shares its left border with the bar before it; its number starts after it and
+        // ends where the next one starts, both on whole pixels, so that the numbers only touch.
         LE::Box number = bar.label;
-        if (i > 0) {
-            number.Left += LE::kBorder;
-            number.Width = std::max(0.0f, number.Width - LE::kBorder);
-        }
+        const auto pixel = [](float twips) {
+            return std::round(twips / forms::TwipsPerPixel) * forms::TwipsPerPixel;
+        };
+        const float left = pixel(number.Left + (i > 0 ? LE::kBorder : 0.0f));
+        number.Width = std::max(0.0f, pixel(bar.label.Right()) - left);
+        number.Left = left;
         place(Label1(i), number);
         // A layer too thin for its number in the bar's width shows none rather than a cut one
         // (the details window names the layer).

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -218,6 +219,27 @@ TEST_F(LayerWindowsTest, TheComboAndTheScrollBarChooseTheShownLayers) {
     EXPECT_EQ(e.view.num_display_layers, 9);
     EXPECT_EQ(e.HScroll1.Max(), 11);
     EXPECT_EQ(e.HScroll1.Value(), 10);
+}
+
+// The engine's profiles hold layers of very different thickness (10e15 of gold on 10000e15 of
+// silicon): a bar too thin for its number shows none, the others show theirs whole, the
+// numbers of neighbouring bars do not lie on each other, and the total shows whole.
+TEST_F(LayerWindowsTest, ThinLayersShowNoCutNumber) {
+    names({"Au", "Si"});
+    Edit_layer& e = open({{10, 1, 0}, {0, 0, 1}, {30440.7617f, 0, 1}}, 2);
+    e.Show();
+    EXPECT_EQ(e.Label1(0).Caption(), "") << "10 of 30450.76";
+    EXPECT_EQ(e.Label1(1).Caption(), "") << "a layer of no thickness";
+    EXPECT_EQ(e.Label1(2).Caption(), " 3");
+    EXPECT_EQ(e.Label3.Caption(), "30450.7617");
+    EXPECT_EQ(forms::testkit::layoutFaults(e), std::vector<std::string>{});
+    shot(e, "layer-editor-thin-layers.png");
+
+    // The multilayer example's profile: three numbers side by side, on no fraction of a pixel.
+    names({"Au", "Ag", "Ti", "O", "N", "Si"});
+    Edit_layer& m = open({{200, .8f, .2f, 0, 0, 0, 0}, {1500, 0, 0, .33f, .53f, .13f, 0}, {20000, 0, 0, 0, 0, 0, 1}}, 6);
+    EXPECT_EQ(m.Label1(1).Caption(), " 2");
+    EXPECT_EQ(forms::testkit::layoutFaults(m), std::vector<std::string>{});
 }
 
 TEST_F(LayerWindowsTest, DraggingABarEdgeSharesTheTwoLayersThickness) {
