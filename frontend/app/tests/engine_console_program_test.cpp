@@ -149,7 +149,7 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     // fit wrote the elemental profiles: Plot Elemental Profiles draws them without a box.
     const auto tcn = platform::readLines(fs::path(data) / "qvr.tcn");
     ASSERT_TRUE(tcn && tcn->size() >= 22);
-    EXPECT_EQ((*tcn)[21], "1");
+    EXPECT_EQ(std::stoi((*tcn)[21]), 1) << "line 22: point-by-point profiles";
     const std::size_t plotted = user.shown.size();
     ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("ele"));
     vb::DoEvents();

@@ -68,6 +68,15 @@ class PrfWindowsTest : public window_test::WindowTest {
         choose(forms::the<QVRcontrol>(), "mnuPRFeditor");
         return forms::the<PRFroughness>();
     }
+    // The matrix opened on a profile of twelve layers (10 to 120 TFU) of the first element.
+    VariationMatrix& matrixOfTwelveLayers() {
+        std::string text = "12\n";
+        for (int l = 1; l <= 12; ++l) text += std::to_string(10 * l) + " 1 0\n";
+        write("QVR.PRF", text);
+        ProfileWindows::ShowPRFroughness();
+        ProfileWindows::ShowVariationMatrix();
+        return forms::the<VariationMatrix>();
+    }
     void enter(forms::TextBox& box, const std::string& text) {
         box.setText("");
         driver.type(box, text);
@@ -327,12 +336,7 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
 }
 
 TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
-    std::string text = "12\n";
-    for (int l = 1; l <= 12; ++l) text += std::to_string(10 * l) + " 1 0\n";
-    write("QVR.PRF", text);
-    ProfileWindows::ShowPRFroughness();
-    ProfileWindows::ShowVariationMatrix();
-    VariationMatrix& v = forms::the<VariationMatrix>();
+    VariationMatrix& v = matrixOfTwelveLayers();
     EXPECT_TRUE(v.Command8(3).Visible());
     EXPECT_TRUE(v.Command1(92).Visible());
     driver.click(v.Command8(3));
@@ -352,12 +356,7 @@ TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
 // the keyboard goes one row further down, past the tenth row by scrolling the view, and with
 // "Set" chosen in Immediate mode every cell reached is set.
 TEST_F(PrfWindowsTest, MatrixKeysWalkTheFocusDownAndScroll) {
-    std::string text = "12\n";
-    for (int l = 1; l <= 12; ++l) text += std::to_string(10 * l) + " 1 0\n";
-    write("QVR.PRF", text);
-    ProfileWindows::ShowPRFroughness();
-    ProfileWindows::ShowVariationMatrix();
-    VariationMatrix& v = forms::the<VariationMatrix>();
+    VariationMatrix& v = matrixOfTwelveLayers();
     // The program's window is the active one, as on the user's screen.
     QWidget* top = forms::mdiFrame() ? static_cast<QWidget*>(forms::mdiFrame()->window()) : v.window();
     top->activateWindow();
