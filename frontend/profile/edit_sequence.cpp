@@ -11,6 +11,7 @@
 #include "frontend/profile/layer_records.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/replace_file.hpp"
+#include "frontend/run/run_settings.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
 namespace Mod {
@@ -37,9 +38,13 @@ bool openSample(std::int16_t n, const std::string& name) {
 }  // namespace
 
 std::string EditProfileName(std::int16_t sample) {
-    std::string number = std::to_string(sample);
-    if (number.size() < 2) number = "0" + number;
-    return "qvr" + number + ".prf";
+    // The selection letter of the run qvr.bat holds: p and f start each sample from its own
+    // profile, n and x from the common one (as the command line is written).
+    const bool perSample =
+        Techen.RunBatch == 0 && (Techen.NotFromSPX == 0 || Techen.FromQVRprf == 0);
+    if (!perSample) return "qvr.prf";
+    std::int16_t length = 3;
+    return SamplePRFname(length, sample);
 }
 
 bool EditNextSample(EditSequenceHost& host) {

@@ -1,8 +1,7 @@
 #pragma once
-// The sample-by-sample profile editing: from EditSampleNo on, the next sample's editing
-// profile "qvr" + its number in two digits or more + ".prf" (written as a one-layer default
-// when it is missing) is read into the layer records and the layer editor opened on it; past
-// the last sample the sequence ends.
+// The sample-by-sample profile editing: from EditSampleNo on, the profile the engine reads
+// for the next sample (written as a one-layer default when it is missing) is read into the
+// layer records and the layer editor opened on it; past the last sample the sequence ends.
 
 #include <string>
 
@@ -22,7 +21,9 @@ class EditSequenceHost {
 // The edit-mode value at which the sequence stops at a sample.
 inline constexpr int kLayerEditMode = 6;
 
-// The editing profile of a sample: qvr01.prf for sample 1, qvr123.prf for sample 123.
+// The profile the engine reads for a sample in the run of the active settings: its own
+// (batch prefix, sample code, ".prf": mla01.prf for sample 1 of mlay.spc) when the run starts
+// each sample from its own profile, else the common qvr.prf.
 std::string EditProfileName(std::int16_t sample);
 
 // Opens the next sample; true when one was opened. A failure shows "Can't open " + the

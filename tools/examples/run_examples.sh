@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the engine on every shipped example in a folder of its own, as a user would after
 # copying the example: the simulations with the example's own argument list, the nickel-gold
-# example as the fit its README gives. Two more folders are made from the examples, so that
-# the result windows meet the files the engine writes only on request: the nickel-gold fit
-# with point-by-point profiles on (the elemental-profile files), and the gold-on-silicon
-# simulation with a silicon-oxide substrate, a molecule of two elements (the profile table by
-# elements). Usage: run_examples.sh QVR ENGINE_DIR OUT_DIR
+# example as the fit its README gives (with point-by-point profiles, so its elemental-profile
+# files too). Two more folders are made from the examples: the nickel-gold fit once more under
+# the name the plot windows' tests open, and the gold-on-silicon simulation with a
+# silicon-oxide substrate, a molecule of two elements, so that the result windows meet the
+# profile table by elements that the engine writes only for a compound.
+# Usage: run_examples.sh QVR ENGINE_DIR OUT_DIR
 set -euo pipefail
 qvr=$(realpath "$1"); home=$(realpath "$2"); out=$(realpath -m "$3")
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -25,7 +26,7 @@ run() {
         status=1
     fi
 }
-fit_args=(nias 6 0 1 0 0 0 n 1 0)
+fit_args=(nias 6 0 1 0 0 1 n 1 0)
 
 for src in "$root"/examples/*/; do
     name=$(basename "$src")
@@ -39,12 +40,10 @@ for src in "$root"/examples/*/; do
     run "$dir" "${args[@]}"
 done
 
-# The fit with line 22 of qvr.tcn (point-by-point profiles) switched on.
-dir="$out/ni-au-on-si-pointwise"
-cp -r "$root/examples/ni-au-on-si" "$dir"
-sed -i '22s/.*/1/' "$dir/qvr.tcn"
-printf '\nIn this copy line 22 of `qvr.tcn` is 1: the fit also writes the point-by-point\nelemental profiles ni010101.dat to ni010103.dat.\n' >>"$dir/README.md"
-run "$dir" "${fit_args[@]}"
+# The fit's folder once more, with the files of its run: it turned point-by-point profiles on
+# (line 22 of qvr.tcn), so it wrote the elemental profiles.
+[ -f "$out/ni-au-on-si/ni010101.dat" ] || { echo "ni-au-on-si: no elemental profile ni010101.dat" >&2; status=1; }
+cp -r "$out/ni-au-on-si" "$out/ni-au-on-si-pointwise"
 
 # The simulation with the substrate written as the compound Si 1 O 2.
 dir="$out/rbs-au-sio2"

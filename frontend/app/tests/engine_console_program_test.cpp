@@ -9,6 +9,7 @@
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/plots/elem_curves.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
@@ -105,14 +106,14 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     start();
     openBatch("nias.spc");
     ASSERT_EQ(Mod::BatchName, "nias");
-    // The settings of `qvr nias 6 0 1 0 0 0 n 1 0`, written by the set-up window.
+    // The settings of `qvr nias 6 0 1 0 0 1 n 1 0`, written by the set-up window.
     Mod::RunSettings& t = Mod::Techen;
     t.CMDspeed = "6";
     t.compression = 0;
     t.fwhm = 1;
     t.isotopes = 0;
     t.smoothing = 0;
-    t.pointbypoint = 0;
+    t.pointbypoint = 1;
     t.RunBatch = -1;
     t.FromQVRprf = -1;
     t.NotFromSPX = -1;
@@ -125,7 +126,7 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     ASSERT_TRUE(bat && bat->size() >= 2);
     const std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
     EXPECT_EQ(std::vector<std::string>(argv.begin() + (argv.empty() ? 0 : 1), argv.end()),
-              (std::vector<std::string>{"nias", "6", "0", "1", "0", "0", "0", "n", "1", "0"}))
+              (std::vector<std::string>{"nias", "6", "0", "1", "0", "0", "1", "n", "1", "0"}))
         << (*bat)[1];
 
     const std::size_t from = user.shown.size();
@@ -143,6 +144,17 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     ASSERT_TRUE(waitFor([] { return forms::the<QVRDOS>().Caption().rfind("QVR FINISHED!", 0) == 0; }, 5000));
     EXPECT_NE(shown().find("QVR v"), std::string::npos) << shown();
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+
+    // The set-up wrote point-by-point profiles on into the technical file the fit reads, so the
+    // fit wrote the elemental profiles: Plot Elemental Profiles draws them without a box.
+    const auto tcn = platform::readLines(fs::path(data) / "qvr.tcn");
+    ASSERT_TRUE(tcn && tcn->size() >= 22);
+    EXPECT_EQ(std::stoi((*tcn)[21]), 1) << "line 22: point-by-point profiles";
+    const std::size_t plotted = user.shown.size();
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("ele"));
+    vb::DoEvents();
+    EXPECT_EQ(boxCount(plotted), 0u) << boxesSince(plotted);
+    EXPECT_EQ(Mod::NumElemCurves, 3) << "Ni, Au and Si";
 }
 
 }  // namespace

@@ -110,6 +110,75 @@ class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInter
         reopenIfCleared();
     }
 
+    // The region-of-interest tables and the depth plots' range boxes hold values from the
+    // engine's files only once their plot has read the files and a region is set: each plot
+    // opened by its key (and the depth plots refreshed), each table from its plot's Tools >
+    // ROIs with its first region ticked and set by typed bounds over the whole range, then
+    // checked as it stands (pictured as layout-<size>-<example>-<window>-filled.png).
+    void walkFilledTables() {
+        struct Table {
+            const char* key;
+            const char* plot;
+            const char* table;
+            const char* last;  // the typed upper bound: the last channel, or a depth past the sample
+        };
+        const Table tables[] = {
+            {"spec", "Plotspectra", "ROIs", "1023"},
+            {"Fit", "plotfit", "ROIfit", "1023"},
+            {"Fit", "Plot_PIGE", "ROIfit", "1023"},  // the fit plot of a PIGE or NRP sample
+            {"Struc-Mol", "plotstructure", "ROIf", "50000"},
+            {"Struc-Elt", "plotstruct_RealElts", "ROIfr", "50000"},
+            {"ele", "plotelements", "ROIel", "50000"},
+        };
+        for (const Table& t : tables) {
+            const std::set<forms::Form*> keep = talvo_walk::visibleForms();
+            const std::string key = t.key, plotName = t.plot, tableName = t.table;
+            act("the tables: key " + key, [key] { forms::mdiFrame()->pressButton(key); });
+            forms::Form* plot = forms::Forms::find(plotName);
+            if (plot && plot->Visible()) {
+                if (auto* refresh = dynamic_cast<forms::CommandButton*>(plot->control("Command9", -1));
+                    refresh && plotName == "plotelements" && refresh->Visible() && refresh->Enabled()) {
+                    act(plotName + ": Refresh", [this, refresh] { driver.click(*refresh); });
+                }
+                filled(*plot, "the tables: key " + key + ", the plot drawn from the engine's files");
+                forms::Menu* rois = talvo_walk::findEntry(*plot, "mnuROIs");
+                if (rois && rois->Enabled()) act(plotName + ": Tools > ROIs", [rois] { rois->choose(); });
+            }
+            forms::Form* table = forms::Forms::find(tableName);
+            if (table && table->Visible()) {
+                const std::string where = plotName + ": Tools > ROIs, region 1 ticked, bounds 0 to " + t.last;
+                act(where, [this, table, last = std::string(t.last)] {
+                    if (auto* tick = dynamic_cast<forms::CheckBox*>(table->control("Check3", 0)); tick && tick->Value() == 0)
+                        driver.click(*tick);
+                    enter(table->control("Text4", 1), last);
+                    enter(table->control("Text4", 0), "0");
+                });
+                if (table->WindowState() == forms::vbMinimized) table->setWindowState(forms::vbNormal);
+                vb::DoEvents();
+                filled(*table, where);
+            } else if (plot && plot->Visible()) {
+                faults[plotName].insert("Tools > ROIs showed no " + tableName);
+            }
+            closeNew(keep);
+            reopenIfCleared();
+        }
+    }
+    // A bound typed into a box and taken with Enter.
+    void enter(forms::Control* c, const std::string& text) {
+        auto* box = dynamic_cast<forms::TextBox*>(c);
+        if (!box || !box->Visible() || !box->Enabled()) return;
+        box->setText("");
+        driver.type(*box, text);
+        driver.key(*box, 0x01000004 /* Qt::Key_Return */);
+    }
+    // The check of a window whose values are filled, with a picture of its own.
+    void filled(forms::Form& f, const std::string& where) {
+        for (const std::string& fault : forms::testkit::screenLayoutFaults(f))
+            if (faults[f.Name()].insert(fault).second) where_[f.Name() + fault] = where;
+        const std::string name = "layout-" + size() + "-" + example.folder + "-" + f.Name() + "-filled.png";
+        EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
+    }
+
     // Each window reached so far, opened again, and each of its buttons that may open a
     // window pressed once; windows opened that way are checked too, and their buttons in turn.
     void walkButtons() {
@@ -194,6 +263,7 @@ TEST_P(LayoutWalk, EveryWindowFitsItsPlace) {
     walkGeometryEditor();
     walkEverything();
     walkElementTable();
+    walkFilledTables();
     walkButtons();
 
     std::ostringstream out;

@@ -100,8 +100,6 @@ const AllowedBox kAllowedBoxes[] = {
      "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
     {"FileExists warning", "File almpe01.dat does not exist. (press Cancel to silence this message)",
      "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
-    {"PlotElements.Read01 error", "Error reading file ni010101.dat.  (Cancel silences this message.)",
-     "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
     {"PlotElements.Read01 error", "Error reading file au010101.dat.  (Cancel silences this message.)",
      "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
     {"PlotElements.Read01 error", "Error reading file ml010101.dat.  (Cancel silences this message.)",
@@ -124,15 +122,6 @@ const AllowedBox kAllowedBoxes[] = {
     {"Please Check", "Over write nias.str?",
      "Structure1 (element selection) > File > Save on the batch's own structure file, which "
      "exists"},
-    {"Parse_SMol: unrecognised name",
-     "Unrecognised element name or isotope not on stable isotope list: SiO2",
-     "rbs-demo's sio2.str names its first logical element by the compound name SiO2, which the "
-     "engine takes from its compound data base; the front end's molecule parser reads element "
-     "names only and says so at every read of the structure"},
-    {"Parse_Mol error",
-     "FATAL: Unrecognised submolecule SiO2 in molecule SiO2 (press Cancel to silence this message)",
-     "rbs-demo's sio2.str names its first logical element by the compound name SiO2 (see the "
-     "box above): the molecule parser of the structure reader says so too"},
     {"Are you Sure?", "Geometry unsaved. Continuing will lose changes",
      "the simple simulator opened again on rbs-demo, whose sample the engine never ran: in the "
      "result-batch start mode its first opening showed the missing best-fit geometry "
@@ -174,8 +163,7 @@ const Example kExamples[] = {
     {"rbs-multilayer", "mlay.spc"},
     {"rbs-demo", "demo.spc"},
     {"nrp-al", "alm.spc"},
-    {"ni-au-on-si", "nias.spc"},
-    {"ni-au-on-si-pointwise", "nias.spc"},  // the fit with point-by-point profiles
+    {"ni-au-on-si", "nias.spc"},  // the fit, with point-by-point profiles
     {"rbs-au-sio2", "ausi.spc"},            // a substrate of a compound molecule
 };
 

@@ -702,7 +702,8 @@ TEST_F(ResultWindows, TheDepthRoIsKeepTheTypedRangeAndIntegrateTheProfile) {
 // ---------------------------------------------------------------- the elemental profiles
 
 TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnAndShowNoUnsetRange) {
-    openExample("ni-au-on-si", "nias.spc");
+    // The simulation of rbs-au-si makes no point-by-point profiles.
+    openExample("rbs-au-si", "ausi.spc");
     std::size_t from = user.shown.size();
     user.boxAnswers.assign(5, vb::vbOK);
     press("ele");
@@ -712,7 +713,7 @@ TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnAndShowNoUnsetRan
     // The missing files are reported once per Refresh (the user presses OK).
     ASSERT_EQ(boxCount(from), 1u) << boxesSince(from);
     EXPECT_EQ(user.shown.back().title, "PlotElements.Read01 error");
-    EXPECT_EQ(user.shown.back().text, "Error reading file ni010101.dat.  (Cancel silences this message.)");
+    EXPECT_EQ(user.shown.back().text, "Error reading file au010101.dat.  (Cancel silences this message.)");
     EXPECT_EQ(Mod::NumElemCurves, 0);
     from = user.shown.size();
     Recording r(w.Picture1);
@@ -725,17 +726,21 @@ TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnAndShowNoUnsetRan
     EXPECT_FALSE(r.hasText("-1.1"));
     EXPECT_FALSE(r.hasText("-2.2"));
     EXPECT_EQ(w.Text1.Text(), " 10000");
-    picture(w, "plotelements-ni-au-on-si");
+    picture(w, "plotelements-rbs-au-si");
 }
 
+// The fit of ni-au-on-si as its README gives it turns point-by-point profiles on: the window
+// opens without a box and draws the Ni and Au profiles (and Si's) of the engine's files.
 TEST_F(ResultWindows, TheElementalProfilesDrawThePointByPointFiles) {
-    openExample("ni-au-on-si-pointwise", "nias.spc");
+    openExample("ni-au-on-si", "nias.spc");
     const std::size_t from = user.shown.size();
     press("ele");
     ASSERT_TRUE(forms::isLoaded<plotelements>());
     plotelements& w = forms::the<plotelements>();
     noBoxesSince(from, "Plot Elemental Profiles");
     ASSERT_EQ(Mod::NumElemCurves, 3);
+    EXPECT_EQ(Mod::ElemCurves[0].Title.rfind("Ni", 0), 0u) << Mod::ElemCurves[0].Title;
+    EXPECT_EQ(Mod::ElemCurves[1].Title.rfind("Au", 0), 0u) << Mod::ElemCurves[1].Title;
     Recording r(w.Picture1);
     driver.click(w.Command9);
     vb::DoEvents();
@@ -774,7 +779,7 @@ TEST_F(ResultWindows, TheElementalProfilesDrawThePointByPointFiles) {
         EXPECT_EQ(missing, 0) << name << ": points not drawn of " << n;
         EXPECT_TRUE(r.hasText(Mod::ElemCurves[static_cast<std::size_t>(c)].Title)) << "the legend";
     }
-    picture(w, "plotelements-ni-au-on-si-pointwise");
+    picture(w, "plotelements-ni-au-on-si");
 }
 
 // ---------------------------------------------------------------- printing
@@ -1032,7 +1037,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{"ni-au-on-si", "nias.spc", "Struc-Mol", "plotstructure", "mnuFile", "mnuprintpage"},
                       PrintCase{"rbs-au-sio2", "ausi.spc", "Struc-Elt", "plotstruct_RealElts", "mnuFile",
                                 "mnuprintpage"},
-                      PrintCase{"ni-au-on-si-pointwise", "nias.spc", "ele", "plotelements", "mnuFile", "mnuprintpage"}),
+                      PrintCase{"ni-au-on-si", "nias.spc", "ele", "plotelements", "mnuFile", "mnuprintpage"}),
     [](const auto& info) { return std::string(info.param.window); });
 
 }  // namespace

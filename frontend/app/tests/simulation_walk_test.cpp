@@ -284,12 +284,14 @@ TEST_F(SimulationWalk, TheSimpleSimulatorSimulatesTheThicknessTheUserTypes) {
     EXPECT_NE(after.at("qvr.prf").find("20 "), std::string::npos) << after.at("qvr.prf");
 }
 
-// The layer editor, reached through Display qvr.ord > Layer editor, edits the sample's
-// editing profile qvr01.prf: one column and one name for each of the structure's six logical
+// The layer editor, reached through Display qvr.ord > Layer editor, edits the profile the
+// engine reads for the sample: the example's run takes every sample from qvr.prf, so it opens
+// qvr.prf as it stands, with one column and one name for each of the structure's six logical
 // elements; an amount typed shows at once in the details and the bars; a text without a number
-// is refused; Save writes qvr01.prf alone.
-TEST_F(SimulationWalk, TheLayerEditorEditsTheSamplesEditingProfile) {
+// is refused; Save writes qvr.prf alone.
+TEST_F(SimulationWalk, TheLayerEditorEditsTheProfileTheEngineReads) {
     openExample("rbs-multilayer", "mlay.spc");
+    const std::string profile = file("qvr.prf");
 
     forms::the<Talvo_MDI>().pressButton("ord");
     vb::DoEvents();
@@ -299,30 +301,33 @@ TEST_F(SimulationWalk, TheLayerEditorEditsTheSamplesEditingProfile) {
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     Edit_layer& e = forms::the<Edit_layer>();
     Layer_Details& d = forms::the<Layer_Details>();
-    EXPECT_EQ(e.Caption(), "Layer Editor - qvr01.prf");
-    EXPECT_EQ(file("qvr01.prf"),
-              "1" + std::string(34, ' ') +
-                  "| number of layers\n100 1 1 1 1 1 1              | Au Ag Ti O  N  Si  \n");
+    EXPECT_EQ(e.Caption(), "Layer Editor - qvr.prf");
+    EXPECT_EQ(file("qvr.prf"), profile) << "opened as it stands";
+    ASSERT_EQ(Mod::EditLayerCount, 3);
     const char* const names[] = {"Au", "Ag", "Ti", "O", "N", "Si"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Mod::Trim(d.Text1(i).Text()), names[i]) << i;
     EXPECT_FALSE(d.Text1(6).Visible());
 
+    // Layer 1 holds Au 0.8 and Ag 0.2.
     const float bar = e.Shape1(0).Height();
     d.Text3(0).setText("abc");
     EXPECT_EQ(d.Text3(0).BackColor(), kRefused);
-    EXPECT_FLOAT_EQ(Mod::EditLayers(1).Amount(1), 1);
+    EXPECT_FLOAT_EQ(Mod::EditLayers(1).Amount(1), .8f);
     EXPECT_FLOAT_EQ(e.Shape1(0).Height(), bar);
     d.Text3(0).setText("3");
-    EXPECT_EQ(d.Text5(0).Text(), "0.375");
-    EXPECT_EQ(d.Text4.Text(), " 8");
+    EXPECT_EQ(d.Text5(0).Text(), "0.9375");
+    EXPECT_FLOAT_EQ(Mod::EditLayers(1).Total, 3.2f);
     EXPECT_GT(e.Shape1(0).Height(), bar) << "the bar follows at once";
     shot(e, "simulation-walk-layer-editor.png");
     shot(d, "simulation-walk-layer-details.png");
 
     driver.click(e.Command3);
-    EXPECT_EQ(file("qvr01.prf"), " 1\n 100 3 1 1 1 1 1             | Au Ag Ti O  N  Si  \n");
+    const std::string saved = file("qvr.prf");
+    EXPECT_EQ(saved.substr(0, saved.find('\n', saved.find('\n') + 1) + 1),
+              " 3\n 200 3 .2 0 0 0 0             | Au Ag Ti O  N  Si  \n")
+        << saved;
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
-    EXPECT_EQ(changed(before, folder()), (std::set<std::string>{"qvr01.prf"}));
+    EXPECT_EQ(changed(before, folder()), (std::set<std::string>{"qvr.prf"}));
 }
 
 // The tabular editor, View QVR > Profile file Editor, edits the profile its run settings name

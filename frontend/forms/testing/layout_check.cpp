@@ -1,6 +1,7 @@
 #include "frontend/forms/testing/layout_check.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
@@ -115,6 +117,7 @@ class Walk {
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
         else if (auto* box = qobject_cast<QGroupBox*>(w)) text = box->title();
+        else if (auto* combo = qobject_cast<QComboBox*>(w)) text = combo->currentText();
         if (!text.isEmpty()) {
             const int high = QFontInfo(w->font()).pixelSize();
             if (high < 10) fault(c, "font " + std::to_string(high) + " px high, too small to read");
@@ -184,20 +187,24 @@ class Walk {
             if (text.isEmpty() || bareBox(w)) return;
             needs(c, "caption " + quoted(text), QSize(w->sizeHint().width(), 0), w->size());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return;
-            // The line edit's own arithmetic: the frame, the text margins, two pixels each
-            // side and one for the cursor; a longer text scrolls and hides its start.
-            QStyleOptionFrame opt;
-            opt.initFrom(edit);
-            opt.rect = edit->rect();
-            opt.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
-            opt.midLineWidth = 0;
-            opt.state |= QStyle::State_Sunken;
-            const QRect inner = style->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
-                                    .marginsRemoved(edit->textMargins());
-            const QFontMetrics fm = edit->fontMetrics();
-            needs(c, "text " + quoted(edit->text()),
-                  QSize(fm.horizontalAdvance(edit->text()) + 1 + 4, fm.height()), inner.size());
+            lineEdit(c, *edit);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            // The value a combo box shows: in its edit line when it takes typing, else drawn
+            // in its edit field beside the arrow, where a longer text is cut.
+            if (QLineEdit* edit = combo->lineEdit()) {
+                lineEdit(c, *edit);
+                return;
+            }
+            const QString text = combo->currentText();
+            if (text.isEmpty()) return;
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.rect = combo->rect();
+            opt.editable = false;
+            opt.frame = combo->hasFrame();
+            opt.currentText = text;
+            const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+            needs(c, "text " + quoted(text), QSize(combo->fontMetrics().horizontalAdvance(text) + 2, 0), field.size());
         } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
             if (box->title().isEmpty()) return;
             // The title where the style draws it, at the width of its text.
@@ -221,6 +228,24 @@ class Walk {
             needs(c, "tab captions " + quoted(captions), QSize(bar->sizeHint().width(), 0),
                   QSize(tabs->width(), 0));
         }
+    }
+
+    // A line edit's value, by the line edit's own arithmetic: the frame, the text margins, two
+    // pixels each side and one for the cursor; a longer text scrolls and hides its start.
+    void lineEdit(const Control& c, QLineEdit& edit) {
+        if (edit.text().isEmpty() || edit.echoMode() != QLineEdit::Normal) return;
+        QStyle* style = edit.style();
+        QStyleOptionFrame opt;
+        opt.initFrom(&edit);
+        opt.rect = edit.rect();
+        opt.lineWidth = edit.hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &edit) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        const QRect inner =
+            style->subElementRect(QStyle::SE_LineEditContents, &opt, &edit).marginsRemoved(edit.textMargins());
+        const QFontMetrics fm = edit.fontMetrics();
+        needs(c, "text " + quoted(edit.text()), QSize(fm.horizontalAdvance(edit.text()) + 1 + 4, fm.height()),
+              inner.size());
     }
 
     void descend(Control& c) {

@@ -1,7 +1,8 @@
 #pragma once
 // What a person sees wrong in a laid-out window: a control that reaches outside the window,
 // frame, picture or tab page it sits in; a caption, number or tab caption wider or taller
-// than the control that shows it (measured with the fonts the window really uses); and two
+// than the control that shows it (measured with the fonts the window really uses): a label
+// (the cells of a table of labels too), a text box, the value a combo box shows; and two
 // controls of one container drawn over each other. Hidden controls, and those inside a
 // hidden container, are left out: a window shows them in another state, where a test may
 // check again.

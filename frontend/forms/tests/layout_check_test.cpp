@@ -24,6 +24,8 @@ struct Sheet : Form {
     CommandButton Command1{*this, "Command1"};
     CheckBox Check1{*this, "Check1"};
     SSTab Tabs{*this, "Tabs", 3};
+    ComboBox Combo1{*this, "Combo1"};        // takes typing
+    ComboBox Combo2{*this, "Combo2", 2};     // a list to choose from
 
     Sheet() : Form("Sheet") {
         Move(0, 0, 9000, 6000);
@@ -39,6 +41,11 @@ struct Sheet : Form {
         Check1.setCaption("Substrate");
         Tabs.Move(120, 2880, 6000, 1500);
         for (int i = 0; i < 3; ++i) Tabs.setTabCaption(i, "Page " + std::to_string(i));
+        Combo1.Move(120, 4560, 3000, 315);
+        Combo1.setText("121691.6");
+        Combo2.Move(3300, 4560, 3000, 315);
+        for (const char* item : {"Compression 2", "No compression"}) Combo2.AddItem(item);
+        Combo2.setListIndex(1);
     }
 };
 
@@ -94,6 +101,10 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
              f.Tabs.setWidth(1500);
          },
          "Tabs: tab captions "},
+        {"a combo box whose typed value scrolls", [](Sheet& f) { f.Combo1.setWidth(700); },
+         "Combo1: text \"121691.6\" needs "},
+        {"a list combo box narrower than the entry it shows", [](Sheet& f) { f.Combo2.setWidth(1300); },
+         "Combo2: text \"No compression\" needs "},
         {"a box reaching out of its frame", [](Sheet& f) { f.Text1.setLeft(5000); },
          "Text1: lies at "},
         {"a button reaching out of the window", [](Sheet& f) { f.Command1.setLeft(8000); },

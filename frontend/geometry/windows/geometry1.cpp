@@ -26,6 +26,11 @@ namespace {
 const char* const kAnalysisTypes[] = {"RBS",  "ERDA", "NRA",  "NDP",
                                       "PIXE", "PIGE", "SIMS", "Indirection"};
 
+// The top of the groups under the geometry and format row, and the window's height, which
+// leaves the status labels under the left column clear of its bottom edge.
+constexpr float kGroupTop = 1500;
+constexpr float kHeight = 7640;
+
 const char* const kCalibTip =
     "Quadratic energy callibration parameters: E(keV) = quad*channel^2+gain*channel+offset";
 const char* const kFWHMTip =
@@ -159,13 +164,14 @@ Geometry1Form::Geometry1Form()
 }
 
 void Geometry1Form::buildLayout() {
-    Move(0, 0, 9720, 6800);
-    // Left column: geometry and format, analysis or derivative, buttons and status.
+    Move(0, 0, 9720, kHeight);
+    // Across the top: geometry and format. The format list spans the window, so that the
+    // longest format's description shows whole once chosen.
     Frame6.setCaption("Geometry and Calibration");
-    Frame6.Move(120, 60, 4800, 1560);
+    Frame6.Move(120, 60, 9420, 1380);
     Label17.setCaption("Data format:");
     Label17.Move(120, 300, 1100, 255);
-    Combo1.Move(1250, 260, 3420, 315);
+    Combo1.Move(1250, 260, 8040, 315);
     Label24.setCaption("Scattering Geometry");
     Label24.Move(120, 660, 1900, 255);
     Combo4.Move(2050, 620, 1500, 315);
@@ -176,11 +182,12 @@ void Geometry1Form::buildLayout() {
     Label8.Move(120, 1020, 1900, 255);
     Text3.Move(2050, 980, 1200, 315);
     Label19.setCaption("Italics mean variation in geometry file");
-    Label19.Move(120, 1300, 4560, 220);
+    Label19.Move(3500, 1020, 5780, 220);
     Label19.setVisible(false);
 
+    // Left column: analysis or derivative, detector, buttons and status.
     Frame4.setCaption("Set RBS/ERD/NRA/PIXE etc");
-    Frame4.Move(120, 1680, 4800, 2340);
+    Frame4.Move(120, kGroupTop, 4800, 2340);
     const char* labels5[] = {"Analysis Type:",
                              "Incident nucleus: ",
                              "Detected nucleus: ",
@@ -223,7 +230,7 @@ void Geometry1Form::buildLayout() {
     List1.setVisible(false);
 
     Frame7.setCaption("Indirection of Geometry file (READGEO command is used)");
-    Frame7.Move(120, 1680, 4800, 2340);
+    Frame7.Move(120, kGroupTop, 4800, 2340);
     Label22.setCaption("Analysis Type:");
     Label22.Move(120, 300, 1200, 255);
     Combo3.Move(1350, 260, 1600, 315);
@@ -239,9 +246,9 @@ void Geometry1Form::buildLayout() {
     Label20.Move(120, 1100, 4560, 1140);
     Frame7.setVisible(false);
 
-    // Right column: angles, detector, calibration, regions of interest.
+    // Right column: angles, calibration, regions of interest.
     Frame3.setCaption("");
-    Frame3.Move(5040, 60, 4500, 1260);
+    Frame3.Move(5040, kGroupTop, 4500, 1260);
     Label16.setCaption("Angles (deg)");
     Label16.setToolTipText(
         "These three angles completely describe the kinematics,  and the incident and exit "
@@ -271,7 +278,7 @@ void Geometry1Form::buildLayout() {
     Text13.Move(3000, 800, 1250, 315);
 
     Frame2.setCaption("");
-    Frame2.Move(5040, 1380, 4500, 960);
+    Frame2.Move(120, kGroupTop + 2400, 4800, 960);
     Label7.setCaption("Detector");
     Label7.Move(120, 200, 1260, 255);
     Label9.setCaption("Resolution FWHM (keV)");
@@ -288,7 +295,7 @@ void Geometry1Form::buildLayout() {
     Text7.Move(3300, 540, 1050, 315);
 
     Frame1.setCaption("");
-    Frame1.Move(5040, 2400, 4500, 1320);
+    Frame1.Move(5040, kGroupTop + 1320, 4500, 1320);
     Label13.setCaption("Energy Calibration: ");
     Label13.setToolTipText(kCalibTip);
     Label13.Move(120, 200, 3000, 255);
@@ -315,7 +322,7 @@ void Geometry1Form::buildLayout() {
 
     Frame5.setCaption("Set regions of interest");
     Frame5.setToolTipText("Multiple (non-overlapping) ");
-    Frame5.Move(5040, 3780, 4500, 1860);
+    Frame5.Move(5040, kGroupTop + 2700, 4500, 1860);
     for (int i = 0; i < 5; ++i) {
         const float top = 260 + 300.0f * i;
         forms::Label& roi = Label4.add(i);
@@ -349,14 +356,14 @@ void Geometry1Form::buildLayout() {
                                        &Command4, &Command2, &Command8};
     for (int i = 0; i < 6; ++i) {
         buttons[i]->setCaption(captions[i]);
-        buttons[i]->Move(120 + 1620.0f * (i % 3), 4120 + 460.0f * (i / 3), 1500, 380);
+        buttons[i]->Move(120 + 1620.0f * (i % 3), kGroupTop + 3460 + 460.0f * (i / 3), 1500, 380);
     }
     Check2.setCaption("Check2");
     Check2.setVisible(false);
     Label18.setCaption("Default PIXE fileformat 26");
-    Label18.Move(120, 5120, 4800, 255);
+    Label18.Move(120, kGroupTop + 4460, 4800, 255);
     Label1.setCaption("QVR syntax inconsistent");
-    Label1.Move(120, 5420, 4800, 255);
+    Label1.Move(120, kGroupTop + 4760, 4800, 255);
 }
 
 void Geometry1Form::wireBox(forms::TextBox& box, int boxnum) {
@@ -370,8 +377,8 @@ bool Geometry1Form::Form_Load() {
     using namespace Mod;
     if (!Enabled()) return true;
     try {
-        setHeight(6800);
-        Frame7.Move(120, 1680);
+        setHeight(kHeight);
+        Frame7.Move(120, kGroupTop);
         Frame7.setVisible(false);
         WindowRectRec& place = WindowRect(Win::Geometry1);
         RunWindows::applyPlace(*this, place, false);

@@ -521,15 +521,14 @@ TEST_F(LayerEditorTest, TheSequenceOpensEachSampleAndEndsPastTheLast) {
     names({"Si", "O"});
     view.listAdd(Mod::ListId::Combo1, "1");
     view.listAdd(Mod::ListId::Combo1, "2");
-    // The engine's profile of sample 1 is not the editor's: it stays as the engine wrote it.
-    write("abc01.prf", "2\n10 1 0\n10000 0 1\n");
+    // The run starts each sample from its own profile (selection letter p).
+    Mod::Techen.FromQVRprf = 0;
     Mod::EditSampleNo = 1;
     RecordingHost host;
     ASSERT_TRUE(Mod::EditNextSample(host));
-    EXPECT_EQ(read("abc01.prf"), "2\n10 1 0\n10000 0 1\n");
-    EXPECT_EQ(read("qvr01.prf"),
+    EXPECT_EQ(read("abc01.prf"),
               "1" + std::string(34, ' ') + "| number of layers\n100 1 1              | Si O  \n");
-    EXPECT_EQ(Mod::EditPRFname, "qvr01.prf");
+    EXPECT_EQ(Mod::EditPRFname, "abc01.prf");
     EXPECT_EQ(Mod::EditLayerCount, 1);
     EXPECT_FLOAT_EQ(Mod::EditLayers(1).Thick, 100);
     EXPECT_FLOAT_EQ(Mod::EditLayers(1).Total, 2);
@@ -539,12 +538,14 @@ TEST_F(LayerEditorTest, TheSequenceOpensEachSampleAndEndsPastTheLast) {
     // Sample 1 has no columns counted yet: it is selected in the main window.
     EXPECT_EQ(view.list(Mod::ListId::Combo1).index, 0);
 
-    // Sample 2's editing profile, as it stands, found whatever its case.
-    write("QVR02.PRF", "1\n50 3 1\n");
+    // Sample 2's profile as the engine wrote it, found whatever its case.
+    write("ABC02.PRF", "2\n10 1 0\n10000 0 1\n");
     Mod::EditSampleNo = 2;
     ASSERT_TRUE(Mod::EditNextSample(host));
-    EXPECT_EQ(Mod::EditPRFname, "QVR02.PRF");
-    EXPECT_FLOAT_EQ(Mod::EditLayers(1).Total, 4);
+    EXPECT_EQ(Mod::EditPRFname, "ABC02.PRF");
+    EXPECT_EQ(Mod::EditLayerCount, 2);
+    EXPECT_FLOAT_EQ(Mod::EditLayers(2).Thick, 10000);
+    EXPECT_EQ(read("ABC02.PRF"), "2\n10 1 0\n10000 0 1\n") << "read, not replaced";
     EXPECT_EQ(view.list(Mod::ListId::Combo1).clicks, 1) << "sample 2 has columns";
 
     Mod::EditSampleNo = 3;
@@ -563,19 +564,39 @@ TEST_F(LayerEditorTest, AProfileThatCannotBeOpenedEndsTheSequence) {
     Mod::BatchName = "abc";
     Mod::NumSamples = 2;
     Mod::Samples.resize(3);
-    std::filesystem::create_directories(std::filesystem::path(data) / "qvr02.prf");
+    Mod::Techen.FromQVRprf = 0;
+    std::filesystem::create_directories(std::filesystem::path(data) / "abc02.prf");
     Mod::EditSampleNo = 2;
     RecordingHost host;
-    dialogs.answerBox(vb::vbOK, "Can't open qvr02.prf");
+    dialogs.answerBox(vb::vbOK, "Can't open abc02.prf");
     EXPECT_FALSE(Mod::EditNextSample(host));
     EXPECT_EQ(host.unloads, 1);
     EXPECT_EQ(host.shows, 0);
 }
 
-TEST_F(LayerEditorTest, TheEditingProfileIsNamedByTheSampleNumberInTwoDigitsOrMore) {
-    const std::pair<std::int16_t, const char*> cases[] = {
-        {1, "qvr01.prf"}, {9, "qvr09.prf"}, {10, "qvr10.prf"}, {123, "qvr123.prf"}};
-    for (const auto& [sample, name] : cases) EXPECT_EQ(Mod::EditProfileName(sample), name);
+// The profile edited is the one the engine reads for the sample: the selection letter of the
+// command line (n: batch, p: own profiles, f: own profiles and the result batch, x: qvr.prf)
+// decides between the sample's own profile and the common one.
+TEST_F(LayerEditorTest, TheEditedProfileIsTheOneTheEngineReadsForTheSample) {
+    Mod::BatchName = "mlay";
+    struct Case {
+        std::int16_t runBatch, notFromSPX, fromQVRprf, sample;
+        const char* name;
+    } const cases[] = {
+        {0, -1, 0, 1, "mla01.prf"},    {0, -1, 0, 12, "mla12.prf"}, {0, -1, 0, 123, "mlac3.prf"},
+        {0, 0, -1, 2, "mla02.prf"},    {0, -1, -1, 1, "qvr.prf"},   {-1, -1, 0, 1, "qvr.prf"},
+        {-1, 0, 0, 3, "qvr.prf"},
+    };
+    for (const Case& c : cases) {
+        Mod::Techen.RunBatch = c.runBatch;
+        Mod::Techen.NotFromSPX = c.notFromSPX;
+        Mod::Techen.FromQVRprf = c.fromQVRprf;
+        EXPECT_EQ(Mod::EditProfileName(c.sample), c.name)
+            << c.runBatch << " " << c.notFromSPX << " " << c.fromQVRprf << " sample " << c.sample;
+    }
+    Mod::BatchName = "ab";
+    Mod::Techen.RunBatch = 0;
+    EXPECT_EQ(Mod::EditProfileName(4), "ab04.prf") << "a batch name shorter than three letters";
 }
 
 }  // namespace

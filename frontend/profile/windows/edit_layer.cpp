@@ -4,6 +4,7 @@
 // layer geometry model, which this window copies onto its labels and blocks.
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/edit_sequence.hpp"
@@ -68,10 +69,11 @@ Edit_layer::Edit_layer() : Form("Edit_layer", true) {
 
     Label2.Move(1320, 0, 1335, 255);
     Label2.setCaption("Total Thickness:");
-    Label3.Move(2760, 0, 840, 255);
+    // Wide enough for a total of the engine's profiles ("30450.7617") and for the captions in
+    // the fonts of this platform.
+    Label3.Move(2760, 0, 1260, 255);
     Label3.setCaption("0.0000");
-    // Wide enough for the captions in the fonts of this platform.
-    Label4.Move(3600, 0, 2000, 255);
+    Label4.Move(4020, 0, 2000, 255);
     Label4.setCaption("x 10^15 atms/cm2");
     HScroll1.Move(120, 6360, 7575, 135);
     HScroll1.setVisible(false);
@@ -108,8 +110,20 @@ forms::Shape& Edit_layer::Shape(int k, int i) {
 void Edit_layer::apply() {
     for (int i = 0; i < LE::kBars; ++i) {
         const LE::Bar& bar = geometry_.bar[i];
-        place(Label1(i), bar.label);
-        Label1(i).setCaption(bar.caption);
+        // A bar shares its left border with the bar before it; its number starts after it and
+        // ends where the next one starts, both on whole pixels, so that the numbers only touch.
+        LE::Box number = bar.label;
+        const auto pixel = [](float twips) {
+            return std::round(twips / forms::TwipsPerPixel) * forms::TwipsPerPixel;
+        };
+        const float left = pixel(number.Left + (i > 0 ? LE::kBorder : 0.0f));
+        number.Width = std::max(0.0f, pixel(bar.label.Right()) - left);
+        number.Left = left;
+        place(Label1(i), number);
+        // A layer too thin for its number in the bar's width shows none rather than a cut one
+        // (the details window names the layer).
+        const bool fits = number.Width >= Picture1.TextWidth(bar.caption) + LE::kBorder;
+        Label1(i).setCaption(fits ? bar.caption : std::string());
         for (int k = 1; k <= LE::kBlocks; ++k) place(Shape(k, i), bar.block[k]);
     }
 }

@@ -14,11 +14,12 @@ namespace LE = Mod::LayerEditor;
 namespace {
 
 constexpr int kRows = 16;
-// The amount and fraction columns are wider than in the window's first arrangement, so that a
-// fraction's seven digits show whole in this platform's fonts; the window grows with them.
-constexpr float kAmountLeft = 2400, kAmountWidth = 960;
-constexpr float kFractionLeft = 3480, kFractionWidth = 1020;
-constexpr float kWidth = 4770;
+// The amount and fraction columns are wider than in the window's first arrangement, so that an
+// amount's eight digits with its point (as the engine writes profiles) and a fraction's seven
+// digits show whole in this platform's fonts; the window grows with them.
+constexpr float kAmountLeft = 2400, kAmountWidth = 1095;
+constexpr float kFractionLeft = 3615, kFractionWidth = 1020;
+constexpr float kWidth = 4905;
 constexpr forms::Color kRefused = forms::RGB(255, 0, 0);
 
 // The editor, when it is open; the details window never opens it.

@@ -385,6 +385,13 @@ void VariationMatrix::Command1_Click(int k) {
     m.cellClick(k);
     DisplayMatrix();
     ShowFocus(m.FocusCell);
+    // A cell that was selected or took the chosen action keeps the keyboard for the key moves.
+    if (m.shown(k) && (m.MultipleMode || m.Chosen != Mod::VarMatrix::None)) {
+        try {
+            Command1(k).SetFocus();
+        } catch (const std::exception&) {
+        }
+    }
     Command1(k).setFontItalic(true);
 }
 
@@ -463,6 +470,12 @@ void VariationMatrix::Command10_Click() {
 void VariationMatrix::MoveFocus(int dRow, int dCol) {
     m.move(dRow, dCol);
     RefreshWindow();
+    // The reached cell takes the keyboard, so that the next key moves on from it; its focus
+    // display runs again, then the cell keeps the mark of the last click.
+    try {
+        Command1(m.FocusCell).SetFocus();
+    } catch (const std::exception&) {
+    }
     Command1(m.FocusCell).setFontItalic(true);
 }
 

@@ -42,6 +42,8 @@ BatchCreationTool::BatchCreationTool() : Form("BatchCreationTool", true) {
     Label1(0).Move(120, 150, 1740, 255);
     Text1(0).Move(1920, 120, 4320, 315);
     Text1(0).setToolTipText("Right click to open the file in your editor");
+    // Empty until a text file is chosen: the box's design name is no file name.
+    Text1(0).setText("");
     Command1.setCaption("Browse");
     Command1.Move(6360, 90, 1200, 375);
 

@@ -210,9 +210,10 @@ void DLG_RBSFiles::placeControls() {
     }
     // The geometry word is chosen from its list in place of box 13.
     Text2(13).setVisible(false);
-    Label7(13).setWidth(labelWidth - 300);
-    // In the row of its box, clear of the box below.
-    Combo3.Move(static_cast<float>(columns[1] + labelWidth - 280), row(2) - 10, boxWidth + 300, 270);
+    Label7(13).setWidth(labelWidth - 500);
+    // In the row of its box, clear of the box below, wide enough for its longest word beside
+    // the arrow.
+    Combo3.Move(static_cast<float>(columns[1] + labelWidth - 480), row(2) - 10, boxWidth + 500, 270);
     const int listX[2] = {columns[0] + labelWidth - 280, columns[1] + labelWidth - 280};
     Label7.add(22).setCaption("Number of chs to use");
     Label7.add(23).setCaption("Compress #chs into one");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/geometry/data_formats.hpp"
 #include "frontend/geometry/windows/tests/editor_window_fixture.hpp"
 
@@ -34,6 +35,17 @@ TEST_F(Geometry1FormatTest, TheListShowsTheEnginesFormatsAndItsChoiceIsSaved) {
     ASSERT_TRUE(g.mnuSaveFile_Click());
     EXPECT_EQ(readGeo("ausi170"), 0);
     EXPECT_EQ(Geometry.FileFormat, 6);
+}
+
+// Whichever format is chosen, the closed list shows it whole, clear of the controls around it.
+TEST_F(Geometry1FormatTest, TheListShowsEveryChosenFormatWhole) {
+    Geometry1Form& g = open("ausi170");
+    ASSERT_EQ(g.Combo1.ListCount(), 36);
+    for (int k = 0; k < 36; ++k) {
+        driver.select(g.Combo1, k);
+        ASSERT_EQ(g.Combo1.Text(), DataFormatCaptions[k]);
+        EXPECT_EQ(forms::testkit::layoutFaults(g), std::vector<std::string>{}) << k;
+    }
 }
 
 TEST_F(Geometry1FormatTest, TheDefaultLabelSetsTheDefaultOfTheKind) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "frontend/forms/testing/driver.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
@@ -93,15 +94,16 @@ class LayerWindowsTest : public window_test::WindowTest {
 TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
     batch("abc", 2, {"Si", "O"});
     Mod::Samples[1].MatrixCount = 0;  // shown first in the main window
+    Mod::Techen.FromQVRprf = 0;       // the run starts each sample from its own profile
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
     shot(ord, "qvr-ord-editor-layer-button.png");
     driver.click(ord.Command4);
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     Edit_layer& e = forms::the<Edit_layer>();
-    EXPECT_EQ(read("qvr01.prf"),
+    EXPECT_EQ(read("abc01.prf"),
               "1" + std::string(34, ' ') + "| number of layers\n100 1 1              | Si O  \n");
-    EXPECT_EQ(e.Caption(), "Layer Editor - qvr01.prf");
+    EXPECT_EQ(e.Caption(), "Layer Editor - abc01.prf");
     EXPECT_EQ(e.Command1.Caption(), "Done");
     EXPECT_TRUE(e.Visible());
     EXPECT_TRUE(forms::the<Layer_Details>().Visible());
@@ -110,17 +112,17 @@ TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
     EXPECT_EQ(forms::the<QVRcontrol>().Combo1.ListIndex(), 0);
 
     // Sample 2's profile holds a roughness column pair after the logical elements.
-    write("qvr02.prf", "1\n100 1 0 30 1\n");
+    write("abc02.prf", "1\n100 1 0 30 1\n");
     driver.click(e.Command1);
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     Edit_layer& e2 = forms::the<Edit_layer>();
     EXPECT_EQ(Mod::EditSampleNo, 2);
-    EXPECT_EQ(e2.Caption(), "Layer Editor - qvr02.prf");
+    EXPECT_EQ(e2.Caption(), "Layer Editor - abc02.prf");
     EXPECT_EQ(Mod::EditExtraCount, 2);
     EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
 
     driver.click(e2.Command1);
-    EXPECT_EQ(read("qvr02.prf"), " 1\n 100 1 0 30 1             | Si O    \n");
+    EXPECT_EQ(read("abc02.prf"), " 1\n 100 1 0 30 1             | Si O    \n");
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     ASSERT_TRUE(forms::isLoaded<Edit_layer>());
     EXPECT_EQ(forms::the<Edit_layer>().Command1.Caption(), "Simulate");
@@ -129,20 +131,39 @@ TEST_F(LayerWindowsTest, TheSequenceOpensEverySampleFromTheSelectionEditor) {
 
 TEST_F(LayerWindowsTest, AProfileThatCannotBeOpenedEndsTheSequenceWithAMessage) {
     batch("abc", 2, {"Si", "O"});
-    fs::create_directories(fs::path(data) / "qvr02.prf");
+    Mod::Techen.FromQVRprf = 0;
+    fs::create_directories(fs::path(data) / "abc02.prf");
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
     driver.click(ord.Command4);
-    driver.boxes.answerBox(vb::vbOK, "Can't open qvr02.prf");
+    driver.boxes.answerBox(vb::vbOK, "Can't open abc02.prf");
     driver.click(forms::the<Edit_layer>().Command1);
     EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
     EXPECT_FALSE(forms::isLoaded<Layer_Details>());
 }
 
+// A run from the common profile reads qvr.prf for every sample: the editor edits it.
+TEST_F(LayerWindowsTest, ARunFromTheCommonProfileEditsQvrPrfForEverySample) {
+    batch("abc", 2, {"Si", "O"});
+    write("qvr.prf", "2\n100 1 0\n5000 0 1\n");
+    QVRordEditor& ord = forms::the<QVRordEditor>();
+    ord.Show();
+    driver.click(ord.Command4);
+    Edit_layer& e = forms::the<Edit_layer>();
+    EXPECT_EQ(e.Caption(), "Layer Editor - qvr.prf");
+    EXPECT_EQ(Mod::EditLayerCount, 2);
+    EXPECT_FALSE(exists("abc01.prf"));
+    driver.click(e.Command1);
+    EXPECT_EQ(Mod::EditSampleNo, 2);
+    EXPECT_EQ(forms::the<Edit_layer>().Caption(), "Layer Editor - qvr.prf");
+    EXPECT_FALSE(exists("abc02.prf"));
+}
+
 TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     batch("nias", 1, {"Ni", "Au", "Si"});
-    // The engine's profile of the sample, as the layer editor's own file.
-    write("qvr01.prf", fixture("nia01.prf"));
+    // The engine's profile of the sample, which a run from the samples' own profiles reads.
+    Mod::Techen.FromQVRprf = 0;
+    write("nia01.prf", fixture("nia01.prf"));
     QVRordEditor& ord = forms::the<QVRordEditor>();
     ord.Show();
     driver.click(ord.Command4);
@@ -163,7 +184,7 @@ TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     shot(d, "layer-details-window.png");
 
     driver.click(e.Command3);
-    EXPECT_EQ(read("qvr01.prf"),
+    EXPECT_EQ(read("nia01.prf"),
               " 2\n 600 .7 .3 0             | Ni Au Si  \n 10000 0 0 1             | Ni Au Si  \n");
 
     // The engine's own output form is read as well.
@@ -198,6 +219,27 @@ TEST_F(LayerWindowsTest, TheComboAndTheScrollBarChooseTheShownLayers) {
     EXPECT_EQ(e.view.num_display_layers, 9);
     EXPECT_EQ(e.HScroll1.Max(), 11);
     EXPECT_EQ(e.HScroll1.Value(), 10);
+}
+
+// The engine's profiles hold layers of very different thickness (10e15 of gold on 10000e15 of
+// silicon): a bar too thin for its number shows none, the others show theirs whole, the
+// numbers of neighbouring bars do not lie on each other, and the total shows whole.
+TEST_F(LayerWindowsTest, ThinLayersShowNoCutNumber) {
+    names({"Au", "Si"});
+    Edit_layer& e = open({{10, 1, 0}, {0, 0, 1}, {30440.7617f, 0, 1}}, 2);
+    e.Show();
+    EXPECT_EQ(e.Label1(0).Caption(), "") << "10 of 30450.76";
+    EXPECT_EQ(e.Label1(1).Caption(), "") << "a layer of no thickness";
+    EXPECT_EQ(e.Label1(2).Caption(), " 3");
+    EXPECT_EQ(e.Label3.Caption(), "30450.7617");
+    EXPECT_EQ(forms::testkit::layoutFaults(e), std::vector<std::string>{});
+    shot(e, "layer-editor-thin-layers.png");
+
+    // The multilayer example's profile: three numbers side by side, on no fraction of a pixel.
+    names({"Au", "Ag", "Ti", "O", "N", "Si"});
+    Edit_layer& m = open({{200, .8f, .2f, 0, 0, 0, 0}, {1500, 0, 0, .33f, .53f, .13f, 0}, {20000, 0, 0, 0, 0, 0, 1}}, 6);
+    EXPECT_EQ(m.Label1(1).Caption(), " 2");
+    EXPECT_EQ(forms::testkit::layoutFaults(m), std::vector<std::string>{});
 }
 
 TEST_F(LayerWindowsTest, DraggingABarEdgeSharesTheTwoLayersThickness) {

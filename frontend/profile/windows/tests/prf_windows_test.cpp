@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QWidget>
 #include <filesystem>
 
 #include "frontend/forms/testing/driver.hpp"
@@ -64,6 +67,15 @@ class PrfWindowsTest : public window_test::WindowTest {
     PRFroughness& open() {
         choose(forms::the<QVRcontrol>(), "mnuPRFeditor");
         return forms::the<PRFroughness>();
+    }
+    // The matrix opened on a profile of twelve layers (10 to 120 TFU) of the first element.
+    VariationMatrix& matrixOfTwelveLayers() {
+        std::string text = "12\n";
+        for (int l = 1; l <= 12; ++l) text += std::to_string(10 * l) + " 1 0\n";
+        write("QVR.PRF", text);
+        ProfileWindows::ShowPRFroughness();
+        ProfileWindows::ShowVariationMatrix();
+        return forms::the<VariationMatrix>();
     }
     void enter(forms::TextBox& box, const std::string& text) {
         box.setText("");
@@ -324,12 +336,7 @@ TEST_F(PrfWindowsTest, MatrixEditsAndSaves) {
 }
 
 TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
-    std::string text = "12\n";
-    for (int l = 1; l <= 12; ++l) text += std::to_string(10 * l) + " 1 0\n";
-    write("QVR.PRF", text);
-    ProfileWindows::ShowPRFroughness();
-    ProfileWindows::ShowVariationMatrix();
-    VariationMatrix& v = forms::the<VariationMatrix>();
+    VariationMatrix& v = matrixOfTwelveLayers();
     EXPECT_TRUE(v.Command8(3).Visible());
     EXPECT_TRUE(v.Command1(92).Visible());
     driver.click(v.Command8(3));
@@ -343,6 +350,56 @@ TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
     EXPECT_EQ(v.Label1.Caption(), "Focus now at layer #12,  LE #0");
     driver.click(v.Command12(1));
     EXPECT_FALSE(forms::isLoaded<VariationMatrix>());
+}
+
+// The keys move the keyboard focus with the focused cell: each "2" sent to the cell that holds
+// the keyboard goes one row further down, past the tenth row by scrolling the view, and with
+// "Set" chosen in Immediate mode every cell reached is set.
+TEST_F(PrfWindowsTest, MatrixKeysWalkTheFocusDownAndScroll) {
+    VariationMatrix& v = matrixOfTwelveLayers();
+    // The program's window is the active one, as on the user's screen.
+    QWidget* top = forms::mdiFrame() ? static_cast<QWidget*>(forms::mdiFrame()->window()) : v.window();
+    top->activateWindow();
+    QApplication::processEvents();
+    v.SetFocus();
+    // The cell that holds the keyboard, or -1.
+    auto focused = [&v] {
+        for (int k = 0; k < 100; ++k)
+            if (v.Command1(k).widget() == QApplication::focusWidget()) return k;
+        return -1;
+    };
+    auto pressTwo = [&] {
+        const int k = focused();
+        ASSERT_GE(k, 0) << "no cell holds the keyboard";
+        driver.key(v.Command1(k), '2', 0, "2");
+    };
+    constexpr int kSecondLE = 2;  // amounts of 0 in every layer: flags not set
+    for (int l = 0; l < 12; ++l) ASSERT_FALSE(v.m.CellFlags[l][kSecondLE]) << l;
+
+    // "Set": the clicked cell is set and takes the keyboard; ten presses from it set the ten
+    // layers below it.
+    driver.click(v.Command6(0));
+    driver.click(v.Command1(kSecondLE));
+    ASSERT_EQ(focused(), kSecondLE);
+    for (int i = 0; i < 10; ++i) pressTwo();
+    EXPECT_EQ(focused(), 90 + kSecondLE) << "the focus stays in the last window row";
+    EXPECT_EQ(v.m.TopLayer, 1) << "the view scrolled one layer";
+    EXPECT_EQ(v.Command2(0).Caption(), "2");
+    EXPECT_EQ(v.Command2(9).Caption(), "11");
+    EXPECT_EQ(v.Label1.Caption(), "Focus now at layer #11,  LE #2");
+    EXPECT_EQ(v.Command1(90 + kSecondLE).Caption(), "T");
+    for (int l = 0; l <= 10; ++l) EXPECT_TRUE(v.m.CellFlags[l][kSecondLE]) << "layer " << l + 1;
+    EXPECT_FALSE(v.m.CellFlags[11][kSecondLE]) << "layer 12 was not reached";
+    shot(v, "variation-matrix-keys.png");
+
+    // Saved, the flags file holds the set layers and only those.
+    driver.click(v.Command12(0));
+    Mod::PRFrec back = Mod::PRFfile;
+    for (int l = 0; l < 12; ++l) back.VarFlags(l, kSecondLE) = 0;
+    Mod::ReadPRFord(back, 0);
+    for (int l = 0; l < 12; ++l)
+        EXPECT_EQ(back.VarFlags(l, kSecondLE) != 0, l <= 10) << "layer " << l + 1 << "\n" << read("QVRPRF.ORD");
+    driver.click(v.Command12(1));
 }
 
 TEST_F(PrfWindowsTest, ReachedFromTheSetUpAndTechnicalWindows) {

@@ -97,6 +97,7 @@ TEST_F(BatchCreation, BuildsABatchFromATextFileAndSavesIt) {
     EXPECT_EQ(t.Combo1.Text(), "by position");
     EXPECT_FALSE(t.Combo1.Enabled());
     EXPECT_FALSE(t.Command4.Visible());
+    EXPECT_EQ(t.Text1(0).Text(), "") << "no file chosen yet";
 
     // Browse, a look at the file in the editor first, then read.
     driver.boxes.answerFile(answer("list.txt"))
