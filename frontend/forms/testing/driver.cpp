@@ -155,6 +155,17 @@ void Driver::doubleClick(Control& c) {
     mouse(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, 0);
 }
 
+void Driver::activate(Form& f) {
+    QWidget* top = mdiFrame() ? static_cast<QWidget*>(mdiFrame()->window()) : f.window();
+    top->activateWindow();
+    QApplication::processEvents();
+}
+
+bool Driver::hasKeyboard(Control& c) const {
+    QWidget* w = QApplication::focusWidget();
+    return w && (w == c.widget() || w == keyTarget(c));
+}
+
 void Driver::key(Control& c, int qtKey, int qtModifiers, const std::string& text) {
     QWidget* w = keyTarget(c);
     QString t = toQt(text);

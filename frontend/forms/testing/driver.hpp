@@ -50,6 +50,11 @@ class Driver {
     void drag(Control& c, int x1, int y1, int x2, int y2, int button = 1);
     // The window's close box.
     void closeBox(Form& f);
+    // Brings the program's top window (the frame, or the form's own window) to the front as
+    // the active window, as it is on a user's screen, so that focus moves take effect.
+    void activate(Form& f);
+    // Whether the control holds the keyboard, as the next key a user presses would reach it.
+    bool hasKeyboard(Control& c) const;
 
     // Every message box or dialog met while the driver lives must be scripted here; an
     // unexpected one throws and fails the test.

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QWidget>
 #include <filesystem>
 
 #include "frontend/forms/testing/driver.hpp"
@@ -358,14 +355,12 @@ TEST_F(PrfWindowsTest, MatrixOfManyLayersScrolls) {
 TEST_F(PrfWindowsTest, MatrixKeysWalkTheFocusDownAndScroll) {
     VariationMatrix& v = matrixOfTwelveLayers();
     // The program's window is the active one, as on the user's screen.
-    QWidget* top = forms::mdiFrame() ? static_cast<QWidget*>(forms::mdiFrame()->window()) : v.window();
-    top->activateWindow();
-    QApplication::processEvents();
+    driver.activate(v);
     v.SetFocus();
     // The cell that holds the keyboard, or -1.
-    auto focused = [&v] {
+    auto focused = [&] {
         for (int k = 0; k < 100; ++k)
-            if (v.Command1(k).widget() == QApplication::focusWidget()) return k;
+            if (driver.hasKeyboard(v.Command1(k))) return k;
         return -1;
     };
     auto pressTwo = [&] {
