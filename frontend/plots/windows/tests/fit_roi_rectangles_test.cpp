@@ -2,7 +2,7 @@
 // data-and-fit plot of the nickel-gold fit as it opens (channels 0 to 512) and with Xmin 250,
 // and the PIGE plot of the resonance scan (151 points), each with RoIs typed into the fit RoI
 // window. A RoI reaching past the range shown ends at the frame's edge, one beside the range
-// is not drawn, and no rectangle leaves the picture.
+// is not drawn, no rectangle leaves the picture, and a plot without a frame shows none.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +119,11 @@ TEST_F(FitRoIRectangles, ThePIGEPlotDrawsARoIOnlyOverItsPoints) {
     ROIfit& r = roiWindow(w, "mnutools");
     check(w, w.Picture1, w.Shape1, r,
           {{0, "0", "1023", true, L, L + W}, {1, "200", "300", false, 0, 0}});
+    // The data-and-fit plot the key opened beside it has no particle spectrum to draw, no
+    // frame, and no rectangle.
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    plotfit& f = forms::the<plotfit>();
+    for (int k = 0; k < 6; ++k) EXPECT_FALSE(f.Shape1(k).Visible()) << k;
 }
 
 }  // namespace
