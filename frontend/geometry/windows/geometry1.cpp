@@ -198,7 +198,7 @@ void Geometry1Form::buildLayout() {
                              "For neutron depth profiling (NDP) use the child window"};
     const float label5Pos[][4] = {{120, 300, 1200, 255},  {120, 700, 1500, 255},
                                   {90, 1080, 1560, 255},  {120, 1460, 1500, 255},
-                                  {2700, 1080, 900, 255}, {2700, 700, 900, 255},
+                                  {2580, 1080, 1050, 255}, {2580, 700, 1050, 255},
                                   {3050, 300, 700, 255},  {120, 1860, 4560, 255}};
     for (int i = 0; i < 8; ++i) {
         forms::Label& l = Label5.add(i);
@@ -231,9 +231,11 @@ void Geometry1Form::buildLayout() {
 
     Frame7.setCaption("Indirection of Geometry file (READGEO command is used)");
     Frame7.Move(120, kGroupTop, 4800, 2340);
+    // The caption names the file's type and particles once read: two lines beside the list.
     Label22.setCaption("Analysis Type:");
-    Label22.Move(120, 300, 1200, 255);
-    Combo3.Move(1350, 260, 1600, 315);
+    Label22.setWordWrap(true);
+    Label22.Move(120, 240, 3100, 400);
+    Combo3.Move(3300, 260, 1380, 315);
     Label21.setCaption("Pathname:");
     Label21.Move(120, 700, 900, 255);
     Text14.Move(1050, 660, 2600, 315);
@@ -243,7 +245,7 @@ void Geometry1Form::buildLayout() {
         "disconnecting sample-dependent settings from detector parameters, eg: ROIs, beam "
         "energy, MScorr, EBS X-sections etc.");
     Label20.setWordWrap(true);
-    Label20.Move(120, 1100, 4560, 1140);
+    Label20.Move(120, 1100, 4560, 1200);
     Frame7.setVisible(false);
 
     // Right column: angles, calibration, regions of interest.
@@ -1061,7 +1063,8 @@ void Geometry1Form::setPIXEControls(bool pixe) {
             "include high energy tailoff from detector thickness.");
         Label9.setCaption("Funny Filter Help");
         Label9.setBorderStyle(1);
-        Label9.Move(1400, 240, 1575, 255);
+        // A line in its border, above the box.
+        Label9.Move(1400, 170, 1575, 345);
         Label9.setToolTipText("Click for example of how to implement a funny filter");
         Label5(2).setCaption("Detected photon: ");
         Label23.setCaption("PIXerr");

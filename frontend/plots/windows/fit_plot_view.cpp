@@ -2,6 +2,9 @@
 
 #include "frontend/plots/windows/fit_plot_view.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/dialogs.hpp"
 #include "frontend/plots/fit_range.hpp"
@@ -17,14 +20,6 @@ namespace {
 
 constexpr int kDashed = 2;
 
-// Picture units to twips of the picture, where the rectangles are placed.
-void place(forms::PictureBox& p, forms::Control& c, float left, float top, float width,
-           float height) {
-    const float sx = p.ScaleWidth() != 0 ? p.Width() / p.ScaleWidth() : 1;
-    const float sy = p.ScaleHeight() != 0 ? p.Height() / p.ScaleHeight() : 1;
-    c.Move((left - p.ScaleLeft()) * sx, (top - p.ScaleTop()) * sy, width * sx, height * sy);
-}
-
 }  // namespace
 
 void MakeRoIShapes(forms::ControlArray<forms::Shape>& shapes) {
@@ -38,13 +33,20 @@ void MakeRoIShapes(forms::ControlArray<forms::Shape>& shapes) {
 void ShowRoIShapes(const Surface& s) {
     const auto rects =
         Mod::FitRange::FitRoIRects(s.plotLeft, s.plotTop, s.plotHeight, s.xscale, s.xmin);
+    // The frame's channels end at its edges: a RoI reaching past the range shown is drawn to
+    // the frame's edge, as its curves are, and one wholly beside the range is not drawn, so
+    // that no rectangle runs over the axes' numbers, the legend or out of the picture.
+    const float frameLeft = std::nearbyint(s.plotLeft);
+    const float frameRight = std::nearbyint(s.plotLeft + s.plotWidth);
     for (int k = 0; k < 6 && s.shapes.exists(k); ++k) {
         forms::Shape& shape = s.shapes(k);
         shape.setVisible(false);
         const Mod::FitRange::RoIRect& r = rects[static_cast<std::size_t>(k)];
-        if (!r.Visible) continue;
-        place(s.picture, shape, static_cast<float>(r.Left), static_cast<float>(r.Top),
-              static_cast<float>(r.Width), static_cast<float>(r.Height));
+        const float left = std::max(static_cast<float>(r.Left), frameLeft);
+        const float right = std::min(static_cast<float>(r.Left + r.Width), frameRight);
+        if (!r.Visible || right <= left) continue;
+        plotcanvas::PlaceInPicture(s.picture, shape, left, static_cast<float>(r.Top), right - left,
+                                   static_cast<float>(r.Height));
         shape.setVisible(true);
     }
 }

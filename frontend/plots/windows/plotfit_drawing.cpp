@@ -273,10 +273,17 @@ void RefreshRoIs() {
 }
 
 void ShowRoIShapes(plotfit& w) {
-    if (RoIShapes)
+    if (RoIShapes) {
         RoIShapes(w);
-    else
-        fitplotview::ShowRoIShapes(RoISurface(w));
+        return;
+    }
+    // With PIGE or PIXE spectra only the plot draws no frame (their own plots show them), and
+    // no rectangle stands over the empty picture.
+    if (!particleSpectrumLoaded()) {
+        for (int k = 0; k < 6 && w.Shape1.exists(k); ++k) w.Shape1(k).setVisible(false);
+        return;
+    }
+    fitplotview::ShowRoIShapes(RoISurface(w));
 }
 
 fitplotview::Surface RoISurface(plotfit& w) {

@@ -48,6 +48,31 @@ TEST_F(Geometry1FormatTest, TheListShowsEveryChosenFormatWhole) {
     }
 }
 
+// The groups under the format list in each state the editor takes: every analysis type (PIXE
+// with its filter list and calibration file), a geometry with variations, and a derivative's
+// frame in place of the analysis group.
+TEST_F(Geometry1FormatTest, EveryStateOfTheEditorIsLaidOutClear) {
+    Geometry1Form& g = open("ausi170");
+    const std::vector<std::string> none;
+    EXPECT_EQ(forms::testkit::layoutFaults(g), none) << "as opened";
+    // The format switches of the particle and PIXE types are told without a box.
+    SetWarningsShown(false);
+    for (int type : {1, 2, 3, 4, 5, 6}) {
+        driver.select(g.Combo5, type);
+        EXPECT_FALSE(forms::testkit::saveScreenshot(g, "geometry1-type" + std::to_string(type) + ".png").empty());
+        EXPECT_EQ(forms::testkit::layoutFaults(g), none) << g.Combo5.Text();
+    }
+    g.Label19.setVisible(true);
+    EXPECT_EQ(forms::testkit::layoutFaults(g), none) << "the note on variations";
+
+    write("d.geo", "READGEO ausi170.geo\n" + read("ausi170.geo"));
+    driver.boxes.answerBox(vb::vbOK, "Geometry unsaved. Continuing will lose changes");
+    Geometry1Form& d = open("d");
+    ASSERT_TRUE(d.Frame7.Visible());
+    EXPECT_FALSE(forms::testkit::saveScreenshot(d, "geometry1-derivative.png").empty());
+    EXPECT_EQ(forms::testkit::layoutFaults(d), none) << "a derivative";
+}
+
 TEST_F(Geometry1FormatTest, TheDefaultLabelSetsTheDefaultOfTheKind) {
     Geometry1Form& g = open("ausg0101");
     driver.select(g.Combo1, 6);
