@@ -27,6 +27,8 @@
 #include "frontend/main/windows/program_start.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/platform/process.hpp"
 #include "frontend/platform/settings.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/engine_run.hpp"
@@ -225,6 +227,35 @@ class ProgramTest : public ::testing::Test {
         for (std::string line; std::getline(in, line);)
             n += line.find("Reading initial/simulated depth profile") != std::string::npos;
         return n;
+    }
+
+    // Our engine run on the data folder with the example's own arguments (its args.txt, one a
+    // line), as the example's run in the build was made; its output goes to engine-output.txt
+    // of the test's folder. The exit status, or -1 when it could not start or did not end.
+    int runEngineWithExampleArgs() {
+        std::vector<std::string> argv{(fs::path(engine) / "qvr").string()};
+        std::istringstream args(platform::readText((fs::path(data) / "args.txt").string()).value_or(""));
+        for (std::string a; std::getline(args, a);) {
+            while (!a.empty() && (a.back() == '\r' || a.back() == ' ')) a.pop_back();
+            if (!a.empty() && a[0] != '#') argv.push_back(a);
+        }
+        platform::ProcessSpec spec;
+        spec.argv = argv;
+        spec.workDir = data;
+        spec.outputFile = (root / "engine-output.txt").string();
+        spec.environment = {"PATHQVR=" + engine};
+        std::string why;
+        auto run = platform::Process::start(spec, &why);
+        if (!run) {
+            ADD_FAILURE() << why;
+            return -1;
+        }
+        if (run->wait(180000) != platform::Process::Wait::Exited) {
+            run->stop();
+            ADD_FAILURE() << "the engine did not end";
+            return -1;
+        }
+        return run->exitStatus().value_or(-1);
     }
 
     fs::path root;

@@ -66,31 +66,7 @@ class StructureFilesProgramTest : public ProgramTest {
         EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
     }
 
-    // Our engine run on the data folder with the example's own arguments (args.txt), as the
-    // example's run was made; its exit status.
-    int runEngine() {
-        std::vector<std::string> argv{(fs::path(engine) / "qvr").string()};
-        std::istringstream args(file("args.txt"));
-        for (std::string a; std::getline(args, a);)
-            if (!Mod::Trim(a).empty()) argv.push_back(Mod::Trim(a));
-        platform::ProcessSpec spec;
-        spec.argv = argv;
-        spec.workDir = data;
-        spec.outputFile = (root / "engine-output.txt").string();
-        spec.environment = {"PATHQVR=" + engine};
-        std::string why;
-        auto run = platform::Process::start(spec, &why);
-        if (!run) {
-            ADD_FAILURE() << why;
-            return -1;
-        }
-        if (run->wait(180000) != platform::Process::Wait::Exited) {
-            run->stop();
-            ADD_FAILURE() << "the engine did not end";
-            return -1;
-        }
-        return run->exitStatus().value_or(-1);
-    }
+    int runEngine() { return runEngineWithExampleArgs(); }
     std::string engineOutput() const {
         return platform::readText((root / "engine-output.txt").string()).value_or("");
     }

@@ -69,21 +69,7 @@ class Structure5OnExample : public window_test::WindowTest {
     }
     // Our engine on the data folder with the example's own arguments; its report.
     std::string runEngine() {
-        std::vector<std::string> argv = {(fs::path(engine) / "qvr").string()};
-        std::istringstream args(read("args.txt"));
-        for (std::string a; std::getline(args, a);)
-            if (!a.empty() && a[0] != '#') argv.push_back(a);
-        platform::ProcessSpec spec;
-        spec.argv = argv;
-        spec.workDir = data;
-        spec.outputFile = (root / "engine.out").string();
-        spec.environment = {"PATHQVR=" + engine};
-        std::string error;
-        auto p = platform::Process::start(spec, &error);
-        EXPECT_TRUE(p.has_value()) << error;
-        if (!p) return {};
-        p->wait(-1);
-        EXPECT_EQ(p->exitStatus(), std::optional<int>(0));
+        EXPECT_EQ(runEngineWithExampleArgs(), 0);
         return read("mla01.res");
     }
     // The lines of the report's entry for LE n ("Element  n: ..." or "Molecule  n: ..." up to
