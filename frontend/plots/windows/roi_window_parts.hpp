@@ -20,6 +20,11 @@ constexpr float kHeaderHeight = 240;
 constexpr float kRowHeight = 285;
 constexpr float kCellStep = 810;
 constexpr float kCellWidth = 795;
+// The depth tables' bound boxes hold a depth such as "100000.00", their cells an amount such
+// as "10.00000": both wider than the grid's cells.
+constexpr float kDepthBoundWidth = 960;
+constexpr float kAmountStep = 915;
+constexpr float kAmountWidth = 900;
 constexpr float kBottomRowTop = 2145;
 constexpr float kButtonHeight = 255;
 // The scroll bar, level with the middle of the buttons.

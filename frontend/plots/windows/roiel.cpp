@@ -15,8 +15,8 @@ constexpr forms::Color kRoIelColour = forms::RGB(255, 192, 128);
 const char* const kBoundTip =
     "Enter RoI directly: 'Enter' will update;  or click on the picture to enter next RoI (in "
     "yellow). Units: TFU or nm";
-constexpr float kColumnLeft = 2370;
-constexpr float kWidth = 12400;
+constexpr float kColumnLeft = 720 + 2 * (roiwindow::kDepthBoundWidth + 15);
+constexpr float kWidth = kColumnLeft + 11 * roiwindow::kAmountStep + roiwindow::kAmountWidth + 325;
 
 Mod::WindowRectRec& ROIelRect() {
     return Mod::WindowRect(Mod::Win::ROIel);
@@ -41,8 +41,8 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
           "This plot is a little complicated: click for a definition of what we are doing"}},
         [this](int i) { Command1_Click(i); });
     const char* heads[4] = {"On", "ROI", "First", "Last"};
-    const float headLeft[4] = {30, 360, 720, 1545};
-    const float headWidth[4] = {300, 330, 810, 810};
+    const float headLeft[4] = {30, 360, 720, 720 + kDepthBoundWidth + 15};
+    const float headWidth[4] = {300, 330, kDepthBoundWidth, kDepthBoundWidth};
     for (int i = 0; i < 4; ++i) {
         forms::Label& l = Label4.add(i);
         l.Move(headLeft[i], kHeaderTop, headWidth[i], kHeaderHeight);
@@ -52,7 +52,7 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
     Label4(3).setToolTipText(kBoundTip);
     for (int c = 0; c < 12; ++c) {
         forms::Label& l = Label4.add(4 + c);
-        l.Move(kColumnLeft + kCellStep * static_cast<float>(c), kHeaderTop, kCellWidth, kHeaderHeight);
+        l.Move(kColumnLeft + kAmountStep * static_cast<float>(c), kHeaderTop, kAmountWidth, kHeaderHeight);
         l.setCaption("File" + std::to_string(c + 1));
         l.setToolTipText("Column showing integrals in RoI  in the profile for this real element signal in this spectrum");
     }
@@ -66,14 +66,15 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
         number.Move(360, top, 330, kRowHeight);
         number.setCaption("  " + std::to_string(r));
         number.setToolTipText("Region of interest number column");
-        for (int s = 0; s < 2; ++s) BoundBox(Text4.add(2 * r + s), s ? 1545 : 720, top, 810, kBoundTip);
+        for (int s = 0; s < 2; ++s)
+            BoundBox(Text4.add(2 * r + s), headLeft[2 + s], top, kDepthBoundWidth, kBoundTip);
         for (int c = 0; c < 12; ++c) {
-            ValueCell(Label5.add(12 * r + c), kColumnLeft + kCellStep * static_cast<float>(c), top, kCellWidth,
+            ValueCell(Label5.add(12 * r + c), kColumnLeft + kAmountStep * static_cast<float>(c), top, kAmountWidth,
                       "RoI integral (first to last inclusive)  in profile,  thin film units");
         }
         Check1.add(r).setVisible(false);
     }
-    ColumnScroll(HScroll1, kColumnLeft, kScrollTop, kCellStep * 11 + kCellWidth, 29);
+    ColumnScroll(HScroll1, kColumnLeft, kScrollTop, kAmountStep * 11 + kAmountWidth, 29);
     roiwindow::EditAndWindowMenus(*this, [this] { mnuCopy_Click(); });
 
     roiwindow::WireRows(Check3, Check1, Text4,

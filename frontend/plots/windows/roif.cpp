@@ -14,8 +14,8 @@ constexpr forms::Color kRoIfColour = forms::RGB(255, 192, 128);
 const char* const kBoundTip =
     "Enter RoI directly: 'Enter' will update;  or click on the picture to enter next RoI (in "
     "yellow). Units: TFU or nm";
-constexpr float kWidth = 7500;
-constexpr float kCellsLeft = 2490;
+constexpr float kCellsLeft = 720 + 2 * (roiwindow::kDepthBoundWidth + 15);
+constexpr float kWidth = kCellsLeft + 5 * roiwindow::kAmountStep + roiwindow::kAmountWidth + 165;
 
 }  // namespace
 
@@ -34,8 +34,8 @@ StructRoIWindow::StructRoIWindow(const char* name, Mod::StructRoISide side, cons
                            {"RS", 0, kBottomRowTop, 495, "Reset all RoIs"}},
                           [this](int i) { Command1_Click(i); });
     const char* heads[4] = {"On", "ROI", "First", "Last"};
-    const float headLeft[4] = {30, 360, 720, 1605};
-    const float headWidth[4] = {300, 345, 870, 870};
+    const float headLeft[4] = {30, 360, 720, 720 + kDepthBoundWidth + 15};
+    const float headWidth[4] = {300, 345, kDepthBoundWidth, kDepthBoundWidth};
     const char* headTips[4] = {"Checked boxes in this column are on", "Region of interest number column",
                                kBoundTip, kBoundTip};
     for (int i = 0; i < 4; ++i) {
@@ -46,7 +46,7 @@ StructRoIWindow::StructRoIWindow(const char* name, Mod::StructRoISide side, cons
     }
     for (int k = 0; k < 6; ++k) {
         forms::Label& l = Label4.add(4 + k);
-        l.Move(kCellsLeft + kCellStep * static_cast<float>(k), kHeaderTop, kCellWidth, kHeaderHeight);
+        l.Move(kCellsLeft + kAmountStep * static_cast<float>(k), kHeaderTop, kAmountWidth, kHeaderHeight);
         l.setCaption("Ele " + std::to_string(k + 1));
         l.setToolTipText("Column showing integrals in RoI for this logical element in the profile");
     }
@@ -61,14 +61,14 @@ StructRoIWindow::StructRoIWindow(const char* name, Mod::StructRoISide side, cons
         number.setCaption("  " + std::to_string(r));
         number.setToolTipText("Region of interest number column");
         for (int s = 0; s < 2; ++s)
-            BoundBox(Text4.add(2 * r + s), s ? 1605 : 720, top, 870, kBoundTip);
+            BoundBox(Text4.add(2 * r + s), headLeft[2 + s], top, kDepthBoundWidth, kBoundTip);
         for (int k = 0; k < 6; ++k) {
-            ValueCell(Label5.add(6 * r + k), kCellsLeft + kCellStep * static_cast<float>(k), top, kCellWidth,
+            ValueCell(Label5.add(6 * r + k), kCellsLeft + kAmountStep * static_cast<float>(k), top, kAmountWidth,
                       "RoI integral (first to last inclusive)  in profile,  thin film units");
         }
         Check1.add(r).setVisible(false);
     }
-    ColumnScroll(HScroll1, kCellsLeft, kScrollTop, kCellStep * 5 + kCellWidth, 15);
+    ColumnScroll(HScroll1, kCellsLeft, kScrollTop, kAmountStep * 5 + kAmountWidth, 15);
     roiwindow::EditAndWindowMenus(*this, [this] { mnuCopy_Click(); });
 
     roiwindow::WireRows(Check3, Check1, Text4,

@@ -11,8 +11,11 @@
 namespace {
 
 constexpr forms::Color kROIsColour = forms::RGB(255, 192, 192);
-constexpr float kWidth = 6780;
-constexpr float kCellsLeft = 1770;
+// A bound box holds a channel of up to five figures.
+constexpr float kBoundWidth = 630;
+constexpr float kLastLeft = 735 + kBoundWidth + 15;
+constexpr float kCellsLeft = kLastLeft + kBoundWidth + 15;
+constexpr float kWidth = kCellsLeft + 5 * roiwindow::kCellStep + roiwindow::kCellWidth + 165;
 
 Mod::WindowRectRec& place() { return Mod::WindowRect(Mod::Win::ROIs); }
 
@@ -29,7 +32,7 @@ ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
     Command1.setCaption("R");
     Command1.setToolTipText("Refresh all values with this button");
     const char* heads[4] = {"On", "ROI", "First", "Last"};
-    const float headLeft[4] = {30, 360, 735, 1245}, headWidth[4] = {330, 360, 495, 510};
+    const float headLeft[4] = {30, 360, 735, kLastLeft}, headWidth[4] = {330, 360, kBoundWidth, kBoundWidth};
     for (int i = 0; i < 4; ++i) {
         forms::Label& l = Label4.add(i);
         l.Move(headLeft[i], kHeaderTop, headWidth[i], kHeaderHeight);
@@ -50,7 +53,7 @@ ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
         number.setCaption("  " + std::to_string(r));
         for (int side = 0; side < 2; ++side) {
             forms::TextBox& box = Text4.add(2 * r + side);
-            box.Move(side ? 1245 : 735, top, side ? 510 : 495, kRowHeight);
+            box.Move(headLeft[2 + side], top, kBoundWidth, kRowHeight);
             box.setText("0");
         }
         for (int k = 0; k < 6; ++k) {

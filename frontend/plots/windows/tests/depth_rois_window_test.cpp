@@ -121,7 +121,7 @@ TEST_F(DepthRoIProgram, StructureRoIsOnTheEngineTable) {
     ROIf& w0 = *rois;
     EXPECT_EQ(w0.Caption(), "Regions of Interest (Structure, LogElts):  Sample 1");
     ROIf& w = w0;
-    EXPECT_FLOAT_EQ(w.Width(), 7500);
+    EXPECT_FLOAT_EQ(w.Width(), 8310);
     EXPECT_FLOAT_EQ(w.Height(), 3150);
     EXPECT_TRUE(Mod::WindowRect(Mod::Win::ROIf).Open);
     EXPECT_EQ(w.Label4(4).Caption(), "Au");
@@ -276,7 +276,7 @@ TEST_F(ElemRoIProgram, ElementalProfileRoIs) {
     ASSERT_TRUE(choose(plot, "mnuROIs"));
     ROIel& w = forms::the<ROIel>();
     EXPECT_EQ(w.Caption(), "Regions of Interest (Profiles)");
-    EXPECT_FLOAT_EQ(w.Width(), 12400);
+    EXPECT_FLOAT_EQ(w.Width(), 13960);
     EXPECT_FLOAT_EQ(w.Height(), 3150);
     EXPECT_EQ(w.WindowState(), forms::vbNormal);
     EXPECT_EQ(w.Label4(4).Caption(), "Ni 01 01");
