@@ -13,7 +13,6 @@
 #include "frontend/platform/files.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
-#include "frontend/run/technical_file.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
@@ -107,10 +106,8 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     start();
     openBatch("nias.spc");
     ASSERT_EQ(Mod::BatchName, "nias");
-    // The settings of `qvr nias 6 0 1 0 0 1 n 1 0`, written by the set-up window, over the
-    // example's technical file as a custom run holds it (its annealing mode among them).
+    // The settings of `qvr nias 6 0 1 0 0 1 n 1 0`, written by the set-up window.
     Mod::RunSettings& t = Mod::Techen;
-    ASSERT_TRUE(Mod::ReadTCN((fs::path(data) / "qvr.tcn").string(), t));
     const auto tcnBefore = platform::readLines(fs::path(data) / "qvr.tcn");
     t.CMDspeed = "6";
     t.compression = 0;
@@ -133,7 +130,8 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
               (std::vector<std::string>{"nias", "6", "0", "1", "0", "0", "1", "n", "1", "0"}))
         << (*bat)[1];
 
-    // The run keeps the example's technical file: the fit, not a simulation of the defaults.
+    // The custom run keeps the example's technical file (the set-up's technical window shows
+    // and saves the file it read): the engine fits, not a simulation of default values.
     const auto tcnAfter = platform::readLines(fs::path(data) / "qvr.tcn");
     ASSERT_TRUE(tcnBefore && tcnAfter && !tcnAfter->empty());
     EXPECT_EQ(std::stoi(tcnAfter->front()), std::stoi(tcnBefore->front())) << "line 1: the annealing mode";

@@ -314,8 +314,12 @@ void Technical::Form_Load() {
         Mod::ReadTCN(platform::joinPath(Mod::FilePath, Mod::dlg_FileName), TCNdummy);
     } else if (isPresetFileName(Mod::dlg_FileName)) {
         Mod::dlg_FileName = "qvr.tcn";
+        // Without the speed's own file the window shows the working file: its "Save TCN"
+        // writes what the window holds over qvr.tcn, which must not be values never read.
         if (!Mod::FileExists(Mod::dlg_FileName, -1))
             Mod::ShowWarning("Unexpected error: 'QVR.TCN' doesn't exist", "Technical.Form_Load");
+        else
+            Mod::ReadTCN(platform::joinPath(Mod::FilePath, Mod::dlg_FileName), TCNdummy);
     }
 
     const int data[] = {1, 0, 2, -1, 3};
