@@ -137,7 +137,8 @@ inline std::string idf_validator_disagreement(const std::string& path) {
             break;
         }
         if (!idf_ok()) return sample + idf_message();
-        if (const std::string m = idf_write(written); !m.empty()) return sample + "not written: " + m;
+        if (const std::string m = idf_write(written); !m.empty())
+            return sample + "not written: " + m;
         if (const std::string v = idf_validate(written); !v.empty())
             return sample + "the file written from it is refused: " + v;
     }

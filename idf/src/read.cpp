@@ -523,8 +523,8 @@ std::optional<Counters> note_opening(const std::string& tag) {
     if (seen_groups.empty()) seen_groups.emplace_back();
     std::optional<Counters> last;
     std::vector<SeenGroup>& here = seen_groups.back();
-    const auto it = std::find_if(here.begin(), here.end(),
-                                 [&](const SeenGroup& g) { return g.tag == tag; });
+    const auto it =
+        std::find_if(here.begin(), here.end(), [&](const SeenGroup& g) { return g.tag == tag; });
     if (it != here.end())
         last = it->at_close;
     else

@@ -1,9 +1,8 @@
 // The validator, the sample count and the reader take every document alike, and what the
 // library writes from a document it read passes its own validator and reads back to the same
 // values. Each case is a document of the kept fuzz corpus with one change.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -89,7 +88,8 @@ TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
          [](int32_t, bool) {
              expect_quantity(SAMPLE.elementsandmolecules.elements.element(1).density, 2.33f,
                              "g/cm3");
-             expect_parameters(spectrum().calibrations.energycalibrations.energycalibration(1)
+             expect_parameters(spectrum()
+                                   .calibrations.energycalibrations.energycalibration(1)
                                    .calibrationparameters,
                                {0, 2});
          }},
@@ -192,8 +192,8 @@ TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
         {"a sample with an attribute", kLayers, "<sample>", "<sample id=\"a\">", "", 1, "",
          [](int32_t, bool) { expect_two_layers(); }},
         // log times keep their units, and get the validator's when they had none
-        {"log times in milliseconds", kWhole, "<realtime units=\"s\">",
-         "<realtime units=\"ms\">", "", 1, "",
+        {"log times in milliseconds", kWhole, "<realtime units=\"s\">", "<realtime units=\"ms\">",
+         "", 1, "",
          [](int32_t, bool) {
              EXPECT_EQ(spectrum().log.realtime.str(), "100");
              EXPECT_EQ(spectrum().log.realtimeunits.str(), "ms");
@@ -224,9 +224,13 @@ TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
         } else {
             EXPECT_EQ(IDF_OK, kTrue) << IDF_ERROR.str();
             EXPECT_EQ(IDF_NSAMPLES, c.samples);
-            if (c.validator.empty()) EXPECT_EQ(validated, c.samples);
+            if (c.validator.empty()) {
+                EXPECT_EQ(validated, c.samples);
+            }
         }
-        const std::string reader = c.reader == "none" ? "" : c.reader.empty() ? c.validator : c.reader;
+        const std::string reader = c.reader == "none" ? ""
+                                   : c.reader.empty() ? c.validator
+                                                      : c.reader;
         EXPECT_EQ(read(p, 1), reader);
         if (!reader.empty()) {
             EXPECT_EQ(IDF_OK, kFalse);
@@ -253,9 +257,9 @@ TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
 // The IDF files of the library's tests: the real files and the kept fuzz corpus.
 std::vector<std::string> test_files() {
     std::vector<std::string> out;
-    for (const std::string dir : {std::string(SARNOW_TEST_DATA_DIR) + "/real",
-                                  std::string(SARNOW_FUZZ_CORPUS_DIR) + "/idf_read",
-                                  std::string(SARNOW_FUZZ_CORPUS_DIR) + "/idf_validate"}) {
+    for (const std::string& dir : {std::string(SARNOW_TEST_DATA_DIR) + "/real",
+                                   std::string(SARNOW_FUZZ_CORPUS_DIR) + "/idf_read",
+                                   std::string(SARNOW_FUZZ_CORPUS_DIR) + "/idf_validate"}) {
         if (DIR* d = ::opendir(dir.c_str())) {
             while (dirent* e = ::readdir(d)) {
                 const std::string n = e->d_name;
