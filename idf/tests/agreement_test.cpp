@@ -290,4 +290,26 @@ TEST_F(Agreement, EverySampleReadIsWrittenSoThatItValidatesAndReadsBack) {
     EXPECT_GE(written, 10);
 }
 
+TEST_F(Agreement, LogTimesOfATreeBuiltByAClientAreWrittenSoThatTheyValidate) {
+    counts(1, 0, 0);
+    allocate_ok();
+    idf_log& log = SAMPLE.spectra.spectrum(1).log;
+    log.realtime = "100";
+    log.livetime = "99";
+    log.livetimeunits = "ms";
+    log.starttime = "5";
+    const std::string p = path("scratch.xml");
+    ASSERT_EQ(write(p), "");
+    EXPECT_EQ(validate(p), "") << contents(p);
+    ASSERT_EQ(read(p), "");
+    const idf_log& back = SAMPLE.spectra.spectrum(1).log;
+    EXPECT_EQ(back.realtime.str(), "100");
+    EXPECT_EQ(back.realtimeunits.str(), "s");
+    EXPECT_EQ(back.livetime.str(), "99");
+    EXPECT_EQ(back.livetimeunits.str(), "ms");
+    EXPECT_EQ(back.starttimeunits.str(), "s");
+    EXPECT_EQ(back.deadtime.str(), "");  // a blank time is left out, units and all
+    EXPECT_EQ(back.deadtimeunits.str(), "");
+}
+
 }  // namespace
