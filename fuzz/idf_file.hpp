@@ -107,29 +107,42 @@ inline std::string idf_round_trip_fault(const std::string& path, const std::stri
     return fault;
 }
 
-// Whether the text ends with the first closing root tag. The validator ends its walk there,
-// while the reader goes on to a sample that stands after it: only a document that ends there
-// is the same document to both.
-inline bool ends_at_its_root(const std::string& text) {
-    const size_t end = text.find("</idf>");
-    return end != std::string::npos &&
-           text.find_first_not_of(" \t\r\n", end + 6) == std::string::npos;
-}
-
-// A document that the validator accepts must be read, every sample of it: the validator
-// refuses what the reader refuses. Returns the reader's message for the first sample it
-// refuses; blank otherwise.
-inline std::string idf_validator_disagreement(const std::string& path) {
-    if (!ends_at_its_root(idf_contents(path))) return {};
+inline std::string idf_validate(const std::string& path) {
     const auto name = idf_name(path);
     VALIDATE_FILE_IDF(name.data());
-    if (!idf_ok()) return {};
+    return idf_ok() ? std::string() : idf_message();
+}
+
+// A document that the validator accepts must be read, every sample of it, and the sample count
+// must be the validator's: the validator refuses what the reader refuses. The file written from
+// each sample must pass the validator in its turn. Returns what went wrong for the first sample
+// where something did; blank otherwise.
+inline std::string idf_validator_disagreement(const std::string& path) {
+    const auto name = idf_name(path);
+    if (!idf_validate(path).empty()) return {};
     const std::int32_t samples = IDFCOM_mp_IDF_NSAMPLES;
-    for (std::int32_t n = 1; n <= samples; ++n) {
+    IDFCOM_mp_IDF_NSAMPLES = -1;
+    GET_NSAMPLES_IDF(name.data());
+    if (!idf_ok()) return "the sample count refuses the document: " + idf_message();
+    if (IDFCOM_mp_IDF_NSAMPLES != samples)
+        return "the sample count is " + std::to_string(IDFCOM_mp_IDF_NSAMPLES) +
+               ", the validator's " + std::to_string(samples);
+    const std::string written = idf_scratch_dir() + "/written-from-validated.xml";
+    for (std::int32_t n = 1; n <= samples + 1; ++n) {
         const std::int32_t debug = 0;
         READ_FILE_IDF(name.data(), &n, &debug);
-        if (!idf_ok()) return "sample " + std::to_string(n) + ": " + idf_message();
+        const std::string sample = "sample " + std::to_string(n) + ": ";
+        if (n > samples) {
+            if (idf_ok()) return sample + "read beyond the count";
+            break;
+        }
+        if (!idf_ok()) return sample + idf_message();
+        if (const std::string m = idf_write(written); !m.empty())
+            return sample + "not written: " + m;
+        if (const std::string v = idf_validate(written); !v.empty())
+            return sample + "the file written from it is refused: " + v;
     }
+    std::remove(written.c_str());
     return {};
 }
 

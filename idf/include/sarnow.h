@@ -875,6 +875,13 @@ SN_RECORD(idf_log) {
     SN_TEXT(deadtime, 100)
     SN_TEXT(starttime, 100)
     SN_TEXT(stoptime, 100)
+    /* the units attribute of each time, as read; a blank one is written as the unit the
+       validator expects */
+    SN_TEXT(realtimeunits, 100)
+    SN_TEXT(livetimeunits, 100)
+    SN_TEXT(deadtimeunits, 100)
+    SN_TEXT(starttimeunits, 100)
+    SN_TEXT(stoptimeunits, 100)
 };
 
 SN_RECORD(idf_environment) {

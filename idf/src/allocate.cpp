@@ -306,6 +306,9 @@ bool allocate_spectrum_list() {
         s.log.deadtime.blank();
         s.log.starttime.blank();
         s.log.stoptime.blank();
+        for (auto* u : {&s.log.realtimeunits, &s.log.livetimeunits, &s.log.deadtimeunits,
+                        &s.log.starttimeunits, &s.log.stoptimeunits})
+            u->blank();
         s.environment.temperature = blankquantity_idf;
         s.environment.pressure = blankquantity_idf;
     }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 namespace sarnow::core {
 
@@ -600,6 +601,15 @@ void GET_ATTRIBUTES_IDF() {
         text.remove_prefix(q2 + 1);
     }
     NATTRIBUTES_IDF = static_cast<int32_t>(ATTRIBUTES_IDF.size());
+    // XML allows each attribute once; of two, the checks would take one and the reader the other
+    if (ATTRIBUTES_IDF.size() > 1) {
+        std::unordered_set<std::string> names;
+        for (const Attribute& a : ATTRIBUTES_IDF) {
+            std::string name = trim(a.name);
+            if (!names.insert(name).second)
+                return set_error("attribute " + name + " is given twice in tag " + tag);
+        }
+    }
     IDF_OK = kTrue;
 }
 

@@ -1,6 +1,7 @@
 // READ_FILE_IDF and its passes, and GET_NSAMPLES_IDF.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "idf/src/reader.hpp"
 
@@ -63,6 +64,10 @@ struct SampleStarts {
 };
 SampleStarts sample_starts;
 
+// Whether the sample that skip_to_sample reached is an empty entry (<sample></sample>, on one
+// line or two, or <sample/>): it holds nothing, and the walks end at once.
+bool sample_empty = false;
+
 // Reads up to the opening of sample number `sample`, following the nesting of the file until
 // its root closes. In a held file the walk begins at the latest sample start it passed before,
 // and goes on as it went then: walking from the beginning for every sample of a file would take
@@ -103,12 +108,15 @@ bool skip_to_sample(int32_t sample) {
         }
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
-        if (TAG_IDF == "sample" && ENTRYOPENS_IDF) {
+        if (TAG_IDF == "sample" && NOPENTAGS_IDF > 0 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF)) {
             ++n;
             if (held && static_cast<size_t>(n) == starts.size() + 1)
                 starts.push_back(
                     {record, pending, OPENTAGS_IDF, OPENPREFIXES_IDF, NOPENTAGS_IDF, in_root});
-            if (n == sample) return true;
+            if (n == sample) {
+                sample_empty = ENTRYWHOLE_IDF;
+                return true;
+            }
         }
         if (!in_root || TAG_IDF == "?xml") continue;
         const bool group = NTAG_IDF == 0 || is_true(TAGISGROUP_IDF(NTAG_IDF));
@@ -141,6 +149,10 @@ bool unspecified(const std::string& name) {
 template <class Count>
 bool walk_sample(const std::string& name, int32_t sample, Count&& count) {
     if (!skip_to_sample(sample)) return false;
+    if (sample_empty) {
+        IDF_OK = kTrue;
+        return true;
+    }
     start_stack("sample");
     set_open("sample", true);
     while (true) {
@@ -494,7 +506,45 @@ void clear_pbp_block() {
         for (float& v : *l) v = 0;
 }
 
+// The groups opened so far in each open tag, with the reader counters as they stood when each
+// closed. A list group given again in its parent (a second <energycalibrations> in one
+// <calibrations>) goes on from where its first closed: the first pass counted the entries of
+// both, and starting the count again would store the second's entries over the first's and
+// leave the last ones empty.
+struct SeenGroup {
+    std::string tag;
+    Counters at_close;
+};
+std::vector<std::vector<SeenGroup>> seen_groups;
+
+// Notes the opening of `tag` in the innermost open tag; the counters at the close of the same
+// group before in this parent, or nothing when it is the first.
+std::optional<Counters> note_opening(const std::string& tag) {
+    if (seen_groups.empty()) seen_groups.emplace_back();
+    std::optional<Counters> last;
+    std::vector<SeenGroup>& here = seen_groups.back();
+    const auto it =
+        std::find_if(here.begin(), here.end(), [&](const SeenGroup& g) { return g.tag == tag; });
+    if (it != here.end())
+        last = it->at_close;
+    else
+        here.push_back({tag, counter});
+    seen_groups.emplace_back();
+    return last;
+}
+
+void note_closing(const std::string& tag) {
+    if (seen_groups.size() < 2) return;
+    seen_groups.pop_back();
+    for (SeenGroup& g : seen_groups.back())
+        if (g.tag == tag) g.at_close = counter;
+}
+
 void opening_rules() {
+    const std::optional<Counters> last = note_opening(open_tag(NOPENTAGS_IDF));
+    // the counter of a list group's entries: 0 when the group first opens in its parent,
+    // else where it stood when the group closed before
+    auto restart = [&](int32_t Counters::*field) { counter.*field = last ? *last.*field : 0; };
     const int32_t d = NOPENTAGS_IDF;
     const std::string& t = open_tag(d);
     const std::string parent = open_tag(d - 1), up2 = open_tag(d - 2), up3 = open_tag(d - 3),
@@ -513,29 +563,32 @@ void opening_rules() {
         if (t == "stoppingpower") ++c.nstoppingpower;
         if (t == "energyspread") ++c.nenergyspread;
     }
-    if (one_of(t, {"slitsbeforesample", "slitsaftersample"})) c.nslits = 0;
+    if (one_of(t, {"slitsbeforesample", "slitsaftersample"})) restart(&Counters::nslits);
     if (t == "slit" && one_of(parent, {"slitsbeforesample", "slitsaftersample"})) ++c.nslits;
     const std::initializer_list<const char*> foils = {"beamfoil", "stoppingfoil", "detector",
                                                       "tof"};
     if (one_of(t, {"foillayers", "entrancewindow", "detectorlayers", "startfoil", "stopfoil"}) &&
         one_of(parent, foils))
-        c.nfoillayers = 0;
+        restart(&Counters::nfoillayers);
     if (t == "layer" && one_of(up2, foils)) ++c.nfoillayers;
-    if (t == "layerelements" && (one_of(up3, foils) || up2 == "detector")) c.nfoillayerels = 0;
+    if (t == "layerelements" && (one_of(up3, foils) || up2 == "detector"))
+        restart(&Counters::nfoillayerels);
     if (t == "layerelement" && (one_of(up4, foils) || up3 == "detector")) ++c.nfoillayerels;
-    if (t == "detectorefficiencies") c.ndetectorefficiency = 0;
+    if (t == "detectorefficiencies") restart(&Counters::ndetectorefficiency);
     if (t == "detectorefficiency" && parent == "detectorefficiencies") ++c.ndetectorefficiency;
-    if (t == "detectorresolutions") c.ndetectorresolution = 0;
+    if (t == "detectorresolutions") restart(&Counters::ndetectorresolution);
     if (t == "detectorresolution" && parent == "detectorresolutions") ++c.ndetectorresolution;
-    if (t == "energycalibrations") c.nenergycalibration = 0;
+    if (t == "energycalibrations") restart(&Counters::nenergycalibration);
     if (t == "energycalibration" && parent == "energycalibrations") ++c.nenergycalibration;
-    if (one_of(t, {"resolutionparameters", "calibrationparameters"})) c.nparameter = 0;
-    if (t == "reactionlist" && parent == "reactions") c.nreaction = 0;
+    if (one_of(t, {"resolutionparameters", "calibrationparameters"}))
+        restart(&Counters::nparameter);
+    if (t == "reactionlist" && parent == "reactions") restart(&Counters::nreaction);
     if (t == "reaction" && up2 == "reactions") ++c.nreaction;
     const bool data_place3 = one_of(up3, {"data", "simulation"});
     if (t == "complexdata" && one_of(parent, {"data", "simulation"})) c.ndataentry = 0;
     if (t == "dataentry" && up2 == "complexdata" && data_place3) ++c.ndataentry;
-    if (one_of(t, {"xaxes", "yaxes"}) && one_of(up2, {"data", "simulation"})) c.naxis = 0;
+    if (one_of(t, {"xaxes", "yaxes"}) && one_of(up2, {"data", "simulation"}))
+        restart(&Counters::naxis);
     if (t == "dataentry" && data_place3) c.naxis = 0;
     if (t == "axis" && up2 == "complexdata" && data_place3) ++c.naxis;
     if (t == "pbp" && open_tag(3) == "pointbypointstructure") {
@@ -545,9 +598,17 @@ void opening_rules() {
     note_group_opened(t, parent);
 }
 
+void announce(int32_t sample) {
+    if (announce_read) {
+        std::printf("successfully read file, sample %d\n", static_cast<int>(sample));
+        std::fflush(stdout);
+    }
+}
+
 bool closing_rules(int32_t sample) {
     if (TAG_IDF != open_tag(NOPENTAGS_IDF)) return true;
     pop_open_tag();
+    note_closing(TAG_IDF);
     if (TAG_IDF == "pbp" && open_tag(3) == "pointbypointstructure") {
         auto& elements = SAMPLE.structure.pointbypointstructure.pbpelement;
         const int32_t i = counter.npbp_element, j = counter.npbp;
@@ -558,10 +619,7 @@ bool closing_rules(int32_t sample) {
         elements(i).pbp(j) = pbpstaging_idf;
     }
     if (TAG_IDF == "sample") {
-        if (announce_read) {
-            std::printf("successfully read file, sample %d\n", static_cast<int>(sample));
-            std::fflush(stdout);
-        }
+        announce(sample);
         IDF_OK = kTrue;
     }
     return true;
@@ -578,9 +636,15 @@ bool storing_pass(const std::string& name, int32_t sample) {
     }
     PENDINGLINE_IDF.clear();
     if (!skip_to_sample(sample)) return false;
+    if (sample_empty) {
+        announce(sample);
+        IDF_OK = kTrue;
+        return true;
+    }
     start_stack("sample");
     counter = Counters{};
     places = Places{};
+    seen_groups.assign(1, {});
     for (long n = 0; n < NDATATIMESTAMP_IDF.count(); ++n) NDATATIMESTAMP_IDF.data[n] = 0;
     for (long n = 0; n < NDATALINE_IDF.count(); ++n) NDATALINE_IDF.data[n] = 0;
     while (true) {
@@ -611,8 +675,10 @@ bool storing_pass(const std::string& name, int32_t sample) {
         } else if (!ENTRYWHOLE_IDF) {
             if (ENTRYOPENS_IDF) {
                 push_open_tag(TAG_IDF, "");
+                note_opening(TAG_IDF);
             } else if (ENTRYCLOSES_IDF && TAG_IDF == open_tag(NOPENTAGS_IDF)) {
                 pop_open_tag();
+                note_closing(TAG_IDF);
             }
         }
         if (trim(ENTRYTEXT_IDF) == "</idf>") return unspecified(name);
@@ -621,11 +687,92 @@ bool storing_pass(const std::string& name, int32_t sample) {
 
 }  // namespace
 
+bool in_its_parent() {
+    if (NTAG_IDF == 0 || !(ENTRYOPENS_IDF || ENTRYWHOLE_IDF) || NOPENTAGS_IDF < 1) return true;
+    const int32_t parent = GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF));
+    if (parent == 0) return true;
+    if (GET_CHECK_VALID_CHILD_IDF(parent, NTAG_IDF)) return true;
+    IDF_OK = kFalse;
+    return false;
+}
+
+bool nothing_after_root() {
+    READ_NEXT_ENTRY_IDF();
+    if (is_true(IDF_OK)) {
+        set_error("entry " + first_chars(ENTRYTEXT_IDF, 100) +
+                  " comes after the closing tag of the root");
+        return false;
+    }
+    if (IDF_ERROR.str() != "found end of file without </idf> tag appearing") return false;
+    IDF_OK = kTrue;
+    IDF_ERROR.blank();
+    return true;
+}
+
+bool count_samples(int32_t& samples) {
+    samples = 0;
+    OPENTAGS_IDF.clear();
+    OPENPREFIXES_IDF.clear();
+    NOPENTAGS_IDF = 0;
+    bool rooted = false;
+    while (true) {
+        READ_NEXT_ENTRY_IDF();
+        if (!is_true(IDF_OK)) return false;
+        if (!rooted && TAG_IDF == "?xml") continue;
+        rooted = true;
+        if (ENTRYOPENS_IDF || ENTRYWHOLE_IDF) {
+            // XML allows an attribute once: the validator checked the first and the reader
+            // kept the last, so the two read one tag apart
+            GET_ATTRIBUTES_IDF();
+            if (!is_true(IDF_OK)) return false;
+        }
+        if (TAG_IDF == "sample" && NOPENTAGS_IDF > 0 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF))
+            ++samples;
+        if (!in_its_parent() || !entry_nests(false)) return false;
+        const bool group = NTAG_IDF == 0 || is_true(TAGISGROUP_IDF(NTAG_IDF));
+        if (group && !ENTRYWHOLE_IDF) {
+            if (ENTRYOPENS_IDF)
+                push_open_tag(TAG_IDF, "");
+            else if (ENTRYCLOSES_IDF)
+                pop_open_tag();
+        }
+        if (NOPENTAGS_IDF == 0) return nothing_after_root();
+    }
+}
+
+namespace {
+
+// The frame of the file (its samples, its nesting, nothing after its root), checked before a
+// sample is read; a held file is checked once for all its samples and passes.
+struct Frame {
+    unsigned long generation = 0;
+    bool known = false;
+    bool ok = false;
+    std::string message;
+};
+Frame frame;
+
+bool READ_FILE_IDF_FRAME(const std::string& name) {
+    if (!start_pass(name)) return false;
+    const bool held = UNIT_IDF.held();
+    if (held && frame.known && frame.generation == UNIT_IDF.generation()) {
+        if (frame.ok) return end_pass(true);
+        set_error(frame.message);
+        return end_pass(false);
+    }
+    int32_t samples = 0;
+    const bool ok = count_samples(samples);
+    frame = {UNIT_IDF.generation(), held, ok, IDF_ERROR.str()};
+    return end_pass(ok);
+}
+
+}  // namespace
+
 bool announce_read = true;
 
 bool read_sample(const std::string& name, int32_t number) {
     PENDINGLINE_IDF.clear();
-    bool ok = READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
+    bool ok = READ_FILE_IDF_FRAME(name) && READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
               READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(name, number);
     if (ok) {
         ALLOCATE_SECONDARY_VARIABLES_IDF();
@@ -663,20 +810,15 @@ extern "C" SARNOW_API void READ_FILE_IDF(const char* filename, const int32_t* sa
 extern "C" SARNOW_API void GET_NSAMPLES_IDF(const char* filename) {
     const std::string name = file_argument(filename);
     run_export(kRuleNsamples, "get_nsamples_idf", [&] {
-        if (!UNIT_IDF.open(name, true)) {
+        PENDINGLINE_IDF.clear();
+        int32_t samples = 0;
+        if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");
-        } else {
-            int32_t opened = 0, closed = 0;
-            for (const std::string& line : UNIT_IDF.lines()) {
-                opened += line.find("<sample>") != std::string::npos;
-                closed += line.find("</sample>") != std::string::npos;
-            }
-            if (opened == closed) {
-                IDF_NSAMPLES = opened;
-                IDF_OK = kTrue;
-            } else {
-                set_error("tag <sample> opened and closed different number of times");
-            }
+        } else if (count_samples(samples)) {
+            // the samples as the reader and the validator find them
+            IDF_NSAMPLES = samples;
+            IDF_OK = kTrue;
+            IDF_ERROR.blank();
         }
         UNIT_IDF.close();
         return true;

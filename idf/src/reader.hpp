@@ -31,6 +31,26 @@ void note_group_opened(const std::string& tag, const std::string& parent);
 
 bool READ_FILE_IDF_ACTUALLYREADONEVALUE();
 
+// The check of the validator that a tag of the table may stand in its parent, by rows; false
+// with "tag <parent> cannot have as child tag <child>".
+bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child);
+
+// Whether the tag of the current entry may stand in the innermost open tag, as the validator
+// checks it. A tag inside a group of another namespace is not checked: the reader reads past
+// such groups.
+bool in_its_parent();
+
+// The rest of the open file after the root's closing tag: true when it holds nothing but
+// blanks and comments, else false with the message.
+bool nothing_after_root();
+
+// Walks the open file from its start and counts its samples as the reader finds them: the
+// opening or empty sample entries inside the root, comments left out. False, with the message,
+// when the nesting is broken, a tag stands outside its parent, an attribute is given twice, the
+// root does not close, or something follows it. The checks go in the order of the file, as the
+// validator's, so that both give the message of the first fault.
+bool count_samples(int32_t& samples);
+
 // Reads sample `number` of the file into the document, as READ_FILE_IDF does; false with the
 // message when the file is refused. The line that tells of a successful read is printed only
 // while announce_read is true.

@@ -157,16 +157,28 @@ Row slit_rows(idf_slits& slits) {
     return Row::Skip;
 }
 
+// A log time: its text, and its units attribute beside it.
+Row store_log_time(Text<100>& time, Text<100>& units) {
+    const Row r = store(time);
+    if (r != Row::Done) return r;
+    std::string u;
+    for (const Attribute& a : ATTRIBUTES_IDF)
+        if (trim(a.name) == "units") u = a.value;
+    if (!text_fits(u, 100, "attribute units of tag " + trim(TAG_IDF))) return Row::Fail;
+    units = u;
+    return Row::Done;
+}
+
 Row log_environment_beam_rows(idf_spectrum& s) {
     const std::string& t = TAG_IDF;
     const int32_t d = depth();
     if (at(4) == "log" && d == 4) {
         idf_log& g = s.log;
-        if (t == "realtime") return store(g.realtime);
-        if (t == "livetime") return store(g.livetime);
-        if (t == "deadtime") return store(g.deadtime);
-        if (t == "starttime") return store(g.starttime);
-        if (t == "stoptime") return store(g.stoptime);
+        if (t == "realtime") return store_log_time(g.realtime, g.realtimeunits);
+        if (t == "livetime") return store_log_time(g.livetime, g.livetimeunits);
+        if (t == "deadtime") return store_log_time(g.deadtime, g.deadtimeunits);
+        if (t == "starttime") return store_log_time(g.starttime, g.starttimeunits);
+        if (t == "stoptime") return store_log_time(g.stoptime, g.stoptimeunits);
     }
     if (at(4) == "environment" && d == 4) {
         if (t == "temperature") return store_quantity(s.environment.temperature);

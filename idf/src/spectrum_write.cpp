@@ -394,6 +394,23 @@ void write_data(DocWriter& w, int32_t i, const idf_data& d, const std::string& p
 
 }  // namespace
 
+namespace {
+
+// A log time with its units: the validator takes a log time only with a units attribute, so one
+// that was read without units (or set by a client) is written in seconds, which both of the
+// times' quantities accept.
+void write_log_time(DocWriter& w, const char* tag, const Text<100>& time, const Text<100>& units) {
+    if (written_text(time.view()).empty()) return;
+    TagAttributes a;
+    a.names[0] = "units";
+    const std::string u = written_text(units.view());
+    a.values[0] = u.empty() ? std::string("s") : u;
+    a.count = 1;
+    IDF_WRITETAGWITHCONTENT_STRING(w.unit, 5, tag, a, time.view(), w.write_empty);
+}
+
+}  // namespace
+
 void write_spectra(DocWriter& w) {
     const auto& sp = SAMPLE.spectra;
     if (sp.nspectra < 1) return;
@@ -404,11 +421,11 @@ void write_spectra(DocWriter& w) {
         const idf_spectrum& s = sp.spectrum(i);
         w.open(3, "spectrum");
         w.open(4, "log");
-        w.text(5, "realtime", s.log.realtime);
-        w.text(5, "livetime", s.log.livetime);
-        w.text(5, "deadtime", s.log.deadtime);
-        w.text(5, "starttime", s.log.starttime);
-        w.text(5, "stoptime", s.log.stoptime);
+        write_log_time(w, "realtime", s.log.realtime, s.log.realtimeunits);
+        write_log_time(w, "livetime", s.log.livetime, s.log.livetimeunits);
+        write_log_time(w, "deadtime", s.log.deadtime, s.log.deadtimeunits);
+        write_log_time(w, "starttime", s.log.starttime, s.log.starttimeunits);
+        write_log_time(w, "stoptime", s.log.stoptime, s.log.stoptimeunits);
         w.close(4, "log");
         w.open(4, "environment");
         w.quantity(5, "temperature", s.environment.temperature);

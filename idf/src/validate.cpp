@@ -143,6 +143,8 @@ bool GET_CHECK_VALID_CHILD_NAMESPACE() {
     return false;
 }
 
+}  // namespace
+
 bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child) {
     IDF_ERROR.blank();
     if (parent == 0) {
@@ -151,13 +153,15 @@ bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child) {
         return false;
     }
     if (TAGNAMES_IDF(parent) == "idf") return true;
-    const std::string child_name = child > 0 ? TAGNAMES_IDF(child) : TAG_IDF;
+    const std::string child_name = trim(child > 0 ? TAGNAMES_IDF(child) : TAG_IDF);
     const Slots& slots = TAGCHILDREN_IDF(parent);
     for (int32_t k = 0; k < NTAGCHILDREN_IDF(parent); ++k)
         if (slots[static_cast<size_t>(k)] == child_name) return true;
-    set_error("tag " + TAGNAMES_IDF(parent) + " cannot have as child tag " + child_name);
+    set_error("tag " + trim(TAGNAMES_IDF(parent)) + " cannot have as child tag " + child_name);
     return false;
 }
+
+namespace {
 
 bool CHECK_CONTENTALLOWED_IDF() {
     IDF_ERROR.blank();
@@ -295,7 +299,19 @@ bool validate_walk() {
         const std::string tag = TAG_IDF;
         if (NTAG_IDF > 0) {
             const int32_t row = NTAG_IDF;
-            GET_ATTRIBUTES_IDF();
+            if (!ENTRYCLOSES_IDF || ENTRYWHOLE_IDF) {
+                GET_ATTRIBUTES_IDF();
+                if (!is_true(IDF_OK)) return false;
+            }
+            // A data tag or an empty group stands only in a parent that may hold it, as a group
+            // that opens: a count or value elsewhere would be read into the wrong record (an
+            // <nlayers> inside a layer element). A tag inside a group of another namespace is
+            // read past.
+            const bool data = !is_true(TAGISGROUP_IDF(row));
+            if ((ENTRYWHOLE_IDF || (data && ENTRYOPENS_IDF)) && NTAGPARENT_IDF > 0 &&
+                !GET_CHECK_VALID_CHILD_IDF(NTAGPARENT_IDF, row))
+                return false;
+            if (tag == "sample" && ENTRYWHOLE_IDF) ++IDF_NSAMPLES;
             if (NTAGVALUES_IDF(row) > 0 && !CHECK_CONTENTALLOWED_IDF()) return false;
             const std::string& kind = TAGKINDS_IDF(row);
             if ((kind == "q" || kind == "s") && !CHECK_ATTRIBUTE_UNITS_IDF()) return false;
@@ -318,7 +334,7 @@ bool validate_walk() {
                     return fail("group tag " + tag + " closed but tag " + open_tag(NOPENTAGS_IDF) +
                                 " was open");
                 pop_open_tag();
-                if (NOPENTAGS_IDF == 0 && tag == "idf") break;
+                if (NOPENTAGS_IDF == 0 && tag == "idf") return nothing_after_root();
                 NTAGPARENT_IDF = GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF));
             }
         } else {
@@ -336,11 +352,7 @@ bool validate_walk() {
                 NTAGPARENT_IDF = GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF));
             }
         }
-        if (trim(ENTRYTEXT_IDF) == "</idf>") break;
     }
-    IDF_OK = kTrue;
-    IDF_ERROR.blank();
-    return true;
 }
 
 }  // namespace

@@ -13,7 +13,13 @@ namespace {
 
 using namespace sarnow_test;
 
-class LargeFiles : public Files {};
+class LargeFiles : public Files {
+  protected:
+    void SetUp() override {
+        Files::SetUp();
+        check_written_ = false;  // each reading here is followed by its own writing
+    }
+};
 
 // x(k) = k - 1 and y(k) = 3k + 1: integers below 2^24, held exactly in single precision and
 // written exactly in the writer's eight digits.

@@ -70,7 +70,8 @@ TEST_F(Process, PhysicsDefaultsWriting) {
 
 TEST_F(Process, PhysicsDefaultsReading) {
     ASSERT_EQ(
-        read_text("d.xml", process_of("<physicsdefaults><crosssectiondefault><name>code</name>"
+        read_text("d.xml", process_of("<physicsdefaults><crosssectiondefault>"
+                                      "<computercode><name>code</name></computercode>"
                                       "<screening>  Ecuyer</screening></crosssectiondefault>"
                                       "<energyspreaddefault><energylossstraggling>Yang"
                                       "</energylossstraggling><beamangularspread>true"
@@ -302,8 +303,9 @@ TEST_F(Process, SimulatedDataReading) {
          "<dataentry><dataitem>1</dataitem><dataitem>2</dataitem><dataitem>3</dataitem>"
          "<dataitem>4</dataitem></dataentry></dataentries></complexdata>",
          "More dataitem than specified in datadimensionx+datadimensiony in a complexdata"},
-        {"<physics><PIXE><massabsorptioncoeffficients><massabsorptioncoeffficientfile>"
-         "<filename>m.dat</filename></massabsorptioncoeffficientfile>"
+        {"<physics><PIXE><massabsorptioncoeffficients><massabsorptioncoeffficient>"
+         "<massabsorptioncoeffficientfile><filename>m.dat</filename>"
+         "</massabsorptioncoeffficientfile></massabsorptioncoeffficient>"
          "</massabsorptioncoeffficients></PIXE></physics>"
          "<channelmode>unknown</channelmode><datamode>datafile</datamode>",
          ""},
@@ -356,7 +358,9 @@ TEST_F(Process, ValuesWithoutAPlace) {
     for (const auto& c : cases) {
         const std::string message = read_text("np" + std::to_string(n++) + ".xml", c);
         EXPECT_EQ(IDF_OK, 0);
-        EXPECT_NE(message.find(" has no place in the document tree, in entry "), std::string::npos)
+        EXPECT_TRUE(message.find(" has no place in the document tree, in entry ") !=
+                        std::string::npos ||
+                    message.find(" cannot have as child tag ") != std::string::npos)
             << message;
     }
 }
@@ -455,8 +459,9 @@ TEST_F(Process, WholeDocumentRoundTrip) {
     ASSERT_EQ(read(put("whole.xml", kWhole)), "");
     const std::string second = path("whole2.xml");
     ASSERT_EQ(write(second), "");
-    // the log times are held as text and so written without units
-    EXPECT_EQ(validate(second), "tag realtime does not have units attribute");
+    // the log times read without units are written in seconds, which the validator takes
+    EXPECT_EQ(validate(second), "");
+    EXPECT_NE(contents(second).find("<realtime units=\"s\">100</realtime>"), std::string::npos);
     ASSERT_EQ(read(second), "") << contents(second);
     const idf_spectrum& s = spectrum();
     EXPECT_EQ(USERSNOTES.users.user(1).str(), "Ann");

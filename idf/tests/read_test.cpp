@@ -399,14 +399,23 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
 }
 
 TEST_F(Reading, NumberOfSamples) {
+    // the samples are counted as the reader finds them: an empty one counts, one with
+    // attributes counts, a commented one does not
     IDF_NSAMPLES = 5;
-    GET_NSAMPLES_IDF(Name(write("two.xml", "<sample>\n<sample>\n</sample>\n")).text);
+    GET_NSAMPLES_IDF(
+        Name(write("two.xml", head() + "<sample>\n<sample>\n</sample>\n</idf>\n")).text);
     EXPECT_EQ(IDF_OK, 0);
-    EXPECT_EQ(IDF_ERROR.str(), "tag <sample> opened and closed different number of times");
+    EXPECT_EQ(IDF_ERROR.str(), "tag sample cannot have as child tag sample");
     EXPECT_EQ(IDF_NSAMPLES, 5);
-    GET_NSAMPLES_IDF(Name(write("one.xml", "<sample></sample>\n<sample>\n</sample>\n")).text);
+    GET_NSAMPLES_IDF(Name(write("open.xml", head() + "<sample>\n</sample>\n<sample>\n")).text);
+    EXPECT_EQ(IDF_ERROR.str(), "found end of file without </idf> tag appearing");
+    EXPECT_EQ(IDF_NSAMPLES, 5);
+    GET_NSAMPLES_IDF(Name(write("three.xml", head() +
+                                                 "<sample></sample>\n<!-- <sample>\n</sample> -->\n"
+                                                 "<sample id=\"b\">\n</sample>\n<sample/>\n</idf>\n"))
+                         .text);
     EXPECT_EQ(IDF_OK, kTrue);
-    EXPECT_EQ(IDF_NSAMPLES, 2);
+    EXPECT_EQ(IDF_NSAMPLES, 3);
 }
 
 std::string sample_s(const std::string& nlayers, const std::string& layers) {

@@ -185,7 +185,7 @@ TEST_F(RoundTrip, ValidatorAndReaderRefuseTheSameFaultsWithOneMessage) {
         {"a </pbp> that ends a profile before its values",
          pbp("<pbp><xaxis><axisname>depth</axisname></xaxis></pbp>\n<x>1 2</x><y>3 4</y>\n"
              "</pbp>"),
-         stray},
+         "tag pbpelement cannot have as child tag x"},
         {"a stray </layer>",
          in_sample_of("<structure><layeredstructure><layers><layer><layerthickness units=\"nm\">"
                       "5</layerthickness></layer>\n</layer>\n</layers></layeredstructure>"
@@ -208,20 +208,16 @@ TEST_F(RoundTrip, ValidatorAndReaderRefuseTheSameFaultsWithOneMessage) {
 }
 
 TEST_F(RoundTrip, ReaderMakesNoProfileTheFileDoesNotHold) {
-    // An x outside any profile of the element is read past: it begins no profile of zeros.
+    // An x outside any profile of the element stands outside its parent: it is refused by
+    // both, rather than read past or made into a profile of zeros.
     const std::string p =
         put("outside.xml",
             in_sample_of("<structure><pointbypointstructure><pbpelement>"
                          "<elementname>Si</elementname>\n<x>1 2</x>\n<pbp><x>5 6 7</x>"
                          "<y>8 9 10</y></pbp>\n</pbpelement></pointbypointstructure>"
                          "</structure>\n"));
-    ASSERT_EQ(read(p), "");
-    EXPECT_EQ(validate(p), "");
-    const auto& e = SAMPLE.structure.pointbypointstructure.pbpelement(1);
-    ASSERT_EQ(e.pbp.size, 1);
-    EXPECT_EQ(e.pbp(1).npoints, 3);
-    EXPECT_EQ(e.pbp(1).x(1), 5.0f);
-    EXPECT_EQ(e.pbp(1).y(3), 10.0f);
+    EXPECT_EQ(read(p), "tag pbpelement cannot have as child tag x");
+    EXPECT_EQ(validate(p), "tag pbpelement cannot have as child tag x");
 }
 
 TEST_F(RoundTrip, ValidationKeepsTheDocumentRead) {
@@ -266,12 +262,14 @@ TEST_F(RoundTrip, ValidatorFindsAFaultOfAnySampleAsTheReaderOfThatSample) {
         const char* what;
         int32_t faulty;
         std::string fault;
+        bool whole_file = false;
     } cases[] = {
         {"a text too long in the first sample", 1, "<notes><note>" + long_text + "</note></notes>"},
         {"unequal point lists in a middle sample", 3,
          "<structure><pointbypointstructure><pbpelement><elementname>Si</elementname>"
          "<pbp><x>1 2 3</x><y>4 5</y></pbp></pbpelement></pointbypointstructure></structure>"},
-        {"a stray closing tag in the last sample", 5, "</spectra>"},
+        // a stray closing tag breaks the nesting of the whole file: no sample of it is read
+        {"a stray closing tag in the last sample", 5, "</spectra>", true},
         {"a value without its record in the last sample", 5,
          "<elementsandmolecules><elements><element><density units=\"g/cm3\">1</density>"
          "</element></elements></elementsandmolecules>"},
@@ -286,6 +284,10 @@ TEST_F(RoundTrip, ValidatorFindsAFaultOfAnySampleAsTheReaderOfThatSample) {
         // the samples before the faulty one, and those after it, read as they stand
         for (int32_t k = 1; k <= 5; ++k) {
             if (k == c.faulty) continue;
+            if (c.whole_file) {
+                EXPECT_EQ(read(p, k), refused) << c.what << ", sample " << k;
+                continue;
+            }
             ASSERT_EQ(read(p, k), "") << c.what << ", sample " << k;
             EXPECT_EQ(SAMPLE.description.str(), "sample " + std::to_string(k)) << c.what;
             EXPECT_EQ(SAMPLE.spectra.spectrum(1).data.simpledata.y(2), 10.0f * k + 1) << c.what;
@@ -419,7 +421,8 @@ TEST_F(RoundTrip, FreeFormTextsOfQuantitiesComeBackWhole) {
         const std::string file = in_sample_of(
             "<structure><layeredstructure><nlayers>1</nlayers><layers><layer>"
             "<layerthickness units=\"nm\">1</layerthickness>"
-            "<layeruniformity units=\"nm\" mode=\"FWHM\" " +
+            "<layeruniformity units=\"nm\" " +
+            std::string(std::string(c.attribute).rfind("mode", 0) == 0 ? "" : "mode=\"FWHM\" ") +
             std::string(c.attribute) +
             ">2</layeruniformity></layer></layers></layeredstructure></structure>\n");
         const std::string text = written_from(name, file);

@@ -132,7 +132,8 @@ TEST_F(Spectra, ReaderRules) {
                          "</beamchargestate>\n"
                          "<beamfoil><foildistancetosample units=\"mm\">5</foildistancetosample>"
                          "</beamfoil></beam>\n"
-                         "<geometry><shape>circular</shape><l1 units=\"mm\">3</l1></geometry>\n"
+                         "<geometry><spot><shape>circular</shape><l1 units=\"mm\">3</l1></spot>"
+                         "</geometry>\n"
                          "<instrument><ionsource>" +
                          ionsource +
                          "</ionsource></instrument>\n"
@@ -143,7 +144,8 @@ TEST_F(Spectra, ReaderRules) {
                          "</detector></detection>\n"));
     const idf_spectrum& s = spectrum();
     EXPECT_EQ(s.log.realtime.str(), "100");
-    EXPECT_TRUE(holds(text, "     <realtime>100</realtime>\n"));
+    EXPECT_EQ(s.log.realtimeunits.str(), "s");
+    EXPECT_TRUE(holds(text, "     <realtime units=\"s\">100</realtime>\n"));
     EXPECT_EQ(s.beam.beamZ, 26);
     EXPECT_EQ(s.beam.beamparticle.str(), "1234567890");
     EXPECT_EQ(s.beam.beamchargestate.npoints, 3);
@@ -245,11 +247,10 @@ TEST_F(Spectra, Reactions) {
     EXPECT_EQ(back(1).reactionQ.value, 2.5f);
     EXPECT_EQ(back(2).exitparticle.str(), "4He");
     EXPECT_TRUE(is_blank_quantity(back(2).reactionQ));
-    // a technique inside the list is still the spectrum's
-    ASSERT_EQ(read(put("t.xml", spectrum_of("<reactions><reactionlist><technique>NRA</technique>"
+    // a technique inside the list stands outside its parent
+    EXPECT_EQ(read(put("t.xml", spectrum_of("<reactions><reactionlist><technique>NRA</technique>"
                                             "</reactionlist></reactions>\n"))),
-              "");
-    EXPECT_EQ(spectrum().reactions.technique.str(), "NRA");
+              "tag reactionlist cannot have as child tag technique");
 }
 
 TEST_F(Spectra, MeasuredDataWriting) {
@@ -355,7 +356,10 @@ TEST_F(Spectra, ValuesWithoutAPlace) {
     for (const auto& c : cases) {
         const std::string message = message_of("np" + std::to_string(n++) + ".xml", spectrum_of(c));
         EXPECT_EQ(IDF_OK, 0) << c;
-        EXPECT_NE(message.find(" has no place in the document tree, in entry "), std::string::npos)
+        // a tag outside the parent that holds it is refused before it could be placed
+        EXPECT_TRUE(message.find(" has no place in the document tree, in entry ") !=
+                        std::string::npos ||
+                    message.find(" cannot have as child tag ") != std::string::npos)
             << message;
     }
 }

@@ -35,6 +35,21 @@ inline std::string in_sample_of(const std::string& body) {
     return idf_head() + "<sample>\n" + body + "</sample>\n</idf>\n";
 }
 
+// Whether the validator's message refuses a value that `source` holds as it stands: a content
+// outside its tag's list ("tag T has content V which is not in the allowed content list").
+inline bool holds_refused_value(const std::string& source, const std::string& refused) {
+    const std::string tag = "tag ", has = " has content ",
+                      tail = " which is not in the allowed content list";
+    const size_t at = refused.find(has);
+    if (refused.rfind(tag, 0) != 0 || at == std::string::npos || refused.size() < tail.size() ||
+        refused.compare(refused.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string name = refused.substr(tag.size(), at - tag.size());
+    const std::string value =
+        refused.substr(at + has.size(), refused.size() - tail.size() - at - has.size());
+    return source.find("<" + name + ">" + value + "</" + name + ">") != std::string::npos;
+}
+
 class Files : public Store {
   protected:
     void SetUp() override {
@@ -77,12 +92,55 @@ class Files : public Store {
     }
 
   protected:
+    // Reads sample `sample` of the file; the reader's message, blank on success. A sample read
+    // is also written, validated and read back, beside the document (which is read again after):
+    // every file the library writes from what it read must pass its own validator.
     std::string read(const std::string& p, int32_t sample = 1) {
         const int32_t debug = kFalse;
         testing::internal::CaptureStdout();
         READ_FILE_IDF(FileName(p).text, &sample, &debug);
+        std::string fault;
+        if (is_true(IDF_OK) && check_written_) {
+            fault = written_fault(p);
+            READ_FILE_IDF(FileName(p).text, &sample, &debug);
+        }
         testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fault, "") << p << ", sample " << sample;
         return IDF_ERROR.str();
+    }
+    // What is wrong with the file written from the document just read from `source`: blank
+    // when it passes the validator, reads back and is written back alike. A refusal of the
+    // written file is no fault when it is that of the source itself, or of a value the source
+    // holds as it stands outside the values its tag allows: what was read is kept as read.
+    std::string written_fault(const std::string& source) {
+        const std::string once = dir_ + "/written-once.xml", twice = dir_ + "/written-twice.xml";
+        const int32_t unit = 10, first = 1, debug = kFalse;
+        std::string fault;
+        GET_AUXILIARY_VARIABLES_IDF();
+        if (is_true(IDF_OK)) WRITE_FILE_IDF(&unit, FileName(once).text);
+        if (!is_true(IDF_OK)) fault = "not written: " + IDF_ERROR.str();
+        if (fault.empty()) {
+            VALIDATE_FILE_IDF(FileName(once).text);
+            const std::string refused = IDF_ERROR.str();
+            if (!refused.empty()) {
+                VALIDATE_FILE_IDF(FileName(source).text);
+                if (IDF_ERROR.str() != refused && !holds_refused_value(contents(source), refused))
+                    fault = "the written file is refused: " + refused;
+            }
+        }
+        if (fault.empty()) {
+            READ_FILE_IDF(FileName(once).text, &first, &debug);
+            if (!is_true(IDF_OK)) fault = "the written file is not read: " + IDF_ERROR.str();
+        }
+        if (fault.empty()) {
+            GET_AUXILIARY_VARIABLES_IDF();
+            WRITE_FILE_IDF(&unit, FileName(twice).text);
+            if (!is_true(IDF_OK) || contents(once) != contents(twice))
+                fault = "the written file is written back otherwise";
+        }
+        std::remove(once.c_str());
+        std::remove(twice.c_str());
+        return fault;
     }
     std::string validate(const std::string& p) {
         testing::internal::CaptureStdout();
@@ -102,6 +160,7 @@ class Files : public Store {
     }
     std::string dir_;
     std::vector<std::string> files_;
+    bool check_written_ = true;  // off where the files are large and their writing is tested
 };
 
 }  // namespace sarnow_test
