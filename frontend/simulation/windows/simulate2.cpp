@@ -92,7 +92,8 @@ Simulate2::Simulate2() : Form("Simulate2", true) {
         [this](forms::CheckBox& c) { c.Click = [this, &c] { Check1_Click(c.Index()); }; });
     for (int i = 0; i < 4; ++i) {
         forms::CheckBox& c = Check1.add(i);
-        c.setCaption("Check1");
+        // Each box stands beside the line of its file: ticked, the file has changed.
+        c.setCaption("changed");
         c.setToolTipText("Checked when archive bit is set");
         c.Move(5040, 1130 + 300.0f * i, 1200, 275);
     }
