@@ -17,6 +17,7 @@
 #include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/platform/files.hpp"
@@ -246,6 +247,61 @@ TEST_F(RunControl, TheSimulationWindowsFirstSimulateStartsTheEngine) {
     driver.click(w.Command3(2));
     runUntil([] { return !engineRuns(); }, 30000);
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+}
+
+// ---- the output check's report ----
+
+// rbs-au-si with the fitted-spectrum file left from a run a minute before the report: opening
+// the batch counts one error, and the report the user is offered holds that error under the
+// batch's name.
+TEST_F(RunControl, TheOutputChecksReportHoldsTheErrorsItCounted) {
+    copyExampleRun("rbs-au-si");
+    const fs::path fit = fs::path(data) / "ausf0101.dat";
+    std::string text = file("ausf0101.dat");
+    const std::string stamp = text.substr(text.find(" run ") + 5, 19);  // dd/mm/yyyy hh:mm:ss
+    ASSERT_EQ(stamp.size(), 19u);
+    const int minute = std::stoi(stamp.substr(14, 2));
+    std::string earlier = stamp;
+    earlier.replace(14, 2, (minute == 0 ? std::string("59") : (minute < 11 ? "0" : "") + std::to_string(minute - 1)));
+    if (minute == 0) earlier.replace(11, 2, "00");
+    text.replace(text.find(stamp), stamp.size(), earlier);
+    std::ofstream(fit, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_NE(file("aus01.res").find(stamp), std::string::npos);
+
+    start();
+    user.boxAnswers.push_back(vb::vbYes);
+    const std::size_t from = user.shown.size();
+    openBatch("ausi.spc");
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    std::size_t asked = 0;
+    for (std::size_t i = from; i < user.shown.size(); ++i)
+        if (user.shown[i].text.rfind("1 errors and 0 inconsistencies", 0) == 0) ++asked;
+    ASSERT_GE(asked, 1u) << boxesSince(from);
+    ASSERT_FALSE(viewer.shown.empty());
+    EXPECT_EQ(fs::path(viewer.shown.back()).filename(), "Report01.txt");
+    const auto report = platform::readLines(fs::path(data) / "Report01.txt");
+    ASSERT_TRUE(report && report->size() == 2) << file("Report01.txt");
+    EXPECT_EQ((*report)[0].rfind("Report for batch ausi, sample number 01.", 0), 0u) << (*report)[0];
+    EXPECT_NE(Mod::LowerText((*report)[1]).find("ausf0101.dat"), std::string::npos) << (*report)[1];
+    EXPECT_NE((*report)[1].find("doesn't match RES file time: " + stamp), std::string::npos) << (*report)[1];
+}
+
+// A first run in a new folder: Run QVR > Simulate Sample makes a simulation batch; every report
+// of the output check names its batch.
+TEST_F(RunControl, AFirstRunInANewFolderWritesNoReportWithoutABatchName) {
+    start();
+    ASSERT_TRUE(Mod::BatchName.empty());
+    user.boxAnswers.push_back(vb::vbYes);  // "No batch file is currently selected ..."
+    choose("mnuSimulate");
+    runUntil([] { return !engineRuns(); }, 60000);
+    runUntil([] { return false; }, 2000);
+    for (const auto& e : fs::directory_iterator(data)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("Report", 0) != 0 || e.path().extension() != ".txt") continue;
+        const std::string first = file(name).substr(0, file(name).find('\n'));
+        EXPECT_EQ(first.find("Report for batch ,"), std::string::npos) << name << ": " << first << "\n" << boxesSince(0);
+        EXPECT_EQ(first.rfind("Report for batch " + Mod::BatchName + ",", 0), 0u) << name << ": " << first;
+    }
 }
 
 // ---- the DEPTH parameter editor ----
