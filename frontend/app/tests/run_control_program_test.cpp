@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -223,7 +227,8 @@ TEST_F(RunControl, TheGeometryKeyOpensTheEditorAtItsFirstPressOnNrpAl) {
 // ---- the Simulation window's first Simulate ----
 
 // rbs-au-si, SimTool: the run switch to Go, a thickness typed and Enter, then Simulate: the
-// engine starts at once and simulates.
+// structure plot that Enter draws does not cover the window's Simulate, whose first press
+// starts the engine, which simulates.
 TEST_F(RunControl, TheSimulationWindowsFirstSimulateStartsTheEngine) {
     copyExampleRun("rbs-au-si");
     start();
@@ -239,11 +244,25 @@ TEST_F(RunControl, TheSimulationWindowsFirstSimulateStartsTheEngine) {
     retype(w.Text1(0), "20");
     driver.type(w.Text1(0), "\r");
     vb::DoEvents();
+    // Enter drew the structure plot; the user's next press lands on what shows at Simulate.
+    const auto simulateShows = [&w](const char* when) {
+        QWidget* simulate = w.Command3(0).widget();
+        QWidget* shown = QApplication::widgetAt(simulate->mapToGlobal(simulate->rect().center()));
+        ASSERT_NE(shown, nullptr) << when;
+        EXPECT_TRUE(shown == simulate || simulate->isAncestorOf(shown))
+            << when << ": Simulate lies under " << shown->window()->windowTitle().toStdString() << " / "
+            << shown->metaObject()->className();
+    };
+    simulateShows("after Enter");
+    shot(w, "run-control-simulation-after-enter.png");
     driver.click(w.Command3(0));
     vb::DoEvents();
     EXPECT_TRUE(engineRuns()) << w.Label2.Caption() << boxesSince(from);
     EXPECT_NE(w.Label2.Caption(), Simulation::Lbl2Cap(0));
     EXPECT_TRUE(runUntil([&] { return w.Label2.Caption() == Simulation::Lbl2Cap(3); }, 60000)) << w.Label2.Caption();
+    // The simulation drawn in the fit plot, which opens over the window too.
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    simulateShows("after the simulation was drawn");
     driver.click(w.Command3(2));
     runUntil([] { return !engineRuns(); }, 30000);
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);

@@ -358,6 +358,7 @@ void Simulate2::Timer1_Timer() {
             Simulation::PlotfitSeam& plot = Simulation::plotfit();
             if (plot.Show) plot.Show();
             if (plot.Command7_Click) plot.Command7_Click();
+            link.comeToFront();
             Label2.setCaption(std::to_string(Simulation::ElapsedClockMs() - demandTime_));
             link.setLabel2Caption(Simulation::Lbl2Cap(3));
         }
