@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QWidget>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,8 +17,8 @@
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/windows/depth_par_file.hpp"
-#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
@@ -126,13 +125,17 @@ TEST_F(RunControl, TheConsoleFollowsARunOfTheMenusRunQvrBatToItsEnd) {
         ASSERT_TRUE(forms::isLoaded<QVRDOS>() && console().Visible());
         EXPECT_EQ(console().RichTextBox1.Text().find("old run line"), std::string::npos);
         bool linesWhileRunning = false;
-        runUntil([&] {
-            linesWhileRunning = linesWhileRunning ||
-                                (engineRuns() && console().RichTextBox1.Text().find("QVR v") != std::string::npos);
-            return !engineRuns();
-        }, 300000);
+        runUntil(
+            [&] {
+                linesWhileRunning = linesWhileRunning ||
+                                    (engineRuns() && console().RichTextBox1.Text().find("QVR v") !=
+                                                         std::string::npos);
+                return !engineRuns();
+            },
+            300000);
         ASSERT_FALSE(engineRuns());
-        EXPECT_TRUE(linesWhileRunning) << "no engine line while the engine ran:\n" << console().RichTextBox1.Text();
+        EXPECT_TRUE(linesWhileRunning) << "no engine line while the engine ran:\n"
+                                       << console().RichTextBox1.Text();
         ASSERT_TRUE(runUntil(finishedCaption, 10000)) << console().Caption();
         // The whole output of the run, as the engine wrote it.
         EXPECT_EQ(console().RichTextBox1.Text().find("QVR v") != std::string::npos, true);
@@ -140,9 +143,11 @@ TEST_F(RunControl, TheConsoleFollowsARunOfTheMenusRunQvrBatToItsEnd) {
         ASSERT_FALSE(out.empty());
         std::string lastLine = out.substr(0, out.find_last_not_of("\r\n") + 1);
         lastLine = lastLine.substr(lastLine.find_last_of('\n') + 1);
-        EXPECT_NE(console().RichTextBox1.Text().find(Mod::ConsoleLines(lastLine).front()), std::string::npos)
+        EXPECT_NE(console().RichTextBox1.Text().find(Mod::ConsoleLines(lastLine).front()),
+                  std::string::npos)
             << console().RichTextBox1.Text();
-        shot(console(), round == 0 ? "run-control-console-open.png" : "run-control-console-opened.png");
+        shot(console(),
+             round == 0 ? "run-control-console-open.png" : "run-control-console-opened.png");
         std::ofstream(fs::path(data) / "QVRDOS.out") << " old run line\n";
     }
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
@@ -157,7 +162,8 @@ TEST_F(RunControl, TheLogWindowFollowsABatchChangeWithoutABox) {
     // Three batches in one folder: two the engine ran, one it never ran (rbs-demo).
     for (const char* example : {"rbs-au-si", "rbs-multilayer", "rbs-demo"})
         for (const auto& e : fs::directory_iterator(exampleRuns() + "/" + example))
-            fs::copy(e.path(), fs::path(data) / e.path().filename(), fs::copy_options::skip_existing);
+            fs::copy(e.path(), fs::path(data) / e.path().filename(),
+                     fs::copy_options::skip_existing);
     ASSERT_FALSE(fs::exists(fs::path(data) / "dem01.log"));
     const auto logLines = [this](const std::string& name) {
         std::vector<std::string> out;
@@ -250,8 +256,8 @@ TEST_F(RunControl, TheSimulationWindowsFirstSimulateStartsTheEngine) {
         QWidget* shown = QApplication::widgetAt(simulate->mapToGlobal(simulate->rect().center()));
         ASSERT_NE(shown, nullptr) << when;
         EXPECT_TRUE(shown == simulate || simulate->isAncestorOf(shown))
-            << when << ": Simulate lies under " << shown->window()->windowTitle().toStdString() << " / "
-            << shown->metaObject()->className();
+            << when << ": Simulate lies under " << shown->window()->windowTitle().toStdString()
+            << " / " << shown->metaObject()->className();
     };
     simulateShows("after Enter");
     shot(w, "run-control-simulation-after-enter.png");
@@ -259,7 +265,8 @@ TEST_F(RunControl, TheSimulationWindowsFirstSimulateStartsTheEngine) {
     vb::DoEvents();
     EXPECT_TRUE(engineRuns()) << w.Label2.Caption() << boxesSince(from);
     EXPECT_NE(w.Label2.Caption(), Simulation::Lbl2Cap(0));
-    EXPECT_TRUE(runUntil([&] { return w.Label2.Caption() == Simulation::Lbl2Cap(3); }, 60000)) << w.Label2.Caption();
+    EXPECT_TRUE(runUntil([&] { return w.Label2.Caption() == Simulation::Lbl2Cap(3); }, 60000))
+        << w.Label2.Caption();
     // The simulation drawn in the fit plot, which opens over the window too.
     ASSERT_TRUE(forms::isLoaded<plotfit>());
     simulateShows("after the simulation was drawn");
@@ -281,7 +288,9 @@ TEST_F(RunControl, TheOutputChecksReportHoldsTheErrorsItCounted) {
     ASSERT_EQ(stamp.size(), 19u);
     const int minute = std::stoi(stamp.substr(14, 2));
     std::string earlier = stamp;
-    earlier.replace(14, 2, (minute == 0 ? std::string("59") : (minute < 11 ? "0" : "") + std::to_string(minute - 1)));
+    earlier.replace(
+        14, 2,
+        (minute == 0 ? std::string("59") : (minute < 11 ? "0" : "") + std::to_string(minute - 1)));
     if (minute == 0) earlier.replace(11, 2, "00");
     text.replace(text.find(stamp), stamp.size(), earlier);
     std::ofstream(fit, std::ios::binary | std::ios::trunc) << text;
@@ -300,9 +309,11 @@ TEST_F(RunControl, TheOutputChecksReportHoldsTheErrorsItCounted) {
     EXPECT_EQ(fs::path(viewer.shown.back()).filename(), "Report01.txt");
     const auto report = platform::readLines(fs::path(data) / "Report01.txt");
     ASSERT_TRUE(report && report->size() == 2) << file("Report01.txt");
-    EXPECT_EQ((*report)[0].rfind("Report for batch ausi, sample number 01.", 0), 0u) << (*report)[0];
+    EXPECT_EQ((*report)[0].rfind("Report for batch ausi, sample number 01.", 0), 0u)
+        << (*report)[0];
     EXPECT_NE(Mod::LowerText((*report)[1]).find("ausf0101.dat"), std::string::npos) << (*report)[1];
-    EXPECT_NE((*report)[1].find("doesn't match RES file time: " + stamp), std::string::npos) << (*report)[1];
+    EXPECT_NE((*report)[1].find("doesn't match RES file time: " + stamp), std::string::npos)
+        << (*report)[1];
 }
 
 // A first run in a new folder: Run QVR > Simulate Sample makes a simulation batch; every report
@@ -318,8 +329,11 @@ TEST_F(RunControl, AFirstRunInANewFolderWritesNoReportWithoutABatchName) {
         const std::string name = e.path().filename().string();
         if (name.rfind("Report", 0) != 0 || e.path().extension() != ".txt") continue;
         const std::string first = file(name).substr(0, file(name).find('\n'));
-        EXPECT_EQ(first.find("Report for batch ,"), std::string::npos) << name << ": " << first << "\n" << boxesSince(0);
-        EXPECT_EQ(first.rfind("Report for batch " + Mod::BatchName + ",", 0), 0u) << name << ": " << first;
+        EXPECT_EQ(first.find("Report for batch ,"), std::string::npos)
+            << name << ": " << first << "\n"
+            << boxesSince(0);
+        EXPECT_EQ(first.rfind("Report for batch " + Mod::BatchName + ",", 0), 0u)
+            << name << ": " << first;
     }
 }
 
@@ -383,7 +397,8 @@ TEST_F(RunControl, TheDepthEditorsNumberBoxesRefuseWhatIsNoNumber) {
     EXPECT_NE(vb::Val((*lines)[6]), 7) << "the spot width kept the value before the refused text";
     EXPECT_EQ(vb::Val((*lines)[lines->size() - 4]), 5) << "distance";
     EXPECT_EQ(vb::Val((*lines)[lines->size() - 3]), 12) << "energy spread";
-    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val((*lines)[lines->size() - 2])), 0.25f) << "divergence";
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val((*lines)[lines->size() - 2])), 0.25f)
+        << "divergence";
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
 }
 

@@ -19,11 +19,11 @@ namespace forms::testkit {
 namespace {
 
 // The kinds the window designer names new controls and windows by.
-const char* const kKinds[] = {"Text",    "Label",    "Combo",      "Command",   "Check",  "Option",
-                              "List",    "Frame",    "Picture",    "Image",     "Form",   "HScroll",
-                              "VScroll", "Drive",    "Dir",        "File",      "Shape",  "Timer",
-                              "Slider",  "Toolbar",  "StatusBar",  "ProgressBar", "RichTextBox",
-                              "MSFlexGrid", "SSTab", "CommonDialog", "MDIForm"};
+const char* const kKinds[] = {
+    "Text",        "Label",       "Combo",      "Command", "Check",        "Option",  "List",
+    "Frame",       "Picture",     "Image",      "Form",    "HScroll",      "VScroll", "Drive",
+    "Dir",         "File",        "Shape",      "Timer",   "Slider",       "Toolbar", "StatusBar",
+    "ProgressBar", "RichTextBox", "MSFlexGrid", "SSTab",   "CommonDialog", "MDIForm"};
 
 std::string nameOf(const Control& c) {
     return c.Index() < 0 ? c.Name() : c.Name() + "(" + std::to_string(c.Index()) + ")";
@@ -49,15 +49,20 @@ bool isDesignPlaceholder(const std::string& text) {
 
 std::vector<std::string> placeholderFaults(Form& f) {
     std::vector<std::string> faults;
-    if (isDesignPlaceholder(f.Caption())) faults.push_back("the window's caption \"" + f.Caption() + "\"");
+    if (isDesignPlaceholder(f.Caption()))
+        faults.push_back("the window's caption \"" + f.Caption() + "\"");
     for (Control* c : f.allControls()) {
         QWidget* w = c->widget();
         if (!w || !w->isVisible()) continue;
         std::vector<QString> texts;
-        if (auto* label = qobject_cast<QLabel*>(w)) texts.push_back(label->text());
-        else if (auto* button = qobject_cast<QAbstractButton*>(w)) texts.push_back(button->text());
-        else if (auto* edit = qobject_cast<QLineEdit*>(w)) texts.push_back(edit->text());
-        else if (auto* box = qobject_cast<QGroupBox*>(w)) texts.push_back(box->title());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts.push_back(label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts.push_back(button->text());
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            texts.push_back(edit->text());
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            texts.push_back(box->title());
         else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             texts.push_back(combo->currentText());
             for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i));

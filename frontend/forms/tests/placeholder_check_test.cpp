@@ -16,10 +16,10 @@ using namespace forms;
 
 TEST(PlaceholderText, DesignNamesAreAKindAndANumber) {
     const std::pair<const char*, bool> cases[] = {
-        {"Text1", true},       {"Label3", true},        {" Combo1 ", true},  {"Check12", true},
-        {"Command2", true},    {"Form1", true},         {"File7", true},     {"Text", false},
-        {"Text1a", false},     {"Timer running", false}, {"Label 3", false}, {"1000", false},
-        {"Layer 2", false},    {"Texture1", false},     {"", false},         {"QVR v9.6i", false},
+        {"Text1", true},    {"Label3", true},         {" Combo1 ", true}, {"Check12", true},
+        {"Command2", true}, {"Form1", true},          {"File7", true},    {"Text", false},
+        {"Text1a", false},  {"Timer running", false}, {"Label 3", false}, {"1000", false},
+        {"Layer 2", false}, {"Texture1", false},      {"", false},        {"QVR v9.6i", false},
     };
     for (const auto& [text, placeholder] : cases)
         EXPECT_EQ(testkit::isDesignPlaceholder(text), placeholder) << "\"" << text << "\"";
