@@ -125,6 +125,9 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
 
 void CheckOutputFiles(std::int16_t& sample) {
     if (QVRverSyn != 9) return;
+    // Without a batch there are no output files of a sample to check, and a report named for
+    // no batch would only replace the report of the batch whose sample has that number.
+    if (Trim(BatchName).empty()) return;
     const std::string code = SampleCode(sample);
     const std::string reportName = "Report" + code + ".txt";
     const std::string reportPath = platform::joinPath(FilePath, reportName);

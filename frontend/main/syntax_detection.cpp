@@ -112,8 +112,16 @@ void Label14_Click() {
     if (paren != std::string::npos)
         text = tip.substr(0, paren > 0 ? paren - 1 : 0) + "\n" + tip.substr(paren);
     text += "\n\n";
+    const SampleRec* rec = currentSample();
     if (!found.path.empty())
         text += found.explanation + "\n" + v;
+    else if (rec && rec->Syntax >= 0)
+        // The label above has named this sample's syntax: the box says the same, not a default
+        // that does not apply to the sample.
+        text += "Can't find result file in this directory: this sample's geometry files have "
+                "syntax=" + std::to_string(rec->Syntax + 7) +
+                ".  You can change this in the geometry editor,  and a results file will be "
+                "created as soon as you run QVR.";
     else
         text += "Can't find result file in this directory, defaulting to QVRv9.  You can change "
                 "this in the geometry editor,  and a results file will be created as soon as you "

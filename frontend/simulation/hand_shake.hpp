@@ -32,6 +32,8 @@ class SimulationLink {
     virtual void setLabel2Caption(const std::string& caption) = 0;
     virtual std::int32_t QVRprocNumber() const = 0;
     virtual void setQVRprocNumber(std::int32_t id) = 0;
+    // The window comes back in front of a plot just drawn over it; nothing by default.
+    virtual void comeToFront() {}
 };
 // The link in use until the Simulation window installs itself: it keeps the values and the
 // captions it was given.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frontend/app/tests/program_fixture.hpp"
+#include "frontend/forms/testing/placeholder_check.hpp"
 #include "frontend/main/shared_state.hpp"
 
 namespace talvo_walk {
@@ -93,6 +94,15 @@ inline bool printCaption(const std::string& caption) {
            c.find("set up") == std::string::npos;
 }
 
+// A box that reports a fault of the program itself, not of a file or a choice of the user:
+// no walk may meet one, whatever its list of allowed boxes holds.
+inline bool internalErrorBox(const talvo_program::Shown& s) {
+    const std::string text = folded(s.title + "\n" + s.text);
+    for (const char* words : {"unexpected error", "unknown error", "code error"})
+        if (text.find(words) != std::string::npos) return true;
+    return false;
+}
+
 inline std::set<forms::Form*> visibleForms() {
     std::set<forms::Form*> out;
     for (forms::Form* f : forms::Forms::loadedForms())
@@ -158,10 +168,8 @@ class WalkTest : public talvo_program::ProgramTest {
         out.viewed = viewer.shown.size() > viewedBefore;
         out.printed = !user.printTo.empty() && std::filesystem::is_regular_file(user.printTo, ec) &&
                       std::filesystem::file_size(user.printTo, ec) > 0;
-        for (std::size_t i = from; i < user.shown.size(); ++i) {
-            const auto& s = user.shown[i];
-            if (s.kind == "box" && !allowed(s)) boxFailures[where].push_back("[" + s.title + "] " + s.text);
-        }
+        checkBoxes(where, from);
+        checkShownWindows(where);
         const std::set<forms::Form*> after = visibleForms();
         for (forms::Form* f : after)
             if (!before.count(f)) out.opened.push_back(f);
@@ -190,13 +198,34 @@ class WalkTest : public talvo_program::ProgramTest {
         }
     }
 
-    // Batch > OpenBatch on the example's batch, its boxes checked.
+    // The boxes shown since `from`: each one the walk does not allow, and each one that reports
+    // a fault of the program (allowed or not), is a failure of the choice `where`.
+    void checkBoxes(const std::string& where, std::size_t from) {
+        for (std::size_t i = from; i < user.shown.size(); ++i) {
+            const auto& s = user.shown[i];
+            if (s.kind != "box") continue;
+            if (internalErrorBox(s))
+                boxFailures[where].push_back("a box of an internal error: [" + s.title + "] " + s.text);
+            else if (!allowed(s))
+                boxFailures[where].push_back("[" + s.title + "] " + s.text);
+        }
+    }
+
+    // Every window on the screen after the choice `where`: a design placeholder it shows is a
+    // failure, named once, with the first choice that showed it.
+    void checkShownWindows(const std::string& where) {
+        for (forms::Form* f : visibleForms())
+            for (const std::string& fault : forms::testkit::placeholderFaults(*f))
+                if (placeholdersSeen.insert(f->Name() + ": " + fault).second)
+                    boxFailures[where].push_back("a design placeholder in " + f->Name() + ": " + fault);
+    }
+
+    // Batch > OpenBatch on the example's batch, its boxes and windows checked.
     void openExampleBatch() {
         const std::size_t from = user.shown.size();
         openBatch(example.batch);
-        for (std::size_t i = from; i < user.shown.size(); ++i)
-            if (user.shown[i].kind == "box" && !allowed(user.shown[i]))
-                boxFailures["Batch > OpenBatch"].push_back("[" + user.shown[i].title + "] " + user.shown[i].text);
+        checkBoxes("Batch > OpenBatch", from);
+        checkShownWindows("Batch > OpenBatch");
     }
 
     // Choices that clear the batch: the batch is opened again, so every choice meets it.
@@ -292,6 +321,8 @@ class WalkTest : public talvo_program::ProgramTest {
     bool walksPrints = false;
     std::vector<std::string> failures;
     std::map<std::string, std::vector<std::string>> boxFailures;
+    // The placeholders met so far ("window: fault"), each reported once.
+    std::set<std::string> placeholdersSeen;
 };
 
 }  // namespace talvo_walk

@@ -3,9 +3,13 @@
 
 #include "frontend/geometry/windows/depth_par_file.hpp"
 
+#include <algorithm>
+
 #include "frontend/geometry/depth_par_editor.hpp"
+#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/outside_programs.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -19,6 +23,20 @@ namespace Editor = Mod::DepthParEditor;
 
 std::string numberText(float v) {
     return vb::ShortText(v);
+}
+
+constexpr forms::Color kRefused = forms::RGB(255, 0, 0);
+
+// The number boxes take the keys the geometry editor's boxes take: digits, one point, Backspace,
+// and for the reaction's Q, which may be negative, a leading minus.
+Mod::EntryKind entryKind(int index) {
+    return index == 3 ? Mod::EntryKind::Signed : Mod::EntryKind::Unsigned;
+}
+
+// Whether a number box's text is a number as a whole (an empty box reads 0). A text put in
+// otherwise than by keys ("1a00") is not read as its leading number.
+bool wholeNumber(const std::string& text) {
+    return Mod::Trim(text).empty() || vb::IsNumeric(text);
 }
 
 Mod::WindowRectRec& place() {
@@ -80,11 +98,7 @@ DepthParFile::DepthParFile() : Form("DepthParFile", true) {
 
     Text1.onLoad([this](forms::TextBox& t) {
         t.Change = [this, &t] { Text1_Change(t.Index()); };
-        t.KeyPress = [this, &t](int& key) {
-            if (key != 13) return;
-            key = 0;
-            Text1_Change(t.Index());
-        };
+        t.KeyPress = [this, &t](int& key) { Text1_KeyPress(t.Index(), key); };
     });
     Command1.onLoad([this](forms::CommandButton& b) { b.Click = [this, &b] { Command1_Click(b.Index()); }; });
     Command2.onLoad([this](forms::CommandButton& b) { b.Click = [this, &b] { Command2_Click(b.Index()); }; });
@@ -144,6 +158,24 @@ void DepthParFile::Form_Load() {
     showArea();
 }
 
+void DepthParFile::Text1_KeyPress(int index, int& key) {
+    if (key == 13) {
+        key = 0;
+        Text1_Change(index);
+        return;
+    }
+    if (index == 0) return;
+    forms::TextBox& box = Text1(index);
+    // The key replaces what is selected: it is judged against the text that stays.
+    std::string kept = box.Text();
+    const int at = std::clamp(box.SelStart(), 0, static_cast<int>(kept.size()));
+    kept.erase(static_cast<std::size_t>(at),
+               static_cast<std::size_t>(std::clamp(box.SelLength(), 0, static_cast<int>(kept.size()) - at)));
+    const Mod::KeyResult r = Mod::FilterKey(entryKind(index), key, kept, at == 0);
+    // Backspace always deletes, so that a value shown in exponent form can still be retyped.
+    if (!r.accepted && key != 8) key = 0;
+}
+
 void DepthParFile::Text1_Change(int index) {
     forms::TextBox& box = Text1(index);
     if (!box.Enabled()) return;
@@ -152,6 +184,13 @@ void DepthParFile::Text1_Change(int index) {
         r.DirPath = box.Text();
         return;
     }
+    // A text that is no number changes nothing: the record keeps its value, the box stays red
+    // until it holds a number again.
+    if (!wholeNumber(box.Text())) {
+        box.setBackColor(kRefused);
+        return;
+    }
+    box.setBackColor(forms::vbWindowBackground);
     const float value = static_cast<float>(vb::Val(box.Text()));
     if (index == 12) {
         Editor::SetSolidAngle(r, value);

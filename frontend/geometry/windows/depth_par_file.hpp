@@ -25,6 +25,8 @@ struct DepthParFile : forms::Form {
     void Command1_Click(int index);
     void Command2_Click(int index);
     void Text1_Change(int index);
+    // Enter runs the change again; a key that makes no number is refused.
+    void Text1_KeyPress(int index, int& key);
 
   private:
     void Form_Load();

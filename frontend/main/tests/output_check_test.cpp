@@ -121,6 +121,20 @@ TEST_F(OutputCheck, QuestionOpensTheReportInTheViewer) {
     EXPECT_EQ(reportLines().size(), 4u);
 }
 
+TEST_F(OutputCheck, NoReportForASampleOfNoBatch) {
+    files(header("03/03/2016 09:00:00", "bf0101.dat"));
+    dialogs.answerBox(vb::vbNo, "1 errors and 0 inconsistencies have been found: would you like "
+                                "to see the Report file for this sample? ");
+    std::int16_t s = 1;
+    Mod::CheckOutputFiles(s);
+    const std::vector<std::string> counted = reportLines();
+    ASSERT_EQ(counted.size(), 2u);
+    // The batch cleared (a new batch being made): the report of the sample stays as it was.
+    Mod::BatchName.clear();
+    Mod::CheckOutputFiles(s);
+    EXPECT_EQ(reportLines(), counted);
+}
+
 TEST_F(OutputCheck, OnlyForEngineVersion9AndWithAReport) {
     files(header("03/03/2016 09:00:00", "bf0101.dat"));
     Mod::QVRverSyn = 8;

@@ -34,7 +34,7 @@ void ordFollowSample() {
 
 void installResultRefreshes() {
     Mod::ResultWindowRefresh(Mod::Win::TextLog).refresh = [] {
-        if (forms::isLoaded<TextLog>()) forms::the<TextLog>().Command1_Click();
+        if (forms::isLoaded<TextLog>()) forms::the<TextLog>().SampleChanged();
     };
     Mod::ResultRefresh& pixe = Mod::ResultWindowRefresh(Mod::Win::Plot_PIXE);
     pixe.open = Mod::PlotPIXEOpen;

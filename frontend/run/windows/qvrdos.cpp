@@ -123,6 +123,11 @@ void QVRDOS::NewRun() {
     copy_.restart();
     RichTextBox1.setText("");
     setCaption("Last screen update: " + vb::DateText(vb::Now()) + "  QVR still running...");
+    // The watch of this run: the timer stopped itself after the last run's final refresh, and
+    // only some starters set it going again, so a run started otherwise (the menu's Run QVR.BAT)
+    // would keep this caption over an empty box for good.
+    Timer1.setInterval(500);
+    Timer1.setEnabled(true);
 }
 
 void QVRDOS::Form_QueryUnload(int& cancel, int mode) {
@@ -157,8 +162,12 @@ void ShowQVRDOS() {
 }
 
 void InstallConsole() {
+    // Every start of the engine, whoever makes it, is followed by the console from its first
+    // line to its end.
     Mod::EngineRunStarted = [] {
-        if (forms::isLoaded<QVRDOS>()) forms::the<QVRDOS>().NewRun();
+        QVRDOS& console = forms::the<QVRDOS>();
+        if (!console.Visible()) console.Show();
+        console.NewRun();
     };
 }
 

@@ -31,7 +31,8 @@ void ShowRanNumSeed();
 void ShowQVRordEditor();
 // Makes the warnings page the listener of Mod.LogWarning, so that the first warning opens it.
 void InstallWarningsPage();
-// Makes an open console start empty for each run the front end starts.
+// Makes the console follow each run the front end starts: shown (opened when it is not), empty,
+// and its timer watching the run to its end.
 void InstallConsole();
 
 // The main frame as Talvo.INI places it: maximised, or normal at the stored place.
@@ -56,8 +57,8 @@ struct QVRDOS : forms::Form {
     QVRDOS();
     void Form_Load();
     void Timer1_Timer();
-    // A run has started: the last run's text and its "QVR FINISHED" caption go, and the box
-    // follows the new output from its first line.
+    // A run has started: the last run's text and its "QVR FINISHED" caption go, the box
+    // follows the new output from its first line, and the timer watches until the run ends.
     void NewRun();
 
   private:
@@ -76,8 +77,11 @@ struct TextLog : forms::Form {
     forms::CommandButton Command2{*this, "Command2"};
 
     TextLog();
-    // "Refresh": the main window presses it when the current sample changes.
+    // "Refresh".
     void Command1_Click();
+    // The current sample (or the batch) has changed: the window shows the log of the sample
+    // shown now, empty while that sample has none.
+    void SampleChanged();
     void mnuCopy_Click();
     void mnuPrint_Click();
 

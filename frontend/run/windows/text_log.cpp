@@ -49,6 +49,19 @@ void TextLog::Command1_Click() {
     if (result != Mod::LogRead::Read) vb::MsgBox("Error with log file", vb::vbExclamation);
 }
 
+void TextLog::SampleChanged() {
+    const std::string name = Mod::SampleLogName();
+    std::vector<std::string> lines;
+    const Mod::LogRead result = Mod::ReadSampleLog(name, lines);
+    // The window names the log of the sample shown now and never keeps another sample's
+    // lines. A sample the engine has not run yet has no log: that is no error of the file,
+    // so the list is empty and no box stops the change.
+    setCaption(Caption().substr(0, 7) + " - " + name);
+    List1.Clear();
+    for (const std::string& line : lines) List1.AddItem(line);
+    if (result == Mod::LogRead::TooLarge) vb::MsgBox("Error with log file", vb::vbExclamation);
+}
+
 void TextLog::Form_Resize() {
     if (Width() > 200) List1.setWidth(Width() - 120);
     if (Height() > 1500) {

@@ -92,7 +92,8 @@ Simulate2::Simulate2() : Form("Simulate2", true) {
         [this](forms::CheckBox& c) { c.Click = [this, &c] { Check1_Click(c.Index()); }; });
     for (int i = 0; i < 4; ++i) {
         forms::CheckBox& c = Check1.add(i);
-        c.setCaption("Check1");
+        // Each box stands beside the line of its file: ticked, the file has changed.
+        c.setCaption("changed");
         c.setToolTipText("Checked when archive bit is set");
         c.Move(5040, 1130 + 300.0f * i, 1200, 275);
     }
@@ -357,6 +358,7 @@ void Simulate2::Timer1_Timer() {
             Simulation::PlotfitSeam& plot = Simulation::plotfit();
             if (plot.Show) plot.Show();
             if (plot.Command7_Click) plot.Command7_Click();
+            link.comeToFront();
             Label2.setCaption(std::to_string(Simulation::ElapsedClockMs() - demandTime_));
             link.setLabel2Caption(Simulation::Lbl2Cap(3));
         }

@@ -555,7 +555,17 @@ bool SimulationForm::PlotTableSequence(bool simulate) {
     S::PlotstructureSeam& plot = S::plotstructure();
     if (plot.Show) plot.Show();
     if (plot.Command9_Click) plot.Command9_Click();
+    comeToFront();
     return true;
+}
+
+// The plots open over this window, on its Simulate and its boxes: the window the user works in
+// comes back in front, so that the next press reaches it and not a plot.
+void SimulationForm::comeToFront() {
+    if (!Visible()) return;
+    // After the plot's own showing and activation, which come as events.
+    forms::DoEvents();
+    SetFocus();
 }
 
 void SimulationForm::Command3_Click(int index) {

@@ -66,6 +66,7 @@ struct SimulationForm : forms::Form, Simulation::SimulationLink {
     void setLabel2Caption(const std::string& caption) override { Label2.setCaption(caption); }
     std::int32_t QVRprocNumber() const override { return QVRprocNumber_; }
     void setQVRprocNumber(std::int32_t id) override { QVRprocNumber_ = id; }
+    void comeToFront() override;
 
     // Selects the layer (List1) or logical element (List2) at the position, taken modulo the
     // lines of the list (handed back), and refreshes everything that shows it.
