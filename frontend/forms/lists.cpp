@@ -1,10 +1,10 @@
 #include "frontend/forms/lists.hpp"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>

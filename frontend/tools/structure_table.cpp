@@ -68,12 +68,13 @@ void fittedAmount(float& amount, float value) {
 // takes the fitted amounts, "?=" kept on those the fit varies. The engine reads every amount of
 // a sub-molecule as a share of its atoms, as the report gives them. A lone element has no
 // amount in its text (a number after it would be read as its density).
-void SubMoleculeText(SMolRec& sm) {
+void subMoleculeText(SMolRec& sm) {
     if (sm.nElt < 2) return;
     std::string text;
     for (int k = 1; k <= sm.nElt; ++k) {
         const float v = sm.conc(k);
-        text += " " + Trim(sm.EltName(k)) + " " + (v < 0 ? "?=" + Trim(vb::Str(-v)) : Trim(vb::Str(v)));
+        text +=
+            " " + Trim(sm.EltName(k)) + " " + (v < 0 ? "?=" + Trim(vb::Str(-v)) : Trim(vb::Str(v)));
     }
     sm.EltName(0) = Trim(text);
 }
@@ -182,7 +183,7 @@ StructureTable BuildStructureTable(const StructureRec& structure,
                         row4 += cell + "\t";
                         fittedAmount(sm.conc(k), read.value(cell, line));
                     }
-                    if (mol->nSMol > 1) SubMoleculeText(sm);
+                    if (mol->nSMol > 1) subMoleculeText(sm);
                 }
                 if (mol->nSMol > 1) {
                     double sum = 0;

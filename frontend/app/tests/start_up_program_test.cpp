@@ -143,7 +143,8 @@ TEST_F(CommonProfile, ASampleWithoutItsOwnProfileStartsFromTheCommonProfileItWas
     const fs::path dir = data;
     std::ofstream(dir / "qvr.ord") << "1\n";
     std::ofstream(dir / "qvr.prf") << "2\n100 1 0\n10000 0 1\n";
-    std::ofstream(dir / "qvr.bat") << "cd '" << data << "'\n'" << engine << "/qvr' 'demo' 0 4 1 0 0 0 p 1 0 \n";
+    std::ofstream(dir / "qvr.bat")
+        << "cd '" << data << "'\n'" << engine << "/qvr' 'demo' 0 4 1 0 0 0 p 1 0 \n";
     ASSERT_FALSE(fs::exists(dir / "dem01.prf"));
     start();
     user.boxAnswers.assign(10, vb::vbOK);
@@ -161,7 +162,8 @@ TEST_F(CommonProfile, ASampleWithoutItsOwnProfileStartsFromTheCommonProfileItWas
     std::ifstream in(dir / "QVRDOS.out");
     std::stringstream console;
     console << in.rdbuf();
-    EXPECT_NE(console.str().find("Reading initial/simulated depth profile from qvr.prf"), std::string::npos)
+    EXPECT_NE(console.str().find("Reading initial/simulated depth profile from qvr.prf"),
+              std::string::npos)
         << console.str();
     EXPECT_EQ(console.str().find("did not exist"), std::string::npos) << console.str();
     EXPECT_NE(Mod::Techen.FromQVRprf, 0) << "later runs start from the common profile too";

@@ -120,8 +120,9 @@ TEST_F(PrfChecksTest, SampleWithoutOwnProfileUsesTheCommonOne) {
     write("qvr.ord", "1\n1\n0\n");
     write("abc01.prf", "1\n100 1 0\n");
     write("qvr.prf", "1\n100 1\n");
-    dialogs.answerBox(vb::vbOK, "Number of elements in profile file qvr.prf does not match "
-                                "structure file s.str at line number  1");
+    dialogs.answerBox(vb::vbOK,
+                      "Number of elements in profile file qvr.prf does not match "
+                      "structure file s.str at line number  1");
     EXPECT_FALSE(Mod::CheckProfileFiles(0, false));
     EXPECT_EQ(dialogs.boxes.back().title, kTitle) << "found at the first sample";
 

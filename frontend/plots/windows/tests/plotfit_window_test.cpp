@@ -4,8 +4,6 @@
 // its picture on the two spectra of a sample; then the arrangements of PIXE and PIGE spectra
 // over records set by hand.
 
-#include "frontend/plots/windows/plotfit.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +26,7 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/plots/windows/tests/plotfit_test_setup.hpp"
 #include "frontend/run/talvo_ini.hpp"

@@ -424,9 +424,11 @@ TEST_F(SpectraControls, ThePrintoutKeepsEachOfManyCurvesStyle) {
     for (const forms::Primitive& p : drawn) {
         if (p.kind != forms::Primitive::Line || p.drawWidth != 2) continue;
         for (int k = 0; k < kCurves; ++k)
-            if (p.color == colours[static_cast<std::size_t>(k)]) ++lines[static_cast<std::size_t>(k)];
+            if (p.color == colours[static_cast<std::size_t>(k)])
+                ++lines[static_cast<std::size_t>(k)];
     }
-    for (int k = 0; k < kCurves; ++k) EXPECT_GT(lines[static_cast<std::size_t>(k)], 100) << "curve " << k + 1;
+    for (int k = 0; k < kCurves; ++k)
+        EXPECT_GT(lines[static_cast<std::size_t>(k)], 100) << "curve " << k + 1;
 }
 
 TEST_F(SpectraControls, CopyFontAndKeptState) {

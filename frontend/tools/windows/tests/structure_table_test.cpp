@@ -1,6 +1,8 @@
 // The "S" table and the fitted structure written back: structures read by our structure reader,
 // report sections in the engine's layout, and the label on the results viewer.
 
+#include "frontend/tools/structure_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "frontend/platform/files.hpp"
 #include "frontend/structure/structure_file.hpp"
 #include "frontend/structure/structure_record.hpp"
-#include "frontend/tools/structure_table.hpp"
 #include "frontend/tools/windows/tests/tools_window_fixture.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
@@ -155,7 +156,8 @@ TEST_F(StructureTableTest, FittedAmountsAreWrittenOnlyAfterACompleteRead) {
 // structure written, starts from exactly those shares.
 TEST_F(StructureTableTest, AMoleculeOfSubMoleculesTakesTheFittedAmountsTheEngineThenReads) {
     copyExampleRun("rbs-demo");
-    write("sio2.str", "0 10000\n2\n( Si ?=1 O 2 ) 0.7 ( Al 2 O 3 ) ?=0.3\n0 0\n0 1\nSi\n0 0\n0 1\n");
+    write("sio2.str",
+          "0 10000\n2\n( Si ?=1 O 2 ) 0.7 ( Al 2 O 3 ) ?=0.3\n0 0\n0 1\nSi\n0 0\n0 1\n");
     chooseBatch("demo.spc");
     ASSERT_EQ(Mod::BatchName, "demo");
     ASSERT_EQ(Mod::STRfile.TRL.MRL.Mol(1).nSMol, 2);
@@ -174,7 +176,8 @@ TEST_F(StructureTableTest, AMoleculeOfSubMoleculesTakesTheFittedAmountsTheEngine
     driver.rightClick(w.Label7);
     EXPECT_EQ(clipboard.getText(), "");
     const std::string written = read("sio2.str");
-    EXPECT_NE(written.find("( Si ?=25 O 75 ) 62.5  ( Al 40 O 60 ) ?=37.5"), std::string::npos) << written;
+    EXPECT_NE(written.find("( Si ?=25 O 75 ) 62.5  ( Al 40 O 60 ) ?=37.5"), std::string::npos)
+        << written;
 
     // The engine simulates the sample from the structure written.
     write("qvr.ord", "1\n");
@@ -197,7 +200,8 @@ TEST_F(StructureTableTest, AMoleculeOfSubMoleculesTakesTheFittedAmountsTheEngine
         if (at != std::string::npos) shares.push_back(std::stod(line.substr(line.find(':') + 1)));
     }
     const std::vector<double> fitted = {62.5, 25, 75, 37.5, 40, 60};
-    ASSERT_EQ(shares.size(), fitted.size()) << platform::readText((fs::path(data) / "dem01.res").string()).value_or("");
+    ASSERT_EQ(shares.size(), fitted.size())
+        << platform::readText((fs::path(data) / "dem01.res").string()).value_or("");
     for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_NEAR(shares[i], fitted[i], 1e-4) << i;
 }
 
