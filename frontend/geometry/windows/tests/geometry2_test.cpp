@@ -652,6 +652,8 @@ TEST_F(Geometry2Test, TheLoadGivesThePileUpDepthAndStragglingFramesTheirToolTips
     EXPECT_EQ(
         w.Combo8(0).ToolTipText(),
         "EBS sharp resonance: no non-Rutherford file is defined,  so sharp resonance defaults off");
+    w.Topics.setTab(1);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2_pileup_tips.png").empty());
 }
 
 }  // namespace

@@ -374,6 +374,7 @@ TEST_F(PlotfitWindow, ASampleChangePutsTheOpenPlotsPictureOnTheClipboard) {
     ASSERT_EQ(CurSample, 1);
     EXPECT_TRUE(same(clip.picture(), forms::pictureOf(forms::the<plotstructure>().Picture1)));
     EXPECT_FALSE(same(clip.picture(), forms::pictureOf(w.Picture1)));
+    shot(w, "plotfit_after_sample_change.png");
 }
 
 enum Kind { P, X, G };  // particle, PIXE, PIGE

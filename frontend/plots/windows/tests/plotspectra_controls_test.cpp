@@ -429,6 +429,7 @@ TEST_F(SpectraControls, ThePrintoutKeepsEachOfManyCurvesStyle) {
     }
     for (int k = 0; k < kCurves; ++k)
         EXPECT_GT(lines[static_cast<std::size_t>(k)], 100) << "curve " << k + 1;
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotspectra_many_curves.png").empty());
 }
 
 TEST_F(SpectraControls, CopyFontAndKeptState) {

@@ -174,6 +174,7 @@ TEST_F(StructureTableTest, AMoleculeOfSubMoleculesTakesTheFittedAmountsTheEngine
     ToolsWindows::ShowTextResults();
     TextResults& w = forms::the<TextResults>();
     driver.rightClick(w.Label7);
+    shot(w, "textresults-submolecules-written.png");
     EXPECT_EQ(clipboard.getText(), "");
     const std::string written = read("sio2.str");
     EXPECT_NE(written.find("( Si ?=25 O 75 ) 62.5  ( Al 40 O 60 ) ?=37.5"), std::string::npos)
