@@ -1,10 +1,12 @@
 #include "frontend/forms/lists.hpp"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cctype>
@@ -374,6 +376,13 @@ ComboBox::ComboBox(Container& parent, std::string name, int style, bool sorted)
         showSelection();
         if (!same) Click();
     });
+    // Only a user's action on the list's scroll bar (a drag, a click, a wheel turn that the
+    // list hands to it) is a scroll; the list's own scrolling to its current item is none.
+    QObject::connect(combo_->view()->verticalScrollBar(), &QAbstractSlider::actionTriggered,
+                     context(), [this](int action) {
+                         if (action == QAbstractSlider::SliderNoAction || !acceptsInput()) return;
+                         Scroll();
+                     });
     showSelection();
 }
 

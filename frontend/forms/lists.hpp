@@ -98,6 +98,9 @@ class ComboBox : public Control, public ListItems {
     void setLocked(bool v);
 
     Event<> Change;
+    // The user scrolled the open drop-down list (its scroll bar or the wheel); code that
+    // moves the list, and a selection that brings an item into view, raise nothing.
+    Event<> Scroll;
 
   protected:
     bool filterEvent(QObject* watched, QEvent* ev) override;

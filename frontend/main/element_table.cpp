@@ -132,11 +132,13 @@ SMolRec readCompound(FieldReader& in) {
         // A name that names no element keeps its entries empty; its amount still counts.
         if (Z < 1 || Z > kElementCount) continue;
         rec.Elt(i) = Trim(ElementData[static_cast<std::size_t>(Z) - 1].Symbol);
-        rec.EltName(i) = name;
+        // The component as the identification names it, and its mass number only for an
+        // isotope (-1 marks the natural element); the formula is written in symbols.
+        rec.EltName(i) = particle.Name.empty() ? name : particle.Name;
         rec.Z(i) = Z;
-        rec.A(i) = particle.IsoIndex != 0 ? A : std::int16_t{0};
+        rec.A(i) = particle.IsoIndex != 0 ? A : std::int16_t{-1};
         rec.AMASS(i) = mass;
-        text += " " + name + " " + vb::PlainText(amount);
+        text += " " + rec.Elt(i) + " " + vb::PlainText(amount);
     }
     rec.EltName(0) = Trim(text);
     // Entry 0 holds the sums as the density conversions compute them, so that they accept

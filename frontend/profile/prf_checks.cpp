@@ -223,14 +223,18 @@ bool CheckProfileFiles(std::int16_t sample, bool quiet) {
             return false;
         }
         if (flag == "0") continue;
-        // A sample without a profile of its own starts from qvr.prf; the run settings stay.
-        bool useCommon = common;
-        if (!useCommon) {
+        // A sample without a profile of its own starts from qvr.prf: the run settings switch
+        // to the common profile, which every selected sample then starts from, so the
+        // selection is checked again against it from its first sample.
+        if (!common) {
             std::string own, str;
             sampleFiles(s, false, own, str);
-            useCommon = !FileExists(own, -1);
+            if (!FileExists(own, -1)) {
+                Techen.FromQVRprf = -1;
+                return CheckProfileFiles(0, quiet);
+            }
         }
-        if (!checkSample(s, useCommon)) return false;
+        if (!checkSample(s, common)) return false;
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "frontend/platform/system.hpp"
 #include "frontend/profile/prf_checks.hpp"
 #include "frontend/run/command_line.hpp"
+#include "frontend/run/replace_file.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
 
@@ -253,6 +254,28 @@ std::vector<std::string> CommandOfBAT(const std::vector<std::string>& lines) {
     return argv;
 }
 
+namespace {
+
+// The selection word of qvr.bat's command line turned from the samples' own profiles ("p") to
+// the common one ("x"), in the arguments and in the file.
+void UseCommonProfile(const std::string& bat, const std::vector<std::string>& lines,
+                      std::vector<std::string>& argv) {
+    constexpr std::size_t kSelection = 8;  // engine, batch, speed, five flags, then the selection
+    if (argv.size() <= kSelection || argv[kSelection] != "p") return;
+    argv[kSelection] = "x";
+    std::vector<std::string> kept = lines;
+    std::size_t at = 0;
+    if (!kept.empty() && !ShellWords(kept[0]).empty() && ShellWords(kept[0])[0] == "cd") at = 1;
+    std::string line;
+    for (std::size_t i = 0; i < argv.size(); ++i)
+        line += (i < 2 ? ShellQuote(argv[i]) : argv[i]) + " ";
+    if (at < kept.size()) kept[at] = line;
+    const std::string why = ReplaceFile(platform::resolveCase(bat), kept);
+    if (!why.empty()) ShowWarning("Can't write QVR.BAT: " + why, "RunStub warning");
+}
+
+}  // namespace
+
 namespace QVRcontrol {
 
 void mnuExecuteQVR_Click() {
@@ -264,10 +287,14 @@ void mnuExecuteQVR_Click() {
         return;
     }
     const bool skipCheck = vb::Val(Techen.CMDspeed) == 6 && Techen.Flagoldb == 1;
+    const bool common = Techen.FromQVRprf != 0;
     if (!skipCheck && !ProfileCheck(0, false)) return;
 
     const auto lines = platform::readLines(platform::resolveCase(bat));
-    const std::vector<std::string> argv = lines ? CommandOfBAT(*lines) : std::vector<std::string>{};
+    std::vector<std::string> argv = lines ? CommandOfBAT(*lines) : std::vector<std::string>{};
+    // The check switched the run to the common profile (a selected sample has none of its
+    // own): the engine is told so, and qvr.bat says what ran.
+    if (lines && !common && Techen.FromQVRprf != 0) UseCommonProfile(bat, *lines, argv);
     const std::int32_t pid =
         argv.empty() ? 0
                      : StartEngineProcess(argv, FilePath, platform::joinPath(FilePath, "QVRDOS.out"));

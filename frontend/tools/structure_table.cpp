@@ -64,6 +64,21 @@ void fittedAmount(float& amount, float value) {
     amount = amount < 0 ? -std::fabs(value) : value;
 }
 
+// A sub-molecule of a molecule of several is written as its own element text: that text
+// takes the fitted amounts, "?=" kept on those the fit varies. The engine reads every amount of
+// a sub-molecule as a share of its atoms, as the report gives them. A lone element has no
+// amount in its text (a number after it would be read as its density).
+void subMoleculeText(SMolRec& sm) {
+    if (sm.nElt < 2) return;
+    std::string text;
+    for (int k = 1; k <= sm.nElt; ++k) {
+        const float v = sm.conc(k);
+        text +=
+            " " + Trim(sm.EltName(k)) + " " + (v < 0 ? "?=" + Trim(vb::Str(-v)) : Trim(vb::Str(v)));
+    }
+    sm.EltName(0) = Trim(text);
+}
+
 std::string inclusionLines(const InclusionRec& c) {
     const std::string end = "\r\n";
     std::string text;
@@ -150,6 +165,8 @@ StructureTable BuildStructureTable(const StructureRec& structure,
                         const std::string cell = at == std::string::npos ? std::string() : Trim(head.substr(at + 5));
                         row4 += cell + "\t";
                         sm.conc(0) = read.value(cell, head);
+                        // The molecule's amount of the sub-molecule, which its text holds.
+                        if (at != std::string::npos) fittedAmount(mol->SMolConc(m), sm.conc(0));
                         molPercent = at != std::string::npos;
                     } else {
                         row4 += "0\t";
@@ -166,6 +183,12 @@ StructureTable BuildStructureTable(const StructureRec& structure,
                         row4 += cell + "\t";
                         fittedAmount(sm.conc(k), read.value(cell, line));
                     }
+                    if (mol->nSMol > 1) subMoleculeText(sm);
+                }
+                if (mol->nSMol > 1) {
+                    double sum = 0;
+                    for (int m = 1; m <= mol->nSMol; ++m) sum += std::fabs(mol->SMolConc(m));
+                    mol->SMolConc(0) = static_cast<float>(sum);
                 }
             }
         } catch (const ReportEnded&) {
@@ -177,14 +200,6 @@ StructureTable BuildStructureTable(const StructureRec& structure,
     const std::string end = "\r\n";
     t.text = row1 + end + row2 + end + row3 + end + row4 + end;
     if (inclusion) t.text += inclusionLines(s.Incl);
-    if (t.notWritable.empty()) {
-        for (int i = 1; i <= les; ++i) {
-            const MoleculeRec* mol = molecule(i);
-            // Their elements' amounts stand in each sub-molecule's own text, which the
-            // structure writer writes as it was read.
-            if (mol && mol->nSMol > 1) t.notWritable = "molecules of several sub-molecules are not written back";
-        }
-    }
     return t;
 }
 

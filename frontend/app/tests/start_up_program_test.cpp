@@ -112,4 +112,67 @@ TEST_F(CommonProfile, TheSampleDisplayHoldsTheCommonProfileTheRunStartsFrom) {
     EXPECT_EQ(Mod::PRFfile.QVRPRFordFL, 0);
 }
 
+// The molecule data base of the engine directory as the start-up reads it: each compound's
+// formula in element symbols, its components as identified, and the mass number marking only
+// an isotope.
+TEST_F(CommonProfile, TheStartUpReadsCompoundFormulasInElementSymbols) {
+    const fs::path compounds = fs::path(engine) / "compound.dat";
+    fs::remove(compounds);
+    std::ofstream(compounds) << "\"Labelled\",3,\"si\",1,\"13C\",2,\"o\",1,3.5\n"
+                                "\"Silica\",2,\"Si\",1,\"O\",2,6.6\n";
+    start();
+    ASSERT_EQ(Mod::CompoundListLast, 1);
+    const Mod::SMolRec& l = Mod::CompoundList(0);
+    EXPECT_EQ(l.Name, "Labelled");
+    EXPECT_EQ(l.EltName(0), "Si 1 C 2 O 1");
+    EXPECT_EQ(l.EltName(1), "Si");
+    EXPECT_EQ(l.EltName(2), "13C ");
+    EXPECT_EQ(l.EltName(3), "O ");
+    EXPECT_EQ(l.A(1), -1);
+    EXPECT_EQ(l.A(2), 13);
+    EXPECT_EQ(l.A(3), -1);
+    EXPECT_EQ(Mod::CompoundList(1).EltName(0), "Si 1 O 2");
+    EXPECT_EQ(boxCount(), 0u) << boxesSince();
+}
+
+// A run of qvr.bat that starts each selected sample from its own profile, with a selected
+// sample that has none: the check takes the common profile for it and the run starts from that
+// very profile, as the engine's console says; qvr.bat then says so too.
+TEST_F(CommonProfile, ASampleWithoutItsOwnProfileStartsFromTheCommonProfileItWasCheckedAgainst) {
+    copyExampleRun("rbs-demo");
+    const fs::path dir = data;
+    std::ofstream(dir / "qvr.ord") << "1\n";
+    std::ofstream(dir / "qvr.prf") << "2\n100 1 0\n10000 0 1\n";
+    std::ofstream(dir / "qvr.bat")
+        << "cd '" << data << "'\n'" << engine << "/qvr' 'demo' 0 4 1 0 0 0 p 1 0 \n";
+    ASSERT_FALSE(fs::exists(dir / "dem01.prf"));
+    start();
+    user.boxAnswers.assign(10, vb::vbOK);
+    openBatch("demo.spc");
+    user.boxAnswers.clear();
+    ASSERT_EQ(Mod::BatchName, "demo");
+    ASSERT_EQ(Mod::Techen.FromQVRprf, 0) << "qvr.bat starts each sample from its own profile";
+
+    const std::size_t from = user.shown.size();
+    forms::Menu* run = forms::the<QVRcontrol>().findMenu("mnuExecuteQVR");
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(run->choose());
+    ASSERT_TRUE(runUntil([] { return !engineRuns(); }, 180000)) << "the engine did not end";
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    std::ifstream in(dir / "QVRDOS.out");
+    std::stringstream console;
+    console << in.rdbuf();
+    EXPECT_NE(console.str().find("Reading initial/simulated depth profile from qvr.prf"),
+              std::string::npos)
+        << console.str();
+    EXPECT_EQ(console.str().find("did not exist"), std::string::npos) << console.str();
+    EXPECT_NE(Mod::Techen.FromQVRprf, 0) << "later runs start from the common profile too";
+    std::ifstream bat(dir / "qvr.bat");
+    std::string cd, command;
+    std::getline(bat, cd);
+    std::getline(bat, command);
+    EXPECT_EQ(cd, "cd '" + data + "'");
+    EXPECT_NE(command.find("'demo' 0 4 1 0 0 0 x 1 0"), std::string::npos) << command;
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +220,23 @@ void Driver::select(ComboBox& c, int index) {
     QWidget* vp = view->viewport();
     mouse(vp, QEvent::MouseButtonPress, p.x(), p.y(), Qt::LeftButton, Qt::LeftButton, 0);
     mouse(vp, QEvent::MouseButtonRelease, p.x(), p.y(), Qt::LeftButton, Qt::NoButton, 0);
+    if (view->isVisible()) cb->hidePopup();
+}
+
+void Driver::scroll(ComboBox& c, int notches) {
+    auto* cb = qobject_cast<QComboBox*>(c.widget());
+    if (!cb || !cb->isEnabled()) return;
+    cb->showPopup();
+    QAbstractItemView* view = cb->view();
+    QWidget* vp = view->viewport();
+    const QPointF local(vp->width() / 2.0, vp->height() / 2.0);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        // One notch of a wheel is 120 eighths of a degree; turning towards the user scrolls down.
+        const QPoint delta(0, notches > 0 ? -120 : 120);
+        QWheelEvent e(local, vp->mapToGlobal(local), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &e);
+    }
     if (view->isVisible()) cb->hidePopup();
 }
 

@@ -46,6 +46,9 @@ class Driver {
     // Picks an item as a mouse click on it would.
     void select(ListBox& l, int index, int shift = 0);
     void select(ComboBox& c, int index);
+    // Opens the box's list and turns the mouse wheel over it by `notches` (positive: down),
+    // then closes the list again, as a user looking through a long list does.
+    void scroll(ComboBox& c, int notches);
     // Press at from, move through to, release; positions in pixels of the control.
     void drag(Control& c, int x1, int y1, int x2, int y2, int button = 1);
     // The window's close box.

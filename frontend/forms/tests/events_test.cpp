@@ -221,6 +221,28 @@ TEST_F(Events, ControlArraysAreSparse) {
     EXPECT_EQ(seen, (std::vector<int>{0, 5}));
 }
 
+// The Scroll of a combo box is the user's scrolling of its open list, never a change made by
+// code or a pick of an item.
+TEST_F(Events, ComboScrollIsTheUsersScrollingOfTheOpenList) {
+    EventForm f;
+    f.Combo1.Clear();
+    for (int i = 0; i < 60; ++i) f.Combo1.AddItem("sample " + std::to_string(i));
+    int scrolls = 0;
+    f.Combo1.Scroll = [&] { ++scrolls; };
+    f.Show();
+    testkit::Driver driver;
+    f.Combo1.setListIndex(45);
+    f.Combo1.setListIndex(2);
+    EXPECT_EQ(scrolls, 0) << "code that moves the selection scrolls nothing";
+    driver.scroll(f.Combo1, 3);
+    EXPECT_GE(scrolls, 1) << "a wheel turn over the open list";
+    const int after = scrolls;
+    EXPECT_EQ(f.Combo1.ListIndex(), 2) << "scrolling the list picks nothing";
+    f.Combo1.setEnabled(false);
+    driver.scroll(f.Combo1, 3);
+    EXPECT_EQ(scrolls, after) << "a disabled box takes no input";
+}
+
 TEST_F(Events, ComboStyles) {
     EventForm f;
     ComboBox edit(f, "Combo2", 0);

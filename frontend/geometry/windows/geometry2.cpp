@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "frontend/geometry/advanced_geometry.hpp"
 #include "frontend/geometry/data_file_checks.hpp"
@@ -36,6 +37,133 @@ std::string trimmedNumber(float v) {
     return Trim(vb::ShortText(v));
 }
 
+// The tool tips of the pile-up, DEPTH and straggling frames, set once by the load. The
+// energy-spreading and low-energy lists start with these; their handlers give them the tip of
+// the entry they take.
+void loadToolTips(Geometry2Form& w) {
+    // Pile-up.
+    w.Check6(0).setToolTipText(
+        "Pure_autocorrelation_algorithm. With no PUR this is distorted. "
+        "Note: the earlier published autocorrelation treatment did not "
+        "correct for lost counts. " +
+        kManual + "section 11.5.1");
+    const std::string amsel = "the paper of Amsel and co-workers on two-event pile-up";
+    w.Check6(1).setToolTipText("Two_event_pile_up_algorithm: fast. See " + amsel + ",  and " +
+                               kManual + "section 11.5.2");
+    w.Check6(2).setToolTipText("Two_event_pile_up_algorithm: equivalent to QH pileup. See " +
+                               amsel + ",  and " + kManual + "section 11.5.2");
+    const std::string wg =
+        "Slow but very accurate. See the paper of Wielopolski and Gardner "
+        "(Nucl. Instrum. Methods, 1976). " +
+        kManual + "section 11.5.3";
+    w.Check6(3).setToolTipText(wg);
+    w.Check6(4).setToolTipText(wg);
+    const std::string mg =
+        "the paper of Molodtsov and Gurbich on pulse pile-up (Nucl. Instrum. "
+        "Methods B, 2009)";
+    w.Check6(5).setToolTipText(
+        "Molodtsov & Gurbich; with or without PUR (pileup rejection).  "
+        "See " +
+        mg + ".  Exceptionally accurate,  exceptionally slow");
+    w.Check6(6).setToolTipText(
+        "Fills in counts below low level discriminator for pileup "
+        "calculation. " +
+        kManual + "section 11.5.5");
+    w.Check6(8).setToolTipText(
+        "Time for pulse to reach maximum amplitude is f*Tw,  check if you "
+        "want something other than the default. " +
+        kManual + "section 11.5.4");
+    w.Check6(10).setToolTipText(
+        "Select pileup syntax depending on which QVR version (7, 8 or 9) "
+        "you are using");
+    w.Check6(11).setToolTipText(
+        "BiModal switch (MG only) for effect of first pulse on second: "
+        "check(default),  uncheck if first pulse is lost");
+    w.Check6(12).setToolTipText(
+        "Force non-compressed calculation of pileup (not recommended).  "
+        "See QVR Manual section 11.5.8 for details.");
+    w.Text6.setToolTipText("Make this zero for no pileup rejection");
+    w.Label4.setToolTipText("Resolving time of PUR (pileup rejection) rejection circuit");
+    w.Label13.setToolTipText("Shaping time Tw of the amplifier");
+    w.Text14.setToolTipText("channel number whose value is copied to all lower channels");
+    w.Text15.setToolTipText("1.9 is behaviour of Ortec 572 etc");
+    const std::string r =
+        "Pulse width defined by dimensionless parameter R in eq.6 of "
+        "Molodtsov & Gurbich, Nucl. Instrum. Methods B (2009).  Default R=1000";
+    w.Text23.setToolTipText(r);
+    w.Label22.setToolTipText(r);
+    w.Label12.setToolTipText(
+        "Formats 1,2,12,14,15 have livetime in the datafile:  other formats "
+        "must include it at channel 0.  Beware: if this value is wrong very "
+        "weird effects may be obtained");
+    w.Command9.setToolTipText("Click to get advice on parameters for MG pup");
+
+    // DEPTH.
+    const std::string multiplier = kManual +
+                                   "section 12.1. DEPTH calculation is good:  use with "
+                                   "caution! NB: this is slightly weird since variances "
+                                   "add.";
+    w.Text8.setToolTipText(multiplier);
+    w.Label9.setToolTipText(multiplier);
+    const std::string offset = kManual +
+                               "section 12.1. DEPTH calculation is good:  use with "
+                               "caution!";
+    w.Text9.setToolTipText(offset);
+    w.Label21.setToolTipText(offset);
+    w.Check7.setToolTipText(kManual +
+                            "section 12.1. QVR ignores DEPTH where the DEPTH error "
+                            "exceeds 3% by default. For low energy yield correction "
+                            "this value is critical.");
+    w.Text22.setToolTipText(kManual +
+                            "section 12.1. 3% by default. To not ignore DEPTH use large "
+                            "value eg 1e10");
+    w.Label10.setToolTipText(kManual +
+                             "section 12.1. For low energy yield correction this value "
+                             "is CRITICAL! Use trial and error!");
+    // Each factor box shares its label's tip.
+    const std::string fudge = "The calculations are not reliable so a fudge factor ";
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&w.Label23, &w.Text17, &w.Label24, &w.Text18})
+        c->setToolTipText(fudge);
+    w.Check14.setToolTipText(kManual +
+                             "section 11.10.2. Important for EBS sharp resonances "
+                             "strongly non-linear with angle. ");
+    w.Check15.setToolTipText(kManual +
+                             "section 11.10.3. Important when multiple scattering is "
+                             "significant. ");
+    w.Check16.setToolTipText(kManual +
+                             "section 11.10.3. Both angular and pathlength corrections "
+                             "are made together,  reasonable since they have the same "
+                             "physical cause. ");
+    const std::string which = "DEPTH can be applied to specific elements,  or default to all";
+    w.Check12.setToolTipText(which);
+    w.Check13.setToolTipText(which);
+    w.Label7.setToolTipText(
+        "Speculative, unpublished corrections. May be unreliable. Only used "
+        "with DEPTH,  see " +
+        kManual + "section 12");
+
+    // Straggling and corrections.
+    w.Combo8(0).setToolTipText(kManual +
+                               "11.2. Energy spread before interaction (for EBS: very "
+                               "slow). Use NORES for speed.");
+    w.Label6(0).setToolTipText(kManual +
+                               "11.2. Slow: use NORES to turn off! Use ALLRES for RBS "
+                               "where low energy yield is important. ");
+    w.List4.setToolTipText(kManual +
+                           "11.2. Energy spread correction applied only to selected "
+                           "elements!");
+    w.Combo8(1).setToolTipText(kManual +
+                               "11.6. QVR8 behaves differently!  Use with ALLRES.  This "
+                               "is slow: do not use unless you need to!.");
+    w.Label6(1).setToolTipText(kManual +
+                               "section 11.6.  QVR8 Manual 13.4 behaves differently.  "
+                               "Use with \"allres\".  This is slow: do not use unless "
+                               "you need to!");
+    w.Combo3.setToolTipText(kManual +
+                            "12.4. Chu and Bohr are the standard calculations, mostly "
+                            "good. They neglect many effects calculated by DEPTH.");
+}
 
 }  // namespace
 
@@ -534,6 +662,7 @@ void Geometry2Form::Form_Load() {
     Frame6.setToolTipText(kManual + "section 12" + "Dornbek's excellent program to correctly "
                           "calculate straggling.  Essential for accurate interface analysis.");
     Check11.setToolTipText(kManual + "12.5. Gamma is more correct,  but slower");
+    loadToolTips(*this);
 
     // Step 4: the cross-section folder (empty: the data directory; no longer rewritten).
     const std::string ebs = EBSFilePath.empty() ? std::string() : EBSFilePath;

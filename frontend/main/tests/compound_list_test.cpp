@@ -51,13 +51,13 @@ TEST_F(CompoundList, RecordsAndTheEmptyEntryAfterThem) {
     EXPECT_EQ(water.Density, 10.03f);
     EXPECT_NEAR(water.Rho, 10.03 * (2 * mH + mO) / 3 * 0.0166053886, 1e-5);
     EXPECT_NEAR(water.Rho, 1.0, 0.01);
-    // The element text a parse of "H 2 O 1" gives: names as identified, one blank between.
-    EXPECT_EQ(water.EltName(0), "H  2 O  1");
+    // The formula in the element table's symbols; each component as identified.
+    EXPECT_EQ(water.EltName(0), "H 2 O 1");
     EXPECT_EQ(water.EltName(1), "H ");
 
     const Mod::SMolRec& silica = Mod::CompoundList(1);
     EXPECT_EQ(silica.Name, "Silica");
-    EXPECT_EQ(silica.EltName(0), "Si 1 O  2");
+    EXPECT_EQ(silica.EltName(0), "Si 1 O 2");
     EXPECT_NEAR(silica.Rho, 6.6 * (28.0855 + 2 * 15.9994) / 3 * 0.0166053886, 1e-5);
 
     // One element: entry 0 repeats it, so that the density conversions accept it.
@@ -76,9 +76,11 @@ TEST_F(CompoundList, NamesThatIdentifyNoElement) {
     EXPECT_EQ(odd.Z(2), 0) << "its entries stay empty";
     EXPECT_EQ(odd.Elt(2), "");
     EXPECT_EQ(odd.conc(0), 4.0f) << "its amount still counts";
-    EXPECT_EQ(odd.EltName(0), "Si 1 13C  1");
+    // The formula in element symbols; the isotope's mass number, -1 for a natural element.
+    EXPECT_EQ(odd.EltName(0), "Si 1 C 1");
+    EXPECT_EQ(odd.EltName(3), "13C ");
     EXPECT_EQ(odd.A(3), 13);
-    EXPECT_EQ(odd.A(1), 0);
+    EXPECT_EQ(odd.A(1), -1);
     EXPECT_EQ(odd.AMASS(3), element(6).IsoMass[2]);
 }
 

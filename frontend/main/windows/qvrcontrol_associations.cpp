@@ -66,6 +66,7 @@ void Install(QVRcontrol& window) {
         if (keyCode == 38 || keyCode == 40) keyCode = 0;
     };
     window.Combo1.KeyPress = [](int& keyAscii) { Combo1_KeyPress(keyAscii); };
+    window.Combo1.Scroll = [] { Combo1_Scroll(); };
     window.Combo3.Click = [] { Combo3_Click(); };
     // Buttons of windows that are not there yet stay disabled.
     window.Command2.setEnabled(static_cast<bool>(Mod::associationWindows().showLinks));

@@ -148,6 +148,25 @@ void InstallWindowLinks() {
         return forms::isLoaded<plotelements>() ? forms::pictureOf(forms::the<plotelements>().Picture1)
                                                : vb::Picture{};
     };
+    // The spectra, fit and best-structure plots give theirs alike.
+    QVRcontrolAssoc::ResultWindowPicture(Mod::Win::Plotspectra) = [] {
+        return forms::isLoaded<Plotspectra>() ? forms::pictureOf(forms::the<Plotspectra>().Picture1)
+                                              : vb::Picture{};
+    };
+    QVRcontrolAssoc::ResultWindowPicture(Mod::Win::plotfit) = [] {
+        return forms::isLoaded<plotfit>() ? forms::pictureOf(forms::the<plotfit>().Picture1)
+                                          : vb::Picture{};
+    };
+    QVRcontrolAssoc::ResultWindowPicture(Mod::Win::plotstructure) = [] {
+        return forms::isLoaded<plotstructure>()
+                   ? forms::pictureOf(forms::the<plotstructure>().Picture1)
+                   : vb::Picture{};
+    };
+    QVRcontrolAssoc::ResultWindowPicture(Mod::Win::plotstruct_RealElts) = [] {
+        return forms::isLoaded<plotstruct_RealElts>()
+                   ? forms::pictureOf(forms::the<plotstruct_RealElts>().Picture1)
+                   : vb::Picture{};
+    };
     // Spectra > "&Add Spectra" and "Add NEC &Swallow spectrum"; a new data directory shown in
     // the open selection window.
     ToolWindows::InstallRBSFiles();

@@ -473,7 +473,8 @@ void Plotspectra::mnuprintpage_Click() {
         p.setDrawWidth(2 * SpectraAxes.AxesWidth);
         axes(p, "Channel", Xmin, Xmax, "Counts", Ymin, Ymax);
         auto print = [&](SpecViewRec& r, int curve) {
-            CurveStyle style = SpectraCurveStyle(SpectraSlot(curve));
+            // The style lookup maps the curve to its slot itself.
+            CurveStyle style = SpectraCurveStyle(curve);
             style.LineWidth = static_cast<std::int16_t>(2 * style.LineWidth);
             plotcanvas::Window w{Xmin, Xmax, false, SpectraAxes.SymbolSpacing};
             plotcanvas::drawit(p, r.Scale, r.Data, Ymin, Ymax, r.NumChan, style, Plot, w);

@@ -107,11 +107,24 @@ TEST_F(PrfChecksTest, SampleWithoutOwnProfileUsesTheCommonOne) {
     write("qvr.ord", "1\n0\n0\n");
     write("qvr.prf", "1\n100 1 0\n");
     EXPECT_TRUE(Mod::CheckProfileFiles(0, false));
-    EXPECT_EQ(Mod::Techen.FromQVRprf, 0);  // the run settings stay as they are
+    EXPECT_NE(Mod::Techen.FromQVRprf, 0) << "the run starts from the common profile it checked";
 
+    Mod::Techen.FromQVRprf = 0;
     write("qvr.prf", "2\n100 1 0\n");
     dialogs.answerBox(vb::vbOK, "Only  1 lines found in profile file qvr.prf but it declared 2");
     EXPECT_FALSE(Mod::CheckProfileFiles(0, false));
+
+    // A sample with its own profile before one without: once the run starts from the common
+    // profile, the first is checked against that one too.
+    Mod::Techen.FromQVRprf = 0;
+    write("qvr.ord", "1\n1\n0\n");
+    write("abc01.prf", "1\n100 1 0\n");
+    write("qvr.prf", "1\n100 1\n");
+    dialogs.answerBox(vb::vbOK,
+                      "Number of elements in profile file qvr.prf does not match "
+                      "structure file s.str at line number  1");
+    EXPECT_FALSE(Mod::CheckProfileFiles(0, false));
+    EXPECT_EQ(dialogs.boxes.back().title, kTitle) << "found at the first sample";
 
     // With the common profile set, every sample takes it, its own file or not.
     write("abc01.prf", "broken\n");

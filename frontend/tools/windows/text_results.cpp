@@ -212,10 +212,17 @@ void TextResults::Label5_MouseDown(int index, int button) {
     if (index == 1 && button == 1) List1.setFontName(TR::NextFontName(before.Name));
     if (index == 2 && button == 1) List1.setFontSize(TR::LargerFontSize(before.Size));
     if (index == 2 && button == 2) List1.setFontSize(TR::SmallerFontSize(before.Size));
-    if (List1.Font() == before) return;
-    setFontToolTip();
-    Label2_MouseDown(2);
-    Label2_MouseDown(1);
+    // As with "C", the press ends with a text on the clipboard: the new tool tip after a
+    // change, an empty text after a press that changed nothing.
+    std::string tip;
+    if (List1.Font() != before) {
+        setFontToolTip();
+        Label2_MouseDown(2);
+        Label2_MouseDown(1);
+        tip = List1.ToolTipText();
+    }
+    vb::clipboard().clear();
+    vb::clipboard().setText(tip);
 }
 
 void TextResults::List1_Click() {

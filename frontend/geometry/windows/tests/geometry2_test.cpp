@@ -528,4 +528,132 @@ TEST_F(Geometry2Test, TheFileDialogAndTheDirectoryChooserSetTheElementsFile) {
     EXPECT_EQ(advGeomBrowse().elementIndex(), 2);
 }
 
+// The load's tool tips of the pile-up, DEPTH and straggling frames, with their manual
+// references and advice, on a geometry our engine read.
+TEST_F(Geometry2Test, TheLoadGivesThePileUpDepthAndStragglingFramesTheirToolTips) {
+    Geometry2Form& w = more("ausi170");
+    const std::string depth =
+        "QVR9 Manual section 12.1. DEPTH calculation is good:  use with caution!";
+    const std::string fudge = "The calculations are not reliable so a fudge factor ";
+    const std::string elementsTip = "DEPTH can be applied to specific elements,  or default to all";
+    const std::string mgR =
+        "Pulse width defined by dimensionless parameter R in eq.6 of Molodtsov & Gurbich, ";
+    struct Row {
+        forms::Control* control;
+        std::string start;  // the tip, or its start where a reference follows
+        std::string end;    // its end after the reference
+    };
+    const std::vector<Row> rows = {
+        {&w.Check6(0), "Pure_autocorrelation_algorithm. With no PUR this is distorted. Note: ",
+         " did not correct for lost counts. QVR9 Manual section 11.5.1"},
+        {&w.Check6(1), "Two_event_pile_up_algorithm: fast. See ",
+         ",  and QVR9 Manual section 11.5.2"},
+        {&w.Check6(2), "Two_event_pile_up_algorithm: equivalent to QH pileup. See ",
+         ",  and QVR9 Manual section 11.5.2"},
+        {&w.Check6(3), "Slow but very accurate. ", "QVR9 Manual section 11.5.3"},
+        {&w.Check6(4), "Slow but very accurate. ", "QVR9 Manual section 11.5.3"},
+        {&w.Check6(5), "Molodtsov & Gurbich; with or without PUR (pileup rejection).  ",
+         ".  Exceptionally accurate,  exceptionally slow"},
+        {&w.Check6(6),
+         "Fills in counts below low level discriminator for pileup calculation. QVR9 "
+         "Manual section 11.5.5",
+         ""},
+        {&w.Check6(8),
+         "Time for pulse to reach maximum amplitude is f*Tw,  check if you want "
+         "something other than the default. QVR9 Manual section 11.5.4",
+         ""},
+        {&w.Check6(10),
+         "Select pileup syntax depending on which QVR version (7, 8 or 9) you are using", ""},
+        {&w.Check6(11),
+         "BiModal switch (MG only) for effect of first pulse on second: "
+         "check(default),  uncheck if first pulse is lost",
+         ""},
+        {&w.Check6(12),
+         "Force non-compressed calculation of pileup (not recommended).  See QVR "
+         "Manual section 11.5.8 for details.",
+         ""},
+        {&w.Text6, "Make this zero for no pileup rejection", ""},
+        {&w.Label4, "Resolving time of PUR (pileup rejection) rejection circuit", ""},
+        {&w.Label13, "Shaping time Tw of the amplifier", ""},
+        {&w.Text14, "channel number whose value is copied to all lower channels", ""},
+        {&w.Text15, "1.9 is behaviour of Ortec 572 etc", ""},
+        {&w.Text23, mgR, ".  Default R=1000"},
+        {&w.Label22, mgR, ".  Default R=1000"},
+        {&w.Label12,
+         "Formats 1,2,12,14,15 have livetime in the datafile:  other formats must "
+         "include it at channel 0.  Beware: if this value is wrong very weird effects "
+         "may be obtained",
+         ""},
+        {&w.Command9, "Click to get advice on parameters for MG pup", ""},
+        {&w.Text8, depth + " NB: this is slightly weird since variances add.", ""},
+        {&w.Label9, depth + " NB: this is slightly weird since variances add.", ""},
+        {&w.Text9, depth, ""},
+        {&w.Label21, depth, ""},
+        {&w.Check7,
+         "QVR9 Manual section 12.1. QVR ignores DEPTH where the DEPTH error exceeds 3% "
+         "by default. For low energy yield correction this value is critical.",
+         ""},
+        {&w.Text22,
+         "QVR9 Manual section 12.1. 3% by default. To not ignore DEPTH use large value eg 1e10",
+         ""},
+        {&w.Label10,
+         "QVR9 Manual section 12.1. For low energy yield correction this value is "
+         "CRITICAL! Use trial and error!",
+         ""},
+        {&w.Label23, fudge, ""},
+        {&w.Text17, fudge, ""},
+        {&w.Label24, fudge, ""},
+        {&w.Text18, fudge, ""},
+        {&w.Check14,
+         "QVR9 Manual section 11.10.2. Important for EBS sharp resonances strongly "
+         "non-linear with angle. ",
+         ""},
+        {&w.Check15,
+         "QVR9 Manual section 11.10.3. Important when multiple scattering is significant. ", ""},
+        {&w.Check16,
+         "QVR9 Manual section 11.10.3. Both angular and pathlength corrections are made "
+         "together,  reasonable since they have the same physical cause. ",
+         ""},
+        {&w.Check12, elementsTip, ""},
+        {&w.Check13, elementsTip, ""},
+        {&w.Label7,
+         "Speculative, unpublished corrections. May be unreliable. Only used with DEPTH,  "
+         "see QVR9 Manual section 12",
+         ""},
+        {&w.Combo3,
+         "QVR9 Manual 12.4. Chu and Bohr are the standard calculations, mostly good. "
+         "They neglect many effects calculated by DEPTH.",
+         ""},
+        {&w.List4, "QVR9 Manual 11.2. Energy spread correction applied only to selected elements!",
+         ""},
+        {&w.Label6(0),
+         "QVR9 Manual 11.2. Slow: use NORES to turn off! Use ALLRES for RBS where low "
+         "energy yield is important. ",
+         ""},
+        {&w.Label6(1),
+         "QVR9 Manual section 11.6.  QVR8 Manual 13.4 behaves differently.  Use with "
+         "\"allres\".  This is slow: do not use unless you need to!",
+         ""},
+    };
+    for (const Row& r : rows) {
+        const std::string& tip = r.control->ToolTipText();
+        SCOPED_TRACE(r.control->Name());
+        if (r.end.empty()) {
+            EXPECT_EQ(tip, r.start);
+        } else {
+            EXPECT_EQ(tip.rfind(r.start, 0), 0u) << tip;
+            ASSERT_GE(tip.size(), r.start.size() + r.end.size()) << tip;
+            EXPECT_EQ(tip.substr(tip.size() - r.end.size()), r.end) << tip;
+        }
+    }
+    // The energy-spreading list took its entry with its handler running, which gave it that
+    // entry's tip in place of the load's.
+    EXPECT_EQ(w.Combo8(0).ListIndex(), 0);
+    EXPECT_EQ(
+        w.Combo8(0).ToolTipText(),
+        "EBS sharp resonance: no non-Rutherford file is defined,  so sharp resonance defaults off");
+    w.Topics.setTab(1);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry2_pileup_tips.png").empty());
+}
+
 }  // namespace

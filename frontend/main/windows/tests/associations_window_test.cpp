@@ -141,4 +141,19 @@ TEST_F(AssociationWindow, VerbositySelectorSetsItsToolTip) {
     EXPECT_EQ(tip.substr(tip.size() - 27), "See QVR9 Manual section 8.4");
 }
 
+// Scrolling the open list of a long sample selector turns the picture copy of the next sample
+// change on; it shows no sample.
+TEST_F(AssociationWindow, ScrollingTheSampleListTurnsThePictureCopyOn) {
+    QVRcontrol& w = *window;
+    w.Combo1.setEnabled(false);
+    for (int s = 3; s <= 30; ++s) w.Combo1.AddItem(std::to_string(s));
+    w.Combo1.setEnabled(true);
+    Mod::QVRcontrol::Combo1Clipboard = false;
+    driver.scroll(w.Combo1, 4);
+    EXPECT_TRUE(Mod::QVRcontrol::Combo1Clipboard);
+    EXPECT_EQ(w.Combo1.ListIndex(), 0);
+    EXPECT_EQ(Mod::CurSample, 1);
+    EXPECT_TRUE(driver.boxes.boxes.empty());
+}
+
 }  // namespace

@@ -4,8 +4,6 @@
 // its picture on the two spectra of a sample; then the arrangements of PIXE and PIGE spectra
 // over records set by hand.
 
-#include "frontend/plots/windows/plotfit.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,10 +24,13 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/plots/windows/tests/plotfit_test_setup.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/tools/windows/polyfit_windows.hpp"
 #include "frontend/tools/windows/spectrum_file_dialogs.hpp"
@@ -323,6 +324,57 @@ TEST_F(PlotfitWindow, EngineFilesAndTheSampleDisplaysRefresh) {
     choose(forms::the<::QVRcontrol>(), "mnuPrevSample");
     ASSERT_EQ(CurSample, 1);
     EXPECT_EQ(FitSpectra(0).nchan, 1023);
+}
+
+// A sample change on the main window's sample selector, with the clipboard copy on (as the
+// program starts), puts the picture of each open plot on the clipboard after its refresh:
+// with the fit plot open its picture, with a best-structure plot opened after it that one's.
+TEST_F(PlotfitWindow, ASampleChangePutsTheOpenPlotsPictureOnTheClipboard) {
+    // Two samples of the example's measurement, the second with copies of the first's results.
+    copyExampleRun("rbs-au-si");
+    write("ausi.spc", "ausi.dat 10 ausi170 ausi\nausi.dat 10 ausi170 ausi\n");
+    for (const auto& e : fs::directory_iterator(data)) {
+        const std::string name = e.path().filename().string();
+        const std::size_t at = name.find("01", 3);
+        if (name.rfind("aus", 0) != 0 || at == std::string::npos || name == "ausi.dat") continue;
+        std::string second = name;
+        second.replace(at, 2, "02");
+        fs::copy_file(e.path(), fs::path(data) / second, fs::copy_options::overwrite_existing);
+    }
+    vb::MemoryClipboard clip;
+    vb::setClipboard(&clip);
+    struct Restore {
+        ~Restore() { vb::setClipboard(nullptr); }
+    } restore;
+    start();
+    chooseBatch("ausi.spc");
+    ::QVRcontrol& main = forms::the<::QVRcontrol>();
+    ASSERT_EQ(main.Combo1.ListCount(), 2);
+    plotfit& w = openFit();
+    ASSERT_TRUE(Mod::QVRcontrol::Combo1Clipboard) << "as the program starts";
+
+    auto same = [](const vb::Picture& a, const vb::Picture& b) {
+        return a.width > 0 && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+    };
+    // The selector passes over the one click that follows the batch's opening.
+    if (!Mod::QVRcontrol::SampleClickArmed) {
+        driver.select(main.Combo1, 1);
+        driver.select(main.Combo1, 0);
+    }
+    clip.setText("the user's");
+    driver.select(main.Combo1, 1);
+    ASSERT_EQ(CurSample, 2);
+    EXPECT_EQ(clip.getText(), "") << "the clipboard is cleared first";
+    EXPECT_TRUE(same(clip.picture(), forms::pictureOf(w.Picture1))) << "the fit plot's picture";
+
+    // With a best-structure plot open as well, its picture comes after the fit plot's.
+    press("Struc-Mol");
+    ASSERT_TRUE(forms::isLoaded<plotstructure>());
+    driver.select(main.Combo1, 0);
+    ASSERT_EQ(CurSample, 1);
+    EXPECT_TRUE(same(clip.picture(), forms::pictureOf(forms::the<plotstructure>().Picture1)));
+    EXPECT_FALSE(same(clip.picture(), forms::pictureOf(w.Picture1)));
+    shot(w, "plotfit_after_sample_change.png");
 }
 
 enum Kind { P, X, G };  // particle, PIXE, PIGE

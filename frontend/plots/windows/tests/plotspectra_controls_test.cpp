@@ -397,6 +397,41 @@ TEST_F(SpectraControls, PrintsToPdfAndRefusesWithoutPrinter) {
     EXPECT_FLOAT_EQ(forms::Printer().ScaleTop(), -5100);
 }
 
+// The printout draws every curve in its own style, the curves after the 21st too (their
+// slots lie behind the two overlays' slots).
+TEST_F(SpectraControls, ThePrintoutKeepsEachOfManyCurvesStyle) {
+    constexpr int kCurves = 25;
+    for (int k = 0; k < kCurves; ++k)
+        flatSpectrum("flat" + std::to_string(k) + ".dat", 10.0f + 5.0f * static_cast<float>(k), 10);
+    std::vector<std::uint32_t> colours;
+    for (int k = 0; k < kCurves; ++k) {
+        CurveStyle& c = SpectraCurveStyle(k);
+        c.Colour = static_cast<std::uint32_t>(forms::RGB(10 * k, 255 - 10 * k, 128));
+        c.LineStyle = 0;
+        c.Symbol = 1;
+        c.LineWidth = 1;
+        c.Shown = true;
+        colours.push_back(c.Colour);
+    }
+    Plotspectra& w = open();
+    const fs::path pdf = dir / "many.pdf";
+    forms::Printer().setFileName(pdf.string());
+    std::vector<forms::Primitive> drawn;
+    forms::Printer().record(&drawn);
+    w.findMenu("mnuFile")->find("mnuprintpage")->choose();
+    forms::Printer().record(nullptr);
+    std::vector<int> lines(kCurves, 0);
+    for (const forms::Primitive& p : drawn) {
+        if (p.kind != forms::Primitive::Line || p.drawWidth != 2) continue;
+        for (int k = 0; k < kCurves; ++k)
+            if (p.color == colours[static_cast<std::size_t>(k)])
+                ++lines[static_cast<std::size_t>(k)];
+    }
+    for (int k = 0; k < kCurves; ++k)
+        EXPECT_GT(lines[static_cast<std::size_t>(k)], 100) << "curve " << k + 1;
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "plotspectra_many_curves.png").empty());
+}
+
 TEST_F(SpectraControls, CopyFontAndKeptState) {
     demoSpectrum();
     Plotspectra& w = open();

@@ -1,18 +1,23 @@
 // The "S" table and the fitted structure written back: structures read by our structure reader,
 // report sections in the engine's layout, and the label on the results viewer.
 
+#include "frontend/tools/structure_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "frontend/platform/files.hpp"
 #include "frontend/structure/structure_file.hpp"
 #include "frontend/structure/structure_record.hpp"
-#include "frontend/tools/structure_table.hpp"
 #include "frontend/tools/windows/tests/tools_window_fixture.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 namespace TR = Mod::TextResults;
 
@@ -76,7 +81,14 @@ TEST_F(StructureTableTest, RowsOfElementsMoleculesAndAnInclusion) {
         "ab01.res", 1);
     EXPECT_NE(t.text.find("\r\n1\tab01.res\t70.000000\t33.333333\t66.666667\t30.000000\t40.000000\t60.000000\t1\t\r\n"),
               std::string::npos);
-    EXPECT_EQ(t.notWritable, "molecules of several sub-molecules are not written back");
+    // Written back: each sub-molecule's share and its elements' shares, the fitted share of the
+    // second kept fitted.
+    EXPECT_EQ(t.notWritable, "");
+    const Mod::MoleculeRec& m = t.fitted.TRL.MRL.Mol(1);
+    EXPECT_EQ(m.SMolConc(1), 70.0f);
+    EXPECT_EQ(m.SMolConc(2), -30.0f);
+    EXPECT_EQ(m.SMol(1).EltName(0), "Si 33.33333 O 66.66666");
+    EXPECT_EQ(m.SMol(2).EltName(0), "Al 40 O 60");
 
     // A cylinder inclusion: its lines after row 4, each number with its leading blank.
     readStructure("1 100000\n3\nSi\n0 0\n0 1\nO\n0 0\n0 1\nCYLINDER\n2\n5 10 .5\n0 100\n0 1\n");
@@ -137,6 +149,61 @@ TEST_F(StructureTableTest, FittedAmountsAreWrittenOnlyAfterACompleteRead) {
     EXPECT_EQ(sm.conc(2), 60.0f);
     EXPECT_NE(read("ab.str").find("?=40"), std::string::npos);
     forms::testkit::saveScreenshot(w, "textresults-structure.png");
+}
+
+// A molecule of two sub-molecules takes the fitted amounts of the report: each sub-molecule's
+// share and its elements' shares, "?=" kept where the fit varies them. Our engine, run on the
+// structure written, starts from exactly those shares.
+TEST_F(StructureTableTest, AMoleculeOfSubMoleculesTakesTheFittedAmountsTheEngineThenReads) {
+    copyExampleRun("rbs-demo");
+    write("sio2.str",
+          "0 10000\n2\n( Si ?=1 O 2 ) 0.7 ( Al 2 O 3 ) ?=0.3\n0 0\n0 1\nSi\n0 0\n0 1\n");
+    chooseBatch("demo.spc");
+    ASSERT_EQ(Mod::BatchName, "demo");
+    ASSERT_EQ(Mod::STRfile.TRL.MRL.Mol(1).nSMol, 2);
+    // The fit's report, in the engine's layout.
+    write("dem01.res",
+          "Logical elements present in calculation:\n\n"
+          "  Molecule  1: ( Si ?=1 O 2 ) 0.7 ( Al 2 O 3 ) ?=0.3\n"
+          "  has variable stoichiometry, final is:\n"
+          "  Sub-molecule  1 density:  6.60000 e22at/cm3 mol%: 62.500000\n"
+          "    Si   :  25.000000 at.%\n    O    :  75.000000 at.%\n"
+          "  Sub-molecule  2 density:  9.40000 e22at/cm3 mol%: 37.500000\n"
+          "    Al   :  40.000000 at.%\n    O    :  60.000000 at.%\n"
+          "  Density (1e22at/cm3): 7.65000\n\n  Element  2: Si\n");
+    ToolsWindows::ShowTextResults();
+    TextResults& w = forms::the<TextResults>();
+    driver.rightClick(w.Label7);
+    shot(w, "textresults-submolecules-written.png");
+    EXPECT_EQ(clipboard.getText(), "");
+    const std::string written = read("sio2.str");
+    EXPECT_NE(written.find("( Si ?=25 O 75 ) 62.5  ( Al 40 O 60 ) ?=37.5"), std::string::npos)
+        << written;
+
+    // The engine simulates the sample from the structure written.
+    write("qvr.ord", "1\n");
+    write("qvr.prf", "2\n100 1 0\n10000 0 1\n");
+    write("qvr.bat", "cd '" + data + "'\n'" + engine + "/qvr' 'demo' 0 4 1 0 0 0 x 1 0 \n");
+    fs::remove(fs::path(data) / "dem01.res");
+    runEngineOfBat();
+    const auto report = platform::readLines((fs::path(data) / "dem01.res").string());
+    ASSERT_TRUE(report) << "the engine's report";
+    // The numbers after the keys of the molecule's lines, in order.
+    std::vector<double> shares;
+    bool inMolecule = false;
+    for (const std::string& line : *report) {
+        if (line.find("Molecule  1:") != std::string::npos) inMolecule = true;
+        if (!inMolecule) continue;
+        if (line.find("Density (1e22at/cm3)") != std::string::npos) break;
+        const std::size_t mol = line.find("mol%:");
+        const std::size_t at = line.find("at.%");
+        if (mol != std::string::npos) shares.push_back(std::stod(line.substr(mol + 5)));
+        if (at != std::string::npos) shares.push_back(std::stod(line.substr(line.find(':') + 1)));
+    }
+    const std::vector<double> fitted = {62.5, 25, 75, 37.5, 40, 60};
+    ASSERT_EQ(shares.size(), fitted.size())
+        << platform::readText((fs::path(data) / "dem01.res").string()).value_or("");
+    for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_NEAR(shares[i], fitted[i], 1e-4) << i;
 }
 
 }  // namespace

@@ -78,19 +78,30 @@ TEST_F(ToolsWindowsTest, ViewerShowsTheEnginesReportAndCopiesIt) {
     w.List1_KeyPress(key);
     EXPECT_EQ(clipboard.getText(), "");
 
-    // "f" and "p" change the list's font and leave the clipboard alone.
+    // "f" and "p" change the list's font; each press puts the list's new tool tip on the
+    // clipboard, and a press that changed nothing an empty text.
     clipboard.setText("the user's");
     const Strings fonts = {"Arial Narrow", "Courier", "Arial", "Arial Narrow"};
     for (const std::string& font : fonts) {
         driver.click(w.Label5(1));
         EXPECT_EQ(w.List1.Font().Name, font);
+        EXPECT_EQ(clipboard.getText(), "Current font is " + font + ", size 8.25");
     }
+    clipboard.setText("the user's");
+    driver.rightClick(w.Label5(1));
+    EXPECT_EQ(w.List1.Font().Name, "Arial Narrow") << "the right button on f changes nothing";
+    EXPECT_EQ(clipboard.getText(), "");
     driver.click(w.Label5(2));
     EXPECT_EQ(w.List1.Font().Size, 9);
-    for (int i = 0; i < 4; ++i) driver.rightClick(w.Label5(2));
+    EXPECT_EQ(clipboard.getText(), "Current font is Arial Narrow, size 9");
+    for (int i = 0; i < 3; ++i) driver.rightClick(w.Label5(2));
+    EXPECT_EQ(w.List1.Font().Size, 6);
+    EXPECT_EQ(clipboard.getText(), "Current font is Arial Narrow, size 6");
+    clipboard.setText("the user's");
+    driver.rightClick(w.Label5(2));
     EXPECT_EQ(w.List1.Font().Size, 6) << "never below 6";
     EXPECT_EQ(w.List1.ToolTipText(), "Current font is Arial Narrow, size 6");
-    EXPECT_EQ(clipboard.getText(), "the user's");
+    EXPECT_EQ(clipboard.getText(), "") << "a press at the smallest size changes nothing";
     driver.click(w.Label5(2));
     driver.click(w.Label5(2));
 
