@@ -292,7 +292,7 @@ int ShownColumns() {
 }  // namespace
 
 ElemRoITable::ElemRoITable() {
-    for (int c = 0; c < 12; ++c) Headers[static_cast<std::size_t>(c)] = "File" + std::to_string(c + 1);
+    // Headings stay empty until a recompute names the profiles.
     BoundText.fill("0");
 }
 
@@ -321,7 +321,8 @@ void ElemRoIText4Change(ElemRoITable& t, int index, const std::function<void(int
     }
     for (int c = std::max(n, 0); c <= 11; ++c) {
         t.Cells[static_cast<std::size_t>(12 * r + c)].clear();
-        t.Headers[static_cast<std::size_t>(c)] = "File" + std::to_string(c + ElRoIFirstFile);
+        // A column with no profile gets no heading: a numbered "File" would name nothing.
+        t.Headers[static_cast<std::size_t>(c)].clear();
     }
     if (elemPlot) elemPlot->toggleRoIRedraw();
     pointers(kPointerCross, kPointerDefault);

@@ -226,8 +226,9 @@ void NormalView(RoIfitTable& t, int index) {
     for (int p = std::max(0, n + (nelts + 3) / 2 - offset); p <= 5; ++p) {
         t.Cells[12 * r + 2 * p].Caption.clear();
         t.Cells[12 * r + 2 * p + 1].Caption.clear();
-        t.Headers[2 * p].Caption = "File" + std::to_string(2 * p + 2 * offset);
-        t.Headers[2 * p + 1].Caption = "File" + std::to_string(2 * p + 2 * offset + 1);
+        // A column with no curve gets no heading: a numbered "File" would name nothing.
+        t.Headers[2 * p].Caption.clear();
+        t.Headers[2 * p + 1].Caption.clear();
     }
 }
 
@@ -280,7 +281,7 @@ void SeparatedView(RoIfitTable& t, int index) {
     for (int c = std::max(0, nelts - offset); c <= 11; ++c) {
         t.Cells[12 * r + c].Caption.clear();
         t.Cells[12 * r + c + 36].Caption.clear();
-        t.Headers[c].Caption = "File" + std::to_string(2 * c + offset);
+        t.Headers[c].Caption.clear();
     }
     for (int c = 36; c < 72; ++c)
         t.Cells[c].ToolTip = "% uncertainty from counting statistics of fitted partial spectrum 3 rows up";
@@ -298,8 +299,8 @@ void SetPointers(int plotPointer, int windowPointer,
 }  // namespace
 
 RoIfitTable::RoIfitTable() {
+    // Headings stay empty until a recompute names the curves.
     for (int c = 0; c < 12; ++c) {
-        Headers[c].Caption = "File" + std::to_string(c + 1);
         Headers[c].ToolTip = c % 2 == 0 ? "Column showing integrals in RoI for data files"
                                         : "Column showing integrals in RoI for fit files";
         BoundText[c] = "0";

@@ -47,7 +47,7 @@ std::string cell(double value) {
 }  // namespace
 
 RoIsTable::RoIsTable() {
-    for (int k = 0; k < 6; ++k) Headers[k] = "File" + std::to_string(k + 1);
+    // Headings stay empty until a recompute names the curves.
     BoundText.fill("0");
 }
 
@@ -100,7 +100,8 @@ RoIsOutcome RoIsText4Change(RoIsTable& t, int box) {
     }
     for (int k = m; k < 6; ++k) {
         t.Cells[6 * r + k].clear();
-        t.Headers[k] = "File" + std::to_string(k + RoIFirstFile);
+        // A column with no curve gets no heading: a numbered "File" would name nothing.
+        t.Headers[k].clear();
     }
     return RoIsOutcome::Recomputed;
 }

@@ -15,7 +15,7 @@ struct RoIsTable {
     std::array<std::string, 36> Cells;      // Label5(6r + k)
     std::array<std::string, 12> BoundText;  // Text4(k): first bound 2r, last 2r + 1 of RoI r
 
-    // As the window is designed: "File1" to "File6", every bound "0".
+    // As the window opens: no column headings, every bound "0".
     RoIsTable();
 };
 

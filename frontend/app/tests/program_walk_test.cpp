@@ -159,23 +159,7 @@ const AllowedBox kAllowedBoxes[] = {
 
 // Choices that still fail on these folders ("folder: where"), each with the fault that is
 // being mended. Only shrinks.
-const std::map<std::string, std::string> kStillFailing = [] {
-    std::map<std::string, std::string> m;
-    // Design captions the result windows' tools still show, on every example.
-    const std::pair<const char*, const char*> placeholders[] = {
-        {"Plotspectra: &Tools > &ROIs", "the RoI table shows its design captions \"Check3\" and \"File1\".."},
-        {"plotfit: &Tools > &ROIs", "the RoI table shows its design captions \"Check3\" and \"File1\".."},
-        {"plotelements: &Tools > &ROIs", "the RoI table shows its design captions \"Check3\" and \"File1\".."},
-        {"plotstructure: &Tools > ROIs", "the RoI table shows its design caption \"Check3\""},
-        {"plotstruct_RealElts: &Tools > ROIs", "the RoI table shows its design caption \"Check3\""},
-        {"Plotspectra: &Tools > file&math", "FileMath shows its design captions \"Check2\" .. \"Check6\""},
-        {"plotfit: &Tools > file&math", "FileMath_Fit shows its design captions \"Check2\" and \"Check3\""},
-        {"key Samp", "Structure4 shows its design caption \"Check1\""},
-    };
-    for (const char* folder : {"rbs-au-si", "rbs-multilayer", "rbs-demo", "nrp-al", "ni-au-on-si", "rbs-au-sio2"})
-        for (const auto& [where, fault] : placeholders) m[std::string(folder) + ": " + where] = fault;
-    return m;
-}();
+const std::map<std::string, std::string> kStillFailing;
 
 // The example runs the build makes, with their batches.
 const Example kExamples[] = {

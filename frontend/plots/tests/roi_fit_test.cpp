@@ -72,8 +72,9 @@ TEST_F(RoIfit, NormalViewShowsEveryShownCurveInPairs) {
     EXPECT_EQ(t.Cells[9].ToolTip, "No further elements for this spectrum)");
     EXPECT_EQ(t.Headers[9].ToolTip, "No further elements");
     EXPECT_EQ(t.Cells[0].ToolTip, "Integrated counts in this RoI for this collected spectrum)");
-    // The PIXE spectrum is not shown: the last pair keeps its design headers.
-    EXPECT_EQ(head(10), "File11");
+    // The PIXE spectrum is not shown: the last pair keeps its headers, empty as the window opens.
+    EXPECT_EQ(head(10), "");
+    EXPECT_EQ(head(11), "");
     EXPECT_EQ(plot.roiRedraws, 1);
     EXPECT_EQ(plot.pointers.back(), Mod::kPointerCross);
 }
@@ -114,7 +115,7 @@ TEST_F(RoIfit, TypedBounds) {
     t.BoundText[1] = "3000";
     Mod::RoIfitText4Change(t, 1, true);
     EXPECT_EQ(cell(0, 0), "");
-    EXPECT_EQ(head(0), "File1");
+    EXPECT_EQ(head(0), "");
 }
 
 TEST_F(RoIfit, BoundBeyondTheSpectrumIsClippedForTheSumsOnly) {
@@ -154,7 +155,7 @@ TEST_F(RoIfit, NothingHappensWhileASpectrumHasNoChannels) {
     Mod::FitSpectra(1).nchan = 0;
     tick(0, 10, 20);
     EXPECT_EQ(cell(0, 0), "");
-    EXPECT_EQ(head(0), "File1");
+    EXPECT_EQ(head(0), "");
     EXPECT_EQ(plot.roiRedraws, 0);
 }
 
@@ -188,7 +189,8 @@ TEST_F(RoIfit, SeparatedViewWithUncertainties) {
     EXPECT_EQ(head(0), "SS - Si");
     EXPECT_EQ(head(1), "SS - O");
     EXPECT_EQ(head(2), "SS - C");
-    EXPECT_EQ(head(3), "File6");
+    // Columns past the elements have no heading.
+    EXPECT_EQ(head(3), "");
     EXPECT_EQ(cell(0, 0), num(sumJ(10, 20)));
     EXPECT_EQ(cell(0, 1), "11");
     EXPECT_NEAR(vb::Val(cell(3, 0)), 100 * std::sqrt(N) / sumJ(10, 20), 0.01);

@@ -104,7 +104,8 @@ TEST_F(SpectrumMath, BoundsTypedAreRoundedClampedAndSummedInEitherOrder) {
     EXPECT_EQ(table.Headers[1], "b.dat");
     EXPECT_EQ(table.Headers[2], "File Math");
     EXPECT_EQ(table.Headers[3], "Poly Fit");
-    EXPECT_EQ(table.Headers[4], "File4");
+    EXPECT_EQ(table.Headers[4], "");
+    EXPECT_EQ(table.Headers[5], "");
     // Zero counts give an empty cell.
     EXPECT_EQ(table.Cells[2], "");
 }
@@ -132,7 +133,7 @@ TEST_F(SpectrumMath, UntickedScrolledAndUnloaded) {
     RoIFirstFile = 15;
     RoIOn(2) = -1;
     RoIsText4Change(table, 4);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(table.Headers[k], "File" + std::to_string(15 + k));
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(table.Headers[k], "");
     for (int k = 12; k < 18; ++k) EXPECT_EQ(table.Cells[k], "");
 
     SpecView[0].NumChan = 0;
@@ -147,7 +148,7 @@ TEST_F(SpectrumMath, CopyHoldsTheHeaderAndTheTickedRows) {
     table.Cells[6] = " 12";
     const std::string text = RoIsCopyText(table);
     EXPECT_EQ(text,
-              "ROI\tFirst\tLast\tFile1\tFile2\tFile3\tFile4\tFile5\tFile6\n"
+              "ROI\tFirst\tLast\t\t\t\t\t\t\n"
               "1\t0\t0\t 12\t\t\t\t\t\n"
               "4\t0\t0\t\t\t\t\t\t\n");
 }

@@ -139,7 +139,11 @@ FileMath::FileMath() : Form("FileMath", /*mdiChild=*/true) {
     Check3.Move(3150, 240, 240, 285);
     Check5.Move(90, 570, 240, 285);
     Check6.Move(3150, 570, 240, 285);
-    for (forms::CheckBox* c : {&Check2, &Check3, &Check5, &Check6}) c->setValue(forms::vbChecked);
+    // Bare tick boxes: the charge or live time beside each is what they take in.
+    for (forms::CheckBox* c : {&Check2, &Check3, &Check5, &Check6}) {
+        c->setCaption("");
+        c->setValue(forms::vbChecked);
+    }
     for (forms::CheckBox* c : {&Check2, &Check3})
         c->setToolTipText("Check box if you want combined charge to use this value");
     for (forms::CheckBox* c : {&Check5, &Check6})

@@ -46,6 +46,8 @@ void LayOperand(forms::Frame& frame, forms::ControlArray<forms::OptionButton>& o
 void LayCharge(forms::CheckBox& include, forms::Label& label, forms::TextBox& charge,
                forms::Label& unit, float left) {
     include.Move(left, 3930, 240, 285);
+    // A bare tick box at the left of the charge it takes into the combined charge.
+    include.setCaption("");
     label.Move(left + 270, 3960, 660, 255);
     label.setCaption("Charge:");
     charge.Move(left + 960, 3930, 1680, 285);

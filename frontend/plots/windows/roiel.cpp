@@ -53,7 +53,7 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
     for (int c = 0; c < 12; ++c) {
         forms::Label& l = Label4.add(4 + c);
         l.Move(kColumnLeft + kAmountStep * static_cast<float>(c), kHeaderTop, kAmountWidth, kHeaderHeight);
-        l.setCaption("File" + std::to_string(c + 1));
+        l.setCaption("");
         l.setToolTipText("Column showing integrals in RoI  in the profile for this real element signal in this spectrum");
     }
     for (int r = 0; r < 6; ++r) {
@@ -61,6 +61,8 @@ ROIel::ROIel() : Form("ROIel", /*mdiChild=*/true) {
         forms::CheckBox& tick = Check3.add(r);
         tick.Move(75, top, 240, kRowHeight);
         tick.setBackColor(kRoIelColour);
+        // A bare tick box: the "On" heading above says what it does.
+        tick.setCaption("");
         tick.setToolTipText("Select/unselect RoI");
         forms::Label& number = Label4.add(16 + r);
         number.Move(360, top, 330, kRowHeight);

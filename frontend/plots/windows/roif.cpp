@@ -55,6 +55,8 @@ StructRoIWindow::StructRoIWindow(const char* name, Mod::StructRoISide side, cons
         forms::CheckBox& tick = Check3.add(r);
         tick.Move(75, top, 240, kRowHeight);
         tick.setBackColor(kRoIfColour);
+        // A bare tick box: the "On" heading above says what it does.
+        tick.setCaption("");
         tick.setToolTipText("Checked boxes in this column are on");
         forms::Label& number = Label4.add(10 + r);
         number.Move(360, top, 345, kRowHeight);

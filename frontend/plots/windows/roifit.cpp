@@ -73,6 +73,8 @@ ROIfit::ROIfit() : Form("ROIfit", /*mdiChild=*/true) {
         auto& tick = Check3.add(r);
         tick.Move(90, top, 240, kRowHeight);
         tick.setBackColor(kRoIfitColour);
+        // A bare tick box: the "On" heading above says what it does.
+        tick.setCaption("");
         tick.setToolTipText(kOnTip);
         for (int side = 0; side < 2; ++side) {
             auto& box = Text4.add(2 * r + side);

@@ -41,13 +41,15 @@ ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
     for (int k = 0; k < 6; ++k) {
         forms::Label& l = Label4.add(4 + k);
         l.Move(kCellsLeft + kCellStep * static_cast<float>(k), kHeaderTop, kCellWidth, kHeaderHeight);
-        l.setCaption("File" + std::to_string(k + 1));
+        l.setCaption("");
     }
     for (int r = 0; r < 6; ++r) {
         const float top = RowTop(r);
         forms::CheckBox& tick = Check3.add(r);
         tick.Move(75, top, 240, kRowHeight);
         tick.setBackColor(kROIsColour);
+        // A bare tick box: the "On" heading above says what it does.
+        tick.setCaption("");
         forms::Label& number = Label4.add(10 + r);
         number.Move(360, top, 330, kRowHeight);
         number.setCaption("  " + std::to_string(r));

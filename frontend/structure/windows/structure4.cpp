@@ -176,7 +176,8 @@ void Structure4::layOut() {
     for (int i = 0; i < 5; ++i) {
         forms::CheckBox& c = Check1.add(i);
         c.Move(120, 240 + 240.0f * i, 255, 240);
-        if (i == 2) c.setCaption("qweqweqweqweqwe");
+        // A bare tick box: the label beside it names the layer type.
+        c.setCaption("");
         c.setToolTipText(checkTips[i]);
         c.setEnabled(false);
         forms::Label& l = Label3.add(i);

@@ -282,8 +282,8 @@ TEST_F(ElemRoIProgram, ElementalProfileRoIs) {
     EXPECT_EQ(w.Label4(4).Caption(), "Ni 01 01");
     EXPECT_EQ(w.Label4(5).Caption(), "Au 01 01");
     EXPECT_EQ(w.Label4(6).Caption(), "Si 01 01");
-    EXPECT_EQ(w.Label4(7).Caption(), "File3");
-    EXPECT_EQ(w.Label4(15).Caption(), "File11");
+    EXPECT_EQ(w.Label4(7).Caption(), "");
+    EXPECT_EQ(w.Label4(15).Caption(), "");
 
     // RoI 0 inside the film, 50 to 250e15 atoms/cm2.
     driver.click(w.Check3(0));
@@ -316,7 +316,7 @@ TEST_F(ElemRoIProgram, ElementalProfileRoIs) {
     w.HScroll1.setValue(2);
     EXPECT_EQ(Mod::ElRoIFirstFile, 2);
     EXPECT_EQ(w.Label4(4).Caption(), "Si 01 01");
-    EXPECT_EQ(w.Label4(5).Caption(), "File3");
+    EXPECT_EQ(w.Label4(5).Caption(), "");
 
     int sample = 1;
     EXPECT_EQ(w.GetRoIelTitle(sample), "ROI\tFirst\tLast\tni010103.dat\n");

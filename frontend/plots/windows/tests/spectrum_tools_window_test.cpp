@@ -138,7 +138,8 @@ TEST_F(SpectrumTools, TypedBoundsTickAndSums) {
     EXPECT_EQ(w.Label4(5).Caption(), "aussim.dat");
     EXPECT_EQ(w.Label4(6).Caption(), "File Math");
     EXPECT_EQ(w.Label4(7).Caption(), "Poly Fit");
-    EXPECT_EQ(w.Label4(8).Caption(), "File4");
+    EXPECT_EQ(w.Label4(8).Caption(), "");
+    EXPECT_EQ(w.Label4(9).Caption(), "");
     EXPECT_EQ(w.Text4(0).Text(), "500");
 
     // 3000 shows the limit and stores nothing; the second Enter stores it.
@@ -199,7 +200,7 @@ TEST_F(SpectrumTools, CopyLoadReplayAndReopen) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\r'), std::string::npos);
-    EXPECT_EQ(lines[0], "ROI\tFirst\tLast\tausi.dat\taussim.dat\tFile Math\tPoly Fit\tFile4\tFile5");
+    EXPECT_EQ(lines[0], "ROI\tFirst\tLast\tausi.dat\taussim.dat\tFile Math\tPoly Fit\t\t");
     EXPECT_EQ(lines[1], "1\t400\t450\t" + cell(sum(a, 400, 450)) + "\t" + w.Label5(7).Caption() + "\t\t\t\t");
 
     forms::Unload<ROIs>();
