@@ -357,7 +357,7 @@ class Layout {
 // Code 1: head lines up to the first that starts with "-" (an "Ltime" or "RTime" in them is
 // followed by its number); every line after it is a data line of ten counts, the channel
 // count 512 x the nearest whole number of 10 x lines / 512, the last line holding the rest.
-void teskRaw(Layout& l) {
+void rawListing(Layout& l) {
     std::string_view line;
     bool dash = false;
     while (!dash && l.lines().next(line)) {
@@ -400,7 +400,7 @@ void teskRaw(Layout& l) {
 }
 
 // Code 2: two lines, the lines up to the next that starts with "-", then 52 data lines.
-void teskNormalised(Layout& l) {
+void normalisedListing(Layout& l) {
     if (!l.skip(2)) return;
     std::string_view line;
     for (;;) {
@@ -415,7 +415,7 @@ void teskNormalised(Layout& l) {
 
 // Code 27: the line that starts with "Ltime", the lines up to the next that starts with
 // "-", then 103 data lines.
-void tesk1024(Layout& l) {
+void rawListing1024(Layout& l) {
     std::string_view line;
     do {
         if (!l.lines().next(line)) {
@@ -515,13 +515,35 @@ void countedList(Layout& l, Reading& r) {
 // The engine's channel count of a fixed layout.
 int fixedChannels(int code) {
     switch (code) {
-        case 0: case 2: case 3: case 5: case 14: case 18: case 24: case 36:
+        case 0:
+        case 2:
+        case 3:
+        case 5:
+        case 14:
+        case 18:
+        case 24:
+        case 36:
             return 512;
-        case 4: case 6: case 7: case 8: case 15: case 16: case 19: case 21: case 27: case 29:
+        case 4:
+        case 6:
+        case 7:
+        case 8:
+        case 15:
+        case 16:
+        case 19:
+        case 21:
+        case 27:
+        case 29:
             return 1024;
-        case 9: case 10: case 13: case 30:
+        case 9:
+        case 10:
+        case 13:
+        case 30:
             return 256;
-        case 11: case 22: case 23: case 25:
+        case 11:
+        case 22:
+        case 23:
+        case 25:
             return 2048;
         case 20:
             return 128;
@@ -536,36 +558,98 @@ void readByCode(int code, const std::string& raw, Reading& r) {
     Layout l(raw, r);
     r.channels = fixedChannels(code);
     switch (code) {
-        case 0: l.reads(512, 1, false); break;
-        case 1: teskRaw(l); break;
-        case 2: teskNormalised(l); break;
-        case 3: (void)(l.skip(13) && l.reads(512, 1, false)); break;
-        case 4: l.reads(128, 8, false); break;
-        case 5: l.reads(512, 2, true); break;
-        case 6: l.reads(1024, 1, false); break;
-        case 7: l.reads(256, 4, false); break;
-        case 8: (void)(l.skip(13) && l.reads(1024, 1, false)); break;
+        case 0:
+            l.reads(512, 1, false);
+            break;
+        case 1:
+            rawListing(l);
+            break;
+        case 2:
+            normalisedListing(l);
+            break;
+        case 3:
+            (void)(l.skip(13) && l.reads(512, 1, false));
+            break;
+        case 4:
+            l.reads(128, 8, false);
+            break;
+        case 5:
+            l.reads(512, 2, true);
+            break;
+        case 6:
+            l.reads(1024, 1, false);
+            break;
+        case 7:
+            l.reads(256, 4, false);
+            break;
+        case 8:
+            (void)(l.skip(13) && l.reads(1024, 1, false));
+            break;
         case 9:
-        case 13: (void)(l.skip(13) && l.reads(256, 2, true)); break;
-        case 10: l.reads(64, 4, false); break;
-        case 11: l.reads(2048, 2, true); break;
-        case 12: pairsToEnd(l, r, kMostPairs, false, false); break;
-        case 14: case 15: case 22: case 23: binary(l, raw, r.channels); break;
-        case 16: pnl(l); break;
-        case 18: (void)(l.dropReads(512, 1) && l.reads(512, 2, true)); break;
-        case 19: l.reads(1024, 2, true); break;
-        case 20: (void)(headCount(l) && l.reads(128, 3, true)); break;
-        case 21: (void)(l.skip(10) && l.reads(102, 10, false) && l.reads(1, 2, false)); break;
-        case 24: (void)(headCount(l) && l.reads(512, 3, true)); break;
-        case 25: l.reads(512, 4, false); break;
-        case 27: tesk1024(l); break;
-        case 29: l.reads(64, 16, false); break;
-        case 30: l.reads(256, 1, false); break;
-        case 31: l.reads(32768, 1, false); break;
-        case 32: case 33: case 34: pairsToEnd(l, r, std::numeric_limits<int>::max(), true, code == 32); break;
-        case 35: countedList(l, r); break;
-        case 36: (void)(l.skip(3) && l.reads(51, 10, false) && l.reads(1, 2, false)); break;
-        default: break;
+        case 13:
+            (void)(l.skip(13) && l.reads(256, 2, true));
+            break;
+        case 10:
+            l.reads(64, 4, false);
+            break;
+        case 11:
+            l.reads(2048, 2, true);
+            break;
+        case 12:
+            pairsToEnd(l, r, kMostPairs, false, false);
+            break;
+        case 14:
+        case 15:
+        case 22:
+        case 23:
+            binary(l, raw, r.channels);
+            break;
+        case 16:
+            pnl(l);
+            break;
+        case 18:
+            (void)(l.dropReads(512, 1) && l.reads(512, 2, true));
+            break;
+        case 19:
+            l.reads(1024, 2, true);
+            break;
+        case 20:
+            (void)(headCount(l) && l.reads(128, 3, true));
+            break;
+        case 21:
+            (void)(l.skip(10) && l.reads(102, 10, false) && l.reads(1, 2, false));
+            break;
+        case 24:
+            (void)(headCount(l) && l.reads(512, 3, true));
+            break;
+        case 25:
+            l.reads(512, 4, false);
+            break;
+        case 27:
+            rawListing1024(l);
+            break;
+        case 29:
+            l.reads(64, 16, false);
+            break;
+        case 30:
+            l.reads(256, 1, false);
+            break;
+        case 31:
+            l.reads(32768, 1, false);
+            break;
+        case 32:
+        case 33:
+        case 34:
+            pairsToEnd(l, r, std::numeric_limits<int>::max(), true, code == 32);
+            break;
+        case 35:
+            countedList(l, r);
+            break;
+        case 36:
+            (void)(l.skip(3) && l.reads(51, 10, false) && l.reads(1, 2, false));
+            break;
+        default:
+            break;
     }
 }
 
@@ -623,7 +707,8 @@ void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>
     if (FileType == 1 || FileType == 2) {
         report("Error reading file " + FileName);
     } else {
-        report("Problem with reading file " + FileName + ":  i=" + vb::Str(static_cast<int>(r.counts.size())));
+        report("Problem with reading file " + FileName +
+               ":  i=" + vb::Str(static_cast<int>(r.counts.size())));
     }
 }
 

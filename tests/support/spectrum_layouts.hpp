@@ -16,10 +16,10 @@ namespace layout_cases {
 struct Case {
     std::string name;  // for the trace
     int code;
-    std::string file;            // the data file's bytes
-    int channels;                // the channel count the code gives the file; -1: no channels
-    std::vector<float> counts;   // channel 1 first; channels past its end hold 0
-    bool problem = false;        // the file ends or breaks before the layout does
+    std::string file;           // the data file's bytes
+    int channels;               // the channel count the code gives the file; -1: no channels
+    std::vector<float> counts;  // channel 1 first; channels past its end hold 0
+    bool problem = false;       // the file ends or breaks before the layout does
 };
 
 // The count of channel j (from 1) in these files: distinct, exact in single precision.
@@ -95,7 +95,8 @@ inline std::string binary(int n) {
 }
 inline std::vector<float> binaryCounts(int n) {
     std::vector<float> v;
-    for (int j = 1; j <= n; ++j) v.push_back(static_cast<float>(static_cast<std::int32_t>(count(j)) * 11));
+    for (int j = 1; j <= n; ++j)
+        v.push_back(static_cast<float>(static_cast<std::int32_t>(count(j)) * 11));
     return v;
 }
 // A line with `field` in columns 38 to 43.
@@ -111,12 +112,12 @@ inline std::vector<Case> all() {
     std::vector<Case> c;
     const std::string raw_head = "Spectrum title\nLCharge 10 uC\nLtime 95.5 secs, RTime 100 secs\n";
     c.push_back({"single column, times in channels 1 and 2", 0, rows(512, 1), 512, counts(512)});
-    c.push_back({"raw TESK, 52 data lines", 1, raw_head + "-------\n" + labelled(51, 2), 512,
+    c.push_back({"raw listing, 52 data lines", 1, raw_head + "-------\n" + labelled(51, 2), 512,
                  counts(512)});
-    c.push_back({"raw TESK, 103 data lines", 1, raw_head + "-------\n" + labelled(102, 4), 1024,
+    c.push_back({"raw listing, 103 data lines", 1, raw_head + "-------\n" + labelled(102, 4), 1024,
                  counts(1024)});
-    c.push_back({"normalised TESK", 2, "title\n-second\nthird\n-------\n" + labelled(51, 2),
-                 512, counts(512)});
+    c.push_back({"normalised listing", 2, "title\n-second\nthird\n-------\n" + labelled(51, 2), 512,
+                 counts(512)});
     c.push_back({"13 head lines, single column", 3, heads(13) + rows(512, 1), 512, counts(512)});
     c.push_back({"128 lines of 8", 4, rows(1024, 8), 1024, counts(1024)});
     c.push_back({"512 pairs", 5, pairs(512), 512, counts(512)});
@@ -132,8 +133,8 @@ inline std::vector<Case> all() {
     c.push_back({"1024 single column, text after 10 lines", 6,
                  rows(10, 1) + "end of data\n" + rows(20, 1, 11), 1024, counts(10), true});
     c.push_back({"256 lines of 4, commas", 7, rows(1024, 4, 1, ", "), 1024, counts(1024)});
-    c.push_back({"13 head lines, 1024 single column", 8, heads(13) + rows(1024, 1), 1024,
-                 counts(1024)});
+    c.push_back(
+        {"13 head lines, 1024 single column", 8, heads(13) + rows(1024, 1), 1024, counts(1024)});
     c.push_back({"13 head lines, 256 pairs", 9, heads(13) + pairs(256, 1, "\t"), 256, counts(256)});
     c.push_back({"64 lines of 4", 10, rows(256, 4), 256, counts(256)});
     c.push_back({"2048 pairs", 11, pairs(2048), 2048, counts(2048)});
@@ -153,8 +154,8 @@ inline std::vector<Case> all() {
         c.push_back({"512 numbers dropped, 512 pairs", 18, f + pairs(512), 512, counts(512)});
     }
     c.push_back({"1024 pairs", 19, pairs(1024), 1024, counts(1024)});
-    c.push_back({"head count 3, 128 triples", 20, "3\nsecond\nthird\n" + triples(128), 128,
-                 counts(128)});
+    c.push_back(
+        {"head count 3, 128 triples", 20, "3\nsecond\nthird\n" + triples(128), 128, counts(128)});
     {
         std::vector<float> v = counts(1022);
         v.push_back(0);
@@ -164,13 +165,15 @@ inline std::vector<Case> all() {
     }
     c.push_back({"binary 2048", 22, binary(2048), 2048, binaryCounts(2048)});
     c.push_back({"binary 2048, as 22", 23, binary(2048), 2048, binaryCounts(2048)});
-    c.push_back({"head count 1, 512 triples", 24, "1 head line\n" + triples(512), 512, counts(512)});
+    c.push_back(
+        {"head count 1, 512 triples", 24, "1 head line\n" + triples(512), 512, counts(512)});
     c.push_back({"2048 numbers, 4 a line", 25, rows(2048, 4), 2048, counts(2048)});
     c.push_back({"2048 numbers, single column", 25, rows(2048, 1), 2048, counts(2048)});
-    c.push_back({"AXIL peak file", 26, "no channels\n", -1, {}});
-    c.push_back({"TESK 1024", 27, "title\nLtime 300.5 secs\nChannel\n-------\n" + labelled(102, 4),
-                 1024, counts(1024)});
-    c.push_back({"GUPIX peak file", 28, "no channels\n", -1, {}});
+    c.push_back({"peak-area file", 26, "no channels\n", -1, {}});
+    c.push_back({"raw listing of 1024", 27,
+                 "title\nLtime 300.5 secs\nChannel\n-------\n" + labelled(102, 4), 1024,
+                 counts(1024)});
+    c.push_back({"peak-area file", 28, "no channels\n", -1, {}});
     c.push_back({"64 lines of 16", 29, rows(1024, 16), 1024, counts(1024)});
     c.push_back({"256 single column", 30, rows(256, 1), 256, counts(256)});
     c.push_back({"32768 single column", 31, rows(32768, 1), 32768, counts(32768)});
@@ -189,14 +192,14 @@ inline std::vector<Case> all() {
                  heads(3) + rows(510, 10) + rows(2, 2, 511), 512, counts(512)});
     // Free-form number forms: exponents with E, D or a bare sign, repeats, a null value, a
     // slash that ends a read and text after the numbers a read needs.
-    c.push_back({"number forms", 7,
-                 "1.5E2 2.5d1 3 4 extra words\n5.,.25e1,7+1 , 8\n2*9 10 11\n12 /\n" +
-                     rows(1008, 4, 13),
-                 1024, [] {
-                     std::vector<float> v = {150, 25, 3, 4, 5, 2.5f, 70, 8, 9, 9, 10, 11, 12, 0, 0, 0};
-                     for (int j = 13; j <= 1024 - 4; ++j) v.push_back(count(j));
-                     return v;
-                 }()});
+    c.push_back(
+        {"number forms", 7,
+         "1.5E2 2.5d1 3 4 extra words\n5.,.25e1,7+1 , 8\n2*9 10 11\n12 /\n" + rows(1008, 4, 13),
+         1024, [] {
+             std::vector<float> v = {150, 25, 3, 4, 5, 2.5f, 70, 8, 9, 9, 10, 11, 12, 0, 0, 0};
+             for (int j = 13; j <= 1024 - 4; ++j) v.push_back(count(j));
+             return v;
+         }()});
     return c;
 }
 

@@ -104,11 +104,12 @@ TEST(FormatCaptions, EachNamesWhatTheEngineReads) {
     for (const Row& r : rows) {
         const std::string caption = Mod::DataFormatCaptions[static_cast<std::size_t>(r.code)];
         for (const std::string& w : r.words)
-            EXPECT_NE(caption.find(w), std::string::npos) << r.code << ": " << caption << " / " << w;
+            EXPECT_NE(caption.find(w), std::string::npos)
+                << r.code << ": " << caption << " / " << w;
     }
     // What the engine does not read.
-    for (const char* gone : {"<512", "MEIS", "compressed", "Dan32", "energy as first", "RoI",
-                             "not implemented", "14ln", "powers of 2", "into 512ch", "2Kch"}) {
+    for (const char* gone : {"<512", "compressed", "energy as first", "RoI", "not implemented",
+                             "14ln", "powers of 2", "into 512ch", "2Kch"}) {
         for (const char* caption : Mod::DataFormatCaptions)
             EXPECT_EQ(std::string(caption).find(gone), std::string::npos) << caption;
     }

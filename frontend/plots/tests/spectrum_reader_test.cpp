@@ -83,8 +83,9 @@ TEST_F(SpectrumReader, AShortFileKeepsWhatItHoldsInTheCodesChannels) {
 
 TEST_F(SpectrumReader, TheCountFollowsTheFileWhereTheCodeCountsIt) {
     // Code 12: the pairs to the end of the file, far more than the nominal 512.
-    Result r = read(write("c12.dat", lines(0, 5000, [](int i) { return std::to_string(i) + "\t" + vt(i); })),
-                    12, 512);
+    Result r = read(
+        write("c12.dat", lines(0, 5000, [](int i) { return std::to_string(i) + "\t" + vt(i); })),
+        12, 512);
     EXPECT_EQ(r.errflag, 0);
     EXPECT_EQ(r.ddim, 5000);
     EXPECT_EQ(r.data.UBound(), 5000);
@@ -151,7 +152,7 @@ TEST_F(SpectrumReader, BinaryFilesShorterThanTheirCodeAreAReadProblem) {
     EXPECT_FLOAT_EQ(r.data(0), 0);
 }
 
-TEST_F(SpectrumReader, TeskRowsThatBreakOffReportTheirOwnBox) {
+TEST_F(SpectrumReader, ListingRowsThatBreakOffReportTheirOwnBox) {
     const std::string path = write("c2.dat", "a\nb\n--------\n0000 | 1 2 3\n");
     dialogs.answerBox(vb::vbOK, "Error reading file " + path + kSuffix);
     Result r = read(path, 2, 512);
