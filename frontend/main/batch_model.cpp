@@ -36,35 +36,37 @@ void ClearBatch(bool quiet) {
         view.unloadForm(id);
 }
 
+// The channel count the engine gives a file of the format, where the format fixes it; 512 for
+// the formats whose files give their own count (1, 12, 32 to 35) and the peak files. The
+// 32768 channels of format 31 are counted 32767, the most a 16-bit count of the plots holds.
 std::int32_t NumChannels(std::int16_t format) {
     switch (format) {
         case 4:
         case 6:
         case 7:
         case 8:
+        case 15:
         case 16:
         case 19:
         case 21:
+        case 27:
         case 28:
         case 29:
             return 1024;
+        case 9:
         case 10:
         case 13:
+        case 30:
             return 256;
         case 11:
-        case 25:
-        case 27:
-        case 30:
-            return 2048;
-        case 14:
-        case 15:
         case 22:
         case 23:
-            return 4096;
+        case 25:
+            return 2048;
         case 20:
             return 128;
         case 31:
-            return 32768;
+            return 32767;
         default:
             return 512;
     }

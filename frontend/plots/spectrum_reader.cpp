@@ -1,11 +1,14 @@
 #include "frontend/plots/spectrum_reader.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
-#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
@@ -35,115 +38,619 @@ namespace {
 
 constexpr const char* kTitle = "PlotSpectra.Read01";
 constexpr const char* kSuffix = " (Press 'Cancel' to avoid this message)";
-constexpr std::size_t npos = std::string::npos;
+// The plot's channel counts are 16-bit: a longer spectrum keeps all its channels in the
+// array, and its count stops here.
+constexpr int kMostCount = 32767;
+constexpr int kMostPairs = 32768;  // code 12 reads at most this many pairs
 
-// A value, line or position the layout needs is not there.
-struct ReadFailure {};
-// The separator rows of codes 1 and 2 cannot be read.
-struct RowFailure {};
-
-// The file's text with every line ended by LF, consumed from the front.
-class Text {
+// The file's lines: LF, CRLF and CR end a line; a last line without an end is a line.
+class Lines {
   public:
-    explicit Text(std::string s) : s_(std::move(s)) {}
-
-    bool empty() const { return p_ >= s_.size(); }
-    std::string_view rest() const { return std::string_view(s_).substr(std::min(p_, s_.size())); }
-
-    // Blanks off both ends of what is left.
-    void trim() {
-        while (p_ < s_.size() && s_[p_] == ' ') ++p_;
-        while (s_.size() > p_ && s_.back() == ' ') s_.pop_back();
-    }
-    void skipLine() {
-        std::size_t e = s_.find('\n', p_);
-        if (e == npos) throw ReadFailure{};
-        p_ = e + 1;
-    }
-    // The number before the line end; the line is consumed. Without a line end the rest is
-    // the last value where the layout allows it, else the read fails.
-    double valueToLineEnd(bool last) {
-        std::size_t e = s_.find('\n', p_);
-        if (e == npos) {
-            if (!last) throw ReadFailure{};
-            double v = vb::Val(rest());
-            p_ = s_.size();
-            return v;
+    explicit Lines(std::string_view text) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\n' && text[i] != '\r') continue;
+            lines_.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
         }
-        double v = vb::Val(std::string_view(s_).substr(p_, e - p_));
-        p_ = e + 1;
-        return v;
+        if (start < text.size()) lines_.emplace_back(text.substr(start));
     }
-    // Drops the line's first item and its separator: the item ends at the line's first blank,
-    // or at its first tab when it has no blank.
-    void dropFirstItem() {
-        trim();
-        std::size_t e = lineEnd();
-        std::string_view line = std::string_view(s_).substr(p_, e - p_);
-        std::size_t q = line.find(' ');
-        if (q == npos) q = line.find('\t');
-        if (q != npos) p_ += q + 1;
+    bool next(std::string_view& line) {
+        if (next_ >= lines_.size()) return false;
+        line = lines_[next_++];
+        return true;
     }
-    // The value of the second column to the line end.
-    double secondColumn(bool last) {
-        dropFirstItem();
-        return valueToLineEnd(last);
+    std::size_t left() const { return lines_.size() - next_; }
+    void rewind() { next_ = 0; }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+enum class Got { Ok, End, Error };
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isSeparator(char c) {
+    return isBlank(c) || c == ',' || c == '/';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A number as the engine's free-form read takes it: an optional sign, digits with an
+// optional point, and an exponent after E, D or Q (either case) or after a bare sign
+// (1.5d3, .5, 5., 1e-3, 1.5+3).
+bool parseReal(std::string_view t, float& v) {
+    std::string norm;
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        if (t[i] == '-') norm += '-';
+        ++i;
     }
-    // The second item of the line, then the rest of the line is dropped.
-    double secondItemOfLine() {
-        if (empty()) throw ReadFailure{};
-        dropFirstItem();
-        trim();
-        std::size_t e = lineEnd();
-        std::string_view line = std::string_view(s_).substr(p_, e - p_);
-        std::size_t q = line.find(' ');
-        if (q == npos) q = line.find('\t');
-        double v = vb::Val(line.substr(0, q));
-        p_ = e == s_.size() ? e : e + 1;
-        return v;
+    const std::size_t m0 = i;
+    std::size_t digits = 0;
+    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && isDigit(t[i])) ++i, ++digits;
     }
-    // A value separated by blanks, tabs or line ends; the last value of the file may end it.
-    double blankValue(bool last) {
-        while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t' || s_[p_] == '\n')) ++p_;
-        if (p_ >= s_.size()) throw ReadFailure{};
-        std::size_t q = s_.find_first_of(" \t\n", p_);
-        if (q == npos && !last) throw ReadFailure{};
-        if (q == npos) q = s_.size();
-        double v = vb::Val(std::string_view(s_).substr(p_, q - p_));
-        p_ = q;
-        return v;
+    if (digits == 0) return false;
+    norm.append(t.substr(m0, i - m0));
+    if (i < t.size()) {
+        const char c = upper(t[i]);
+        if (c == 'E' || c == 'D' || c == 'Q') {
+            ++i;
+            norm += 'e';
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) norm += t[i++];
+        } else if (c == '+' || c == '-') {
+            norm += 'e';
+            norm += t[i++];
+        } else {
+            return false;
+        }
+        const std::size_t e0 = i;
+        while (i < t.size() && isDigit(t[i])) ++i;
+        if (i == e0 || i != t.size()) return false;
+        norm.append(t.substr(e0, i - e0));
     }
-    // The next line without its end; the line is consumed.
-    std::string line() {
-        std::size_t e = s_.find('\n', p_);
-        if (e == npos && p_ >= s_.size()) throw ReadFailure{};
-        std::size_t stop = e == npos ? s_.size() : e;
-        std::string l = s_.substr(p_, stop - p_);
-        p_ = e == npos ? s_.size() : e + 1;
-        return l;
+    float r = 0;
+    const auto res = std::from_chars(norm.data(), norm.data() + norm.size(), r);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small a value reads as (nearly) zero; too large a one has no single value.
+        const double d = std::strtod(norm.c_str(), nullptr);
+        if (!(std::fabs(d) < std::numeric_limits<float>::max())) return false;
+        r = static_cast<float>(d);
+    } else if (res.ec != std::errc() || res.ptr != norm.data() + norm.size()) {
+        return false;
+    }
+    v = r;
+    return true;
+}
+
+// The engine's free-form read of k numbers: it starts on the next line, takes numbers
+// separated by blanks, tabs, commas or line ends over as many lines as it needs, and drops
+// the rest of its last line. A comma without a value before it is a null value, a slash ends
+// the read (both leave 0), r*v stands for r copies of v and r* for r null values.
+class FreeForm {
+  public:
+    explicit FreeForm(Lines& lines) : lines_(lines) {}
+
+    Got read(float* v, int k) {
+        std::fill(v, v + k, 0.0f);
+        if (!lines_.next(line_)) return Got::End;
+        pos_ = 0;
+        afterValue_ = slash_ = false;
+        repeatLeft_ = 0;
+        for (int i = 0; i < k; ++i) {
+            switch (next()) {
+                case Tok::Value:
+                    if (!parseReal(tok_, v[i])) return Got::Error;
+                    break;
+                case Tok::Null:
+                    break;
+                case Tok::Slash:
+                    return Got::Ok;
+                case Tok::End:
+                    return Got::End;
+                case Tok::Error:
+                    return Got::Error;
+            }
+        }
+        return Got::Ok;
+    }
+
+    // A read of one integer (digits after an optional sign).
+    Got readInteger(long& n) {
+        if (!lines_.next(line_)) return Got::End;
+        pos_ = 0;
+        afterValue_ = slash_ = false;
+        repeatLeft_ = 0;
+        if (next() != Tok::Value) return Got::Error;
+        std::string_view t = tok_;
+        std::size_t i = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
+        if (i >= t.size()) return Got::Error;
+        long r = 0;
+        for (; i < t.size(); ++i) {
+            if (!isDigit(t[i]) || r > 214748364L) return Got::Error;
+            r = r * 10 + (t[i] - '0');
+        }
+        n = t[0] == '-' ? -r : r;
+        return Got::Ok;
     }
 
   private:
-    std::size_t lineEnd() const {
-        std::size_t e = s_.find('\n', p_);
-        return e == npos ? s_.size() : e;
+    enum class Tok { Value, Null, Slash, End, Error };
+
+    Tok next() {
+        if (repeatLeft_ > 0) {
+            --repeatLeft_;
+            if (repeatNull_) return Tok::Null;
+            tok_ = repeatTok_;
+            return Tok::Value;
+        }
+        if (slash_) return Tok::Slash;
+        for (;;) {
+            while (pos_ < line_.size() && isBlank(line_[pos_])) ++pos_;
+            if (pos_ >= line_.size()) {
+                // The line end counts as a blank.
+                if (!lines_.next(line_)) return Tok::End;
+                pos_ = 0;
+                continue;
+            }
+            const char c = line_[pos_];
+            if (c == ',') {
+                ++pos_;
+                if (afterValue_) {
+                    afterValue_ = false;
+                    continue;
+                }
+                return Tok::Null;
+            }
+            if (c == '/') {
+                slash_ = true;
+                return Tok::Slash;
+            }
+            break;
+        }
+        std::size_t i = pos_;
+        while (i < line_.size() && isDigit(line_[i])) ++i;
+        if (i > pos_ && i < line_.size() && line_[i] == '*') {
+            long r = 0;
+            for (std::size_t k = pos_; k < i; ++k) {
+                r = r * 10 + (line_[k] - '0');
+                if (r > std::numeric_limits<std::int32_t>::max()) return Tok::Error;
+            }
+            if (r == 0) return Tok::Error;
+            pos_ = i + 1;
+            if (pos_ >= line_.size() || isSeparator(line_[pos_])) {
+                repeatNull_ = true;
+                repeatLeft_ = r - 1;
+                afterValue_ = true;
+                return Tok::Null;
+            }
+            const Tok t = value();
+            if (t != Tok::Value) return t;
+            repeatNull_ = false;
+            repeatTok_ = tok_;
+            repeatLeft_ = r - 1;
+            return t;
+        }
+        return value();
     }
-    std::string s_;
-    std::size_t p_ = 0;
+
+    Tok value() {
+        // A quoted text is no number.
+        if (line_[pos_] == '\'' || line_[pos_] == '"') return Tok::Error;
+        const std::size_t start = pos_;
+        while (pos_ < line_.size() && !isSeparator(line_[pos_])) ++pos_;
+        tok_ = std::string(line_.substr(start, pos_ - start));
+        afterValue_ = true;
+        return Tok::Value;
+    }
+
+    Lines& lines_;
+    std::string_view line_;
+    std::size_t pos_ = 0;
+    bool afterValue_ = false;
+    bool slash_ = false;
+    long repeatLeft_ = 0;
+    bool repeatNull_ = false;
+    std::string repeatTok_;
+    std::string tok_;
 };
 
-std::string withLineFeeds(const std::string& raw) {
-    std::string out;
-    out.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            out += '\n';
-            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-        } else {
-            out += raw[i];
+// One number from a piece of a line, read free-form.
+bool numberIn(std::string_view piece, float& v) {
+    Lines one(piece);
+    FreeForm in(one);
+    return in.read(&v, 1) == Got::Ok;
+}
+
+// What a layout read: the code's channel count, the channels read from the first, and
+// whether the file ended or broke before the layout did.
+struct Reading {
+    int channels = 0;
+    std::vector<float> counts;
+    bool problem = false;
+};
+
+// Reading one file by the layouts of the engine's data-format codes.
+class Layout {
+  public:
+    Layout(std::string_view text, Reading& r) : lines_(text), in_(lines_), r_(r) {}
+
+    void channels(int n) { r_.channels = n; }
+
+    // k lines passed over.
+    bool skip(int k) {
+        std::string_view line;
+        for (int i = 0; i < k; ++i)
+            if (!lines_.next(line)) return fail();
+        return true;
+    }
+    // `count` free-form reads of k numbers: all k fill channels, or with `lastOnly` only the
+    // last number of each read does.
+    bool reads(int count, int k, bool lastOnly) {
+        std::vector<float> v(static_cast<std::size_t>(k));
+        for (int j = 0; j < count; ++j) {
+            if (in_.read(v.data(), k) != Got::Ok) return fail();
+            if (!keep(v, lastOnly)) return false;
+        }
+        return true;
+    }
+    // `count` free-form reads of k numbers that are not kept.
+    bool dropReads(int count, int k) {
+        std::vector<float> v(static_cast<std::size_t>(k));
+        for (int j = 0; j < count; ++j)
+            if (in_.read(v.data(), k) != Got::Ok) return fail();
+        return true;
+    }
+    // `count` data lines whose first seven characters are a label; k numbers from columns
+    // 8 to 157 of each.
+    bool labelReads(int count, int k) {
+        std::vector<float> v(static_cast<std::size_t>(k));
+        std::string_view line;
+        for (int j = 0; j < count; ++j) {
+            if (!lines_.next(line) || !labelLine(line, v)) return fail();
+            if (!keep(v, false)) return false;
+        }
+        return true;
+    }
+    static bool labelLine(std::string_view line, std::vector<float>& v) {
+        Lines piece(line.size() > 7 ? line.substr(7, 150) : std::string_view());
+        FreeForm in(piece);
+        return in.read(v.data(), static_cast<int>(v.size())) == Got::Ok;
+    }
+    bool put(float v) {
+        if (static_cast<int>(r_.counts.size()) >= r_.channels) return fail();
+        r_.counts.push_back(v);
+        return true;
+    }
+    bool fail() {
+        r_.problem = true;
+        return false;
+    }
+
+    Lines& lines() { return lines_; }
+    FreeForm& in() { return in_; }
+
+  private:
+    bool keep(const std::vector<float>& v, bool lastOnly) {
+        if (lastOnly) return put(v.back());
+        for (float x : v)
+            if (!put(x)) return false;
+        return true;
+    }
+
+    Lines lines_;
+    FreeForm in_;
+    Reading& r_;
+};
+
+// Code 1: head lines up to the first that starts with "-" (an "Ltime" or "RTime" in them is
+// followed by its number); every line after it is a data line of ten counts, the channel
+// count 512 x the nearest whole number of 10 x lines / 512, the last line holding the rest.
+void rawListing(Layout& l) {
+    std::string_view line;
+    bool dash = false;
+    while (!dash && l.lines().next(line)) {
+        const std::string_view head = line.substr(0, std::min<std::size_t>(line.size(), 150));
+        for (std::string_view key : {std::string_view("Ltime"), std::string_view("RTime")}) {
+            const std::size_t at = head.find(key);
+            float t = 0;
+            if (at != std::string_view::npos && !numberIn(head.substr(at + key.size()), t)) {
+                l.fail();
+                return;
+            }
+        }
+        dash = !head.empty() && head[0] == '-';
+    }
+    if (!dash) {
+        l.channels(0);
+        l.fail();
+        return;
+    }
+    std::vector<std::string_view> data;
+    while (l.lines().next(line)) data.push_back(line);
+    const int nlines = static_cast<int>(data.size());
+    const int n = 512 * static_cast<int>(std::lround(10.0 * nlines / 512.0));
+    l.channels(n);
+    std::vector<float> v;
+    for (int j = 1; j <= nlines; ++j) {
+        const int k = j < nlines ? 10 : n - 10 * (nlines - 1);
+        if (k <= 0) {
+            l.fail();  // the line count rounded down: these counts have no channel
+            return;
+        }
+        v.assign(static_cast<std::size_t>(k), 0.0f);
+        if (!Layout::labelLine(data[static_cast<std::size_t>(j - 1)], v)) {
+            l.fail();
+            return;
+        }
+        for (float x : v)
+            if (!l.put(x)) return;
+    }
+}
+
+// Code 2: two lines, the lines up to the next that starts with "-", then 52 data lines.
+void normalisedListing(Layout& l) {
+    if (!l.skip(2)) return;
+    std::string_view line;
+    for (;;) {
+        if (!l.lines().next(line)) {
+            l.fail();
+            return;
+        }
+        if (!line.empty() && line[0] == '-') break;
+    }
+    (void)(l.labelReads(51, 10) && l.labelReads(1, 2));
+}
+
+// Code 27: the line that starts with "Ltime", the lines up to the next that starts with
+// "-", then 103 data lines.
+void rawListing1024(Layout& l) {
+    std::string_view line;
+    do {
+        if (!l.lines().next(line)) {
+            l.fail();
+            return;
+        }
+    } while (line.substr(0, std::min<std::size_t>(line.size(), 5)) != "Ltime");
+    float live = 0;
+    if (!numberIn(line.substr(5), live)) {
+        l.fail();
+        return;
+    }
+    do {
+        if (!l.lines().next(line)) {
+            l.fail();
+            return;
+        }
+    } while (line.empty() || line[0] != '-');
+    (void)(l.labelReads(102, 10) && l.labelReads(1, 4));
+}
+
+// Codes 20 and 24: line 1 counts the head lines, itself included.
+bool headCount(Layout& l) {
+    long h = 0;
+    if (l.in().readInteger(h) != Got::Ok) return l.fail();
+    return h <= 1 || l.skip(static_cast<int>(h - 1));
+}
+
+// Code 16: the live time, a whole number in columns 38 to 43 of line 1 (blanks ignored),
+// four more head lines, then pairs.
+void pnl(Layout& l) {
+    std::string_view line;
+    if (!l.lines().next(line)) {
+        l.fail();
+        return;
+    }
+    std::string field;
+    if (line.size() > 37)
+        for (char c : line.substr(37, 6))
+            if (c != ' ') field += c;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (!isDigit(field[i]) && !(i == 0 && (field[i] == '+' || field[i] == '-'))) {
+            l.fail();
+            return;
         }
     }
-    return out;
+    (void)(l.skip(4) && l.reads(1024, 2, true));
+}
+
+// Codes 14, 15, 22 and 23: eight 4-byte head records, then channel j in record 8 + j, a
+// 32-bit little-endian signed integer.
+void binary(Layout& l, const std::string& bytes, int n) {
+    if (bytes.size() / 4 < static_cast<std::size_t>(8 + n)) {
+        l.fail();
+        return;
+    }
+    for (int j = 1; j <= n; ++j) {
+        const std::size_t b = 4 * static_cast<std::size_t>(7 + j);
+        std::uint32_t u = 0;
+        for (int k = 3; k >= 0; --k) u = (u << 8) | static_cast<unsigned char>(bytes[b + k]);
+        l.put(static_cast<float>(static_cast<std::int32_t>(u)));
+    }
+}
+
+// Codes 12 and 32 to 34: pairs to the end of the file or the first that does not read (code
+// 12 at most 32768); the second number of each is the channel's count.
+// A point list (needOne) must hold a point; the first column of a resonance scan (energies)
+// is a beam energy.
+void pairsToEnd(Layout& l, Reading& r, int most, bool needOne, bool energies) {
+    float v[2];
+    r.channels = most;
+    int k = 0;
+    while (k < most) {
+        if (l.in().read(v, 2) != Got::Ok) break;
+        if (!std::isfinite(v[0]) || (energies && !(v[0] > 0 && v[0] <= 1.0e7f))) {
+            l.fail();
+            break;
+        }
+        l.put(v[1]);
+        ++k;
+    }
+    r.channels = k;
+    if (needOne && k == 0) l.fail();
+}
+
+// Code 35: the numbers are counted to the end or the first that does not read, then read
+// again from the start.
+void countedList(Layout& l, Reading& r) {
+    int n = 0;
+    float v = 0;
+    while (l.in().read(&v, 1) == Got::Ok) ++n;
+    l.lines().rewind();
+    r.channels = n;
+    l.reads(n, 1, false);
+}
+
+// The engine's channel count of a fixed layout.
+int fixedChannels(int code) {
+    switch (code) {
+        case 0:
+        case 2:
+        case 3:
+        case 5:
+        case 14:
+        case 18:
+        case 24:
+        case 36:
+            return 512;
+        case 4:
+        case 6:
+        case 7:
+        case 8:
+        case 15:
+        case 16:
+        case 19:
+        case 21:
+        case 27:
+        case 29:
+            return 1024;
+        case 9:
+        case 10:
+        case 13:
+        case 30:
+            return 256;
+        case 11:
+        case 22:
+        case 23:
+        case 25:
+            return 2048;
+        case 20:
+            return 128;
+        case 31:
+            return 32768;
+        default:
+            return 0;
+    }
+}
+
+void readByCode(int code, const std::string& raw, Reading& r) {
+    Layout l(raw, r);
+    r.channels = fixedChannels(code);
+    switch (code) {
+        case 0:
+            l.reads(512, 1, false);
+            break;
+        case 1:
+            rawListing(l);
+            break;
+        case 2:
+            normalisedListing(l);
+            break;
+        case 3:
+            (void)(l.skip(13) && l.reads(512, 1, false));
+            break;
+        case 4:
+            l.reads(128, 8, false);
+            break;
+        case 5:
+            l.reads(512, 2, true);
+            break;
+        case 6:
+            l.reads(1024, 1, false);
+            break;
+        case 7:
+            l.reads(256, 4, false);
+            break;
+        case 8:
+            (void)(l.skip(13) && l.reads(1024, 1, false));
+            break;
+        case 9:
+        case 13:
+            (void)(l.skip(13) && l.reads(256, 2, true));
+            break;
+        case 10:
+            l.reads(64, 4, false);
+            break;
+        case 11:
+            l.reads(2048, 2, true);
+            break;
+        case 12:
+            pairsToEnd(l, r, kMostPairs, false, false);
+            break;
+        case 14:
+        case 15:
+        case 22:
+        case 23:
+            binary(l, raw, r.channels);
+            break;
+        case 16:
+            pnl(l);
+            break;
+        case 18:
+            (void)(l.dropReads(512, 1) && l.reads(512, 2, true));
+            break;
+        case 19:
+            l.reads(1024, 2, true);
+            break;
+        case 20:
+            (void)(headCount(l) && l.reads(128, 3, true));
+            break;
+        case 21:
+            (void)(l.skip(10) && l.reads(102, 10, false) && l.reads(1, 2, false));
+            break;
+        case 24:
+            (void)(headCount(l) && l.reads(512, 3, true));
+            break;
+        case 25:
+            l.reads(512, 4, false);
+            break;
+        case 27:
+            rawListing1024(l);
+            break;
+        case 29:
+            l.reads(64, 16, false);
+            break;
+        case 30:
+            l.reads(256, 1, false);
+            break;
+        case 31:
+            l.reads(32768, 1, false);
+            break;
+        case 32:
+        case 33:
+        case 34:
+            pairsToEnd(l, r, std::numeric_limits<int>::max(), true, code == 32);
+            break;
+        case 35:
+            countedList(l, r);
+            break;
+        case 36:
+            (void)(l.skip(3) && l.reads(51, 10, false) && l.reads(1, 2, false));
+            break;
+        default:
+            break;
+    }
 }
 
 void report(const std::string& message) {
@@ -156,300 +663,6 @@ void report(const std::string& message) {
     Mod::ShowWarning(message, kTitle, buttons, suffix);
 }
 
-// data and both File Math buffers to channels 0..n keeping their values, and the count.
-void sizeBuffers(vb::Array<float>& data, int n) {
-    data.ReDimPreserve(n);
-    Mod::FileMathData.Counts.ReDimPreserve(n);
-    Mod::FitFileMathCurve.ReDimPreserve(n);
-    Mod::FileMathChannels = static_cast<std::int16_t>(n);
-}
-
-std::int16_t checkedCount(long n, int& counter) {
-    if (n > 32767) {
-        counter = 32767;
-        throw ReadFailure{};
-    }
-    return static_cast<std::int16_t>(n);
-}
-
-// Codes 0 and 35: every item of the file, in order.
-void readItems(Text& t, vb::Array<float>& data, std::int16_t& ddim, int& i) {
-    std::string all(t.rest());
-    if (!all.empty() && all.back() == '\n') all.pop_back();  // only a trailing line end
-    Text lines(all);
-    lines.trim();
-    std::vector<std::string> items;
-    std::string separator;
-    while (!lines.empty()) {
-        std::string l = lines.line();
-        while (!Mod::Trim(l).empty()) {
-            separator.clear();
-            std::string item = Mod::NextItem(l, separator);
-            if (!item.empty()) items.push_back(item);
-        }
-        checkedCount(static_cast<long>(items.size()), i);
-    }
-    ddim = checkedCount(static_cast<long>(items.size()), i);
-    sizeBuffers(data, ddim);
-    for (i = 0; i < ddim; ++i) data(i) = static_cast<float>(vb::Val(items[i]));
-}
-
-// Codes 1 and 2: rows of ten values after "|", after the first "--------".
-void readRows(const std::string& text, vb::Array<float>& data, float& dmax, std::int16_t& ddim) {
-    std::size_t sep = text.find("--------");
-    std::string_view s = std::string_view(text).substr(sep == npos ? 0 : sep + 8);
-    if (s.size() < 90) throw RowFailure{};
-    ddim = 2050;
-    sizeBuffers(data, 2050);
-    int stored = 0;
-    std::size_t p = 0;
-    bool more = true;
-    for (int row = 0; row < 205 && more; ++row) {
-        std::size_t bar = s.find('|', p);
-        if (bar != npos) p = bar + 1;
-        for (int k = 0; k < 10; ++k) {
-            while (p < s.size() && s[p] == ' ') ++p;
-            std::size_t q = s.find_first_of(" \n", p);
-            std::string_view value = s.substr(p, q == npos ? npos : q - p);
-            // The last value of the file is kept whatever follows it.
-            if (q == npos && Mod::Trim(std::string(value)).empty()) {
-                more = false;
-                break;
-            }
-            float v = static_cast<float>(vb::Val(value));
-            data(stored++) = v;
-            if (v > dmax) dmax = v;
-            if (q == npos) {
-                more = false;
-                break;
-            }
-            p = q + 1;
-        }
-    }
-    ddim = static_cast<std::int16_t>(stored);
-    sizeBuffers(data, stored);
-}
-
-// Codes 11 and 12: pairs of items separated by runs of blanks, tabs and line ends; the
-// second of each pair is the count.
-void readPairs(const std::string& text, vb::Array<float>& data, std::int16_t& ddim, int& i) {
-    auto printable = [](char c) { return c >= 33 && c <= 126; };
-    std::size_t p = 0;
-    auto skip = [&] {
-        while (p < text.size() && !printable(text[p])) ++p;
-    };
-    auto take = [&] {
-        std::size_t start = p;
-        while (p < text.size() && printable(text[p])) ++p;
-        std::string_view item = std::string_view(text).substr(start, p - start);
-        skip();
-        return item;
-    };
-    skip();
-    for (i = 0; p < text.size(); ++i) {
-        checkedCount(i, i);
-        data.ReDimPreserve(i);
-        take();
-        data(i) = static_cast<float>(vb::Val(take()));
-    }
-    ddim = static_cast<std::int16_t>(i - 1);
-}
-
-// Codes 14, 15 and 22: a 64-byte head whose bytes 62 and 63 hold the channel count, then one
-// little-endian word per channel of which the low three bytes are the count.
-void readBinary(const std::string& bytes, int cap, vb::Array<float>& data, int& i) {
-    if (bytes.size() < 64) throw ReadFailure{};
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    int count = std::min(cap, byte(61) + 256 * byte(62));
-    int words = static_cast<int>((bytes.size() - 64) / 4);
-    int n = std::min(count, words);
-    for (i = 0; i < n; ++i) {
-        std::size_t at = 64 + 4 * static_cast<std::size_t>(i);
-        data(i) = static_cast<float>(byte(at) + 256 * byte(at + 1) + 65536 * byte(at + 2));
-    }
-    if (words < count) throw ReadFailure{};
-}
-
-// Code 31: "n offset gain", then n / 16 lines of a label and 16 counts.
-void readCalibrated(Text& t, vb::Array<float>& data, float& dmax, std::int16_t& ddim, int& i) {
-    std::string head = t.line();
-    std::string separator;
-    std::string nText = Mod::NextItem(head, separator);
-    separator.clear();
-    float offset = static_cast<float>(vb::Val(Mod::NextItem(head, separator)));
-    separator.clear();
-    float gain = static_cast<float>(vb::Val(Mod::NextItem(head, separator)));
-    std::int16_t n = vb::CInt(vb::Val(nText));
-    if (n < 0) throw ReadFailure{};
-    Mod::SetGeometryCalibration(Mod::GeometryCalibration{offset, gain});
-    data.ReDim(0, n);
-    ddim = n;
-    sizeBuffers(data, n);
-    i = 0;
-    for (int row = 0; row < n / 16; ++row) {
-        std::string l = t.line();
-        separator.clear();
-        Mod::NextItem(l, separator);
-        for (int k = 0; k < 16; ++k, ++i) {
-            if (Mod::Trim(l).empty()) throw ReadFailure{};
-            separator.clear();
-            float v = static_cast<float>(vb::Val(Mod::NextItem(l, separator)));
-            data(i) = v;
-            if (v > dmax) dmax = v;
-        }
-    }
-}
-
-// count lines of one value each after `heads` head lines: the whole line's value or its
-// second column; the last line may end the file without a line end.
-void valuesByLine(Text& t, bool trimmed, int heads, int count, bool second, vb::Array<float>& data,
-                  int& i) {
-    if (trimmed) t.trim();
-    for (int h = 0; h < heads; ++h) t.skipLine();
-    for (i = 0; i < count; ++i) {
-        const bool last = i == count - 1;
-        data(i) = static_cast<float>(second ? t.secondColumn(last) : t.valueToLineEnd(last));
-    }
-}
-
-void readByCode(std::int16_t code, const std::string& raw, vb::Array<float>& data, float& dmax,
-                std::int16_t& ddim, int& i) {
-    Text t(withLineFeeds(raw));
-    auto store = [&](int c, double v) { data(c) = static_cast<float>(v); };
-    switch (code) {
-        case 0:
-        case 35:
-            readItems(t, data, ddim, i);
-            return;
-        case 1:
-        case 2:
-            readRows(withLineFeeds(raw), data, dmax, ddim);
-            return;
-        case 3:
-            valuesByLine(t, true, 14, 512, false, data, i);
-            return;
-        case 4: {
-            // Numbers delimited by blanks, commas or line ends; one that does not read is passed
-            // over and its channel keeps what it held.
-            std::string s(t.rest());
-            std::size_t p = 0;
-            for (int c = 0; c < 1024 && c <= data.UBound(); ++c) {
-                p = s.find_first_not_of(" ,\t\n", p);
-                if (p == npos) return;
-                std::size_t q = s.find_first_of(" ,\t\n", p);
-                std::string item = s.substr(p, q == npos ? npos : q - p);
-                p = q;
-                if (vb::IsNumeric(item)) store(c, vb::Val(item));
-                if (q == npos) return;
-            }
-            return;
-        }
-        case 5:
-            valuesByLine(t, false, 0, 512, true, data, i);
-            return;
-        case 6:
-            data.ReDim(0, 1024);
-            ddim = 1024;
-            valuesByLine(t, true, 0, 1024, false, data, i);
-            return;
-        case 7:
-        case 10: {
-            const int lines = code == 7 ? 256 : 64;
-            for (int l = 0; l < lines; ++l) {
-                for (int k = 0; k < 3; ++k) {
-                    i = 4 * l + k;
-                    store(i, t.blankValue(false));
-                }
-                i = 4 * l + 3;
-                store(i, t.valueToLineEnd(l == lines - 1));
-            }
-            return;
-        }
-        case 8:
-            valuesByLine(t, true, 13, 1024, false, data, i);
-            return;
-        case 9:
-        case 13:
-            valuesByLine(t, true, 13, 256, true, data, i);
-            return;
-        case 11:
-        case 12:
-        // Lines of a beam energy and its count (a resonance scan): one point a line, the
-        // energy passed over, as the plot draws points by their index.
-        case 32:
-            readPairs(withLineFeeds(raw), data, ddim, i);
-            return;
-        case 14:
-            readBinary(raw, 512, data, i);
-            return;
-        case 15:
-            readBinary(raw, 1024, data, i);
-            return;
-        case 22:
-            readBinary(raw, 2048, data, i);
-            return;
-        case 16:
-            t.trim();
-            for (int h = 0; h < 5; ++h) t.skipLine();
-            for (i = 0; i < 1024; ++i) store(i, t.secondItemOfLine());
-            return;
-        case 18:
-            valuesByLine(t, true, 512, 512, true, data, i);
-            return;
-        case 19:
-            valuesByLine(t, false, 0, 1024, true, data, i);
-            return;
-        case 20: {
-            t.trim();
-            Text first(std::string(t.rest()));
-            int n = checkedCount(static_cast<long>(vb::Int(first.valueToLineEnd(true))), i);
-            for (int h = 0; h < n; ++h) t.skipLine();
-            // 128 lines fill 512 channels, four times the nominal count: the array grows.
-            ddim = 512;
-            sizeBuffers(data, 512);
-            for (int l = 0; l < 128; ++l) {
-                i = l;
-                float v = static_cast<float>(t.secondColumn(l == 127)) / 4;
-                for (int k = 0; k < 4; ++k) store(4 * l + k, v);
-            }
-            return;
-        }
-        case 21:
-            t.trim();
-            for (int h = 0; h < 11; ++h) t.skipLine();
-            for (i = 0; i < 1020; ++i) store(i, t.blankValue(i == 1019));
-            return;
-        case 25: {
-            ddim = 2048;
-            sizeBuffers(data, 2048);
-            for (i = 0; i < 2048 && !t.empty(); ++i) store(i, vb::Val(t.line()));
-            for (int c = i; c < 2048; ++c) store(c, 0);
-            return;
-        }
-        case 26:
-        case 28:
-            return;
-        case 30: {
-            // The file may hold more channels than the nominal 2048: the array grows to 2560.
-            t.trim();
-            ddim = 2560;
-            sizeBuffers(data, 2560);
-            for (i = 0; i <= 2560 && !t.empty(); ++i) store(i, t.valueToLineEnd(true));
-            for (int c = i; c <= 2560; ++c) store(c, 0);
-            return;
-        }
-        case 31:
-            readCalibrated(t, data, dmax, ddim, i);
-            return;
-        default: {
-            std::int32_t buttons = 0;
-            std::string suffix = kSuffix;
-            Mod::ShowWarning("Unknown or un-implemented filetype", kTitle, buttons, suffix);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data, float& dmax,
@@ -457,21 +670,45 @@ void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>
     if (ddim == 0) return;
     dmax = 1.0f;
     errflag = 0;
-    int i = 0;  // the running line, record or value counter, for the message
-    try {
-        std::optional<std::string> raw =
-            platform::readText(platform::normalizeSeparators(FileName));
-        if (!raw) throw ReadFailure{};
-        readByCode(FileType, *raw, data, dmax, ddim, i);
-    } catch (const RowFailure&) {
+    // Codes without channels: the peak-area files of PIXE, and codes the engine reads
+    // nothing from.
+    if (FileType == 26 || FileType == 28) return;
+    if (FileType < 0 || FileType > 36 || FileType == 17) {
+        std::int32_t buttons = 0;
+        std::string suffix = kSuffix;
+        Mod::ShowWarning("Unknown or un-implemented filetype", kTitle, buttons, suffix);
+        return;
+    }
+    std::optional<std::string> raw = platform::readText(platform::normalizeSeparators(FileName));
+    if (!raw) {
         errflag = -1;
+        report("Problem with reading file " + FileName + ":  i=" + vb::Str(0));
+        return;
+    }
+    Reading r;
+    readByCode(FileType, *raw, r);
+
+    // The code's channels from 0, those the file did not fill at 0; the File Math buffers
+    // follow the count.
+    const int n = std::max(r.channels, 0);
+    const auto count = static_cast<std::int16_t>(std::min(n, kMostCount));
+    data.ReDim(0, n);
+    for (std::size_t c = 0; c < r.counts.size() && static_cast<int>(c) <= n; ++c) {
+        data(static_cast<int>(c)) = r.counts[c];
+        if ((FileType == 1 || FileType == 2 || FileType == 31) && r.counts[c] > dmax)
+            dmax = r.counts[c];
+    }
+    ddim = count;
+    Mod::FileMathData.Counts.ReDimPreserve(count);
+    Mod::FitFileMathCurve.ReDimPreserve(count);
+    Mod::FileMathChannels = count;
+    if (!r.problem) return;
+    errflag = -1;
+    if (FileType == 1 || FileType == 2) {
         report("Error reading file " + FileName);
-    } catch (const ReadFailure&) {
-        errflag = -1;
-        report("Problem with reading file " + FileName + ":  i=" + vb::Str(i));
-    } catch (const vb::RuntimeError&) {
-        errflag = -1;
-        report("Problem with reading file " + FileName + ":  i=" + vb::Str(i));
+    } else {
+        report("Problem with reading file " + FileName +
+               ":  i=" + vb::Str(static_cast<int>(r.counts.size())));
     }
 }
 

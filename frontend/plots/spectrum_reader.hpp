@@ -1,7 +1,7 @@
 #pragma once
 // The spectra plot's own reader of measured spectrum files, by data-file format code; the main
-// window and the open-spectrum dialog call it too. And the seam through which its code 31
-// hands the energy calibration it finds to the geometry record.
+// window and the open-spectrum dialog call it too. And the seam through which the geometry
+// record's energy calibration is written and read.
 
 #include <cstdint>
 #include <functional>
@@ -27,12 +27,18 @@ void ResetGeometryCalibration();
 // The spectra plot window offers it as Plotspectra::Read01.
 namespace SpectrumFile {
 
-// Reads the spectrum file FileName of format FileType into data from channel 0.
-// ddim: in, the nominal channel count (0: nothing is done, nothing is touched); out, the new
-// count of the formats that size the array. dmax: 1, or the largest count (codes 1, 2, 31).
-// errflag: 0, or -1 after a read problem, which a box reports unless the start-up runs or
-// warnings are off (Cancel switches them off). Values stored before a problem stay. Some
-// codes resize data, FileMathData.Counts and FitFileMathCurve and set FileMathChannels.
+// Reads the spectrum file FileName of format FileType into data from channel 0, by the
+// layout the engine reads for that code (0 to 36): the same head lines skipped, the same
+// numbers read and kept, the same channel count. data, FileMathData.Counts and
+// FitFileMathCurve become channels 0..n of that count n (data's channels that the file did
+// not fill hold 0), FileMathChannels and ddim the count (at most 32767, the plot's 16-bit
+// count: the 32768 channels of code 31 all stay in data).
+// ddim: in, 0 for nothing to be done (nothing is touched). dmax: 1, or the largest count
+// (codes 1, 2, 31). errflag: 0, or -1 after a read problem (the file ends or breaks before
+// the layout does, or cannot be read), which a box reports unless the start-up runs or
+// warnings are off (Cancel switches them off); values read before a problem stay. The
+// peak-area files (26, 28) store nothing; code 17 and codes outside 0..36, which the
+// engine reads nothing from, give the unknown-format box and leave data as it was.
 // The reader opens and closes only its own file.
 void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data, float& dmax,
             std::int16_t& ddim, std::int16_t& errflag);

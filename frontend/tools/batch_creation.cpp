@@ -39,10 +39,8 @@ std::string cutAtFirstDot(const std::string& name) {
 }  // namespace
 
 std::vector<std::string> FormatCaptions() {
-    std::vector<std::string> out(DataFormatCaptions.begin(), DataFormatCaptions.begin() + 33);
-    // This box has always described format 8 by its fourteen header lines.
-    out[8] = "8: 14ln head, 1024ch x 1col";
-    return out;
+    // Codes 0 to 32, each described by what the engine reads.
+    return std::vector<std::string>(DataFormatCaptions.begin(), DataFormatCaptions.begin() + 33);
 }
 
 std::vector<std::string> ListNames(const std::string& folder, const std::string& pattern) {

@@ -11,12 +11,12 @@ const std::array<const char*, 9> DialogFormatCaptions = {
     "512ch x 1col",
     "Raw Halvard data",
     "Norm. Halvard data",
-    "14ln head, 512ch x 1col",
+    "13ln head, 512ch x 1col",
     "1024ch x 8col",
     "512ch: 512ln x 2col: col2 read",
     "1024ch x 1col",
     "1024ch x 4col",
-    "14ln head, 1024ch x 1col",
+    "13ln head, 1024ch x 1col",
 };
 
 namespace {
@@ -146,7 +146,8 @@ SpectrumLayout DialogSpectrumLines(int code, DialogWriter who, const vb::Array<f
             break;
         }
         case 3:
-            headerLines(out, " header line ", 14);
+            // Thirteen head lines, as for code 8: the engine reads channel 1 from line 14.
+            headerLines(out, " header line ", 13);
             oneColumn(out, v, 512);
             break;
         case 4:
@@ -233,10 +234,10 @@ SpectrumLayout PolySpectrumLines(int code, const vb::Array<float>& curve,
         }
         case 3:
         case 8:
-            // Five coefficient lines and the head lines make the code's whole head: 14 lines
-            // for code 3, 13 for code 8.
+            // Five coefficient lines and the head lines make the code's whole head of 13
+            // lines.
             coefficientLines();
-            headerLines(out, "header line ", code == 3 ? 9 : 8);
+            headerLines(out, "header line ", 8);
             oneColumn(out, v, channels);
             break;
         case 4:

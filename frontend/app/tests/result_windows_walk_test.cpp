@@ -303,7 +303,8 @@ TEST_P(SpectraPlot, ShowsTheMeasuredSpectrumWithItsAxesRoIsZoomAndNormalisation)
         Recording r(w.Picture1);
         driver.click(w.Command5);
         vb::DoEvents();
-        EXPECT_FLOAT_EQ(Mod::Xmax - Mod::Xmin, span / 2);
+        // In whole channels: the scan's 151 halve to 76.
+        EXPECT_NEAR(Mod::Xmax - Mod::Xmin, span / 2, 0.5f);
         pointsAreTheFile(r, w);
     }
     // Normalisation to 5 uC: every count times 5 over the spectrum's charge.
@@ -327,7 +328,7 @@ TEST_P(SpectraPlot, ShowsTheMeasuredSpectrumWithItsAxesRoIsZoomAndNormalisation)
 INSTANTIATE_TEST_SUITE_P(Examples, SpectraPlot,
                          ::testing::Values(SpectrumCase{"rbs-au-si", "ausi.spc", "ausi.dat", 13, 0, 1024, 100, 300, false},
                                            SpectrumCase{"ni-au-on-si", "nias.spc", "nias.dat", 0, 0, 1024, 100, 300, false},
-                                           SpectrumCase{"nrp-al", "alm.spc", "alm.dat", 0, 1, 150, 20, 60, true}),
+                                           SpectrumCase{"nrp-al", "alm.spc", "alm.dat", 0, 1, 151, 20, 60, true}),
                          [](const auto& info) {
                              std::string n = info.param.folder;
                              for (char& ch : n)

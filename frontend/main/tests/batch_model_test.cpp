@@ -102,9 +102,10 @@ TEST_F(BatchModel, ClearKeepsTheSampleRecordsWhileSwitchingSamples) {
 TEST_F(BatchModel, ChannelCounts) {
     struct Case {
         int format, channels;
-    } cases[] = {{0, 512},    {1, 512},   {4, 1024}, {10, 256},  {11, 2048},
-                 {12, 512},   {14, 4096}, {20, 128}, {29, 1024}, {30, 2048},
-                 {31, 32768}, {32, 512},  {35, 512}, {36, 512},  {-1, 512}};
+    } cases[] = {{0, 512},    {1, 512},   {4, 1024}, {9, 256},   {10, 256},  {11, 2048},
+                 {12, 512},   {14, 512},  {15, 1024}, {20, 128}, {22, 2048}, {23, 2048},
+                 {27, 1024},  {29, 1024}, {30, 256},  {31, 32767}, {32, 512}, {35, 512},
+                 {36, 512},   {-1, 512}};
     for (const auto& c : cases)
         EXPECT_EQ(Mod::NumChannels(static_cast<std::int16_t>(c.format)), c.channels) << c.format;
 }

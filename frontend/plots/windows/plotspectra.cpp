@@ -231,8 +231,8 @@ void Plotspectra::Form_Load() {
                                 r.NumChan, err);
             // A format whose files give their own length (a resonance scan, a list of
             // pairs) opens on the channels read: a shorter spectrum would be spread over the
-            // frame under the nominal channel numbers.
-            if (firstRange && r.NumChan >= 1 && r.NumChan < n) Xmax = r.NumChan;
+            // frame under the nominal channel numbers, a longer one cut at them.
+            if (firstRange && r.NumChan >= 1 && r.NumChan != n) Xmax = r.NumChan;
             // A range kept from another sample that starts at or above the last channel of
             // this one would show none of it: the plot opens on it as at its first opening.
             if (h == 0 && r.NumChan >= 1 && Xmin >= r.NumChan) {

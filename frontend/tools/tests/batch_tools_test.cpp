@@ -194,7 +194,7 @@ TEST_F(BatchTools, TheFormatBoxListsThirtyThreeCodes) {
     ASSERT_EQ(captions.size(), 33u);
     for (std::size_t k = 0; k < captions.size(); ++k)
         EXPECT_EQ(captions[k].rfind(std::to_string(k) + ": ", 0), 0u) << captions[k];
-    EXPECT_EQ(captions[8], "8: 14ln head, 1024ch x 1col");
+    EXPECT_EQ(captions[8], "8: 13ln head, 1024ch x 1col");
     EXPECT_EQ(captions[32], "32: NRP data format (PIGE),  2 cols,  energy (keV) & yield");
     write("g2.geo", "1\n");
     write("G1.x.geo", "1\n");

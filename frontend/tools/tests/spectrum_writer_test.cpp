@@ -31,7 +31,7 @@ TEST(DialogLayout, NullSpectrumLinesByCode) {
         std::size_t firstValue;  // the index of the first value line
     };
     for (const Case& c : {Case{0, 512, 0}, Case{6, 2048, 0}, Case{8, 13 + 2048, 13},
-                          Case{3, 14 + 512, 14}}) {
+                          Case{3, 13 + 512, 13}}) {
         SCOPED_TRACE(c.code);
         const SpectrumLayout l = DialogSpectrumLines(c.code, DialogWriter::NullSpectrum, kNone);
         ASSERT_EQ(l.status, LayoutStatus::Ok);
@@ -41,7 +41,7 @@ TEST(DialogLayout, NullSpectrumLinesByCode) {
     const auto three = DialogSpectrumLines(3, DialogWriter::NullSpectrum, kNone).lines;
     EXPECT_EQ(three[0], " header line " + blanks(1) + " 1 ");
     EXPECT_EQ(three[9], " header line " + blanks(1) + " 10 ");
-    EXPECT_EQ(three[13], " header line " + blanks(1) + " 14 ");
+    EXPECT_EQ(three[12], " header line " + blanks(1) + " 13 ");
     const auto eight = DialogSpectrumLines(8, DialogWriter::NullSpectrum, kNone).lines;
     EXPECT_EQ(eight[0], "header line " + blanks(2) + " 1 ");
     const auto five = DialogSpectrumLines(5, DialogWriter::NullSpectrum, kNone).lines;
@@ -121,7 +121,7 @@ TEST(PolyLayout, CoefficientHeadsAndChannelCounts) {
     for (const Case& c : {
              Case{0, 2044, " 0", " 2043"},
              Case{6, 2048, " 0", " 2047"},
-             Case{3, 5 + 9 + 512, "coef 0   1.5", " 511"},
+             Case{3, 5 + 8 + 512, "coef 0   1.5", " 511"},
              Case{8, 5 + 8 + 2048, "coef 0   1.5", " 2047"},
              Case{9, 5 + 8 + 256, "coef 0   1.5", " 255  255"},
              Case{5, 512, " 0  0", " 511  511"},
@@ -141,8 +141,8 @@ TEST(PolyLayout, CoefficientHeadsAndChannelCounts) {
     EXPECT_EQ(three[2], "coef 2   .5");
     EXPECT_EQ(three[4], "coef 4   1E-07");
     EXPECT_EQ(three[5], "header line " + blanks(2) + " 1 ");
-    EXPECT_EQ(three[13], "header line " + blanks(2) + " 9 ");
-    EXPECT_EQ(three[14], " 0");
+    EXPECT_EQ(three[12], "header line " + blanks(2) + " 8 ");
+    EXPECT_EQ(three[13], " 0");
     const auto nine = PolySpectrumLines(9, curve, coef, "10").lines;
     EXPECT_EQ(nine[12], "header line " + blanks(2) + " 8 ");
     EXPECT_EQ(nine[13], " 0  0");
@@ -188,7 +188,8 @@ TEST(PolyLayout, NegativeValuesStandApartAndOtherCodesAreRefused) {
 TEST(DialogLayout, CaptionsNameTheNineCodes) {
     EXPECT_STREQ(DialogFormatCaptions[0], "512ch x 1col");
     EXPECT_STREQ(DialogFormatCaptions[2], "Norm. Halvard data");
-    EXPECT_STREQ(DialogFormatCaptions[8], "14ln head, 1024ch x 1col");
+    EXPECT_STREQ(DialogFormatCaptions[3], "13ln head, 512ch x 1col");
+    EXPECT_STREQ(DialogFormatCaptions[8], "13ln head, 1024ch x 1col");
 }
 
 }  // namespace

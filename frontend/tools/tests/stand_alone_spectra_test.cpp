@@ -30,13 +30,15 @@ class StandAloneTest : public festate_test::StateTest {
         Mod::BeginSession();
     }
     // A code-1 file as the null-spectrum dialog writes it, head line 3 and 7 replaced, and
-    // counts 1, 2, 3 in channels 0 to 2.
+    // counts 1, 2, 3 in channels 0 to 2 (0 in the rest of the row).
     void halvard(const std::string& name, const std::string& charge, const std::string& times) {
         auto lines = DialogSpectrumLines(1, DialogWriter::NullSpectrum, {}).lines;
         lines[2] = charge;
         lines[6] = times;
         lines[11] = "000 |" + std::string(9, ' ') + " 1" + std::string(12, ' ') + " 2" +
                     std::string(12, ' ') + " 3";
+        // A row holds ten counts.
+        for (int k = 3; k < 10; ++k) lines[11] += std::string(12, ' ') + " 0";
         std::string text;
         for (const auto& l : lines) text += l + "\n";
         write(name, text);

@@ -23,10 +23,11 @@ class Geometry1FormatTest : public geometry_test::EditorWindowTest {
 
 TEST_F(Geometry1FormatTest, TheListShowsTheEnginesFormatsAndItsChoiceIsSaved) {
     Geometry1Form& g = open("ausi170");
-    ASSERT_EQ(g.Combo1.ListCount(), 36);
-    for (int k = 0; k < 36; ++k) EXPECT_EQ(g.Combo1.List(k), DataFormatCaptions[k]) << k;
+    ASSERT_EQ(g.Combo1.ListCount(), 37);
+    for (int k = 0; k < 37; ++k) EXPECT_EQ(g.Combo1.List(k), DataFormatCaptions[k]) << k;
     EXPECT_EQ(g.Combo1.List(28), "28: GUPIX PIXE input");
-    EXPECT_EQ(g.Combo1.List(35), "35: 1 col,  any number of channels (powers of 2)");
+    EXPECT_EQ(g.Combo1.List(35), "35: 1 col,  any number of channels");
+    EXPECT_EQ(g.Combo1.List(36), "36: 3ln head, 512ch x 10col");
     EXPECT_TRUE(g.Combo1.Enabled());
     EXPECT_EQ(GeoUnsaved, "");
     driver.select(g.Combo1, 6);
@@ -40,8 +41,8 @@ TEST_F(Geometry1FormatTest, TheListShowsTheEnginesFormatsAndItsChoiceIsSaved) {
 // Whichever format is chosen, the closed list shows it whole, clear of the controls around it.
 TEST_F(Geometry1FormatTest, TheListShowsEveryChosenFormatWhole) {
     Geometry1Form& g = open("ausi170");
-    ASSERT_EQ(g.Combo1.ListCount(), 36);
-    for (int k = 0; k < 36; ++k) {
+    ASSERT_EQ(g.Combo1.ListCount(), 37);
+    for (int k = 0; k < 37; ++k) {
         driver.select(g.Combo1, k);
         ASSERT_EQ(g.Combo1.Text(), DataFormatCaptions[k]);
         EXPECT_EQ(forms::testkit::layoutFaults(g), std::vector<std::string>{}) << k;

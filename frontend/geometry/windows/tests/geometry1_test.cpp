@@ -123,9 +123,9 @@ TEST_F(Geometry1Test, AFailedReadUnloadsTheEditorAndAnOddFormatIsListed) {
     write("f40.geo", "40\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
     driver.boxes.answerBox(vb::vbOK, "Filetype 40 not recognised");
     Geometry1Form& g = open("f40");
-    EXPECT_EQ(g.Combo1.ListCount(), 37);
-    EXPECT_EQ(g.Combo1.ListIndex(), 36);
-    EXPECT_EQ(g.Combo1.List(36), "Unrecognised format 40");
+    EXPECT_EQ(g.Combo1.ListCount(), 38);
+    EXPECT_EQ(g.Combo1.ListIndex(), 37);
+    EXPECT_EQ(g.Combo1.List(37), "Unrecognised format 40");
 }
 
 // The test's dialogs with one box that fails as it comes up, standing for a run-time error

@@ -255,7 +255,7 @@ TEST_F(SaveSpecWindow, RewritesTheSpectrumAndOpensItsGeometry) {
     EXPECT_EQ(w.Label1(0).Caption(), "Directory: " + dir.string());
     EXPECT_EQ(w.Label1(1).Caption(), "File to be stored: ausi.dat");
     EXPECT_EQ(w.Label1(2).Caption(), "Current Format:  8 (" + w.Combo1.List(8) + ")");
-    EXPECT_EQ(w.Combo1.ListCount(), 36);
+    EXPECT_EQ(w.Combo1.ListCount(), 37);
     EXPECT_EQ(w.Combo1.List(6), "6: 1024ch x 1col");
     EXPECT_EQ(w.Combo1.ListIndex(), 8);
     ASSERT_EQ(w.List1.ListCount(), 1);

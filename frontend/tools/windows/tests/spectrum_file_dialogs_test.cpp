@@ -73,7 +73,7 @@ TEST_F(SpectrumFileDialogs, NullSpectrumFromTheMainWindowsMenu) {
     EXPECT_EQ(d.Caption(), "Add Null Spectrum of type:");
     EXPECT_TRUE(d.Option1(0).Value());
     EXPECT_FALSE(d.Option1(2).Enabled());
-    EXPECT_EQ(d.Option1(8).Caption(), "14ln head, 1024ch x 1col");
+    EXPECT_EQ(d.Option1(8).Caption(), "13ln head, 1024ch x 1col");
     EXPECT_EQ(d.Frame1.Caption(), "File Format");
     EXPECT_EQ(forms::testkit::saveScreenshot(d, "dlg-addnullspec-window.png").empty(), false);
 

@@ -77,12 +77,13 @@ TEST_F(StandAloneDialogs, PreselectionFromTheStoredFormat) {
         const char* text;
     };
     for (const Case& c : {Case{nullptr, 0, "0: 512ch x 1col"}, Case{"8", 8, nullptr},
-                          Case{"40", 0, "0: 512ch x 1col"}, Case{"-3", 36, "Unrecognised item-3"}}) {
+                          Case{"40", 0, "0: 512ch x 1col"}, Case{"-3", 37, "Unrecognised item-3"}}) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         if (c.stored) store(c.stored);
         ToolsWindows::ShowOpenSpec();
         DLG_Open_Spec& d = forms::the<DLG_Open_Spec>();
-        EXPECT_EQ(d.Combo1.ListCount(), c.index == 36 ? 37 : 36);
+        // Codes 0 to 36, and the stored code when it is none of them.
+        EXPECT_EQ(d.Combo1.ListCount(), c.index == 37 ? 38 : 37);
         EXPECT_EQ(d.Combo1.ListIndex(), c.index);
         if (c.text) {
             EXPECT_EQ(d.Combo1.Text(), c.text);
