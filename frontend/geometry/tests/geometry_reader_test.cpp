@@ -301,11 +301,25 @@ TEST_F(DirectiveTest, DoubleScattering) {
     EXPECT_EQ(DSMode, "FAST");
     EXPECT_EQ(DSFile, "'DSsf.DAT'");
     EXPECT_EQ(DSOn, -1);
-    readLines({"DS f.dat NOLOW 2"});
+    readLines({"DS f.dat 2"});
     EXPECT_EQ(DSMode, "FILE");
     EXPECT_EQ(DSFile, "f.dat");
-    EXPECT_EQ(DSNoLow, -1);
     EXPECT_FLOAT_EQ(DSFactor, 2);
+    readLines({"ds fast nolow 1.2"});
+    EXPECT_EQ(DSNoLow, -1);
+    EXPECT_FLOAT_EQ(DSFactor, 1.2f);
+    // Forms the engine reads otherwise than the record could say stay as written: the file
+    // form takes no factor after a third word, and the explicit form (points, angle, path,
+    // coarseness) keeps its element-selection line with it.
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"DS f.dat NOLOW 2"},
+          std::vector<std::string>{"ds 500 20 2 1.5", "+Si -O"}}) {
+        DSOn = 0;
+        readLines(lines);
+        EXPECT_EQ(DSOn, 0) << lines[0];
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            EXPECT_EQ(Geometry.GeoLines(10 + static_cast<int>(k)), lines[k]);
+    }
     readLines({"DS"});
     EXPECT_EQ(DSMode, "NORMAL");
     EXPECT_FLOAT_EQ(DSFactor, 1);
@@ -412,12 +426,12 @@ TEST_F(DirectiveTest, ElementLinesAndUnknownWords) {
 }
 
 TEST_F(DirectiveTest, OtherDirectives) {
-    readLines({"AUTOL OFF", "CHU 1.2 0.5", "STRAG gamma", "SCREEN N", " MSTAR 4He Si", "ZBL00",
+    readLines({"AUTOL OFF", "CHU 1.2", "STRAG gamma", "SCREEN N", " MSTAR 4He Si", "ZBL00",
                "ALLRES Si Au", "LOW_E ALL", "XML onlyfit", "FLAGVAR_CHARGE OFF", "FLAGVAR_QUAD ON",
                "NIL", "ACTIVE 25", "CROSS Au 1000 2000", "NDPBACK 1 2"});
     EXPECT_EQ(AdvGeomElements(0).AutoLayer, 2);
     EXPECT_EQ(Geometry.StragModel, "chu");
-    EXPECT_FLOAT_EQ(Geometry.StragFactor2, 0.5f);
+    EXPECT_FLOAT_EQ(Geometry.StragFactor, 1.2f);
     EXPECT_EQ(AdvGeomElements(0).Straggle, 2);
     EXPECT_EQ(ScreeningModel, 2);
     EXPECT_EQ(NumStopExceptions, 1);
