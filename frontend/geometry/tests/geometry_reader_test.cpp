@@ -325,6 +325,38 @@ TEST_F(DirectiveTest, DoubleScattering) {
     EXPECT_FLOAT_EQ(DSFactor, 1);
 }
 
+// Lines the engine reads in a way the record cannot hold (or consumes without effect) stay
+// in the line map as written, change nothing in the record, and leave the next line to be
+// read as the directive it is (here "bohr 2", which must not become a coefficient line).
+TEST_F(DirectiveTest, FormsTheRecordCannotHoldStayAsWritten) {
+    const char* const lines[] = {
+        "autol on",          "bohr",                 "chu 1 2",          "pile",
+        "pile off",          "pile xy 1e-6",         "zbl00 4he au si",  "sr03 si",
+        "srim si",           "nores au",             "allres si xx",     "DEPTH xx f.dat",
+        "strag gauss x",     "lld 12.5",             "lld off",          "screen q",
+        "x_as 1 2",          "low_e xyz",            "flagvar_charge maybe",
+        "cros au 1000",      "nil 0.7",              "active 30 50 5",   "dsms",
+        "ngr",               "npl",                  "nco",              "co 1.8",
+        "k_as 1.1",          "tschalar off",         "path_sigma xs",    "ebsfiles list",
+        "cha_eff in f.dat",  "efficiency f.dat",     "fitsc a.dat b.dat", "dept si f.dat",
+        "DS f.dat NOLOW 2",  "ds normal 1 2"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        readLines({line, "bohr 2"});
+        EXPECT_EQ(Geometry.GeoLines(10), line);
+        EXPECT_EQ(Geometry.GeoLines(11), "") << "the next line is read as a directive";
+        EXPECT_EQ(Geometry.StragModel, "bohr");
+        EXPECT_FLOAT_EQ(Geometry.StragFactor, 2);
+        EXPECT_EQ(AdvGeomElements(0).AutoLayer, 0);
+        EXPECT_EQ(AdvGeomEnergySpread, 0);
+        EXPECT_EQ(NumStopExceptions, 0);
+        EXPECT_EQ(AdvGeomElements(0).StopTable, "");
+        EXPECT_EQ(advgeompileup.model, -1);
+        EXPECT_EQ(DSOn, 0);
+        EXPECT_EQ(AdvGeomElements(0).MSCorr, 0);
+    }
+}
+
 TEST_F(DirectiveTest, PileUp) {
     readLines({"PILE 2e-6"});
     EXPECT_EQ(advgeompileup.model, 0);
