@@ -716,13 +716,12 @@ namespace {
 // only on a line of two words).
 bool engineKeyword(const std::vector<std::string>& w) {
     static const char* const kKeys[] = {
-        "ndpback", "ebsfiles", "tschalar", "path_sigma", "path_data", "cha_eff", "dperror",
-        "eff",     "flagvar",  "strag",    "f_as",       "k_as",      "x_as",    "s_as",
-        "low_e",   "xml",      "lld",      "scre",       "nores",     "allres",  "ngr",
-        "dsms",    "npl",      "nco",      "wdep",       "mdep",      "dept",    "ds",
-        "mstar",   "zbl00",    "srim",     "sr03",       "zbl90",     "molfit",  "elfit",
-        "molstop", "elstop",   "fitsc",    "cros",       "bohr",      "chu",     "beamfoil",
-        "foil",    "dead",     "nil",      "autol",      "pile"};
+        "ndpback", "ebsfiles", "tschalar", "path_sigma", "path_data", "cha_eff", "dperror", "eff",
+        "flagvar", "strag",    "f_as",     "k_as",       "x_as",      "s_as",    "low_e",   "xml",
+        "lld",     "scre",     "nores",    "allres",     "ngr",       "dsms",    "npl",     "nco",
+        "wdep",    "mdep",     "dept",     "ds",         "mstar",     "zbl00",   "srim",    "sr03",
+        "zbl90",   "molfit",   "elfit",    "molstop",    "elstop",    "fitsc",   "cros",    "bohr",
+        "chu",     "beamfoil", "foil",     "dead",       "nil",       "autol",   "pile"};
     if (w.empty()) return false;
     const std::string first = LowerText(w[0]);
     for (const char* k : kKeys)
@@ -736,8 +735,7 @@ bool engineKeyword(const std::vector<std::string>& w) {
 bool selectionLine(const std::vector<std::string>& w) {
     if (w.empty()) return false;
     for (const std::string& word : w)
-        if (word.empty() || std::string("+-/0\\=").find(word[0]) == std::string::npos)
-            return false;
+        if (word.empty() || std::string("+-/0\\=").find(word[0]) == std::string::npos) return false;
     return true;
 }
 

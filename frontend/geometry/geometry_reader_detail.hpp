@@ -26,7 +26,7 @@ struct Context {
     std::string line;  // the current meaningful line, trimmed
     bool variation = false;
     std::map<int, std::string> texts;  // every meaningful line read, by its line number
-    int block = 0;  // the writer's block of the directive being read (0: none)
+    int block = 0;                     // the writer's block of the directive being read (0: none)
 
     // The next meaningful line into `line`; false at the end of the file.
     bool next();

@@ -498,8 +498,7 @@ void WriteDirectives(Output& out, bool pixe) {
     std::vector<int> pending;
     for (const auto& [id, lines] : now)
         if (!read.count(id)) pending.push_back(id);
-    std::sort(pending.begin(), pending.end(),
-              [&](int a, int b) { return order(a) < order(b); });
+    std::sort(pending.begin(), pending.end(), [&](int a, int b) { return order(a) < order(b); });
     std::size_t next = 0;
     // The new blocks that come before a block of the given place in the writer's order.
     auto flush = [&](long before) {

@@ -156,7 +156,8 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
         const std::string x = i < la.size() ? la[i] : "<none>";
         const std::string y = i < lb.size() ? lb[i] : "<none>";
-        if (x != y) return "line " + std::to_string(i + 2) + ":\n  before: " + x + "\n  after:  " + y;
+        if (x != y)
+            return "line " + std::to_string(i + 2) + ":\n  before: " + x + "\n  after:  " + y;
     }
     return "";
 }
@@ -239,7 +240,8 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
         EXPECT_GE(boxCount(), 1u);
         for (const auto& shown : user.shown)
             if (shown.kind == "box")
-                EXPECT_NE(shown.text.find(row.box), std::string::npos) << shown.title << ": " << shown.text;
+                EXPECT_NE(shown.text.find(row.box), std::string::npos)
+                    << shown.title << ": " << shown.text;
     }
     ASSERT_NE(fs::last_write_time(geoPath), stamp) << "the geometry was not saved";
     const std::string saved = readFile(geoPath);
@@ -247,9 +249,12 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
     const Result after = runEngine(e);
     ASSERT_EQ(after.status, 0) << after.console << "\nsaved:\n" << saved;
     EXPECT_TRUE(before.report == after.report)
-        << firstDifference(before.report, after.report) << "\nunsaved:\n" << unsaved << "saved:\n" << saved;
+        << firstDifference(before.report, after.report) << "\nunsaved:\n"
+        << unsaved << "saved:\n"
+        << saved;
     EXPECT_TRUE(before.spectrum == after.spectrum)
-        << firstDifference(before.spectrum, after.spectrum) << "\nunsaved:\n" << unsaved << "saved:\n"
+        << firstDifference(before.spectrum, after.spectrum) << "\nunsaved:\n"
+        << unsaved << "saved:\n"
         << saved;
 }
 

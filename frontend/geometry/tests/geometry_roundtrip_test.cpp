@@ -141,8 +141,8 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
     EXPECT_FLOAT_EQ(advgeompileup.BLRpar, 10.0f / 2.1f);
     // Saved with no edit: the head in the writer's layout, the keyword section as the file
     // had it, line for line and in its order.
-    const std::vector<std::string> head = {" 0", " 1  1024 ", "4He 4He", "2000", "15", "IBM",
-                                           "0  170", "1.5", "2.1  40"};
+    const std::vector<std::string> head = {" 0",  " 1  1024 ", "4He 4He", "2000",   "15",
+                                           "IBM", "0  170",    "1.5",     "2.1  40"};
     const std::vector<std::string> section = {"\\ comments between directives",
                                               "AUTOL ON",
                                               "DS precise nolow",
