@@ -338,6 +338,38 @@ TEST_F(GeometryWindowsShow, ANewGeometryInAnEmptyFolderShowsItsOwnDefaults) {
     EXPECT_FLOAT_EQ(Mod::Geometry.ExitAngle, 20.0f);
 }
 
+// An edit made in the advanced window is what the engine then reads: Chu in place of the
+// file's Bohr, at the Bohr line's place, the rest of the file as it was.
+TEST_F(GeometryWindowsShow, AStragglingChosenInTheAdvancedWindowIsWhatTheEngineReads) {
+    copyExampleRun("rbs-multilayer");
+    start();
+    openBatch("mlay.spc");
+    Geometry1Form& g = editGeometry();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
+    driver.click(g.Command1);  // More
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
+    Geometry2Form& a = forms::the<Geometry2Form>();
+    int chu = -1;
+    for (int i = 0; i < a.Combo3.ListCount(); ++i)
+        if (a.Combo3.List(i) == "Chu") chu = i;
+    ASSERT_GE(chu, 0);
+    driver.select(a.Combo3, chu);
+    driver.click(a.Command1);  // Done
+    vb::DoEvents();
+    driver.click(g.Command3);  // Save
+    vb::DoEvents();
+    EXPECT_EQ(boxCount(), 0u) << boxesSince();
+    const auto lines = linesOf(readFile((fs::path(data) / "mlay170.geo").string()));
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[9], "zbl90");
+    EXPECT_EQ(lines[10], "chu  1");
+    ASSERT_EQ(runEngineWithExampleArgs(), 0);
+    const std::string report = readFile((fs::path(data) / "mla01.res").string());
+    EXPECT_NE(report.find("keV, Chu straggling"), std::string::npos) << report.substr(0, 800);
+    EXPECT_NE(report.find("All stopping powers are ZBL1990"), std::string::npos);
+}
+
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Path>>& info) {
     return std::string(std::get<0>(info.param).name) +
            (std::get<1>(info.param) == Path::Editor ? "_editor" : "_advanced");
