@@ -45,6 +45,9 @@ struct Row {
     // The one kind of box the Parts give for the row's line, where there is one: a line
     // older generations read otherwise (the syntax check), a switch that changes nothing.
     const char* box = nullptr;
+    // A file the line names, written into the data folder: name and text.
+    const char* file = nullptr;
+    const char* text = nullptr;
 };
 
 void PrintTo(const Row& r, std::ostream* os) {
@@ -105,6 +108,9 @@ const Row kRows[] = {
     {"xml", &kMultilayer, "", "xml\n"},
     {"tschalar_off", &kMultilayer, "", "tschalar off\n"},
     {"dperror", &kMultilayer, "", "dperror 2\n"},
+    {"path_sigma", &kMultilayer, "", "path_sigma .\n"},
+    {"elstop_table", &kMultilayer, "", "elstop 4He Si sise.dat\n", nullptr, "sise.dat",
+     "100 40\n1000 60\n3000 45\n"},
     {"cros_window", &kMultilayer, "", "cros au 1000 2000\n"},
     {"cros_three_words", &kMultilayer, "", "cros au 1000\n"},
     // foils, dead layer, active layer
@@ -195,6 +201,7 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
     const Path path = std::get<1>(GetParam());
     const Example& e = *row.example;
     copyExampleRun(e.folder);
+    if (row.file) std::ofstream(fs::path(data) / row.file, std::ios::binary) << row.text;
     addLines(e, row);
     const std::string geoPath = (fs::path(data) / e.geometry).string();
     const std::string unsaved = readFile(geoPath);
