@@ -33,6 +33,10 @@ struct Example {
 };
 
 const Example kMultilayer{"rbs-multilayer", "mlay.spc", "mlay170.geo", "mla01.res", "mlaf0101.dat"};
+// Resonance profiling (PIGE): "zbl90" and the non-Rutherford file line "27Al alres.dat".
+const Example kNrp{"nrp-al", "alm.spc", "alm.geo", "alm01.res", "almf0101.dat"};
+// The check of a cross-section file in mbarn/sr tells so when the geometry is read.
+const char* const kMbarnNote = "Non-Rutherford file starts with mbarn/sr keyword";
 // A sample light enough for double scattering to run in seconds.
 const Example kAuSi{"rbs-au-si", "ausi.spc", "ausi170.geo", "aus01.res", "ausf0101.dat"};
 
@@ -125,6 +129,9 @@ const Row kRows[] = {
     {"element_polynomial", &kMultilayer, "", "Au\n300 1 0 0 0\n"},
     {"element_stopping_factor", &kMultilayer, "", "4He Au 1.05\n"},
     {"element_thin_film", &kMultilayer, "", "Si 1.2 100 200\n"},
+    // resonance profiling: the shipped lines, the efficiency as a number
+    {"nrp_shipped_zbl90_nonr", &kNrp, "", "", kMbarnNote},
+    {"nrp_effi", &kNrp, "", "effi 95\n", kMbarnNote},
     // double scattering: the explicit form with its element selection, the automatic forms
     {"ds_explicit_selection", &kAuSi, "", "ds 500 20 2 1.5\n+Si -Au\nzbl90\n"},
     {"ds_explicit_small", &kMultilayer, "", "ds 100 30 2 5\n+Si -O\n"},
