@@ -384,6 +384,27 @@ TEST_F(GeometryWindowsShow, AStragglingChosenInTheAdvancedWindowIsWhatTheEngineR
     EXPECT_NE(report.find("All stopping powers are ZBL1990"), std::string::npos);
 }
 
+// The file's low-energy correction and its nores switch are what the advanced window shows,
+// with the element selector on all elements.
+TEST_F(GeometryWindowsShow, TheAdvancedWindowShowsTheFilesLowEnergyAndResonanceChoices) {
+    copyExampleRun("rbs-multilayer");
+    std::ofstream(fs::path(data) / "mlay170.geo", std::ios::app) << "low_e\nnores\n";
+    start();
+    openBatch("mlay.spc");
+    Geometry1Form& g = editGeometry();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
+    driver.click(g.Command1);  // More
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
+    Geometry2Form& a = forms::the<Geometry2Form>();
+    EXPECT_FALSE(forms::testkit::saveScreenshot(a, "geometry-advanced-low-e-nores.png").empty());
+    EXPECT_EQ(a.Combo8(0).Text(), "nores");
+    EXPECT_EQ(a.Combo8(1).Text(), "On");
+    EXPECT_EQ(a.Label6(1).Caption(), "Low energy yield correction ON");
+    EXPECT_EQ(Mod::AdvGeomLowEnergy, 1);
+    EXPECT_EQ(Mod::AdvGeomEnergySpread, 1);
+}
+
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Path>>& info) {
     return std::string(std::get<0>(info.param).name) +
            (std::get<1>(info.param) == Path::Editor ? "_editor" : "_advanced");
