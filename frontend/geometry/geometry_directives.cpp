@@ -9,6 +9,7 @@
 #include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_reader_detail.hpp"
+#include "frontend/geometry/geometry_writer_detail.hpp"
 #include "frontend/geometry/outside_programs.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -153,8 +154,15 @@ void readDS(const std::vector<std::string>& w) {
     if (DSFactor != 1.0f) mark(SMDoubleScat, 4);
 }
 
-void readChuBohr(const std::vector<std::string>& w, const std::string& line,
+void readChuBohr(Context& c, const std::vector<std::string>& w, const std::string& line,
                  const std::string& model) {
+    // The engine takes a chu or bohr line only with exactly one number after the keyword and
+    // consumes any other without effect: such a line is kept as it stands, since written
+    // with a factor it would switch the straggling on.
+    if (w.size() != 2 || !isNumber(w[1])) {
+        c.keepLine();
+        return;
+    }
     mark(SMChuBohr, 7);
     Geometry.StragModel = model;
     Geometry.StragFactor = 1.0f;
@@ -170,6 +178,14 @@ void readChuBohr(const std::vector<std::string>& w, const std::string& line,
 
 void readPile(Context& c, const std::vector<std::string>& w) {
     PileUpRec& p = advgeompileup;
+    const std::string method = UpperText(WordAt(w, 1));
+    const bool known = method == "QH" || method == "GA" || method == "WG" || method == "MG";
+    // "pile" alone, "pile off" and a method word the record has no model for: the engine
+    // reads them (as no pile-up, or as its method 0 with the times), the record cannot.
+    if (w.size() == 1 || (w.size() == 2 && !isNumber(w[1])) || (w.size() > 2 && !known)) {
+        c.keepLine();
+        return;
+    }
     if (w.size() == 2) {
         p.syntax = -2;
         p.model = 0;
@@ -182,20 +198,19 @@ void readPile(Context& c, const std::vector<std::string>& w) {
     p.Tpur = 0;
     p.f = 1.9f;
     p.mgc = 0;
-    const std::string method = UpperText(WordAt(w, 1));
     const std::size_t after = w.size() > 2 ? w.size() - 2 : 0;  // words after the method
+    // Every count of numbers after the method is a line the engine reads (a QH line
+    // ignores those after Tpur, a WG line takes the peaking ratio and the PUR coefficient),
+    // so none of them is an error.
     if (method == "QH") {
         p.model = 0;
-        if (after == 4) mark(SMPileUp, 0);
     } else if (method == "GA") {
         p.model = after == 1 ? 1 : 2;
     } else if (method == "WG") {
         p.model = after == 1 ? 3 : 4;
-        if (after == 4) mark(SMPileUp, 0);
     } else if (method == "MG") {
         p.model = 5;
     }
-    if (after == 0) mark(SMPileUp, 0);
     std::size_t k = 2;
     auto nextWord = [&]() { return WordAt(w, k++); };
     auto parse = [](const std::string& t) {
@@ -262,6 +277,12 @@ void readPup(const std::vector<std::string>& w, const std::string& line) {
 // ---- stopping rows, resonance, DEPTH ----
 
 void readStopRow(Context& c, const std::vector<std::string>& w, const std::string& keyword) {
+    // The engine takes the keyword alone or with an ion and a target and consumes any other
+    // count without effect; written as a row such a line would take effect.
+    if (w.size() != 1 && w.size() != 3) {
+        c.keepLine();
+        return;
+    }
     if (w.size() > 1) {
         if (NumStopExceptions + 1 > AdvGeomElements.UBound()) c.undetermined();
         ++NumStopExceptions;
@@ -280,13 +301,21 @@ void readStopRow(Context& c, const std::vector<std::string>& w, const std::strin
     }
 }
 
-void readAllres(const std::vector<std::string>& w) {
-    mark(SMResonance, 6);
-    AdvGeomEnergySpread = 2;
-    defaults().Allres = -1;
+void readAllres(Context& c, const std::vector<std::string>& w) {
+    // With element words the engine switches only the elements they name: a word that names
+    // none leaves the line as it stands (read as allres for all it would switch every one).
+    bool unknown = false;
+    for (std::size_t k = 1; k < w.size(); ++k) unknown = unknown || elementIndex(w[k]) == 0;
+    if (unknown) c.keepLine();
+    if (!unknown) {
+        mark(SMResonance, 6);
+        AdvGeomEnergySpread = 2;
+        defaults().Allres = -1;
+    }
     for (std::size_t k = 1; k < w.size(); ++k) {
         const int i = elementIndex(w[k]);
         if (i > 0) {
+            if (unknown) continue;
             AdvGeomElements(i).Allres = -1;
             // Named elements: the engine then switches only these on.
             AdvGeomEnergySpread = 3;
@@ -303,11 +332,16 @@ void readAllres(const std::vector<std::string>& w) {
     }
 }
 
-void readDepth(const std::vector<std::string>& w) {
+void readDepth(Context& c, const std::vector<std::string>& w) {
     mark(SMWDepth, 7);
     const int i = elementIndex(WordAt(w, 1));
-    if (i == 0) return;
+    // The engine stops on an element the sample lacks: the line stays for it to say so.
+    if (i == 0) {
+        c.keepLine();
+        return;
+    }
     AdvGeomElement& e = AdvGeomElements(i);
+    c.block = geo_write::ElementBlock(i);
     e.Element = ElementList.Names(i);
     e.DepthOn = -1;
     e.DepthFile = WordAt(w, 2);
@@ -381,8 +415,10 @@ int stopFitRecord(const std::string& target, const std::string& title) {
     return 0;
 }
 
-void readStopFit(const std::vector<std::string>& w, const std::string& line,
+void readStopFit(Context& c, const std::vector<std::string>& w, const std::string& line,
                  const std::string& keyword, const std::string& name) {
+    // A line this reader ignores is still the engine's (it identifies the ion and the
+    // target its own way): it stays as written.
     const std::string title = "ReadGeometry " + name + ": option " + keyword;
     const std::string ion = WordAt(w, 1);
     bool incident = false;
@@ -391,12 +427,14 @@ void readStopFit(const std::vector<std::string>& w, const std::string& line,
     } else if (ion != Geometry.DetectedIon) {
         ShowWarning("Could not find incident or scattered ion " + ion + " (command ignored)",
                     title);
+        c.keepLine();
         return;
     }
     const std::string target = WordAt(w, 2);
     const int r = stopFitRecord(target, title);
     if (r == 0 || r > AdvGeomElements.UBound()) {
         ShowWarning("Could not find logical element " + target + " (command ignored)", title);
+        c.keepLine();
         return;
     }
     // Flag and file slot: FitStop, ElFit, MolFit, MolStop, ElStop (files 1..5 in, 6..10 out).
@@ -418,6 +456,7 @@ void readStopFit(const std::vector<std::string>& w, const std::string& line,
         }
     };
     AdvGeomElement& e = AdvGeomElements(r);
+    c.block = geo_write::ElementBlock(r);
     flag(defaults()) = -1;
     flag(e) = -1;
     const std::string file = RestAfterFirst(RestAfterFirst(RestAfterFirst(line)));
@@ -571,6 +610,7 @@ void readElementLine(Context& c) {
         if (i > 0) {
             e.MSCorr = -1;
             e.MSGiven = -1;
+            c.block = geo_write::ElementBlock(i);
             c.takeLine();
             const int before = c.counter - 2;
             if (before >= 1) Geometry.GeoLines(before).clear();
@@ -605,6 +645,7 @@ void readElementLine(Context& c) {
         e.NonRuthFile = file;
         e.Element = ElementList.Names(i);
         defaults().NonRuth = -1;
+        c.block = geo_write::ElementBlock(i);
         bool error = false;
         CheckNonRFile(file, error, Geometry.FileName);
         c.takeLine();
@@ -620,6 +661,7 @@ void readElementLine(Context& c) {
                 return false;
             }
             AdvGeomElement& e = AdvGeomElements(i);
+            c.block = geo_write::ElementBlock(i);
             e.Element = ElementList.Names(i);
             (in ? e.StopCorrIn : e.StopCorrOut) = -1;
             (in ? e.StopFactorIn : e.StopFactorOut) = num(w[2]);
@@ -639,6 +681,7 @@ void readElementLine(Context& c) {
             Geometry.NDPBackA = num(w[1]);
             Geometry.NDPBackB = num(w[2]);
             Geometry.NDPBack = -1;
+            c.block = geo_write::kNDPBack;
         } else {
             ShowWarning("Can't find moving particle for Stopping Power Correction ",
                         "ReadGeometry: stopping for recoils");
@@ -656,6 +699,7 @@ void readElementLine(Context& c) {
         }
         AdvGeomElement& e = AdvGeomElements(i);
         e.ThinFilm = -1;
+        c.block = geo_write::ElementBlock(i);
         e.ThinFilmC = num(w[1]);
         e.ThinFilmXmin = num(w[2]);
         e.ThinFilmXmax = num(w[3]);
@@ -665,14 +709,76 @@ void readElementLine(Context& c) {
 
 }  // namespace
 
-void ReadKeywordSection(Context& c) {
-    while (c.next()) {
-        const std::string line = c.line;
-        const std::vector<std::string> w = Words(line);
-        const std::string key = UpperText(Trim(WordAt(w, 0)));
-        const std::string arg = WordAt(w, 1);
-        const std::string rest = RestAfterFirst(line);
-        if (key == "AUTOL") {
+namespace {
+
+// Whether the first word starts with a keyword the engine's keyword section tests (the
+// engine matches a keyword by the first letters of the word, active by the whole word, co
+// only on a line of two words).
+bool engineKeyword(const std::vector<std::string>& w) {
+    static const char* const kKeys[] = {
+        "ndpback", "ebsfiles", "tschalar", "path_sigma", "path_data", "cha_eff", "dperror", "eff",
+        "flagvar", "strag",    "f_as",     "k_as",       "x_as",      "s_as",    "low_e",   "xml",
+        "lld",     "scre",     "nores",    "allres",     "ngr",       "dsms",    "npl",     "nco",
+        "wdep",    "mdep",     "dept",     "ds",         "mstar",     "zbl00",   "srim",    "sr03",
+        "zbl90",   "molfit",   "elfit",    "molstop",    "elstop",    "fitsc",   "cros",    "bohr",
+        "chu",     "beamfoil", "foil",     "dead",       "nil",       "autol",   "pile"};
+    if (w.empty()) return false;
+    const std::string first = LowerText(w[0]);
+    for (const char* k : kKeys)
+        if (first.rfind(k, 0) == 0) return true;
+    if (first == "active") return true;
+    return w.size() == 2 && first.rfind("co", 0) == 0;
+}
+
+// An element-selection line after an explicit double-scattering line: every word starts with
+// one of the engine's selection prefixes.
+bool selectionLine(const std::vector<std::string>& w) {
+    if (w.empty()) return false;
+    for (const std::string& word : w)
+        if (word.empty() || std::string("+-/0\\=").find(word[0]) == std::string::npos) return false;
+    return true;
+}
+
+// The writer's block that stands for a directive keyword (element lines set theirs).
+int blockOf(const std::string& key) {
+    using namespace geo_write;
+    if (key == "AUTOL") return kAutoL;
+    if (key == "DS") return kDS;
+    if (key == "FOIL") return Geometry.AnalysisType == 4 ? kHeadBlock : kERDFoil;
+    if (key == "DEAD") return kDead;
+    if (key == "NIL") return kNil;
+    if (key == "BEAMFOIL") return kBeamFoil;
+    if (key == "CHU" || key == "BOHR") return kChuBohr;
+    if (key == "STRAG") return kStrag;
+    if (key == "PILE" || key == "PUP") return kPileUp;
+    if (key == "LLD") return kLLD;
+    if (key == "SCREEN") return kScreen;
+    if (key == "MSTAR" || key == "SR03" || key == "ZBL90" || key == "ZBL00") return kStopping;
+    if (key == "NORES" || key == "ALLRES") return kResonance;
+    if (key == "MDEPTH" || key == "WDEPTH" || key == "DPERROR") return kDepthProgram;
+    if (key == "X_AS" || key == "S_AS" || key == "F_AS") return kStraggleFactors;
+    if (key == "LOW_E") return kLowE;
+    if (key == "XML") return kXML;
+    if (key.rfind("FLAGVAR_", 0) == 0) return kFlagVar;
+    if (key == "EFFI") return kEffi;
+    if (key == "ACTIVE") return kActive;
+    if (key == "CROS" || key == "CROSS") return kCross;
+    return 0;
+}
+
+// One directive or element line: the line in c.line. Returns true when the handler has
+// already read the next line into c.line, which is then handled in its turn.
+bool readDirective(Context& c) {
+    const std::string line = c.line;
+    const std::vector<std::string> w = Words(line);
+    const std::string key = UpperText(Trim(WordAt(w, 0)));
+    const std::string arg = WordAt(w, 1);
+    const std::string rest = RestAfterFirst(line);
+    c.block = blockOf(key);
+    if (key == "AUTOL") {
+        // "autol" switches the layering on and "autol off" keeps it off; the engine ignores
+        // any other autol line, which therefore stays as written.
+        if (w.size() == 1 || (w.size() == 2 && UpperText(arg) == "OFF")) {
             mark(SMAutoL, 7);
             defaults().AutoLayer = 1;
             defaults().AutoLayerRead = 1;
@@ -681,89 +787,141 @@ void ReadKeywordSection(Context& c) {
                 defaults().AutoLayerRead = 2;
                 mark(SMAutoL, 4);
             }
-        } else if (key == "DS") {
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "DS") {
+        const bool automatic = [&] {
+            const std::string m = UpperText(arg);
+            return m.empty() || m == "FULL" || m == "PRECISE" || m == "NORMAL" || m == "FAST";
+        }();
+        const bool nolow = UpperText(WordAt(w, 2)) == "NOLOW";
+        // The forms the record holds, word for word as the engine reads them: the file with
+        // its factor, or a mode with nolow and a factor. The explicit form (ds n a p c) and
+        // its element-selection lines, and lines whose extra words the engine skips, stay as
+        // written.
+        bool modelled = false;
+        if (!automatic) {
+            modelled = w.size() == 2 || (w.size() == 3 && isNumber(w[2]));
+        } else {
+            modelled = w.size() <= 2 || (w.size() == 3 && (nolow || isNumber(w[2]))) ||
+                       (w.size() == 4 && nolow && isNumber(w[3]));
+        }
+        if (modelled) {
             readDS(w);
-        } else if (key == "FOIL") {
-            if (Geometry.AnalysisType == 4) {
-                readPixeFoils(c, w);
-            } else {
-                ERDFoil.Thickness = std::abs(Number(arg));
-                ERDFoil.Spread = std::abs(Number(WordAt(w, 2)));
-                readComposition(c, ERDFoil);
+        } else {
+            c.keepLine();
+            if (w.size() == 5) {
+                while (c.next()) {
+                    if (!selectionLine(Words(c.line))) return true;
+                    c.keepLine();
+                }
             }
-        } else if (key == "DEAD") {
+        }
+    } else if (key == "FOIL") {
+        if (Geometry.AnalysisType == 4) {
+            readPixeFoils(c, w);
+        } else if (w.size() == 2 || w.size() == 3) {
+            ERDFoil.Thickness = std::abs(Number(arg));
+            ERDFoil.Spread = std::abs(Number(WordAt(w, 2)));
+            readComposition(c, ERDFoil);
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "DEAD") {
+        if (w.size() == 2) {
             DeadLayerFoil.Thickness = Number(arg);
             readComposition(c, DeadLayerFoil);
-        } else if (key == "NIL") {
-            // A NIL line with a factor is kept as written: the record holds no factor.
-            if (w.size() == 1) {
-                defaults().NIL = -1;
-            } else {
-                c.keepLine();
-            }
-        } else if (key == "BEAMFOIL") {
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "NIL") {
+        // A NIL line with a factor is kept as written: the record holds no factor.
+        if (w.size() == 1) {
+            defaults().NIL = -1;
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "BEAMFOIL") {
+        if (w.size() == 2) {
             mark(SMBeamFoil, 0);
             BeamFoil.Thickness = Number(arg);
             if (readComposition(c, BeamFoil)) mark(SMBeamFoil, 4);
-        } else if (key == "CHU") {
-            readChuBohr(w, line, "chu");
-        } else if (key == "BOHR") {
-            readChuBohr(w, line, "bohr");
-        } else if (key == "STRAG") {
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "CHU") {
+        readChuBohr(c, w, line, "chu");
+    } else if (key == "BOHR") {
+        readChuBohr(c, w, line, "bohr");
+    } else if (key == "STRAG") {
+        const std::string shape = UpperText(arg);
+        // The engine reads a strag line of exactly two words only.
+        if (w.size() == 2 && (shape == "GAUSS" || shape == "GAMMA")) {
             mark(SMStrag, 4);
-            const std::string shape = UpperText(arg);
-            if (shape == "GAUSS") {
-                defaults().Straggle = 1;
-            } else if (shape == "GAMMA") {
-                defaults().Straggle = 2;
-            } else {
+            defaults().Straggle = shape == "GAUSS" ? 1 : 2;
+            Geometry.StragGiven = 1;
+        } else {
+            if (shape.empty())
                 ShowWarning("Gauss/Gamma parameter missing in STRAG codeword",
                             "ReadGeometry Error");
-                mark(SMStrag, 0);
-            }
-            Geometry.StragGiven = 1;
-        } else if (key == "PILE") {
-            readPile(c, w);
-        } else if (key == "PUP") {
-            readPup(w, line);
-        } else if (key == "LLD") {
-            // "LLD OFF" stays as written: the record has no switch for it, and "LLD 0" would
-            // set a threshold in its place.
-            if (isNumber(arg)) {
-                advgeompileup.LLDch = vb::CInt(Number(arg));
-                advgeompileup.LLD = -1;
-            } else {
-                c.keepLine();
-            }
-        } else if (key == "SCREEN") {
-            static const std::string kLetters = "AENUMLB";
-            const std::string letter = UpperText(arg);
-            if (letter.size() == 1 && kLetters.find(letter) != std::string::npos)
-                ScreeningModel = static_cast<std::int16_t>(kLetters.find(letter));
-        } else if (key == "MSTAR" || key == "SR03" || key == "ZBL90" || key == "ZBL00") {
-            readStopRow(c, w, key);
-        } else if (key == "NORES") {
+            c.keepLine();
+        }
+    } else if (key == "PILE") {
+        readPile(c, w);
+    } else if (key == "PUP") {
+        readPup(w, line);
+    } else if (key == "LLD") {
+        // "LLD OFF" stays as written: the record has no switch for it, and "LLD 0" would set
+        // a threshold in its place; so does a threshold that is no whole channel.
+        if (isNumber(arg) && Number(arg) == std::round(Number(arg)) && w.size() == 2) {
+            advgeompileup.LLDch = vb::CInt(Number(arg));
+            advgeompileup.LLD = -1;
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "SCREEN") {
+        static const std::string kLetters = "AENUMLB";
+        const std::string letter = UpperText(arg);
+        if (letter.size() == 1 && kLetters.find(letter) != std::string::npos)
+            ScreeningModel = static_cast<std::int16_t>(kLetters.find(letter));
+        else
+            c.keepLine();
+    } else if (key == "MSTAR" || key == "SR03" || key == "ZBL90" || key == "ZBL00") {
+        readStopRow(c, w, key);
+    } else if (key == "NORES") {
+        // With element words the engine switches those elements only, which the record does
+        // not hold: such a line stays as written.
+        if (w.size() == 1) {
             AdvGeomEnergySpread = 1;
             mark(SMResonance, 6);
-        } else if (key == "ALLRES") {
-            readAllres(w);
-        } else if (key == "DEPTH") {
-            CheckDEPTH();
-            readDepth(w);
-            CheckDEPTH();
-        } else if (key == "MDEPTH" || key == "WDEPTH") {
-            CheckDEPTH();
-            readDepthProgram(c, w, key == "WDEPTH");
-            CheckDEPTH();
-        } else if (key == "DPERROR") {
-            if (isNumber(arg)) {
-                mark(SMWDepth, 4);
-                const float v = num(arg);
-                MDepthParams.DPerror = v < 0 ? 1.0e10f : v;
-                DPerrorGiven = -1;
-            } else {
-                mark(SMWDepth, 0);
-            }
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "ALLRES") {
+        readAllres(c, w);
+    } else if (key == "DEPTH") {
+        CheckDEPTH();
+        readDepth(c, w);
+        CheckDEPTH();
+    } else if (key == "MDEPTH" || key == "WDEPTH") {
+        CheckDEPTH();
+        readDepthProgram(c, w, key == "WDEPTH");
+        CheckDEPTH();
+    } else if (key == "DPERROR") {
+        if (isNumber(arg)) {
+            mark(SMWDepth, 4);
+            const float v = num(arg);
+            MDepthParams.DPerror = v < 0 ? 1.0e10f : v;
+            DPerrorGiven = -1;
+        } else {
+            mark(SMWDepth, 0);
+            c.keepLine();
+        }
+    } else if (key == "X_AS" || key == "S_AS" || key == "F_AS") {
+        // The engine reads the factor only from a line of exactly two words.
+        if (w.size() > 2 || (w.size() == 2 && !isNumber(arg))) {
+            c.keepLine();
         } else if (key == "X_AS") {
             // The engine takes x_as for the angular spread and s_as for the path length.
             mark(SMFsxAs, 6);
@@ -773,57 +931,97 @@ void ReadKeywordSection(Context& c) {
             mark(SMFsxAs, 6);
             MDepthParams.Pathlength = -1;
             MDepthParams.PathlengthFactor = isNumber(arg) ? num(arg) : 1.0f;
-        } else if (key == "F_AS") {
+        } else {
             mark(SMFsxAs, 6);
             MDepthParams.Angular = -1;
             MDepthParams.Pathlength = -1;
             MDepthParams.Both = -1;
             MDepthParams.PathlengthFactor = 1.0f;
             MDepthParams.AngularFactor = isNumber(arg) ? num(arg) : 1.0f;
-        } else if (key == "LOW_E") {
-            mark(SMLowE, 2);
-            const std::string r = UpperText(rest);
-            if (r == "OFF") {
-                AdvGeomLowEnergy = 2;
-            } else if (r == "ALL") {
-                AdvGeomLowEnergy = 3;
-            } else if (r.empty()) {
-                AdvGeomLowEnergy = 1;
-                mark(SMLowE, 4);
-            }
-        } else if (key == "ELFIT" || key == "MOLFIT" || key == "MOLSTOP" || key == "ELSTOP" ||
-                   key == "FITSTOP") {
-            readStopFit(w, line, key, c.name);
-        } else if (key == "XML") {
-            mark(SMXML, 6);
-            const std::string r = LowerText(rest);
-            if (r.empty()) {
-                Geometry.XMLOption = 1;
-            } else if (r == "fit") {
-                Geometry.XMLOption = 2;
-            } else if (r == "onlyfit") {
-                Geometry.XMLOption = 3;
-            } else {
-                ShowWarning("unrecognised options " + rest + " following XML directive ",
-                            "ReadGeometry warning, file:  " + c.name);
-            }
-        } else if (key == "FLAGVAR_CHARGE" || key == "FLAGVAR_QUAD" || key == "FLAGVAR_CONV" ||
-                   key == "FLAGVAR_OFFSET") {
-            readFlagVar(w, key, c.name);
-        } else if (key == "EFFI") {
-            readEffi(w, line, c.name);
-        } else if (key == "ACTIVE") {
-            // A distribution file or a range of thicknesses stays as written: the record
-            // holds one thickness only.
-            const bool one = w.size() == 2 && isNumber(arg);
-            Geometry.ActiveThickness = one ? num(arg) : 0.0f;
-            Geometry.ActiveGiven = one ? -1 : 0;
-            if (!one) c.keepLine();
-        } else if (key == "CROS" || key == "CROSS") {
-            readCross(w);
-        } else {
-            readElementLine(c);
         }
+    } else if (key == "LOW_E") {
+        mark(SMLowE, 2);
+        const std::string r = UpperText(rest);
+        if (r == "OFF") {
+            AdvGeomLowEnergy = 2;
+        } else if (r == "ALL") {
+            AdvGeomLowEnergy = 3;
+        } else if (r.empty()) {
+            AdvGeomLowEnergy = 1;
+            mark(SMLowE, 4);
+        } else {
+            c.keepLine();
+        }
+    } else if (key == "ELFIT" || key == "MOLFIT" || key == "MOLSTOP" || key == "ELSTOP" ||
+               key == "FITSTOP") {
+        readStopFit(c, w, line, key, c.name);
+    } else if (key == "XML") {
+        mark(SMXML, 6);
+        const std::string r = LowerText(rest);
+        if (r.empty()) {
+            Geometry.XMLOption = 1;
+        } else if (r == "fit") {
+            Geometry.XMLOption = 2;
+        } else if (r == "onlyfit") {
+            Geometry.XMLOption = 3;
+        } else {
+            ShowWarning("unrecognised options " + rest + " following XML directive ",
+                        "ReadGeometry warning, file:  " + c.name);
+            c.keepLine();
+        }
+    } else if (key == "FLAGVAR_CHARGE" || key == "FLAGVAR_QUAD" || key == "FLAGVAR_CONV" ||
+               key == "FLAGVAR_OFFSET") {
+        readFlagVar(w, key, c.name);
+        // A switch without ON or OFF changes nothing in the engine, which still reports it.
+        const std::string word = UpperText(arg);
+        if (word != "ON" && word != "OFF") c.keepLine();
+    } else if (key == "EFFI") {
+        readEffi(w, line, c.name);
+    } else if (key == "ACTIVE") {
+        // A distribution file or a range of thicknesses stays as written: the record holds
+        // one thickness only.
+        const bool one = w.size() == 2 && isNumber(arg);
+        Geometry.ActiveThickness = one ? num(arg) : 0.0f;
+        Geometry.ActiveGiven = one ? -1 : 0;
+        if (!one) c.keepLine();
+    } else if (key == "CROS" || key == "CROSS") {
+        // The engine takes a cros line of two or four words and consumes any other.
+        if (w.size() == 2 || w.size() == 4)
+            readCross(w);
+        else
+            c.keepLine();
+    } else if (engineKeyword(w) && !(UpperText(WordAt(w, 0)) == "NDPBACK" && w.size() == 3)) {
+        // An engine directive this reader does not model stays as written, and its line is
+        // not read as an element line (which would take the next line as coefficients).
+        c.keepLine();
+    } else {
+        readElementLine(c);
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReadKeywordSection(Context& c) {
+    bool have = c.next();
+    while (have) {
+        const int at = c.counter - 1;
+        const bool again = readDirective(c);
+        // The lines this directive took over (its own and its data lines) belong to its
+        // block; a line taken over that no block writes stays as written.
+        const int last = again ? c.counter - 2 : c.counter - 1;
+        vb::Array<std::string>& map = Geometry.GeoLines;
+        for (int p = at; p <= last && map.dimensioned() && p <= map.UBound(); ++p) {
+            if (!map(p).empty()) continue;
+            const auto text = c.texts.find(p);
+            if (text == c.texts.end()) continue;
+            if (c.block == 0)
+                map(p) = text->second;
+            else
+                Geometry.ReadLines[p] = {c.block, text->second};
+        }
+        c.block = 0;
+        have = again || c.next();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_reader_detail.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
+#include "frontend/geometry/geometry_writer_detail.hpp"
 #include "frontend/main/element_data.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/file_helpers.hpp"
@@ -64,7 +65,9 @@ double Number(const std::string& text) {
 }
 
 bool Context::next() {
-    return NextGeoLine(counter, file, line, Geometry.GeoLines);
+    if (!NextGeoLine(counter, file, line, Geometry.GeoLines)) return false;
+    texts[counter - 1] = line;
+    return true;
 }
 
 void Context::need() {
@@ -387,6 +390,10 @@ void readDerivative(Context& c, std::int16_t& failed) {
     GeoName = c.name;
     Geometry.FileName = c.name;
     SetGeoIndirection(0, "");
+    // The default file's lines are not this file's: a derivative keeps its own shape.
+    Geometry.ReadLines.clear();
+    Geometry.ReadBlocks.clear();
+    Geometry.ReadBlocksTaken = false;
     const int count = CountLines(c.path);
     Geometry.GeoLines.ReDim(0, std::max(count, 0));
     Geometry.GeoLines(0) = std::to_string(count);
@@ -585,12 +592,19 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
             return;
         }
         Geometry.Indirection = 0;
+        Geometry.ReadLines.clear();
+        Geometry.ReadBlocks.clear();
+        Geometry.ReadBlocksTaken = false;
         readHead(c, Geometry);
+        Geometry.HeadEnd = c.counter - 1;
         ReadKeywordSection(c);
         vb::Close(c.file);
         readPileSpeed();
         CheckGeometrySyntax();
         if (GeoAssignSigmaCalc) GeoAssignSigmaCalc();
+        // What the writer makes of the geometry as read: a save compares it block by block.
+        Geometry.ReadBlocks = geo_write::RenderBlocks(Geometry.AnalysisType == 4);
+        Geometry.ReadBlocksTaken = true;
         failed = 0;
     } catch (const ReadError& e) {
         if (!e.shown) ShowWarning(e.message, "ReadGeometry warning: " + e.title);

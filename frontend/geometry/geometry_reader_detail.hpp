@@ -3,6 +3,7 @@
 // counter, the current line, the one error exit and the splitting of lines into words.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ struct Context {
     int counter = 1;   // the number of the next physical line
     std::string line;  // the current meaningful line, trimmed
     bool variation = false;
+    std::map<int, std::string> texts;  // every meaningful line read, by its line number
+    int block = 0;                     // the writer's block of the directive being read (0: none)
 
     // The next meaningful line into `line`; false at the end of the file.
     bool next();

@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/runtime/array.hpp"
 #include "frontend/structure/structure_record.hpp"
@@ -99,6 +102,15 @@ struct GeoRec {
     // entry i empty for a line the reader took over, else the raw line kept for the writer
     // (a blank line as two blanks).
     vb::Array<std::string> GeoLines{0, 0};
+    // The keyword section as read, so that a save keeps the lines no edit touched in the
+    // file's own order and form (the engine reads several directives by their order and by
+    // forms the record does not hold). Per line the reader took over: the writer's block
+    // that stands for it and the line as written; per block: its lines as the writer put
+    // them out for the geometry just read. ReadBlocksTaken is set once the read completed.
+    std::map<int, std::pair<int, std::string>> ReadLines;
+    std::map<int, std::vector<std::string>> ReadBlocks;
+    bool ReadBlocksTaken = false;
+    int HeadEnd = 0;  // the line number of the last head line read
 };
 
 // One per-element record (type AdvGeomElement). Record 0 holds the defaults for all elements

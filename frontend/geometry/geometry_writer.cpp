@@ -41,10 +41,15 @@ void GeoWriterHost::setSampleGeometry(const std::string& geoName) {
 namespace geo_write {
 
 void Output::line(const std::string& text) const {
+    if (sink) {
+        sink->push_back(text);
+        return;
+    }
     vb::Print(file, text);
 }
 
 void Output::kept() {
+    if (sink) return;
     WriteGeoComments(position, file);
 }
 

@@ -3,7 +3,9 @@
 // kept-line position, and the number forms of the geometry file.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "frontend/runtime/vb.hpp"
 
@@ -12,6 +14,8 @@ namespace Mod::geo_write {
 struct Output {
     int file = 0;
     int position = 1;  // the kept-line position: the line of the file last read now reached
+    // When set, the lines go here instead of the file and kept lines are not written.
+    std::vector<std::string>* sink = nullptr;
 
     void line(const std::string& text) const;
     // The kept lines that follow the position, up to the next line the reader took over.
@@ -48,7 +52,46 @@ inline std::string print(std::int16_t v) {
 // The text padded with blanks to the start of the next 14-column print zone.
 std::string zone(const std::string& text);
 
-// The keyword section after the head; pixe: only the beam foil.
+// The blocks of the keyword section, one per advanced option (and one per element record),
+// in the writer's order of steps; kHeadBlock marks the PIXE filter lines the head writes.
+enum Block : int {
+    kAutoL = 1,
+    kDS,
+    kChuBohr,
+    kStrag,
+    kDepthProgram = 6,
+    kStraggleFactors,
+    kLowE,
+    kERDFoil,
+    kDead,
+    kNil,
+    kStopping,
+    kScreen = 14,
+    kResonance,
+    kPileUp,
+    kLLD,
+    kFlagVar,
+    kXML,
+    kEffi,
+    kActive,
+    kNDPBack,
+    kCross,
+    kBeamFoil,
+    kHeadBlock = 90,
+    kElementBlocks = 1000
+};
+inline int ElementBlock(int record) {
+    return kElementBlocks + record;
+}
+
+// The lines each block writes for the geometry data as they are now (pixe: the beam foil
+// only); blocks that write nothing are absent.
+std::map<int, std::vector<std::string>> RenderBlocks(bool pixe = false);
+
+// The keyword section after the head; pixe: only the beam foil. A block whose lines are
+// those it wrote for the geometry as read goes out as the file had it, at its own place; a
+// changed block goes out in the writer's form at the place of its first line; a new block
+// before the first line of a later block of the writer's order. Kept lines stay in place.
 void WriteDirectives(Output& out, bool pixe);
 
 }  // namespace Mod::geo_write

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <limits>
+#include <set>
 #include <string>
 
 #include "frontend/geometry/geo_text.hpp"
@@ -74,16 +76,19 @@ void doubleScattering(Output& out) {
     }
 }
 
-void straggling(Output& out) {
+void chuBohr(Output& out) {
     const std::string model = LowerText(Geometry.StragModel);
     if (model == "chu" || model == "bohr") {
-        std::string text = model + " ";
-        if (Geometry.StragFactor != 1.0f || Geometry.Syntax == 2 || Geometry.StragFactor2 != 0)
-            text += sgn(Geometry.StragFactor);
+        // The engine takes a chu or bohr line only with its factor (exactly two words) and
+        // consumes the keyword alone without effect: the factor is always written.
+        std::string text = model + " " + sgn(Geometry.StragFactor);
         if (Geometry.StragFactor2 != 0) text += sgn(Geometry.StragFactor2);
         out.kept();
         out.line(text);
     }
+}
+
+void strag(Output& out) {
     const std::int16_t shape = defaults().Straggle;
     if (shape == 1 || shape == 2) {
         out.kept();
@@ -228,8 +233,10 @@ void foil(Output& out, const std::string& head, const FoilRec& f, const std::str
 }
 
 void stoppingTables(Output& out) {
+    // Every model read for all elements is written, ZBL90 too: the engine's default is
+    // ZBL00.
     const std::string all = defaults().StopTable;
-    if (all != "ZBL90" && !all.empty() && all != "Default") {
+    if (!all.empty() && all != "Default") {
         out.kept();
         out.line(" " + all);
     }
@@ -241,11 +248,14 @@ void stoppingTables(Output& out) {
     }
 }
 
-void screeningAndResonance(Output& out) {
+void screening(Output& out) {
     if (ScreeningModel >= 1 && ScreeningModel <= 6) {
         out.kept();
         out.line(std::string("screen ") + "enumlb"[ScreeningModel - 1]);
     }
+}
+
+void resonance(Output& out) {
     if (AdvGeomEnergySpread == 1) {
         out.kept();
         out.line("nores");
@@ -324,11 +334,14 @@ void pileUp(Output& out) {
     out.line(text);
 }
 
-void lldAndFlags(Output& out) {
+void lld(Output& out) {
     if (advgeompileup.LLD != 0) {
         out.kept();
         out.line("LLD " + print(advgeompileup.LLDch));
     }
+}
+
+void flagVar(Output& out) {
     if (Geometry.FlagVarAny == 0) return;
     auto flag = [&](const char* keyword, std::int16_t v) {
         if (v < 0) return;
@@ -342,25 +355,41 @@ void lldAndFlags(Output& out) {
     flag("flagvar_offset ", Geometry.FlagVarOffset);
 }
 
-void lastOptions(Output& out) {
+void xml(Output& out) {
     const GeoRec& g = Geometry;
     if (g.XMLOption > 0) {
         if (g.XMLOption > 3) vb::MsgBox("Unknown value:  XML=" + sgn(g.XMLOption), vb::vbOKOnly);
         out.kept();
         out.line(g.XMLOption == 2 ? "xml fit" : g.XMLOption == 3 ? "xml onlyfit" : "xml ");
     }
+}
+
+void effi(Output& out) {
+    const GeoRec& g = Geometry;
     if (g.EffiGiven != 0) {
         out.kept();
         out.line("effi " + (g.AnalysisType == 5 ? trimmed(g.Efficiency) : g.EffiFile));
     }
+}
+
+void active(Output& out) {
+    const GeoRec& g = Geometry;
     if (g.ActiveGiven != 0) {
         out.kept();
         out.line("Active " + trimmed(g.ActiveThickness));
     }
+}
+
+void ndpBack(Output& out) {
+    const GeoRec& g = Geometry;
     if (g.NDPBack != 0) {
         out.kept();
         out.line("NDPback " + trimmed(g.NDPBackA) + "  " + trimmed(g.NDPBackB));
     }
+}
+
+void cross(Output& out) {
+    const GeoRec& g = Geometry;
     if (g.CrossGiven != 0) {
         std::string text = "CROSS " + g.CrossElement;
         if (g.CrossHasValues != 0)
@@ -392,38 +421,115 @@ void guarded(const std::function<void()>& step) {
 
 }  // namespace
 
-void WriteDirectives(Output& out, bool pixe) {
+std::map<int, std::vector<std::string>> RenderBlocks(bool pixe) {
+    std::map<int, std::vector<std::string>> blocks;
+    auto render = [&](int id, const std::function<void(Output&)>& step) {
+        std::vector<std::string> lines;
+        Output o;
+        o.sink = &lines;
+        step(o);
+        if (!lines.empty()) blocks[id] = std::move(lines);
+    };
     if (!pixe) {
-        autoLayer(out);
-        doubleScattering(out);
-        straggling(out);
+        render(kAutoL, autoLayer);
+        render(kDS, doubleScattering);
+        render(kChuBohr, chuBohr);
+        render(kStrag, strag);
         guarded([&] {
             const int last =
                 std::min(ElementList.Nelts + LogicalElementRecords(), AdvGeomElements.UBound());
-            for (int i = 1; i <= last; ++i) elementBlock(out, i);
+            for (int i = 1; i <= last; ++i)
+                render(ElementBlock(i), [i](Output& o) { elementBlock(o, i); });
         });
-        guarded([&] { depthProgram(out); });
-        guarded([&] { straggleFactors(out); });
-        guarded([&] { lowEnergy(out); });
+        auto step = [&](int id, void (*f)(Output&)) { guarded([&] { render(id, f); }); };
+        step(kDepthProgram, depthProgram);
+        step(kStraggleFactors, straggleFactors);
+        step(kLowE, lowEnergy);
         guarded([&] {
-            foil(out, "foil " + sgn(ERDFoil.Thickness) + sgn(ERDFoil.Spread), ERDFoil, "  1");
+            render(kERDFoil, [](Output& o) {
+                foil(o, "foil " + sgn(ERDFoil.Thickness) + sgn(ERDFoil.Spread), ERDFoil, "  1");
+            });
         });
-        guarded([&] { foil(out, "dead " + sgn(DeadLayerFoil.Thickness), DeadLayerFoil, " 1"); });
         guarded([&] {
-            if (defaults().NIL == 0) return;
-            out.kept();
-            out.line("NIL");
+            render(kDead, [](Output& o) {
+                foil(o, "dead " + sgn(DeadLayerFoil.Thickness), DeadLayerFoil, " 1");
+            });
         });
-        guarded([&] { stoppingTables(out); });
-        guarded([&] { screeningAndResonance(out); });
-        guarded([&] { pileUp(out); });
-        guarded([&] { lldAndFlags(out); });
-        guarded([&] { lastOptions(out); });
+        guarded([&] {
+            render(kNil, [](Output& o) {
+                if (defaults().NIL == 0) return;
+                o.line("NIL");
+            });
+        });
+        step(kStopping, stoppingTables);
+        step(kScreen, screening);
+        step(kResonance, resonance);
+        step(kPileUp, pileUp);
+        step(kLLD, lld);
+        step(kFlagVar, flagVar);
+        step(kXML, xml);
+        step(kEffi, effi);
+        step(kActive, active);
+        step(kNDPBack, ndpBack);
+        step(kCross, cross);
     }
-    guarded([&] { beamFoil(out); });
-    // Kept lines after the last site (comments at the end, the lines after a blank line,
-    // directives this reader does not know) are part of the file too.
-    guarded([&] { out.restOfKept(); });
+    guarded([&] { render(kBeamFoil, beamFoil); });
+    return blocks;
+}
+
+void WriteDirectives(Output& out, bool pixe) {
+    const GeoRec& g = Geometry;
+    const auto now = RenderBlocks(pixe);
+    auto unchanged = [&](int id) {
+        if (!g.ReadBlocksTaken) return false;
+        const auto was = g.ReadBlocks.find(id);
+        const auto is = now.find(id);
+        if (was == g.ReadBlocks.end() || is == now.end())
+            return was == g.ReadBlocks.end() && is == now.end();
+        return was->second == is->second;
+    };
+    // The writer's order of steps: the four first steps, the element records, then the rest.
+    auto order = [](int id) -> long {
+        if (id >= kElementBlocks) return 5L * 100000 + (id - kElementBlocks);
+        return static_cast<long>(id) * 100000;
+    };
+    std::set<int> read;
+    for (const auto& [line, owner] : g.ReadLines) read.insert(owner.first);
+    std::vector<int> pending;
+    for (const auto& [id, lines] : now)
+        if (!read.count(id)) pending.push_back(id);
+    std::sort(pending.begin(), pending.end(), [&](int a, int b) { return order(a) < order(b); });
+    std::size_t next = 0;
+    // The new blocks that come before a block of the given place in the writer's order.
+    auto flush = [&](long before) {
+        for (; next < pending.size() && order(pending[next]) < before; ++next)
+            for (const std::string& l : now.at(pending[next])) out.line(l);
+    };
+    std::set<int> written;
+    const vb::Array<std::string>& map = g.GeoLines;
+    const int from = g.ReadBlocksTaken ? g.HeadEnd + 1 : out.position + 1;
+    for (int p = std::max(from, 1); map.dimensioned() && p <= map.UBound(); ++p) {
+        const std::string& kept = map(p);
+        if (!kept.empty()) {
+            // The engine's section ends at a blank line: the new blocks go before it.
+            if (Trim(kept).empty()) flush(std::numeric_limits<long>::max());
+            out.line(kept);
+            continue;
+        }
+        const auto r = g.ReadLines.find(p);
+        if (r == g.ReadLines.end()) continue;
+        const int id = r->second.first;
+        if (id == kHeadBlock) continue;
+        flush(order(id));
+        if (unchanged(id)) {
+            out.line(r->second.second);
+        } else if (written.insert(id).second) {
+            const auto is = now.find(id);
+            if (is != now.end())
+                for (const std::string& l : is->second) out.line(l);
+        }
+    }
+    flush(std::numeric_limits<long>::max());
 }
 
 }  // namespace Mod::geo_write

@@ -16,7 +16,10 @@ std::string StragModelOf(int entry) {
 }
 
 int StragEntryForFactor(float factor, const std::string& model, int current) {
-    if (factor == 1) return 0;
+    if (factor == 1) {
+        if (current == 1 || current == 2) return current;
+        return current == 3 ? 1 : current == 4 ? 2 : 0;
+    }
     if (factor == 0) return LowerText(model) == "bohr" ? 3 : 4;
     return current == 0 ? 2 : current;
 }

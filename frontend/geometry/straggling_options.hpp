@@ -11,8 +11,10 @@ namespace Mod {
 
 // "" for entry 0, "Bohr" for 1 and 3, "Chu" for 2 and 4.
 std::string StragModelOf(int entry);
-// The straggling entry after a factor was entered: 0 for 1, 3 for 0 with the Bohr model
-// (any case), 4 for 0 with another, 2 for another factor while entry 0 is shown; else current.
+// The straggling entry after a factor was entered: for 1, the Bohr or Chu entry shown stays
+// (an off entry turns into its model's), else 0 (the engine reads "bohr 1" as Bohr
+// straggling, not as its default); 3 for 0 with the Bohr model (any case), 4 for 0 with
+// another, 2 for another factor while entry 0 is shown; else current.
 int StragEntryForFactor(float factor, const std::string& model, int current);
 
 // The straggle shape after a click, by the caption before it.

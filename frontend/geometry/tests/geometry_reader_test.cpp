@@ -301,14 +301,86 @@ TEST_F(DirectiveTest, DoubleScattering) {
     EXPECT_EQ(DSMode, "FAST");
     EXPECT_EQ(DSFile, "'DSsf.DAT'");
     EXPECT_EQ(DSOn, -1);
-    readLines({"DS f.dat NOLOW 2"});
+    readLines({"DS f.dat 2"});
     EXPECT_EQ(DSMode, "FILE");
     EXPECT_EQ(DSFile, "f.dat");
-    EXPECT_EQ(DSNoLow, -1);
     EXPECT_FLOAT_EQ(DSFactor, 2);
+    readLines({"ds fast nolow 1.2"});
+    EXPECT_EQ(DSNoLow, -1);
+    EXPECT_FLOAT_EQ(DSFactor, 1.2f);
+    // Forms the engine reads otherwise than the record could say stay as written: the file
+    // form takes no factor after a third word, and the explicit form (points, angle, path,
+    // coarseness) keeps its element-selection line with it.
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"DS f.dat NOLOW 2"},
+          std::vector<std::string>{"ds 500 20 2 1.5", "+Si -O"}}) {
+        DSOn = 0;
+        readLines(lines);
+        EXPECT_EQ(DSOn, 0) << lines[0];
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            EXPECT_EQ(Geometry.GeoLines(10 + static_cast<int>(k)), lines[k]);
+    }
     readLines({"DS"});
     EXPECT_EQ(DSMode, "NORMAL");
     EXPECT_FLOAT_EQ(DSFactor, 1);
+}
+
+// Lines the engine reads in a way the record cannot hold (or consumes without effect) stay
+// in the line map as written, change nothing in the record, and leave the next line to be
+// read as the directive it is (here "bohr 2", which must not become a coefficient line).
+TEST_F(DirectiveTest, FormsTheRecordCannotHoldStayAsWritten) {
+    const char* const lines[] = {"autol on",
+                                 "bohr",
+                                 "chu 1 2",
+                                 "pile",
+                                 "pile off",
+                                 "pile xy 1e-6",
+                                 "zbl00 4he au si",
+                                 "sr03 si",
+                                 "srim si",
+                                 "nores au",
+                                 "allres si xx",
+                                 "DEPTH xx f.dat",
+                                 "strag gauss x",
+                                 "lld 12.5",
+                                 "lld off",
+                                 "screen q",
+                                 "x_as 1 2",
+                                 "low_e xyz",
+                                 "flagvar_charge maybe",
+                                 "cros au 1000",
+                                 "nil 0.7",
+                                 "active 30 50 5",
+                                 "dsms",
+                                 "ngr",
+                                 "npl",
+                                 "nco",
+                                 "co 1.8",
+                                 "k_as 1.1",
+                                 "tschalar off",
+                                 "path_sigma xs",
+                                 "ebsfiles list",
+                                 "cha_eff in f.dat",
+                                 "efficiency f.dat",
+                                 "fitsc a.dat b.dat",
+                                 "dept si f.dat",
+                                 "DS f.dat NOLOW 2",
+                                 "ds normal 1 2"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        readLines({line, "bohr 2"});
+        EXPECT_EQ(Geometry.GeoLines(10), line);
+        EXPECT_EQ(Geometry.GeoLines(11), "") << "the next line is read as a directive";
+        EXPECT_EQ(Geometry.StragModel, "bohr");
+        EXPECT_FLOAT_EQ(Geometry.StragFactor, 2);
+        EXPECT_EQ(AdvGeomElements(0).AutoLayer, 0);
+        EXPECT_EQ(AdvGeomEnergySpread, 0);
+        EXPECT_EQ(NumStopExceptions, 0);
+        EXPECT_EQ(AdvGeomElements(0).StopTable, "");
+        EXPECT_EQ(advgeompileup.model, -1);
+        EXPECT_EQ(DSOn, 0);
+        EXPECT_EQ(AdvGeomElements(0).MSCorr, 0);
+    }
 }
 
 TEST_F(DirectiveTest, PileUp) {
@@ -412,12 +484,12 @@ TEST_F(DirectiveTest, ElementLinesAndUnknownWords) {
 }
 
 TEST_F(DirectiveTest, OtherDirectives) {
-    readLines({"AUTOL OFF", "CHU 1.2 0.5", "STRAG gamma", "SCREEN N", " MSTAR 4He Si", "ZBL00",
+    readLines({"AUTOL OFF", "CHU 1.2", "STRAG gamma", "SCREEN N", " MSTAR 4He Si", "ZBL00",
                "ALLRES Si Au", "LOW_E ALL", "XML onlyfit", "FLAGVAR_CHARGE OFF", "FLAGVAR_QUAD ON",
                "NIL", "ACTIVE 25", "CROSS Au 1000 2000", "NDPBACK 1 2"});
     EXPECT_EQ(AdvGeomElements(0).AutoLayer, 2);
     EXPECT_EQ(Geometry.StragModel, "chu");
-    EXPECT_FLOAT_EQ(Geometry.StragFactor2, 0.5f);
+    EXPECT_FLOAT_EQ(Geometry.StragFactor, 1.2f);
     EXPECT_EQ(AdvGeomElements(0).Straggle, 2);
     EXPECT_EQ(ScreeningModel, 2);
     EXPECT_EQ(NumStopExceptions, 1);

@@ -127,7 +127,10 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
           "Al 2 O 3\n"
           "\\ the end\n");
     const std::string text = roundTrip("a");
-    EXPECT_EQ(AdvGeomElements(0).AutoLayer, 1);
+    // "AUTOL ON" and the three-word chu line are lines the engine takes without effect: kept
+    // as written, not switched on.
+    EXPECT_EQ(AdvGeomElements(0).AutoLayer, 0);
+    EXPECT_EQ(Geometry.StragModel, "");
     EXPECT_EQ(AdvGeomElements(1).MSCorr, -1);
     EXPECT_FLOAT_EQ(AdvGeomElements(1).StopFactorIn, 1.05f);
     EXPECT_EQ(AdvGeomElements(2).ThinFilm, -1);
@@ -136,40 +139,50 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
     EXPECT_EQ(MDepthParams.Pathlength, -1);
     EXPECT_EQ(AdvGeomEnergySpread, 3);
     EXPECT_FLOAT_EQ(advgeompileup.BLRpar, 10.0f / 2.1f);
-    const std::vector<std::string> l = lines("a2.geo");
-    const std::vector<std::string> expected = {" 0",
-                                               " 1  1024 ",
-                                               "4He 4He",
-                                               "2000",
-                                               "15",
-                                               "IBM",
-                                               "0  170",
-                                               "1.5",
-                                               "2.1  40",
-                                               "\\ comments between directives",
-                                               "autol",
-                                               "ds precise nolow",
-                                               "\\ straggling",
-                                               "chu  1.2 .5",
-                                               "strag gamma",
-                                               "Si",
-                                               " 100  1.1  .9",
-                                               "4He Si  1.05",
-                                               "\\ thin film of oxygen",
-                                               "O  .9  10  20",
-                                               "dperror 2.5 ",
-                                               "x_as  2 ",
-                                               "s_as",
-                                               "foil  1000 50",
-                                               ERDFoil.Composition.EltName(0),
-                                               " MSTAR 4He Si",
-                                               "allres Si Au",
-                                               "pile mg  2e-6  .5e-6 1 500 10 2",
-                                               "LLD  50 ",
-                                               "beamfoil  300",
-                                               "Al 2 O 3 ",
-                                               "\\ the end"};
-    EXPECT_EQ(l, expected);
+    // Saved with no edit: the head in the writer's layout, the keyword section as the file
+    // had it, line for line and in its order.
+    const std::vector<std::string> head = {" 0",  " 1  1024 ", "4He 4He", "2000",   "15",
+                                           "IBM", "0  170",    "1.5",     "2.1  40"};
+    const std::vector<std::string> section = {"\\ comments between directives",
+                                              "AUTOL ON",
+                                              "DS precise nolow",
+                                              "\\ straggling",
+                                              "CHU 1.2 0.5",
+                                              "STRAG gamma",
+                                              "Si",
+                                              "100 1.1 0.9",
+                                              "4He Si 1.05",
+                                              "\\ thin film of oxygen",
+                                              "O 0.9 10 20",
+                                              "DPERROR 2.5",
+                                              "X_AS 2",
+                                              "S_AS",
+                                              "FOIL 1000 50",
+                                              "Si 1 N 1",
+                                              "MSTAR 4He Si",
+                                              "ALLRES Si Au",
+                                              "PILE MG 2e-6 0.5e-6 1 500 10 2",
+                                              "LLD 50",
+                                              "beamfoil 300",
+                                              "Al 2 O 3",
+                                              "\\ the end"};
+    std::vector<std::string> expected = head;
+    expected.insert(expected.end(), section.begin(), section.end());
+    EXPECT_EQ(lines("a2.geo"), expected);
+
+    // Edited options go out in the writer's form at the place of their first line; a new
+    // option before the first line of a later step; the rest stays as it was.
+    ASSERT_EQ(readGeo("a2.geo"), 0);
+    MDepthParams.DPerror = 3.5f;
+    Geometry.StragModel = "bohr";
+    Geometry.StragFactor = 1;
+    advgeompileup.LLDch = 60;
+    ASSERT_TRUE(writeGeo("a4.geo"));
+    std::vector<std::string> edited = expected;
+    edited[9 + 11] = "dperror 3.5 ";
+    edited[9 + 19] = "LLD  60 ";
+    edited.insert(edited.begin() + 9 + 5, "bohr  1");
+    EXPECT_EQ(lines("a4.geo"), edited);
 }
 
 TEST_F(RoundTripTest, ADerivativeKeepsItsOverrides) {
@@ -202,7 +215,14 @@ TEST_F(RoundTripTest, StoppingFitsOnRealAndLogicalElements) {
     EXPECT_EQ(AdvGeomElements(3).FitStop, -1);
     EXPECT_EQ(AdvGeomElements(0).ElFit, -1);
     EXPECT_EQ(directives("s2.geo"),
-              (std::vector<std::string>{"Fitstop 4He Au sf.dat", "Elfit 4He SiO2 sf.dat"}));
+              (std::vector<std::string>{"ELFIT 4He sio2 sf.dat", "FITSTOP 4He Au sf.dat"}));
+    // Written anew (in the places of the lines read), the fits name the logical element as
+    // the structure spells it.
+    ASSERT_EQ(readGeo("s2.geo"), 0);
+    Geometry.ReadBlocksTaken = false;
+    ASSERT_TRUE(writeGeo("s4.geo"));
+    EXPECT_EQ(directives("s4.geo"),
+              (std::vector<std::string>{"Elfit 4He SiO2 sf.dat", "Fitstop 4He Au sf.dat"}));
 }
 
 TEST_F(RoundTripTest, ShippedExamplesAndAnEngineWrittenGeometry) {

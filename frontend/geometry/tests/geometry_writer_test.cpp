@@ -142,7 +142,8 @@ TEST_F(WriterTest, DirectiveLines) {
         {"ds fast",
          [] { DSOn = -1, DSMode = "FAST", DSFactor = 2, DSNoLow = 0; },
          {"ds fast" + std::string(7, ' ') + " 2"}},
-        {"chu alone", [] { Geometry.StragModel = "chu"; }, {"chu "}},
+        // The engine takes chu and bohr with their factor only.
+        {"chu with factor 1", [] { Geometry.StragModel = "chu"; }, {"chu  1"}},
         {"chu with two numbers",
          [] { Geometry.StragModel = "chu", Geometry.StragFactor2 = 0.5f; },
          {"chu  1 .5"}},
@@ -150,7 +151,8 @@ TEST_F(WriterTest, DirectiveLines) {
          [] { AdvGeomElements(0).Straggle = 2, AdvGeomElements(0).AutoLayer = 1; },
          {"autol", "strag gamma"}},
         {"MSTAR for all", [] { AdvGeomElements(0).StopTable = "MSTAR"; }, {" MSTAR"}},
-        {"ZBL90 for all", [] { AdvGeomElements(0).StopTable = "ZBL90"; }, {}},
+        // ZBL90 is no default of the engine (ZBL00 is): the bare keyword is written.
+        {"ZBL90 for all", [] { AdvGeomElements(0).StopTable = "ZBL90"; }, {" ZBL90"}},
         {"ERD foil and dead layer",
          [] {
              ERDFoil.Thickness = 100;

@@ -479,11 +479,14 @@ bool Geometry1Form::Form_Load() {
             }
         }
         Combo4.setEnabled(true);
-        if (g.GeoType == "IBM")
+        // The reader spells the type in capitals, a new geometry as the list does; either
+        // way the list shows it, and its click gives the exit angle of the angles shown.
+        const std::string type = UpperText(g.GeoType);
+        if (type == "IBM")
             Combo4.setListIndex(0);
-        else if (g.GeoType == "CORNELL")
+        else if (type == "CORNELL")
             Combo4.setListIndex(1);
-        else if (g.GeoType == "GENERAL")
+        else if (type == "GENERAL")
             Combo4.setListIndex(2);
 
         for (int i = 0; i < 5; ++i) {

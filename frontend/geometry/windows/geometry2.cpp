@@ -625,6 +625,7 @@ void Geometry2Form::Form_Load() {
     const bool editorOpen = forms::isLoaded<Geometry1Form>();
     const std::string editorCaption = editorOpen ? forms::the<Geometry1Form>().Caption() : "";
     place.Open = true;
+    loading_ = true;
     setWidth(9840);
     setHeight(8920);
     KeyOK = 0;
@@ -793,7 +794,10 @@ void Geometry2Form::Form_Load() {
     Text7.setEnabled(true);
     Text7.setVisible(true);
     Label15.setVisible(true);
-    if (Text7.Text() == "1") {
+    // A factor of 1 shows the default entry only where no model is chosen: the engine reads
+    // "bohr 1" and "chu 1" as that model's straggling.
+    const std::string model = LowerText(Geometry.StragModel);
+    if (Text7.Text() == "1" && model != "bohr" && model != "chu") {
         Text7.setVisible(false);
         Label15.setVisible(false);
         // Entry 1 first, so that the default entry's own click runs: it clears the model
@@ -815,6 +819,7 @@ void Geometry2Form::Form_Load() {
         if (forms::isLoaded<Geometry2Form>()) forms::the<Geometry2Form>().lock(enabled);
     });
     EnableGeoOptions(Geometry.Indirection == 0, "");
+    loading_ = false;
     Show();
     setWindowState(0);
 }
@@ -858,11 +863,9 @@ void Geometry2Form::loadRealElements() {
     if (nonR || light) {
         Combo10.setVisible(true);
         Combo10.setEnabled(true);
-        if (nonR) {
-            selectQuiet(Combo10, std::clamp<int>(all.AutoLayer, 0, 2));
-        } else {
-            Combo10.setListIndex(2);  // its handler stores AUTOL OFF
-        }
+        // The list shows the record's layering: a file opened and closed again keeps it (an
+        // "autol off" added for a light element would change what the engine runs).
+        selectQuiet(Combo10, std::clamp<int>(all.AutoLayer, 0, 2));
         Label6(0).setVisible(true);
         Combo8(0).setVisible(true);
     } else {

@@ -164,6 +164,9 @@ struct Geometry2Form : forms::Form {
 
     // ---- form-level state ----
     std::int16_t KeyOK = 0;
+    // Set while the load shows the record: handlers that couple one option to another
+    // (low energy to allres) then leave the record as the file gave it.
+    bool loading_ = false;
     std::int16_t KeyChar = 0;
     std::int16_t AddExceptionOK = 0;
     std::int16_t ExceptionJustAdded = 0;

@@ -72,13 +72,9 @@ void Geometry2Form::Combo1_Click() {
     if (r.StopCorrOut != 0) setTextQuiet(Text4, vb::ShortText(r.StopFactorOut));
     Text4.setVisible(r.StopCorrOut != 0 && k != 0);
 
-    // The per-element parts of the straggling frame show the element's choices.
-    if (Combo8(1).ListCount() > 0) {
-        const bool was = Combo8(1).Enabled();
-        Combo8(1).setEnabled(false);
-        Combo8(1).setListIndex(r.DepthOn != 0 ? 1 : 0);
-        Combo8(1).setEnabled(was);
-    }
+    // The per-element parts of the straggling frame show the element's choices. The
+    // low-energy list is no per-element choice: it keeps showing the geometry's option (an
+    // element's DEPTH flag shown there would read as the option switched off).
     if (Combo9.ListIndex() > 1 && Check12.Value() == 0) setQuiet(Check13, r.DepthUse != 0);
 
     yieldSelection(k);

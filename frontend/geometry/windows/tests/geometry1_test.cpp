@@ -72,7 +72,8 @@ TEST_F(Geometry1WithoutBatch, TheNullGeometrySavesWithoutAName) {
     Geometry1Form& g = geoKeyWithoutStructure();
     EXPECT_EQ(GeoName, "null");
     EXPECT_EQ(g.Caption(), "Geometry null.geo");
-    EXPECT_EQ(g.Combo4.ListIndex(), -1) << "the default type \"ibm\" matches no item";
+    EXPECT_EQ(g.Combo4.ListIndex(), 0) << "the new geometry's type \"ibm\" shows in the list";
+    EXPECT_EQ(g.Text13.Text(), "20.00") << "the exit angle of scattering 160 at incidence 0";
     EXPECT_EQ(g.Text3.Text(), "1500");
     EXPECT_EQ(g.Combo1.ListIndex(), 1);
     driver.click(g.Command3);

@@ -160,22 +160,23 @@ TEST_F(StragglingFrames, TheDepthProgramAndItsParameterFile) {
     EXPECT_FALSE(w.Text8.Visible());
 }
 
-// A factor of exactly 1 shows the default entry through its own click: the model is cleared,
-// and under the newest pile-up syntax the factor and shape boxes stay shown.
-TEST_F(StragglingFrames, AFactorOfOneOpensOnTheDefaultEntry) {
+// A factor of exactly 1 shows the file's model with its factor: the engine reads "bohr 1" and
+// "chu 1" as that model's straggling, not as its default.
+TEST_F(StragglingFrames, AFactorOfOneKeepsTheFilesModel) {
     const struct {
         const char* keywords;
-        bool boxesShown;
-    } cases[] = {{"bohr 1\n", false}, {"chu 1\nPILE GA 1e-6\n", true}};
+        int entry;
+        const char* model;
+    } cases[] = {{"bohr 1\n", 1, "bohr"}, {"chu 1\nPILE GA 1e-6\n", 2, "chu"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keywords);
         Geometry2Form& w = on(c.keywords);
-        EXPECT_EQ(w.Combo3.ListIndex(), 0);
-        EXPECT_EQ(Geometry.StragModel, "");
+        EXPECT_EQ(w.Combo3.ListIndex(), c.entry);
+        EXPECT_EQ(Geometry.StragModel, c.model);
         EXPECT_FLOAT_EQ(Geometry.StragFactor, 1);
-        EXPECT_EQ(w.Text7.Visible(), c.boxesShown);
-        EXPECT_EQ(w.Label15.Visible(), c.boxesShown);
-        EXPECT_EQ(w.Check11.Visible(), c.boxesShown);
+        EXPECT_TRUE(w.Text7.Visible());
+        EXPECT_EQ(w.Text7.Text(), "1");
+        EXPECT_TRUE(w.Label15.Visible());
         EXPECT_EQ(GeoUnsaved, "") << "the load leaves the marker as it found it";
         closeWindows();
     }

@@ -133,8 +133,10 @@ TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
     EXPECT_EQ(w.Combo4(1).ListCount(), 2);
     EXPECT_EQ(w.Combo2(0).Text(), "ZBL90") << "the file's table, whatever its letters";
     EXPECT_TRUE(w.Combo10.Visible());
-    EXPECT_EQ(w.Combo10.Text(), "AUTOL OFF");
-    EXPECT_EQ(AdvGeomElements(0).AutoLayer, 2);
+    // The light element offers the layering choice, which shows the file's (none): the load
+    // adds no "autol off" the file does not hold.
+    EXPECT_EQ(w.Combo10.Text(), "Default AUTOL");
+    EXPECT_EQ(AdvGeomElements(0).AutoLayer, 0);
     EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  not determined") << "the file has no pile-up line";
     EXPECT_EQ(w.Combo3.Text(), "Bohr");
     EXPECT_TRUE(w.Text7.Visible());
@@ -325,7 +327,8 @@ TEST_F(Geometry2Test, FiveExceptionsKeepTheFifth) {
     driver.click(w.Command1);
     ASSERT_TRUE(writeGeo("out.geo"));
     const auto d = directives("out.geo");
-    EXPECT_NE(std::find(d.begin(), d.end(), " MSTAR 4He N"), d.end());
+    // Unchanged by the window, the rows go out as the file had them.
+    EXPECT_NE(std::find(d.begin(), d.end(), "MSTAR 4He N"), d.end());
     EXPECT_EQ(std::count_if(d.begin(), d.end(),
                             [](const std::string& l) { return l.find(" 4He ") != std::string::npos; }),
               5);
