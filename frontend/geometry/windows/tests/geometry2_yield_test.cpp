@@ -141,7 +141,8 @@ TEST_F(YieldFrame, TheBrelTrickIsShownButKeptAsRead) {
     driver.click(w.Command1);
     ASSERT_TRUE(writeGeo("after.geo"));
     EXPECT_EQ(read("after.geo"), read("before.geo"));
-    EXPECT_NE(read("after.geo").find(" 300  100  120  200  220  300  320"), std::string::npos);
+    // An unedited element record is written back as the file holds it.
+    EXPECT_NE(read("after.geo").find("Au\n300 100 120 200 220 300 320\n"), std::string::npos);
     EXPECT_EQ(AdvGeomElements(1).MSBrelTrick, -1);
 }
 
