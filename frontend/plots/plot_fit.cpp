@@ -327,7 +327,7 @@ bool ReadSpectra() {
             }
             ++NumPIGESpectra;
         } else {
-            fitted = ReadParticleSpectrum(rec, j) || fitted;
+            fitted = (ReadParticleSpectrum(rec, j) && !rec.DataOnly) || fitted;
         }
     }
     NumFitSpectra = static_cast<std::int16_t>(NSpec - others);
