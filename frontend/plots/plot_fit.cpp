@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/main/batch_model.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/sample_names.hpp"
@@ -15,7 +16,6 @@
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectrum_reader.hpp"
-#include "frontend/main/batch_model.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/structure_record.hpp"
@@ -278,11 +278,13 @@ bool ReadParticleSpectrum(FitSpectrumRec& rec, int j) {
     if (platform::fileExists(DataPath(rec.FileName))) return false;
     if (CurSample < 1 || static_cast<std::size_t>(CurSample) >= Samples.size()) return false;
     const SampleRec& sample = Samples[static_cast<std::size_t>(CurSample)];
-    if (j < 0 || static_cast<std::size_t>(j) >= sample.Spectra.size() || j >= sample.NumSpectra) return false;
+    if (j < 0 || static_cast<std::size_t>(j) >= sample.Spectra.size() || j >= sample.NumSpectra)
+        return false;
     const SpectrumRec& s = sample.Spectra[static_cast<std::size_t>(j)];
     const std::string path = platform::resolveCase(platform::joinPath(FilePath, s.DataFile));
     if (s.DataFile.empty() || !platform::fileExists(path)) return false;
-    std::int16_t channels = static_cast<std::int16_t>(std::clamp<std::int32_t>(NumChannels(s.Format), 0, 32767));
+    std::int16_t channels =
+        static_cast<std::int16_t>(std::clamp<std::int32_t>(NumChannels(s.Format), 0, 32767));
     if (channels < 1) return false;
     vb::Array<float> counts(0, channels);
     float largest = 0;

@@ -79,8 +79,10 @@ std::optional<std::string> fileCharge(const std::string& dataFile) {
 bool addedAfterReport(const std::string& dataFile) {
     std::int16_t length = 0, sample = CurSample;
     const std::string report = SampleFileName(length, sample, "") + ".res";
-    const auto reportStamp = platform::fileStamp(platform::resolveCase(platform::joinPath(FilePath, report)));
-    const auto dataStamp = platform::fileStamp(platform::resolveCase(platform::joinPath(FilePath, dataFile)));
+    const auto reportStamp =
+        platform::fileStamp(platform::resolveCase(platform::joinPath(FilePath, report)));
+    const auto dataStamp =
+        platform::fileStamp(platform::resolveCase(platform::joinPath(FilePath, dataFile)));
     return reportStamp && dataStamp && dataStamp->mtimeNs > reportStamp->mtimeNs;
 }
 

@@ -20,8 +20,8 @@
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
-#include "frontend/platform/files.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/platform/files.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -48,7 +48,8 @@ class AddedSpectrum : public talvo_program::ProgramTest {
         ProgramTest::SetUp();
         copyExampleRun("ni-au-on-si");
         // A Durham machine file of the example's counts: live and real time 1000 s, 15.5 uC.
-        fs::copy(fs::path(TALVO_SOURCE_DIR) / "frontend/app/tests/data/durham1.dur", fs::path(data) / "durham1.dur");
+        fs::copy(fs::path(TALVO_SOURCE_DIR) / "frontend/app/tests/data/durham1.dur",
+                 fs::path(data) / "durham1.dur");
         start();
         openBatch("nias.spc");
         ASSERT_EQ(Mod::BatchName, "nias");
@@ -111,8 +112,9 @@ class AddedSpectrum : public talvo_program::ProgramTest {
         for (std::size_t i = from; i < user.shown.size(); ++i) {
             const talvo_program::Shown& b = user.shown[i];
             if (b.kind != "box") continue;
-            const bool ok = std::any_of(allowed.begin(), allowed.end(),
-                                        [&](const std::string& a) { return b.text.find(a) != std::string::npos; });
+            const bool ok = std::any_of(allowed.begin(), allowed.end(), [&](const std::string& a) {
+                return b.text.find(a) != std::string::npos;
+            });
             if (!ok) s += "[" + b.title + "] " + b.text + "\n";
         }
         return s;
@@ -208,7 +210,8 @@ TEST_F(AddedSpectrum, TheImportShowsWholeValuesAndThePlotsDrawTheNewSpectrumWith
             const long c = std::lround((p->x1 - 1 - w.PlotLeft) / step - 0.5 + Mod::FitXmin[0]);
             ASSERT_GE(c, 0);
             ASSERT_LT(static_cast<std::size_t>(c) + 1, counts.size());
-            const double v = std::min<double>(counts[static_cast<std::size_t>(c) + 1], Mod::FitYmax);
+            const double v =
+                std::min<double>(counts[static_cast<std::size_t>(c) + 1], Mod::FitYmax);
             const double drawn = Mod::FitYmin + (1 - (p->y1 - w.PlotTop) / w.PlotHeight) * span;
             ++checked;
             if (std::abs(drawn - v) > 1.5 * span / w.PlotHeight + 0.5) ++wrong;
@@ -273,9 +276,11 @@ TEST_F(AddedSpectrum, TheResultsViewerGivesTheNewSpectrumItsRowBeforeAndAfterIts
         if (line.find("durham1.nec") != std::string::npos) inBlock = true;
         if (!inBlock) continue;
         const std::size_t c = line.find("Charge =");
-        if (c != std::string::npos && fitted.empty()) std::istringstream(line.substr(c + 8)) >> fitted;
+        if (c != std::string::npos && fitted.empty())
+            std::istringstream(line.substr(c + 8)) >> fitted;
         const std::size_t x = line.find("Partial chisquared");
-        if (x != std::string::npos && chisq.empty()) std::istringstream(line.substr(x + 19)) >> chisq;
+        if (x != std::string::npos && chisq.empty())
+            std::istringstream(line.substr(x + 19)) >> chisq;
     }
     ASSERT_FALSE(fitted.empty()) << "the engine's report has a block of durham1.nec";
     from = user.shown.size();

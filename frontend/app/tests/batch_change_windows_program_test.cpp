@@ -66,7 +66,8 @@ class BatchChangeWindows : public talvo_program::ProgramTest {
             std::istringstream s(line);
             std::vector<double> v;
             for (double x; s >> x;) v.push_back(x);
-            if (!v.empty() && line.find_first_not_of(" \t0123456789.eE+-") == std::string::npos) rows.push_back(v);
+            if (!v.empty() && line.find_first_not_of(" \t0123456789.eE+-") == std::string::npos)
+                rows.push_back(v);
         }
         return rows;
     }
@@ -106,7 +107,9 @@ TEST_F(BatchChangeWindows, TheBestStructurePlotAndItsRoIsFollowTheNewBatch) {
     ASSERT_TRUE(forms::isLoaded<plotstructure>()) << "the plot is refreshed, not closed";
     EXPECT_EQ(plot.State.NumCurves, 3) << "was " << curvesBefore;
     // The picture drawn anew, with the new profile's third curve.
-    EXPECT_FALSE(r.of(forms::Primitive::Line, static_cast<forms::Color>(Mod::StructStyles(2).Colour)).empty());
+    EXPECT_FALSE(
+        r.of(forms::Primitive::Line, static_cast<forms::Color>(Mod::StructStyles(2).Colour))
+            .empty());
     // The RoI window, open all along, heads its columns with the new profile's molecules.
     ASSERT_TRUE(forms::isLoaded<ROIf>());
     for (int e = 0; e < 3; ++e)
@@ -124,7 +127,8 @@ TEST_F(BatchChangeWindows, TheBestStructurePlotAndItsRoIsFollowTheNewBatch) {
     ASSERT_GE(t.size(), 3u);
     ASSERT_GT(t[2][0], 600);
     for (int e = 0; e < 3; ++e)
-        EXPECT_NEAR(std::stod(rois.Label5(e).Caption()), 600 * t[2][static_cast<std::size_t>(e) + 1] / 100, 0.01)
+        EXPECT_NEAR(std::stod(rois.Label5(e).Caption()),
+                    600 * t[2][static_cast<std::size_t>(e) + 1] / 100, 0.01)
             << "element " << e;
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     EXPECT_FALSE(forms::testkit::saveScreenshot(plot, "batch-change-plotstructure.png").empty());
@@ -155,7 +159,8 @@ TEST_F(BatchChangeWindows, TheSpectraPlotOpenedAgainShowsTheRangeItDraws) {
     EXPECT_TRUE(r.hasText(" 250")) << "the axis starts at 250";
     EXPECT_EQ(vb::Val(again.Text2.Text()), 250) << again.Text2.Text();
     EXPECT_EQ(vb::Val(again.Text1.Text()), 700) << again.Text1.Text();
-    EXPECT_FALSE(forms::testkit::saveScreenshot(again, "batch-change-spectra-reopened.png").empty());
+    EXPECT_FALSE(
+        forms::testkit::saveScreenshot(again, "batch-change-spectra-reopened.png").empty());
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ struct Recording {
     ~Recording() { canvas.record(nullptr); }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
-    std::vector<const forms::Primitive*> of(forms::Primitive::Kind kind, forms::Color colour) const {
+    std::vector<const forms::Primitive*> of(forms::Primitive::Kind kind,
+                                            forms::Color colour) const {
         std::vector<const forms::Primitive*> out;
         for (const forms::Primitive& p : items)
             if (p.kind == kind && p.color == colour) out.push_back(&p);

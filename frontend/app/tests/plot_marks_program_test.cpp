@@ -119,7 +119,8 @@ TEST_F(PlotMarks, AZoomedFitPlotDrawsNothingPastItsChannelAxis) {
             for (const Primitive* l : r.of(Primitive::Line, colour)) {
                 if (l->y1 == l->y2 && l->x1 == right - 200) continue;  // the legend's line
                 EXPECT_GE(std::min(l->x1, l->x2), left) << what << ": a step left of the axis";
-                EXPECT_LE(std::max(l->x1, l->x2), right + 2) << what << ": a step past the axis's end";
+                EXPECT_LE(std::max(l->x1, l->x2), right + 2)
+                    << what << ": a step past the axis's end";
             }
         }
         EXPECT_GE(points, 4) << what;

@@ -88,7 +88,8 @@ double drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data,
             const float y1 = static_cast<float>(whole(clampY(y[static_cast<std::size_t>(c)], frame)));
             // Each step runs 2 units into the next one; the last one so into its drop.
             const long xEnd = whole(x(c + 1) + 2);
-            object.Line(static_cast<float>(whole(inside(x(c)))), y1, static_cast<float>(xEnd), y1, colour);
+            object.Line(static_cast<float>(whole(inside(x(c)))), y1, static_cast<float>(xEnd), y1,
+                        colour);
             const long xr = xEnd - 1;
             const float y2 = c == upper - 1
                                  ? static_cast<float>(bottom)

@@ -328,7 +328,8 @@ void Plot_PIXE::sayWhatIsMissing(forms::PictureBox& object) {
                                   : nullptr;
     bool hasPIXE = false;
     if (sample)
-        for (int i = 0; i < sample->NumSpectra && static_cast<std::size_t>(i) < sample->Spectra.size(); ++i)
+        for (int i = 0;
+             i < sample->NumSpectra && static_cast<std::size_t>(i) < sample->Spectra.size(); ++i)
             hasPIXE = hasPIXE || sample->Spectra[static_cast<std::size_t>(i)].IsPIXE;
     const std::string number = std::to_string(CurSample);
     if (!sample)

@@ -569,7 +569,8 @@ void plotfit::Form_Load() {
                     Unload();
                     return;
                 }
-                if (Mod::PlotFit::ReadParticleSpectrum(rec, j) && !rec.DataOnly) mnuplot.setEnabled(true);
+                if (Mod::PlotFit::ReadParticleSpectrum(rec, j) && !rec.DataOnly)
+                    mnuplot.setEnabled(true);
             }
             // The range once every spectrum is read: a record not yet read would warn.
             if (shown && Mod::NumFitSpectra > 0) {

@@ -324,7 +324,8 @@ void Polyfit::RefreshSources() {
     if (Mod::SpectraStyles.dimensioned() && Mod::SpectraStyles(kViewerMathSlot).Shown)
         EnableSource(Mod::kViewerFileMathOption, Mod::FileMathName);
     // The choice stays while its source is there.
-    if (chosen >= 0 && chosen < Option1.Count() && !Option1(chosen).Enabled()) Option1(0).setValue(true);
+    if (chosen >= 0 && chosen < Option1.Count() && !Option1(chosen).Enabled())
+        Option1(0).setValue(true);
 }
 
 void Polyfit::Form_Load() {
@@ -414,11 +415,13 @@ void Polyfit_Fit::RefreshSources() {
     for (int j = 0; j < n && Mod::FitSpectra.dimensioned() && j <= Mod::FitSpectra.UBound(); ++j) {
         EnableSource(2 * j, Mod::FitSpectra(j).FileName + " expt");
         // A spectrum the engine has not fitted has no fit to take.
-        if (!Mod::FitSpectra(j).DataOnly) EnableSource(2 * j + 1, Mod::FitSpectra(j).FileName + " fit");
+        if (!Mod::FitSpectra(j).DataOnly)
+            EnableSource(2 * j + 1, Mod::FitSpectra(j).FileName + " fit");
     }
     if (Mod::FitStyles.dimensioned() && Mod::FitStyles(kFitMathSlot).Shown)
         EnableSource(Mod::kFitFileMathOption, Mod::FitFileMathName);
-    if (chosen >= 0 && chosen < Option1.Count() && !Option1(chosen).Enabled()) Option1(0).setValue(true);
+    if (chosen >= 0 && chosen < Option1.Count() && !Option1(chosen).Enabled())
+        Option1(0).setValue(true);
 }
 
 void Polyfit_Fit::Form_Load() {

@@ -112,7 +112,8 @@ class ChannelAxis : public window_test::WindowTest {
         // within one channel of the axis's end; none lies past the end.
         const double channel = (img.px(left + width) - img.px(left)) / (kLast - kFirst);
         EXPECT_LE(right - reach, tick + 1) << what << ": no point past the axis's end";
-        EXPECT_GE(right - reach, tick - channel - 1) << what << ": its last point at the axis's end";
+        EXPECT_GE(right - reach, tick - channel - 1)
+            << what << ": its last point at the axis's end";
     }
     void rectangleOnTheAxis(const Rendered& img, forms::Shape& s, float left, float width, const char* what) {
         ASSERT_TRUE(s.Visible()) << what;
