@@ -546,7 +546,10 @@ void ShowSample(std::int16_t& sample) {
             detailBegun = true;
             try {
                 for (i = 0; i < n; ++i) {
-                    SpecView[i].Label = rec.Spectra[i].PlotLabel;
+                    // A spectrum without a label of its own (one just added) is named by its
+                    // data file, as the viewer names it.
+                    SpecView[i].Label = rec.Spectra[i].PlotLabel.empty() ? rec.Spectra[i].DataFile
+                                                                         : rec.Spectra[i].PlotLabel;
                     detailOfSpectrum(i, lastRead);
                     rec.Spectra[i] = static_cast<const SpectrumRec&>(SpecView[i]);
                 }

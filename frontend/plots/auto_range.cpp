@@ -41,7 +41,7 @@ bool scanFitSpectra(float normCharge, bool normalised, F&& f) {
         r.Ratio = 1;
         if (normalised && r.Charge != 0) r.Ratio = normCharge / r.Charge;
         const bool dataOn = flagOn(FitCurveOn, 2 * i);
-        const bool fitOn = flagOn(FitCurveOn, 2 * i + 1);
+        const bool fitOn = flagOn(FitCurveOn, 2 * i + 1) && !r.DataOnly;
         const Window w = channelWindow(FitXmin[0], FitXmax[0], r.nchan);
         for (int c = w.first; c <= w.last; ++c) {
             if (dataOn) f(r.Data(c) * r.Ratio);

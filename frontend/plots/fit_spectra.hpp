@@ -27,6 +27,9 @@ struct FitSpectrumRec {
     std::int16_t IsPIGE = 0;
     float Charge = 0;  // uC
     float Ratio = 0;   // display scale of its curves; also called Scale
+    // The counts are the measured spectrum of the data file: the engine has not fitted this
+    // spectrum yet (it was added after the run), so there is no fit to draw.
+    bool DataOnly = false;
 };
 
 // Entry i is spectrum i of the current sample; entry NSpec is a spare.

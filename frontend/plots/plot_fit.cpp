@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/main/batch_model.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/sample_names.hpp"
@@ -14,6 +15,7 @@
 #include "frontend/plots/pixe_result.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/spectrum_reader.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/structure_record.hpp"
@@ -266,6 +268,42 @@ void markUnread(FitSpectrumRec& rec) {
 }
 }  // namespace
 
+bool ReadParticleSpectrum(FitSpectrumRec& rec, int j) {
+    if (Read01(rec.FileName, rec.Data, rec.Fit, rec.nchan)) {
+        rec.DataOnly = false;
+        return true;
+    }
+    // A fitted file that is there but unreadable has had its box; only a missing one falls
+    // back on the measured spectrum.
+    if (platform::fileExists(DataPath(rec.FileName))) return false;
+    if (CurSample < 1 || static_cast<std::size_t>(CurSample) >= Samples.size()) return false;
+    const SampleRec& sample = Samples[static_cast<std::size_t>(CurSample)];
+    if (j < 0 || static_cast<std::size_t>(j) >= sample.Spectra.size() || j >= sample.NumSpectra)
+        return false;
+    const SpectrumRec& s = sample.Spectra[static_cast<std::size_t>(j)];
+    const std::string path = platform::resolveCase(platform::joinPath(FilePath, s.DataFile));
+    if (s.DataFile.empty() || !platform::fileExists(path)) return false;
+    std::int16_t channels =
+        static_cast<std::int16_t>(std::clamp<std::int32_t>(NumChannels(s.Format), 0, 32767));
+    if (channels < 1) return false;
+    vb::Array<float> counts(0, channels);
+    float largest = 0;
+    std::int16_t problem = 0;
+    // Its own box reports a file it cannot read; the start-up and silenced warnings show none.
+    SpectrumFile::Read01(path, s.Format, counts, largest, channels, problem);
+    if (problem != 0 || channels < 1) return false;
+    // The engine's fitted file starts at channel 1 (channel 0 of many formats holds a time),
+    // so entry k is channel k + 1 here too: the curve lies over the fitted spectra's. The
+    // arrays have the fitted file's extent for as many channels.
+    const int n = std::min<int>(channels, counts.UBound());
+    rec.Data.ReDim(0, n);
+    rec.Fit.ReDim(0, n);
+    for (int k = 0; k + 1 < n; ++k) rec.Data(k) = counts(k + 1);
+    rec.nchan = static_cast<std::int16_t>(n - 1);
+    rec.DataOnly = true;
+    return true;
+}
+
 bool ReadSpectra() {
     NumPIXESpectra = 0;
     NumPIGESpectra = 0;
@@ -291,7 +329,7 @@ bool ReadSpectra() {
             }
             ++NumPIGESpectra;
         } else {
-            fitted = Read01(rec.FileName, rec.Data, rec.Fit, rec.nchan) || fitted;
+            fitted = (ReadParticleSpectrum(rec, j) && !rec.DataOnly) || fitted;
         }
     }
     NumFitSpectra = static_cast<std::int16_t>(NSpec - others);
@@ -335,7 +373,7 @@ std::vector<ReadoutRow> CursorReadout(int channel) {
         if (shown && channel >= 0 && channel < r.nchan && channel <= r.Data.UBound() &&
             channel <= r.Fit.UBound()) {
             row.Data = Trim(vb::Str(r.Data(channel) * r.Ratio));
-            row.Fit = Trim(vb::Str(r.Fit(channel) * r.Ratio));
+            if (!r.DataOnly) row.Fit = Trim(vb::Str(r.Fit(channel) * r.Ratio));
         }
         rows.push_back(row);
     }

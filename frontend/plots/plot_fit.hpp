@@ -78,8 +78,16 @@ void PrepareRecords(bool reload);
 // The PIGE result reader (it fills a record's Data, Fit, Extra and nchan from its FileName);
 // until the PIGE plot installs it a PIGE record counts as not read.
 extern std::function<void(FitSpectrumRec&)> ReadPIGE;
+// Reads particle spectrum j (0-based) of the current sample into its record: its fitted
+// spectrum file when the engine wrote one; else, when its data file can be read, the
+// measured counts of that file as the record's data alone (DataOnly, Fit all 0), so that a
+// spectrum added after the run is drawn with what it has. False when neither was read (the
+// record is left as it was).
+bool ReadParticleSpectrum(FitSpectrumRec& rec, int j);
+
 // Reads every spectrum of the current sample: particle spectra by Read01, PIXE results by
-// the PIXE reader (through CurPIXESpectrum), PIGE results by ReadPIGE. A PIXE or PIGE result
+// the PIXE reader (through CurPIXESpectrum), PIGE results by ReadPIGE; particle spectra by
+// ReadParticleSpectrum. A PIXE or PIGE result
 // that cannot be read leaves an empty record with nchan -1 and is not counted in
 // NumPIXESpectra or NumPIGESpectra; the others go on. NumFitSpectra: the spectra that are
 // neither PIXE nor PIGE. True when a fitted

@@ -146,11 +146,6 @@ const AllowedBox kAllowedBoxes[] = {
     {"FileExists warning", "File dempe01.dat does not exist. (press Cancel to silence this message)",
      "Plot Best Structure (Elt) on rbs-demo, whose one sample the engine never ran (qvr.ord leaves "
      "it unselected): no profile table by elements"},
-    {"SetAutoFit warning", "Fit spectrum #0 not dimensioned! (press Cancel to silence this message)",
-     "Plot Fit on rbs-demo, whose one sample the engine never ran: no fitted spectrum files, so "
-     "the fit spectra have no channels and the range leaves each out with this warning"},
-    {"SetAutoFit warning", "Fit spectrum #1 not dimensioned! (press Cancel to silence this message)",
-     "Plot Fit on rbs-demo (see the box above), for its second spectrum"},
     {"PlotElements.Read01 error", "Error reading file de010101.dat.  (Cancel silences this message.)",
      "Plot Elemental Profiles on rbs-demo, whose one sample the engine never ran: no "
      "elemental-profile file"},

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frontend/app/tests/canvas_recording.hpp"
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
@@ -84,24 +85,7 @@ std::vector<double> column(const fs::path& p, std::size_t skip, std::size_t col)
 
 // ---------------------------------------------------------------- what a canvas drew
 
-struct Recording {
-    explicit Recording(forms::Canvas& c) : canvas(c) { canvas.record(&items); }
-    ~Recording() { canvas.record(nullptr); }
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
-    std::vector<const Primitive*> of(Primitive::Kind kind, forms::Color colour) const {
-        std::vector<const Primitive*> out;
-        for (const Primitive& p : items)
-            if (p.kind == kind && p.color == colour) out.push_back(&p);
-        return out;
-    }
-    bool hasText(const std::string& text) const {
-        return std::any_of(items.begin(), items.end(),
-                           [&](const Primitive& p) { return p.kind == Primitive::Text && p.text == text; });
-    }
-    forms::Canvas& canvas;
-    std::vector<Primitive> items;
-};
+using talvo_canvas::Recording;
 
 // The check of the NRP example's cross-section file at each reading of its geometry: a note
 // on its header and its summary.

@@ -299,6 +299,9 @@ void BestStructureWindow::Command9_Click() {
                     rois.Check3(k).setValue(0);
                     rois.Check3(k).setValue(1);
                 }
+            // Every row again, ticked or not: the column heads name the profile's elements,
+            // which another sample or batch may have changed.
+            for (int box = 0; box < 12; ++box) rois.Text4Change(box, false);
         }
     } catch (const vb::RuntimeError&) {
         Mod::ShowWarning("Unexpected error", std::string(errorPrefix()) + ".Command9 (refresh)");

@@ -74,6 +74,11 @@ double drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data,
     const double drawn = upper - static_cast<double>(window.Xmin);
     const double chanWidth = drawn > 0 ? frame.Width / drawn : frame.Width;
     auto x = [&](double c) { return (c - window.Xmin) * chanWidth + frame.Left; };
+    // Nothing goes past either end of the channel axis: a range whose ends are not whole
+    // channels starts its first step left of the axis, and the last channel's point would sit
+    // half a step beyond its end.
+    const double axisLeft = frame.Left, axisRight = static_cast<double>(frame.Left) + frame.Width;
+    auto inside = [&](double px) { return std::clamp(px, axisLeft, axisRight); };
 
     const forms::Color colour = static_cast<forms::Color>(style.Colour);
     if (style.LineStyle < rules.StepStylesBelow) {
@@ -81,8 +86,10 @@ double drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data,
         object.setDrawWidth(style.LineWidth);
         for (int c = lower; c <= upper - 1; ++c) {
             const float y1 = static_cast<float>(whole(clampY(y[static_cast<std::size_t>(c)], frame)));
+            // Each step runs 2 units into the next one; the last one so into its drop.
             const long xEnd = whole(x(c + 1) + 2);
-            object.Line(static_cast<float>(whole(x(c))), y1, static_cast<float>(xEnd), y1, colour);
+            object.Line(static_cast<float>(whole(inside(x(c)))), y1, static_cast<float>(xEnd), y1,
+                        colour);
             const long xr = xEnd - 1;
             const float y2 = c == upper - 1
                                  ? static_cast<float>(bottom)
@@ -99,9 +106,11 @@ double drawit(forms::Canvas& object, float& Ratio, const vb::Array<float>& data,
         const int lastSymbol = rules.FitPlot ? (upper == 0 ? -1 : lastPlaced) : upper - 1;
         for (int c = lower; c <= lastSymbol; ++c) {
             if (++counter < spacing) continue;
-            const long ys = std::max<long>(whole(y[static_cast<std::size_t>(c)]), frame.Top);
-            drawsymbol(object, whole(x(c + 0.5)) + 1, ys, colour, style.LineWidth, style.Symbol);
             counter = 0;
+            const long xs = whole(x(c + 0.5)) + 1;
+            if (xs < axisLeft || xs > axisRight) continue;
+            const long ys = std::max<long>(whole(y[static_cast<std::size_t>(c)]), frame.Top);
+            drawsymbol(object, xs, ys, colour, style.LineWidth, style.Symbol);
         }
     }
     object.setDrawStyle(0);

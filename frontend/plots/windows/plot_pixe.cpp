@@ -320,9 +320,49 @@ void Plot_PIXE::formUnload() {
     services.Refresh = nullptr;
 }
 
+void Plot_PIXE::sayWhatIsMissing(forms::PictureBox& object) {
+    object.Cls();
+    std::string why;
+    const SampleRec* sample = CurSample >= 1 && static_cast<std::size_t>(CurSample) < Samples.size()
+                                  ? &Samples[static_cast<std::size_t>(CurSample)]
+                                  : nullptr;
+    bool hasPIXE = false;
+    if (sample)
+        for (int i = 0;
+             i < sample->NumSpectra && static_cast<std::size_t>(i) < sample->Spectra.size(); ++i)
+            hasPIXE = hasPIXE || sample->Spectra[static_cast<std::size_t>(i)].IsPIXE;
+    const std::string number = std::to_string(CurSample);
+    if (!sample)
+        why = "No sample is shown: there are no PIXE results to draw.";
+    else if (!hasPIXE)
+        why = "Sample " + number + " has no PIXE spectrum: there are no PIXE results to draw.";
+    else if (CurPIXESpectrum.FileName.empty())
+        why = "No PIXE result of sample " + number + " is chosen.";
+    else
+        why = "No X-ray lines read from " + CurPIXESpectrum.FileName +
+              ": the engine has not written the PIXE results of sample " + number + ".";
+    const PIXEPlotFontRec font = pixeChartServices().PlotFont();
+    if (!font.Name.empty()) object.setFontName(font.Name);
+    object.setForeColor(forms::vbBlack);
+    object.setCurrentX(kPIXEAxisOrigin / 2);
+    object.setCurrentY(kPIXERowPitch);
+    object.Print(why);
+    for (int i = 0; i < 4; ++i) {
+        Label3(i).setVisible(false);
+        Label4(i).setVisible(false);
+    }
+}
+
 void Plot_PIXE::draw_pixe(forms::PictureBox& object) {
-    if (PIXEi <= 0 || !DrawReady) return;
-    if (Mod::initPIXEarray()) return;
+    if (!DrawReady) return;
+    if (PIXEi <= 0 || Mod::initPIXEarray()) {
+        sayWhatIsMissing(object);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        Label3(i).setVisible(true);
+        Label4(i).setVisible(true);
+    }
     object.Cls();
     Shape1(0).setVisible(false);
     Shape2(0).setVisible(false);
@@ -400,9 +440,9 @@ void Plot_PIXE::Command4_Click(int index) {
     switch (index) {
         case 0:
             Picture1.Cls();
-            if (CurPIXESpectrum.FileName.empty()) return;
+            if (CurPIXESpectrum.FileName.empty()) return sayWhatIsMissing(Picture1);
             Mod::readPIXE();
-            if (Mod::initPIXEarray()) return;
+            if (Mod::initPIXEarray()) return sayWhatIsMissing(Picture1);
             if (PIXEAuto) PIXERefreshRange(NTicks);
             setBoxText(0, PIXEBoxText(PIXEYmax));
             if (PIXEAuto) setBoxText(1, PIXEBoxText(PIXEYmin));

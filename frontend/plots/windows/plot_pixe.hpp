@@ -66,6 +66,8 @@ struct Plot_PIXE : forms::Form {
     void setPictureHeight(float height);
     void setBoxText(int index, const std::string& text);
     void showLoadWarning();
+    // The chart with nothing to draw says on its picture what it lacks.
+    void sayWhatIsMissing(forms::PictureBox& object);
 
     float axisLine_ = 0;
 };

@@ -569,7 +569,8 @@ void plotfit::Form_Load() {
                     Unload();
                     return;
                 }
-                Read01(rec.FileName, rec.Data, rec.Fit, rec.nchan);
+                if (Mod::PlotFit::ReadParticleSpectrum(rec, j) && !rec.DataOnly)
+                    mnuplot.setEnabled(true);
             }
             // The range once every spectrum is read: a record not yet read would warn.
             if (shown && Mod::NumFitSpectra > 0) {
@@ -639,6 +640,7 @@ void plotfit::Check2_Click() {
         if (Mod::NumFitSpectra > 0) keepRangeOnSpectrum();
         Mod::PlotFit::GrowFitSlots(Mod::NumFitSpectra);
         GraphUpdate();
+        if (forms::isLoaded<Polyfit_Fit>()) forms::the<Polyfit_Fit>().RefreshSources();
         if (oneSpectrum) {
             Label5_Click(0);
             Label5_Click(0);

@@ -117,7 +117,7 @@ void axes(plotfit& w, forms::Canvas& object, const std::string& xxlabel, float x
             for (bool fit : {false, true}) {
                 const int s = PlotFit::FitSlot(i, fit);
                 plotcanvas::LegendRow row{styleOf(s), fit ? r.FitLabel : r.DataLabel};
-                row.Empty = !slotOn(s);
+                row.Empty = !slotOn(s) || (fit && r.DataOnly);
                 rows.push_back(row);
             }
         }
@@ -484,14 +484,18 @@ void GraphUpdate(plotfit& w) {
             r.Ratio = ScaleFactor(w.Normalised, w.NormCharge, r.Charge);
             const int dataSlot = PlotFit::FitSlot(i, false), fitSlot = PlotFit::FitSlot(i, true);
             if (!slotOn(dataSlot) && !slotOn(fitSlot)) continue;
+            // A spectrum with neither a fitted nor a readable data file has nothing to draw.
+            if (r.nchan < 1 || !r.Data.dimensioned()) continue;
             if (xmin > r.nchan) continue;
             const float right = std::min<float>(xmax, r.nchan);
             const vb::Array<float> logData = w.LogY ? logsOf(r.Data, r.nchan) : vb::Array<float>{};
             const vb::Array<float> logFit = w.LogY ? logsOf(r.Fit, r.nchan) : vb::Array<float>{};
             drawit(w, pic, r.Ratio, w.LogY ? logData : r.Data, r.nchan, xmin, right, FitYmin,
                    FitYmax, dataSlot);
-            drawit(w, pic, r.Ratio, w.LogY ? logFit : r.Fit, r.nchan, xmin, right, FitYmin,
-                   FitYmax, fitSlot);
+            // A spectrum the engine has not fitted has its measured counts alone.
+            if (!r.DataOnly)
+                drawit(w, pic, r.Ratio, w.LogY ? logFit : r.Fit, r.nchan, xmin, right, FitYmin,
+                       FitYmax, fitSlot);
         }
         if (w.SepSpecOn) {
             w.Check3_Click();

@@ -250,9 +250,10 @@ void Plotspectra::Form_Load() {
                 else
                     batch.PlotLabel = r.Label;
             }
-            // The range boxes show the wider of their number and the range.
-            if (Xmax > vb::Val(Text1.Text())) Text1.setText(vb::Str(Xmax));
-            if (Xmin < vb::Val(Text2.Text())) Text2.setText(vb::Str(Xmin));
+            // The range boxes show the range drawn, also when the window opens again on a
+            // range kept from before (a zoom to Xmin 250 shows 250, not the box's first 0).
+            Text1.setText(vb::Str(Xmax));
+            Text2.setText(vb::Str(Xmin));
         }
 
         // The sample's data files without association, as opened spectra from 0.

@@ -333,6 +333,8 @@ void Plotspectra::Command10_Click() {
     for (int box = 0; box <= 10; box += 2) rois.Text4Change(box);
     rois.RoIrefresh();
     GraphUpdate();
+    // An open fit window lists the spectra shown now.
+    if (forms::isLoaded<Polyfit>()) forms::the<Polyfit>().RefreshSources();
 }
 
 void Plotspectra::Command9_Click() {

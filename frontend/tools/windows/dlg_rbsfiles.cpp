@@ -25,9 +25,11 @@ namespace {
 namespace I = Mod::Import;
 using Mod::ListId;
 
-// Wide enough for the "Add GEO" box at the end of the file-type row, and for the frame.
+// Wide enough for the "Add GEO" box at the end of the file-type row; the special size also
+// for the frame, whose boxes show whole the longest values a machine file gives (a total of
+// counts in the millions, a file name of a dozen characters).
 constexpr int kGeneralWidth = 6450, kGeneralHeight = 3500;
-constexpr int kSpecialWidth = 6450, kSpecialHeight = 7650;
+constexpr int kSpecialWidth = 7300, kSpecialHeight = 7650;
 
 struct BoxText {
     const char* label;
@@ -193,10 +195,10 @@ void DLG_RBSFiles::placeControls() {
     Command2.Move(4860, 2460, 1200, 330);
 
     Frame1.setCaption("Durham Specials");
-    Frame1.Move(60, 2880, 6000, 4300);
+    Frame1.Move(60, 2880, 7000, 4300);
     // Two columns of eleven rows, then the channel lists, the collection stamps and buttons.
-    constexpr int pitch = 280, top = 240, labelWidth = 2330, boxWidth = 600;
-    const int columns[2] = {80, 3040};
+    constexpr int pitch = 280, top = 240, labelWidth = 2200, boxWidth = 1150;
+    const int columns[2] = {80, 3540};
     auto row = [](int r) { return static_cast<float>(top + r * pitch); };
     for (int i = 0; i < I::kBoxCount; ++i) {
         const int x = columns[i / 11];

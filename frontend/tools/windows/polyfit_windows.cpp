@@ -31,6 +31,15 @@ constexpr int kFitPolySlot = 42;
 constexpr int kViewerMathSlot = 21;
 constexpr int kFitMathSlot = 41;
 
+// The viewer drawn again from a clear picture: its legend names the overlay curve anew, and a
+// redraw over the old picture would print the new name over the old one.
+void redrawViewer() {
+    Plotspectra& w = forms::the<Plotspectra>();
+    w.Picture1.Cls();
+    w.GraphUpdate();
+    w.ShowRoIShapes();
+}
+
 // Sets a hidden check box and clears it again, so that its click runs (the RoI shading).
 void pulse(forms::CheckBox& box) {
     if (box.Value() == 0) box.setValue(1);
@@ -191,7 +200,7 @@ void PolyCoefs::Command3_Click() {
     Mod::PolyFitFixed = false;
     Mod::SpectraStyles(kViewerPolySlot).Shown = true;
     Mod::PolyFitName = "Poly-Fit";
-    if (viewer) forms::the<Plotspectra>().GraphUpdate();
+    if (viewer) redrawViewer();
 }
 
 vb::Array<float> PolyCoefs::savedCurve() const {
@@ -302,14 +311,25 @@ Polyfit::Polyfit() : PolyfitBase("Polyfit", 7, 6) {
     Unloaded = [](int&) { Mod::polyfitLinks().EnableSource = nullptr; };
 }
 
-void Polyfit::Form_Load() {
-    for (int i = 0; i < 7; ++i) Option1(i).setEnabled(false);
+void Polyfit::RefreshSources() {
+    const int chosen = SourceOption();
+    for (int i = 0; i < 7; ++i) {
+        Option1(i).setEnabled(false);
+        Option1(i).setCaption("");
+    }
     for (int i = 0; i < Mod::kMathSpectra; ++i) {
         const std::string caption = Mod::ViewerSourceCaption(i);
         if (!caption.empty()) EnableSource(i, caption);
     }
     if (Mod::SpectraStyles.dimensioned() && Mod::SpectraStyles(kViewerMathSlot).Shown)
         EnableSource(Mod::kViewerFileMathOption, Mod::FileMathName);
+    // The choice stays while its source is there.
+    if (chosen >= 0 && chosen < Option1.Count() && !Option1(chosen).Enabled())
+        Option1(0).setValue(true);
+}
+
+void Polyfit::Form_Load() {
+    RefreshSources();
     Option1(0).setValue(true);
     Option2(3).setValue(true);
     Mod::polyfitLinks().EnableSource = [this](int entry, const std::string& caption) {
@@ -366,7 +386,7 @@ void Polyfit::pileUp() {
     Mod::PolyFitCharge = source.Charge;
     Mod::SpectraStyles(kViewerPolySlot).Shown = true;
     Mod::PolyFitName = "Pile-Up";
-    if (forms::isLoaded<Plotspectra>()) forms::the<Plotspectra>().GraphUpdate();
+    if (forms::isLoaded<Plotspectra>()) redrawViewer();
     finish();
 }
 
@@ -384,16 +404,28 @@ Polyfit_Fit::Polyfit_Fit() : PolyfitBase("Polyfit_Fit", 13, 5) {
     Load = [this] { Form_Load(); };
 }
 
-void Polyfit_Fit::Form_Load() {
-    for (int i = 0; i < 13; ++i) Option1(i).setEnabled(false);
+void Polyfit_Fit::RefreshSources() {
+    const int chosen = SourceOption();
+    for (int i = 0; i < 13; ++i) {
+        Option1(i).setEnabled(false);
+        Option1(i).setCaption("");
+    }
     // The fit plot's spectra, which it read for the associations of the sample shown.
     const int n = std::min<int>(Mod::NSpec, 6);
     for (int j = 0; j < n && Mod::FitSpectra.dimensioned() && j <= Mod::FitSpectra.UBound(); ++j) {
         EnableSource(2 * j, Mod::FitSpectra(j).FileName + " expt");
-        EnableSource(2 * j + 1, Mod::FitSpectra(j).FileName + " fit");
+        // A spectrum the engine has not fitted has no fit to take.
+        if (!Mod::FitSpectra(j).DataOnly)
+            EnableSource(2 * j + 1, Mod::FitSpectra(j).FileName + " fit");
     }
     if (Mod::FitStyles.dimensioned() && Mod::FitStyles(kFitMathSlot).Shown)
         EnableSource(Mod::kFitFileMathOption, Mod::FitFileMathName);
+    if (chosen >= 0 && chosen < Option1.Count() && !Option1(chosen).Enabled())
+        Option1(0).setValue(true);
+}
+
+void Polyfit_Fit::Form_Load() {
+    RefreshSources();
     Option1(0).setValue(true);
     Option2(3).setValue(true);
 }

@@ -91,6 +91,8 @@ struct Polyfit : PolyfitBase {
 
     Polyfit();
     void Form_Load();
+    // The sources again from the viewer's spectra (a sample shown anew, a spectrum added).
+    void RefreshSources();
     void Option2_Click(int Index);
     void Command1_Click();
 
@@ -103,6 +105,8 @@ struct Polyfit : PolyfitBase {
 struct Polyfit_Fit : PolyfitBase {
     Polyfit_Fit();
     void Form_Load();
+    // The sources again from the fit plot's spectra, after its reload.
+    void RefreshSources();
     void Command1_Click();
 };
 

@@ -108,7 +108,12 @@ class ChannelAxis : public window_test::WindowTest {
         const int right = img.rightMostOf(style.Colour, top + height / 2, axis);
         ASSERT_GE(right, 0) << what << ": the curve is drawn";
         const double reach = style.Symbol < 6 ? img.symbolReach(style.LineWidth) : 0;
-        EXPECT_NEAR(right - reach, tick, 1) << what << ": its last point at the axis's end";
+        // The last point stands on the last channel shown, the middle of whose step lies
+        // within one channel of the axis's end; none lies past the end.
+        const double channel = (img.px(left + width) - img.px(left)) / (kLast - kFirst);
+        EXPECT_LE(right - reach, tick + 1) << what << ": no point past the axis's end";
+        EXPECT_GE(right - reach, tick - channel - 1)
+            << what << ": its last point at the axis's end";
     }
     void rectangleOnTheAxis(const Rendered& img, forms::Shape& s, float left, float width, const char* what) {
         ASSERT_TRUE(s.Visible()) << what;

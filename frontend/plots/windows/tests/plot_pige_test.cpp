@@ -361,8 +361,8 @@ TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
     EXPECT_FLOAT_EQ(fit[1].x1, 894);
     EXPECT_EQ(fit.size(), 2u * 512) << "a step and a riser per point, no symbol";
     // The data's symbols (triangles of three lines) centred at 885 + 1 + 8 / 2 + ..., one per
-    // point 0 to 512: the symbol pass reaches one point past the steps.
-    EXPECT_EQ(data.size(), 3u * 513) << "symbols only, at every point through 512";
+    // point 0 to 511, in the middle of its step: point 512's would stand past the axis's end.
+    EXPECT_EQ(data.size(), 3u * 512) << "symbols only, at every point through 511";
     float left = 1e9, right = -1e9;
     for (int k = 0; k < 3; ++k) {
         left = std::min({left, data[k].x1, data[k].x2});
@@ -378,7 +378,7 @@ TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
     EXPECT_EQ(symbolLines, 3 * (513 / 5));
 
     // 300 points in the window 0 to 512: ends " 0" and " 300", the last step at point 299 drops
-    // to the frame's bottom, a symbol still stands at point 300.
+    // to the frame's bottom, and no symbol stands past it.
     setEntry(300);
     FitAxes.SymbolSpacing = 1;
     items = drawing(w);
@@ -394,7 +394,7 @@ TEST_F(PlotPIGEWindow, StepsSymbolsTopNumberAndLegendRowsFollowTheirRules) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), " 0"), texts.end());
     ASSERT_EQ(fit.size(), 2u * 300);
     EXPECT_FLOAT_EQ(fit.back().y2, 620 + 3900) << "the drop after the last point";
-    EXPECT_EQ(symbolLines, 3 * 301);
+    EXPECT_EQ(symbolLines, 3 * 300);
 
     // The top number is centred on the frame's top edge; the legend rows stand on their lines
     // from 100 below the top, one text height apart.

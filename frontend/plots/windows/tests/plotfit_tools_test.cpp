@@ -100,7 +100,7 @@ TEST_F(PlotfitTools, MenusShowTheirWindows) {
     driver.boxes.answerBox(vb::vbOK, "File ausF0101.DAT does not exist.");
     driver.boxes.answerBox(vb::vbNo, "0 errors and 1 inconsistencies have been found");
     choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
-    driver.boxes.answerBox(vb::vbOK, "not dimensioned");
+    // The plot opens on the measured spectrum alone, without a box.
     plotfit& w = openFit();
     // "&Plot" waits for the first fitted file.
     forms::Menu& plot = entry(w, "mnuOptions", "mnuplot");

@@ -517,9 +517,9 @@ TEST_F(PlotspectraWindow, FirstLoadOfOneAssociation) {
     EXPECT_FLOAT_EQ(Ymax, 650);
     EXPECT_EQ(LastOpened, -1);
     EXPECT_EQ(w.Caption(), "QVRplot - Spectra Plots:  Sample 1");
-    // The line boxes: "0" and 512 compared as numbers.
+    // The range boxes show the range drawn.
     EXPECT_EQ(w.Text1.Text(), " 512");
-    EXPECT_EQ(w.Text2.Text(), "0");
+    EXPECT_EQ(w.Text2.Text(), " 0");
 }
 
 TEST_F(PlotspectraWindow, LoadWithoutAutoRangeKeepsTheMarksDefaults) {

@@ -188,7 +188,7 @@ TEST_F(RBSFilesTest, SwallowFileFillsTheFrame) {
     EXPECT_EQ(d.Combo1.ListIndex(), d.SwallowIndex) << "opened on the machine type";
     EXPECT_EQ(d.Frame1.Caption(), "Israel Specials");
     EXPECT_EQ(d.Text2(9).ToolTipText(), "Backscattering angle ('Psi' for NEC Swallow filetype)");
-    EXPECT_EQ(d.Width(), 6450);
+    EXPECT_EQ(d.Width(), 7300);
     EXPECT_EQ(d.Height(), 7650);
     EXPECT_FALSE(d.Command1.Visible());
     EXPECT_EQ(d.Check3.Value(), 1);
