@@ -108,6 +108,9 @@ void Structure4::Command1_Click(int index) {
 }
 
 bool Structure4::save() {
+    // The structure the run's other profiles were made for (as opened or last saved), before
+    // the editor's lines replace it.
+    const Mod::StructureRec before = Mod::STRfile;
     const bool shown = Mod::WarningsShown;
     Mod::SetWarningsShown(false);
     // Only lines the reader took are written, and the profile follows only a written file.
@@ -117,6 +120,7 @@ bool Structure4::save() {
     MarkStr4Unsaved(true);
     SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
+    Mod::PRFfollowRunProfiles(before, Mod::STRfile, true);
     return true;
 }
 
