@@ -17,10 +17,12 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/program_start.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/profile/windows/layer_windows.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/run/change_dir.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -276,5 +278,191 @@ void PrintTo(const std::pair<Example, Row>& p, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, EditorSavesTable, ::testing::ValuesIn(table()),
                          [](const auto& info) { return rowName(info.param.first, info.param.second); });
+
+// ---- what the windows show ----
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// rbs-multilayer has no qvr.ord: the engine runs its sample. The selection editor shows it
+// selected, and its save keeps the engine running it.
+TEST_F(EditorSaves, TheSelectionEditorWithoutQvrOrdShowsTheSamplesTheEngineRuns) {
+    prepare(kExamples[1], false);
+    ASSERT_FALSE(has("qvr.ord"));
+    start();
+    openBatch("mlay.spc");
+    ASSERT_TRUE(choose("mnuORD"));
+    ASSERT_TRUE(forms::isLoaded<QVRordEditor>());
+    QVRordEditor& e = forms::the<QVRordEditor>();
+    ASSERT_EQ(e.List1.ListCount(), 1);
+    EXPECT_TRUE(e.List1.Selected(0));
+    shot(e, "editor-saves-qvr-ord-without-file.png");
+    driver.click(e.Command2(2));
+    EXPECT_EQ(file("qvr.ord"), "1\n");
+    // The run of the selection (letter x) fits the sample as the run without the file did.
+    std::ofstream(fs::path(data) / "args.txt") << "mlay\n0\n0\n1\n1\n0\n0\nx\n1\n0\n";
+    fs::remove(fs::path(data) / "mla01.res");
+    engineRun();
+    EXPECT_TRUE(has("mla01.res"));
+}
+
+// The technical window after a speed change shows the values the file then gets: Ultra-Slow
+// chosen in ni-au-on-si, then Fast in a new folder.
+TEST_F(EditorSaves, TheTechnicalWindowShowsTheStopValueTheFileGets) {
+    prepare(kExamples[4], false);
+    start();
+    openBatch("nias.spc");
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    driver.click(forms::the<qvrsetup>().Option1(5));
+    ASSERT_TRUE(RunWindows::TechnicalOpen());
+    EXPECT_EQ(forms::the<Technical>().Text1(5).Text(), ".001") << "Ultra-Slow stops at .001";
+    const fs::path fresh = root / "fresh";
+    fs::create_directories(fresh);
+    Mod::ChngeDir::OK("0", fresh.string(), "");
+    vb::DoEvents();
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    qvrsetup& setup = forms::the<qvrsetup>();
+    driver.click(setup.Option1(2));
+    ASSERT_TRUE(RunWindows::TechnicalOpen());
+    Technical& w = forms::the<Technical>();
+    const std::string shown = w.Text1(5).Text();
+    EXPECT_EQ(shown, w.Text2(7).Text());
+    shot(w, "editor-saves-technical-fast-after-ultra-slow.png");
+    driver.click(setup.Command1);
+    const std::vector<std::string> tcn =
+        linesOf(platform::readText((fresh / "qvr.tcn").string()).value_or(""));
+    ASSERT_GE(tcn.size(), 22u);
+    std::istringstream line11(tcn[10]);
+    double error1 = 0, error2 = 0;
+    line11 >> error1 >> error2;
+    EXPECT_DOUBLE_EQ(error2, vb::Val(shown)) << "window " << shown << ", file line 11 " << tcn[10];
+    EXPECT_DOUBLE_EQ(error2, 0.005) << "Fast stops at .005";
+    EXPECT_EQ(tcn.size(), 22u) << "no optional line the engine takes by default";
+}
+
+// rbs-au-si after a custom run set up from the front end, in a folder without qvr.tcn: EXIT
+// with the settings saved, and a new start. Nothing reports an internal error, and the
+// technical window opens on the values of a new folder's file, never a design placeholder.
+TEST_F(EditorSaves, ARestartInAFolderWithoutTheTechnicalFileShowsNoBoxAndNoPlaceholder) {
+    prepare(kExamples[0], false);
+    std::ofstream(fs::path(data) / "qvr.bat")
+        << "cd '" << data << "'\n'" << (fs::path(engine) / "qvr").string()
+        << "' 'ausi' 6  0  1  1  0  1 x 1 0\n";
+    ASSERT_FALSE(has("qvr.tcn"));
+    start();
+    openBatch("ausi.spc");
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    driver.click(forms::the<qvrsetup>().ShowTechSet);
+    ASSERT_TRUE(RunWindows::TechnicalOpen());
+    // The set-up window, reopened on the way out, warns that the custom run's file is missing
+    // (a check of the set-up's own); then "EXIT - Do you want to save Talvo.INI?".
+    user.boxAnswers.push_back(vb::vbOK);
+    user.boxAnswers.push_back(vb::vbYes);
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("EXIT"));
+    vb::DoEvents();
+    ASSERT_TRUE(has("talvo.ini")) << boxesSince();
+    MainWindows::EndTalvo();
+    fs::remove(fs::path(data) / "qvr.tcn");
+
+    const std::size_t from = user.shown.size();
+    start();
+    for (std::size_t i = from; i < user.shown.size(); ++i)
+        EXPECT_EQ(user.shown[i].text.find("nexpected"), std::string::npos) << boxesSince(from);
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    driver.click(forms::the<qvrsetup>().ShowTechSet);
+    ASSERT_TRUE(RunWindows::TechnicalOpen());
+    Technical& w = forms::the<Technical>();
+    for (int b : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 18, 19, 20, 21, 22, 23, 24, 25}) {
+        EXPECT_FALSE(w.Text2(b).Text().empty()) << b;
+        EXPECT_EQ(w.Text2(b).Text().find("Text"), std::string::npos) << b;
+    }
+    EXPECT_EQ(w.Text1(5).Text().find("Text"), std::string::npos);
+    EXPECT_EQ(w.Text2(1).Text(), ".23") << "the annealing values of a new folder's file";
+    EXPECT_EQ(w.Text2(18).Text(), "2000") << "the engine's own internal layers";
+    shot(w, "editor-saves-technical-restart-without-file.png");
+    for (std::size_t i = from; i < user.shown.size(); ++i)
+        EXPECT_EQ(user.shown[i].text.find("nexpected"), std::string::npos) << boxesSince(from);
+    // Its save writes the file the custom run needs, and the engine runs on it.
+    driver.click(w.Command1);
+    ASSERT_TRUE(has("qvr.tcn"));
+    EXPECT_EQ(linesOf(file("qvr.tcn")).size(), 22u);
+}
+
+// Element selection on rbs-multilayer's structure after the file was changed (nitrogen taken
+// out, and qvr.prf with it) since the program read it: the editor saves the file it opens, and
+// the engine reads the profile with it.
+TEST_F(EditorSaves, ElementSelectionSavesTheStructureFileAsItIsNow) {
+    prepare(kExamples[1], false);
+    start();
+    openBatch("mlay.spc");
+    ASSERT_TRUE(choose("mnuReplStruc"));
+    driver.click(forms::the<Structure1>().Command2);
+    ASSERT_FALSE(forms::isLoaded<Structure1>());
+    std::ofstream(fs::path(data) / "mlay.str")
+        << "1 100000\n5\nAu\n0 0\n0 1\nAg\n0 0\n0 1\nTi\n0 0\n0 1\nO\n0 0\n0 1\nSi\n0 0\n0 1\n";
+    std::ofstream(fs::path(data) / "qvr.prf")
+        << "3\n200 0.8 0.2 0 0 0\n1500 0 0 0.4 0.6 0\n20000 0 0 0 0 1\n";
+    ASSERT_TRUE(choose("mnuReplStruc"));
+    Structure1& e = forms::the<Structure1>();
+    EXPECT_EQ(e.Check1(6).Value(), forms::vbUnchecked) << "N is not in the file";
+    user.boxAnswers.push_back(vb::vbOK);
+    driver.click(e.Command6);
+    const std::string saved = file("mlay.str");
+    EXPECT_EQ(saved.find("N\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(" 5 "), std::string::npos) << saved;
+    EXPECT_EQ(numbers(file("qvr.prf"))[1], (std::vector<double>{200, 0.8, 0.2, 0, 0, 0}))
+        << "the profile fits as it was";
+    engineRun();
+    EXPECT_EQ(platform::readText((root / "engine-output.txt").string()).value_or("").find("Error while reading prf"),
+              std::string::npos);
+    EXPECT_TRUE(has("mla01.res"));
+}
+
+// A structure edit on rbs-multilayer (nitrogen taken out in the element selection) brings the
+// sample's own profile mla01.prf and the user's QVRPRF.ORD to the new columns, as qvr.prf: a
+// run from the sample's own profile (selection letter p) reads each element's amounts.
+TEST_F(EditorSaves, AStructureEditBringsTheSamplesOwnProfileAndTheFlagFile) {
+    prepare(kExamples[1], false);
+    fs::copy_file(fs::path(data) / "qvr.prf", fs::path(data) / "mla01.prf",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(fs::path(data) / "qvrprf.ord") << "3\n1 1 1 0 0 0 0\n1 0 0 1 1 1 0\n1 0 0 0 0 0 1\n";
+    start();
+    openBatch("mlay.spc");
+    ASSERT_TRUE(choose("mnuReplStruc"));
+    Structure1& e = forms::the<Structure1>();
+    ASSERT_EQ(e.Check1(6).Caption(), "N");
+    driver.click(e.Check1(6));
+    ASSERT_EQ(e.Check1(6).Value(), forms::vbUnchecked);
+    user.boxAnswers.push_back(vb::vbOK);
+    driver.click(e.Command6);
+    for (const char* name : {"qvr.prf", "mla01.prf"}) {
+        const std::vector<std::string> p = linesOf(file(name));
+        ASSERT_EQ(p.size(), 4u) << name;
+        std::istringstream layer2(p[2]);
+        std::vector<double> v;
+        for (double x; layer2 >> x;) v.push_back(x);
+        ASSERT_EQ(v.size(), 6u) << name << ": " << p[2];
+        EXPECT_NEAR(v[3], 0.333333, 1e-6) << name << ": Ti keeps its amount";
+        EXPECT_NEAR(v[4], 0.533333, 1e-6) << name << ": O keeps its amount";
+    }
+    const std::vector<std::string> flags = linesOf(file("qvrprf.ord"));
+    ASSERT_EQ(flags.size(), 4u);
+    std::istringstream row2(flags[2]);
+    std::vector<double> f;
+    for (double x; row2 >> x;) f.push_back(x);
+    EXPECT_EQ(f, (std::vector<double>{1, 0, 0, 1, 1, 0})) << flags[2];
+
+    std::ofstream(fs::path(data) / "qvr.ord") << "1\n";
+    std::ofstream(fs::path(data) / "args.txt") << "mlay\n0\n0\n1\n1\n0\n0\np\n1\n0\n";
+    fs::remove(fs::path(data) / "mla01.res");
+    engineRun();
+    const std::string report = file("mla01.res");
+    ASSERT_FALSE(report.empty()) << platform::readText((root / "engine-output.txt").string()).value_or("");
+    EXPECT_NE(report.find("mla01.prf"), std::string::npos) << "the run read the sample's own profile";
+}
 
 }  // namespace
