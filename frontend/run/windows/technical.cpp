@@ -291,6 +291,11 @@ Technical::Technical() : Form("Technical", true) {
     file.add("mnuSaveAs", "Save &As", "Ctrl+T").Click = [] { ToolWindows::ShowSaveTCN(); };
     menu("mnuWindow", "&Window");
 
+    // The number boxes hold no design text: until the load's refresh fills them from the
+    // settings they are empty.
+    for (int i = 0; i <= 5; ++i) Text1(i).setText("");
+    for (const BoxDesign& d : kBoxes) Text2(d.box).setText("");
+
     // The window's many labels need the smaller face to fit its fixed size.
     for (forms::Control* c : allControls()) c->setFontSize(7.5f);
 
@@ -570,7 +575,8 @@ void Technical::Combo1_Click() {
             if (setupLoaded) forms::the<qvrsetup>().KeepOptionSAprf = true;
             break;
         case 3:
-            if (!Mod::StartingUp)
+            // The load's refresh shows the file's mode; only a choice of the user's is warned.
+            if (!Mod::StartingUp && !loading_)
                 Mod::ShowWarning("This is interpreted as choosing the Simulate option in QVRsetup",
                                  "Simulation from QVR.TCN disabled");
             break;
