@@ -465,4 +465,31 @@ TEST_F(EditorSaves, AStructureEditBringsTheSamplesOwnProfileAndTheFlagFile) {
     EXPECT_NE(report.find("mla01.prf"), std::string::npos) << "the run read the sample's own profile";
 }
 
+// The same through the structure editor: nitrogen deleted and the structure saved.
+TEST_F(EditorSaves, TheStructureEditorBringsTheSamplesOwnProfileAndTheFlagFile) {
+    prepare(kExamples[1], false);
+    fs::copy_file(fs::path(data) / "qvr.prf", fs::path(data) / "mla01.prf",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(fs::path(data) / "qvrprf.ord") << "3\n1 1 1 0 0 0 0\n1 0 0 1 1 1 0\n1 0 0 0 0 0 1\n";
+    start();
+    openBatch("mlay.spc");
+    ASSERT_TRUE(choose("mnuEditStructure"));
+    ASSERT_TRUE(forms::isLoaded<Structure4>());
+    Structure4& s = forms::the<Structure4>();
+    // The structure file's lines: thickness, count, then three lines per LE; N is the fifth.
+    ASSERT_EQ(Mod::Trim(s.List1.List(14)), "N");
+    drv().select(s.List1, 14);
+    ASSERT_EQ(s.LElt, 5);
+    drv().click(s.Command3(2));
+    drv().click(s.Command1(2));
+    ASSERT_EQ(file("mlay.str").find("\nN\n"), std::string::npos) << file("mlay.str");
+    for (const char* name : {"qvr.prf", "mla01.prf", "qvrprf.ord"}) {
+        const auto rows = numbers(file(name));
+        ASSERT_EQ(rows.size(), 4u) << name;
+        ASSERT_EQ(rows[2].size(), 6u) << name << "\n" << file(name);
+    }
+    EXPECT_EQ(numbers(file("mla01.prf"))[2], (std::vector<double>{1500, 0, 0, 0.333333, 0.533333, 0}));
+    EXPECT_EQ(numbers(file("qvrprf.ord"))[2], (std::vector<double>{1, 0, 0, 1, 1, 0}));
+}
+
 }  // namespace

@@ -108,9 +108,6 @@ void Structure4::Command1_Click(int index) {
 }
 
 bool Structure4::save() {
-    // The structure the run's other profiles were made for (as opened or last saved), before
-    // the editor's lines replace it.
-    const Mod::StructureRec before = Mod::STRfile;
     const bool shown = Mod::WarningsShown;
     Mod::SetWarningsShown(false);
     // Only lines the reader took are written, and the profile follows only a written file.
@@ -120,7 +117,8 @@ bool Structure4::save() {
     MarkStr4Unsaved(true);
     SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
-    Mod::PRFfollowRunProfiles(before, Mod::STRfile, true);
+    Mod::PRFfollowRunProfiles(runProfilesFit, Mod::STRfile, true);
+    Mod::AssignStructure(runProfilesFit, Mod::STRfile);
     return true;
 }
 
@@ -137,6 +135,8 @@ void Structure4::saveAs() {
     Mod::SetBatchCaption(false);
     SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
+    Mod::PRFfollowRunProfiles(runProfilesFit, Mod::STRfile, true);
+    Mod::AssignStructure(runProfilesFit, Mod::STRfile);
 }
 
 void Structure4::check() {
