@@ -195,7 +195,9 @@ void EngineTailDefaults(RunSettings& r) {
 
 bool SwitchesFromTechnicalFile(const RunSettings& r) {
     const std::string& s = r.CMDspeed;
-    const bool commandLine = s == "p" || s == "x" || (s.size() == 1 && s[0] >= '0' && s[0] <= '5');
+    // "7" is the set-up window's own name of the local search "x".
+    const bool commandLine =
+        s == "p" || s == "x" || s == "7" || (s.size() == 1 && s[0] >= '0' && s[0] <= '5');
     return !commandLine;
 }
 
