@@ -7,6 +7,7 @@
 
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
+#include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
@@ -287,6 +288,31 @@ bool PRFfollow(const PRFlayout& before, const std::vector<int>& from, const PRFl
 bool PRFfollowStructure(const StructureRec& before, const StructureRec& after,
                         const std::string& path) {
     return PRFfollow(LayoutOf(before), LEcolumnMap(before, after), LayoutOf(after), path);
+}
+
+void PRFfollowRunProfiles(const StructureRec& before, const StructureRec& after, bool withFlags) {
+    const PRFlayout from = LayoutOf(before), to = LayoutOf(after);
+    const std::vector<int> columns = LEcolumnMap(before, after);
+    if (withFlags && platform::fileExists(ProfileFilePath("QVRPRF.ORD")) &&
+        !automaticFlags("QVRPRF.ORD")) {
+        bool same = false;
+        followFile("QVRPRF.ORD", from, columns, to, same);
+    }
+    std::string ext, file = after.FileName;
+    const std::string stem = LowerText(SplitExt(SplitPath(file, false), ext));
+    std::vector<std::string> done;
+    for (int k = 1; k <= NumSamples && k < static_cast<int>(Samples.size()); ++k) {
+        std::string structure = Samples[static_cast<std::size_t>(k)].StructFile;
+        structure = LowerText(SplitExt(SplitPath(structure, false), ext));
+        if (k != CurSample && (stem.empty() || structure != stem)) continue;
+        std::int16_t length = 3, sample = static_cast<std::int16_t>(k);
+        const std::string name = SamplePRFname(length, sample);
+        if (LowerText(name) == "qvr.prf" ||
+            std::find(done.begin(), done.end(), LowerText(name)) != done.end())
+            continue;
+        done.push_back(LowerText(name));
+        PRFfollow(from, columns, to, name);
+    }
 }
 
 bool PRFsetrawOK(PRFrec& rec, const std::string& path) {

@@ -50,6 +50,14 @@ bool PRFfollow(const PRFlayout& before, const std::vector<int>& from, const PRFl
 bool PRFfollowStructure(const StructureRec& before, const StructureRec& after,
                         const std::string& path = "qvr.prf");
 
+// The other profiles the engine may read for a run of the structure, brought from it as it was
+// to as it is saved (LEcolumnMap's columns), as PRFfollow brings qvr.prf: each sample's own
+// profile ("mla01.prf", read for a run whose selection letter is p or f) of the samples of that
+// structure and of the current sample, and, when withFlags is set, the user's flag file
+// QVRPRF.ORD (one the engine marked automatic it writes itself). A missing or other-layout file
+// is left alone.
+void PRFfollowRunProfiles(const StructureRec& before, const StructureRec& after, bool withFlags);
+
 bool OutOfRange(int x, int lo, int hi);
 // One array's block of rows 0..rows and columns 0..cols: first out of 0..n inserts at second,
 // second out of 0..n deletes first (n = rows for a layer edit, cols for a column edit); the

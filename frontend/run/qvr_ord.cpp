@@ -1,6 +1,7 @@
 #include "frontend/run/qvr_ord.hpp"
 
 #include <exception>
+#include <optional>
 
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
@@ -36,16 +37,81 @@ std::string OrdCustomCaption(std::int16_t flagoldb) {
     }
 }
 
-void ReadQvrOrd(std::vector<bool>& marks) {
-    const std::string path = platform::joinPath(FilePath, "qvr.ord");
-    int n = 0;
-    try {
-        n = vb::FreeFile();
-        vb::Open(path, vb::OpenMode::Input, n);
-        for (std::size_t k = 0; k < marks.size(); ++k) marks[k] = vb::InputNumber(n) == 1;
-    } catch (const std::exception&) {
+namespace {
+
+// The samples the engine selects without a number of the file for them.
+constexpr std::size_t kSelectedUpTo = 99;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isSeparator(char c) {
+    return isBlank(c) || c == ',' || c == '/';
+}
+
+enum class Item { Number, Null, Bad };
+
+// The first item of a line that is not blank: a whole number (a repeat count "r*" before it
+// counts as the number it repeats), an empty item (a leading comma or slash, which leaves the
+// entry as it was, that is unselected), or anything else, which ends the read.
+Item firstItem(const std::string& line, std::size_t from, long long& value) {
+    if (line[from] == ',' || line[from] == '/') return Item::Null;
+    std::size_t end = from;
+    while (end < line.size() && !isSeparator(line[end])) ++end;
+    std::string item = line.substr(from, end - from);
+    const std::size_t star = item.find('*');
+    if (star != std::string::npos) {
+        const std::string count = item.substr(0, star);
+        if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoll(count.substr(0, 9)) == 0)
+            return Item::Bad;
+        item = item.substr(star + 1);
+        if (item.empty()) return Item::Null;
     }
-    if (n > 0) vb::Close(n);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
+    if (i >= item.size() || item.size() - i > 10) return Item::Bad;
+    long long v = 0;
+    for (; i < item.size(); ++i) {
+        if (item[i] < '0' || item[i] > '9') return Item::Bad;
+        v = v * 10 + (item[i] - '0');
+    }
+    value = negative ? -v : v;
+    if (value < -2147483648LL || value > 2147483647LL) return Item::Bad;
+    return Item::Number;
+}
+
+}  // namespace
+
+void QvrOrdMarks(const std::string& text, std::vector<bool>& marks) {
+    std::size_t k = 0;
+    std::size_t at = 0;
+    while (k < marks.size() && at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end;
+        if (at < text.size() && text[at] == '\r') ++at;
+        if (at < text.size() && text[at] == '\n') ++at;
+        std::size_t from = 0;
+        while (from < line.size() && isBlank(line[from])) ++from;
+        if (from >= line.size()) continue;
+        long long value = 0;
+        const Item item = firstItem(line, from, value);
+        if (item == Item::Bad) break;
+        marks[k++] = item == Item::Number && value == 1;
+    }
+    for (; k < marks.size(); ++k) marks[k] = k < kSelectedUpTo;
+}
+
+void ReadQvrOrd(std::vector<bool>& marks) {
+    const std::string path = platform::resolveCase(platform::joinPath(FilePath, "qvr.ord"));
+    std::string text;
+    if (std::optional<std::vector<std::string>> lines = platform::readLines(path)) {
+        for (const std::string& line : *lines) text += line + "\n";
+    }
+    QvrOrdMarks(text, marks);
 }
 
 std::string WriteQvrOrd(const std::vector<bool>& marks) {

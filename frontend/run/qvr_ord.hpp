@@ -19,10 +19,14 @@ std::string OrdSpeedCaption(const RunSettings& settings);
 // The caption of its custom-mode label for the mode code Flagoldb.
 std::string OrdCustomCaption(std::int16_t flagoldb);
 
-// Reads the marks of the first marks.size() samples from FilePath/qvr.ord: a mark is set
-// exactly when its number is 1. A missing file or too few numbers end the read; the marks not
-// read stay as they were.
+// The marks of the first marks.size() samples as the engine selects them from FilePath/qvr.ord:
+// one whole number per line (blank lines passed over, what follows the first item of a line
+// ignored), a mark set exactly when its number is 1. The read ends at the end of the file or at
+// a line whose first item is no whole number; the samples it does not reach are selected up to
+// sample 99 and not after, so a missing file selects samples 1 to 99.
 void ReadQvrOrd(std::vector<bool>& marks);
+// The same from the text of such a file.
+void QvrOrdMarks(const std::string& text, std::vector<bool>& marks);
 // FilePath/qvr.ord replaced by one line per mark; the reason of a failure, empty on success.
 std::string WriteQvrOrd(const std::vector<bool>& marks);
 // True when exactly one of the marks is set and it is the current sample's (sample from 1).

@@ -83,13 +83,9 @@ RunSettings StartupRunSettings(std::int16_t syntaxVersion) {
     r.isotopes = 1;
     r.smoothing = 0;
     r.pointbypoint = 1;
-    r.imaxnlays = 1500;
-    r.icross = 1000;
-    r.innstop = 1000;
-    r.f4_nlays = 1;
-    r.f4_thick = 1;
-    r.f4_comp = 1;
-    r.flagndp = {0, 1, 1};
+    // Lines 23 to 30 of a technical file written from these settings are left out: the values
+    // are those the engine takes without them, so the window shows what the engine runs.
+    EngineTailDefaults(r);
     r.CMDspeed = "0";
     r.RunBatch = 0;
     r.FromQVRprf = -1;
@@ -150,6 +146,8 @@ void TechnicalFallback(RunSettings& r) {
     r.f4_thick = 1;
     r.f4_comp = 1;
     r.flagndp = {0, 0, 0};
+    r.tailLines = 8;
+    r.fileSwitches.reset();
     r.CMDspeed = "1";
     r.RunBatch = 0;
     r.FromQVRprf = -1;
@@ -157,6 +155,55 @@ void TechnicalFallback(RunSettings& r) {
     r.SimPUPfromSim = 0;
     r.X2norm = 1;
     r.LogCutoff = 0;
+}
+
+void TechnicalFileFallback(RunSettings& r) {
+    RunSettings f = r;
+    TechnicalFallback(f);
+    // What the run set-up holds for the run.
+    f.compression = r.compression;
+    f.fwhm = r.fwhm;
+    f.isotopes = r.isotopes;
+    f.smoothing = r.smoothing;
+    f.pointbypoint = r.pointbypoint;
+    f.fileSwitches = r.fileSwitches;
+    f.CMDspeed = r.CMDspeed;
+    f.RunBatch = r.RunBatch;
+    f.FromQVRprf = r.FromQVRprf;
+    f.NotFromSPX = r.NotFromSPX;
+    f.PoissonNoise = r.PoissonNoise;
+    f.BayesOn = r.BayesOn;
+    f.BI = r.BI;
+    f.SimPUPfromSim = r.SimPUPfromSim;
+    f.X2norm = r.X2norm;
+    f.LogCutoff = r.LogCutoff;
+    EngineTailDefaults(f);
+    r = f;
+}
+
+void EngineTailDefaults(RunSettings& r) {
+    r.imaxnlays = 2000;
+    r.icross = 1000;
+    r.innstop = 1000;
+    r.f4_nlays = 1;
+    r.f4_thick = 1;
+    r.f4_comp = 1;
+    r.flagndp[1] = 1;
+    r.flagndp[2] = 1;
+    r.tailLines = 0;
+}
+
+bool SwitchesFromTechnicalFile(const RunSettings& r) {
+    const std::string& s = r.CMDspeed;
+    // "7" is the set-up window's own name of the local search "x".
+    const bool commandLine =
+        s == "p" || s == "x" || s == "7" || (s.size() == 1 && s[0] >= '0' && s[0] <= '5');
+    return !commandLine;
+}
+
+void HoldTailLine(RunSettings& r, int line) {
+    const int n = line - 22;
+    if (n >= 1 && n <= 8 && r.tailLines < n) r.tailLines = static_cast<std::int16_t>(n);
 }
 
 void AssignRunSettings(RunSettings& destination, const RunSettings& source) {

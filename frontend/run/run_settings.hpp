@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Mod {
@@ -49,6 +50,18 @@ struct RunSettings {
     std::int16_t f4_thick = 0;
     std::int16_t f4_comp = 0;
     std::array<std::int16_t, 3> flagndp{};  // index 1..2 (0 unused)
+    // How many of the technical file's optional lines 23 to 30 (imaxnlays to flagndp(2)) the
+    // record holds as values of its own: a file read gives the lines it had, an edit in the
+    // technical window the line edited and those before it. The others hold what the engine
+    // takes without them and are not written, so that a file read and written back gives the
+    // engine the same values.
+    std::int16_t tailLines = 8;
+    // Lines 18 to 22 of the technical file last read (compression, fwhm, isotopes, smoothing,
+    // pointbypoint) while the run takes those switches from its command line (a speed other
+    // than custom cooling): the engine reads the file's only for a custom run, so the file keeps
+    // its own and the command line's stay as the run set-up shows them. Unset: the file's are
+    // the record's switches.
+    std::optional<std::array<std::int16_t, 5>> fileSwitches;
     // Engine argument 2: "0".."6", "p" or "x" ("7" only inside the run set-up window); empty
     // counts as "0".
     std::string CMDspeed;
@@ -90,6 +103,18 @@ void ResetRunSettings(std::int16_t syntaxVersion = 0);
 // The values the working settings fall back on when qvr.tcn cannot be read; NotFromSPX,
 // PoissonNoise and BI keep theirs.
 void TechnicalFallback(RunSettings& record);
+// The technical file's values of the fallback for a folder without a technical file, the
+// optional lines 23 to 30 left to the engine; the five switches of lines 18 to 22 and the
+// command-line fields stay as the record has them (the run set-up shows them).
+void TechnicalFileFallback(RunSettings& record);
+// The values the engine takes for the optional lines 23 to 30 of the technical file when the
+// file does not give them; the record then holds none of them.
+void EngineTailDefaults(RunSettings& record);
+// True when a run of these settings takes the switches of lines 18 to 22 from the technical
+// file: custom cooling (speed "6"), or settings without a speed of the command line.
+bool SwitchesFromTechnicalFile(const RunSettings& record);
+// The record holds the optional lines up to line (23 to 30) as its own values.
+void HoldTailLine(RunSettings& record, int line);
 
 void AssignRunSettings(RunSettings& destination, const RunSettings& source);
 // Speeds 1..5 overwrite the preset part with that preset; any other speed changes nothing.

@@ -84,11 +84,15 @@ EnterResult EnterParameter(RunSettings& record, int box, std::string& text) {
     text = vb::ShortText(v);
     if (text != typed) return EnterResult::Rewritten;
     if (std::int16_t* i = integerField(record, box)) {
+        std::int16_t taken = 0;
         try {
-            *i = vb::CInt(v);
+            taken = vb::CInt(v);
         } catch (const vb::RuntimeError&) {
             return EnterResult::NotTaken;
         }
+        // Boxes 18 to 25 are the optional lines 23 to 30: a changed value is the record's own.
+        if (box >= 18 && taken != *i) HoldTailLine(record, box + 5);
+        *i = taken;
         return EnterResult::Accepted;
     }
     if (const std::optional<Field> f = fieldOf(box)) record.*(f->real) = v;

@@ -1,5 +1,7 @@
 #include "frontend/run/technical_file.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -89,7 +91,12 @@ std::string presetFileName() {
 }  // namespace
 
 std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
-    return {
+    // A run that reads the switches from the file gets the record's; otherwise the file keeps
+    // those it was read with.
+    std::array<std::int16_t, 5> switches = {r.compression, r.fwhm, r.isotopes, r.smoothing,
+                                            r.pointbypoint};
+    if (r.fileSwitches && !SwitchesFromTechnicalFile(r)) switches = *r.fileSwitches;
+    std::vector<std::string> lines = {
         integer(r.Flagoldb),
         pair(integer(r.fitflag[1]), real(r.gainvar)),
         pair(integer(r.fitflag[2]), real(r.offsetvar)),
@@ -107,11 +114,11 @@ std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
         real(r.xdmin),
         real(r.maxthick),
         integer(r.nlini),
-        integer(r.compression),
-        integer(r.fwhm),
-        integer(r.isotopes) + " ",
-        integer(r.smoothing) + " ",
-        integer(r.pointbypoint),
+        integer(switches[0]),
+        integer(switches[1]),
+        integer(switches[2]) + " ",
+        integer(switches[3]) + " ",
+        integer(switches[4]),
         integer(r.imaxnlays),
         integer(r.icross),
         integer(r.innstop),
@@ -121,6 +128,8 @@ std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
         integer(r.flagndp[1]),
         integer(r.flagndp[2]),
     };
+    lines.resize(22 + static_cast<std::size_t>(std::clamp<int>(r.tailLines, 0, 8)));
+    return lines;
 }
 
 bool ReadTCN(const std::string& path, RunSettings& r) {
@@ -151,24 +160,49 @@ bool ReadTCN(const std::string& path, RunSettings& r) {
         r.xdmin = in.real();
         r.maxthick = in.real();
         r.nlini = in.integer();
-        r.compression = in.integer();
-        qvrsetup().selectCompression(r.compression);
-        r.fwhm = in.integer();
-        flipWhereDifferent(r, r.fwhm, TCNdummy.fwhm, 3);
-        r.isotopes = in.integer();
-        flipWhereDifferent(r, r.isotopes, TCNdummy.isotopes, 4);
-        r.smoothing = in.integer();
-        flipWhereDifferent(r, r.smoothing, TCNdummy.smoothing, 5);
-        r.pointbypoint = in.integer();
+        std::array<std::int16_t, 5> switches{};
+        for (std::int16_t& v : switches) v = in.integer();
+        if (SwitchesFromTechnicalFile(r)) {
+            // The run takes the file's switches: the run set-up shows them.
+            r.fileSwitches.reset();
+            r.compression = switches[0];
+            qvrsetup().selectCompression(r.compression);
+            r.fwhm = switches[1];
+            flipWhereDifferent(r, r.fwhm, TCNdummy.fwhm, 3);
+            r.isotopes = switches[2];
+            flipWhereDifferent(r, r.isotopes, TCNdummy.isotopes, 4);
+            r.smoothing = switches[3];
+            flipWhereDifferent(r, r.smoothing, TCNdummy.smoothing, 5);
+            r.pointbypoint = switches[4];
+        } else {
+            // The run takes them from its command line, which the file does not change.
+            r.fileSwitches = switches;
+        }
     } catch (const ReadFailure&) {
         return false;
     }
+    // The optional lines the file lacks take the engine's values for them, so that the record
+    // shows and writes back what the engine reads from this file.
+    RunSettings tail = r;
+    EngineTailDefaults(tail);
     try {
-        for (std::int16_t* field : {&r.imaxnlays, &r.icross, &r.innstop, &r.f4_nlays,
-                                    &r.f4_thick, &r.f4_comp, &r.flagndp[1], &r.flagndp[2]})
+        for (std::int16_t* field : {&tail.imaxnlays, &tail.icross, &tail.innstop, &tail.f4_nlays,
+                                    &tail.f4_thick, &tail.f4_comp, &tail.flagndp[1],
+                                    &tail.flagndp[2]}) {
             *field = in.integer();
+            ++tail.tailLines;
+        }
     } catch (const ReadFailure&) {
     }
+    r.imaxnlays = tail.imaxnlays;
+    r.icross = tail.icross;
+    r.innstop = tail.innstop;
+    r.f4_nlays = tail.f4_nlays;
+    r.f4_thick = tail.f4_thick;
+    r.f4_comp = tail.f4_comp;
+    r.flagndp[1] = tail.flagndp[1];
+    r.flagndp[2] = tail.flagndp[2];
+    r.tailLines = tail.tailLines;
     return true;
 }
 

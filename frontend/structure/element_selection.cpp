@@ -1,8 +1,10 @@
 #include "frontend/structure/element_selection.hpp"
 
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/structure/element_list_parser.hpp"
 #include "frontend/structure/structure_record.hpp"
 
 namespace Mod {
@@ -106,6 +108,11 @@ void RemoveMolecule(int k) {
     syncSampleNames();
 }
 
+std::string LEline(const std::string& written) {
+    std::string blank = " ";
+    return Trim(SqueezeChar(written, blank));
+}
+
 std::string ToNextZone(const std::string& text) {
     const std::size_t zone = 14;
     std::string t = text;
@@ -133,10 +140,11 @@ std::vector<std::string> WriterLines(std::vector<std::string>& warnings) {
         }
         const bool formula = e.IsFormula && !formulaWritten;
         const std::string name = e.Formula.empty() ? e.Name : e.Formula;
-        // An element's density is written when it was given: the reader fills in the table's
-        // bulk density for the others, which the file should not turn into a given one.
-        const bool density = e.Density > 0 && (e.MolIndex >= 1 || e.DensityGiven);
-        lines.push_back(density && !formula ? name + vb::Str(e.Density) : name);
+        // A density is written when it was given: the reader fills in the table's bulk density
+        // of an element and the computed one of a molecule, which the file should not turn into
+        // a given one (the engine computes a molecule's density from its parts otherwise).
+        const bool density = e.Density > 0 && e.DensityGiven;
+        lines.push_back(LEline(density && !formula ? name + vb::Str(e.Density) : name));
         if (formula) {
             lines.push_back(" f");
             lines.push_back(e.FormulaFile);

@@ -34,6 +34,10 @@ void RemoveMolecule(int k);
 // a plain LE), the inclusion block (made of the LE HostLE) and the roughness block. warnings
 // gets the texts to show.
 std::vector<std::string> WriterLines(std::vector<std::string>& warnings);
+// An LE's first line as the structure writers write it: its words with one blank between them,
+// as the structure file's own lines are, so that the engine's report echoes the LE as it did
+// before a save.
+std::string LEline(const std::string& written);
 // The print zone rule of the thickness line: the text padded with blanks to the next zone
 // of 14 characters.
 std::string ToNextZone(const std::string& text);

@@ -23,6 +23,7 @@
 #include "frontend/runtime/files.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_list.hpp"
+#include "frontend/structure/element_selection.hpp"
 #include "frontend/structure/formula_check.hpp"
 #include "frontend/structure/molecule_parser.hpp"
 #include "frontend/structure/structure_record.hpp"
@@ -483,7 +484,8 @@ std::vector<std::string> structureLines(const StructureRec& s) {
         const LogEltRec& e = s.TRL.LogElt(i);
         const std::string text =
             e.MolIndex <= 0 ? e.Formula : moleculeText(s.TRL.MRL.Mol(e.MolIndex));
-        out.push_back(e.DensityGiven && !e.IsFormula ? text + " " + vb::Str(e.Density) : text);
+        out.push_back(ElementSelection::LEline(
+            e.DensityGiven && !e.IsFormula ? text + " " + vb::Str(e.Density) : text));
         const std::string mark = e.Substrate ? " s" : e.PureLayer ? " d" : "";
         if (e.IsFormula && mark.empty()) {
             if (!formulaWritten) {

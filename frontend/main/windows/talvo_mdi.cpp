@@ -283,6 +283,11 @@ void Talvo_MDI::RunQVR() {
         if (!any && editor.List1.ListCount() > 0) {
             editor.Command3_Click(2);
             editor.Command2_Click(0);
+        } else if (editor.List1.ListCount() > 0 &&
+                   !platform::fileExists(platform::resolveCase(platform::joinPath(Mod::FilePath, "qvr.ord")))) {
+            // Without the file the engine runs every sample, as the editor shows: the file
+            // written from it says so to the checks before the run.
+            editor.Command2_Click(0);
         }
         if (!Mod::BatchName.empty()) Mod::EnsureRunFile();
         std::int16_t flag = 0;

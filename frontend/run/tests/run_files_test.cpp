@@ -58,9 +58,41 @@ TEST_F(RunFiles, SelectionFileMarksOnlyOnes) {
     Mod::ReadQvrOrd(marks);
     EXPECT_EQ(marks, (std::vector<bool>{true, false, false, true, false}));
     write("qvr.ord", "0\n1\n");
-    marks.assign(4, true);
+    marks.assign(4, false);
     Mod::ReadQvrOrd(marks);
-    EXPECT_EQ(marks, (std::vector<bool>{false, true, true, true})) << "lines not read stay";
+    EXPECT_EQ(marks, (std::vector<bool>{false, true, true, true}))
+        << "the engine runs the samples the file does not reach";
+    // The selection as the engine's reader takes it (first item of each line that is not
+    // blank, up to a line that holds no whole number; samples not reached run up to 99).
+    const struct {
+        const char* text;
+        std::size_t samples;
+        std::vector<bool> marks;
+    } files[] = {
+        {"", 3, {true, true, true}},
+        {"1\n\n0\n  1 7\n", 4, {true, false, true, true}},
+        {"1, 0\n0\n", 3, {true, false, true}},
+        {"0\nabc\n0\n0\n", 4, {false, true, true, true}},
+        {"0\n1.0\n0\n", 3, {false, true, true}},
+        {"0\r\n0\r\n2*1\r\n", 3, {false, false, true}},
+        {",\n1\n", 2, {false, true}},
+        {"+1\n-1\n", 3, {true, false, true}},
+    };
+    for (const auto& f : files) {
+        std::vector<bool> m(f.samples, false);
+        Mod::QvrOrdMarks(f.text, m);
+        EXPECT_EQ(m, f.marks) << "qvr.ord \"" << f.text << "\"";
+    }
+    std::vector<bool> many(101, false);
+    Mod::QvrOrdMarks("0\n", many);
+    EXPECT_FALSE(many[0]);
+    EXPECT_TRUE(many[98]) << "sample 99";
+    EXPECT_FALSE(many[99]) << "samples from 100 on need their line";
+    fs::remove(fs::path(data) / "qvr.ord");
+    marks.assign(2, false);
+    Mod::ReadQvrOrd(marks);
+    EXPECT_EQ(marks, (std::vector<bool>{true, true})) << "no file: every sample runs";
+
     EXPECT_EQ(Mod::WriteQvrOrd({false, true, false}), "");
     EXPECT_EQ(read("qvr.ord"), "0\n1\n0\n");
     EXPECT_TRUE(Mod::OnlyCurrentMarked({false, true, false}, 2));

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "frontend/main/shared_state.hpp"
+#include "frontend/run/setup_rules.hpp"
 #include "frontend/run/tests/run_fixture.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
@@ -87,7 +88,8 @@ TEST_F(TechnicalFile, NamesOfTheFileWritten) {
     Mod::TCNpreset = 3;
     writeNamed("");
     EXPECT_FALSE(exists("Normal.TCN"));
-    EXPECT_EQ(linesOf(read("NORMAL.tcn")).size(), 30u);
+    EXPECT_EQ(linesOf(read("NORMAL.tcn")).size(), 22u)
+        << "settings that hold none of the optional lines leave them to the engine";
 }
 
 TEST_F(TechnicalFile, ZerosAreAskedFirst) {
@@ -143,12 +145,33 @@ TEST_F(TechnicalFile, RequiredAndOptionalLines) {
     r.imaxnlays = 11, r.icross = 12, r.innstop = 13, r.f4_nlays = 14, r.f4_thick = 15;
     r.f4_comp = 16, r.flagndp[1] = 17, r.flagndp[2] = 18;
     const RunSettings tail = r;
+    // The optional lines a file lacks take the values the engine's reader gives them without
+    // the lines (2000 internal layers, 1000 cross-section and stopping values, every layer
+    // freedom and background flag 1), and a write gives the file back as it was.
     write("t22.tcn", join(lines, 22));
     EXPECT_TRUE(Mod::ReadTCN(data + "/t22.tcn", r));
     EXPECT_EQ(r.pointbypoint, 1);
     EXPECT_FLOAT_EQ(r.maxthick, 50000);
-    EXPECT_EQ(r.imaxnlays, 11);
-    EXPECT_EQ(r.flagndp[2], 18);
+    EXPECT_EQ(r.imaxnlays, 2000);
+    EXPECT_EQ(r.icross, 1000);
+    EXPECT_EQ(r.innstop, 1000);
+    EXPECT_EQ(r.f4_nlays + r.f4_thick + r.f4_comp, 3);
+    EXPECT_EQ(r.flagndp[1], 1);
+    EXPECT_EQ(r.flagndp[2], 1);
+    EXPECT_EQ(r.tailLines, 0);
+    EXPECT_EQ(Mod::TechnicalFileLines(r), std::vector<std::string>(lines.begin(), lines.begin() + 22));
+    write("t24.tcn", join(lines, 24));
+    EXPECT_TRUE(Mod::ReadTCN(data + "/t24.tcn", r));
+    EXPECT_EQ(r.icross, 3000);
+    EXPECT_EQ(r.innstop, 1000);
+    EXPECT_EQ(Mod::TechnicalFileLines(r), std::vector<std::string>(lines.begin(), lines.begin() + 24));
+    // An edit of a later line holds it and the lines before it, as the window shows them.
+    std::string text = "0";
+    EXPECT_EQ(Mod::EnterParameter(r, 24, text), Mod::EnterResult::Accepted);
+    const auto edited = Mod::TechnicalFileLines(r);
+    ASSERT_EQ(edited.size(), 29u);
+    EXPECT_EQ(edited[24], " 1000");
+    EXPECT_EQ(edited[28], " 0");
     // A bad optional line ends the reading there.
     std::vector<std::string> bad = lines;
     bad[24] = "70000";
@@ -156,8 +179,8 @@ TEST_F(TechnicalFile, RequiredAndOptionalLines) {
     r = tail;
     EXPECT_TRUE(Mod::ReadTCN(data + "/bad.tcn", r));
     EXPECT_EQ(r.icross, 3000);
-    EXPECT_EQ(r.innstop, 13);
-    EXPECT_EQ(r.flagndp[2], 18);
+    EXPECT_EQ(r.innstop, 1000);
+    EXPECT_EQ(r.flagndp[2], 1);
 
     write("t21.tcn", join(lines, 21));
     EXPECT_FALSE(Mod::ReadTCN(data + "/t21.tcn", r));
@@ -212,6 +235,7 @@ TEST_F(TechnicalFile, WrittenAndReadBack) {
     t.f4_nlays = 0, t.f4_thick = 1, t.f4_comp = 0, t.flagndp = {0, 1, 0};
     writeNamed("rt");
     RunSettings r = Mod::StartupRunSettings(0);
+    r.CMDspeed = "6";
     ASSERT_TRUE(Mod::ReadTCN(data + "/rt.tcn", r));
     // The fields the file does not hold keep their values.
     r.fitflag[3] = t.fitflag[3], r.sparevar = t.sparevar;
@@ -231,6 +255,20 @@ TEST_F(TechnicalFile, SwitchesShownByTheSetupWindow) {
     lines[17] = " 6";
     write("f.tcn", join(lines, 30));
     Mod::TCNdummy.fwhm = 1, Mod::TCNdummy.isotopes = 1, Mod::TCNdummy.smoothing = 0;
+    // A run at a speed of the command line takes its switches from qvr.bat: the file's are
+    // not the run set-up's, and the file is written back with its own.
+    Mod::TCNdummy.CMDspeed = "2";
+    RunSettings commandLine = Mod::TCNdummy;
+    ASSERT_TRUE(Mod::ReadTCN(data + "/f.tcn", commandLine));
+    EXPECT_TRUE(setup.mouseDowns.empty());
+    EXPECT_TRUE(setup.compressions.empty());
+    EXPECT_EQ(commandLine.fwhm, 1);
+    EXPECT_EQ(commandLine.compression, Mod::TCNdummy.compression);
+    EXPECT_EQ(Mod::TechnicalFileLines(commandLine), lines);
+    // A custom run reads them from the file: the set-up shows the file's.
+    commandLine.CMDspeed = "6";
+    EXPECT_EQ(Mod::TechnicalFileLines(commandLine)[18], " 1") << "the run's switch is written";
+    Mod::TCNdummy.CMDspeed = "6";
     RunSettings copy = Mod::TCNdummy;
     ASSERT_TRUE(Mod::ReadTCN(data + "/f.tcn", copy));
     ASSERT_EQ(setup.mouseDowns.size(), 1u);

@@ -291,6 +291,11 @@ Technical::Technical() : Form("Technical", true) {
     file.add("mnuSaveAs", "Save &As", "Ctrl+T").Click = [] { ToolWindows::ShowSaveTCN(); };
     menu("mnuWindow", "&Window");
 
+    // The number boxes hold no design text: until the load's refresh fills them from the
+    // settings they are empty.
+    for (int i = 0; i <= 5; ++i) Text1(i).setText("");
+    for (const BoxDesign& d : kBoxes) Text2(d.box).setText("");
+
     // The window's many labels need the smaller face to fit its fixed size.
     for (forms::Control* c : allControls()) c->setFontSize(7.5f);
 
@@ -316,8 +321,11 @@ void Technical::Form_Load() {
         Mod::dlg_FileName = "qvr.tcn";
         // Without the speed's own file the window shows the working file: its "Save TCN"
         // writes what the window holds over qvr.tcn, which must not be values never read.
+        // Neither exists (a folder where no technical file was written yet, as at a start-up
+        // that restores the window): the window opens on the values a new folder's technical
+        // file gets, which its "Save TCN" writes.
         if (!Mod::FileExists(Mod::dlg_FileName, -1))
-            Mod::ShowWarning("Unexpected error: 'QVR.TCN' doesn't exist", "Technical.Form_Load");
+            Mod::TechnicalFileFallback(TCNdummy);
         else
             Mod::ReadTCN(platform::joinPath(Mod::FilePath, Mod::dlg_FileName), TCNdummy);
     }
@@ -371,6 +379,11 @@ void Technical::UpdateTechnicalForm() {
     }
     for (int i = 0; i < 5; ++i) setFreedomCheck(i, Mod::FreedomSwitch(TCNdummy, i) == 1);
     for (const BoxDesign& d : kBoxes) Text2(d.box).setText(Mod::ParameterText(TCNdummy, d.box));
+    // The frame's stop value shows error2 as the details do, after every change of the values
+    // (a speed chosen in the set-up window among them), not only at load.
+    Text1(5).setEnabled(false);
+    Text1(5).setText(Text2(7).Text());
+    Text1(5).setEnabled(true);
     for (int label = 14; label <= 16; ++label) SetFreedomToolTip(label);
     for (const BoxDesign& d : kBoxes) Text2(d.box).setBackColor(forms::vbWhite);
     Text1(5).setBackColor(forms::vbWhite);
@@ -432,6 +445,8 @@ void Technical::profileConditionsBySum() {
 void Technical::SimpleProfileConditions(bool set) {
     if (set) {
         for (int b = 21; b <= 23; ++b) Text2(b).setText("1");
+        if (TCNdummy.f4_nlays != 1 || TCNdummy.f4_thick != 1 || TCNdummy.f4_comp != 1)
+            Mod::HoldTailLine(TCNdummy, 28);
         TCNdummy.f4_nlays = TCNdummy.f4_thick = TCNdummy.f4_comp = 1;
         for (int b = 21; b <= 23; ++b) Text2(b).setBackColor(forms::vbWhite);
         for (int label = 14; label <= 16; ++label) SetFreedomToolTip(label);
@@ -560,7 +575,8 @@ void Technical::Combo1_Click() {
             if (setupLoaded) forms::the<qvrsetup>().KeepOptionSAprf = true;
             break;
         case 3:
-            if (!Mod::StartingUp)
+            // The load's refresh shows the file's mode; only a choice of the user's is warned.
+            if (!Mod::StartingUp && !loading_)
                 Mod::ShowWarning("This is interpreted as choosing the Simulate option in QVRsetup",
                                  "Simulation from QVR.TCN disabled");
             break;

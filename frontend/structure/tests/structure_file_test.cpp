@@ -165,9 +165,9 @@ TEST_F(StructureFile, AWrittenStructureReadsBackAndWritesTheSameBytes) {
     ASSERT_TRUE(Mod::WriteStructureFile("a.str"));
     const std::string first = read("a.str");
     EXPECT_EQ(first.substr(0, first.find("28Si")),
-              " 100  5000\n 5 \n ( Si 1 O  2 2.2 ) ?=.3  ( Al 2 O  3 ) .7   4.60324\n"
+              " 100  5000\n 5 \n( Si 1 O 2 2.2 ) ?=.3 ( Al 2 O 3 ) .7 4.60324\n"
               " 0  25000\n 0  .5\n");
-    EXPECT_NE(first.find("Ti 1 N  1 \n f\nf.frm\nSi\n 0  0\n s\nCYLINDER\n 2 \n 50   500   1 \n"
+    EXPECT_NE(first.find("Ti 1 N 1\n f\nf.frm\nSi\n 0  0\n s\nCYLINDER\n 2 \n 50   500   1 \n"
                          " 0  100\n 0  .2\nROUGH  Gamma\n 1   0   5 \n .5 1\n 10 0\n 20 1\n"
                          "SURFACE  \n5              1\n10             0\n1             2\n"),
               std::string::npos)
@@ -566,7 +566,7 @@ class StructureWriter : public StructureFile {
 TEST_F(StructureWriter, NumbersAndMoleculesAreWrittenInPrintForm) {
     load({"100 5000", "1", "Si 1 O ?=2 2.2", "0 25000", "0 0.5"});
     ASSERT_TRUE(Mod::WriteStructureFile("w.str"));
-    EXPECT_EQ(written(), (std::vector<std::string>{" 100  5000", " 1 ", "Si 1 O  ?=2   2.2",
+    EXPECT_EQ(written(), (std::vector<std::string>{" 100  5000", " 1 ", "Si 1 O ?=2 2.2",
                                                    " 0  25000", " 0  .5"}));
     EXPECT_EQ(Mod::STRfile.FileName, "w.str");
     EXPECT_EQ(Mod::MaxThickness, 5000);
@@ -583,7 +583,7 @@ TEST_F(StructureWriter, OnlyTheFirstFormulaLEGetsItsFormulaLines) {
     ASSERT_TRUE(Mod::WriteStructureFile("w.str"));
     EXPECT_EQ(dialogs.boxes.back().title, vb::AppTitle);
     EXPECT_EQ(written(),
-              (std::vector<std::string>{" 100", " 3 ", "Si 1 O  2 ", " f", "f.frm", "Al 1 N  1 ",
+              (std::vector<std::string>{" 100", " 3 ", "Si 1 O 2", " f", "f.frm", "Al 1 N 1",
                                         " 0  7", " 0  0", "Ti", " 0  10", " s"}));
     // What is written reads back with every LE in step.
     ASSERT_EQ(readStr("w"), 0);

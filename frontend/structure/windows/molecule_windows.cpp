@@ -310,6 +310,8 @@ void MoleculeEditorForm::Donebutt_Click() {
             Mod::LogEltRec& e = Mod::LEtable(i);
             if (e.MolIndex != k) continue;
             e.Formula = e.Line = e.Name = text;
+            e.Density = m.Density;
+            e.DensityGiven = m.SMol(0).DensityGiven;
             if (sample) {
                 if (sample->MoleculeTexts.size() <= static_cast<std::size_t>(i)) sample->MoleculeTexts.resize(i + 1);
                 sample->MoleculeTexts[static_cast<std::size_t>(i)] = text;
@@ -333,6 +335,7 @@ void MoleculeEditorForm::Donebutt_Click() {
     e.ConcMax = 1;
     e.Formula = e.Line = e.Name = text;
     e.Density = m.Density;
+    e.DensityGiven = m.SMol(0).DensityGiven;
     e.Rho = m.Rho;
     e.AMass = m.AMass;
     Mod::LEtable(k) = e;

@@ -292,8 +292,19 @@ void Structure1::Form_Load() {
     Mod::WindowRectRec& place = Mod::WindowRect(Mod::Win::Structure1);
     RunWindows::applyPlace(*this, place, false);
     place.Open = true;
-    refreshCaption();
     andquit = false;
+    // The editor starts from the structure file as it is now, not from the copy an earlier
+    // reading or edit left in memory (the file may have been saved since by another editor or
+    // changed outside): its save writes what the file holds plus the user's choices here. Edits
+    // not yet saved are the user's and stay.
+    if (Mod::StructureUnsavedMark.empty() && !Mod::StructureName.empty() &&
+        platform::fileExists(platform::resolveCase(
+            platform::joinPath(Mod::FilePath, Mod::StructureName + ".str")))) {
+        std::string name = Mod::StructureName;
+        std::int16_t error = 0;
+        Mod::QVRcontrol::ReadStructureFile(name, error);
+    }
+    refreshCaption();
     if (Mod::NumEltLE > 0) {
         for (int c = 1; c <= ES::UsedEntries(); ++c) {
             const Mod::LogEltRec& e = Mod::LEtable(c);
@@ -532,6 +543,8 @@ void Structure1::Check3_Click() {
     Mod::StructureName = shortName;
     if (Mod::SampleRec* s = sample()) s->StructFile = shortName;
     Mod::STRfile.FileName = fileName;
+    // The samples' own profiles of this structure go with it (qvr.prf took its flag file).
+    Mod::PRFfollowRunProfiles(before, Mod::STRfile, false);
     setCaption("Select Matrix Elements - " + Mod::StructureName);
     Mod::StructureUnsavedMark.clear();
     for (Mod::MenuId m : {Mod::MenuId::mnuAddGeom, Mod::MenuId::mnuCreateGeom, Mod::MenuId::mnuAddFiles,

@@ -305,6 +305,7 @@ void Structure4::Form_Load() {
     PRFfollows = true;
     Mod::AssignStructure(Mod::STRedit, Mod::STRfile);
     Mod::AssignStructure(STRkeep, Mod::STRfile);
+    Mod::AssignStructure(runProfilesFit, Mod::STRfile);
     InclShapeNames = {"SphIncl", "CylIncl"};
     Mod::RoughnessWindowLink* rough = Mod::structureEditorLinks().roughness;
     if (Mod::STRedit.HasIncl) {

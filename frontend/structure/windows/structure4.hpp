@@ -61,6 +61,9 @@ struct Structure4 : forms::Form, Mod::StructureLineSource {
 
     std::int16_t LElt = 1;  // the LE shown, from 1
     Mod::StructureRec STRkeep;
+    // The structure as opened or last saved: the one the run's other profiles (the samples'
+    // own, QVRPRF.ORD) still fit while the editor's changes go into the working profile only.
+    Mod::StructureRec runProfilesFit;
     std::array<std::string, 2> InclShapeNames{"SphIncl", "CylIncl"};
     std::string ShownMolText;
     bool PRFfollows = true;

@@ -117,6 +117,8 @@ bool Structure4::save() {
     MarkStr4Unsaved(true);
     SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
+    Mod::PRFfollowRunProfiles(runProfilesFit, Mod::STRfile, true);
+    Mod::AssignStructure(runProfilesFit, Mod::STRfile);
     return true;
 }
 
@@ -133,6 +135,8 @@ void Structure4::saveAs() {
     Mod::SetBatchCaption(false);
     SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
+    Mod::PRFfollowRunProfiles(runProfilesFit, Mod::STRfile, true);
+    Mod::AssignStructure(runProfilesFit, Mod::STRfile);
 }
 
 void Structure4::check() {

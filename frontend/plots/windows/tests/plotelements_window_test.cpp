@@ -268,6 +268,8 @@ TEST_F(PlotElementsWindow, TheRoITableOverTheSelectedSamples) {
     ASSERT_GE(ord.List1.ListCount(), 2);
     for (int i = 0; i < ord.List1.ListCount(); ++i) ord.List1.setSelected(i, i < 2);
     ASSERT_TRUE(Mod::QVRcontrol::Combo1Clipboard) << "as the program starts";
+    // A selection that leaves the sample out (without qvr.ord the engine runs every sample).
+    write("qvr.ord", "0\n");
     w.Label10_MouseDown(2);
     const std::string table = clipboard.getText();
     const std::size_t rows = table.find("Samples\n");
@@ -311,6 +313,8 @@ TEST_F(PlotElementsWindow, CopyTablesPrintingAndExit) {
     EXPECT_EQ(clipboard.getText(), roi.GetRoIelTitle(sample) + "\n" + roi.GetRoIelValues(sample));
 
     ASSERT_TRUE(Mod::QVRcontrol::Combo1Clipboard) << "as the program starts";
+    // A selection that leaves the sample out (without qvr.ord the engine runs every sample).
+    write("qvr.ord", "0\n");
     w.Label10_MouseDown(2);
     const std::string table = clipboard.getText();
     EXPECT_EQ(table.rfind("Filenames\t", 0), 0u);

@@ -206,7 +206,9 @@ TEST_F(PlotfitTools, SSUTableAndRoIRefresh) {
     EXPECT_EQ(r.Check3(2).Value(), 1);
     EXPECT_NEAR(vb::Val(r.Label5(0).Caption()), data0, 1e-3 * data0);  // the data column again
 
-    // "C" with the right button and no sample selected: the heading line only.
+    // "C" with the right button and no sample selected: the heading line only. (Without
+    // qvr.ord the engine runs, and the selection holds, every sample.)
+    std::ofstream(std::filesystem::path(Mod::FilePath) / "qvr.ord") << "0\n";
     driver.rightClick(w.Label12);
     const std::string all = clip.getText();
     EXPECT_EQ(all.substr(0, 19), "Sample\tROI\tFirst\tLa");

@@ -313,12 +313,13 @@ TEST_F(OrdEditor, ReadsAndWritesOneLinePerSample) {
     Mod::Techen.CMDspeed = "3";
     write("qvr.ord", "2\n-1\n");
     QVRordEditor& f = forms::the<QVRordEditor>();
-    EXPECT_EQ(marks(f), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(marks(f), (std::vector<bool>{false, false, true, true}))
+        << "the engine runs the samples past the file's end";
     EXPECT_FALSE(f.Label1(1).Visible());
     check(f, 4);
-    EXPECT_EQ(marks(f), (std::vector<bool>{false, false, false, true})) << "the list stays usable";
+    EXPECT_EQ(marks(f), (std::vector<bool>{false, false, true, false})) << "the list stays usable";
     driver.click(f.Command3(0));
-    EXPECT_EQ(marks(f), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(marks(f), (std::vector<bool>{true, true, false, true}));
     driver.click(f.Command3(1));
     EXPECT_EQ(marks(f), (std::vector<bool>{false, false, false, false}));
     driver.click(f.Command2(1));

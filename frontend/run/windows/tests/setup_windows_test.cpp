@@ -197,12 +197,18 @@ TEST_F(SetupWindows, TechnicalLoadReadsTheSpeedsFileAndSaveWritesBoth) {
     EXPECT_EQ(fileLines(read("Normal.TCN"))[16], " 7");
     EXPECT_EQ(fileLines(read("qvr.tcn"))[16], " 7");
 
-    // Both files missing: the warning; nothing is read.
+    // Both files missing: no box; the window shows the values of a new folder's file (the
+    // fallback's annealing values, the engine's for the optional lines) and its save writes
+    // what it shows.
     fs::remove(fs::path(data) / "Normal.TCN");
     fs::remove(fs::path(data) / "qvr.tcn");
-    driver.boxes.answerBox(vb::vbOK, "Unexpected error: 'QVR.TCN' doesn't exist");
-    openTechnical();
-    EXPECT_EQ(driver.boxes.boxes.back().title, "Technical.Form_Load");
+    const std::size_t boxes = driver.boxes.boxes.size();
+    Technical& fresh = openTechnical();
+    EXPECT_EQ(driver.boxes.boxes.size(), boxes);
+    EXPECT_EQ(fresh.Text2(1).Text(), ".23");
+    EXPECT_EQ(fresh.Text2(18).Text(), "2000");
+    EXPECT_EQ(fresh.Text1(5).Text(), ".005");
+    for (int b : {0, 5, 12, 13}) EXPECT_NE(fresh.Text2(b).Text(), "Text2") << b;
 
     // While the start-up runs, "Save TCN" makes the settings active and writes nothing.
     Mod::StartingUp = true;
