@@ -107,20 +107,8 @@ TEST_F(EngineConsole, TheRealEngineFittingNiAuOnSiShowsItsLinesBeforeItEnds) {
     openBatch("nias.spc");
     ASSERT_EQ(Mod::BatchName, "nias");
     // The settings of `qvr nias 6 0 1 0 0 1 n 1 0`, written by the set-up window.
-    Mod::RunSettings& t = Mod::Techen;
     const auto tcnBefore = platform::readLines(fs::path(data) / "qvr.tcn");
-    t.CMDspeed = "6";
-    t.compression = 0;
-    t.fwhm = 1;
-    t.isotopes = 0;
-    t.smoothing = 0;
-    t.pointbypoint = 1;
-    t.RunBatch = -1;
-    t.FromQVRprf = -1;
-    t.NotFromSPX = -1;
-    t.PoissonNoise = 0;
-    t.X2norm = 1;
-    t.LogCutoff = 0;
+    useFitExampleRunSettings();
     ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
     forms::the<qvrsetup>().Command1_Click();
     const auto bat = platform::readLines(fs::path(data) / "qvr.bat");

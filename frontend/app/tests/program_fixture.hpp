@@ -32,6 +32,7 @@
 #include "frontend/platform/settings.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/engine_run.hpp"
+#include "frontend/run/run_settings.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
 #include "frontend/runtime/viewer.hpp"
@@ -191,6 +192,24 @@ class ProgramTest : public ::testing::Test {
         ASSERT_NE(entry, nullptr);
         ASSERT_TRUE(entry->choose());
         vb::DoEvents();
+    }
+
+    // The working run settings of the fit example's README command line
+    // `qvr nias 6 0 1 0 0 1 n 1 0`, as the set-up window holds them before it writes qvr.bat.
+    static void useFitExampleRunSettings() {
+        Mod::RunSettings& t = Mod::Techen;
+        t.CMDspeed = "6";
+        t.compression = 0;
+        t.fwhm = 1;
+        t.isotopes = 0;
+        t.smoothing = 0;
+        t.pointbypoint = 1;
+        t.RunBatch = -1;
+        t.FromQVRprf = -1;
+        t.NotFromSPX = -1;
+        t.PoissonNoise = 0;
+        t.X2norm = 1;
+        t.LogCutoff = 0;
     }
 
     // The boxes shown since index `from`, one a line, for failure messages.

@@ -86,19 +86,7 @@ TEST_F(RunControl, TheConsoleFollowsARunOfTheMenusRunQvrBatToItsEnd) {
     ASSERT_EQ(Mod::BatchName, "nias");
     // The settings of the README's command line `qvr nias 6 0 1 0 0 1 n 1 0`, written to
     // qvr.bat by the set-up window.
-    Mod::RunSettings& t = Mod::Techen;
-    t.CMDspeed = "6";
-    t.compression = 0;
-    t.fwhm = 1;
-    t.isotopes = 0;
-    t.smoothing = 0;
-    t.pointbypoint = 1;
-    t.RunBatch = -1;
-    t.FromQVRprf = -1;
-    t.NotFromSPX = -1;
-    t.PoissonNoise = 0;
-    t.X2norm = 1;
-    t.LogCutoff = 0;
+    useFitExampleRunSettings();
     ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
     forms::the<qvrsetup>().Command1_Click();
     ASSERT_TRUE(fs::exists(fs::path(data) / "qvr.bat"));

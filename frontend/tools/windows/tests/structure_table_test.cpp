@@ -177,7 +177,7 @@ TEST_F(StructureTableTest, AMoleculeOfSubMoleculesTakesTheFittedAmountsTheEngine
     shot(w, "textresults-submolecules-written.png");
     EXPECT_EQ(clipboard.getText(), "");
     const std::string written = read("sio2.str");
-    EXPECT_NE(written.find("( Si ?=25 O 75 ) 62.5  ( Al 40 O 60 ) ?=37.5"), std::string::npos)
+    EXPECT_NE(written.find("( Si ?=25 O 75 ) 62.5 ( Al 40 O 60 ) ?=37.5"), std::string::npos)
         << written;
 
     // The engine simulates the sample from the structure written.
