@@ -192,12 +192,12 @@ bool chkPRF(std::string& prfName, std::string& strName, std::int16_t sample) {
 bool CheckProfileFiles(std::int16_t sample, bool quiet) {
     const bool common = Techen.FromQVRprf != 0;
     if (sample > 0) return checkSample(sample, common);
-    if (Techen.RunBatch) {
+    // Without qvr.ord the engine runs every sample of the batch, so each is checked.
+    if (Techen.RunBatch || !FileExists("qvr.ord", -1)) {
         for (std::int16_t s = 1; s <= NumSamples; ++s)
             if (!checkSample(s, common)) return false;
         return true;
     }
-    if (!FileExists("qvr.ord", quiet ? -1 : 1)) return false;
     std::vector<std::string> lines;
     const std::string ord = platform::joinPath(FilePath, "qvr.ord");
     if (!ReadProfileLines("qvr.ord", lines)) return false;

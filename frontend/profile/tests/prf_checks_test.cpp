@@ -74,10 +74,17 @@ TEST_F(PrfChecksTest, SelectionFile) {
         EXPECT_EQ(dialogs.boxes.back().style, vb::vbExclamation);
         EXPECT_FALSE(Mod::CheckProfileFiles(0, true)) << c.ord;  // quiet: no box
     }
+    // Without qvr.ord the engine runs every sample: each is checked, the third's missing
+    // profile told, and with every profile there the run may start with no box.
     std::remove((root / "data" / "qvr.ord").c_str());
-    EXPECT_FALSE(Mod::CheckProfileFiles(0, true));
-    dialogs.answerBox(vb::vbOK, "File qvr.ord does not exist");
+    write("abc02.prf", "1\n100 1 0\n");
+    dialogs.answerBox(vb::vbOK, "abc03.prf").answerBox(vb::vbOK, "abc03.prf apparently doesn't exist!");
     EXPECT_FALSE(Mod::CheckProfileFiles(0, false));
+    EXPECT_EQ(dialogs.boxes.back().title, "Check profile files (chkPRF): error in sample  3 in batch abcde");
+    write("abc03.prf", "1\n100 1 0\n");
+    const std::size_t shown = dialogs.boxes.size();
+    EXPECT_TRUE(Mod::CheckProfileFiles(0, false));
+    EXPECT_EQ(dialogs.boxes.size(), shown);
 }
 
 TEST_F(PrfChecksTest, OnlySelectedSamplesAreChecked) {
