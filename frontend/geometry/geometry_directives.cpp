@@ -187,9 +187,11 @@ void readPile(Context& c, const std::vector<std::string>& w) {
         return;
     }
     if (w.size() == 2) {
+        // The older one-number form. Our engine takes its pile-up from a method and a time,
+        // so it runs this line with no pile-up: the record shows none and the line stays as
+        // written; the form still marks the older generations for the syntax check.
+        c.keepLine();
         p.syntax = -2;
-        p.model = 0;
-        p.Tw = num(w[1]) * kMicro;
         mark(SMPileUp, 3);
         return;
     }

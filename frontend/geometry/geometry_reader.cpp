@@ -293,7 +293,7 @@ void readHead(Context& c, GeoRec& geo) {
     {
         const std::vector<std::string> w = Words(c.line);
         geo.FileFormat = toInt(Number(WordAt(w, 0)));
-        if (geo.FileFormat < 0 || geo.FileFormat > MaxFormatCode)
+        if (geo.FileFormat < 0 || geo.FileFormat > MaxGeometryFormatCode)
             ShowWarning("Filetype " + std::to_string(geo.FileFormat) + " not recognised",
                         "ReadGeometry warning, file:  " + c.name);
     }

@@ -309,6 +309,10 @@ extern std::string GeoUnsaved;   // "(Unsaved)" after an edit, else empty
 extern std::int16_t SRIMfilesOK;    // the stopping module was found in order
 extern std::int16_t NumParticles;   // the real elements known to the geometry windows
 extern std::int16_t MaxFormatCode;  // the highest ordinary data-format code (also MaxFileFormat)
+// The highest data-format code a geometry's head line may hold: every code the engine reads.
+// It is above MaxFormatCode: a default format above that is a machine import's special type
+// (36 is its own Durham type there), while a geometry's 36 is the engine's 10-column layout.
+inline constexpr std::int16_t MaxGeometryFormatCode = 36;
 
 // Resets the record passed (always Geometry) and all the geometry data above.
 void InitGeometry(GeoRec& geo);

@@ -246,7 +246,7 @@ bool IsGeomValid(const GeoRec& geo, bool& valueWarnings, bool& fileWarnings) {
         fail(label + N + " is " + Trim(vb::Str(v)));
     };
     if (!(geo.Energy >= 1)) value("Energy of geometry file ", geo.Energy);
-    if (geo.FileFormat < 0 || geo.FileFormat > MaxFormatCode)
+    if (geo.FileFormat < 0 || geo.FileFormat > MaxGeometryFormatCode)
         fail("FileFormat of geometry file " + N + " is " + std::to_string(geo.FileFormat));
     if (!(geo.FWHM > 0)) value("FWHM of geometry file ", geo.FWHM);
     if (!(geo.Gain > 0)) value("Gain of geometry file ", geo.Gain);

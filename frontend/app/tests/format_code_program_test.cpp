@@ -90,4 +90,78 @@ TEST_F(FormatCodeProgram, ALongTwoColumnSpectrumChosenAsCode12IsReadWhole) {
             .empty());
 }
 
+// A geometry of code 36 (three head lines, then 512 channels ten to a line) opens in the
+// geometry editor with no box and that item shown, saves with no edit as 36, and our engine
+// reads the same 512 channels from the file before and after the save.
+TEST_F(FormatCodeProgram, ATenColumnSpectrumOfCode36OpensShowsAndSavesAsTheEngineReadsIt) {
+    namespace fs = std::filesystem;
+    copyExampleRun("rbs-au-si");
+    {
+        std::ofstream out(fs::path(data) / "ausi.dat");
+        out << "head one\nhead two\nhead three\n";
+        for (int j = 1; j <= 512; ++j) out << countOf(j) << (j % 10 == 0 || j == 512 ? "\n" : " ");
+    }
+    const fs::path geo = fs::path(data) / "ausi170.geo";
+    std::string text = file("ausi170.geo");
+    text = "36" + text.substr(text.find('\n'));
+    std::ofstream(geo, std::ios::binary) << text;
+    auto engineRun = [&](std::string& report, std::vector<float>& measured) {
+        fs::remove(fs::path(data) / "aus01.res");
+        fs::remove(fs::path(data) / "ausf0101.dat");
+        ASSERT_EQ(runEngineWithExampleArgs(), 0);
+        report = file("aus01.res");
+        report = report.substr(report.find('\n') + 1);  // without the time of the run
+        std::istringstream fitted(file("ausf0101.dat"));
+        measured.clear();
+        for (std::string line; std::getline(fitted, line);) {
+            std::istringstream in(line);
+            int ch = 0;
+            float d = 0, f = 0;
+            if (in >> ch >> d >> f && ch == static_cast<int>(measured.size()) + 1)
+                measured.push_back(d);
+        }
+    };
+    std::string before;
+    std::vector<float> measuredBefore;
+    engineRun(before, measuredBefore);
+    EXPECT_NE(before.find("File: ausi.dat: 512 channels in 10 columns."), std::string::npos)
+        << before.substr(0, 600);
+    ASSERT_EQ(measuredBefore.size(), 512u);
+    int bad = 0;
+    for (int j = 1; j <= 512; ++j)
+        bad += measuredBefore[static_cast<std::size_t>(j - 1)] != countOf(j);
+    EXPECT_EQ(bad, 0);
+
+    Talvo_MDI& frame = start();
+    openBatch("ausi.spc");
+    ASSERT_TRUE(frame.pressButton("Geo"));
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+    Geometry1Form& g = forms::the<Geometry1Form>();
+    EXPECT_EQ(g.Combo1.ListIndex(), 36);
+    EXPECT_EQ(g.Combo1.Text(), "36: 3ln head, 512ch x 10col");
+    EXPECT_FALSE(forms::testkit::saveScreenshot(g, "geometry1-format-36.png").empty());
+    ASSERT_TRUE(g.mnuSaveFile_Click());
+    vb::DoEvents();
+    // No box of the geometry reader or of its syntax check; only the sample view's note that
+    // a spectrum of this code carries no live time, which the batch's opening gives.
+    for (const auto& shown : user.shown) {
+        if (shown.kind == "box") {
+            EXPECT_EQ(shown.text,
+                      "Default livetime =100;  file format# =36 (press Cancel to "
+                      "avoid this message)")
+                << shown.title;
+        }
+    }
+    int code = -1;
+    std::istringstream(file("ausi170.geo")) >> code;
+    EXPECT_EQ(code, 36) << "the format line";
+
+    std::string after;
+    std::vector<float> measuredAfter;
+    engineRun(after, measuredAfter);
+    EXPECT_TRUE(before == after) << after.substr(0, 600);
+    EXPECT_TRUE(measuredBefore == measuredAfter);
+}
+
 }  // namespace

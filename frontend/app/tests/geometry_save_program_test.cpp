@@ -405,6 +405,82 @@ TEST_F(GeometryWindowsShow, TheAdvancedWindowShowsTheFilesLowEnergyAndResonanceC
     EXPECT_EQ(Mod::AdvGeomEnergySpread, 1);
 }
 
+// Lines our engine reads otherwise than older generations: "low_e off" switches its
+// low-energy correction on, "pile 2e-6" (a time without a method) runs no pile-up. The
+// advanced window shows what the engine runs, raises only the syntax check's box for the
+// older form, and a save with no edit keeps the line: the engine's report is unchanged.
+struct OlderForm {
+    const char* line;
+    const char* report;  // what the engine's report says of the line
+    const char* box;     // the syntax check's box for the older form
+};
+void PrintTo(const OlderForm& f, std::ostream* os) {
+    *os << f.line;
+}
+class GeometryOlderForms : public GeometryWindowsShow,
+                           public ::testing::WithParamInterface<OlderForm> {};
+
+TEST_P(GeometryOlderForms, TheAdvancedWindowShowsTheEnginesReading) {
+    const OlderForm& k = GetParam();
+    {
+        copyExampleRun("rbs-multilayer");
+        const fs::path geo = fs::path(data) / "mlay170.geo";
+        std::ofstream(geo, std::ios::app) << k.line << "\n";
+        const std::string unsaved = readFile(geo.string());
+        ASSERT_EQ(runEngineWithExampleArgs(), 0);
+        const std::string before =
+            withoutRunLine(readFile((fs::path(data) / "mla01.res").string()));
+        EXPECT_NE(before.find(k.report), std::string::npos) << before.substr(0, 900);
+
+        start();
+        openBatch("mlay.spc");
+        Geometry1Form& g = editGeometry();
+        ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+        driver.click(g.Command1);  // More
+        vb::DoEvents();
+        ASSERT_TRUE(forms::isLoaded<Geometry2Form>());
+        Geometry2Form& a = forms::the<Geometry2Form>();
+        const std::string name = std::string(k.line).substr(0, 4);
+        EXPECT_FALSE(
+            forms::testkit::saveScreenshot(a, "geometry-advanced-engine-" + name + ".png").empty());
+        if (name == "low_") {
+            EXPECT_EQ(a.Combo8(1).Text(), "low_e all");
+            EXPECT_EQ(a.Label6(1).Caption(), "Low_E yield corr ON in ALL layers");
+        } else {
+            for (int i = 0; i <= 5; ++i) EXPECT_EQ(a.Check6(i).Value(), 0) << "pile-up model " << i;
+        }
+        driver.click(a.Command1);  // Done
+        vb::DoEvents();
+        driver.click(g.Command3);  // Save
+        vb::DoEvents();
+        ASSERT_GE(boxCount(), 1u);
+        for (const auto& shown : user.shown) {
+            if (shown.kind == "box") {
+                EXPECT_NE(shown.text.find(k.box), std::string::npos)
+                    << shown.title << ": " << shown.text;
+            }
+        }
+        const std::string saved = readFile(geo.string());
+        EXPECT_NE(saved.find(std::string(k.line) + "\n"), std::string::npos) << saved;
+        ASSERT_EQ(runEngineWithExampleArgs(), 0);
+        const std::string after = withoutRunLine(readFile((fs::path(data) / "mla01.res").string()));
+        EXPECT_TRUE(before == after) << firstDifference(before, after) << "\nunsaved:\n"
+                                     << unsaved << "saved:\n"
+                                     << saved;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GeometryOlderForms,
+                         ::testing::Values(OlderForm{"low_e off", "Low energy correction applied",
+                                                     "Low_E . Do you want to AVOID"},
+                                           OlderForm{"pile 2e-6", "channels, no pileup correction",
+                                                     "PileUp . Do you want to AVOID"}),
+                         [](const ::testing::TestParamInfo<OlderForm>& info) {
+                             return std::string(info.param.line).substr(0, 4) == "low_"
+                                        ? "low_e_off"
+                                        : "pile_time";
+                         });
+
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Path>>& info) {
     return std::string(std::get<0>(info.param).name) +
            (std::get<1>(info.param) == Path::Editor ? "_editor" : "_advanced");

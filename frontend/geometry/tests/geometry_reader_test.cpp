@@ -145,6 +145,16 @@ TEST_F(ReaderTest, HeadVariants) {
          {"Filetype 40 not recognised"},
          0,
          [] { EXPECT_EQ(Geometry.FileFormat, 40); }},
+        {"format 36, the engine's ten columns",
+         {{1, "36"}},
+         {},
+         0,
+         [] { EXPECT_EQ(Geometry.FileFormat, 36); }},
+        {"format 37",
+         {{1, "37"}},
+         {"Filetype 37 not recognised"},
+         0,
+         [] { EXPECT_EQ(Geometry.FileFormat, 37); }},
         {"NRA",
          {{3, "12C 2H 13C 1H 2722 1H"}},
          {},
@@ -384,10 +394,12 @@ TEST_F(DirectiveTest, FormsTheRecordCannotHoldStayAsWritten) {
 }
 
 TEST_F(DirectiveTest, PileUp) {
+    // A time without a method: our engine runs no pile-up, the older generations' form is
+    // marked for the syntax check and the line is kept as written.
     readLines({"PILE 2e-6"});
-    EXPECT_EQ(advgeompileup.model, 0);
+    EXPECT_EQ(advgeompileup.model, -1);
     EXPECT_EQ(advgeompileup.syntax, -2);
-    EXPECT_FLOAT_EQ(advgeompileup.Tw, 2);
+    EXPECT_EQ(Geometry.GeoLines(10), "PILE 2e-6");
     readLines({"PILE GA 1e-6"});
     EXPECT_EQ(advgeompileup.model, 1);
     EXPECT_EQ(advgeompileup.syntax, 2);

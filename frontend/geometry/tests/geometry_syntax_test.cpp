@@ -265,11 +265,11 @@ TEST_F(SyntaxTest, IsGeomValidChecksTheValuesAndOnlyWarnsAboutAMissingFile) {
     // the texts of the other values
     GeoRec bad;
     bad.FileName = "ref.geo";
-    bad.FileFormat = 36;
+    bad.FileFormat = 37;  // the first code the engine does not read
     bad.Gain = 0;
     bad.GeoType.clear();
     bad.IncidentIon.clear();
-    dialogs.answerBox(vb::vbOK, "FileFormat of geometry file ref.geo is 36")
+    dialogs.answerBox(vb::vbOK, "FileFormat of geometry file ref.geo is 37")
         .answerBox(vb::vbOK, "Gain of geometry file ref.geo is 0")
         .answerBox(vb::vbOK, "'Geometry' of geometry file ref.geo is ")
         .answerBox(vb::vbOK, "The ion in the geometry file ref.geo is  not set.");

@@ -956,7 +956,14 @@ void Geometry1Form::Label18_Click() {
                    vb::vbOKCancel, "") == vb::vbCancel)
         return;
     const std::int16_t code = Geometry.AnalysisType == 4 ? DataFormatCode[1] : DataFormatCode[0];
-    if (code >= 0 && code < Combo1.ListCount()) {
+    // A special default that is also a geometry code (36: the import's Durham type, the
+    // engine's 10-column layout in a geometry) names another layout: the geometry keeps its own.
+    const bool special = Geometry.AnalysisType != 4 && code > MaxFormatCode;
+    if (special && code <= MaxGeometryFormatCode) {
+        SetLabel18Cap();
+        return;
+    }
+    if (code >= 0 && code <= MaxGeometryFormatCode && code < Combo1.ListCount()) {
         selectFormat(code);
     } else if (code >= 0) {
         // A special format of another laboratory's machine: no item of the list shows it.

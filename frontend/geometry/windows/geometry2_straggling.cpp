@@ -209,7 +209,15 @@ void Geometry2Form::LowEoptionSet() {
             vb::vbExclamation + vb::vbOKCancel, "Code Error: Geometry2.LowEoptionSet");
         if (answer == vb::vbCancel) SetWarningsShown(false);
     }
-    if (e.chosen >= 0) box.setListIndex(e.chosen);
+    if (e.chosen < 0) return;
+    // Our engine switches the correction on for any "low_e" line, its word ignored, so the
+    // older forms "low_e off" and "low_e all" show the entry of a correction on in every
+    // layer. The code stays as read: the file's own line is written back on a save with no
+    // edit; only a choice of the user stores an entry's code.
+    const std::int16_t read = AdvGeomLowEnergy;
+    const bool onAsRun = (s == 1 || s == -2) && (read == 2 || read == 3);
+    box.setListIndex(onAsRun ? 2 : e.chosen);
+    if (onAsRun) AdvGeomLowEnergy = read;
 }
 
 void Geometry2Form::List4_Click() {

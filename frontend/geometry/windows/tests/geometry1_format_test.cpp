@@ -98,6 +98,15 @@ TEST_F(Geometry1FormatTest, TheDefaultLabelSetsTheDefaultOfTheKind) {
     driver.click(g.Label18);
     EXPECT_EQ(Geometry.FileFormat, MaxFormatCode + 5) << "not in the list, still the default";
     EXPECT_EQ(g.Label18.Caption(), "Default file format = 0");
+
+    // A default of 36 is the import window's Durham type, not the geometry's 10-column code 36.
+    DataFormatCode[0] = 36;
+    driver.select(g.Combo1, 7);
+    ASSERT_EQ(Geometry.FileFormat, 7);
+    driver.boxes.answerBox(vb::vbOK, "Current default filetype is a (Durham or Israel) special.");
+    driver.click(g.Label18);
+    EXPECT_EQ(Geometry.FileFormat, 7);
+    EXPECT_EQ(g.Combo1.ListIndex(), 7);
 }
 
 TEST_F(Geometry1FormatTest, ADerivativeTakesItsFormatFromTheDefaultFile) {
