@@ -114,7 +114,7 @@ TEST_F(Tables, RandomTableAgainstExactIntegral) {
         x += gap(gen);
     }
     table(pts);
-    // Cumulative area of the table as the Part extends it: from (0, 1) to the first point,
+    // Cumulative area of the table as the reader extends it: from (0, 1) to the first point,
     // then piecewise linear, then held at the last value.
     auto area_to = [&](double e) {
         double px = 0.0, py = 1.0, a = 0.0;

@@ -46,7 +46,7 @@ struct Row {
     const Example* example;
     const char* before;
     const char* after;
-    // The one kind of box the Parts give for the row's line, where there is one: a line
+    // The one kind of box the program gives for the row's line, where there is one: a line
     // older generations read otherwise (the syntax check), a switch that changes nothing.
     const char* box = nullptr;
     // A file the line names, written into the data folder: name and text.
@@ -247,7 +247,7 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
     }
     vb::DoEvents();
     // Opening the batch and the editor and saving show no box for a file the engine reads,
-    // but the one the Parts give for the row's line.
+    // but the one the program gives for the row's line.
     if (row.box == nullptr) {
         EXPECT_EQ(boxCount(), 0u) << boxesSince();
     } else {
