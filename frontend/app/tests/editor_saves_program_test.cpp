@@ -284,9 +284,13 @@ std::vector<Row> rows() {
              std::string line = "'" + (fs::path(t.engineDir()) / "qvr").string() + "'";
              for (const std::string& a : args) line += " " + a;
              std::ofstream(fs::path(t.dataDir()) / "qvr.bat") << "cd '" << t.dataDir() << "'\n" << line << "\n";
+             const bool estimate = t.has("mcmc.bi");
              ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+             EXPECT_EQ(forms::the<qvrsetup>().Option17(0).Value(), estimate);
              t.drv().click(forms::the<qvrsetup>().Command1);
              vb::DoEvents();
+             // No estimate file shown as "No" is none written: the engine runs no chain.
+             EXPECT_EQ(t.has("mcmc.bi"), estimate);
              const auto bat = platform::readLines((fs::path(t.dataDir()) / "qvr.bat").string());
              ASSERT_TRUE(bat && bat->size() >= 2);
              std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
