@@ -84,7 +84,7 @@ void RanNumSeed::Form_Load() {
     if (unreadable) {
         // The file stays, and with it the engine's stop on it: no option stands for that, so
         // none is shown and "Save" leaves the file alone until the user chooses one.
-        setCaption("Random Number Seed: ISEED unreadable, the engine stops on it");
+        setCaption("ISEED unreadable: engine stops");
         for (int k = 0; k < 2; ++k) {
             Text1(k).setEnabled(false);
             Text1(k).setText("");
