@@ -134,13 +134,14 @@ void ReadPRFord(PRFrec& rec, std::int16_t sample) {
         if (!IsNumberItem(count) || vb::Val(count) != rec.numLayers) {
             rec.QVRPRFordFL = -1;
         } else {
-            if (LowerText(Trim(rest)) == "auto") rec.QVRPRFordFL = -1;
+            const bool automatic = LowerText(Trim(rest)) == "auto";
+            bool read = true;
             for (int i = 0; i < rec.numLayers; ++i) {
                 const std::size_t line = static_cast<std::size_t>(i) + 1;
                 const std::vector<std::string> items =
                     line < lines.size() ? LineItems(lines[line]) : std::vector<std::string>{};
                 if (static_cast<int>(items.size()) < C + 1) {
-                    rec.QVRPRFordFL = -1;
+                    read = false;
                     break;
                 }
                 bool bad = false;
@@ -150,10 +151,14 @@ void ReadPRFord(PRFrec& rec, std::int16_t sample) {
                     if (!bad) rec.VarFlags(i, j) = vb::CBoolInt(value);
                 }
                 if (bad) {
-                    rec.QVRPRFordFL = -1;
+                    read = false;
                     break;
                 }
             }
+            // A file of the user's own flags is the mode those flags stand for, whatever the
+            // record held before: the engine reads the flags, and a save writes them back.
+            rec.QVRPRFordFL = -1;
+            if (read && !automatic) rec.QVRPRFordFL = GetQVRPRFordFl(rec);
         }
     } catch (const std::exception&) {
         rec.QVRPRFordFL = -1;

@@ -25,7 +25,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 // The words of the command line, before they are joined.
 struct CommandWords {
     std::string program, batch, speed;
-    std::int16_t flags[5] = {0, 0, 0, 0, 0};
+    std::int32_t flags[5] = {0, 0, 0, 0, 0};
     std::string selection, norm, cutoff;
 };
 
@@ -37,7 +37,7 @@ CommandWords commandWords() {
     w.speed = Techen.CMDspeed;
     if (w.speed == "p" || w.speed == "0") w.speed = Techen.SimPUPfromSim != 0 ? "p" : "0";
     if (Techen.PoissonNoise != 0) w.speed += "p";
-    const std::int16_t flags[5] = {Techen.compression, Techen.fwhm, Techen.isotopes,
+    const std::int32_t flags[5] = {Techen.compression, Techen.fwhm, Techen.isotopes,
                                    Techen.smoothing, Techen.pointbypoint};
     for (int i = 0; i < 5; ++i) w.flags[i] = flags[i];
     if (Techen.RunBatch != 0) {
@@ -71,7 +71,7 @@ bool batchPresent() {
 
 std::string joinWords(const CommandWords& w, std::string (*name)(const std::string&)) {
     std::string line = name(w.program) + " " + name(w.batch) + " " + w.speed + " ";
-    for (std::int16_t v : w.flags) line += vb::Str(v) + " ";
+    for (std::int32_t v : w.flags) line += vb::Str(v) + " ";
     return line + w.selection + " " + w.norm + " " + w.cutoff + " ";
 }
 
@@ -106,7 +106,7 @@ void show(const std::string& text) {
 
 // A flag word of qvr.bat: a text other than the value's digit is reported, and the value is
 // taken only in range; out of range it is reported again.
-void readRangedWord(const std::string& word, std::int16_t high, std::int16_t& field,
+void readRangedWord(const std::string& word, std::int16_t high, std::int32_t& field,
                     const std::string& what) {
     const std::int16_t v = vb::CInt(vb::Val(word));
     const std::string text = "Illegal " + what + " in QVR.BAT is ignored (value is " + word + ")";
@@ -289,7 +289,7 @@ std::vector<std::string> MakeCommandArgv() {
     const CommandWords w = commandWords();
     if (!batchPresent()) return {};
     std::vector<std::string> argv = {w.program, w.batch, w.speed};
-    for (std::int16_t v : w.flags) argv.push_back(std::to_string(v));
+    for (std::int32_t v : w.flags) argv.push_back(std::to_string(v));
     argv.push_back(w.selection);
     argv.push_back(w.norm);
     argv.push_back(w.cutoff);

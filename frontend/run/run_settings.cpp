@@ -18,7 +18,7 @@ namespace {
 
 struct Preset {
     float P0, ak, bk;
-    std::int16_t al, bl;
+    float al, bl;
     float maxtrans, error1, error2, Tminimo, accmax, factnlay, xdmin;
 };
 

@@ -12,22 +12,24 @@
 namespace Mod {
 
 struct RunSettings {
-    std::int16_t Flagoldb = 0;  // mode code of the technical settings: -1, 0, 1, 2 or 3
+    // The technical file's whole numbers are 32-bit, as the engine reads them: a value it takes
+    // beyond 16 bits is kept, not a reason to stop reading the file.
+    std::int32_t Flagoldb = 0;  // mode code of the technical settings: -1, 0, 1, 2 or 3
     // Fit freedoms, index 1..5 (0 unused): gain, offset, spare, charge, quadratic factor.
-    std::array<std::int16_t, 6> fitflag{};
+    std::array<std::int32_t, 6> fitflag{};
     float gainvar = 0;
     float offsetvar = 0;
     float sparevar = 0;
     float chargevar = 0;
     float quadvar = 0;
-    std::int16_t msflag = 0;
+    std::int32_t msflag = 0;
     float msvar = 0;
     // The preset part: P0 up to xdmin.
     float P0 = 0;
     float ak = 0;
     float bk = 0;
-    std::int16_t al = 0;
-    std::int16_t bl = 0;
+    float al = 0;  // the engine reads lines 9's two numbers as reals
+    float bl = 0;
     float maxtrans = 0;
     float error1 = 0;
     float error2 = 0;
@@ -36,20 +38,20 @@ struct RunSettings {
     float factnlay = 0;
     float xdmin = 0;
     float maxthick = 0;
-    std::int16_t nlini = 0;
+    std::int32_t nlini = 0;
     // Engine arguments 3 to 7.
-    std::int16_t compression = 0;  // list index 0..9
-    std::int16_t fwhm = 0;
-    std::int16_t isotopes = 0;
-    std::int16_t smoothing = 0;
-    std::int16_t pointbypoint = 0;
-    std::int16_t imaxnlays = 0;
-    std::int16_t icross = 0;
-    std::int16_t innstop = 0;
-    std::int16_t f4_nlays = 0;
-    std::int16_t f4_thick = 0;
-    std::int16_t f4_comp = 0;
-    std::array<std::int16_t, 3> flagndp{};  // index 1..2 (0 unused)
+    std::int32_t compression = 0;  // list index 0..9
+    std::int32_t fwhm = 0;
+    std::int32_t isotopes = 0;
+    std::int32_t smoothing = 0;
+    std::int32_t pointbypoint = 0;
+    std::int32_t imaxnlays = 0;
+    std::int32_t icross = 0;
+    std::int32_t innstop = 0;
+    std::int32_t f4_nlays = 0;
+    std::int32_t f4_thick = 0;
+    std::int32_t f4_comp = 0;
+    std::array<std::int32_t, 3> flagndp{};  // index 1..2 (0 unused)
     // How many of the technical file's optional lines 23 to 30 (imaxnlays to flagndp(2)) the
     // record holds as values of its own: a file read gives the lines it had, an edit in the
     // technical window the line edited and those before it. The others hold what the engine
@@ -61,7 +63,7 @@ struct RunSettings {
     // than custom cooling): the engine reads the file's only for a custom run, so the file keeps
     // its own and the command line's stay as the run set-up shows them. Unset: the file's are
     // the record's switches.
-    std::optional<std::array<std::int16_t, 5>> fileSwitches;
+    std::optional<std::array<std::int32_t, 5>> fileSwitches;
     // Engine argument 2: "0".."6", "p" or "x" ("7" only inside the run set-up window); empty
     // counts as "0".
     std::string CMDspeed;

@@ -1,6 +1,7 @@
 #pragma once
 // The seed file ISEED of the data directory: two seeds on one line, "a,b". No file means the
-// engine's built-in seeds 12345 and 67890; two zeros ask for random seeds.
+// engine's built-in seeds 12345 and 67890; a zero among them asks for random seeds (the engine
+// takes them from the clock).
 
 #include <array>
 #include <cstdint>
@@ -17,12 +18,12 @@ enum class SeedOption { None = -1, Default = 0, Random = 1, Custom = 2 };
 // The seed file of the data directory, whatever the letter case of its name; empty when
 // there is none.
 std::string FindSeedFile();
-// The two seeds of a file, as a list of numbers separated by commas or blanks reads them;
-// false when the file cannot be opened or holds fewer than two numbers.
+// The two seeds of a file, its first two items separated by commas or blanks; false when the
+// file cannot be opened or they are not two whole numbers of 32 bits (the engine stops on it).
 bool ReadSeeds(const std::string& path, Seeds& seeds);
 // FilePath/ISEED replaced by "a,b"; the reason of a failure, empty on success.
 std::string WriteSeeds(const Seeds& seeds);
-// The option the seeds of a read file stand for: Custom when either is not 0, else Random.
+// The option the seeds of a read file stand for: Custom when neither is 0, else Random.
 SeedOption OptionOfSeeds(const Seeds& seeds);
 // The seeds an option sets: 0 and 0 for Random, the defaults otherwise.
 Seeds SeedsOfOption(SeedOption option);

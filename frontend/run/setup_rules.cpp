@@ -20,13 +20,13 @@ enum class Kind { Real, Integer };
 struct Field {
     Kind kind;
     float RunSettings::* real;
-    std::int16_t RunSettings::* integer;
+    std::int32_t RunSettings::* integer;
 };
 
 constexpr Field real(float RunSettings::* f) {
     return {Kind::Real, f, nullptr};
 }
-constexpr Field integer(std::int16_t RunSettings::* f) {
+constexpr Field integer(std::int32_t RunSettings::* f) {
     return {Kind::Integer, nullptr, f};
 }
 
@@ -36,8 +36,8 @@ std::optional<Field> fieldOf(int box) {
         case 0: return real(&RunSettings::P0);
         case 1: return real(&RunSettings::ak);
         case 2: return real(&RunSettings::bk);
-        case 3: return integer(&RunSettings::al);
-        case 4: return integer(&RunSettings::bl);
+        case 3: return real(&RunSettings::al);
+        case 4: return real(&RunSettings::bl);
         case 5: return real(&RunSettings::maxtrans);
         case 6: return real(&RunSettings::error1);
         case 7: return real(&RunSettings::error2);
@@ -57,7 +57,7 @@ std::optional<Field> fieldOf(int box) {
     }
 }
 
-std::int16_t* integerField(RunSettings& r, int box) {
+std::int32_t* integerField(RunSettings& r, int box) {
     if (box == 24) return &r.flagndp[1];
     if (box == 25) return &r.flagndp[2];
     const std::optional<Field> f = fieldOf(box);
@@ -72,7 +72,7 @@ bool IsParameterBox(int box) {
 
 std::string ParameterText(const RunSettings& record, int box) {
     RunSettings& r = const_cast<RunSettings&>(record);
-    if (std::int16_t* i = integerField(r, box)) return vb::ShortText(*i);
+    if (std::int32_t* i = integerField(r, box)) return std::to_string(*i);
     const std::optional<Field> f = fieldOf(box);
     return f ? vb::ShortText(r.*(f->real)) : std::string();
 }
@@ -83,10 +83,10 @@ EnterResult EnterParameter(RunSettings& record, int box, std::string& text) {
     const float v = static_cast<float>(ValExp(scratch));
     text = vb::ShortText(v);
     if (text != typed) return EnterResult::Rewritten;
-    if (std::int16_t* i = integerField(record, box)) {
-        std::int16_t taken = 0;
+    if (std::int32_t* i = integerField(record, box)) {
+        std::int32_t taken = 0;
         try {
-            taken = vb::CInt(v);
+            taken = vb::CLng(v);
         } catch (const vb::RuntimeError&) {
             return EnterResult::NotTaken;
         }
@@ -99,7 +99,7 @@ EnterResult EnterParameter(RunSettings& record, int box, std::string& text) {
     return EnterResult::Accepted;
 }
 
-std::int16_t& FreedomSwitch(RunSettings& r, int i) {
+std::int32_t& FreedomSwitch(RunSettings& r, int i) {
     switch (i) {
         case 0: return r.fitflag[1];
         case 1: return r.fitflag[2];

@@ -29,7 +29,7 @@ EnterResult EnterParameter(RunSettings& record, int box, std::string& text);
 
 // The switch and the value of the fit freedom i = 0..4 (gain, offset, quadratic factor,
 // charge, "MS" polynomial).
-std::int16_t& FreedomSwitch(RunSettings& record, int i);
+std::int32_t& FreedomSwitch(RunSettings& record, int i);
 float& FreedomValue(RunSettings& record, int i);
 
 // The frame caption of the details for speed index k (below 0: unsaved changes).

@@ -25,7 +25,7 @@ std::string TCNfile;
 
 namespace {
 
-std::string integer(std::int16_t v) {
+std::string integer(std::int32_t v) {
     return vb::Str(v);
 }
 std::string real(float v) {
@@ -46,9 +46,9 @@ class LineReader {
         if (at_ >= lines_.size()) throw ReadFailure{};
         return lines_[at_++];
     }
-    static std::int16_t toInteger(double v) {
+    static std::int32_t toInteger(double v) {
         try {
-            return vb::CInt(v);
+            return vb::CLng(v);
         } catch (const vb::RuntimeError&) {
             throw ReadFailure{};
         }
@@ -57,7 +57,7 @@ class LineReader {
         if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) throw ReadFailure{};
         return static_cast<float>(v);
     }
-    std::int16_t integer() { return toInteger(vb::Val(next())); }
+    std::int32_t integer() { return toInteger(vb::Val(next())); }
     float real() { return toReal(vb::Val(next())); }
     // The first item of the trimmed line and the leading number of the rest.
     std::pair<double, double> pair() {
@@ -66,7 +66,7 @@ class LineReader {
         const std::string first = NextItem(rest, separator);
         return {vb::Val(first), vb::Val(rest)};
     }
-    void integerReal(std::int16_t& a, float& b) {
+    void integerReal(std::int32_t& a, float& b) {
         const auto [x, y] = pair();
         a = toInteger(x);
         b = toReal(y);
@@ -79,7 +79,7 @@ class LineReader {
 
 // The set-up window's labels show TCNdummy's switches: a value read that differs from the
 // one shown flips the label (and TCNdummy with it).
-void flipWhereDifferent(const RunSettings& record, std::int16_t value, std::int16_t shown,
+void flipWhereDifferent(const RunSettings& record, std::int32_t value, std::int32_t shown,
                         std::int16_t index) {
     if (&record != &TCNdummy && value != shown) qvrsetup().Label3_MouseDown(index, 1, 0, 0, 0);
 }
@@ -93,7 +93,7 @@ std::string presetFileName() {
 std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
     // A run that reads the switches from the file gets the record's; otherwise the file keeps
     // those it was read with.
-    std::array<std::int16_t, 5> switches = {r.compression, r.fwhm, r.isotopes, r.smoothing,
+    std::array<std::int32_t, 5> switches = {r.compression, r.fwhm, r.isotopes, r.smoothing,
                                             r.pointbypoint};
     if (r.fileSwitches && !SwitchesFromTechnicalFile(r)) switches = *r.fileSwitches;
     std::vector<std::string> lines = {
@@ -105,7 +105,7 @@ std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
         pair(integer(r.msflag), real(r.msvar)),
         real(r.P0),
         pair(real(r.ak), real(r.bk)),
-        pair(integer(r.al), integer(r.bl)),
+        pair(real(r.al), real(r.bl)),
         real(r.maxtrans),
         pair(real(r.error1), real(r.error2)),
         real(r.Tminimo),
@@ -148,8 +148,8 @@ bool ReadTCN(const std::string& path, RunSettings& r) {
         r.ak = LineReader::toReal(ak);
         r.bk = LineReader::toReal(bk);
         auto [al, bl] = in.pair();
-        r.al = LineReader::toInteger(al);
-        r.bl = LineReader::toInteger(bl);
+        r.al = LineReader::toReal(al);
+        r.bl = LineReader::toReal(bl);
         r.maxtrans = in.real();
         auto [e1, e2] = in.pair();
         r.error1 = LineReader::toReal(e1);
@@ -160,8 +160,8 @@ bool ReadTCN(const std::string& path, RunSettings& r) {
         r.xdmin = in.real();
         r.maxthick = in.real();
         r.nlini = in.integer();
-        std::array<std::int16_t, 5> switches{};
-        for (std::int16_t& v : switches) v = in.integer();
+        std::array<std::int32_t, 5> switches{};
+        for (std::int32_t& v : switches) v = in.integer();
         if (SwitchesFromTechnicalFile(r)) {
             // The run takes the file's switches: the run set-up shows them.
             r.fileSwitches.reset();
@@ -186,7 +186,7 @@ bool ReadTCN(const std::string& path, RunSettings& r) {
     RunSettings tail = r;
     EngineTailDefaults(tail);
     try {
-        for (std::int16_t* field : {&tail.imaxnlays, &tail.icross, &tail.innstop, &tail.f4_nlays,
+        for (std::int32_t* field : {&tail.imaxnlays, &tail.icross, &tail.innstop, &tail.f4_nlays,
                                     &tail.f4_thick, &tail.f4_comp, &tail.flagndp[1],
                                     &tail.flagndp[2]}) {
             *field = in.integer();

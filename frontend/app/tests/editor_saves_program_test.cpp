@@ -24,6 +24,7 @@
 #include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/run/change_dir.hpp"
 #include "frontend/run/command_line.hpp"
+#include "frontend/run/mcmc_file.hpp"
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
@@ -69,12 +70,30 @@ std::map<std::string, std::string> runOutputs(const std::string& folder) {
 class EditorSaves : public ProgramTest {
   public:
     EditorSaves() { user.keepWarnings = true; }
+    Example example{};
     // What the table's rows use of the program test.
     forms::testkit::Driver& drv() { return driver; }
     talvo_program::CarefulUser& usr() { return user; }
     const std::string& dataDir() const { return data; }
     const std::string& engineDir() const { return engine; }
 
+    void startOn(const Example& e) {
+        start();
+        openBatch(e.batch);
+    }
+    void stop() { MainWindows::EndTalvo(); }
+    void writeFile(const std::string& name, const std::string& text) {
+        std::ofstream(fs::path(data) / name, std::ios::binary) << text;
+    }
+    // The example's run as a local search from qvr.prf (speed x), the run that reads the
+    // variation flags of QVRPRF.ORD.
+    void localSearch() {
+        std::vector<std::string> a = exampleArgs();
+        if (a.size() < 2) return;
+        a[1] = "x";
+        std::ofstream out(fs::path(data) / "args.txt");
+        for (const std::string& w : a) out << w << "\n";
+    }
     bool choose(const std::string& name) {
         forms::Menu* entry = forms::the<QVRcontrol>().findMenu(name);
         if (!entry || !entry->choose()) return false;
@@ -123,6 +142,8 @@ struct Row {
     std::function<bool(const std::string& folder)> applies;
     // Opens the editor through the program and saves with no edit.
     std::function<void(EditorSaves&)> openAndSave;
+    // Makes the file as a user gets it where no example ships it, before the first run.
+    std::function<void(EditorSaves&)> setUp = nullptr;
 };
 
 // The numbers of each line of a text.
@@ -151,6 +172,51 @@ std::string rowName(const Example& e, const Row& r) {
 
 class EditorSavesTable : public EditorSaves,
                          public ::testing::WithParamInterface<std::pair<Example, Row>> {};
+
+// nrp-al's local search takes minutes: the other examples' searches read the same file.
+bool slowSearch(EditorSaves& t) {
+    if (std::string(t.example.folder) != "nrp-al") return false;
+    [] { GTEST_SKIP() << "nrp-al's local search is long"; }();
+    return true;
+}
+
+bool hasProfile(const std::string& f) {
+    return fs::exists(fs::path(f) / "qvr.prf");
+}
+
+// The variation matrix as the profile editor opens it: the run set-up's profile button, then
+// the profile editor's "Variation Matrix".
+void openMatrix(EditorSaves& t) {
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    t.drv().click(forms::the<qvrsetup>().Command5);
+    ASSERT_TRUE(forms::isLoaded<PRFroughness>());
+    t.drv().click(forms::the<PRFroughness>().Command1);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<VariationMatrix>());
+}
+
+void saveMatrix(EditorSaves& t) {
+    openMatrix(t);
+    if (t.HasFatalFailure()) return;
+    t.shot(forms::the<VariationMatrix>(), "editor-saves-variation-matrix.png");
+    t.drv().click(forms::the<VariationMatrix>().Command12(2));
+    vb::DoEvents();
+    forms::Unload<PRFroughness>();
+    forms::Unload<qvrsetup>();
+}
+
+// The seed window from its menu entry, "Save" with the option it shows, which must be the
+// one expected.
+void saveSeeds(EditorSaves& t, int option) {
+    ASSERT_TRUE(t.choose("mnuSeed"));
+    ASSERT_TRUE(forms::isLoaded<RanNumSeed>());
+    RanNumSeed& w = forms::the<RanNumSeed>();
+    EXPECT_TRUE(w.Option1(option).Value());
+    t.shot(w, "editor-saves-seeds.png");
+    t.drv().click(w.Command1(2));
+    vb::DoEvents();
+    if (forms::isLoaded<RanNumSeed>()) forms::Unload<RanNumSeed>();
+}
 
 std::vector<Row> rows() {
     return {
@@ -218,9 +284,13 @@ std::vector<Row> rows() {
              std::string line = "'" + (fs::path(t.engineDir()) / "qvr").string() + "'";
              for (const std::string& a : args) line += " " + a;
              std::ofstream(fs::path(t.dataDir()) / "qvr.bat") << "cd '" << t.dataDir() << "'\n" << line << "\n";
+             const bool estimate = t.has("mcmc.bi");
              ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+             EXPECT_EQ(forms::the<qvrsetup>().Option17(0).Value(), estimate);
              t.drv().click(forms::the<qvrsetup>().Command1);
              vb::DoEvents();
+             // No estimate file shown as "No" is none written: the engine runs no chain.
+             EXPECT_EQ(t.has("mcmc.bi"), estimate);
              const auto bat = platform::readLines((fs::path(t.dataDir()) / "qvr.bat").string());
              ASSERT_TRUE(bat && bat->size() >= 2);
              std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
@@ -229,6 +299,59 @@ std::vector<Row> rows() {
              // The engine reads a blank argument 2 for "0" and the letter of argument 8 alone.
              EXPECT_EQ(argv, args) << (*bat)[1];
          }},
+        {"variation matrix on the engine's auto file", hasProfile, saveMatrix,
+         [](EditorSaves& t) {
+             if (slowSearch(t)) return;
+             t.localSearch();
+             // A local search without the file writes its own, marked "auto".
+             t.engineRun();
+             ASSERT_NE(Mod::LowerText(t.file("qvrprf.ord")).find("auto"), std::string::npos);
+         }},
+        {"variation matrix on a user's file", hasProfile, saveMatrix,
+         [](EditorSaves& t) {
+             if (slowSearch(t)) return;
+             t.localSearch();
+             t.engineRun();
+             // The user's own flags: the first cell of the matrix changed and saved.
+             t.startOn(t.example);
+             openMatrix(t);
+             VariationMatrix& v = forms::the<VariationMatrix>();
+             ASSERT_TRUE(v.Command1(1).Visible());
+             t.drv().click(v.Command6(2));  // "Invert"
+             t.drv().click(v.Command1(1));
+             t.drv().click(v.Command12(2));
+             vb::DoEvents();
+             t.stop();
+             ASSERT_EQ(Mod::LowerText(t.file("qvrprf.ord")).find("auto"), std::string::npos)
+                 << t.file("qvrprf.ord");
+         }},
+        {"mcmc.bi editor", always,
+         [](EditorSaves& t) {
+             const std::string before = t.file("mcmc.bi");
+             ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+             qvrsetup& setup = forms::the<qvrsetup>();
+             EXPECT_TRUE(setup.Option17(0).Value()) << "the estimate is on while mcmc.bi exists";
+             EXPECT_EQ(setup.Text1.Text(), "20");
+             t.shot(setup, "editor-saves-mcmc-bi.png");
+             t.drv().click(setup.Command1);
+             vb::DoEvents();
+             EXPECT_EQ(numbers(t.file("mcmc.bi")), numbers(before)) << t.file("mcmc.bi");
+         },
+         [](EditorSaves& t) {
+             // The file as the run set-up writes it: a short chain of the profile's errors.
+             t.writeFile("mcmc.bi", Mod::McmcBiText({20, 1, 0, 1}));
+         }},
+        {"seed window without a seed file", always,
+         [](EditorSaves& t) {
+             saveSeeds(t, 0);
+             EXPECT_FALSE(t.has("ISEED"));
+         }},
+        {"seed window on custom seeds", always,
+         [](EditorSaves& t) {
+             saveSeeds(t, 2);
+             EXPECT_EQ(t.file("ISEED"), "7,9\n");
+         },
+         [](EditorSaves& t) { t.writeFile("ISEED", "7,9\n"); }},
         {"qvr.ord editor", [](const std::string& f) { return fs::exists(fs::path(f) / "qvr.ord"); },
          [](EditorSaves& t) {
              const std::string before = t.file("qvr.ord");
@@ -252,6 +375,11 @@ TEST_P(EditorSavesTable, OpenAndSaveWithNoEditRunsAsBefore) {
     const auto& [example, row] = GetParam();
     prepare(example, std::string(row.editor) == "qvr.ord editor");
     if (!row.applies(data)) GTEST_SKIP() << example.folder << " has no file of the " << row.editor;
+    this->example = example;
+    if (row.setUp) {
+        row.setUp(*this);
+        if (HasFatalFailure() || IsSkipped()) return;
+    }
     const auto before = engineRun();
     ASSERT_FALSE(before.empty());
     start();
@@ -342,6 +470,80 @@ TEST_F(EditorSaves, TheTechnicalWindowShowsTheStopValueTheFileGets) {
     EXPECT_DOUBLE_EQ(error2, vb::Val(shown)) << "window " << shown << ", file line 11 " << tcn[10];
     EXPECT_DOUBLE_EQ(error2, 0.005) << "Fast stops at .005";
     EXPECT_EQ(tcn.size(), 22u) << "no optional line the engine takes by default";
+}
+
+// ni-au-on-si's technical file with every optional line and values the engine takes beyond
+// 16 bits or as reals (line 9's annealing counts, line 25's 70000 stopping-power values, which
+// the engine corrects to its maximum): the technical window shows them, and its "Save TCN" with
+// no edit keeps every line, so that the engine runs the folder as before.
+TEST_F(EditorSaves, TheTechnicalWindowKeepsEveryValueTheEngineReads) {
+    prepare(kExamples[4], false);
+    std::vector<std::string> lines = linesOf(file("qvr.tcn"));
+    ASSERT_EQ(lines.size(), 22u);
+    lines[8] = "40.5 100";
+    for (const char* tail : {"2000", "1000", "70000", "0", "0", "0", "0", "0"}) lines.push_back(tail);
+    {
+        std::ofstream out(fs::path(data) / "qvr.tcn");
+        for (const std::string& l : lines) out << l << "\n";
+    }
+    const std::string before = file("qvr.tcn");
+    const auto run = engineRun();
+    ASSERT_NE(platform::readText((root / "engine-output.txt").string()).value_or("").find("Maximum of 10000 stopping power values"),
+              std::string::npos)
+        << "the engine takes line 25";
+    start();
+    openBatch("nias.spc");
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    qvrsetup& setup = forms::the<qvrsetup>();
+    driver.click(setup.ShowTechSet);
+    ASSERT_TRUE(RunWindows::TechnicalOpen());
+    Technical& w = forms::the<Technical>();
+    EXPECT_EQ(w.Text2(3).Text(), "40.5");
+    EXPECT_EQ(w.Text2(20).Text(), "70000");
+    shot(w, "editor-saves-technical-beyond-16-bits.png");
+    driver.click(w.Command1);
+    vb::DoEvents();
+    EXPECT_EQ(numbers(file("qvr.tcn")), numbers(before)) << file("qvr.tcn");
+    driver.click(setup.Command2);
+    const auto after = engineRun();
+    ASSERT_EQ(after.size(), run.size());
+    for (const auto& [name, text] : run) {
+        const auto it = after.find(name);
+        ASSERT_NE(it, after.end()) << name;
+        EXPECT_EQ(it->second, text) << name << " changed after Save TCN";
+    }
+}
+
+// The seed window, from its menu entry, shows what the engine does with the seed file: a zero
+// among the seeds is the engine's clock ("Random"), and a file the engine stops on is kept as
+// it is by "Save" unless the user chooses an option; the engine then stops on it as before.
+TEST_F(EditorSaves, TheSeedWindowShowsWhatTheEngineDoesWithTheSeedFile) {
+    prepare(kExamples[0], false);
+    start();
+    openBatch("ausi.spc");
+    writeFile("ISEED", "0,5\n");
+    ASSERT_TRUE(choose("mnuSeed"));
+    RanNumSeed* w = &forms::the<RanNumSeed>();
+    EXPECT_TRUE(w->Option1(1).Value()) << "a zero seed: the engine takes its seeds from the clock";
+    EXPECT_FALSE(w->Option1(2).Value());
+    EXPECT_FALSE(w->Text1(0).Enabled());
+    driver.click(w->Command1(2));
+    EXPECT_EQ(file("ISEED"), "0,5\n") << "the same seeds, the same run";
+    if (forms::isLoaded<RanNumSeed>()) forms::Unload<RanNumSeed>();
+
+    writeFile("ISEED", "1 x\n");
+    ASSERT_NE(runEngineWithExampleArgs(), 0) << "the engine stops on the file";
+    user.boxAnswers.push_back(vb::vbNo);  // "iseed is wrong format.  Delete?"
+    ASSERT_TRUE(choose("mnuSeed"));
+    w = &forms::the<RanNumSeed>();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->Option1(i).Value()) << i;
+    shot(*w, "editor-saves-seeds-unreadable.png");
+    driver.click(w->Command1(2));
+    EXPECT_EQ(file("ISEED"), "1 x\n");
+    if (forms::isLoaded<RanNumSeed>()) forms::Unload<RanNumSeed>();
+    EXPECT_NE(runEngineWithExampleArgs(), 0);
+    EXPECT_NE(platform::readText((root / "engine-output.txt").string()).value_or("").find("Read error in file"),
+              std::string::npos);
 }
 
 // rbs-au-si after a custom run set up from the front end, in a folder without qvr.tcn: EXIT

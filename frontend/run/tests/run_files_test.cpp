@@ -25,7 +25,9 @@ TEST_F(RunFiles, SeedFileReadsTwoNumbersAndIsWrittenAsOneLine) {
     const Case cases[] = {{"0,7\r\n", true, {0, 7}},
                           {" 12 34", true, {12, 34}},
                           {"1\n2\n", true, {1, 2}},
-                          {"-5,2.5", true, {-5, 2}},
+                          // The engine stops on a seed that is not a whole number.
+                          {"-5,2.5", false, {}},
+                          {"-5,+2", true, {-5, 2}},
                           {"5\n", false, {}},
                           {"", false, {}}};
     for (const Case& c : cases) {
@@ -44,7 +46,10 @@ TEST_F(RunFiles, SeedFileReadsTwoNumbersAndIsWrittenAsOneLine) {
     EXPECT_EQ(Mod::WriteSeeds({0, 0}), "");
     EXPECT_EQ(listing(), (Lines{"iseed"})) << "one file whatever its letter case";
     EXPECT_EQ(read("iseed"), "0,0\n");
-    EXPECT_EQ(Mod::OptionOfSeeds({0, 7}), Mod::SeedOption::Custom);
+    // Any zero seed is the engine's clock.
+    EXPECT_EQ(Mod::OptionOfSeeds({0, 7}), Mod::SeedOption::Random);
+    EXPECT_EQ(Mod::OptionOfSeeds({7, 0}), Mod::SeedOption::Random);
+    EXPECT_EQ(Mod::OptionOfSeeds({7, -7}), Mod::SeedOption::Custom);
     EXPECT_EQ(Mod::OptionOfSeeds({0, 0}), Mod::SeedOption::Random);
     EXPECT_EQ(Mod::SeedsOfOption(Mod::SeedOption::Custom), Mod::kDefaultSeeds);
     EXPECT_EQ(Mod::SeedOfText("12a"), 12);

@@ -24,7 +24,7 @@ TEST_F(SetupRules, EnterTakesAValueOnlyWhenTheBoxShowsItsOwnText) {
         {0, ".5", Mod::EnterResult::Accepted, ".5"},
         {7, "1e-3", Mod::EnterResult::Rewritten, ".001"},
         {7, ".001", Mod::EnterResult::Accepted, ".001"},
-        {3, "40000", Mod::EnterResult::NotTaken, "40000"},
+        {3, "40000", Mod::EnterResult::Accepted, "40000"},
         {4, "250", Mod::EnterResult::Accepted, "250"},
         {24, "0", Mod::EnterResult::Accepted, "0"},
         {5, "75000", Mod::EnterResult::Accepted, "75000"},
@@ -37,7 +37,7 @@ TEST_F(SetupRules, EnterTakesAValueOnlyWhenTheBoxShowsItsOwnText) {
     }
     EXPECT_EQ(r.P0, 0.5f);
     EXPECT_EQ(r.error2, 0.001f);
-    EXPECT_EQ(r.al, 0) << "a value beyond 16 bits is not taken";
+    EXPECT_EQ(r.al, 40000) << "the engine reads the value, beyond 16 bits too";
     EXPECT_EQ(r.bl, 250);
     EXPECT_EQ(r.flagndp[1], 0);
     EXPECT_EQ(r.maxtrans, 75000.0f);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/setup_rules.hpp"
 #include "frontend/run/tests/run_fixture.hpp"
@@ -172,15 +173,27 @@ TEST_F(TechnicalFile, RequiredAndOptionalLines) {
     ASSERT_EQ(edited.size(), 29u);
     EXPECT_EQ(edited[24], " 1000");
     EXPECT_EQ(edited[28], " 0");
-    // A bad optional line ends the reading there.
+    // A value beyond 16 bits, which the engine takes, is read with the lines after it.
+    std::vector<std::string> wide = lines;
+    wide[24] = "70000";
+    wide[29] = "1";
+    write("wide.tcn", join(wide, 30));
+    r = tail;
+    EXPECT_TRUE(Mod::ReadTCN(data + "/wide.tcn", r));
+    EXPECT_EQ(r.icross, 3000);
+    EXPECT_EQ(r.innstop, 70000);
+    EXPECT_EQ(r.flagndp[2], 1);
+    EXPECT_EQ(r.tailLines, 8);
+    const auto written = Mod::TechnicalFileLines(r);
+    ASSERT_EQ(written.size(), 30u);
+    EXPECT_EQ(Mod::Trim(written[24]), "70000");
+    // A line beyond 32 bits, which the engine does not read, ends the reading there.
     std::vector<std::string> bad = lines;
-    bad[24] = "70000";
+    bad[24] = "3000000000";
     write("bad.tcn", join(bad, 30));
     r = tail;
     EXPECT_TRUE(Mod::ReadTCN(data + "/bad.tcn", r));
     EXPECT_EQ(r.icross, 3000);
-    EXPECT_EQ(r.innstop, 1000);
-    EXPECT_EQ(r.flagndp[2], 1);
 
     write("t21.tcn", join(lines, 21));
     EXPECT_FALSE(Mod::ReadTCN(data + "/t21.tcn", r));
@@ -205,8 +218,12 @@ TEST_F(TechnicalFile, NumbersAsTheReaderTakesThem) {
         {8, " 1E-05  -.5x", true,
          [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.ak, 1e-5f); EXPECT_FLOAT_EQ(r.bk, -0.5f); }},
         {7, "abc", true, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.P0, 0); }},
-        {9, "40000 100", false, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.P0, 0.9f); }},
-        {9, "40 32768", false, [](const RunSettings&) {}},
+        // The engine reads line 9 as two reals and the whole numbers as 32-bit values.
+        {9, "40000 100", true, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.al, 40000); }},
+        {9, "40 32768", true, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.bl, 32768); }},
+        {9, "40.5 100", true, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.al, 40.5f); }},
+        {17, "70000", true, [](const RunSettings& r) { EXPECT_EQ(r.nlini, 70000); }},
+        {17, "3000000000", false, [](const RunSettings&) {}},
         {9, "-32768 32767", true,
          [](const RunSettings& r) { EXPECT_EQ(r.al, -32768); EXPECT_EQ(r.bl, 32767); }},
         {10, "1E+39", false, [](const RunSettings&) {}},

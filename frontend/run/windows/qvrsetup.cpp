@@ -80,7 +80,7 @@ const FlagPair kFlags[7] = {
     {"No point-by-point profiles", "Point-by-point profiles (default)"},
 };
 
-std::int16_t& flagField(int index) {
+std::int32_t& flagField(int index) {
     switch (index) {
         case 3: return TCNdummy.fwhm;
         case 4: return TCNdummy.isotopes;
@@ -518,7 +518,14 @@ void qvrsetup::UpdateQVRsetupForm(bool batFound) {
         for (int k = 3; k <= 6; ++k)
             Label3(k).setCaption(flagField(k) == 1 ? kFlags[k].on : kFlags[k].off);
 
-        Option17(TCNdummy.BayesOn != 0 ? 0 : 1).setValue(true);
+        // The engine runs the estimate exactly while mcmc.bi exists and reads: the window shows
+        // that, with the file's values, and showing it switches no file.
+        const bool estimate = Mod::McmcFileExists("mcmc.bi") && Mod::ReadMcmcBi();
+        TCNdummy.BayesOn = estimate ? -1 : 0;
+        for (int i = 0; i < 2; ++i) Option17(i).setEnabled(false);
+        Option17(estimate ? 0 : 1).setValue(true);
+        for (int i = 0; i < 2; ++i) Option17(i).setEnabled(true);
+        if (estimate) initBI();
 
         if (TCNdummy.X2norm == -1 && TCNdummy.LogCutoff > -1) TCNdummy.X2norm = 1;
         showNorm();
@@ -999,7 +1006,7 @@ class SetupWindowView : public Mod::QVRsetupView {
         if (forms::isLoaded<qvrsetup>()) {
             forms::the<qvrsetup>().Label3_MouseDown(index, button, shift, x, y);
         } else if (index >= 3 && index <= 5 && button == kLeft && shift == 0) {
-            std::int16_t& field = flagField(index);
+            std::int32_t& field = flagField(index);
             field = field == 1 ? 0 : 1;
         }
     }

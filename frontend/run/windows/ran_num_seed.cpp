@@ -62,10 +62,13 @@ void RanNumSeed::Form_Load() {
         Option1(i).setEnabled(false);
         Option1(i).setValue(false);
     }
+    setCaption("Random Number Seed");
     bool haveFile = false;
-    if (!Mod::FindSeedFile().empty()) {
+    bool unreadable = false;
+    const std::string found = Mod::FindSeedFile();
+    if (!found.empty()) {
         Mod::Seeds read{};
-        if (Mod::ReadSeeds(platform::joinPath(Mod::FilePath, "ISEED"), read)) {
+        if (Mod::ReadSeeds(found, read)) {
             haveFile = true;
             seeds_ = read;
             const Mod::SeedOption option = Mod::OptionOfSeeds(read);
@@ -73,8 +76,21 @@ void RanNumSeed::Form_Load() {
             Option1(static_cast<int>(option)).setValue(true);
         } else if (vb::MsgBox("iseed is wrong format.  Delete?", vb::vbYesNo,
                               "Random Number Seed file error") == vb::vbYes) {
-            platform::deleteFile(Mod::FindSeedFile());
+            platform::deleteFile(found);
+        } else {
+            unreadable = true;
         }
+    }
+    if (unreadable) {
+        // The file stays, and with it the engine's stop on it: no option stands for that, so
+        // none is shown and "Save" leaves the file alone until the user chooses one.
+        setCaption("ISEED unreadable: engine stops");
+        for (int k = 0; k < 2; ++k) {
+            Text1(k).setEnabled(false);
+            Text1(k).setText("");
+        }
+        for (int i = 0; i < 3; ++i) Option1(i).setEnabled(true);
+        return;
     }
     if (!haveFile) {
         seeds_ = Mod::kDefaultSeeds;
@@ -98,6 +114,7 @@ void RanNumSeed::setSeedBoxes() {
 
 void RanNumSeed::Option1_Click(int index) {
     if (!Option1(index).Enabled()) return;
+    setCaption("Random Number Seed");
     seeds_ = Mod::SeedsOfOption(static_cast<Mod::SeedOption>(index));
     setSeedBoxes();
     if (index == static_cast<int>(Mod::SeedOption::Custom)) {

@@ -200,7 +200,15 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     EXPECT_TRUE(w->Option1(1).Value());
     w->Unload();
 
+    // A zero among the seeds is the engine's clock: the window shows "Random" and the seeds.
     write("ISEED", "0,7\r\n");
+    w = &forms::the<RanNumSeed>();
+    EXPECT_TRUE(w->Option1(1).Value());
+    EXPECT_FALSE(w->Text1(0).Enabled());
+    EXPECT_EQ(w->Text1(1).Text(), "7");
+    w->Unload();
+
+    write("ISEED", "5,7\r\n");
     w = &forms::the<RanNumSeed>();
     EXPECT_TRUE(w->Option1(2).Value());
     EXPECT_TRUE(w->Text1(0).Enabled());
@@ -216,7 +224,10 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     EXPECT_EQ(read("ISEED"), "12,0\n");
 
     // "Random" and "Save" write two zeros and close; "Default" and "Save" delete the file.
+    // The seeds just saved hold a zero: the engine's clock, shown as "Random".
     w = &forms::the<RanNumSeed>();
+    EXPECT_TRUE(w->Option1(1).Value());
+    driver.click(w->Option1(2));
     driver.click(w->Option1(1));
     EXPECT_EQ(w->Text1(0).Text(), "0");
     EXPECT_FALSE(w->Text1(0).Enabled());
@@ -229,17 +240,41 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     EXPECT_TRUE(forms::isLoaded<RanNumSeed>());
     w->Unload();
 
-    // One number alone is the wrong format, whatever the answer.
-    for (int answer : {vb::vbNo, vb::vbYes}) {
-        write("ISEED", "5\n");
-        driver.boxes.answerBox(answer, "iseed is wrong format.  Delete?");
+    // What the engine stops on is the wrong format. Kept (No), no option stands for it and
+    // "Save" leaves it as it is; deleted (Yes), the window shows the defaults.
+    for (const char* text : {"5\n", "1 x\n", "1.5,2\n", "3000000000,1\n", ""}) {
+        for (int answer : {vb::vbNo, vb::vbYes}) {
+            write("ISEED", text);
+            driver.boxes.answerBox(answer, "iseed is wrong format.  Delete?");
+            w = &forms::the<RanNumSeed>();
+            EXPECT_EQ(driver.boxes.boxes.back().title, "Random Number Seed file error") << text;
+            EXPECT_EQ(exists("ISEED"), answer == vb::vbNo) << text;
+            if (answer == vb::vbNo) {
+                for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->Option1(i).Value()) << text << i;
+                EXPECT_EQ(w->Text1(0).Text(), "");
+                EXPECT_NE(w->Caption().find("unreadable"), std::string::npos);
+                driver.click(w->Command1(2));
+                EXPECT_EQ(read("ISEED"), text);
+            } else {
+                EXPECT_TRUE(w->Option1(0).Value()) << text;
+                EXPECT_EQ(w->Text1(0).Text(), "12345");
+            }
+            if (forms::isLoaded<RanNumSeed>()) w->Unload();
+        }
+    }
+    // Blanks, commas and line ends part the two seeds as the engine reads them.
+    for (const char* text : {"7 9\n", "7,\n9\n", "+7\t-9\r\n"}) {
+        write("ISEED", text);
         w = &forms::the<RanNumSeed>();
-        EXPECT_EQ(driver.boxes.boxes.back().title, "Random Number Seed file error");
-        EXPECT_TRUE(w->Option1(0).Value());
-        EXPECT_EQ(w->Text1(0).Text(), "12345");
-        EXPECT_EQ(exists("ISEED"), answer == vb::vbNo);
+        EXPECT_TRUE(w->Option1(2).Value()) << text;
+        EXPECT_EQ(w->Text1(0).Text(), "7") << text;
         w->Unload();
     }
+    w = &forms::the<RanNumSeed>();
+    driver.click(w->Option1(0));
+    driver.click(w->Command1(2));
+    ASSERT_FALSE(exists("ISEED"));
+    w->Unload();
 
     // Load reads a named file and changes no option; a missing one closes the window.
     write("other", "3,4\n");

@@ -103,10 +103,10 @@ TEST_F(SetupWindows, TechnicalBoxesTakeAValueOnTheSecondLookAndFreedomsFollowThe
     EXPECT_EQ(t.Text2(0).Text(), ".001");
     EXPECT_EQ(Mod::TCNdummy.P0, 0.001f);
 
-    const std::int16_t al = Mod::TCNdummy.al;
+    // The engine reads the annealing counts as reals, beyond 16 bits too.
     enter(t.Text2(3), "40000");
     EXPECT_EQ(t.Text2(3).BackColor(), forms::vbWhite);
-    EXPECT_EQ(Mod::TCNdummy.al, al);
+    EXPECT_EQ(Mod::TCNdummy.al, 40000.0f);
 
     enter(t.Text2(7), ".002");
     EXPECT_EQ(t.Text1(5).Text(), ".002");
