@@ -122,6 +122,14 @@ class EditorSaves : public ProgramTest {
         if (folder == "rbs-demo" && !ownSelection)
             std::ofstream(fs::path(data) / "args.txt") << "demo\n0\n4\n1\n0\n0\n0\nn\n1\n0\n";
     }
+    // rbs-multilayer with a profile of the sample's own (a copy of qvr.prf) and a user's own
+    // QVRPRF.ORD, for the edits that must bring both to a new structure.
+    void prepareOwnProfileAndFlags() {
+        prepare(kExamples[1], false);
+        fs::copy_file(fs::path(data) / "qvr.prf", fs::path(data) / "mla01.prf",
+                      fs::copy_options::overwrite_existing);
+        std::ofstream(fs::path(data) / "qvrprf.ord") << "3\n1 1 1 0 0 0 0\n1 0 0 1 1 1 0\n1 0 0 0 0 0 1\n";
+    }
     std::map<std::string, std::string> engineRun() {
         EXPECT_EQ(runEngineWithExampleArgs(), 0)
             << platform::readText((root / "engine-output.txt").string()).value_or("");
@@ -628,10 +636,7 @@ TEST_F(EditorSaves, ElementSelectionSavesTheStructureFileAsItIsNow) {
 // sample's own profile mla01.prf and the user's QVRPRF.ORD to the new columns, as qvr.prf: a
 // run from the sample's own profile (selection letter p) reads each element's amounts.
 TEST_F(EditorSaves, AStructureEditBringsTheSamplesOwnProfileAndTheFlagFile) {
-    prepare(kExamples[1], false);
-    fs::copy_file(fs::path(data) / "qvr.prf", fs::path(data) / "mla01.prf",
-                  fs::copy_options::overwrite_existing);
-    std::ofstream(fs::path(data) / "qvrprf.ord") << "3\n1 1 1 0 0 0 0\n1 0 0 1 1 1 0\n1 0 0 0 0 0 1\n";
+    prepareOwnProfileAndFlags();
     start();
     openBatch("mlay.spc");
     ASSERT_TRUE(choose("mnuReplStruc"));
@@ -669,10 +674,7 @@ TEST_F(EditorSaves, AStructureEditBringsTheSamplesOwnProfileAndTheFlagFile) {
 
 // The same through the structure editor: nitrogen deleted and the structure saved.
 TEST_F(EditorSaves, TheStructureEditorBringsTheSamplesOwnProfileAndTheFlagFile) {
-    prepare(kExamples[1], false);
-    fs::copy_file(fs::path(data) / "qvr.prf", fs::path(data) / "mla01.prf",
-                  fs::copy_options::overwrite_existing);
-    std::ofstream(fs::path(data) / "qvrprf.ord") << "3\n1 1 1 0 0 0 0\n1 0 0 1 1 1 0\n1 0 0 0 0 0 1\n";
+    prepareOwnProfileAndFlags();
     start();
     openBatch("mlay.spc");
     ASSERT_TRUE(choose("mnuEditStructure"));

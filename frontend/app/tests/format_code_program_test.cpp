@@ -24,6 +24,20 @@ class FormatCodeProgram : public talvo_program::ProgramTest {
     static float countOf(int line) {
         return 1000.0f + std::round(500.0f * std::sin(line / 300.0f));
     }
+    // The measured counts of an engine-written fitted-spectrum file (columns channel, data,
+    // fit), channel by channel from channel 1.
+    static std::vector<float> measuredCounts(const std::string& fittedFile) {
+        std::istringstream fitted(fittedFile);
+        std::vector<float> measured;
+        for (std::string line; std::getline(fitted, line);) {
+            std::istringstream in(line);
+            int ch = 0;
+            float d = 0, f = 0;
+            if (in >> ch >> d >> f && ch == static_cast<int>(measured.size()) + 1)
+                measured.push_back(d);
+        }
+        return measured;
+    }
     std::string file(const std::string& name) const {
         std::ifstream in(std::filesystem::path(data) / name, std::ios::binary);
         std::stringstream ss;
@@ -62,15 +76,7 @@ TEST_F(FormatCodeProgram, ALongTwoColumnSpectrumChosenAsCode12IsReadWhole) {
     EXPECT_NE(report.find("Compressed to  8192 channels"), std::string::npos)
         << report.substr(0, 600);
     // Its fitted-spectrum file lists the measured counts channel by channel.
-    std::istringstream fitted(file("ausf0101.dat"));
-    std::vector<float> measured;
-    for (std::string line; std::getline(fitted, line);) {
-        std::istringstream in(line);
-        int ch = 0;
-        float d = 0, f = 0;
-        if (in >> ch >> d >> f && ch == static_cast<int>(measured.size()) + 1)
-            measured.push_back(d);
-    }
+    const std::vector<float> measured = measuredCounts(file("ausf0101.dat"));
     ASSERT_EQ(measured.size(), 8192u);
     int bad = 0;
     for (int j = 1; j <= 8192; ++j) bad += measured[static_cast<std::size_t>(j - 1)] != countOf(j);
@@ -111,15 +117,7 @@ TEST_F(FormatCodeProgram, ATenColumnSpectrumOfCode36OpensShowsAndSavesAsTheEngin
         ASSERT_EQ(runEngineWithExampleArgs(), 0);
         report = file("aus01.res");
         report = report.substr(report.find('\n') + 1);  // without the time of the run
-        std::istringstream fitted(file("ausf0101.dat"));
-        measured.clear();
-        for (std::string line; std::getline(fitted, line);) {
-            std::istringstream in(line);
-            int ch = 0;
-            float d = 0, f = 0;
-            if (in >> ch >> d >> f && ch == static_cast<int>(measured.size()) + 1)
-                measured.push_back(d);
-        }
+        measured = measuredCounts(file("ausf0101.dat"));
     };
     std::string before;
     std::vector<float> measuredBefore;
