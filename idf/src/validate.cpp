@@ -152,7 +152,6 @@ bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child) {
         set_error("non-idf tag cannot have as child an idf tag");
         return false;
     }
-    if (TAGNAMES_IDF(parent) == "idf") return true;
     const std::string child_name = trim(child > 0 ? TAGNAMES_IDF(child) : TAG_IDF);
     const Slots& slots = TAGCHILDREN_IDF(parent);
     for (int32_t k = 0; k < NTAGCHILDREN_IDF(parent); ++k)
