@@ -548,11 +548,13 @@ void start_seen_groups() {
 }
 
 // Notes the opening of `tag` in the innermost open group; the counters at the close of the same
-// group before, where it fills the same record, or nothing when it begins anew.
-std::optional<Counters> note_opening(const std::string& tag) {
+// group before, where it fills the same record, or nothing when it begins anew. A group of
+// another namespace holds nothing that is read: it is taken as a record of its own.
+std::optional<Counters> note_opening(const std::string& tag, bool foreign = false) {
     if (open_seen.empty()) start_seen_groups();
     const size_t parent = open_seen.back();
-    if (!begins_record(tag)) {
+    const bool record = foreign || begins_record(tag);
+    if (!record) {
         for (const auto& [name, index] : seen_groups[parent].groups) {
             if (name != tag) continue;
             open_seen.push_back(index);
@@ -562,7 +564,7 @@ std::optional<Counters> note_opening(const std::string& tag) {
     }
     const size_t index = seen_groups.size();
     seen_groups.emplace_back();
-    if (begins_record(tag))
+    if (record)
         seen_groups[index].record = true;
     else
         seen_groups[parent].groups.emplace_back(tag, index);
@@ -720,7 +722,7 @@ bool storing_pass(const std::string& name, int32_t sample) {
         } else if (!ENTRYWHOLE_IDF) {
             if (ENTRYOPENS_IDF) {
                 push_open_tag(TAG_IDF, "");
-                note_opening(TAG_IDF);
+                note_opening(TAG_IDF, true);
             } else if (ENTRYCLOSES_IDF && TAG_IDF == open_tag(NOPENTAGS_IDF)) {
                 pop_open_tag();
                 note_closing();
