@@ -1003,6 +1003,16 @@ bool READ_FILE_IDF_FRAME(const std::string& name) {
 
 }  // namespace
 
+bool frame_passes(const std::string& name) {
+    PENDINGLINE_IDF.clear();
+    const bool ok = READ_FILE_IDF_FRAME(name);
+    if (ok) {
+        IDF_OK = kTrue;
+        IDF_ERROR.blank();
+    }
+    return ok;
+}
+
 bool announce_read = true;
 
 bool read_sample(const std::string& name, int32_t number) {

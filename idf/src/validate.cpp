@@ -44,9 +44,9 @@ void DocumentAside::swap_with_document() {
     std::swap(usersnotes_, USERSNOTES);
     std::swap(sample_, SAMPLE);
     std::swap(pbpstaging_, pbpstaging_idf);
-    int32_t* counts[9] = {&IDFNSPECTRA,      &IDFNELEMENTS,       &IDFNMOLECULES,
-                          &NLAYERS_IDF,      &NPBP_ELEMENT_IDF,   &NLAYERFOIL_AUX_IDF,
-                          &nlayerspbpmax_idf, &debug_idf,          &IDF_NSAMPLES};
+    int32_t* counts[9] = {&IDFNSPECTRA,       &IDFNELEMENTS,     &IDFNMOLECULES,
+                          &NLAYERS_IDF,       &NPBP_ELEMENT_IDF, &NLAYERFOIL_AUX_IDF,
+                          &nlayerspbpmax_idf, &debug_idf,        &IDF_NSAMPLES};
     for (int k = 0; k < 9; ++k) std::swap(counts_[k], *counts[k]);
 #define SARNOW_SWAP(name, kind, bound, exported) swap_arrays(arrays_.name, name);
     SARNOW_COUNT_ARRAYS(SARNOW_SWAP)
@@ -69,7 +69,8 @@ bool samples_read(const std::string& name) {
         ~Hold() { UNIT_IDF.end_hold(); }
     } hold;
     announce_read = false;
-    bool ok = true;
+    // a file of no samples passes the checks of the sample count all the same
+    bool ok = samples > 0 || frame_passes(name);
     for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
     announce_read = announce;
     return ok;
