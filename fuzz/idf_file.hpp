@@ -115,7 +115,7 @@ inline std::string idf_validate(const std::string& path) {
 
 // The three routines take a document alike. A document that the sample count refuses (it is no
 // XML, a tag stands outside its parent, a count disagrees with its list, something follows the
-// root) is refused by the reader with the count's message, and by the validator. A document
+// root) is refused by the reader and the validator with the count's message. A document
 // that the validator accepts must be read, every sample of it, and the sample count must be the
 // validator's: the validator refuses what the reader refuses. The file written from each sample
 // must pass the validator in its turn. Returns what went wrong for the first sample where
@@ -129,9 +129,11 @@ inline std::string idf_validator_disagreement(const std::string& path) {
         if (read != counted)
             return "the sample count refuses the document (" + counted + "), the reader " +
                    (read.empty() ? std::string("reads it") : "refuses it otherwise: " + read);
-        if (idf_validate(path).empty())
-            return "the sample count refuses the document (" + counted + "), the validator "
-                   "accepts it";
+        const std::string validated = idf_validate(path);
+        if (validated != counted)
+            return "the sample count refuses the document (" + counted + "), the validator " +
+                   (validated.empty() ? std::string("accepts it")
+                                      : "refuses it otherwise: " + validated);
         return {};
     }
     if (!idf_validate(path).empty()) return {};

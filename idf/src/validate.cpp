@@ -371,6 +371,14 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
         } else if (validate_walk()) {
             UNIT_IDF.close();
             samples_read(name);
+        } else {
+            // What the sample count and the reader refuse, the validator refuses with their
+            // message, wherever its own walk stopped first.
+            UNIT_IDF.close();
+            const std::string own = IDF_ERROR.str();
+            const int32_t samples = IDF_NSAMPLES;
+            if (frame_passes(name)) set_error(own);
+            IDF_NSAMPLES = samples;
         }
         UNIT_IDF.close();
         std::printf("validate_file_idf: %s\n", IDF_ERROR.str().c_str());

@@ -450,6 +450,12 @@ TEST_F(XmlForms, WhatIsNoXmlOrOutsideTheTableIsRefusedByAllThreeAlike) {
           {"<sample>", "<users><user>u</user></users>\n<!-- <sample>"},
           {"</sample>", "</sample> -->"}},
          "entry junk comes after the closing tag of the root"},
+        // the validator gives the message of the other two where its own checks also fail
+        {"a unit the table lacks, and a word after the root",
+         "text-after-root-and-unit.xml",
+         kWhole,
+         {{"<beamenergy units=\"keV\">", "<beamenergy units=\"kev\">"}, {"</idf>", "</idf>\njunk"}},
+         "entry junk comes after the closing tag of the root"},
         {"an entity after the root",
          "entity-after-root.xml",
          kLayers,
