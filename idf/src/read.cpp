@@ -504,26 +504,13 @@ void clear_pbp_block() {
 // The groups that begin a record of their own each time they open: the entries of the lists of
 // the tree. Every other group fills the one record its parent holds, however often it is given.
 bool begins_record(const std::string& tag) {
-    static const std::unordered_set<std::string> records = {"sample",
-                                                            "element",
-                                                            "molecule",
-                                                            "layer",
-                                                            "layerelement",
-                                                            "layermolecule",
-                                                            "pbpelement",
-                                                            "pbp",
-                                                            "spectrum",
-                                                            "slit",
-                                                            "detectorefficiency",
-                                                            "detectorresolution",
-                                                            "energycalibration",
-                                                            "reaction",
-                                                            "axis",
-                                                            "dataentry",
-                                                            "simulation",
-                                                            "crosssection",
-                                                            "stoppingpower",
-                                                            "energyspread"};
+    // clang-format off
+    static const std::unordered_set<std::string> records = {
+        "sample", "element", "molecule", "layer", "layerelement", "layermolecule", "pbpelement",
+        "pbp", "spectrum", "slit", "detectorefficiency", "detectorresolution", "energycalibration",
+        "reaction", "axis", "dataentry", "simulation", "crosssection", "stoppingpower",
+        "energyspread"};
+    // clang-format on
     return records.count(tag) > 0;
 }
 
