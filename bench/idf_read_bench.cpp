@@ -237,6 +237,24 @@ void BM_ReadTagOverManyLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTagOverManyLines)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
+// n elements on one line, and a spectrum of n counts with a comment after each, on one line:
+// the tags and comments of a line are taken apart in one pass over it.
+void BM_ReadDocumentOnOneLine(benchmark::State& state) {
+    array_file(1, false);  // the library's tables
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    std::string body = "<elementsandmolecules><elements>";
+    for (int32_t k = 1; k <= n; ++k)
+        body += "<element><name>E" + std::to_string(k) + "</name></element>";
+    body +=
+        "</elements></elementsandmolecules><spectra><spectrum><data><datamode>simple</datamode>"
+        "<simpledata><y>";
+    for (int32_t k = 1; k <= n; ++k) body += std::to_string(k) + "<!-- c --> ";
+    body += "</y></simpledata></data></spectrum></spectra>";
+    run_read(state,
+             put("line" + std::to_string(n) + ".xml", head() + body + "\n</sample>\n</idf>\n"));
+}
+BENCHMARK(BM_ReadDocumentOnOneLine)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 // n energy calibrations, each in a calibrations group of its own or all in one: a list whose
 // parent is given again goes on where it stopped, in the time of the same list in one group.
 std::string calibrations_file(int32_t n, bool repeated) {

@@ -115,7 +115,7 @@ bool ends_name(char c) {
 // an attribute without a value or a "<" in a value is no XML: false, with the message in
 // `fault`. A tag without a name is left to the entry rules, as it stands.
 bool canonical_tag(const std::string& tag, std::string& out, bool& self_closing, std::string& fault,
-                   const std::string& entry) {
+                   const std::string& line) {
     self_closing = false;
     out = tag;
     const bool closing = tag[1] == '/';
@@ -124,9 +124,10 @@ bool canonical_tag(const std::string& tag, std::string& out, bool& self_closing,
     while (p < tag.size() && !ends_name(tag[p])) ++p;
     const std::string name = tag.substr(name_begin, p - name_begin);
     if (name.empty()) return true;
-    const std::string in_entry = ", in entry " + entry;
+    // the line, as the message quotes it, only when there is one: a line of many tags would
+    // else be copied for each of them
     auto refuse = [&](const std::string& what) {
-        fault = what + in_entry;
+        fault = what + ", in entry " + first_chars(trim(line), 100);
         return false;
     };
     const size_t end = tag.size() - 1;  // the ">"
@@ -208,8 +209,7 @@ bool split_items(const std::string& line, std::vector<Item>& items, std::string&
         } else if (tag.size() >= 3) {
             std::string canonical;
             bool self_closing = false;
-            if (!canonical_tag(tag, canonical, self_closing, fault, first_chars(trim(line), 100)))
-                return false;
+            if (!canonical_tag(tag, canonical, self_closing, fault, line)) return false;
             if (tag[1] == '/') {
                 items.push_back({ItemKind::Close, canonical});
             } else {
@@ -317,9 +317,10 @@ std::vector<std::string> xml_lines(const std::vector<std::string>& lines, std::s
     Mode mode = Mode::Text;
     std::vector<std::string> out;
     std::string current;
-    std::string opened;  // the line where the comment, instruction or section began
+    size_t opened = 0;   // the line where the comment, instruction or section began
     bool begun = false;  // a tag or a text has come
-    for (const std::string& line : lines) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
         size_t q = 0;
         while (q < line.size()) {
             if (mode != Mode::Text) {
@@ -377,7 +378,7 @@ std::vector<std::string> xml_lines(const std::vector<std::string>& lines, std::s
                 ++q;
                 begun = true;
             }
-            if (mode != Mode::Text) opened = trim(strip_record(line));
+            if (mode != Mode::Text) opened = n;
         }
         // a comment or an instruction takes the line end with it
         if (mode == Mode::Comment || mode == Mode::Instruction) continue;
@@ -385,12 +386,14 @@ std::vector<std::string> xml_lines(const std::vector<std::string>& lines, std::s
         current.clear();
     }
     if (!current.empty()) out.push_back(std::move(current));
+    const std::string where =
+        mode == Mode::Text ? std::string() : trim(strip_record(lines[opened]));
     if (mode == Mode::Comment)
-        fault = "beginning of comment found but no end of the comment, near entry " + opened;
+        fault = "beginning of comment found but no end of the comment, near entry " + where;
     else if (mode == Mode::Instruction)
-        fault = "beginning of processing instruction found but no end of it, near entry " + opened;
+        fault = "beginning of processing instruction found but no end of it, near entry " + where;
     else if (mode == Mode::Section)
-        fault = "beginning of CDATA section found but no end of it, near entry " + opened;
+        fault = "beginning of CDATA section found but no end of it, near entry " + where;
     return out;
 }
 
