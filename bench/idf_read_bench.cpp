@@ -111,7 +111,8 @@ std::string array_file(int32_t n, bool laid) {
     }
     put("one" + std::to_string(n) + ".xml",
         head() + "<spectra><spectrum><data><datamode>simple</datamode><simpledata>\n<x>" + x +
-            "</x>\n<y>" + y + "</y>\n</simpledata></data></spectrum></spectra>\n</sample>\n</idf>\n");
+            "</x>\n<y>" + y +
+            "</y>\n</simpledata></data></spectrum></spectra>\n</sample>\n</idf>\n");
     if (!laid) return one;
     Quiet quiet;
     read(one);
@@ -134,17 +135,21 @@ std::string one_array_file(int32_t n, bool laid) {
         y += laid && k % 8 == 0 ? '\n' : ' ';
     }
     const std::string name = (laid ? "y-laid" : "y-one") + std::to_string(n) + ".xml";
-    return put(name, head() + "<spectra><spectrum><data><datamode>simple</datamode>"
-                              "<simpledata>\n<y>\n" + y + "\n</y>\n</simpledata></data></spectrum>"
-                              "</spectra>\n</sample>\n</idf>\n");
+    return put(name, head() +
+                         "<spectra><spectrum><data><datamode>simple</datamode>"
+                         "<simpledata>\n<y>\n" +
+                         y +
+                         "\n</y>\n</simpledata></data></spectrum>"
+                         "</spectra>\n</sample>\n</idf>\n");
 }
 
 std::string elements_file(int32_t n) {
     std::string body = "<elementsandmolecules><elements>\n";
     for (int32_t k = 1; k <= n; ++k)
         body += "<element><name>E" + std::to_string(k) + "</name></element>\n";
-    body += "</elements></elementsandmolecules>\n<spectra><spectrum><beam><beamparticle>4He"
-            "</beamparticle></beam></spectrum></spectra>\n";
+    body +=
+        "</elements></elementsandmolecules>\n<spectra><spectrum><beam><beamparticle>4He"
+        "</beamparticle></beam></spectrum></spectra>\n";
     return put("elements" + std::to_string(n) + ".xml", head() + body + "</sample>\n</idf>\n");
 }
 
@@ -231,5 +236,56 @@ void BM_ReadTagOverManyLines(benchmark::State& state) {
                         head() + tag + "\n>d</description>\n</sample>\n</idf>\n"));
 }
 BENCHMARK(BM_ReadTagOverManyLines)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+// n elements on one line, and a spectrum of n counts with a comment after each, on one line:
+// the tags and comments of a line are taken apart in one pass over it.
+void BM_ReadDocumentOnOneLine(benchmark::State& state) {
+    array_file(1, false);  // the library's tables
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    std::string body = "<elementsandmolecules><elements>";
+    for (int32_t k = 1; k <= n; ++k)
+        body += "<element><name>E" + std::to_string(k) + "</name></element>";
+    body +=
+        "</elements></elementsandmolecules><spectra><spectrum><data><datamode>simple</datamode>"
+        "<simpledata><y>";
+    for (int32_t k = 1; k <= n; ++k) body += std::to_string(k) + "<!-- c --> ";
+    body += "</y></simpledata></data></spectrum></spectra>";
+    run_read(state,
+             put("line" + std::to_string(n) + ".xml", head() + body + "\n</sample>\n</idf>\n"));
+}
+BENCHMARK(BM_ReadDocumentOnOneLine)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// n energy calibrations, each in a calibrations group of its own or all in one: a list whose
+// parent is given again goes on where it stopped, in the time of the same list in one group.
+std::string calibrations_file(int32_t n, bool repeated) {
+    std::string body = "<spectra><spectrum>\n";
+    if (!repeated) body += "<calibrations><energycalibrations>\n";
+    for (int32_t k = 1; k <= n; ++k) {
+        if (repeated) body += "<calibrations><energycalibrations>";
+        body +=
+            "<energycalibration><calibrationmode>energy</calibrationmode>"
+            "<calibrationparameters><calibrationparameter units=\"keV\">" +
+            std::to_string(k) +
+            "</calibrationparameter><calibrationparameter units=\"keV/channel\">2"
+            "</calibrationparameter></calibrationparameters></energycalibration>";
+        body += repeated ? "</energycalibrations></calibrations>\n" : "\n";
+    }
+    if (!repeated) body += "</energycalibrations></calibrations>\n";
+    body += "</spectrum></spectra>\n";
+    return put((repeated ? "parents" : "parent") + std::to_string(n) + ".xml",
+               head() + body + "</sample>\n</idf>\n");
+}
+
+void BM_ReadListInRepeatedParents(benchmark::State& state) {
+    array_file(1, false);  // the library's tables
+    run_read(state, calibrations_file(static_cast<int32_t>(state.range(0)), true));
+}
+BENCHMARK(BM_ReadListInRepeatedParents)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadListInOneParent(benchmark::State& state) {
+    array_file(1, false);  // the library's tables
+    run_read(state, calibrations_file(static_cast<int32_t>(state.range(0)), false));
+}
+BENCHMARK(BM_ReadListInOneParent)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

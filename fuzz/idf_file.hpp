@@ -113,12 +113,29 @@ inline std::string idf_validate(const std::string& path) {
     return idf_ok() ? std::string() : idf_message();
 }
 
-// A document that the validator accepts must be read, every sample of it, and the sample count
-// must be the validator's: the validator refuses what the reader refuses. The file written from
-// each sample must pass the validator in its turn. Returns what went wrong for the first sample
-// where something did; blank otherwise.
+// The three routines take a document alike. A document that the sample count refuses (it is no
+// XML, a tag stands outside its parent, a count disagrees with its list, something follows the
+// root) is refused by the reader and the validator with the count's message. A document
+// that the validator accepts must be read, every sample of it, and the sample count must be the
+// validator's: the validator refuses what the reader refuses. The file written from each sample
+// must pass the validator in its turn. Returns what went wrong for the first sample where
+// something did; blank otherwise.
 inline std::string idf_validator_disagreement(const std::string& path) {
     const auto name = idf_name(path);
+    GET_NSAMPLES_IDF(name.data());
+    if (!idf_ok()) {
+        const std::string counted = idf_message();
+        const std::string read = idf_read(path);
+        if (read != counted)
+            return "the sample count refuses the document (" + counted + "), the reader " +
+                   (read.empty() ? std::string("reads it") : "refuses it otherwise: " + read);
+        const std::string validated = idf_validate(path);
+        if (validated != counted)
+            return "the sample count refuses the document (" + counted + "), the validator " +
+                   (validated.empty() ? std::string("accepts it")
+                                      : "refuses it otherwise: " + validated);
+        return {};
+    }
     if (!idf_validate(path).empty()) return {};
     const std::int32_t samples = IDFCOM_mp_IDF_NSAMPLES;
     IDFCOM_mp_IDF_NSAMPLES = -1;

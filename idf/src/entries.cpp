@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -98,9 +99,100 @@ std::string tag_name(const std::string& tag) {  // "<a x=..>" -> "a"
     return tag.substr(b, e - b);
 }
 
+bool is_white(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// What a tag's name or an attribute's name may not hold.
+bool ends_name(char c) {
+    return is_white(c) || c == '/' || c == '>' || c == '=' || c == '"' || c == '\'';
+}
+
+// A tag as XML writes it, in the one form the entry rules read: the name, each attribute as
+// one blank, its name, "=" and its value in double quotes, then ">". Blanks and tabs inside the
+// tag, around "=" and before ">" go, single quotes become double quotes (a double quote in the
+// value its entity). An attribute without quotes, two attributes without a blank between them,
+// an attribute without a value or a "<" in a value is no XML: false, with the message in
+// `fault`. A tag without a name is left to the entry rules, as it stands.
+bool canonical_tag(const std::string& tag, std::string& out, bool& self_closing, std::string& fault,
+                   const std::string& line) {
+    self_closing = false;
+    out = tag;
+    const bool closing = tag[1] == '/';
+    size_t p = closing ? 2 : 1;
+    const size_t name_begin = p;
+    while (p < tag.size() && !ends_name(tag[p])) ++p;
+    const std::string name = tag.substr(name_begin, p - name_begin);
+    if (name.empty()) return true;
+    // the line, as the message quotes it, only when there is one: a line of many tags would
+    // else be copied for each of them
+    auto refuse = [&](const std::string& what) {
+        fault = what + ", in entry " + first_chars(trim(line), 100);
+        return false;
+    };
+    const size_t end = tag.size() - 1;  // the ">"
+    if (closing) {
+        while (p < end && is_white(tag[p])) ++p;
+        if (p != end) return refuse("closing tag " + name + " is not well-formed XML");
+        out = "</" + name + ">";
+        return true;
+    }
+    std::string text = "<" + name;
+    while (true) {
+        const size_t before = p;
+        while (p < end && is_white(tag[p])) ++p;
+        if (p == end) break;
+        if (tag[p] == '/' && p + 1 == end) {
+            self_closing = true;
+            break;
+        }
+        const size_t attribute_begin = p;
+        while (p < end && !ends_name(tag[p])) ++p;
+        const std::string attribute = tag.substr(attribute_begin, p - attribute_begin);
+        if (attribute.empty()) return refuse("tag " + name + " is not well-formed XML");
+        if (attribute_begin == before) {
+            if (text.size() == name.size() + 1)
+                return refuse("tag " + name + " is not well-formed XML");
+            return refuse("attribute " + attribute + " of tag " + name +
+                          " has no blank between it and the attribute before it");
+        }
+        while (p < end && is_white(tag[p])) ++p;
+        if (p == end || tag[p] != '=')
+            return refuse("attribute " + attribute + " of tag " + name + " has no value");
+        ++p;
+        while (p < end && is_white(tag[p])) ++p;
+        if (p == end || (tag[p] != '"' && tag[p] != '\''))
+            return refuse("attribute " + attribute + " of tag " + name +
+                          " has a value without quotes");
+        const char quote = tag[p];
+        const size_t value_begin = ++p;
+        while (p < end && tag[p] != quote) ++p;
+        if (p == end)
+            return refuse("attribute " + attribute + " of tag " + name +
+                          " has a value without quotes");
+        std::string value = tag.substr(value_begin, p - value_begin);
+        ++p;
+        if (value.find('<') != std::string::npos)
+            return refuse("attribute " + attribute + " of tag " + name + " holds a <");
+        text += ' ';
+        text += attribute;
+        text += "=\"";
+        for (char c : value) {
+            if (c == '"')
+                text += "&quot;";
+            else
+                text += is_white(c) ? ' ' : c;
+        }
+        text += '"';
+    }
+    out = text + ">";
+    return true;
+}
+
 // Splits one line into items; false when the line holds something that is
 // not a well-built sequence of tags and texts (it then stays one record).
-bool split_items(const std::string& line, std::vector<Item>& items) {
+// A tag that is no XML ends the cut with the message in `fault`.
+bool split_items(const std::string& line, std::vector<Item>& items, std::string& fault) {
     size_t p = 0;
     while (p < line.size()) {
         size_t lt = line.find('<', p);
@@ -112,16 +204,19 @@ bool split_items(const std::string& line, std::vector<Item>& items) {
         size_t end = tag_end(line, lt);
         if (end == std::string::npos) return false;
         std::string tag = line.substr(lt, end - lt);
-        if (tag.size() >= 3 && tag[1] == '/') {
-            items.push_back({ItemKind::Close, tag});
-        } else if (tag.size() >= 3 && (tag[1] == '?' || tag[1] == '!')) {
+        if (tag.size() >= 3 && (tag[1] == '?' || tag[1] == '!')) {
             items.push_back({ItemKind::Other, tag});
-        } else if (tag.size() >= 3 && tag[tag.size() - 2] == '/') {
-            // <a .../> is the element <a ...></a>
-            std::string open = tag.substr(0, tag.size() - 2);
-            while (!open.empty() && is_space(open.back())) open.pop_back();
-            items.push_back({ItemKind::Open, open + ">"});
-            items.push_back({ItemKind::Close, "</" + tag_name(tag) + ">"});
+        } else if (tag.size() >= 3) {
+            std::string canonical;
+            bool self_closing = false;
+            if (!canonical_tag(tag, canonical, self_closing, fault, line)) return false;
+            if (tag[1] == '/') {
+                items.push_back({ItemKind::Close, canonical});
+            } else {
+                items.push_back({ItemKind::Open, canonical});
+                // <a .../> is the element <a ...></a>
+                if (self_closing) items.push_back({ItemKind::Close, "</" + tag_name(tag) + ">"});
+            }
         } else {
             items.push_back({ItemKind::Open, tag});
         }
@@ -164,11 +259,13 @@ void add_record(std::vector<std::string>& records, std::string_view text) {
     if (!r.empty()) records.push_back(std::move(r));
 }
 
-void cut_line(const std::string& line, std::vector<std::string>& records) {
+// False when a tag of the line is no XML (the message is then in `fault`).
+bool cut_line(const std::string& line, std::vector<std::string>& records, std::string& fault) {
     std::vector<Item> items;
-    if (!split_items(line, items)) {
+    if (!split_items(line, items, fault)) {
+        if (!fault.empty()) return false;
         add_record(records, line);
-        return;
+        return true;
     }
     int tags = 0;
     for (const Item& it : items) tags += it.kind != ItemKind::Text;
@@ -188,6 +285,116 @@ void cut_line(const std::string& line, std::vector<std::string>& records) {
         }
     }
     add_record(records, current);
+    return true;
+}
+
+bool starts(const std::string& s, size_t at, std::string_view with) {
+    return s.compare(at, with.size(), with) == 0;
+}
+
+// The text of a CDATA section as a content: its characters, whatever they are, with the three
+// that mark up a document written as their entities, which the entry rules decode again.
+void append_escaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+}
+
+// The lines of a file as XML means them: comments and processing instructions out by their
+// exact extent, so that the texts on either side join as one (a comment that runs over line
+// ends takes them with it), and CDATA sections as the text they hold. The xml declaration
+// stands only at the start of the document; elsewhere, or a comment, processing instruction or
+// CDATA section that never ends, gives the message in `fault` and the lines before it.
+std::vector<std::string> xml_lines(const std::vector<std::string>& lines, std::string& fault) {
+    enum class Mode { Text, Comment, Instruction, Section };
+    Mode mode = Mode::Text;
+    std::vector<std::string> out;
+    std::string current;
+    size_t opened = 0;   // the line where the comment, instruction or section began
+    bool begun = false;  // a tag or a text has come
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        size_t q = 0;
+        while (q < line.size()) {
+            if (mode != Mode::Text) {
+                const char* end = mode == Mode::Comment       ? "-->"
+                                  : mode == Mode::Instruction ? "?>"
+                                                              : "]]>";
+                const size_t e = line.find(end, q);
+                const size_t stop = e == std::string::npos ? line.size() : e;
+                if (mode == Mode::Section)
+                    append_escaped(current, std::string_view(line).substr(q, stop - q));
+                if (e == std::string::npos) {
+                    q = line.size();
+                } else {
+                    q = e + std::strlen(end);
+                    mode = Mode::Text;
+                }
+                continue;
+            }
+            const size_t lt = line.find('<', q);
+            const size_t upto = lt == std::string::npos ? line.size() : lt;
+            for (size_t k = q; k < upto && !begun; ++k) begun = !is_space(line[k]);
+            current.append(line, q, upto - q);
+            if (lt == std::string::npos) break;
+            q = lt;
+            if (starts(line, q, "<!--")) {
+                mode = Mode::Comment;
+                q += 4;
+            } else if (starts(line, q, "<![CDATA[")) {
+                mode = Mode::Section;
+                q += 9;
+                begun = true;
+            } else if (starts(line, q, "<?")) {
+                size_t e = q + 2;
+                while (e < line.size() && !is_space(line[e]) && !starts(line, e, "?>")) ++e;
+                const std::string target = line.substr(q + 2, e - q - 2);
+                if (::strcasecmp(target.c_str(), "xml") != 0) {
+                    mode = Mode::Instruction;
+                    q += 2;
+                } else if (begun) {
+                    fault =
+                        "the xml declaration stands elsewhere than at the start of the "
+                        "document, in entry " +
+                        first_chars(trim(strip_record(line)), 100);
+                    return out;
+                } else {
+                    // the declaration stays, for the entry rules
+                    const size_t close = line.find("?>", q);
+                    const size_t stop = close == std::string::npos ? line.size() : close + 2;
+                    current.append(line, q, stop - q);
+                    q = stop;
+                    begun = true;
+                }
+            } else {
+                current += '<';
+                ++q;
+                begun = true;
+            }
+            if (mode != Mode::Text) opened = n;
+        }
+        // a comment or an instruction takes the line end with it
+        if (mode == Mode::Comment || mode == Mode::Instruction) continue;
+        out.push_back(std::move(current));
+        current.clear();
+    }
+    if (!current.empty()) out.push_back(std::move(current));
+    const std::string where =
+        mode == Mode::Text ? std::string() : trim(strip_record(lines[opened]));
+    if (mode == Mode::Comment)
+        fault = "beginning of comment found but no end of the comment, near entry " + where;
+    else if (mode == Mode::Instruction)
+        fault = "beginning of processing instruction found but no end of it, near entry " + where;
+    else if (mode == Mode::Section)
+        fault = "beginning of CDATA section found but no end of it, near entry " + where;
+    return out;
 }
 
 }  // namespace
@@ -242,47 +449,22 @@ bool IdfFile::open(std::string_view name, bool keep_lines) {
         }
     }
 
-    // comments out, by their exact extent, one line after the other
-    bool in_comment = false;
-    auto clean = [&](const std::string& line) {
-        std::string out;
-        size_t q = 0;
-        while (q < line.size()) {
-            if (in_comment) {
-                size_t end = line.find("-->", q);
-                if (end == std::string::npos) {
-                    q = line.size();
-                } else {
-                    q = end + 3;
-                    in_comment = false;
-                    out += ' ';
-                }
-                continue;
-            }
-            size_t start = line.find("<!--", q);
-            if (start == std::string::npos) {
-                out.append(line, q, std::string::npos);
-                break;
-            }
-            out.append(line, q, start - q);
-            in_comment = true;
-            comment_failure_ = trim(strip_record(line));
-            q = start + 4;
-        }
-        return out;
-    };
-
-    // records: a tag whose ">" stands on a later line is joined with those lines
-    for (size_t n = 0; n < lines_.size(); ++n) {
-        std::string line = clean(lines_[n]);
+    // the lines as XML means them, and a tag whose ">" stands on a later line joined with
+    // those lines
+    const std::vector<std::string> xml = xml_lines(lines_, fault_);
+    for (size_t n = 0; n < xml.size(); ++n) {
+        std::string line = xml[n];
         TagScan scan;
-        while (n + 1 < lines_.size() && scan.ends_inside(line)) {
+        while (n + 1 < xml.size() && scan.ends_inside(line)) {
             line += ' ';
-            line += strip_record(clean(lines_[++n]));
+            line += strip_record(xml[++n]);
         }
-        cut_line(line, records_);
+        std::string fault;
+        if (!cut_line(line, records_, fault)) {
+            fault_ = fault;
+            break;
+        }
     }
-    if (!in_comment) comment_failure_.clear();
     // the records are what the readers take; the lines are kept only for those who ask
     if (!keep_lines) std::vector<std::string>().swap(lines_);
     next_ = 0;
@@ -306,7 +488,7 @@ void IdfFile::close() {
 void IdfFile::drop() {
     lines_.clear();
     records_.clear();
-    comment_failure_.clear();
+    fault_.clear();
     next_ = 0;
     open_ = false;
     kept_ = false;
@@ -330,9 +512,8 @@ IdfFile::Read IdfFile::read(std::string& record) {
         record = records_[next_++];
         return Read::Record;
     }
-    if (!comment_failure_.empty()) {
-        set_error("beginning of comment found but no end of the comment, near entry " +
-                  comment_failure_);
+    if (!fault_.empty()) {
+        set_error(fault_);
         return Read::Failure;
     }
     return Read::End;
@@ -411,8 +592,7 @@ void join_line(std::string& text, std::string_view line) {
 // (<a b="1>2">): the first ">" of the line would end the tag inside the value and make the rest
 // of the value the content. Without a ">" after closed quotes the first ">" stands.
 size_t tag_close(const std::string& line, size_t lt, size_t first_gt) {
-    if (lt == std::string::npos || first_gt == std::string::npos || first_gt < lt)
-        return first_gt;
+    if (lt == std::string::npos || first_gt == std::string::npos || first_gt < lt) return first_gt;
     char quote = 0;
     for (size_t p = lt + 1; p < line.size(); ++p) {
         const char c = line[p];
@@ -701,8 +881,8 @@ bool number_word(std::string_view word, float& value) {
     if (!digits) return false;
     std::string text(word);
     size_t end = mantissa_end;
-    if (end < word.size() && (word[end] == 'E' || word[end] == 'e' || word[end] == 'D' ||
-                              word[end] == 'd')) {
+    if (end < word.size() &&
+        (word[end] == 'E' || word[end] == 'e' || word[end] == 'D' || word[end] == 'd')) {
         text[end] = 'E';
         size_t q = end + 1;
         if (q < word.size() && (word[q] == '+' || word[q] == '-')) ++q;

@@ -14,8 +14,10 @@ namespace sarnow::core {
 // ---- the IDF file being read ----
 // The whole file is taken in at opening and cut into records: one tag per
 // record, except that an opening tag, its text and a directly following
-// closing tag of the same name stay one record. Comments are cut out by
-// their exact extent; LF, CRLF and CR end lines alike.
+// closing tag of the same name stay one record. Comments and processing
+// instructions are cut out by their exact extent, CDATA sections become the
+// text they hold, and every tag takes one form; LF, CRLF and CR end lines
+// alike.
 class IdfFile {
   public:
     // False when the file cannot be read (also after a case-blind search of
@@ -27,7 +29,8 @@ class IdfFile {
     void rewind() { next_ = 0; }
     enum class Read { Record, End, Failure };
     // The next record, or the end of the file; Failure when the reader meets
-    // a comment that never ends (the message is then in IDF_ERROR).
+    // what is no XML, such as a comment that never ends or an attribute
+    // without quotes (the message is then in IDF_ERROR).
     Read read(std::string& record);
     // The physical lines of the file, ends removed (when opened to keep them).
     const std::vector<std::string>& lines() const { return lines_; }
@@ -48,7 +51,7 @@ class IdfFile {
     void drop();
     std::vector<std::string> lines_;
     std::vector<std::string> records_;
-    std::string comment_failure_;  // the line that opened an endless comment
+    std::string fault_;  // why the records end before the file: its message
     size_t next_ = 0;
     bool open_ = false;
     bool held_ = false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_set>
 
 #include "idf/src/reader.hpp"
 
@@ -251,9 +252,9 @@ bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
         const std::string& t = TAG_IDF;
         // every text of the head is a field of 100 characters, the file name one of 1000
         const size_t width = t == "filename" ? 1000 : 100;
-        const bool head_text = t == "user" || t == "note" || t == "idfversion" ||
-                               t == "filename" || t == "createtime" || t == "code" ||
-                               t == "version" || t == "updatetime";
+        const bool head_text = t == "user" || t == "note" || t == "idfversion" || t == "filename" ||
+                               t == "createtime" || t == "code" || t == "version" ||
+                               t == "updatetime";
         if (head_text && !text_fits(v, width)) return false;
         if (t == "user" && users.nusers < users.user.size) users.user(++users.nusers) = v;
         if (t == "note" && notes.nnotes < notes.note.size) notes.note(++notes.nnotes) = v;
@@ -307,7 +308,6 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
 #undef SARNOW_CLEAR_Count
 #undef SARNOW_CLEAR_Text8
 #undef SARNOW_CLEAR_Text6
-    bool new_foil = true;
     bool first_thickness = true;
 
     const bool ok = walk_sample(name, sample, [&] {
@@ -345,9 +345,6 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
         }
         if (t == "x" && is_open("beamchargestate") && is_open("beam"))
             store_count(nbeamchargestate_idf, i, number_of_values());
-        if (t == "foillayers" || t == "entrancewindow" || t == "detectorlayers" ||
-            t == "startfoil" || t == "stopfoil")
-            new_foil = true;
         if (t == "y" && is_open("data") && (is_open("simpledata") || is_open("linedata")))
             store_count(NDATAPOINTS_IDF, i, number_of_values());
         if (t == "complexdata" && is_open("spectrum") && is_open("data") && opens)
@@ -387,43 +384,41 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             add_count(NSLITSBEFORESAMPLE_IDF, i);
         if (t == "slit" && is_open("slitsaftersample") && is_open("spectrum"))
             add_count(NSLITSAFTERSAMPLE_IDF, i);
+        // The layers of a foil or layer stack and the elements of each. A layer's number is
+        // its place among all the layers of its foil, counted so far: the storing pass goes on
+        // counting them where a foil's layers are split over two groups, or the foil is given
+        // twice, so a layer's elements are counted for the layer they are stored in.
+        struct Foil {
+            const char* group;
+            const char* within;
+            CountArray& layers;
+            CountArray& elements;
+        };
+        static const Foil foils[] = {
+            {"beamfoil", "beam", NBEAMFOILLAYERS_IDF, NBEAMFOILELS_IDF},
+            {"stoppingfoil", "detection", NSTOPPINGFOILLAYERS_IDF, NSTOPPINGFOILELS_IDF},
+            {"entrancewindow", "detection", NENTRANCEWINDOW_IDF, NENTRANCEWINDOWELS_IDF},
+            {"detectorlayers", "detection", NDETECTORLAYERS_IDF, NDETECTORLAYERSELS_IDF},
+            {"startfoil", "detection", NTOFSTARTFOIL_IDF, NTOFSTARTFOILELS_IDF},
+            {"stopfoil", "detection", NTOFSTOPFOIL_IDF, NTOFSTOPFOILELS_IDF},
+        };
+        auto foil_open = [&]() -> const Foil* {
+            for (const Foil& f : foils)
+                if (is_open(f.group) && is_open(f.within)) return &f;
+            return nullptr;
+        };
         if (t == "layer") {
-            CountArray* a = nullptr;
-            if (is_open("beamfoil") && is_open("beam"))
-                a = &NBEAMFOILLAYERS_IDF;
-            else if (is_open("stoppingfoil") && is_open("detection"))
-                a = &NSTOPPINGFOILLAYERS_IDF;
-            else if (is_open("entrancewindow") && is_open("detection"))
-                a = &NENTRANCEWINDOW_IDF;
-            else if (is_open("detectorlayers") && is_open("detection"))
-                a = &NDETECTORLAYERS_IDF;
-            else if (is_open("startfoil") && is_open("detection"))
-                a = &NTOFSTARTFOIL_IDF;
-            else if (is_open("stopfoil") && is_open("detection"))
-                a = &NTOFSTOPFOIL_IDF;
-            if (a) {
-                add_count(*a, i);
-                NLAYERFOIL_AUX_IDF = new_foil ? 1 : NLAYERFOIL_AUX_IDF + 1;
-                new_foil = false;
+            if (const Foil* f = foil_open()) {
+                add_count(f->layers, i);
+                NLAYERFOIL_AUX_IDF = f->layers.get(i);
             }
         }
         if (t == "deadlayer") store_count(NDEADLAYER_IDF, i, 1);
         if (t == "layerelement") {
-            const int32_t l = NLAYERFOIL_AUX_IDF;
-            if (is_open("beamfoil") && is_open("beam"))
-                add_count(NBEAMFOILELS_IDF, i, l);
-            else if (is_open("stoppingfoil") && is_open("detection"))
-                add_count(NSTOPPINGFOILELS_IDF, i, l);
-            else if (is_open("deadlayer") && is_open("detection"))
+            if (is_open("deadlayer") && is_open("detection"))
                 add_count(NDEADLAYERELS_IDF, i);
-            else if (is_open("entrancewindow") && is_open("detection"))
-                add_count(NENTRANCEWINDOWELS_IDF, i, l);
-            else if (is_open("detectorlayers") && is_open("detection"))
-                add_count(NDETECTORLAYERSELS_IDF, i, l);
-            else if (is_open("startfoil") && is_open("detection"))
-                add_count(NTOFSTARTFOILELS_IDF, i, l);
-            else if (is_open("stopfoil") && is_open("detection"))
-                add_count(NTOFSTOPFOILELS_IDF, i, l);
+            else if (const Foil* f = foil_open())
+                add_count(f->elements, i, f->layers.get(i));
         }
         if (t == "detectorefficiency" && is_open("calibrations"))
             add_count(NDETECTOREFFICIENCY_IDF, i);
@@ -506,38 +501,77 @@ void clear_pbp_block() {
         for (float& v : *l) v = 0;
 }
 
-// The groups opened so far in each open tag, with the reader counters as they stood when each
-// closed. A list group given again in its parent (a second <energycalibrations> in one
-// <calibrations>) goes on from where its first closed: the first pass counted the entries of
-// both, and starting the count again would store the second's entries over the first's and
-// leave the last ones empty.
-struct SeenGroup {
-    std::string tag;
-    Counters at_close;
-};
-std::vector<std::vector<SeenGroup>> seen_groups;
-
-// Notes the opening of `tag` in the innermost open tag; the counters at the close of the same
-// group before in this parent, or nothing when it is the first.
-std::optional<Counters> note_opening(const std::string& tag) {
-    if (seen_groups.empty()) seen_groups.emplace_back();
-    std::optional<Counters> last;
-    std::vector<SeenGroup>& here = seen_groups.back();
-    const auto it =
-        std::find_if(here.begin(), here.end(), [&](const SeenGroup& g) { return g.tag == tag; });
-    if (it != here.end())
-        last = it->at_close;
-    else
-        here.push_back({tag, counter});
-    seen_groups.emplace_back();
-    return last;
+// The groups that begin a record of their own each time they open: the entries of the lists of
+// the tree. Every other group fills the one record its parent holds, however often it is given.
+bool begins_record(const std::string& tag) {
+    // clang-format off
+    static const std::unordered_set<std::string> records = {
+        "sample", "element", "molecule", "layer", "layerelement", "layermolecule", "pbpelement",
+        "pbp", "spectrum", "slit", "detectorefficiency", "detectorresolution", "energycalibration",
+        "reaction", "axis", "dataentry", "simulation", "crosssection", "stoppingpower",
+        "energyspread"};
+    // clang-format on
+    return records.count(tag) > 0;
 }
 
-void note_closing(const std::string& tag) {
-    if (seen_groups.size() < 2) return;
-    seen_groups.pop_back();
-    for (SeenGroup& g : seen_groups.back())
-        if (g.tag == tag) g.at_close = counter;
+// The groups opened so far in each record, with the reader counters as they stood when each
+// closed. A group given again where it fills the same record (a second <energycalibrations> in
+// one <calibrations>, a second <calibrations> in one spectrum) goes on from where it closed
+// before, and so do the list groups inside it: the first pass counted the entries of both, and
+// starting the count again would store the second's entries over the first's and leave the
+// last ones empty.
+struct SeenGroup {
+    std::vector<std::pair<std::string, size_t>> groups;  // the groups seen in it, by tag
+    Counters at_close{};
+    bool closed = false;
+    bool record = false;  // it began a record, and nothing outside it is met again
+};
+std::vector<SeenGroup> seen_groups;  // every group met, the sample first
+std::vector<size_t> open_seen;       // the entry of each open group, innermost last
+
+void start_seen_groups() {
+    seen_groups.assign(1, {});
+    open_seen.assign(1, 0);
+}
+
+// Notes the opening of `tag` in the innermost open group; the counters at the close of the same
+// group before, where it fills the same record, or nothing when it begins anew. A group of
+// another namespace holds nothing that is read: it is taken as a record of its own.
+std::optional<Counters> note_opening(const std::string& tag, bool foreign = false) {
+    if (open_seen.empty()) start_seen_groups();
+    const size_t parent = open_seen.back();
+    const bool record = foreign || begins_record(tag);
+    if (!record) {
+        for (const auto& [name, index] : seen_groups[parent].groups) {
+            if (name != tag) continue;
+            open_seen.push_back(index);
+            const SeenGroup& g = seen_groups[index];
+            return g.closed ? std::optional<Counters>(g.at_close) : std::nullopt;
+        }
+    }
+    const size_t index = seen_groups.size();
+    seen_groups.emplace_back();
+    if (record)
+        seen_groups[index].record = true;
+    else
+        seen_groups[parent].groups.emplace_back(tag, index);
+    open_seen.push_back(index);
+    return std::nullopt;
+}
+
+void note_closing() {
+    if (open_seen.size() < 2) return;
+    const size_t index = open_seen.back();
+    open_seen.pop_back();
+    // what a record holds is met only while it is open: its entries go, so that the groups
+    // kept stay as few as the open records hold, however long the file
+    if (seen_groups[index].record) {
+        seen_groups.resize(index);
+        return;
+    }
+    SeenGroup& g = seen_groups[index];
+    g.at_close = counter;
+    g.closed = true;
 }
 
 void opening_rules() {
@@ -608,7 +642,7 @@ void announce(int32_t sample) {
 bool closing_rules(int32_t sample) {
     if (TAG_IDF != open_tag(NOPENTAGS_IDF)) return true;
     pop_open_tag();
-    note_closing(TAG_IDF);
+    note_closing();
     if (TAG_IDF == "pbp" && open_tag(3) == "pointbypointstructure") {
         auto& elements = SAMPLE.structure.pointbypointstructure.pbpelement;
         const int32_t i = counter.npbp_element, j = counter.npbp;
@@ -644,7 +678,7 @@ bool storing_pass(const std::string& name, int32_t sample) {
     start_stack("sample");
     counter = Counters{};
     places = Places{};
-    seen_groups.assign(1, {});
+    start_seen_groups();
     for (long n = 0; n < NDATATIMESTAMP_IDF.count(); ++n) NDATATIMESTAMP_IDF.data[n] = 0;
     for (long n = 0; n < NDATALINE_IDF.count(); ++n) NDATALINE_IDF.data[n] = 0;
     while (true) {
@@ -675,10 +709,10 @@ bool storing_pass(const std::string& name, int32_t sample) {
         } else if (!ENTRYWHOLE_IDF) {
             if (ENTRYOPENS_IDF) {
                 push_open_tag(TAG_IDF, "");
-                note_opening(TAG_IDF);
+                note_opening(TAG_IDF, true);
             } else if (ENTRYCLOSES_IDF && TAG_IDF == open_tag(NOPENTAGS_IDF)) {
                 pop_open_tag();
-                note_closing(TAG_IDF);
+                note_closing();
             }
         }
         if (trim(ENTRYTEXT_IDF) == "</idf>") return unspecified(name);
@@ -709,12 +743,186 @@ bool nothing_after_root() {
     return true;
 }
 
+namespace {
+
+// The text that follows a closing tag in its entry, as the file holds it.
+std::string text_after_tag() {
+    const size_t gt = ENTRYTEXT_IDF.find('>');
+    return gt == std::string::npos ? std::string()
+                                   : first_chars(trim(ENTRYTEXT_IDF.substr(gt + 1)), 100);
+}
+
+// The counts that a sample gives of its own lists, beside the entries that it holds: a count
+// that disagrees would be read as the one or the other, and the writer would give the other.
+class SampleCounts {
+  public:
+    void start() { *this = SampleCounts(); }
+
+    // The entry just read, with the stack as it stands before it is pushed or popped; false
+    // with the message when a number cannot be read or a dimension disagrees.
+    bool note() {
+        const std::string& t = TAG_IDF;
+        const std::string parent = open_tag(NOPENTAGS_IDF);
+        const bool opens = ENTRYOPENS_IDF || ENTRYWHOLE_IDF;
+        if (ENTRYWHOLE_IDF && (t == "nlayers" || t == "nelements" || t == "nmolecules")) {
+            int32_t v = 0;
+            if (!integer(v)) return false;
+            counts_.push_back({t, v});
+        }
+        if (t == "layerthickness" && parent == "layer" && open_tag(NOPENTAGS_IDF - 1) == "layers")
+            ++layers_;
+        if (opens && t == "element" && parent == "elements") ++elements_;
+        if (opens && t == "molecule" && parent == "molecules") ++molecules_;
+        return complex_data(parent);
+    }
+
+    // At the close of the sample.
+    bool agree() const {
+        for (const auto& [tag, value] : counts_) {
+            const int32_t n = tag == "nlayers"     ? layers_
+                              : tag == "nelements" ? elements_
+                                                   : molecules_;
+            if (value == n) continue;
+            set_error("tag " + tag + " holds " + std::to_string(value) + ", but its list holds " +
+                      std::to_string(n) + " entries");
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    static bool integer(int32_t& v) {
+        if (read_integer(CONTENT_IDF, v)) return true;
+        fail_number(TAG_IDF, CONTENT_IDF);
+        return false;
+    }
+
+    // The table of complex data: as many axes as its dimensions give, where it gives axes, and
+    // as many items in each of its entries as both dimensions give together. An entry of fewer
+    // items would be written with items of 0 that it does not hold, a table of fewer axes with
+    // empty axes. An empty group is a group like any other: an empty entry, or an empty list of
+    // axes, keeps its place with the values of an empty record.
+    bool complex_data(const std::string& parent) {
+        const std::string& t = TAG_IDF;
+        if (t == "complexdata" && ENTRYOPENS_IDF && !ENTRYWHOLE_IDF) {
+            table_ = Table{};
+            table_.depth = NOPENTAGS_IDF + 1;
+            return true;
+        }
+        if (table_.depth == 0) return true;
+        if (ENTRYCLOSES_IDF && !ENTRYWHOLE_IDF) {
+            if (t == "dataentry" && parent == "dataentry") table_.entry_ends();
+            if (t == "complexdata" && NOPENTAGS_IDF == table_.depth) {
+                table_.depth = 0;
+                return table_.agrees();
+            }
+            return true;
+        }
+        if ((t == "datadimensionx" || t == "datadimensiony") && parent == "datadimensions")
+            return integer(t == "datadimensionx" ? table_.x : table_.y);
+        if ((t == "xaxes" || t == "yaxes") && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF)) {
+            int32_t& axes = t == "xaxes" ? table_.x_axes : table_.y_axes;
+            axes = std::max(axes, 0);
+        }
+        if (t == "axis" && (parent == "xaxes" || parent == "yaxes"))
+            ++(parent == "xaxes" ? table_.x_axes : table_.y_axes);
+        if (t == "dataentry" && parent == "dataentries") {
+            table_.items = 0;
+            if (ENTRYWHOLE_IDF) table_.entry_ends();
+        }
+        if (t == "dataitem" && parent == "dataentry") ++table_.items;
+        return true;
+    }
+
+    struct Table {
+        int32_t depth = 0;  // of the open complex data; 0 when none is open
+        int32_t x = 0, y = 0;
+        int32_t x_axes = -1, y_axes = -1;  // -1 when the table gives no axes of the kind
+        int32_t items = 0;
+        // the fewest items of an entry that holds any, and the most; -1 before the first
+        int32_t fewest = -1, most = -1;
+        void entry_ends() {
+            if (items > 0) fewest = fewest < 0 ? items : std::min(fewest, items);
+            most = std::max(most, items);
+        }
+        bool agrees() const {
+            const char* fault = nullptr;
+            if (x_axes > x)
+                fault = "More xaxes entries than specified in datadimensionx in a complexdata";
+            else if (x_axes > 0 && x_axes < x)
+                fault = "Fewer xaxes entries than specified in datadimensionx in a complexdata";
+            else if (y_axes > y)
+                fault = "More yaxes entries than specified in datadimensiony in a complexdata";
+            else if (y_axes > 0 && y_axes < y)
+                fault = "Fewer yaxes entries than specified in datadimensiony in a complexdata";
+            else if (most > x + y)
+                fault =
+                    "More dataitem than specified in datadimensionx+datadimensiony in a "
+                    "complexdata";
+            else if (fewest > 0 && fewest < x + y)
+                fault =
+                    "Fewer dataitem than specified in datadimensionx+datadimensiony in a "
+                    "complexdata";
+            if (!fault) return true;
+            set_error(fault);
+            return false;
+        }
+    };
+
+    std::vector<std::pair<std::string, int32_t>> counts_;
+    int32_t layers_ = 0, elements_ = 0, molecules_ = 0;
+    Table table_;
+};
+
+// What a document may not hold outside the tags that the entry rules take apart: a tag of no
+// namespace that is not in the table (a tag of the table written in other case), text in a
+// group or after a closing tag, and the head of the document after its samples.
+bool entry_is_xml_of_the_table(const std::string& root_child_before) {
+    const std::string& t = TAG_IDF;
+    if (NTAG_IDF == 0 && t.find(':') == std::string::npos) {
+        set_error("no namespace in non-idf tag:" + t);
+        return false;
+    }
+    const bool group = NTAG_IDF > 0 && is_true(TAGISGROUP_IDF(NTAG_IDF));
+    if (group && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF)) {
+        const std::string c = first_chars(CONTENT_IDF, 100);
+        if (!c.empty()) {
+            set_error("group tag " + t + " has content " + c);
+            return false;
+        }
+    }
+    if (ENTRYCLOSES_IDF && !ENTRYWHOLE_IDF && !trim(CONTENT_IDF).empty()) {
+        // the text stands in the tag that holds the closed one, unless that is of another
+        // namespace, which is read past
+        const std::string holder = open_tag(NOPENTAGS_IDF - 1);
+        if (NOPENTAGS_IDF <= 1) {
+            set_error("entry " + text_after_tag() + " comes after the closing tag of the root");
+            return false;
+        }
+        if (GET_IDFNTAG_IDF(holder) > 0) {
+            set_error("text " + text_after_tag() + " comes after the closing tag of " + t);
+            return false;
+        }
+    }
+    if (NOPENTAGS_IDF == 1 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF) && !root_child_before.empty() &&
+        (t == "users" || t == "notes" || t == "attributes")) {
+        set_error("tag " + t + " of the document head comes after a " + root_child_before);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool count_samples(int32_t& samples) {
     samples = 0;
     OPENTAGS_IDF.clear();
     OPENPREFIXES_IDF.clear();
     NOPENTAGS_IDF = 0;
     bool rooted = false;
+    std::string past_head;  // the sample or repository that ended the head of the document
+    SampleCounts counts;
+    int32_t sample_depth = 0;  // of the open sample; 0 outside every sample
     while (true) {
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
@@ -726,15 +934,29 @@ bool count_samples(int32_t& samples) {
             GET_ATTRIBUTES_IDF();
             if (!is_true(IDF_OK)) return false;
         }
+        const bool root_child = NOPENTAGS_IDF == 1 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF);
         if (TAG_IDF == "sample" && NOPENTAGS_IDF > 0 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF))
             ++samples;
         if (!in_its_parent() || !entry_nests(false)) return false;
+        if (!entry_is_xml_of_the_table(past_head)) return false;
+        if (root_child && (TAG_IDF == "sample" || TAG_IDF == "repository") && past_head.empty())
+            past_head = TAG_IDF;
+        if (sample_depth > 0 && !counts.note()) return false;
         const bool group = NTAG_IDF == 0 || is_true(TAGISGROUP_IDF(NTAG_IDF));
         if (group && !ENTRYWHOLE_IDF) {
-            if (ENTRYOPENS_IDF)
+            if (ENTRYOPENS_IDF) {
                 push_open_tag(TAG_IDF, "");
-            else if (ENTRYCLOSES_IDF)
+                if (root_child && TAG_IDF == "sample") {
+                    sample_depth = NOPENTAGS_IDF;
+                    counts.start();
+                }
+            } else if (ENTRYCLOSES_IDF) {
+                if (NOPENTAGS_IDF == sample_depth) {
+                    sample_depth = 0;
+                    if (!counts.agree()) return false;
+                }
                 pop_open_tag();
+            }
         }
         if (NOPENTAGS_IDF == 0) return nothing_after_root();
     }
@@ -767,6 +989,16 @@ bool READ_FILE_IDF_FRAME(const std::string& name) {
 }
 
 }  // namespace
+
+bool frame_passes(const std::string& name) {
+    PENDINGLINE_IDF.clear();
+    const bool ok = READ_FILE_IDF_FRAME(name);
+    if (ok) {
+        IDF_OK = kTrue;
+        IDF_ERROR.blank();
+    }
+    return ok;
+}
 
 bool announce_read = true;
 

@@ -51,6 +51,10 @@ bool nothing_after_root();
 // validator's, so that both give the message of the first fault.
 bool count_samples(int32_t& samples);
 
+// Whether the file passes the checks that the sample count makes, as READ_FILE_IDF checks them
+// before it reads a sample; false with the message.
+bool frame_passes(const std::string& name);
+
 // Reads sample `number` of the file into the document, as READ_FILE_IDF does; false with the
 // message when the file is refused. The line that tells of a successful read is printed only
 // while announce_read is true.

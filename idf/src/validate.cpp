@@ -44,9 +44,9 @@ void DocumentAside::swap_with_document() {
     std::swap(usersnotes_, USERSNOTES);
     std::swap(sample_, SAMPLE);
     std::swap(pbpstaging_, pbpstaging_idf);
-    int32_t* counts[9] = {&IDFNSPECTRA,      &IDFNELEMENTS,       &IDFNMOLECULES,
-                          &NLAYERS_IDF,      &NPBP_ELEMENT_IDF,   &NLAYERFOIL_AUX_IDF,
-                          &nlayerspbpmax_idf, &debug_idf,          &IDF_NSAMPLES};
+    int32_t* counts[9] = {&IDFNSPECTRA,       &IDFNELEMENTS,     &IDFNMOLECULES,
+                          &NLAYERS_IDF,       &NPBP_ELEMENT_IDF, &NLAYERFOIL_AUX_IDF,
+                          &nlayerspbpmax_idf, &debug_idf,        &IDF_NSAMPLES};
     for (int k = 0; k < 9; ++k) std::swap(counts_[k], *counts[k]);
 #define SARNOW_SWAP(name, kind, bound, exported) swap_arrays(arrays_.name, name);
     SARNOW_COUNT_ARRAYS(SARNOW_SWAP)
@@ -69,7 +69,8 @@ bool samples_read(const std::string& name) {
         ~Hold() { UNIT_IDF.end_hold(); }
     } hold;
     announce_read = false;
-    bool ok = true;
+    // a file of no samples passes the checks of the sample count all the same
+    bool ok = samples > 0 || frame_passes(name);
     for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
     announce_read = announce;
     return ok;
@@ -152,7 +153,6 @@ bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child) {
         set_error("non-idf tag cannot have as child an idf tag");
         return false;
     }
-    if (TAGNAMES_IDF(parent) == "idf") return true;
     const std::string child_name = trim(child > 0 ? TAGNAMES_IDF(child) : TAG_IDF);
     const Slots& slots = TAGCHILDREN_IDF(parent);
     for (int32_t k = 0; k < NTAGCHILDREN_IDF(parent); ++k)
@@ -371,6 +371,14 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
         } else if (validate_walk()) {
             UNIT_IDF.close();
             samples_read(name);
+        } else {
+            // What the sample count and the reader refuse, the validator refuses with their
+            // message, wherever its own walk stopped first.
+            UNIT_IDF.close();
+            const std::string own = IDF_ERROR.str();
+            const int32_t samples = IDF_NSAMPLES;
+            if (frame_passes(name)) set_error(own);
+            IDF_NSAMPLES = samples;
         }
         UNIT_IDF.close();
         std::printf("validate_file_idf: %s\n", IDF_ERROR.str().c_str());

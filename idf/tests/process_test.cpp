@@ -358,9 +358,11 @@ TEST_F(Process, ValuesWithoutAPlace) {
     for (const auto& c : cases) {
         const std::string message = read_text("np" + std::to_string(n++) + ".xml", c);
         EXPECT_EQ(IDF_OK, 0);
+        // a group that is not in the tag table holds nothing the reader may store
         EXPECT_TRUE(message.find(" has no place in the document tree, in entry ") !=
                         std::string::npos ||
-                    message.find(" cannot have as child tag ") != std::string::npos)
+                    message.find(" cannot have as child tag ") != std::string::npos ||
+                    message.rfind("no namespace in non-idf tag:", 0) == 0)
             << message;
     }
 }

@@ -224,7 +224,8 @@ TEST_F(Reading, EntriesFromFreeLayouts) {
          {{"element", "", false, true, false},
           {"name", "C", true, false, false},
           {"element", "", false, false, true}}},
-        {"<y>1 2 <!-- c --> 3</y>\n", {{"y", "1 2   3", true, false, false}}},
+        // a comment goes with nothing in its place: the texts on either side join
+        {"<y>1 2 <!-- c --> 3</y>\n", {{"y", "1 2  3", true, false, false}}},
         {"<t>&lt;b&gt; &amp; &#65;</t>\n", {{"t", "<b> & A", true, false, false}}},
         {"\t\t<a>\n\n   \n</a>\n", {{"a", "", true, true, false}}},
         {"<?xml version=\"1.0\"?><idf>\n",
@@ -456,18 +457,22 @@ TEST_F(Reading, ReadsASampleAndItsHead) {
         const char* nlayers;
         std::string layers;
         int32_t want;
+        std::string message;
     } cases[] = {
-        {"3", layer("1") + layer("2") + layer("3"), 3},
-        {"3", "<layer></layer>\n", 3},
+        {"3", layer("1") + layer("2") + layer("3"), 3, ""},
+        // a count of layers that no thickness begins would give layers the file does not hold
+        {"3", "<layer></layer>\n", 0, "tag nlayers holds 3, but its list holds 0 entries"},
     };
     int n = 0;
     for (const auto& c : cases) {
         EXPECT_EQ(read(write("l" + std::to_string(n++) + ".xml", sample_s(c.nlayers, c.layers)), 1),
-                  "");
-        EXPECT_EQ(NLAYERS_IDF, c.want) << c.nlayers;
+                  c.message);
+        if (c.message.empty()) {
+            EXPECT_EQ(NLAYERS_IDF, c.want) << c.nlayers;
+        }
     }
     // a layer of thickness 0 is not counted, so it is refused at its thickness
-    EXPECT_EQ(read(write("l0.xml", sample_s("5", layer("1") + layer("0") + layer("2"))), 1)
+    EXPECT_EQ(read(write("l0.xml", sample_s("3", layer("1") + layer("0") + layer("2"))), 1)
                   .rfind("tag layerthickness is not greater than 0, in entry <layerthickness", 0),
               0u);
     EXPECT_EQ(NLAYERS_IDF, 2);

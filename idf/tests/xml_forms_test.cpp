@@ -1,0 +1,529 @@
+// A document read as XML means what it says: one that means the same as another in XML (quotes,
+// blanks inside tags, CDATA, comments, processing instructions, a list given in two parents) is
+// read and written as the other, and one that is no XML, or that the tag table does not allow,
+// is refused by the validator, the sample count and the reader alike, with one message. Each
+// case is a document of the kept fuzz corpus with one change; the corpus keeps the changed
+// documents too.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include "idf/tests/write_fixture.hpp"
+
+namespace {
+
+using namespace sarnow_test;
+
+const std::string kCorpus = std::string(SARNOW_FUZZ_CORPUS_DIR);
+
+std::string corpus_file(const std::string& folder, const std::string& name) {
+    return Files::contents(kCorpus + "/" + folder + "/" + name);
+}
+
+using Changes = std::vector<std::pair<std::string, std::string>>;
+
+// The corpus file with each `from` (its first place) replaced by its `to`, in turn.
+std::string changed(const std::string& base, const Changes& changes) {
+    std::string text = corpus_file("idf_validate", base);
+    EXPECT_FALSE(text.empty()) << base;
+    for (const auto& [from, to] : changes) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << base << ": " << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The changed document is kept in both corpora of the library's fuzz programs, as it is made
+// here; with SARNOW_WRITE_CORPUS set, the test writes it there.
+void expect_in_corpus(const std::string& file, const std::string& text) {
+    for (const char* folder : {"idf_validate", "idf_read"}) {
+        const std::string p = kCorpus + "/" + folder + "/" + file;
+        if (std::getenv("SARNOW_WRITE_CORPUS")) std::ofstream(p, std::ios::binary) << text;
+        EXPECT_EQ(Files::contents(p), text) << p;
+    }
+}
+
+const std::string kWhole = "whole-document.xml";  // every subtree, one sample
+const std::string kLayers = "layers.xml";         // a two-layer structure, one sample
+
+idf_spectrum& spectrum() {
+    return SAMPLE.spectra.spectrum(1);
+}
+
+void expect_quantity(const idf_quantity& q, float value, const char* units) {
+    EXPECT_EQ(q.value, value);
+    EXPECT_EQ(q.units.str(), units);
+}
+
+// A foil layer of `nm` nanometres, and of one element when `element` is given.
+std::string foil_layer(const char* nm, const char* element = nullptr) {
+    std::string layer =
+        std::string("<layer><layerthickness units=\"nm\">") + nm + "</layerthickness>";
+    if (element)
+        layer += std::string("<layerelements><layerelement><name>") + element +
+                 "</name><concentration units=\"fraction\">1</concentration></layerelement>"
+                 "</layerelements>";
+    return layer + "</layer>";
+}
+
+// The layers of a foil: their thicknesses in nm and the element of each (blank for none).
+void expect_layers(const idf_layers& l, std::vector<std::pair<float, std::string>> layers) {
+    ASSERT_EQ(l.nlayer, static_cast<int32_t>(layers.size()));
+    for (size_t k = 0; k < layers.size(); ++k) {
+        const idf_layer& layer = l.layer(static_cast<int32_t>(k + 1));
+        expect_quantity(layer.layerthickness, layers[k].first, "nm");
+        if (layers[k].second.empty()) {
+            EXPECT_EQ(layer.layerelements.nlayerelement, 0);
+        } else {
+            ASSERT_EQ(layer.layerelements.nlayerelement, 1);
+            EXPECT_EQ(layer.layerelements.layerelement(1).name.str(), layers[k].second);
+            expect_quantity(layer.layerelements.layerelement(1).concentration, 1, "fraction");
+        }
+    }
+}
+
+const std::string kSecondCalibration =
+    "<energycalibration><calibrationmode>energy</calibrationmode><calibrationparameters>"
+    "<calibrationparameter units=\"keV\">5</calibrationparameter><calibrationparameter "
+    "units=\"keV/channel\">3</calibrationparameter></calibrationparameters></energycalibration>";
+const std::string kSecondReaction =
+    "<reaction><initialtargetparticle>16O</initialtargetparticle><incidentparticle>4He"
+    "</incidentparticle></reaction>";
+const std::string kSecondSlit =
+    "<slit><slitdistancetosample units=\"mm\">30</slitdistancetosample></slit>";
+
+class XmlForms : public Files {};
+
+TEST_F(XmlForms, DocumentsThatMeanTheSameAreReadAndWrittenAlike) {
+    const struct {
+        const char* what;
+        const char* file;  // the changed document in the corpus
+        std::string base;
+        Changes change;  // to the corpus document
+        Changes plain;   // the same content in its plain form: none when the base is it
+        std::function<void()> holds;
+    } cases[] = {
+        // a list whose parent is given twice: its entries in the order of the document
+        {"two calibrations in one spectrum",
+         "twice-calibrations.xml",
+         kWhole,
+         {{"</calibrations>", "</calibrations>\n<calibrations><energycalibrations>" +
+                                  kSecondCalibration + "</energycalibrations></calibrations>"}},
+         {{"</energycalibrations>", kSecondCalibration + "</energycalibrations>"}},
+         [] {
+             const auto& e = spectrum().calibrations.energycalibrations;
+             ASSERT_EQ(e.nenergycalibration, 2);
+             for (int32_t k = 1; k <= 2; ++k) {
+                 const auto& p = e.energycalibration(k).calibrationparameters;
+                 ASSERT_EQ(p.ncalibrationparameter, 2);
+                 expect_quantity(p.calibrationparameter(1), k == 1 ? 0 : 5, "keV");
+                 expect_quantity(p.calibrationparameter(2), k == 1 ? 2 : 3, "keV/channel");
+             }
+             EXPECT_EQ(spectrum().calibrations.detectorresolutions.ndetectorresolution, 1);
+         }},
+        {"two beam foils in one beam",
+         "twice-beamfoil.xml",
+         kWhole,
+         {{"</beamfoil>", "</beamfoil><beamfoil><foillayers>" + foil_layer("11", "Au") +
+                              "</foillayers></beamfoil>"}},
+         {{"</foillayers></beamfoil>", foil_layer("11", "Au") + "</foillayers></beamfoil>"}},
+         [] {
+             expect_layers(spectrum().beam.beamfoil.foillayers, {{50, "C"}, {11, "Au"}});
+             expect_quantity(spectrum().beam.beamfoil.foildistancetosample, 10, "mm");
+         }},
+        {"two reactions groups in one spectrum",
+         "twice-reactions.xml",
+         kWhole,
+         {{"</reactions>", "</reactions><reactions><reactionlist>" + kSecondReaction +
+                               "</reactionlist></reactions>"}},
+         {{"</reactionlist>", kSecondReaction + "</reactionlist>"}},
+         [] {
+             const auto& r = spectrum().reactions;
+             EXPECT_EQ(r.technique.str(), "RBS");
+             ASSERT_EQ(r.reactionlist.nreaction, 2);
+             EXPECT_EQ(r.reactionlist.reaction(1).initialtargetparticle.str(), "28Si");
+             EXPECT_EQ(r.reactionlist.reaction(1).finaltargetparticle.str(), "28Si");
+             EXPECT_EQ(r.reactionlist.reaction(2).initialtargetparticle.str(), "16O");
+         }},
+        {"two detection groups in one spectrum",
+         "twice-detection.xml",
+         kWhole,
+         {{"</detection>", "</detection>\n<detection><slitsaftersample>" + kSecondSlit +
+                               "</slitsaftersample></detection>"}},
+         {{"</slitsaftersample>", kSecondSlit + "</slitsaftersample>"}},
+         [] {
+             const auto& slits = spectrum().detection.slitsaftersample;
+             ASSERT_EQ(slits.nslit, 2);
+             expect_quantity(slits.slit(1).slitdistancetosample, 20, "mm");
+             EXPECT_EQ(slits.slit(1).slitshape.shape.str(), "circular");
+             expect_quantity(slits.slit(2).slitdistancetosample, 30, "mm");
+             EXPECT_EQ(spectrum().beam.slitsbeforesample.nslit, 1);
+         }},
+        {"two stopping foils in one detection",
+         "twice-stoppingfoil.xml",
+         kWhole,
+         {{"</stoppingfoil>", "</stoppingfoil><stoppingfoil><foillayers>" +
+                                  foil_layer("7000", "Al") + "</foillayers></stoppingfoil>"}},
+         {{"</foillayers></stoppingfoil>",
+           foil_layer("7000", "Al") + "</foillayers></stoppingfoil>"}},
+         [] {
+             expect_layers(spectrum().detection.stoppingfoil.foillayers,
+                           {{6000, ""}, {7000, "Al"}});
+         }},
+        // the layers of one foil in two groups
+        {"beam foil layers in two groups",
+         "twice-beamfoil-foillayers.xml",
+         kWhole,
+         {{"</foillayers></beamfoil>",
+           "</foillayers><foillayers>" + foil_layer("11", "Au") + "</foillayers></beamfoil>"}},
+         {{"</foillayers></beamfoil>", foil_layer("11", "Au") + "</foillayers></beamfoil>"}},
+         [] {
+             expect_layers(spectrum().beam.beamfoil.foillayers, {{50, "C"}, {11, "Au"}});
+         }},
+        {"stopping foil layers in two groups",
+         "twice-stoppingfoil-foillayers.xml",
+         kWhole,
+         {{"</foillayers></stoppingfoil>", "</foillayers><foillayers>" + foil_layer("7000", "Al") +
+                                               "</foillayers></stoppingfoil>"}},
+         {{"</foillayers></stoppingfoil>",
+           foil_layer("7000", "Al") + "</foillayers></stoppingfoil>"}},
+         [] {
+             expect_layers(spectrum().detection.stoppingfoil.foillayers,
+                           {{6000, ""}, {7000, "Al"}});
+         }},
+        {"start foil layers in two groups",
+         "twice-startfoil.xml",
+         kWhole,
+         {{"</startfoil>", "</startfoil><startfoil>" + foil_layer("6", "C") + "</startfoil>"}},
+         {{"</startfoil>", foil_layer("6", "C") + "</startfoil>"}},
+         [] {
+             const idf_tof& tof = spectrum().detection.detector.tof;
+             expect_layers(tof.startfoil, {{5, ""}, {6, "C"}});
+             expect_layers(tof.stopfoil, {{7, ""}});
+         }},
+        {"entrance window layers in two groups",
+         "twice-entrancewindow.xml",
+         kWhole,
+         {{"</entrancewindow>",
+           "</entrancewindow>\n<entrancewindow>" + foil_layer("20", "Au") + "</entrancewindow>"}},
+         {{"</entrancewindow>", foil_layer("20", "Au") + "</entrancewindow>"}},
+         [] {
+             const idf_detector& d = spectrum().detection.detector;
+             expect_layers(d.entrancewindow, {{10, ""}, {20, "Au"}});
+             expect_layers(d.detectorlayers, {{300000, ""}});
+             ASSERT_EQ(d.deadlayer.layerelements.nlayerelement, 1);
+             EXPECT_EQ(d.deadlayer.layerelements.layerelement(1).name.str(), "Si");
+         }},
+        // attributes in single quotes, blanks, tabs and line ends inside tags
+        {"attributes in single quotes",
+         "attributes-single-quotes.xml",
+         kWhole,
+         {{"<density units=\"g/cm3\">", "<density units='g/cm3' uncertainty='0.01'>"},
+          {"mode=\"FWHM\">1.5", "mode='FWHM'>1.5"}},
+         {{"<density units=\"g/cm3\">", "<density units=\"g/cm3\" uncertainty=\"0.01\">"}},
+         [] {
+             const idf_quantity& d = SAMPLE.elementsandmolecules.elements.element(1).density;
+             expect_quantity(d, 2.33f, "g/cm3");
+             EXPECT_EQ(d.uncertainty, 0.01f);
+             EXPECT_EQ(spectrum().beam.beamenergyspread.mode.str(), "FWHM");
+         }},
+        {"blanks before the end of tags",
+         "blank-before-tag-end.xml",
+         kWhole,
+         {{"<users><user>Cy</user></users>", "<users ><user >Cy</user >\n</users\t>"}},
+         {},
+         [] {
+             ASSERT_EQ(SAMPLE.usersnotes.users.nusers, 1);
+             EXPECT_EQ(SAMPLE.usersnotes.users.user(1).str(), "Cy");
+         }},
+        {"tabs, blanks and a line end between attributes",
+         "attributes-tabs-line-ends.xml",
+         kWhole,
+         {{"<beamenergyspread units=\"keV\" mode=\"FWHM\">",
+           "<beamenergyspread\tunits = \"keV\"\n\t mode=\"FWHM\"\t>"}},
+         {},
+         [] { expect_quantity(spectrum().beam.beamenergyspread, 1.5f, "keV"); }},
+        {"an element closed in its tag with a blank",
+         "self-closed-with-blank.xml",
+         kWhole,
+         {{"<molecules><nmolecules>1</nmolecules><molecule><name>SiO2</name></molecule></"
+           "molecules>",
+           "<molecules />"}},
+         {{"<molecules><nmolecules>1</nmolecules><molecule><name>SiO2</name></molecule></"
+           "molecules>",
+           "<molecules></molecules>"}},
+         [] { EXPECT_EQ(IDFNMOLECULES, 0); }},
+        // CDATA sections, comments and processing instructions inside contents
+        {"a CDATA section in a text",
+         "cdata-in-text.xml",
+         kWhole,
+         {{"<description>every subtree</description>",
+           "<description><![CDATA[every <sub>tree & more]]></description>"}},
+         {{"<description>every subtree</description>",
+           "<description>every &lt;sub&gt;tree &amp; more</description>"}},
+         [] { EXPECT_EQ(SAMPLE.description.str(), "every <sub>tree & more"); }},
+        {"a CDATA section over two lines of numbers",
+         "cdata-over-lines.xml",
+         kWhole,
+         {{"<y>10 20 30</y>", "<y><![CDATA[10 20\n30]]></y>"}},
+         {},
+         [] {
+             const auto& y = spectrum().data.simpledata.y;
+             ASSERT_EQ(y.size, 3);
+             EXPECT_EQ(y(3), 30.0f);
+         }},
+        {"a comment inside numbers",
+         "comment-in-numbers.xml",
+         kWhole,
+         {{"<y>10 20 30</y>", "<y>10 2<!-- -->0 30</y>"}},
+         {},
+         [] {
+             const auto& y = spectrum().data.simpledata.y;
+             ASSERT_EQ(y.size, 3);
+             EXPECT_EQ(y(1), 10.0f);
+             EXPECT_EQ(y(2), 20.0f);
+         }},
+        {"a comment over a line end inside numbers",
+         "comment-over-line-end.xml",
+         kWhole,
+         {{"<y>10 20 30</y>", "<y>10 2<!-- a\n b -->0 30</y>"}},
+         {},
+         [] { EXPECT_EQ(spectrum().data.simpledata.y(2), 20.0f); }},
+        {"a comment inside a word of a text",
+         "comment-in-text.xml",
+         kWhole,
+         {{"<description>every subtree</description>",
+           "<description>every sub<!-- c -->tree</description>"}},
+         {},
+         [] { EXPECT_EQ(SAMPLE.description.str(), "every subtree"); }},
+        {"a processing instruction inside a sample",
+         "instruction-in-sample.xml",
+         kWhole,
+         {{"<description>", "<?qvr-note a b?>\n<description>"}},
+         {},
+         [] { EXPECT_EQ(SAMPLE.description.str(), "every subtree"); }},
+        {"a processing instruction inside numbers and before the root",
+         "instruction-in-numbers.xml",
+         kWhole,
+         {{"<y>10 20 30</y>", "<y>10 2<?pi x?>0 30</y>"},
+          {"<idf ", "<?xml-stylesheet href=\"a.xsl\"?>\n<idf "}},
+         {},
+         [] { EXPECT_EQ(spectrum().data.simpledata.y(2), 20.0f); }},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // one row at a time: a row that fails leaves the rows after it to run
+        [&] {
+            const std::string name = "same" + std::to_string(row++);
+            const std::string text = changed(c.base, c.change);
+            expect_in_corpus(c.file, text);
+            const std::string p = put(name + ".xml", text);
+            const std::string plain = put(name + "-plain.xml", changed(c.base, c.plain));
+
+            EXPECT_EQ(validate(p), "");
+            EXPECT_EQ(IDF_NSAMPLES, 1);
+            IDF_NSAMPLES = 99;
+            GET_NSAMPLES_IDF(FileName(p).text);
+            EXPECT_EQ(IDF_OK, kTrue) << IDF_ERROR.str();
+            EXPECT_EQ(IDF_NSAMPLES, 1);
+            // each form read, its values checked, written, and written from what was read back
+            std::string written[2];
+            for (int form = 0; form < 2; ++form) {
+                const std::string& source = form == 0 ? p : plain;
+                SCOPED_TRACE(form == 0 ? "as changed" : "in its plain form");
+                ASSERT_EQ(read(source), "");
+                c.holds();
+                const std::string once = path(name + "-" + std::to_string(form) + "-once.xml");
+                const std::string twice = path(name + "-" + std::to_string(form) + "-twice.xml");
+                ASSERT_EQ(write(once), "");
+                EXPECT_EQ(validate(once), "");
+                ASSERT_EQ(read(once), "");
+                c.holds();
+                ASSERT_EQ(write(twice), "");
+                written[form] = contents(once);
+                EXPECT_EQ(contents(twice), written[form]);
+            }
+            EXPECT_EQ(written[0], written[1]);
+        }();
+    }
+}
+
+TEST_F(XmlForms, WhatIsNoXmlOrOutsideTheTableIsRefusedByAllThreeAlike) {
+    const struct {
+        const char* what;
+        const char* file;
+        std::string base;
+        Changes change;
+        std::string message;
+    } cases[] = {
+        // not well-formed
+        {"a value without quotes",
+         "attribute-without-quotes.xml",
+         kLayers,
+         {{"<concentration units=\"fraction\" uncertainty=\"0.01\">",
+           "<concentration units=fraction uncertainty=\"0.01\">"}},
+         "attribute units of tag concentration has a value without quotes, in entry "
+         "<layerelements><layerelement><name>Si</name><concentration units=fraction "
+         "uncertainty=\"0.01\">0.5</co"},
+        {"two attributes without a blank between them",
+         "attributes-without-blank.xml",
+         kLayers,
+         {{"units=\"fraction\" uncertainty=\"0.01\"", "units=\"fraction\"uncertainty=\"0.01\""}},
+         "attribute uncertainty of tag concentration has no blank between it and the attribute "
+         "before it, in entry <layerelements><layerelement><name>Si</name><concentration "
+         "units=\"fraction\"uncertainty=\"0.01\">0.5</c"},
+        {"an attribute without a value",
+         "attribute-without-value.xml",
+         kLayers,
+         {{"<sample>", "<sample id>"}},
+         "attribute id of tag sample has no value, in entry <sample id>"},
+        {"a closing tag with an attribute",
+         "closing-tag-with-attribute.xml",
+         kLayers,
+         {{"</sample>", "</sample id=\"a\">"}},
+         "closing tag sample is not well-formed XML, in entry </sample id=\"a\">"},
+        {"an xml declaration inside the root",
+         "declaration-inside-root.xml",
+         kLayers,
+         {{"<sample>", "<?xml version=\"1.0\"?>\n<sample>"}},
+         "the xml declaration stands elsewhere than at the start of the document, in entry "
+         "<?xml version=\"1.0\"?>"},
+        {"a CDATA section that never ends",
+         "cdata-never-ends.xml",
+         kWhole,
+         {{"<description>every", "<description><![CDATA[every"}},
+         "beginning of CDATA section found but no end of it, near entry "
+         "<description><![CDATA[every subtree</description>"},
+        {"a processing instruction that never ends",
+         "instruction-never-ends.xml",
+         kLayers,
+         {{"<sample>", "<sample><?pi"}},
+         "beginning of processing instruction found but no end of it, near entry <sample><?pi"},
+        // tags outside the parent the table gives them, the root included
+        {"a beam's number between two samples",
+         "root-beamZ-between-samples.xml",
+         kLayers,
+         {{"</sample>\n</idf>", "</sample>\n<beamZ>2</beamZ>\n<sample></sample>\n</idf>"}},
+         "tag idf cannot have as child tag beamZ"},
+        {"a structure layer before the first sample",
+         "root-layer-before-sample.xml",
+         kLayers,
+         {{"<sample>", "<layer><layerthickness units=\"nm\">5</layerthickness></layer>\n<sample>"}},
+         "tag idf cannot have as child tag layer"},
+        {"the document's attributes between two samples",
+         "root-attributes-between-samples.xml",
+         kLayers,
+         {{"</sample>\n</idf>",
+           "</sample>\n<attributes><idfversion>1.02</idfversion></attributes>\n<sample></sample>"
+           "\n</idf>"}},
+         "tag attributes of the document head comes after a sample"},
+        {"the document's notes after a repository",
+         "root-notes-after-repository.xml",
+         kLayers,
+         {{"<sample>", "<repository></repository>\n<notes><note>n</note></notes>\n<sample>"}},
+         "tag notes of the document head comes after a repository"},
+        // a tag of the table in other case
+        {"a density in capitals",
+         "case-Density.xml",
+         kWhole,
+         {{"<density units=\"g/cm3\">2.33</density>", "<Density units=\"g/cm3\">2.33</Density>"}},
+         "no namespace in non-idf tag:Density"},
+        {"an efficiency in capitals",
+         "case-Efficiency.xml",
+         kWhole,
+         {{"<efficiency>", "<Efficiency>"}, {"</efficiency>", "</Efficiency>"}},
+         "no namespace in non-idf tag:Efficiency"},
+        // text where no text belongs
+        {"a word after the root",
+         "text-after-root.xml",
+         kLayers,
+         {{"</idf>", "</idf>\njunk"}},
+         "entry junk comes after the closing tag of the root"},
+        {"a word after the root of a document without samples",
+         "text-after-root-no-sample.xml",
+         kLayers,
+         {{"</idf>", "</idf>\njunk"},
+          {"<sample>", "<users><user>u</user></users>\n<!-- <sample>"},
+          {"</sample>", "</sample> -->"}},
+         "entry junk comes after the closing tag of the root"},
+        // the validator gives the message of the other two where its own checks also fail
+        {"a unit the table lacks, and a word after the root",
+         "text-after-root-and-unit.xml",
+         kWhole,
+         {{"<beamenergy units=\"keV\">", "<beamenergy units=\"kev\">"}, {"</idf>", "</idf>\njunk"}},
+         "entry junk comes after the closing tag of the root"},
+        {"an entity after the root",
+         "entity-after-root.xml",
+         kLayers,
+         {{"</idf>", "</idf>\n&amp;\n"}},
+         "entry &amp; comes after the closing tag of the root"},
+        {"a word after a closing tag",
+         "text-after-closing-tag.xml",
+         kLayers,
+         {{"</layerelements></layer>", "</layerelements></layer>stray"}},
+         "text stray comes after the closing tag of layer"},
+        {"a word in a group",
+         "text-in-group.xml",
+         kLayers,
+         {{"<layers>", "<layers>stray"}},
+         "group tag layers has content stray"},
+        {"a word in an empty group",
+         "text-in-empty-group.xml",
+         kWhole,
+         {{"<physics></physics>", "<physics>stray</physics>"}},
+         "group tag physics has content stray"},
+        // counts and dimensions that disagree with the entries they count
+        {"a count of layers after its list",
+         "count-after-list.xml",
+         kLayers,
+         {{"<nlayers>2</nlayers>", ""},
+          {"</layers></layeredstructure>", "</layers><nlayers>5</nlayers></layeredstructure>"}},
+         "tag nlayers holds 5, but its list holds 2 entries"},
+        {"a count of layers given twice",
+         "count-given-twice.xml",
+         kLayers,
+         {{"</layers></layeredstructure>", "</layers><nlayers>3</nlayers></layeredstructure>"}},
+         "tag nlayers holds 3, but its list holds 2 entries"},
+        {"a count of elements above its list",
+         "count-of-elements.xml",
+         kLayers,
+         {{"<nelements>2</nelements>", "<nelements>3</nelements>"}},
+         "tag nelements holds 3, but its list holds 2 entries"},
+        {"a dimension above its axes",
+         "dimension-above-axes.xml",
+         kWhole,
+         {{"<datadimensionx>1</datadimensionx>", "<datadimensionx>3</datadimensionx>"}},
+         "Fewer xaxes entries than specified in datadimensionx in a complexdata"},
+        {"a data entry of fewer items",
+         "entry-of-fewer-items.xml",
+         kWhole,
+         {{"<dataentry><dataitem>1</dataitem><dataitem>0</dataitem></dataentry>",
+           "<dataentry><dataitem>1</dataitem></dataentry>"}},
+         "Fewer dataitem than specified in datadimensionx+datadimensiony in a complexdata"},
+        {"a dimension below its axes",
+         "dimension-below-axes.xml",
+         kWhole,
+         {{"<datadimensiony>1</datadimensiony>", "<datadimensiony>0</datadimensiony>"}},
+         "More yaxes entries than specified in datadimensiony in a complexdata"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = changed(c.base, c.change);
+        expect_in_corpus(c.file, text);
+        const std::string p = put(c.file, text);
+        EXPECT_EQ(validate(p), c.message);
+        IDF_NSAMPLES = 99;
+        GET_NSAMPLES_IDF(FileName(p).text);
+        EXPECT_EQ(IDF_OK, kFalse);
+        EXPECT_EQ(IDF_ERROR.str(), c.message);
+        EXPECT_EQ(IDF_NSAMPLES, 99);
+        EXPECT_EQ(read(p, 1), c.message);
+        EXPECT_EQ(IDF_OK, kFalse);
+    }
+}
+
+}  // namespace
