@@ -265,6 +265,8 @@ void CheckDEPTH() {
     if (mdepth == 3) {
         const int last = std::min<int>(ElementList.Nelts, AdvGeomElements.UBound());
         for (int i = 1; i <= last; ++i) {
+            // An element given no correction file has none to look for.
+            if (Trim(AdvGeomElements(i).DepthFile).empty()) continue;
             const std::string& name = AdvGeomElements(i).DepthFile;
             std::int16_t mode = 0;
             if (!FileExists(name, mode))
