@@ -486,6 +486,7 @@ struct PileTips {
     const char* filterCaption;
     const char* filterTip;
     const char* gammaTip;  // Check6(7)
+    bool filterShown;      // the filter box and the R label are in view
 };
 void PrintTo(const PileTips& t, std::ostream* os) {
     *os << t.name;
@@ -501,6 +502,8 @@ TEST_P(AdvancedWindowTips, TheFilterBoxCarriesItsTipAtLoad) {
     EXPECT_EQ(a.Check6(9).Caption(), t.filterCaption);
     EXPECT_EQ(a.Check6(9).ToolTipText(), t.filterTip);
     EXPECT_EQ(a.Check6(7).ToolTipText(), t.gammaTip);
+    EXPECT_EQ(a.Check6(9).Visible(), t.filterShown);
+    EXPECT_EQ(a.Label22.Visible(), t.filterShown);
     EXPECT_FALSE(forms::testkit::saveScreenshot(a, std::string("advanced-tips-") + t.name + ".png").empty());
 }
 
@@ -509,13 +512,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PileTips{"no_pileup", "zbl90\nbohr 1\n", "MG filter:  CR-2RC",
                  "Filter of shaping amplifier given by CR-2RC circuit",
-                 "Only the Amsel algorithm uses this parameter. QVR9 Manual section 11.5.2"},
+                 "Only the Amsel algorithm uses this parameter. QVR9 Manual section 11.5.2", false},
         PileTips{"mg_cr_rc", "zbl90\nbohr 1\npile mg 1e-6 5e-7 1 500 10 2\n", "MG filter:  CR-RC",
                  "Filter of shaping amplifier given by CR-RC circuit",
-                 "Base line resoration flag, checked (default) is on"},
+                 "Base line resoration flag, checked (default) is on", true},
         PileTips{"mg_cr_2rc", "zbl90\nbohr 1\npile mg 1e-6 5e-7 2 500 10 2\n", "MG filter:  CR-2RC",
                  "Filter of shaping amplifier given by CR-2RC circuit",
-                 "Base line resoration flag, checked (default) is on"}),
+                 "Base line resoration flag, checked (default) is on", true}),
     [](const ::testing::TestParamInfo<PileTips>& info) { return std::string(info.param.name); });
+
+// ---- the straggle corrections the file gives ----
+
+// "f_as" makes both corrections together: the load locks the two boxes ticked and hides the
+// path-length factor, as ticking "both of above" does; a save with no edit runs as before.
+TEST_F(AdvancedWindow, BothStraggleCorrectionsShowTheirBoxesLocked) {
+    copyExampleRun(kFolder);
+    const Run before = runWith("zbl90\nbohr 1\nf_as 1.2\n");
+    ASSERT_EQ(before.status, 0) << before.console;
+    Geometry2Form& a = openAdvanced();
+    EXPECT_EQ(a.Check16.Value(), 1);
+    for (forms::CheckBox* box : {&a.Check14, &a.Check15}) {
+        EXPECT_EQ(box->Value(), 1) << box->Caption();
+        EXPECT_FALSE(box->Enabled()) << box->Caption();
+    }
+    EXPECT_FALSE(a.Text18.Visible());
+    EXPECT_EQ(a.Text17.Text(), "1.2");
+    doneAndSave(a);
+    EXPECT_EQ(boxCount(), 0u) << boxesSince();
+    expectRunsAs(before, "f_as 1.2");
+}
 
 }  // namespace

@@ -432,6 +432,9 @@ void Geometry2Form::buildLayout() {
     Label12.setWordWrap(true);
     Label12.Move(120, 5580, CW, 480);
     Check6(11).Move(120, 6100, 2415, 255);
+    // The MG model's filter box and the label of its R box appear with that model.
+    Check6(9).setVisible(false);
+    Label22.setVisible(false);
 
     Frame9.setCaption("Double Scattering");
     Frame9.Move(60, 60, PW, 1800);
@@ -1015,6 +1018,10 @@ void Geometry2Form::loadDepth() {
     setQuiet(Check15, d.Pathlength != 0);
     Text18.setEnabled(d.Pathlength != 0);
     setQuiet(Check16, d.Both != 0);
+    // Both corrections together: the two boxes are locked ticked and the path-length factor
+    // hidden, as the box's own handler lays them out (run only then: unticked it would
+    // untick the two boxes, and a file's own angular or path-length line would be lost).
+    if (d.Both != 0) Check16_Click();
     setQuiet(Check12, d.AllElements != 0);
     setQuiet(Check13, d.AllElements != 0);
     const bool none = d.MDepth < 1;
