@@ -542,4 +542,44 @@ TEST_F(AdvancedWindow, BothStraggleCorrectionsShowTheirBoxesLocked) {
     expectRunsAs(before, "f_as 1.2");
 }
 
+// A DEPTH file name typed into the parameter-file box, after one was chosen, is the file the
+// Return checks and the elements' file saved.
+TEST_F(AdvancedWindow, ADepthFileTypedIntoTheBoxIsTheFileCheckedAndRun) {
+    copyExampleRun(kFolder);
+    std::ofstream(fs::path(data) / "au.dep", std::ios::binary) << kDepthFile;
+    std::ofstream(fs::path(data) / "au2.dep", std::ios::binary) << kDepthFile;
+    const Run expected = runWith("zbl90\nbohr 1\ndept au au2.dep 1 0\n");
+    ASSERT_EQ(expected.status, 0) << expected.console;
+    writeKeywords("zbl90\nbohr 1\n");
+    user.keepWarnings = true;
+    Geometry2Form& a = openAdvanced();
+    int au = -1, depth = -1;
+    for (int i = 0; i < a.Combo1.ListCount(); ++i)
+        if (a.Combo1.List(i) == "Au") au = i;
+    for (int i = 0; i < a.Combo9.ListCount(); ++i)
+        if (a.Combo9.List(i) == "depth") depth = i;
+    ASSERT_GT(au, 0);
+    ASSERT_GE(depth, 0);
+    driver.select(a.Combo1, au);
+    user.files.push_back(vb::FileDialogAnswer{(fs::path(data) / "au.dep").string(), 1});
+    a.Topics.setTab(0);
+    driver.select(a.Combo9, depth);
+    vb::DoEvents();
+    ASSERT_EQ(a.Text11.Text(), "au.dep");
+    // The box retyped "au2.dep", then Return: that file is checked, and it is present.
+    driver.click(a.Text11);
+    driver.key(a.Text11, kEnd);
+    for (int i = 0; i < 4; ++i) driver.key(a.Text11, kBackspace, 0, "\b");
+    driver.type(a.Text11, "2.dep");
+    const std::size_t from = user.shown.size();
+    driver.key(a.Text11, 0x01000004, 0, "\r");
+    vb::DoEvents();
+    EXPECT_EQ(a.Text11.Text(), "au2.dep");
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    doneAndSave(a);
+    const std::string saved = readFile(geo());
+    EXPECT_NE(saved.find("DEPTH Au au2.dep"), std::string::npos) << saved;
+    expectRunsAs(expected, "typed DEPTH file");
+}
+
 }  // namespace

@@ -55,12 +55,20 @@ void Geometry2Form::wireStraggling() {
     Text11.Change = [this] {
         if (!Text11.Enabled()) return;
         MDepthParams.ParFile = Text11.Text();
+        // DEPTH's results are the elements' correction files: the name typed is theirs.
+        if (MDepthParams.MDepth == 3) useDepthFile(Trim(Text11.Text()));
         markUnsaved();
         KeyOK = 0;
     };
     Text11.KeyPress = [this](int& key) {
         Keycheck(key);
-        if (key == 13) CheckMdepthParOK(Text11.Text(), MDepthParams.ParData);
+        if (key != 13) return;
+        // A DEPTH correction file is no parameter file: it is checked as the files the
+        // engine reads for the elements.
+        if (MDepthParams.MDepth == 3)
+            CheckDEPTH();
+        else
+            CheckMdepthParOK(Text11.Text(), MDepthParams.ParData);
     };
 }
 
