@@ -265,6 +265,7 @@ struct DepthChoice {
     const char* name;
     const char* typed;  // the name typed into the parameter-file dialog
     bool exists;        // whether the data folder holds it
+    bool allElements = false;  // chosen with the selector on the row of all elements
 };
 void PrintTo(const DepthChoice& c, std::ostream* os) {
     *os << c.name;
@@ -283,7 +284,7 @@ TEST_P(AdvancedWindowDepth, TheTypedNameIsTheNameCheckedAndRun) {
     for (int i = 0; i < a.Combo1.ListCount(); ++i)
         if (a.Combo1.List(i) == "Au") au = i;
     ASSERT_GT(au, 0);
-    driver.select(a.Combo1, au);
+    if (!c.allElements) driver.select(a.Combo1, au);
     int depth = -1;
     for (int i = 0; i < a.Combo9.ListCount(); ++i)
         if (a.Combo9.List(i) == "depth") depth = i;
@@ -313,6 +314,12 @@ TEST_P(AdvancedWindowDepth, TheTypedNameIsTheNameCheckedAndRun) {
     doneAndSave(a);
     const std::string saved = readFile(geo());
     EXPECT_NE(saved.find(std::string("DEPTH Au ") + c.typed), std::string::npos) << saved;
+    if (c.allElements) {
+        // Every element of the sample takes the file.
+        for (const char* e : {"Ag", "Ti", "O", "N", "Si"})
+            EXPECT_NE(saved.find(std::string("DEPTH ") + e + " " + c.typed), std::string::npos)
+                << e << "\n" << saved;
+    }
     if (c.exists) {
         ASSERT_EQ(expected.status, 0) << expected.console;
         expectRunsAs(expected, c.name);
@@ -321,7 +328,9 @@ TEST_P(AdvancedWindowDepth, TheTypedNameIsTheNameCheckedAndRun) {
 
 INSTANTIATE_TEST_SUITE_P(Files, AdvancedWindowDepth,
                          ::testing::Values(DepthChoice{"present", "au.dep", true},
-                                           DepthChoice{"missing", "nofile.dep", false}),
+                                           DepthChoice{"missing", "nofile.dep", false},
+                                           // One missing file for every element is told once.
+                                           DepthChoice{"missing_for_all", "nofile.dep", false, true}),
                          [](const ::testing::TestParamInfo<DepthChoice>& info) {
                              return std::string(info.param.name);
                          });
