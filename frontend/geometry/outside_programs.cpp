@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -264,8 +265,14 @@ void CheckDEPTH() {
     const std::int16_t mdepth = MDepthParams.MDepth;
     if (mdepth == 3) {
         const int last = std::min<int>(ElementList.Nelts, AdvGeomElements.UBound());
+        std::vector<std::string> looked;
         for (int i = 1; i <= last; ++i) {
+            // An element given no correction file has none to look for, and a file several
+            // elements share is looked for once.
+            if (Trim(AdvGeomElements(i).DepthFile).empty()) continue;
             const std::string& name = AdvGeomElements(i).DepthFile;
+            if (std::find(looked.begin(), looked.end(), name) != looked.end()) continue;
+            looked.push_back(name);
             std::int16_t mode = 0;
             if (!FileExists(name, mode))
                 ShowWarning("Dornbek's DEPTH straggle calculations have been requested but the "

@@ -97,6 +97,15 @@ float BLRDefault(float fwhmKeV, float gainKeVPerChannel) {
     return gainKeVPerChannel > 0 ? fwhmKeV / gainKeVPerChannel : 0.0f;
 }
 
+std::string PileUpNotRunText(std::int16_t syntax) {
+    const std::string name = syntax == 0 ? "QVR7" : "QVR8a,b";
+    const std::string line = syntax == 0 ? "\"pile <w>\"" : "\"pile <Tw>\" or \"pup ...\"";
+    return "Under the " + name + " syntax this pile-up choice is written as " + line +
+           ", which QVR runs as no pile-up correction: QVR reads a pile-up model only from the "
+           "QVR9 form \"pile qh|ga|wg|mg Tw Tpur ...\"." + std::string("\r\r") +
+           "Click \"Switch version syntax\" until the frame reads QVR9 to have this model run.";
+}
+
 std::string MGHelpText() {
     const char* const lines[] = {
         "QVR implements the calculation in NIMB 267, 2009, 3484-3487",

@@ -41,6 +41,9 @@ std::optional<std::int16_t> LLDChannel(double value);
 float BLRDefault(float fwhmKeV, float gainKeVPerChannel);
 // The MG help, its lines joined by carriage returns.
 std::string MGHelpText();
+// Why a model chosen under the QVR7 (0) or QVR8 (1) syntax is not run: the engine takes
+// pile-up only from the newest form of the line.
+std::string PileUpNotRunText(std::int16_t syntax);
 
 // Writes or deletes the marker file PILESPEED of the data directory: "" becomes "1" (text
 // changes too), "1" and "0" write the file with that line, "-1" deletes it, anything else does

@@ -69,6 +69,10 @@ void loadToolTips(Geometry2Form& w) {
         "Fills in counts below low level discriminator for pileup "
         "calculation. " +
         kManual + "section 11.5.5");
+    w.Check6(7).setToolTipText("Only the Amsel algorithm uses this parameter. " + kManual +
+                               "section 11.5.2");
+    w.Check6(9).setToolTipText("Filter of shaping amplifier given by CR-2RC circuit");
+    w.Text10.setToolTipText("default is 0.2 without PUR and 0 with PUR");
     w.Check6(8).setToolTipText(
         "Time for pulse to reach maximum amplitude is f*Tw,  check if you "
         "want something other than the default. " +
@@ -428,6 +432,9 @@ void Geometry2Form::buildLayout() {
     Label12.setWordWrap(true);
     Label12.Move(120, 5580, CW, 480);
     Check6(11).Move(120, 6100, 2415, 255);
+    // The MG model's filter box and the label of its R box appear with that model.
+    Check6(9).setVisible(false);
+    Label22.setVisible(false);
 
     Frame9.setCaption("Double Scattering");
     Frame9.Move(60, 60, PW, 1800);
@@ -753,6 +760,7 @@ void Geometry2Form::Form_Load() {
         if (Combo8(0).ListIndex() == spread) Combo8_Click(0);
         else Combo8(0).setListIndex(spread);
     }
+    showKeptNores();
     Combo8(1).setEnabled(true);
     LowEoptionSet();
 
@@ -985,6 +993,16 @@ void Geometry2Form::loadStraggling() {
 }
 
 void Geometry2Form::loadDepth() {
+    // A file's per-element DEPTH lines are the DEPTH program's results, which the engine
+    // reads: the list shows that program, with the first element's file.
+    if (MDepthParams.MDepth < 1) {
+        for (int i = 1; i <= ElementList.Nelts && HasAdvGeomRecord(i); ++i) {
+            if (AdvGeomElements(i).DepthOn == 0) continue;
+            MDepthParams.MDepth = 3;
+            MDepthParams.ParFile = AdvGeomElements(i).DepthFile;
+            break;
+        }
+    }
     const MDepthParamsRec& d = MDepthParams;
     const bool withW = Combo9.ListCount() == 4;
     selectQuiet(Combo9, std::max(0, DepthProgramIndex(d.MDepth, withW)));
@@ -1000,6 +1018,10 @@ void Geometry2Form::loadDepth() {
     setQuiet(Check15, d.Pathlength != 0);
     Text18.setEnabled(d.Pathlength != 0);
     setQuiet(Check16, d.Both != 0);
+    // Both corrections together: the two boxes are locked ticked and the path-length factor
+    // hidden, as the box's own handler lays them out (run only then: unticked it would
+    // untick the two boxes, and a file's own angular or path-length line would be lost).
+    if (d.Both != 0) Check16_Click();
     setQuiet(Check12, d.AllElements != 0);
     setQuiet(Check13, d.AllElements != 0);
     const bool none = d.MDepth < 1;
@@ -1108,6 +1130,8 @@ void Geometry2Form::loadFoils() {
 void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
     const int s = SyntaxValue;
     if (s < 0 || s > 2) return;
+    const bool outer = !applyingSyntax_;
+    applyingSyntax_ = true;
     Geometry.Syntax = SyntaxValue;
     advgeompileup.syntax = SyntaxValue;
     setCaption(AdvGeomCaption(s, false));
@@ -1160,11 +1184,101 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
         Label30(1).setVisible(factor);
     }
     Frame8.setVisible(s != 0);
+    if (outer) applyingSyntax_ = false;
+    showKeptNores();
 }
 
 // ---- "Done" and closing ----
 
+namespace {
+
+// Whether a number box shows an edit that its own commit has not taken (the box left by Tab
+// or a click, text cut or pasted, a key its filter refused last): a text other than the ones
+// the window writes for the stored value, and one that reads as another value.
+bool uncommitted(const forms::TextBox& box, double stored, bool single,
+                 std::initializer_list<const forms::Control*> around = {}) {
+    if (!box.Visible() || !box.Enabled()) return false;
+    for (const forms::Control* c : around)
+        if (!c->Visible() || !c->Enabled()) return false;
+    const std::string text = Trim(box.Text());
+    if (single) {
+        const float s = static_cast<float>(stored);
+        if (text == Trim(vb::ShortText(s)) || text == vb::PlainText(s)) return false;
+        return static_cast<float>(vb::Val(text)) != s;
+    }
+    if (text == Trim(vb::ShortTextDouble(stored)) || text == vb::PlainTextDouble(stored))
+        return false;
+    return vb::Val(text) != stored;
+}
+
+}  // namespace
+
+// Every number box shown is committed as its own handler commits it, so that what "Done"
+// (and the save, which runs "Done" first) leaves in the records is what the window shows.
+void Geometry2Form::commitShownBoxes() {
+    auto typed = [this](auto&& commit) {
+        KeyOK = 1;
+        commit();
+        KeyOK = 0;
+    };
+    // Straggling factor (taken on Enter).
+    if (uncommitted(Text7, Geometry.StragFactor, true, {&Frame1})) commitStragFactor();
+    // Stopping factors of the selected element.
+    const int k = Combo1.ListIndex();
+    if (k >= 0 && HasAdvGeomRecord(k)) {
+        const AdvGeomElement& r = AdvGeomElements(k);
+        if (uncommitted(Text2, r.StopFactorIn, true, {&Frame12}))
+            typed([this] { StopFactor_Change(true); });
+        if (uncommitted(Text4, r.StopFactorOut, true, {&Frame12}))
+            typed([this] { StopFactor_Change(false); });
+        // The cross-section file name (taken on Return): the name the box shows of it.
+        if (k >= 1 && Text5.Visible() && Text5.Enabled() && Frame12.Enabled()) {
+            const std::string& file = r.NonRuthFile;
+            const std::size_t cut = LastSeparator(file);
+            const std::string shown = cut == std::string::npos ? file : file.substr(cut + 1);
+            if (Trim(Text5.Text()) != Trim(shown) && Trim(Text5.Text()) != Trim(file)) {
+                int key = 13;
+                Text5_KeyPress(key);
+            }
+        }
+    }
+    // Pile-up.
+    const PileUpRec& p = advgeompileup;
+    if (uncommitted(Text13, p.Tw, true, {&Frame3})) typed([this] { PileText_Change(Text13); });
+    if (uncommitted(Text6, p.Tpur, true, {&Frame3})) typed([this] { PileText_Change(Text6); });
+    if (uncommitted(Text15, p.f, true, {&Frame3})) typed([this] { PileText_Change(Text15); });
+    const bool amselModel = p.model == 1 || p.model == 2;
+    if ((amselModel || p.model == 5) &&
+        uncommitted(Text10, amselModel ? p.gamma : p.BLRpar, true, {&Frame3}))
+        typed([this] { PileText_Change(Text10); });
+    if (uncommitted(Text14, p.LLDch, false, {&Frame3})) typed([this] { Text14_Change(); });
+    if (uncommitted(Text23, p.R, true, {&Frame3})) Text23_Change();
+    // DEPTH.
+    MDepthParamsRec& d = MDepthParams;
+    const std::pair<forms::TextBox*, float> depthBoxes[] = {
+        {&Text8, d.Multiplier}, {&Text9, d.Offset}, {&Text17, d.AngularFactor},
+        {&Text18, d.PathlengthFactor}};
+    for (const auto& entry : depthBoxes) {
+        forms::TextBox* box = entry.first;
+        if (uncommitted(*box, entry.second, true, {&Frame6}))
+            typed([this, box] { DepthText_Change(*box); });
+    }
+    if (uncommitted(Text22, d.DPerror, true, {&Frame6})) {
+        int key = 13;
+        Text22_KeyPress(key);
+    }
+    // Foils.
+    if (uncommitted(Text3(0), ERDFoil.Thickness, false, {&Frame2}))
+        typed([this] { Text3_Change(0); });
+    if (uncommitted(Text3(1), ERDFoil.Spread, false, {&Frame2})) typed([this] { Text3_Change(1); });
+    if (uncommitted(Text19, DeadLayerFoil.Thickness, false, {&Frame8}))
+        typed([this] { FoilBox_Change(DeadLayerFoil, Text19); });
+    if (uncommitted(Text20, BeamFoil.Thickness, false, {&Frame8}))
+        typed([this] { FoilBox_Change(BeamFoil, Text20); });
+}
+
 void Geometry2Form::Command1_Click() {
+    commitShownBoxes();
     // Step 1: allres for selected elements with none or all of them selected is allres for all.
     if (AdvGeomEnergySpread == 3) {
         int selected = 0;
@@ -1175,13 +1289,9 @@ void Geometry2Form::Command1_Click() {
             selectQuiet(Combo8(0), 2);
         }
     }
-    // Step 2: a factor or file name typed without Return is still taken (the DEPTH frame
-    // holds no such box yet).
+    // Step 2: a factor or file name typed without Return is still taken (the DPerror box is
+    // taken above, with double scattering or without).
     if (DSOn != 0) {
-        if (Text22.Visible()) {
-            int key = 13;
-            Text22_KeyPress(key);
-        }
         if (Text16.Visible()) commitDSFactor();
         if (Text21.Visible()) {
             int key = 13;

@@ -271,6 +271,10 @@ struct Geometry2Form : forms::Form {
     void wireStraggling();
     void commitStragFactor();
     void showDepthOptions(bool on);
+    void useDepthFile(const std::string& name);
+    int keptNoresLine() const;
+    void showKeptNores();
+    bool applyingSyntax_ = false;
     void showDPerror();
     void DepthText_Change(forms::TextBox& box);
     void yieldSelection(int k);
@@ -282,6 +286,7 @@ struct Geometry2Form : forms::Form {
     int pendingYieldRelease_ = -1;
     int pendingButton_ = 0, pendingShift_ = 0;
     void readPileBoxes();
+    int pileClickDepth_ = 0;
     void PileText_Change(forms::TextBox& box);
     void Text14_Change();
     void Text23_Change();
@@ -300,6 +305,7 @@ struct Geometry2Form : forms::Form {
         };
     }
     void Form_Unload();
+    void commitShownBoxes();
 
     forms::Container* nextParent_ = nullptr;
     std::array<bool, 5> marked_{};

@@ -154,10 +154,18 @@ void Geometry2Form::Check6_Click(int Index) {
                 return;
         }
     }
+    ++pileClickDepth_;
     readPileBoxes();
     pileupvis(p.model);
     ApplySyntax(p.syntax);
     markUnsaved();
+    --pileClickDepth_;
+    // The older syntaxes write lines our engine runs as no pile-up: a model chosen, or a
+    // syntax switched to, under one of them is told so once, by the outermost click.
+    const bool chosen = (Index <= 5 && on) || Index == 10;
+    if (chosen && pileClickDepth_ == 0 && !loading_ && p.model >= 0 && p.model <= 5 &&
+        (p.syntax == 0 || p.syntax == 1))
+        vb::MsgBox(PileUpNotRunText(p.syntax), vb::vbExclamation, "Geometry2.Check6");
 }
 
 void Geometry2Form::readPileBoxes() {

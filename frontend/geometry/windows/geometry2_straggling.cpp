@@ -3,6 +3,7 @@
 // DEPTH program with its parameter file, elements, straggle corrections and DPerror.
 
 #include <algorithm>
+#include <sstream>
 
 #include "frontend/geometry/advanced_geometry.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
@@ -54,12 +55,20 @@ void Geometry2Form::wireStraggling() {
     Text11.Change = [this] {
         if (!Text11.Enabled()) return;
         MDepthParams.ParFile = Text11.Text();
+        // DEPTH's results are the elements' correction files: the name typed is theirs.
+        if (MDepthParams.MDepth == 3) useDepthFile(Trim(Text11.Text()));
         markUnsaved();
         KeyOK = 0;
     };
     Text11.KeyPress = [this](int& key) {
         Keycheck(key);
-        if (key == 13) CheckMdepthParOK(Text11.Text(), MDepthParams.ParData);
+        if (key != 13) return;
+        // A DEPTH correction file is no parameter file: it is checked as the files the
+        // engine reads for the elements.
+        if (MDepthParams.MDepth == 3)
+            CheckDEPTH();
+        else
+            CheckMdepthParOK(Text11.Text(), MDepthParams.ParData);
     };
 }
 
@@ -142,11 +151,58 @@ void Geometry2Form::Check11_Click() {
 
 // ---- energy spreading and the low-energy yield correction ----
 
+// The file's "nores" line with element words, which the reader keeps as written (the
+// engine switches the sharp-resonance calculation off for those elements only): its place in
+// the kept lines, 0 when there is none.
+int Geometry2Form::keptNoresLine() const {
+    const auto& lines = Geometry.GeoLines;
+    if (!lines.dimensioned()) return 0;
+    for (int i = std::max(1, lines.LBound()); i <= lines.UBound(); ++i) {
+        std::istringstream words(LowerText(lines(i)));
+        std::string first, more;
+        if (words >> first && first.rfind("nores", 0) == 0 && words >> more) return i;
+    }
+    return 0;
+}
+
+// The energy-spreading list shows such a line as an entry of its own, the line's words.
+void Geometry2Form::showKeptNores() {
+    forms::ComboBox& box = Combo8(0);
+    const int at = keptNoresLine();
+    if (at == 0 || AdvGeomEnergySpread != 0 || box.ListCount() < 2) return;
+    std::istringstream words(Geometry.GeoLines(at));
+    std::string text, w;
+    while (words >> w) text += (text.empty() ? "" : " ") + w;
+    if (LowerText(box.List(box.ListCount() - 1)).rfind("nores ", 0) != 0) box.AddItem(text);
+    selectQuiet(box, box.ListCount() - 1);
+    Label6(0).setCaption("EBS sharp res off");
+    box.setToolTipText("EBS sharp resonance: the NORES option for the elements named: OK when "
+                       "EBS cross-sections vary only slowly");
+}
+
 void Geometry2Form::Combo8_Click(int Index) {
     forms::ComboBox& box = Combo8(Index);
     if (!box.Enabled()) return;
     List4.setVisible(false);
     const int entry = box.ListIndex();
+    if (Index == 0 && entry >= 0 && LowerText(box.List(entry)).rfind("nores ", 0) == 0) {
+        // The file's own line: the record's choice stays the default beside it.
+        AdvGeomEnergySpread = 0;
+        showKeptNores();
+        return;
+    }
+    if (Index == 0 && !loading_ && !applyingSyntax_) {
+        // Another choice of the user replaces the file's line with element words.
+        if (const int at = keptNoresLine()) {
+            Geometry.GeoLines(at).clear();
+            const int last = box.ListCount() - 1;
+            if (last > entry && LowerText(box.List(last)).rfind("nores ", 0) == 0) {
+                box.setEnabled(false);
+                box.RemoveItem(last);
+                box.setEnabled(true);
+            }
+        }
+    }
     if (Index == 0) {
         AdvGeomEnergySpread = static_cast<std::int16_t>(std::max(0, entry));
         if (entry == 3) List4.setVisible(true);
@@ -276,6 +332,9 @@ void Geometry2Form::Combo9_Click() {
         showDepthOptions(false);
         for (forms::CheckBox* box : {&Check16, &Check14, &Check15})
             if (ticked(*box)) box->setValue(0);
+        // "none" runs no DEPTH correction: the elements' correction files go too.
+        for (int i = 1; i <= ElementList.Nelts && HasAdvGeomRecord(i); ++i)
+            AdvGeomElements(i).DepthOn = 0;
         markUnsaved();
         return;
     }
@@ -291,6 +350,9 @@ void Geometry2Form::Combo9_Click() {
             MDepthParams.ParFile = platform::nameOf(answer->fileName);
             setTextQuiet(Text11, MDepthParams.ParFile);
             platform::setCurrentDirectory(FilePath);
+            // DEPTH's own results are read per element: the file chosen is the correction
+            // file of the element chosen in the selector, or of every element.
+            if (program == 3) useDepthFile(MDepthParams.ParFile);
             CheckDEPTH();
         } else {
             MDepthParams.MDepth = 0;
@@ -303,6 +365,19 @@ void Geometry2Form::Combo9_Click() {
         return;
     }
     markUnsaved();
+}
+
+void Geometry2Form::useDepthFile(const std::string& name) {
+    const int k = Combo1.ListIndex();
+    const bool all = ticked(Check12) || k < 1;
+    for (int i = 1; i <= ElementList.Nelts && HasAdvGeomRecord(i); ++i) {
+        AdvGeomElement& e = AdvGeomElements(i);
+        if (!all && i != k) continue;
+        e.DepthOn = -1;
+        e.DepthFile = name;
+        e.DepthMultiplier = MDepthParams.Multiplier;
+        e.DepthOffset = MDepthParams.Offset;
+    }
 }
 
 void Geometry2Form::Check12_Click() {
@@ -366,6 +441,11 @@ void Geometry2Form::DepthText_Change(forms::TextBox& box) {
     MDepthParamsRec& d = MDepthParams;
     (&box == &Text8 ? d.Multiplier : &box == &Text9 ? d.Offset : &box == &Text17 ? d.AngularFactor
                                                                                   : d.PathlengthFactor) = v;
+    // DEPTH's correction files carry the multiplier and offset on each element's line.
+    if (d.MDepth == 3 && (&box == &Text8 || &box == &Text9))
+        for (int i = 1; i <= ElementList.Nelts && HasAdvGeomRecord(i); ++i)
+            if (AdvGeomElements(i).DepthOn != 0)
+                (&box == &Text8 ? AdvGeomElements(i).DepthMultiplier : AdvGeomElements(i).DepthOffset) = v;
     markUnsaved();
     KeyOK = 0;
 }

@@ -144,10 +144,14 @@ void Geometry2Form::Check3_MouseDown(int Index, int Button, int, float, float) {
     const bool both = checked(Check3(0)) && checked(Check3(1));
     if (Button == 1) {
         if (both) Label5.setVisible(true);
-    } else if (Button == 2 && both && k >= 0 && HasAdvGeomRecord(k)) {
+    } else if (Button == 2 && k >= 0 && HasAdvGeomRecord(k)) {
         const AdvGeomElement& r = AdvGeomElements(k);
-        Label5.setVisible(false);
-        for (int i = 0; i <= 2; ++i) Option1(i).setEnabled(true);
+        // The hint goes, and every option may be chosen, only while both corrections are
+        // on; the clicked box's numbers and form are shown in either case.
+        if (both) {
+            Label5.setVisible(false);
+            for (int i = 0; i <= 2; ++i) Option1(i).setEnabled(true);
+        }
         Check3(0).setFontBold(false);
         Check3(1).setFontBold(false);
         // The right click writes the numbers with their leading zero.

@@ -107,12 +107,15 @@ TEST_F(PileUpFrame, TheTickedModelAgainMeansNoneAndTheSwitchStepsTheSyntax) {
 
     tick(w.Check6(4));
     EXPECT_TRUE(w.Text6.Enabled()) << "WG with PUR has a PUR time";
+    // The older syntaxes write a line our engine runs as no pile-up: the window says so.
+    driver.boxes.answerBox(vb::vbOK, "Under the QVR7 syntax");
     tick(w.Check6(10));
     EXPECT_EQ(advgeompileup.syntax, 0);
     EXPECT_EQ(Geometry.Syntax, 0);
     EXPECT_EQ(enabledBoxes(w), (std::vector<int>{0, 6, 10}));
     EXPECT_EQ(w.Label13.Caption(), "Normalisation constant w (usecs)");
     EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR7 and below");
+    driver.boxes.answerBox(vb::vbOK, "Under the QVR8a,b syntax");
     tick(w.Check6(10));
     EXPECT_EQ(Geometry.Syntax, 1);
     EXPECT_EQ(enabledBoxes(w), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9, 10}));
