@@ -127,6 +127,16 @@ void RanNumSeed::Text1_Change(int index) {
     if (index > 1 || !Text1(index).Enabled()) return;
     seeds_[index] = Mod::SeedOfText(Text1(index).Text());
     Text1(index).setText(std::to_string(seeds_[index]));
+    // A zero seed makes the engine take its seeds from the clock: the option says so while the
+    // boxes stay open for the next key.
+    const int shown = static_cast<int>(Mod::OptionOfSeeds(seeds_));
+    if (!Option1(shown).Value()) {
+        forms::OptionButton& o = Option1(shown);
+        const bool enabled = o.Enabled();
+        o.setEnabled(false);
+        o.setValue(true);
+        o.setEnabled(enabled);
+    }
 }
 
 void RanNumSeed::Command1_Click(int index) {
