@@ -15,6 +15,7 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/run/engine_run.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/technical_file.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -136,6 +137,30 @@ TEST_F(EngineInputs, AZeroSeedShowsTheClocksSeeds) {
     choose("mnuSeed");
     EXPECT_TRUE(forms::the<RanNumSeed>().Option1(1).Value());
     forms::Unload<RanNumSeed>();
+}
+
+// rbs-demo with the command file as the engine is run by hand (`qvr demo 2 4 1 0 0 0 x 1 0`):
+// the program starts on it without a box about it, and the command it keeps in qvr.bat, at
+// the start and at EXIT, is the same run.
+TEST_F(EngineInputs, TheProgramStartsAndEndsOnTheEnginesOwnCommandFile) {
+    copyExampleRun("rbs-demo");
+    const std::vector<std::string> run = {"demo", "2", "4", "1", "0", "0", "0", "x", "1", "0"};
+    std::ofstream(fs::path(data) / "qvr.bat") << "qvr demo 2 4 1 0 0 0 x 1 0\n";
+    auto command = [&] {
+        const auto bat = platform::readLines((fs::path(data) / "qvr.bat").string());
+        std::vector<std::string> argv = bat ? Mod::CommandOfBAT(*bat) : std::vector<std::string>{};
+        if (!argv.empty()) argv.erase(argv.begin());
+        return argv;
+    };
+    start();
+    EXPECT_EQ(boxesSince().find("qvr.bat"), std::string::npos) << boxesSince();
+    EXPECT_EQ(boxesSince().find("unknown error"), std::string::npos) << boxesSince();
+    EXPECT_EQ(Mod::BatchName, "demo");
+    EXPECT_EQ(command(), run);
+    user.boxAnswers.push_back(vb::vbNo);  // "EXIT - Do you want to save Talvo.INI?"
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("EXIT"));
+    vb::DoEvents();
+    EXPECT_EQ(command(), run);
 }
 
 }  // namespace
