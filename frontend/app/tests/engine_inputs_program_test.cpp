@@ -163,4 +163,24 @@ TEST_F(EngineInputs, TheProgramStartsAndEndsOnTheEnginesOwnCommandFile) {
     EXPECT_EQ(command(), run);
 }
 
+// A cut-off of the figure of merit between the list's whole numbers (`... n 1 2.5`): the run
+// set-up shows it as it is, and "Write qvr.bat and EXIT" keeps it, so that the engine runs
+// the same cut-off.
+TEST_F(EngineInputs, ACutoffBetweenTheListsNumbersIsKept) {
+    copyExampleRun("rbs-au-si");
+    std::ofstream(fs::path(data) / "qvr.bat") << "qvr ausi 0 0 1 0 0 0 n 1 2.5\n";
+    start();
+    openBatch("ausi.spc");
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    qvrsetup& setup = forms::the<qvrsetup>();
+    EXPECT_EQ(setup.Combo1.Text(), "2.5");
+    driver.click(setup.Command1);
+    vb::DoEvents();
+    const auto bat = platform::readLines((fs::path(data) / "qvr.bat").string());
+    ASSERT_TRUE(bat);
+    const std::vector<std::string> argv = Mod::CommandOfBAT(*bat);
+    ASSERT_FALSE(argv.empty());
+    EXPECT_EQ(argv.back(), "2.5") << (*bat)[1];
+}
+
 }  // namespace
