@@ -133,6 +133,19 @@ TEST_F(EngineInputs, AZeroSeedShowsTheClocksSeeds) {
     driver.click(w.Command1(2));
     vb::DoEvents();
     EXPECT_EQ(file("ISEED"), "7,0\n");
+    // "Load" of another seed file: the window shows its seeds, and "Save" writes them.
+    std::ofstream(fs::path(data) / "run2.seed") << "11,13\n";
+    choose("mnuSeed");
+    RanNumSeed& again = forms::the<RanNumSeed>();
+    retype(again.Text1(2), "run2.seed");
+    driver.click(again.Command1(4));
+    EXPECT_EQ(again.Text1(0).Text(), "11");
+    EXPECT_EQ(again.Text1(1).Text(), "13");
+    EXPECT_TRUE(again.Option1(2).Value());
+    driver.click(again.Command1(2));
+    vb::DoEvents();
+    EXPECT_EQ(file("ISEED"), "11,13\n");
+    std::ofstream(fs::path(data) / "ISEED") << "7,0\n";
     // Opened again, the window shows the file as the engine runs it.
     choose("mnuSeed");
     EXPECT_TRUE(forms::the<RanNumSeed>().Option1(1).Value());

@@ -182,6 +182,21 @@ void RanNumSeed::readNamed() {
     Mod::Seeds read{};
     if (Mod::ReadSeeds(platform::joinPath(Mod::FilePath, name), read)) {
         seeds_ = read;
+        // The seeds read are the ones "Save" writes: the window shows them, and the option
+        // the engine runs them as.
+        setCaption("Random Number Seed");
+        const int shown = static_cast<int>(Mod::OptionOfSeeds(seeds_));
+        forms::OptionButton& o = Option1(shown);
+        const bool enabled = o.Enabled();
+        o.setEnabled(false);
+        o.setValue(true);
+        o.setEnabled(enabled);
+        custom_ = shown == static_cast<int>(Mod::SeedOption::Custom);
+        setSeedBoxes();
+        if (custom_) {
+            Text1(0).setEnabled(true);
+            Text1(1).setEnabled(true);
+        }
         return;
     }
     vb::MsgBox("Can't open " + name + " for reading!  Please check.", vb::vbOKOnly, kSeedError);
