@@ -110,7 +110,9 @@ std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
         real(r.P0),
         pair(real(r.ak), real(r.bk)),
         pair(real(r.al), real(r.bl)),
-        real(r.maxtrans),
+        // A whole number, as the engine reads it.
+        std::isfinite(r.maxtrans) && std::fabs(r.maxtrans) < 2e9f ? integer(vb::CLng(r.maxtrans))
+                                                                  : real(r.maxtrans),
         pair(real(r.error1), real(r.error2)),
         real(r.Tminimo),
         real(r.accmax),

@@ -372,4 +372,22 @@ TEST_F(ReadIntoWorkingSettings, MissingAndGoodFiles) {
     EXPECT_EQ(Mod::TCNdummy.CMDspeed, "0");
 }
 
+// The transitions per temperature are written as the whole number the engine reads (a value
+// kept with a fraction, or one beyond the plain form of a real, is no engine input), and read
+// back as it was written.
+TEST_F(TechnicalFile, TransitionsAreWrittenAsAWholeNumber) {
+    for (const auto& [kept, line] : {std::pair{75000.5f, " 75000"}, {10000000.0f, " 10000000"},
+                                     {100.0f, " 100"}}) {
+        Mod::RunSettings r = Mod::StartupRunSettings(0);
+        r.maxtrans = kept;
+        const std::vector<std::string> lines = Mod::TechnicalFileLines(r);
+        ASSERT_GE(lines.size(), 10u);
+        EXPECT_EQ(lines[9], line) << kept;
+        write("w.tcn", join(lines, lines.size()));
+        Mod::RunSettings back = r;
+        ASSERT_TRUE(Mod::ReadTCN(data + "/w.tcn", back)) << kept;
+        EXPECT_EQ(back.maxtrans, static_cast<float>(std::atof(line))) << kept;
+    }
+}
+
 }  // namespace
