@@ -17,6 +17,7 @@
 #include "frontend/platform/files.hpp"
 #include "frontend/run/batch_comments.hpp"
 #include "frontend/run/mod_helpers.hpp"
+#include "frontend/run/qvr_ord.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
 namespace Mod {
@@ -288,6 +289,9 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
 
     // The whole file was read: only now does the batch change.
     readComments(file, model.samples, model.numSamples);
+    // The selection that followed the shown sample belongs to the batch it was set in: another
+    // batch keeps the qvr.ord it has until the user changes it.
+    if (lower(BatchName) != lower(base) || (setFilePath && folder != FilePath)) ORDfollows = false;
     Samples = std::move(model.samples);
     NumSamples = model.numSamples;
     BatchFile = n;

@@ -79,6 +79,8 @@ std::int16_t DriveState(const std::string&) {
 
 bool FileExists(const std::string& path, std::int16_t& mode) {
     if (StartingUp) mode = -1;
+    // No name names no file: there is nothing to look up or to report.
+    if (Trim(path).empty() || Trim(path) == "\"\"") return false;
     try {
         if (DriveState(path) < 2) {
             ShowWarning("Something wrong with drive in pathname: [" + path +

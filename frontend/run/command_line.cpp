@@ -1,6 +1,7 @@
 #include "frontend/run/command_line.hpp"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -55,11 +56,8 @@ CommandWords commandWords() {
     } else {
         w.norm = Techen.X2norm == 0 ? "0" : "1";
     }
-    if (!noCutoff) {
-        w.cutoff = vb::PlainText(std::fabs(Techen.LogCutoff));
-    } else if (Techen.X2norm > -1) {
-        w.cutoff = "3";
-    }
+    // No cut-off is no word: the engine takes any number given as a cut-off.
+    if (!noCutoff) w.cutoff = vb::PlainText(std::fabs(Techen.LogCutoff));
     return w;
 }
 
@@ -146,19 +144,32 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
     if (lineNo >= lines.size()) readFailure();
     Words words(ShellWords(lines[lineNo]));
 
-    // The engine word only identifies the engine; it is never run.
+    // The engine word only identifies the engine; it is never run (the engine of PathQVR is).
+    // The engine's own form names it plainly ("qvr", found on the search path); a file written
+    // before the folder or the engine moved names another directory, which is said, and the
+    // line is read all the same.
     const std::string engine = words.next();
-    if (engine.size() < 4) readFailure();
-    const std::string enginePath = engine.substr(0, engine.size() - 4);
-    const bool sameEngine = sameIgnoringCase(enginePath, PathQVR) ||
+    if (engine.empty()) readFailure();
+    std::string enginePath;
+    std::string engineName = engine;
+    const std::size_t cut = engine.find_last_of("/\\");
+    if (cut != std::string::npos) {
+        enginePath = engine.substr(0, cut);
+        engineName = engine.substr(cut + 1);
+    }
+    const std::string lowerName = LowerText(engineName);
+    if (lowerName != "qvr" && lowerName != "qvr.exe") readFailure();
+    auto withoutEndSlash = [](std::string d) {
+        while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
+        return d;
+    };
+    const bool sameEngine = enginePath.empty() ||
+                            sameIgnoringCase(withoutEndSlash(enginePath), withoutEndSlash(PathQVR)) ||
                             (PathQVR.empty() && enginePath == ".");
-    if (!sameEngine) {
-        if (WarningsShown) {
-            vb::MsgBox("filepath of QVR.EXE in QVR.BAT (" + enginePath + ": current path is " +
-                           PathQVR + ") is different!",
-                       vb::vbInformation, "QVRsetup code error");
-        }
-        return false;
+    if (!sameEngine && WarningsShown) {
+        vb::MsgBox("filepath of QVR.EXE in QVR.BAT (" + enginePath + ": current path is " +
+                       PathQVR + ") is different! (Ignore!)",
+                   vb::vbInformation, "QVRsetup warning (ReadBAT)");
     }
 
     const std::string batch = words.next();
@@ -236,7 +247,8 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
     record.FromQVRprf = -1;
     record.NotFromSPX = -1;
     const char letter = word.empty() ? ' ' : word[0];
-    if (letter == 'n') {
+    // The engine runs every sample for "n" and for a missing letter.
+    if (letter == 'n' || letter == ' ') {
         record.RunBatch = -1;
     } else if (letter == 'p') {
         record.FromQVRprf = 0;
@@ -246,10 +258,18 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
         record.RunBatch = 0;
     }
 
+    // The engine normalises the figure of merit unless the word starts with 0.
     word = words.next();
-    record.X2norm = word == "0" ? 0 : word == "1" ? 1 : -1;
+    record.X2norm = word.empty() ? -1 : word[0] == '0' ? 0 : word == "1" ? 1 : -1;
+    // The engine takes the standard figure of merit for no word or "0"; any other number is a
+    // cut-off of at least 1.
     word = words.next();
-    const double cutoff = word.empty() ? -1.0 : vb::Val(word);
+    double cutoff = -1.0;
+    if (word == "0") {
+        cutoff = 0.0;
+    } else if (!word.empty()) {
+        cutoff = std::max(1.0, vb::Val(word));
+    }
     if (std::fabs(cutoff) > FLT_MAX) throw vb::RuntimeError(vb::errOverflow, "qvr.bat");
     record.LogCutoff = static_cast<float>(cutoff);
 

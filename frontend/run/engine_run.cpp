@@ -36,14 +36,33 @@ constexpr int kStopGraceMs = 1000;
 struct EngineProcess {
     platform::Process process;
     std::string image;  // upper case
+    // The result batch the engine grows beside the batch of its working folder while it runs
+    // (its batch name + ".spx.part"); empty for a run without a batch.
+    std::string partial;
 };
+
+// Stops one engine the program started; the result batch it was growing goes with it, so
+// that a stopped run leaves the folder's result batch as the last finished run wrote it.
+void stopEngine(EngineProcess& e, int graceMs) {
+    const bool wasRunning = e.process.running();
+    e.process.stop(graceMs);
+    if (wasRunning && !e.partial.empty()) platform::deleteFile(platform::resolveCase(e.partial));
+}
+
+// The partial result batch of a run of argv in workDir.
+std::string partialResultBatch(const std::vector<std::string>& argv, const std::string& workDir) {
+    if (argv.size() < 2 || Trim(argv[1]).empty()) return {};
+    const std::string batch = Trim(argv[1]);
+    if (batch.find_first_of("/\\") != std::string::npos) return {};
+    return platform::joinPath(workDir.empty() ? std::string(".") : workDir, batch + ".spx.part");
+}
 
 // The engine processes this front end started, oldest first. The program's engines end with
 // it also where it ends without its end routine: an exit on the loss of the display, say.
 struct EngineList {
     std::vector<std::unique_ptr<EngineProcess>> list;
     ~EngineList() {
-        for (auto& e : list) e->process.stop(kStopGraceMs);
+        for (auto& e : list) stopEngine(*e, kStopGraceMs);
     }
 };
 
@@ -88,13 +107,13 @@ std::int32_t StartEngineProcess(const std::vector<std::string>& argv, const std:
     auto process = startProcess(argv, workDir, output, error);
     if (!process) return 0;
     const std::int32_t pid = process->pid();
-    engines().push_back(
-        std::make_unique<EngineProcess>(EngineProcess{std::move(*process), UpperText(Trim(image))}));
+    engines().push_back(std::make_unique<EngineProcess>(EngineProcess{
+        std::move(*process), UpperText(Trim(image)), partialResultBatch(argv, workDir)}));
     return pid;
 }
 
 void StopAllEngineProcesses() {
-    for (auto& e : engines()) e->process.stop(kStopGraceMs);
+    for (auto& e : engines()) stopEngine(*e, kStopGraceMs);
     engines().clear();
     EngineTaskId = 0;
 }
@@ -131,7 +150,7 @@ void KillProcess(const std::string& image) {
     auto& list = engines();
     for (std::size_t i = 0; i < list.size();) {
         if (list[i]->image == wanted) {
-            list[i]->process.stop(kStopGraceMs);
+            stopEngine(*list[i], kStopGraceMs);
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;

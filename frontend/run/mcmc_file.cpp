@@ -5,6 +5,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/run/free_read.hpp"
 #include "frontend/run/replace_file.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -23,7 +24,8 @@ std::string dataFile(const std::string& name) {
 
 // The index of the first value outside its range, -1 when all are acceptable.
 int firstIllegal(const std::array<std::int32_t, 4>& v) {
-    if (v[0] < 10) return 0;
+    // The engine runs a chain of any length from 1 on.
+    if (v[0] < 1) return 0;
     if (v[1] < 0 || v[1] > 2) return 1;
     if (v[2] < 0 || v[2] > 1) return 2;
     if (v[3] < 0 || v[3] > 1) return 3;
@@ -32,12 +34,12 @@ int firstIllegal(const std::array<std::int32_t, 4>& v) {
 
 struct ReadError {};
 
+// An item of the file in the engine's integer form (a sign and digits); the engine reads no
+// other.
 std::int32_t rounded(const std::string& text) {
-    try {
-        return vb::CLng(vb::Val(text));
-    } catch (const vb::RuntimeError&) {
-        throw ReadError{};
-    }
+    std::int32_t v = 0;
+    if (!FreeInteger(Trim(text), v)) throw ReadError{};
+    return v;
 }
 
 }  // namespace
@@ -76,14 +78,14 @@ bool ReadMcmcBi() {
     std::array<std::int32_t, 4> v{};
     try {
         if (!lines || lines->empty()) throw ReadError{};
-        std::string rest = (*lines)[0];
-        std::string separator;
-        v[0] = rounded(LimitChainText(NextItem(rest, separator)));
-        separator.clear();
-        v[1] = rounded(NextItem(rest, separator));
-        separator.clear();
-        v[2] = rounded(NextItem(rest, separator));
-        v[3] = rounded(rest);
+        // The four values as the engine reads them, in one read.
+        FreeRead in(*lines);
+        std::vector<std::optional<std::string>> items;
+        if (!in.items(4, items)) throw ReadError{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (!items[k]) throw ReadError{};
+            v[k] = rounded(k == 0 ? LimitChainText(*items[k]) : *items[k]);
+        }
     } catch (const ReadError&) {
         vb::MsgBox("Error reading mcmc.bi", vb::vbOKOnly, kTitle);
         return false;

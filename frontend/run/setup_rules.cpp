@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -80,7 +81,9 @@ std::string ParameterText(const RunSettings& record, int box) {
 EnterResult EnterParameter(RunSettings& record, int box, std::string& text) {
     const std::string typed = text;
     std::string scratch = text;
-    const float v = static_cast<float>(ValExp(scratch));
+    float v = static_cast<float>(ValExp(scratch));
+    // The engine reads the transitions per temperature as a whole number.
+    if (box == 5 && std::isfinite(v) && std::fabs(v) < 2e9f) v = static_cast<float>(vb::CLng(v));
     text = vb::ShortText(v);
     if (text != typed) return EnterResult::Rewritten;
     if (std::int32_t* i = integerField(record, box)) {

@@ -11,6 +11,7 @@
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/run/free_read.hpp"
 #include "frontend/run/qvrsetup_view.hpp"
 #include "frontend/run/replace_file.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -38,43 +39,46 @@ std::string pair(const std::string& a, const std::string& b) {
 // A line missing or a value that does not fit its field.
 struct ReadFailure {};
 
+// The file's values as the engine reads them: each read from a new line, in the engine's
+// integer and real forms; an empty item leaves its field as it was.
 class LineReader {
   public:
-    explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    explicit LineReader(std::vector<std::string> lines) : in_(std::move(lines)) {}
 
-    const std::string& next() {
-        if (at_ >= lines_.size()) throw ReadFailure{};
-        return lines_[at_++];
-    }
-    static std::int32_t toInteger(double v) {
-        try {
-            return vb::CLng(v);
-        } catch (const vb::RuntimeError&) {
-            throw ReadFailure{};
+    // The next read of the given fields (an integer field, or a real one).
+    struct Field {
+        std::int32_t* integer = nullptr;
+        float* real = nullptr;
+    };
+    void read(std::initializer_list<Field> fields) {
+        std::vector<std::optional<std::string>> items;
+        if (!in_.items(fields.size(), items)) throw ReadFailure{};
+        std::size_t k = 0;
+        for (const Field& f : fields) {
+            const std::optional<std::string>& item = items[k++];
+            if (!item) continue;
+            if (f.integer) {
+                if (!FreeInteger(*item, *f.integer)) throw ReadFailure{};
+            } else {
+                double v = 0;
+                if (!FreeReal(*item, v) || std::fabs(v) > FLT_MAX) throw ReadFailure{};
+                *f.real = static_cast<float>(v);
+            }
         }
     }
-    static float toReal(double v) {
-        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) throw ReadFailure{};
-        return static_cast<float>(v);
-    }
-    std::int32_t integer() { return toInteger(vb::Val(next())); }
-    float real() { return toReal(vb::Val(next())); }
-    // The first item of the trimmed line and the leading number of the rest.
-    std::pair<double, double> pair() {
-        std::string rest = Trim(next());
-        std::string separator;
-        const std::string first = NextItem(rest, separator);
-        return {vb::Val(first), vb::Val(rest)};
-    }
-    void integerReal(std::int32_t& a, float& b) {
-        const auto [x, y] = pair();
-        a = toInteger(x);
-        b = toReal(y);
+    void integer(std::int32_t& a) { read({{&a, nullptr}}); }
+    void real(float& a) { read({{nullptr, &a}}); }
+    void integerReal(std::int32_t& a, float& b) { read({{&a, nullptr}, {nullptr, &b}}); }
+    void reals(float& a, float& b) { read({{nullptr, &a}, {nullptr, &b}}); }
+    // A count the engine reads as an integer, kept in a real field.
+    void integerAsReal(float& a) {
+        std::int32_t v = std::isfinite(a) && std::fabs(a) < 2e9f ? static_cast<std::int32_t>(a) : 0;
+        integer(v);
+        a = static_cast<float>(v);
     }
 
   private:
-    std::vector<std::string> lines_;
-    std::size_t at_ = 0;
+    FreeRead in_;
 };
 
 // The set-up window's labels show TCNdummy's switches: a value read that differs from the
@@ -106,7 +110,9 @@ std::vector<std::string> TechnicalFileLines(const RunSettings& r) {
         real(r.P0),
         pair(real(r.ak), real(r.bk)),
         pair(real(r.al), real(r.bl)),
-        real(r.maxtrans),
+        // A whole number, as the engine reads it.
+        std::isfinite(r.maxtrans) && std::fabs(r.maxtrans) < 2e9f ? integer(vb::CLng(r.maxtrans))
+                                                                  : real(r.maxtrans),
         pair(real(r.error1), real(r.error2)),
         real(r.Tminimo),
         real(r.accmax),
@@ -137,31 +143,26 @@ bool ReadTCN(const std::string& path, RunSettings& r) {
     if (!lines) return false;
     LineReader in(std::move(*lines));
     try {
-        r.Flagoldb = in.integer();
+        in.integer(r.Flagoldb);
         in.integerReal(r.fitflag[1], r.gainvar);
         in.integerReal(r.fitflag[2], r.offsetvar);
         in.integerReal(r.fitflag[5], r.quadvar);
         in.integerReal(r.fitflag[4], r.chargevar);
         in.integerReal(r.msflag, r.msvar);
-        r.P0 = in.real();
-        auto [ak, bk] = in.pair();
-        r.ak = LineReader::toReal(ak);
-        r.bk = LineReader::toReal(bk);
-        auto [al, bl] = in.pair();
-        r.al = LineReader::toReal(al);
-        r.bl = LineReader::toReal(bl);
-        r.maxtrans = in.real();
-        auto [e1, e2] = in.pair();
-        r.error1 = LineReader::toReal(e1);
-        r.error2 = LineReader::toReal(e2);
-        r.Tminimo = in.real();
-        r.accmax = in.real();
-        r.factnlay = in.real();
-        r.xdmin = in.real();
-        r.maxthick = in.real();
-        r.nlini = in.integer();
-        std::array<std::int32_t, 5> switches{};
-        for (std::int32_t& v : switches) v = in.integer();
+        in.real(r.P0);
+        in.reals(r.ak, r.bk);
+        in.reals(r.al, r.bl);
+        in.integerAsReal(r.maxtrans);
+        in.reals(r.error1, r.error2);
+        in.real(r.Tminimo);
+        in.real(r.accmax);
+        in.real(r.factnlay);
+        in.real(r.xdmin);
+        in.real(r.maxthick);
+        in.integer(r.nlini);
+        std::array<std::int32_t, 5> switches = {r.compression, r.fwhm, r.isotopes, r.smoothing,
+                                                r.pointbypoint};
+        for (std::int32_t& v : switches) in.integer(v);
         if (SwitchesFromTechnicalFile(r)) {
             // The run takes the file's switches: the run set-up shows them.
             r.fileSwitches.reset();
@@ -189,7 +190,7 @@ bool ReadTCN(const std::string& path, RunSettings& r) {
         for (std::int32_t* field : {&tail.imaxnlays, &tail.icross, &tail.innstop, &tail.f4_nlays,
                                     &tail.f4_thick, &tail.f4_comp, &tail.flagndp[1],
                                     &tail.flagndp[2]}) {
-            *field = in.integer();
+            in.integer(*field);
             ++tail.tailLines;
         }
     } catch (const ReadFailure&) {

@@ -226,6 +226,39 @@ void saveSeeds(EditorSaves& t, int option) {
     if (forms::isLoaded<RanNumSeed>()) forms::Unload<RanNumSeed>();
 }
 
+// The run set-up opened over a qvr.bat of the given text and "Write qvr.bat and EXIT": no box
+// says the file could not be read, the command written is the example's, and the engine's run
+// after it is the written command's.
+void saveRunSetupOver(EditorSaves& t, const std::string& bat) {
+    const std::vector<std::string> args = t.exampleArgs();
+    std::ofstream(fs::path(t.dataDir()) / "qvr.bat") << bat;
+    const std::size_t from = t.usr().shown.size();
+    ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+    t.shot(forms::the<qvrsetup>(), "editor-saves-run-setup-" + args[0] + ".png");
+    t.drv().click(forms::the<qvrsetup>().Command1);
+    vb::DoEvents();
+    for (std::size_t i = from; i < t.usr().shown.size(); ++i) {
+        EXPECT_EQ(t.usr().shown[i].title.find("unknown error"), std::string::npos) << t.usr().shown[i].text;
+        EXPECT_EQ(t.usr().shown[i].text.find("Error in reading"), std::string::npos) << t.usr().shown[i].text;
+    }
+    const auto written = platform::readLines((fs::path(t.dataDir()) / "qvr.bat").string());
+    ASSERT_TRUE(written && written->size() >= 2);
+    std::vector<std::string> argv = Mod::CommandOfBAT(*written);
+    ASSERT_FALSE(argv.empty());
+    argv.erase(argv.begin());
+    EXPECT_EQ(argv, args) << (*written)[1];
+    // The run after the save is the one qvr.bat now holds.
+    std::ofstream out(fs::path(t.dataDir()) / "args.txt");
+    for (const std::string& w : argv) out << w << "\n";
+}
+
+// The example's command line with its words joined by blanks, after the engine word given.
+std::string commandOf(EditorSaves& t, const std::string& engineWord) {
+    std::string line = engineWord;
+    for (const std::string& a : t.exampleArgs()) line += " " + a;
+    return line + "\n";
+}
+
 std::vector<Row> rows() {
     return {
         {"structure editor", always,
@@ -368,6 +401,17 @@ std::vector<Row> rows() {
              t.drv().click(forms::the<QVRordEditor>().Command2(2));
              vb::DoEvents();
              EXPECT_EQ(t.file("qvr.ord"), before);
+         }},
+        {"run set-up over the engine's own command file", always,
+         [](EditorSaves& t) { saveRunSetupOver(t, commandOf(t, "qvr")); }},
+        {"run set-up over the program's file from another folder", always,
+         [](EditorSaves& t) {
+             // As the program wrote it where the folder and the engine were before they moved.
+             std::string line = "'/elsewhere/engine/qvr'";
+             const std::vector<std::string> a = t.exampleArgs();
+             for (std::size_t i = 0; i < a.size(); ++i)
+                 line += i == 0 ? " '" + a[i] + "'" : (i >= 2 && i <= 6 ? "  " : " ") + a[i];
+             saveRunSetupOver(t, "cd '/elsewhere/data'\n" + line + " \n");
          }},
     };
 }
@@ -694,6 +738,43 @@ TEST_F(EditorSaves, TheStructureEditorBringsTheSamplesOwnProfileAndTheFlagFile) 
     }
     EXPECT_EQ(numbers(file("mla01.prf"))[2], (std::vector<double>{1500, 0, 0, 0.333333, 0.533333, 0}));
     EXPECT_EQ(numbers(file("qvrprf.ord"))[2], (std::vector<double>{1, 0, 0, 1, 1, 0}));
+}
+
+// One session on two batches: rbs-multilayer's selection editor opened and cancelled, then
+// rbs-demo's batch, whose qvr.ord leaves its one sample out. Opening it writes no file of it, and
+// the engine runs it as before.
+TEST_F(EditorSaves, ACancelledSelectionOfOneBatchLeavesTheNextBatchsSelection) {
+    prepare(kExamples[2], true);
+    const fs::path other = fs::path(data) / "mlay";
+    fs::create_directories(other);
+    for (const auto& e : fs::directory_iterator(exampleRuns() + "/rbs-multilayer"))
+        fs::copy(e.path(), other / e.path().filename(), fs::copy_options::recursive);
+    const std::string ord = file("qvr.ord");
+    ASSERT_EQ(numbers(ord), (std::vector<std::vector<double>>{{0}}));
+    const auto before = engineRun();
+    ASSERT_FALSE(before.empty());
+    start();
+    openBatch("mlay/mlay.spc");
+    ASSERT_EQ(Mod::BatchName, "mlay");
+    ASSERT_TRUE(choose("mnuORD"));
+    ASSERT_TRUE(forms::isLoaded<QVRordEditor>());
+    shot(forms::the<QVRordEditor>(), "editor-saves-qvr-ord-cancelled.png");
+    driver.click(forms::the<QVRordEditor>().Command2(1));
+    vb::DoEvents();
+    EXPECT_FALSE(forms::isLoaded<QVRordEditor>());
+    EXPECT_FALSE(fs::exists(other / "qvr.ord")) << "a cancelled editor writes nothing";
+    openBatch("demo.spc");
+    ASSERT_EQ(Mod::BatchName, "demo");
+    EXPECT_EQ(file("qvr.ord"), ord) << "opening a batch writes no selection";
+    stop();
+    EXPECT_EQ(file("qvr.ord"), ord);
+    const auto after = engineRun();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, text] : before) {
+        const auto it = after.find(name);
+        ASSERT_NE(it, after.end()) << name;
+        EXPECT_EQ(it->second, text) << name << " changed after the other batch's cancelled selection";
+    }
 }
 
 }  // namespace

@@ -267,7 +267,10 @@ void Talvo_MDI::setupKey() {
     const bool shown = Mod::WarningsShown;
     Mod::SetWarningsShown(false);
     std::int16_t flag = 0;
-    if (Mod::ReadBAT(Mod::TCNdummy, flag)) Mod::AssignRunSettings(Mod::Techen, Mod::TCNdummy);
+    // A missing file is the set-up window's to report, once, when it loads.
+    std::int16_t quiet = -1;
+    if (Mod::FileExists("qvr.bat", quiet) && Mod::ReadBAT(Mod::TCNdummy, flag))
+        Mod::AssignRunSettings(Mod::Techen, Mod::TCNdummy);
     RunWindows::ShowQVRsetup();
     Mod::SetWarningsShown(shown);
 }

@@ -56,8 +56,9 @@ TEST_F(CommandLine, LinesAndArgumentVectors) {
          "3  0  1  1  0  1 p   ", {"3", "0", "1", "1", "0", "1", "p"}},
         {"cut-off only", [](RunSettings& t) { t.LogCutoff = 0.25f; },
          "3  0  1  1  0  1 x 1 0.25 ", {"3", "0", "1", "1", "0", "1", "x", "1", "0.25"}},
+        // No cut-off is no word: the engine would run any number given as one.
         {"normalisation only", [](RunSettings& t) { t.X2norm = 0; },
-         "3  0  1  1  0  1 x 0 3 ", {"3", "0", "1", "1", "0", "1", "x", "0", "3"}},
+         "3  0  1  1  0  1 x 0  ", {"3", "0", "1", "1", "0", "1", "x", "0"}},
         {"negative cut-off", [](RunSettings& t) { t.X2norm = 1, t.LogCutoff = -2.5f; },
          "3  0  1  1  0  1 x 1 2.5 ", {"3", "0", "1", "1", "0", "1", "x", "1", "2.5"}},
         {"negative compression", [](RunSettings& t) { t.compression = -1; },

@@ -31,7 +31,7 @@ TEST_F(McmcFile, IllegalValuesAreRefusedAndLeaveTheOldFile) {
         std::array<std::int32_t, 4> values;
         const char* message;
     } cases[] = {
-        {{9, 1, 0, 1}, "Illegal parameter writing mcmc.bi: parameter 0 is  9"},
+        {{-9, 1, 0, 1}, "Illegal parameter writing mcmc.bi: parameter 0 is -9"},
         {{10000, 3, 0, 1}, "Illegal parameter writing mcmc.bi: parameter 1 is  3"},
         {{10000, 1, -1, 1}, "Illegal parameter writing mcmc.bi: parameter 2 is -1"},
         {{10000, 1, 0, 2}, "Illegal parameter writing mcmc.bi: parameter 3 is  2"},
@@ -58,7 +58,13 @@ TEST_F(McmcFile, ReaderLimitsTheChainAndChecksEachValue) {
         {"1999999999999 2 1 0", {1999999999, 2, 1, 0}, nullptr},
         {" 10  0  0  0 \r\n", {10, 0, 0, 0}, nullptr},
         {"10000 3 0 1", {5, 5, 5, 5}, "Error reading mcmc.bi: parameter 1 is  3"},
-        {"9 1 0 1", {5, 5, 5, 5}, "Error reading mcmc.bi: parameter 0 is  9"},
+        // The engine runs chains from one step on; it reads no number but a whole one.
+        {"9 1 0 1", {9, 1, 0, 1}, nullptr},
+        {"1,2,1,0", {1, 2, 1, 0}, nullptr},
+        {"0 1 0 1", {5, 5, 5, 5}, "Error reading mcmc.bi: parameter 0 is  0"},
+        {"100 1.5 0 1", {5, 5, 5, 5}, "Error reading mcmc.bi"},
+        {"x 1 0 1", {5, 5, 5, 5}, "Error reading mcmc.bi"},
+        {"100 1 0", {5, 5, 5, 5}, "Error reading mcmc.bi"},
         {"100 1 2 1", {5, 5, 5, 5}, "Error reading mcmc.bi: parameter 2 is  2"},
         {"100 1 0 -1", {5, 5, 5, 5}, "Error reading mcmc.bi: parameter 3 is -1"},
         {"", {5, 5, 5, 5}, "Error reading mcmc.bi"},
@@ -118,8 +124,8 @@ TEST_F(McmcFile, SwitchOnAndOffMovesTheFileBetweenItsTwoNames) {
 
 TEST_F(McmcFile, SwitchReportsAFileThatCannotMove) {
     // Illegal values: nothing can be written, so nothing can be moved.
-    Mod::TCNdummy.BI = {5, 1, 0, 1};
-    dialogs.answerBox(vb::vbOK, "parameter 0 is  5").answerBox(vb::vbOK, "Can't open/move mcmc.bi");
+    Mod::TCNdummy.BI = {0, 1, 0, 1};
+    dialogs.answerBox(vb::vbOK, "parameter 0 is  0").answerBox(vb::vbOK, "Can't open/move mcmc.bi");
     EXPECT_FALSE(Mod::SwitchMcmcFiles(false));
     EXPECT_EQ(dialogs.boxes.back().title, "Please Check");
     EXPECT_EQ(dialogs.boxes.back().style & vb::vbExclamation, vb::vbExclamation);

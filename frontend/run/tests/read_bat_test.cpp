@@ -70,7 +70,9 @@ TEST_F(ReadBat, NormalisationAndCutoffComeBack) {
         float cutoff;
         std::int16_t normBack;
         float cutoffBack;
-    } cases[] = {{1, 0.25f, 1, 0.25f}, {-1, -1, -1, -1}, {0, 2, 0, 2}, {-1, 0.5f, 1, 0.5f}, {0, -1, 0, 3}};
+    } cases[] = {// The engine runs a cut-off below 1 as 1, and no cut-off as no word.
+                 {1, 0.25f, 1, 1}, {-1, -1, -1, -1}, {0, 2, 0, 2}, {-1, 0.5f, 1, 1}, {0, -1, 0, -1},
+                 {1, 2.5f, 1, 2.5f}, {0, 0, 0, 0}};
     for (const auto& c : cases) {
         Mod::TCNdummy.X2norm = c.norm;
         Mod::TCNdummy.LogCutoff = c.cutoff;
@@ -134,8 +136,9 @@ TEST_F(ReadBat, BrokenFiles) {
         // Not the directory line: read as the command line.
         {"CD " + data + "\n" + eng + "/qvr b 3\n", "Error in reading qvr.bat",
          "QVRsetup: unknown error condition"},
-        {"cd " + data + "\n/other/qvr b 3 0 1 1 0 1 x\n",
-         "filepath of QVR.EXE in QVR.BAT (/other: current path is ", "QVRsetup code error"},
+        // A first word that names no engine.
+        {"cd " + data + "\n/other/qvx b 3 0 1 1 0 1 x\n", "Error in reading qvr.bat",
+         "QVRsetup: unknown error condition"},
         {"cd " + data + "\n" + eng + "/qvr b 3 99999 1 1 0 1 x\n", "Error in reading qvr.bat",
          "QVRsetup: unknown error condition"},
     };
@@ -222,6 +225,76 @@ TEST_F(ReadBat, IllegalSpeedIsAskedEvenWhenQuiet) {
     EXPECT_FALSE(readInto(r, 1));
     EXPECT_TRUE(Mod::WarningsShown);
     EXPECT_EQ(view.labelCaption(Mod::LabelId::Label19), "Warnings shown");
+}
+
+// The command line as the engine is run by hand (its plain name from the search path), as
+// the front end wrote it before the engine or the folder moved, and as another system names it:
+// each is read, a named directory that is not the engine's is said once, and the words come as
+// the engine takes them.
+TEST_F(ReadBat, EveryFormOfTheEngineWord) {
+    const std::string moved = "filepath of QVR.EXE in QVR.BAT (";
+    const struct {
+        std::string line;
+        std::string box;  // empty: none
+    } cases[] = {
+        {"qvr b 2 4 1 0 0 0 x 1 0", ""},
+        {"./qvr b 2 4 1 0 0 0 x 1 0", moved + ".: current path is " + eng + ") is different! (Ignore!)"},
+        {"'" + eng + "/' b 2 4 1 0 0 0 x 1 0", "x"},
+        {"'" + eng + "/qvr' 'b' 2  4  1  0  0  0 x 1 0 ", ""},
+        {"'" + eng + "//qvr' 'b' 2  4  1  0  0  0 x 1 0 ", ""},
+        {"'/elsewhere/engine/qvr' 'b' 2  4  1  0  0  0 x 1 0 ",
+         moved + "/elsewhere/engine: current path is " + eng + ") is different! (Ignore!)"},
+        {"C:\\Eng\\QVR.EXE b 2 4 1 0 0 0 x 1 0",
+         moved + "C:\\Eng: current path is " + eng + ") is different! (Ignore!)"},
+    };
+    for (const auto& c : cases) {
+        write("qvr.bat", c.line + "\n");
+        if (c.box == "x") {
+            // A directory alone names no engine.
+            dialogs.answerBox(vb::vbOK, "Error in reading qvr.bat");
+            RunSettings r;
+            EXPECT_FALSE(readInto(r)) << c.line;
+            continue;
+        }
+        if (!c.box.empty()) dialogs.answerBox(vb::vbOK, c.box);
+        const std::size_t before = dialogs.boxes.size();
+        RunSettings r;
+        ASSERT_TRUE(readInto(r)) << c.line;
+        ASSERT_EQ(dialogs.boxes.size() - before, c.box.empty() ? 0u : 1u) << c.line;
+        if (!c.box.empty()) {
+            EXPECT_EQ(dialogs.boxes.back().prompt, c.box);
+        }
+        EXPECT_EQ(r.CMDspeed, "2") << c.line;
+        EXPECT_EQ(r.compression, 4) << c.line;
+        EXPECT_EQ(r.isotopes, 0) << c.line;
+        EXPECT_EQ(r.RunBatch, 0) << c.line;
+        EXPECT_EQ(r.X2norm, 1) << c.line;
+        EXPECT_FLOAT_EQ(r.LogCutoff, 0) << c.line;
+    }
+}
+
+// The last three words as the engine reads them: no selection letter runs every sample, a
+// normalisation word starting with 0 is off, and a cut-off other than "0" is at least 1.
+TEST_F(ReadBat, TheLastWordsAsTheEngineTakesThem) {
+    const struct {
+        const char* words;
+        std::int16_t runBatch, norm;
+        float cutoff;
+    } cases[] = {
+        {"b 3 0 1 1 0 1", -1, -1, -1},       {"b 3 0 1 1 0 1 n", -1, -1, -1},
+        {"b 3 0 1 1 0 1 x 0.5", 0, 0, -1},   {"b 3 0 1 1 0 1 x 1 0", 0, 1, 0},
+        {"b 3 0 1 1 0 1 x 1 0.5", 0, 1, 1},  {"b 3 0 1 1 0 1 x 1 -2", 0, 1, 1},
+        {"b 3 0 1 1 0 1 x 1 2.5", 0, 1, 2.5f},
+    };
+    for (const auto& c : cases) {
+        bat(c.words);
+        RunSettings r;
+        r.RunBatch = 7;
+        ASSERT_TRUE(readInto(r)) << c.words;
+        EXPECT_EQ(r.RunBatch, c.runBatch) << c.words;
+        EXPECT_EQ(r.X2norm, c.norm) << c.words;
+        EXPECT_FLOAT_EQ(r.LogCutoff, c.cutoff) << c.words;
+    }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ TEST_F(SetupRules, EnterTakesAValueOnlyWhenTheBoxShowsItsOwnText) {
         {3, "40000", Mod::EnterResult::Accepted, "40000"},
         {4, "250", Mod::EnterResult::Accepted, "250"},
         {24, "0", Mod::EnterResult::Accepted, "0"},
+        // The engine reads the transitions per temperature as a whole number.
+        {5, "75000.5", Mod::EnterResult::Rewritten, "75000"},
         {5, "75000", Mod::EnterResult::Accepted, "75000"},
         {1, "a b", Mod::EnterResult::Rewritten, "0"},
     };

@@ -208,16 +208,23 @@ TEST_F(TechnicalFile, NumbersAsTheReaderTakesThem) {
         bool ok;
         std::function<void(const RunSettings&)> check;
     } cases[] = {
+        // As the engine reads the file: a remark after a line's values is dropped, a read
+        // that lacks a value takes it from the next line, and a text that is not a number of
+        // the field's kind (a letter, a decimal on an integer line) is refused.
         {2, "1, .02 remark", true,
          [](const RunSettings& r) { EXPECT_EQ(r.fitflag[1], 1); EXPECT_FLOAT_EQ(r.gainvar, 0.02f); }},
-        {4, "1", true,
-         [](const RunSettings& r) { EXPECT_EQ(r.fitflag[5], 1); EXPECT_FLOAT_EQ(r.quadvar, 0); }},
-        {1, "2.5", true, [](const RunSettings& r) { EXPECT_EQ(r.Flagoldb, 2); }},
-        {1, "3.5", true, [](const RunSettings& r) { EXPECT_EQ(r.Flagoldb, 4); }},
-        {17, "-2.5", true, [](const RunSettings& r) { EXPECT_EQ(r.nlini, -2); }},
-        {8, " 1E-05  -.5x", true,
+        {4, "1", false, [](const RunSettings&) {}},
+        {1, "2.5", false, [](const RunSettings&) {}},
+        {1, "3.5", false, [](const RunSettings&) {}},
+        {1, "x", false, [](const RunSettings&) {}},
+        {17, "-2.5", false, [](const RunSettings&) {}},
+        {8, " 1E-05  -.5x", false, [](const RunSettings&) {}},
+        {8, " 1E-05  -.5", true,
          [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.ak, 1e-5f); EXPECT_FLOAT_EQ(r.bk, -0.5f); }},
-        {7, "abc", true, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.P0, 0); }},
+        {8, "1.5d-2,2*", true,
+         [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.ak, 0.015f); EXPECT_FLOAT_EQ(r.bk, 0.52f); }},
+        {7, "abc", false, [](const RunSettings&) {}},
+        {10, "75000.5", false, [](const RunSettings&) {}},
         // The engine reads line 9 as two reals and the whole numbers as 32-bit values.
         {9, "40000 100", true, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.al, 40000); }},
         {9, "40 32768", true, [](const RunSettings& r) { EXPECT_FLOAT_EQ(r.bl, 32768); }},
@@ -233,6 +240,8 @@ TEST_F(TechnicalFile, NumbersAsTheReaderTakesThem) {
         changed[c.line - 1] = c.text;
         write("n.tcn", join(changed, 30));
         RunSettings r;
+        // An empty value keeps the field's earlier one: here the file's own.
+        r.bk = 0.52f;
         EXPECT_EQ(Mod::ReadTCN(data + "/n.tcn", r), c.ok) << c.line << ": " << c.text;
         c.check(r);
     }
@@ -245,7 +254,7 @@ TEST_F(TechnicalFile, WrittenAndReadBack) {
     t.fitflag = {0, 1, 0, 0, 0, 1};
     t.gainvar = 0.1234567f, t.offsetvar = -12.5f, t.quadvar = 1e-5f, t.chargevar = 7654321;
     t.msflag = 1, t.msvar = 0.3333333f, t.P0 = 0.75f, t.ak = 1.5e-7f, t.bk = 2.5e8f;
-    t.al = -300, t.bl = 32767, t.maxtrans = 123456.7f, t.error1 = 0.0001f, t.error2 = 9.999999f;
+    t.al = -300, t.bl = 32767, t.maxtrans = 123457, t.error1 = 0.0001f, t.error2 = 9.999999f;
     t.Tminimo = 1e-3f, t.accmax = 0.0625f, t.factnlay = 1.125f, t.xdmin = 199.9f;
     t.maxthick = 5e5f, t.nlini = 49, t.compression = 9, t.fwhm = 0, t.isotopes = 1;
     t.smoothing = 1, t.pointbypoint = 0, t.imaxnlays = 5001, t.icross = 3001, t.innstop = 999;
@@ -361,6 +370,24 @@ TEST_F(ReadIntoWorkingSettings, MissingAndGoodFiles) {
     EXPECT_EQ(Mod::TCNdummy.al, 40);
     EXPECT_EQ(Mod::TCNdummy.imaxnlays, 5000);
     EXPECT_EQ(Mod::TCNdummy.CMDspeed, "0");
+}
+
+// The transitions per temperature are written as the whole number the engine reads (a value
+// kept with a fraction, or one beyond the plain form of a real, is no engine input), and read
+// back as it was written.
+TEST_F(TechnicalFile, TransitionsAreWrittenAsAWholeNumber) {
+    for (const auto& [kept, line] : {std::pair{75000.5f, " 75000"}, {10000000.0f, " 10000000"},
+                                     {100.0f, " 100"}}) {
+        Mod::RunSettings r = Mod::StartupRunSettings(0);
+        r.maxtrans = kept;
+        const std::vector<std::string> lines = Mod::TechnicalFileLines(r);
+        ASSERT_GE(lines.size(), 10u);
+        EXPECT_EQ(lines[9], line) << kept;
+        write("w.tcn", join(lines, lines.size()));
+        Mod::RunSettings back = r;
+        ASSERT_TRUE(Mod::ReadTCN(data + "/w.tcn", back)) << kept;
+        EXPECT_EQ(back.maxtrans, static_cast<float>(std::atof(line))) << kept;
+    }
 }
 
 }  // namespace

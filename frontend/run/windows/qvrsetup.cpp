@@ -348,13 +348,16 @@ void qvrsetup::Form_Load() {
     SetBIframe();
 
     // The cut-off entry; its click stores it and refreshes the window.
+    // A cut-off between the whole numbers of the list is shown (and kept) as the engine runs
+    // it, not rounded to one of them.
     const float cut = TCNdummy.LogCutoff;
     const double i = std::isfinite(cut) ? std::nearbyint(static_cast<double>(cut)) : 0.0;
+    const bool whole = std::isfinite(cut) && static_cast<double>(cut) == i;
     int entry = -1;
-    if (i >= -1 && i <= 5) {
+    if (whole && i >= -1 && i <= 5) {
         entry = static_cast<int>(i) + 1;
     } else {
-        const std::string text = vb::ShortTextDouble(i);
+        const std::string text = whole ? vb::ShortTextDouble(i) : vb::ShortText(cut);
         for (int k = 0; k < Combo1.ListCount() && entry < 0; ++k)
             if (Combo1.List(k) == text) entry = k;
         if (entry < 0) {

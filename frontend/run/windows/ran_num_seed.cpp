@@ -127,6 +127,16 @@ void RanNumSeed::Text1_Change(int index) {
     if (index > 1 || !Text1(index).Enabled()) return;
     seeds_[index] = Mod::SeedOfText(Text1(index).Text());
     Text1(index).setText(std::to_string(seeds_[index]));
+    // A zero seed makes the engine take its seeds from the clock: the option says so while the
+    // boxes stay open for the next key.
+    const int shown = static_cast<int>(Mod::OptionOfSeeds(seeds_));
+    if (!Option1(shown).Value()) {
+        forms::OptionButton& o = Option1(shown);
+        const bool enabled = o.Enabled();
+        o.setEnabled(false);
+        o.setValue(true);
+        o.setEnabled(enabled);
+    }
 }
 
 void RanNumSeed::Command1_Click(int index) {
@@ -172,6 +182,21 @@ void RanNumSeed::readNamed() {
     Mod::Seeds read{};
     if (Mod::ReadSeeds(platform::joinPath(Mod::FilePath, name), read)) {
         seeds_ = read;
+        // The seeds read are the ones "Save" writes: the window shows them, and the option
+        // the engine runs them as.
+        setCaption("Random Number Seed");
+        const int shown = static_cast<int>(Mod::OptionOfSeeds(seeds_));
+        forms::OptionButton& o = Option1(shown);
+        const bool enabled = o.Enabled();
+        o.setEnabled(false);
+        o.setValue(true);
+        o.setEnabled(enabled);
+        custom_ = shown == static_cast<int>(Mod::SeedOption::Custom);
+        setSeedBoxes();
+        if (custom_) {
+            Text1(0).setEnabled(true);
+            Text1(1).setEnabled(true);
+        }
         return;
     }
     vb::MsgBox("Can't open " + name + " for reading!  Please check.", vb::vbOKOnly, kSeedError);

@@ -276,12 +276,15 @@ TEST_F(RunWindowsTest, SeedWindowChoosesReadsAndWritesTheSeedFile) {
     ASSERT_FALSE(exists("ISEED"));
     w->Unload();
 
-    // Load reads a named file and changes no option; a missing one closes the window.
+    // Load reads a named file and shows its seeds with the option that writes them; a missing
+    // one closes the window.
     write("other", "3,4\n");
     w = &forms::the<RanNumSeed>();
     w->Text1(2).setText("other");
     driver.click(w->Command1(4));
-    EXPECT_TRUE(w->Option1(0).Value());
+    EXPECT_TRUE(w->Option1(2).Value());
+    EXPECT_EQ(w->Text1(0).Text(), "3");
+    EXPECT_EQ(w->Text1(1).Text(), "4");
     w->Text1(2).setText("none");
     driver.boxes.answerBox(vb::vbOK, "Can't open none for reading!  Please check.");
     driver.click(w->Command1(3));
