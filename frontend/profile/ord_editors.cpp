@@ -44,7 +44,11 @@ bool fits(const std::string& name) {
 void copy(const std::string& target, const std::string& source) {
     bool ask = false;
     std::int16_t code = 0;
-    CopyFiles(target, source, ask, code);
+    // The general flag file the engine reads, where there are two of different case.
+    const bool general = LowerText(target) == kEngineFlagFile;
+    const bool fromGeneral = LowerText(source) == kEngineFlagFile;
+    CopyFiles(general ? ProfileFilePath(target) : target,
+              fromGeneral ? ProfileFilePath(source) : source, ask, code);
 }
 
 std::vector<std::string> contentLines(std::vector<std::string> lines) {

@@ -208,6 +208,21 @@ TEST_P(VariationFlags, TheFlagFileAndItsEditorFollowTheProfileTheRunReads) {
     EXPECT_FLOAT_EQ(thickness[3], 1500) << report;
     EXPECT_FLOAT_EQ(thickness[4], 20000) << report;
     EXPECT_EQ(flagRows(read("qvrprf.ord")), rows) << read("qvrprf.ord");
+    // Setup > QVRPRF.ORD once more lists the flag file as the engine left it (when it derives
+    // the flags it writes its own spelling, qvrprf.ord, beside a QVRPRF.ORD it read).
+    const fs::path own = fs::path(data) / "qvrprf.ord";
+    std::ifstream engineFile(fs::exists(own) ? own.string() : platform::resolveCase(own.string()),
+                             std::ios::binary);
+    ASSERT_TRUE(engineFile.good());
+    std::vector<std::string> engineLines;
+    for (std::string line; std::getline(engineFile, line);) engineLines.push_back(line);
+    ASSERT_TRUE(choose("mnuQVRPRF_ORD"));
+    ASSERT_TRUE(forms::isLoaded<setupQVRprfOrd>());
+    setupQVRprfOrd& again = forms::the<setupQVRprfOrd>();
+    ASSERT_EQ(again.List1.ListCount(), static_cast<int>(engineLines.size()));
+    for (std::size_t i = 0; i < engineLines.size(); ++i)
+        EXPECT_EQ(again.List1.List(static_cast<int>(i)), engineLines[i]);
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
 }
 
 INSTANTIATE_TEST_SUITE_P(
