@@ -1,7 +1,8 @@
-// The Simulation window's "S" writes the profile the engine simulates: opened by the main
-// window's SimTool on the shipped examples our engine ran, "S" with no edit leaves that profile
-// as the engine reads it, so that our engine, run on the folder again, writes the same report
-// and the same spectra; a thickness typed into the window is what the engine's report holds.
+// The Simulation window's "S" and the simple simulator's "Accept" write the profile the engine
+// simulates: opened from the main window on the shipped examples our engine ran, either with
+// no edit leaves that profile as the engine reads it, so that our engine, run on the folder
+// again, writes the same report and the same spectra; a thickness typed into the Simulation
+// window is what the engine's report holds.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
 
 namespace {
@@ -151,6 +153,53 @@ TEST_P(SaveWithNoEdit, TheEngineRunsAsBefore) {
         EXPECT_FLOAT_EQ(static_cast<float>(saved[1][c]), static_cast<float>(e.firstLayer[c]));
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     exitWindow(w);
+
+    const auto after = engineRun();
+    for (const auto& [name, text] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        EXPECT_EQ(after.at(name), text) << name;
+    }
+}
+
+// The simple simulator, Run QVR > Simulate Sample, and its "Accept" with no edit: the profile
+// it commits holds the values the engine wrote, and the engine's run on the folder is the same
+// as before.
+TEST_P(SaveWithNoEdit, TheSimpleSimulatorsAcceptRunsAsBefore) {
+    const Example& e = GetParam();
+    copyExampleRun(e.folder);
+    const auto before = engineRun();
+    ASSERT_FALSE(before.empty());
+    const std::vector<std::vector<double>> rows = numbers(file("qvr.prf"));
+    ASSERT_GE(rows.size(), 2u);
+
+    start();
+    openBatch(e.batch);
+    from = user.shown.size();
+    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
+    ASSERT_TRUE(entry && entry->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince(from);
+    SimpleSim& w = forms::the<SimpleSim>();
+    driver.click(w.Command4(3));
+    vb::DoEvents();
+    const std::vector<std::vector<double>> saved = numbers(file("qvr.prf"));
+    const std::size_t layers = static_cast<std::size_t>(rows[0].at(0));
+    ASSERT_GT(saved.size(), layers) << file("qvr.prf");
+    for (std::size_t r = 1; r <= layers; ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            ASSERT_LT(c, saved[r].size()) << file("qvr.prf");
+            EXPECT_EQ(static_cast<float>(saved[r][c]), static_cast<float>(rows[r][c]))
+                << "layer " << r << " column " << c << "\n" << file("qvr.prf");
+        }
+    // Each showing of nrp-al's sample notes its cross-section file (the main window's notes,
+    // which the opening's showings of the sample bring); no other box appears.
+    std::size_t others = 0;
+    for (std::size_t i = from; i < user.shown.size(); ++i)
+        others += user.shown[i].kind == "box" && user.shown[i].title.rfind("VerifyNonRFile", 0) != 0;
+    EXPECT_EQ(others, 0u) << boxesSince(from);
+    driver.click(w.Command4(0));
+    vb::DoEvents();
+    MainWindows::EndTalvo();
 
     const auto after = engineRun();
     for (const auto& [name, text] : before) {
