@@ -16,6 +16,7 @@
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/main/windows/program_start.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/engine_run.hpp"
@@ -197,6 +198,48 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsAcceptRunsAsBefore) {
     for (std::size_t i = from; i < user.shown.size(); ++i)
         others += user.shown[i].kind == "box" && user.shown[i].title.rfind("VerifyNonRFile", 0) != 0;
     EXPECT_EQ(others, 0u) << boxesSince(from);
+    driver.click(w.Command4(0));
+    vb::DoEvents();
+    MainWindows::EndTalvo();
+
+    const auto after = engineRun();
+    for (const auto& [name, text] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        EXPECT_EQ(after.at(name), text) << name;
+    }
+}
+
+// The simple simulator's geometry frame: "Show Geometries", the gain box entered as it stands
+// (Enter on its own value); the geometry file it saves runs in the engine as before.
+TEST_P(SaveWithNoEdit, TheSimpleSimulatorsGeometryEntryRunsAsBefore) {
+    const Example& e = GetParam();
+    copyExampleRun(e.folder);
+    const auto before = engineRun();
+    ASSERT_FALSE(before.empty());
+
+    start();
+    openBatch(e.batch);
+    from = user.shown.size();
+    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
+    ASSERT_TRUE(entry && entry->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince(from);
+    SimpleSim& w = forms::the<SimpleSim>();
+    driver.click(w.Command4(2));
+    vb::DoEvents();
+    ASSERT_TRUE(w.Frame4.Visible());
+    forms::TextBox& gain = w.Text2(1);
+    const std::string shown = gain.Text();
+    ASSERT_NE(shown, "(unset)");
+    const fs::path geometry =
+        platform::resolveCase((fs::path(data) / Mod::Geometry.FileName).string());
+    ASSERT_TRUE(fs::exists(geometry)) << geometry;
+    const auto written = fs::last_write_time(geometry);
+    driver.type(gain, "\r");
+    vb::DoEvents();
+    EXPECT_GT(fs::last_write_time(geometry), written) << "the geometry file is saved";
+    EXPECT_EQ(gain.Text(), shown);
+    EXPECT_EQ(gain.BackColor(), forms::RGB(255, 255, 255));
     driver.click(w.Command4(0));
     vb::DoEvents();
     MainWindows::EndTalvo();
