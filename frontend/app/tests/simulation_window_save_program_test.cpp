@@ -17,6 +17,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/structure/structure_record.hpp"
 #include "frontend/main/windows/program_start.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/engine_run.hpp"
@@ -240,6 +241,49 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsGeometryEntryRunsAsBefore) {
     EXPECT_GT(fs::last_write_time(geometry), written) << "the geometry file is saved";
     EXPECT_EQ(gain.Text(), shown);
     EXPECT_EQ(gain.BackColor(), forms::RGB(255, 255, 255));
+    driver.click(w.Command4(0));
+    vb::DoEvents();
+    MainWindows::EndTalvo();
+
+    const auto after = engineRun();
+    for (const auto& [name, text] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        EXPECT_EQ(after.at(name), text) << name;
+    }
+}
+
+// The simple simulator's file tools, "Show File Tools", then "Save QVR.PRF" and "Save STR" with
+// no edit: the profile and the structure file they write run in the engine as before.
+TEST_P(SaveWithNoEdit, TheSimpleSimulatorsFileToolsSaveRunsAsBefore) {
+    const Example& e = GetParam();
+    copyExampleRun(e.folder);
+    const auto before = engineRun();
+    ASSERT_FALSE(before.empty());
+
+    start();
+    openBatch(e.batch);
+    from = user.shown.size();
+    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
+    ASSERT_TRUE(entry && entry->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince(from);
+    SimpleSim& w = forms::the<SimpleSim>();
+    driver.click(w.Command4(1));
+    vb::DoEvents();
+    ASSERT_TRUE(w.Frame2.Visible());
+    const fs::path structure = platform::resolveCase(
+        (fs::path(data) / Mod::STRfile.FileName).string());
+    ASSERT_TRUE(fs::exists(structure)) << structure;
+    const auto written = fs::last_write_time(structure);
+    driver.click(w.Command2(3));
+    vb::DoEvents();
+    driver.click(w.Command2(7));
+    vb::DoEvents();
+    EXPECT_GT(fs::last_write_time(structure), written) << "the structure file is saved";
+    std::size_t others = 0;
+    for (std::size_t i = from; i < user.shown.size(); ++i)
+        others += user.shown[i].kind == "box" && user.shown[i].title.rfind("VerifyNonRFile", 0) != 0;
+    EXPECT_EQ(others, 0u) << boxesSince(from);
     driver.click(w.Command4(0));
     vb::DoEvents();
     MainWindows::EndTalvo();
