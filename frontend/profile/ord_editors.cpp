@@ -44,7 +44,11 @@ bool fits(const std::string& name) {
 void copy(const std::string& target, const std::string& source) {
     bool ask = false;
     std::int16_t code = 0;
-    CopyFiles(target, source, ask, code);
+    // The general flag file the engine reads, where there are two of different case.
+    const bool general = LowerText(target) == kEngineFlagFile;
+    const bool fromGeneral = LowerText(source) == kEngineFlagFile;
+    CopyFiles(general ? ProfileFilePath(target) : target,
+              fromGeneral ? ProfileFilePath(source) : source, ask, code);
 }
 
 std::vector<std::string> contentLines(std::vector<std::string> lines) {
@@ -81,6 +85,29 @@ std::vector<std::string> fileLines(const std::string& name) {
     return contentLines(lines);
 }
 
+// The layer count a profile or flag file declares in its first line; -1 when it has none.
+int declaredLayers(const std::string& name) {
+    const std::vector<std::string> lines = fileLines(name);
+    if (lines.empty()) return -1;
+    const std::vector<std::string> head = LineItems(lines[0]);
+    if (head.empty() || !IsNumberItem(head[0])) return -1;
+    return vb::CInt(vb::Val(head[0]));
+}
+
+// A flag file goes with a profile when it fits the structure and has a row for each of the
+// profile's layers: the engine takes the flags of no other file.
+bool flagsFit(const std::string& ord, const std::string& prf) {
+    return fits(ord) && declaredLayers(ord) == declaredLayers(prf) && declaredLayers(prf) > 0;
+}
+
+// The flag file the engine writes for itself when it finds none that fits the profile: marked
+// auto, with the flags it then varies.
+void writeEngineFlags(const std::string& prf) {
+    PRFrec rec;
+    rec.QVRPRFordFL = -1;
+    if (LoadPRFrec(prf, rec)) WritePRFord(rec, 0);
+}
+
 }  // namespace
 
 void Prepare(const std::string& source) {
@@ -91,12 +118,14 @@ void Prepare(const std::string& source) {
         if (!fits("QVR.PRF")) {
             if (mayReplaceQVRPRF("a default profile", textLines(DefaultProfileText(STRfile))))
                 WritePRFandORD("QVR.PRF", true, "QVRPRF.ORD");
-        } else if (fits("QVRPRF.ORD")) {
+        } else if (flagsFit("QVRPRF.ORD", "QVR.PRF")) {
             copy(ord, "QVRPRF.ORD");
-        } else if (fits(prf) && fits(ord)) {
+        } else if (fits(prf) && flagsFit(ord, "QVR.PRF")) {
             copy("QVRPRF.ORD", ord);
         } else {
-            WritePRFandORD(prf, true, "QVRPRF.ORD");
+            // The run reads QVR.PRF: its flags come from it, as the engine would take them.
+            writeEngineFlags("QVR.PRF");
+            if (LowerText(ord) != "qvrprf.ord") copy(ord, "QVRPRF.ORD");
         }
         return;
     }
@@ -107,7 +136,7 @@ void Prepare(const std::string& source) {
     if (!mayReplaceQVRPRF(prf, next)) return;
     if (prfFits) {
         copy("QVR.PRF", prf);
-        if (!fits(ord)) WritePRFandORD(prf, true, ord);
+        if (!flagsFit(ord, prf)) WritePRFandORD(prf, true, ord);
         copy("QVRPRF.ORD", ord);
     } else {
         WritePRFandORD(prf, true, ord);

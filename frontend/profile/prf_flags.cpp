@@ -1,5 +1,6 @@
 #include "frontend/profile/prf_flags.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include "frontend/main/file_checks.hpp"
@@ -66,6 +67,23 @@ void showMode(std::int16_t mode) {
     view.SETcombo2TTT();
 }
 
+// The flags the engine varies when it derives them itself (a flag file marked auto, missing or
+// of another layer count): every layer thickness, every other value above 0, and every amount
+// of a layer whose amounts are all 0, which the engine shares out equally.
+void engineFlags(PRFrec& rec, int C) {
+    const auto value = [&](int r, int j) {
+        return rec.Values.contains(r, j) ? rec.Values(r, j) : 0.0f;
+    };
+    const int K = std::min<int>(C, rec.numLE - (rec.inclFL ? 1 : 0));
+    for (int i = 0; i < rec.numLayers; ++i) {
+        bool none = true;
+        for (int j = 1; j <= K; ++j) none = none && !(value(i + 1, j) > 0);
+        for (int j = 0; j <= C; ++j)
+            rec.VarFlags(i, j) =
+                vb::CBoolInt(j == 0 || value(i + 1, j) > 0 || (none && j <= K));
+    }
+}
+
 }  // namespace
 
 TechnicalOrdView& technicalOrdView() {
@@ -93,6 +111,8 @@ bool WritePRFord(PRFrec& rec, std::int16_t sample) {
     try {
         const int C = PRFcolumns(rec);
         fitFlags(rec, C);
+        // An automatic file's rows are the flags the engine derives for itself.
+        if (rec.QVRPRFordFL < 0) engineFlags(rec, C);
         std::string text = std::to_string(rec.numLayers);
         if (rec.QVRPRFordFL < 1) text += "  auto";
         text += "\n";
@@ -100,7 +120,7 @@ bool WritePRFord(PRFrec& rec, std::int16_t sample) {
             for (int j = 0; j <= C; ++j) {
                 if (rec.QVRPRFordFL == 1) {
                     rec.VarFlags(i, j) = vb::vbTrue;
-                } else if (rec.QVRPRFordFL != 2) {
+                } else if (rec.QVRPRFordFL == 0) {
                     rec.VarFlags(i, j) = vb::CBoolInt(rec.Values(i + 1, j) > 0);
                 }
                 if (j > 0) text += "  ";
@@ -122,6 +142,12 @@ void ReadPRFord(PRFrec& rec, std::int16_t sample) {
     if (name.empty() || !platform::fileExists(ProfileFilePath(name)) ||
         !ReadProfileLines(name, lines) || lines.empty()) {
         rec.QVRPRFordFL = -1;
+        try {
+            const int C = PRFcolumns(rec);
+            fitFlags(rec, C);
+            engineFlags(rec, C);
+        } catch (const std::exception&) {
+        }
         SetTechnicalORD(rec);
         return;
     }
@@ -132,7 +158,9 @@ void ReadPRFord(PRFrec& rec, std::int16_t sample) {
         std::string separator;
         const std::string count = NextItem(rest, separator, false);
         if (!IsNumberItem(count) || vb::Val(count) != rec.numLayers) {
+            // The engine derives its own flags from a file of another layer count.
             rec.QVRPRFordFL = -1;
+            engineFlags(rec, C);
         } else {
             const bool automatic = LowerText(Trim(rest)) == "auto";
             bool read = true;
@@ -155,6 +183,7 @@ void ReadPRFord(PRFrec& rec, std::int16_t sample) {
                     break;
                 }
             }
+            if (!read) engineFlags(rec, C);
             // A file of the user's own flags is the mode those flags stand for, whatever the
             // record held before: the engine reads the flags, and a save writes them back.
             rec.QVRPRFordFL = -1;

@@ -68,6 +68,9 @@ void WritePRFordFiles(PRFrec& rec, std::int16_t sample);
 // Writes the record's flags (derived first in modes other than 2); false when the file could
 // not be written (a box "Can't write " + name tells so).
 bool WritePRFord(PRFrec& rec, std::int16_t sample);
+// Reads the flag file of the sample (the general one when the sample has none). A file that is
+// missing, of another layer count or that cannot be read leaves the mode automatic and the
+// flags the engine then takes: every thickness, and every other value above 0.
 void ReadPRFord(PRFrec& rec, std::int16_t sample);
 std::int16_t GetQVRPRFordFl(PRFrec& rec);
 void SetTechnicalORD(PRFrec& rec);

@@ -86,7 +86,16 @@ std::int16_t PRFroughColumns() {
 
 std::string ProfileFilePath(const std::string& name) {
     std::string path = platform::normalizeSeparators(name);
-    if (LastSeparator(name) == std::string::npos) path = platform::joinPath(FilePath, path);
+    if (LastSeparator(name) == std::string::npos) {
+        path = platform::joinPath(FilePath, path);
+        // The engine reads and rewrites the general flag file under its own spelling, beside
+        // one of another case that it read first: once it has written it, that file is the
+        // one the engine takes, and the one the front end shows and edits.
+        if (LowerText(name) == kEngineFlagFile) {
+            const std::string engine = platform::joinPath(FilePath, kEngineFlagFile);
+            if (platform::fileExists(engine)) return engine;
+        }
+    }
     return platform::resolveCase(path);
 }
 

@@ -57,6 +57,8 @@ std::int16_t PRFcolumnsExclIncl(const PRFrec& rec);
 // The roughness columns of PRFfile: 0, 1 or 2.
 std::int16_t PRFroughColumns();
 
+// The general flag file as the engine spells it.
+inline constexpr const char* kEngineFlagFile = "qvrprf.ord";
 // A bare name lies in FilePath; the file the name means without regard to case.
 std::string ProfileFilePath(const std::string& name);
 // The lines of a file (any line ends) in order, or false when it cannot be read.

@@ -217,6 +217,22 @@ int lastValueColumn() {
     return last;
 }
 
+// The row text of the window's number format, where a value that format would change is
+// written whole instead: the file is what the engine simulates and what the window reads
+// back, so a value shown with fewer decimals than it has (an engine's 0.333333, a fitted
+// thickness) keeps every digit, and a save without an edit leaves the profile as it was.
+std::string keptRowText(const vb::Array2D<float>& array, int r, int last, int decimals) {
+    std::string out;
+    for (int c = 0; c <= last; ++c) {
+        std::string t = Mod::Row2Str(array, r, c, c, "", decimals);
+        if (t.empty()) return {};
+        if (decimals != 0 && static_cast<float>(vb::Val(t)) != array(r, c))
+            t = Mod::Row2Str(array, r, c, c, "", 0);
+        out += (c == 0 ? "" : Separator) + t;
+    }
+    return out;
+}
+
 }  // namespace
 
 void writePRFs(std::string& path) {
@@ -237,7 +253,7 @@ void writePRFs(std::string& path) {
     for (const Block& b : blocks) {
         if (b.heading) text += std::string(" \n") + b.heading + "\n";
         for (int r = 1; r <= n; ++r) {
-            const std::string row = Mod::Row2Str(*b.array, r, 0, b.last, Separator, b.decimals);
+            const std::string row = keptRowText(*b.array, r, b.last, b.decimals);
             // Row2Str has shown why; nothing is written.
             if (row.empty()) {
                 writeError(path, 0, "no row text");

@@ -8,6 +8,7 @@
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/run/run_settings.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -105,7 +106,10 @@ void setupQVRprfOrd::Label2_Click() {
 
 void setupQVRprfOrd::Command3_MouseDown(int button) {
     if (button == kLeft) {
-        std::string name = Mod::PRFfile.PRFname;
+        // The flags belong to the profile the run starts from, which the window's opening
+        // has put in step with them; the last profile read (a sample's result, say) may
+        // have other layers.
+        std::string name = Mod::RunPRFname();
         if (name.empty() || !Mod::FileExists(name, 0)) name = "QVR.PRF";
         Mod::PRFrec read;
         read.QVRPRFordFL = Mod::PRFfile.QVRPRFordFL;
@@ -274,7 +278,9 @@ void VariationMatrix::Form_Load() {
                            ". This tool is valid only for QVR versions 9.4j and higher",
                        vb::vbInformation, "VariationMatrix: QVRPRF.ORD editor");
         restore(*this, Mod::VariationMatrixRect, true);
-        Mod::ReadPRFord(Mod::PRFfile, Mod::CurSample);
+        // QVRPRF.ORD is the flag file the engine reads, whatever profile the run starts from;
+        // the sample's own file is only a copy that the editors keep beside its profile.
+        Mod::ReadPRFord(Mod::PRFfile, 0);
         m.Load(Mod::PRFfile, Mod::STRfile);
         for (int i = 0; i < 4; ++i) {
             Command6(i).setFontBold(i == Mod::VarMatrix::None);

@@ -51,16 +51,18 @@ TEST_F(ProfileArraysTest, WrittenFileHoldsRowsStepsAndWholeNumberLinks) {
               "1\n1000  1  0.50\n \nPRFarrSS:  the step size array\n100  0.25  2\n \n"
               "PRFarrEq:  the flags array for linking array element step sizes\n1  1  2\n");
 
-    // Read back: the steps and links of the blocks, the amounts with two decimals.
+    // Read back: the steps and links of the blocks, and an amount that two decimals would
+    // change written whole, so that the file keeps what the window held.
     PRFarr(1, 2) = 1.0f / 3.0f;
     writePRFs(path);
+    EXPECT_EQ(read("qvr.prf").rfind("1\n1000  1  .3333333\n", 0), 0u) << read("qvr.prf");
     // What the window held is gone before the file is read back.
     for (auto* a : {&PRFarr, &PRFarrSS, &PRFarrEq}) a->Erase();
     NumLayers = 0;
     setStructure({kSi, kO});
     EXPECT_EQ(readFile("qvr.prf", read("qvr.prf")), "qvr.prf");
     ASSERT_EQ(NumLayers, 1);
-    EXPECT_FLOAT_EQ(PRFarr(1, 2), 0.33f);
+    EXPECT_FLOAT_EQ(PRFarr(1, 2), 1.0f / 3.0f);
     EXPECT_FLOAT_EQ(PRFarrSS(1, 1), 0.25f);
     EXPECT_FLOAT_EQ(PRFarrSS(1, 2), 2.0f);
     EXPECT_FLOAT_EQ(PRFarrEq(1, 2), 2.0f);
@@ -68,10 +70,11 @@ TEST_F(ProfileArraysTest, WrittenFileHoldsRowsStepsAndWholeNumberLinks) {
     EXPECT_FLOAT_EQ(PRFarr(0, 0), 1);
     EXPECT_FLOAT_EQ(PRFarr(0, 1), kSi.mass);
     EXPECT_FLOAT_EQ(PRFarr(0, 2), kO.mass);
-    // The mean mass and density of the layer, weighted by the amounts 1 and 0.33.
-    EXPECT_NEAR(PRFarr(1, 5), (kSi.mass + 0.33 * kO.mass) / 1.33, 1e-4);
-    EXPECT_NEAR(PRFarr(1, 6), (kSi.density + 0.33 * kO.density) / 1.33, 1e-5);
-    EXPECT_NEAR(DisplayArr(1, 5), 1.33 / 100, 1e-7);
+    // The mean mass and density of the layer, weighted by the amounts 1 and 1/3.
+    const double third = 1.0 / 3.0;
+    EXPECT_NEAR(PRFarr(1, 5), (kSi.mass + third * kO.mass) / (1 + third), 1e-4);
+    EXPECT_NEAR(PRFarr(1, 6), (kSi.density + third * kO.density) / (1 + third), 1e-5);
+    EXPECT_NEAR(DisplayArr(1, 5), (1 + third) / 100, 1e-7);
 }
 
 TEST_F(ProfileArraysTest, EngineWrittenFileLinksEverythingToTheFirstLayerAndElement) {

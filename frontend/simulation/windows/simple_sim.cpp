@@ -25,6 +25,8 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
+#include "frontend/plots/windows/best_structure.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/profile/prf_checks.hpp"
 #include "frontend/profile/prf_edits.hpp"
 #include "frontend/profile/prf_flags.hpp"
@@ -867,10 +869,16 @@ bool SimpleSim::CheckQVRstate(std::int16_t& engines) {
     }
     if (changed) {
         try {
-            if (Mod::WindowRect(Mod::Win::plotfit).Open && S::plotfit().Command7_Click)
-                S::plotfit().Command7_Click();
-            if (Mod::WindowRect(Mod::Win::plotstructure).Open && S::plotstructure().Command9_Click)
-                S::plotstructure().Command9_Click();
+            // Each plot comes to the front with its new curves, so that the user sees both
+            // drawn anew before this window takes the focus back.
+            if (Mod::WindowRect(Mod::Win::plotfit).Open) {
+                if (S::plotfit().Command7_Click) S::plotfit().Command7_Click();
+                if (forms::isLoaded<plotfit>()) forms::the<plotfit>().SetFocus();
+            }
+            if (Mod::WindowRect(Mod::Win::plotstructure).Open) {
+                if (forms::isLoaded<plotstructure>()) forms::the<plotstructure>().SetFocus();
+                if (S::plotstructure().Command9_Click) S::plotstructure().Command9_Click();
+            }
             SetFocus();
         } catch (const std::exception&) {
         }
