@@ -245,6 +245,8 @@ void Structure4::Command3_Click(int index) {
             }
             if (SE::IsInclusionLE(s, LElt)) {
                 if (!rough) return;
+                // The profile loses the inclusion's columns with the inclusion.
+                SE::DropWorkingInclusion();
                 rough->setInclusionType(0);
                 rough->ok();
                 ReDrawStructure4();

@@ -564,7 +564,8 @@ void Structure5::RebuildMolecule() {
             const int k = std::atoi(caption.substr(caption.find('#') + 1).c_str());
             built = LE::OneSubMoleculeText(Combo1.Text(), k, rows[0], rows[1], rows[2], t);
         }
-        if (built && le >= 1) {
+        // The blank entry of the LE list empties the text with the lists.
+        if (built && i >= 0) {
             std::string blank;
             Text1.setText(Mod::SqueezeChar(t, blank));
             Label4.setCaption(std::to_string(Text1.Text().size()));

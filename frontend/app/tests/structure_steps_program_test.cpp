@@ -1,0 +1,214 @@
+// Steps of the structure file editor and the logical element editor, reached from the running
+// program's toolbar on folders our engine wrote. After each structure save our engine runs on
+// the folder, and its report must hold the structure and the profile as edited.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/app/tests/program_fixture.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/platform/files.hpp"
+#include "frontend/structure/windows/structure3.hpp"
+#include "frontend/structure/windows/structure4.hpp"
+#include "frontend/structure/windows/structure5.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvo_program::ProgramTest;
+
+// One layer of the engine's report: its thickness and the amount of each logical element (in
+// percent), by the element's name in the report's layer table.
+struct ReportLayer {
+    double thickness = 0;
+    std::map<std::string, double> amount;
+    double of(const std::string& name) const {
+        const auto it = amount.find(name);
+        return it == amount.end() ? -1 : it->second;
+    }
+};
+
+class StructureStepsTest : public ProgramTest {
+  protected:
+    std::string file(const std::string& name) const {
+        return platform::readText((fs::path(data) / name).string()).value_or("");
+    }
+    void shot(forms::Form& f, const std::string& name) {
+        EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << name;
+    }
+    std::string engineOutput() const {
+        return platform::readText((root / "engine-output.txt").string()).value_or("");
+    }
+    // The structure editor from the main window's toolbar key.
+    Structure4& openStructureEditor() {
+        EXPECT_TRUE(forms::the<Talvo_MDI>().pressButton("Samp"));
+        vb::DoEvents();
+        EXPECT_TRUE(forms::isLoaded<Structure4>()) << boxesSince();
+        return forms::the<Structure4>();
+    }
+
+    // The values of each layer line of a profile file (thickness first), after its count line.
+    static std::vector<std::vector<double>> profileRows(const std::string& text) {
+        std::istringstream in(text);
+        std::string line;
+        std::getline(in, line);
+        const int n = static_cast<int>(vb::Val(line));
+        std::vector<std::vector<double>> rows;
+        for (int k = 0; k < n && std::getline(in, line); ++k) {
+            std::istringstream items(line);
+            std::vector<double> v;
+            for (std::string w; items >> w;) v.push_back(vb::Val(w));
+            rows.push_back(v);
+        }
+        return rows;
+    }
+    // The first layer table of the report.
+    static std::vector<ReportLayer> layers(const std::string& report) {
+        std::istringstream in(report);
+        std::vector<ReportLayer> out;
+        std::vector<std::string> names;
+        for (std::string line; std::getline(in, line);) {
+            if (names.empty()) {
+                const std::size_t head = line.find("r(1e22at/cm3)");
+                if (line.rfind("Layer  t", 0) != 0 || head == std::string::npos) continue;
+                std::istringstream words(line.substr(head + 13));
+                for (std::string w; words >> w;) names.push_back(w);
+                continue;
+            }
+            std::istringstream words(line);
+            std::vector<double> v;
+            for (std::string w; words >> w;) v.push_back(vb::Val(w));
+            if (v.size() != names.size() + 4) break;
+            ReportLayer l;
+            l.thickness = v[1];
+            for (std::size_t k = 0; k < names.size(); ++k) l.amount[names[k]] = v[k + 4];
+            out.push_back(l);
+        }
+        return out;
+    }
+    // The logical elements the report names, in order.
+    static std::vector<std::string> elements(const std::string& report) {
+        std::istringstream in(report);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t colon = line.find(": ");
+            if (line.find("  Element ") != 0 || colon == std::string::npos) continue;
+            out.push_back(Mod::Trim(line.substr(colon + 2)));
+        }
+        return out;
+    }
+};
+
+// rbs-multilayer with spherical inclusions saved: qvr.prf has the six LE columns and the
+// inclusion's two (fraction, flag). "Delete logical element" on the inclusion LE takes the two
+// columns out of the working profile at once; the save makes it qvr.prf, and the engine reads
+// the six elements in the profile's order with the layers as the example gives them. Spheres
+// added again before the save give the profile two new inclusion columns of zeros.
+TEST_F(StructureStepsTest, DeletingTheInclusionLETakesItsColumnsOutOfTheProfile) {
+    for (const bool addedAgain : {false, true}) {
+        SCOPED_TRACE(addedAgain ? "spheres added again" : "inclusions deleted");
+        user.keepWarnings = true;
+        if (!addedAgain) {
+            copyExampleRun("rbs-multilayer");
+            start();
+        } else {
+            for (const char* f : {"mlay.str", "qvr.prf", "qvrprf.ord"})
+                fs::copy_file(fs::path(exampleRuns()) / "rbs-multilayer" / f, fs::path(data) / f,
+                              fs::copy_options::overwrite_existing);
+        }
+        openBatch("mlay.spc");
+        const std::vector<std::vector<double>> before = profileRows(file("qvr.prf"));
+        ASSERT_EQ(before.size(), 3u);
+        ASSERT_EQ(before[0].size(), 7u);
+        Structure4& editor = openStructureEditor();
+        const auto addSpheres = [&] {
+            driver.click(editor.Command1(6));
+            ASSERT_TRUE(forms::isLoaded<Structure3>());
+            Structure3& window = forms::the<Structure3>();
+            driver.select(window.Combo2, 1);
+            ASSERT_EQ(window.Combo2.List(1), "SPHERES");
+            driver.click(window.Command1(1));
+        };
+        addSpheres();
+        driver.click(editor.Command1(2));
+        ASSERT_NE(Mod::LowerText(file("mlay.str")).find("sphere"), std::string::npos) << file("mlay.str");
+        for (const auto& row : profileRows(file("qvr.prf"))) ASSERT_EQ(row.size(), 9u) << file("qvr.prf");
+
+        // The inclusion LE is the seventh.
+        for (int k = 0; k < 6; ++k) driver.click(editor.Command4(1));
+        ASSERT_EQ(editor.LElt, 7);
+        ASSERT_EQ(editor.Command3(3).Caption(), "Edit Inclusions or Roughness");
+        const std::size_t from = user.shown.size();
+        driver.click(editor.Command3(2));
+        EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+        EXPECT_EQ(Mod::STRedit.HasIncl, 0);
+        EXPECT_EQ(Mod::STRedit.LEcount, 6);
+        // The working profile, before any save: the layers with their six LE columns.
+        const std::vector<std::vector<double>> working = profileRows(file("temporaryQVR.PRF"));
+        ASSERT_EQ(working.size(), 3u) << file("temporaryQVR.PRF");
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(working[k], before[k]) << file("temporaryQVR.PRF");
+        // Until a save, qvr.prf still fits the structure file with its spheres.
+        for (const auto& row : profileRows(file("qvr.prf"))) EXPECT_EQ(row.size(), 9u) << file("qvr.prf");
+        if (addedAgain) addSpheres();
+        shot(editor, addedAgain ? "structure-steps-inclusion-added-again.png"
+                                : "structure-steps-inclusion-deleted.png");
+        driver.click(editor.Command1(2));
+        EXPECT_EQ(Mod::LowerText(file("mlay.str")).find("sphere") != std::string::npos, addedAgain)
+            << file("mlay.str");
+        const std::vector<std::vector<double>> after = profileRows(file("qvr.prf"));
+        ASSERT_EQ(after.size(), 3u) << file("qvr.prf");
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::vector<double> expected = before[k];
+            if (addedAgain) expected.insert(expected.end(), {0, 0});
+            EXPECT_EQ(after[k], expected) << file("qvr.prf");
+        }
+        driver.click(editor.Command1(1));
+
+        ASSERT_EQ(runEngineWithExampleArgs(), 0) << engineOutput();
+        EXPECT_EQ(engineOutput().find("Error while reading prf file"), std::string::npos) << engineOutput();
+        const std::string report = file("mla01.res");
+        EXPECT_EQ(elements(report), (std::vector<std::string>{"Au", "Ag", "Ti", "O", "N", "Si"}))
+            << report;
+        const std::vector<ReportLayer> profile = layers(report);
+        ASSERT_EQ(profile.size(), 3u) << report;
+        // The amounts are the profile's fractions in percent.
+        const char* const names[] = {"Au", "Ag", "Ti", "O", "N", "Si"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(profile[k].thickness, before[k][0], 1e-3);
+            for (std::size_t j = 0; j < 6; ++j)
+                EXPECT_NEAR(profile[k].of(names[j]), 100 * before[k][j + 1], 1e-3) << names[j];
+        }
+    }
+}
+
+// The logical element editor on rbs-multilayer: choosing the LE list's blank entry empties the
+// molecule text with the lists; choosing an LE again shows that LE's text.
+TEST_F(StructureStepsTest, TheBlankEntryOfTheLEListEmptiesTheMoleculeText) {
+    copyExampleRun("rbs-multilayer");
+    start();
+    openBatch("mlay.spc");
+    Structure4& editor = openStructureEditor();
+    driver.click(editor.Command3(3));
+    ASSERT_TRUE(forms::isLoaded<Structure5>());
+    Structure5& le = forms::the<Structure5>();
+    ASSERT_EQ(le.Combo2.ListIndex(), 1);
+    ASSERT_EQ(Mod::Trim(le.Text1.Text()), "Au");
+    driver.select(le.Combo2, 0);
+    EXPECT_EQ(le.Text1.Text(), "");
+    EXPECT_EQ(le.Label4.Caption(), "0");
+    for (int i = 0; i <= 2; ++i) EXPECT_EQ(le.List1(i).ListCount(), 0) << i;
+    shot(le, "structure-steps-blank-le.png");
+    driver.select(le.Combo2, 2);
+    EXPECT_EQ(Mod::Trim(le.Text1.Text()), "Ag");
+}
+
+}  // namespace
