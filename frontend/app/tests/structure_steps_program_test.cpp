@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -210,5 +211,84 @@ TEST_F(StructureStepsTest, TheBlankEntryOfTheLEListEmptiesTheMoleculeText) {
     driver.select(le.Combo2, 2);
     EXPECT_EQ(Mod::Trim(le.Text1.Text()), "Ag");
 }
+
+}  // namespace
+
+namespace {
+
+// One LE command of the structure file editor on rbs-multilayer (Au Ag Ti O N Si), and the
+// elements the saved structure then has, in order ("*" for the new LE).
+struct LECommandCase {
+    const char* name;
+    int shown;   // the LE shown when the button is pressed
+    int button;  // 0 add (Command3), 2 delete (Command3), 4 up, 5 down (Command4)
+    std::vector<std::string> after;
+};
+
+class StructureLECommands : public StructureStepsTest,
+                            public ::testing::WithParamInterface<LECommandCase> {};
+
+// The profile's columns follow the LEs: after the save the engine reads each element with its
+// own amounts of the example's profile (a layer's amounts normalised over the elements it
+// still has; a new LE has none).
+TEST_P(StructureLECommands, TheEngineReadsEachElementWithItsOwnAmounts) {
+    const LECommandCase& c = GetParam();
+    user.keepWarnings = true;
+    copyExampleRun("rbs-multilayer");
+    start();
+    openBatch("mlay.spc");
+    const char* const names[] = {"Au", "Ag", "Ti", "O", "N", "Si"};
+    const std::vector<std::vector<double>> before = profileRows(file("qvr.prf"));
+    ASSERT_EQ(before.size(), 3u);
+    Structure4& editor = openStructureEditor();
+    const std::size_t from = user.shown.size();
+    for (int k = 1; k < c.shown; ++k) driver.click(editor.Command4(1));
+    ASSERT_EQ(editor.LElt, c.shown);
+    driver.click(c.button <= 2 ? editor.Command3(c.button) : editor.Command4(c.button));
+    std::string added;
+    for (std::size_t j = 0; j < c.after.size(); ++j)
+        if (c.after[j] == "*") added = Mod::Trim(Mod::STRedit.TRL.LogElt(static_cast<int>(j) + 1).Formula);
+    shot(editor, std::string("structure-steps-le-") + c.name + ".png");
+    driver.click(editor.Command1(2));
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    driver.click(editor.Command1(1));
+
+    ASSERT_EQ(runEngineWithExampleArgs(), 0) << engineOutput();
+    const std::string report = file("mla01.res");
+    std::vector<std::string> expected = c.after;
+    for (std::string& e : expected)
+        if (e == "*") e = added;
+    EXPECT_EQ(elements(report), expected) << report;
+    const std::vector<ReportLayer> profile = layers(report);
+    ASSERT_EQ(profile.size(), 3u) << report;
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(profile[k].thickness, before[k][0], 1e-3);
+        std::map<std::string, double> amount;
+        double sum = 0;
+        for (std::size_t j = 0; j < 6; ++j)
+            if (std::find(c.after.begin(), c.after.end(), names[j]) != c.after.end()) {
+                amount[names[j]] = before[k][j + 1];
+                sum += before[k][j + 1];
+            }
+        // A layer left with no amount at all (silicon's, when silicon goes) is the engine's to
+        // share out; only its thickness is checked.
+        if (sum <= 0) continue;
+        for (const std::string& e : expected) {
+            const double want = amount.count(e) ? 100 * amount[e] / sum : 0;
+            EXPECT_NEAR(profile[k].of(e), want, 2e-3) << "layer " << k + 1 << " " << e;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, StructureLECommands,
+    ::testing::Values(
+        LECommandCase{"add_before_silver", 2, 0, {"Au", "*", "Ag", "Ti", "O", "N", "Si"}},
+        LECommandCase{"delete_silver", 2, 2, {"Au", "Ti", "O", "N", "Si"}},
+        LECommandCase{"delete_titanium", 3, 2, {"Au", "Ag", "O", "N", "Si"}},
+        LECommandCase{"delete_silicon", 6, 2, {"Au", "Ag", "Ti", "O", "N"}},
+        LECommandCase{"silver_up", 2, 4, {"Ag", "Au", "Ti", "O", "N", "Si"}},
+        LECommandCase{"titanium_down", 3, 5, {"Au", "Ag", "O", "Ti", "N", "Si"}}),
+    [](const ::testing::TestParamInfo<LECommandCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
