@@ -18,6 +18,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/structure/element_list_parser.hpp"
 #include "frontend/structure/windows/structure3.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/structure/windows/structure5.hpp"
@@ -95,6 +96,31 @@ class StructureStepsTest : public ProgramTest {
             out.push_back(l);
         }
         return out;
+    }
+    // The report's densities of the LEs (1e22 at/cm3), in order.
+    static std::vector<double> densities(const std::string& report) {
+        const std::size_t at = report.find("density (1e22at/cm3):");
+        std::vector<double> v;
+        if (at == std::string::npos) return v;
+        std::istringstream words(report.substr(at + 21, report.find('\n', at) - at - 21));
+        for (std::string w; words >> w;) v.push_back(vb::Val(w));
+        return v;
+    }
+    // The density of layer k (from 1) in the report's first layer table.
+    static double layerDensity(const std::string& report, int k) {
+        std::istringstream in(report);
+        bool table = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!table) {
+                table = line.rfind("Layer  t", 0) == 0;
+                continue;
+            }
+            std::istringstream words(line);
+            std::vector<double> v;
+            for (std::string w; words >> w;) v.push_back(vb::Val(w));
+            if (v.size() > 3 && static_cast<int>(v[0]) == k) return v[3];
+        }
+        return -1;
     }
     // The logical elements the report names, in order.
     static std::vector<std::string> elements(const std::string& report) {
@@ -290,5 +316,49 @@ INSTANTIATE_TEST_SUITE_P(
         LECommandCase{"silver_up", 2, 4, {"Ag", "Au", "Ti", "O", "N", "Si"}},
         LECommandCase{"titanium_down", 3, 5, {"Au", "Ag", "O", "Ti", "N", "Si"}}),
     [](const ::testing::TestParamInfo<LECommandCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// rbs-multilayer's titanium LE made the molecule "Ti 1 O 2" with the density 6.6 typed after
+// it: the editor shows and saves the density, and the engine reads the molecule with it; the
+// density button then takes it away again.
+TEST_F(StructureStepsTest, ADensityTypedWithANewMoleculeIsKept) {
+    user.keepWarnings = true;
+    copyExampleRun("rbs-multilayer");
+    start();
+    openBatch("mlay.spc");
+    const std::string before = file("mla01.res");
+    Structure4& editor = openStructureEditor();
+    driver.click(editor.Command4(1));
+    driver.click(editor.Command4(1));
+    ASSERT_EQ(Mod::Trim(editor.Text3.Text()), "Ti");
+    editor.Text3.setText("");
+    driver.type(editor.Text3, "Ti 1 O 2 6.6\r");
+    const Mod::LogEltRec& ti = Mod::STRedit.TRL.LogElt(3);
+    EXPECT_NE(ti.DensityGiven, 0);
+    EXPECT_FLOAT_EQ(ti.Density, 6.6f);
+    EXPECT_EQ(Mod::SqueezeBlanks(editor.Text3.Text()), "Ti1O26.6") << editor.Text3.Text();
+    EXPECT_EQ(editor.Command5.Caption(), "D");
+    EXPECT_TRUE(editor.Command5.Visible());
+    shot(editor, "structure-steps-molecule-density.png");
+    driver.click(editor.Command1(2));
+    EXPECT_NE(Mod::SqueezeBlanks(file("mlay.str")).find("Ti1O26.6"), std::string::npos) << file("mlay.str");
+    ASSERT_EQ(runEngineWithExampleArgs(), 0) << engineOutput();
+    const std::string report = file("mla01.res");
+    EXPECT_NE(report.find("Molecule  3: Ti 1 o 2 6.6"), std::string::npos) << report;
+    // A layer's density is its LEs' densities weighted by their amounts: the titanium LE of
+    // layer 2 (a third of it) now counts 6.6 in place of titanium's density of the run before.
+    const std::vector<double> was = densities(before), now = densities(report);
+    ASSERT_EQ(was.size(), 6u) << before;
+    ASSERT_EQ(now.size(), 6u) << report;
+    EXPECT_NEAR(now[2], 6.6, 1e-4);
+    EXPECT_NEAR(layerDensity(report, 2), layerDensity(before, 2) + (6.6 - was[2]) / 3, 2e-3);
+
+    driver.click(editor.Command5);
+    EXPECT_EQ(Mod::SqueezeBlanks(editor.Text3.Text()), "Ti1O2") << editor.Text3.Text();
+    EXPECT_EQ(ti.DensityGiven, 0);
+}
 
 }  // namespace
