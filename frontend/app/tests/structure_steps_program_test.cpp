@@ -362,3 +362,42 @@ TEST_F(StructureStepsTest, ADensityTypedWithANewMoleculeIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The logical element editor on rbs-demo (LE 1 the molecule Si 1 O 2, LE 2 silicon): a step
+// button empties the molecule text and selects the next or previous entry of its list; on a
+// list of one entry that is the same entry, whose text comes back.
+TEST_F(StructureStepsTest, AStepButtonShowsTheEntryItSelects) {
+    struct Step {
+        int le;      // the LE list's entry selected first
+        int button;  // Command4 index
+        int entry;   // the LE list's entry then
+        const char* text;
+    };
+    const Step steps[] = {
+        {1, 0, 1, "Si 1 O 2"},  // next molecule: the only one
+        {1, 1, 1, "Si 1 O 2"},  // previous molecule
+        {2, 2, 2, "Si"},        // next element of an element LE: its only row
+        {1, 4, 2, "Si"},        // next LE
+        {2, 4, 1, "Si 1 O 2"},  // next LE from the last: the first, not the blank entry
+        {1, 5, 2, "Si"},        // previous LE from the first: the last
+    };
+    copyExampleRun("rbs-demo");
+    start();
+    openBatch("demo.spc");
+    Structure4& editor = openStructureEditor();
+    driver.click(editor.Command3(3));
+    ASSERT_TRUE(forms::isLoaded<Structure5>());
+    Structure5& le = forms::the<Structure5>();
+    for (const Step& s : steps) {
+        SCOPED_TRACE("LE " + std::to_string(s.le) + ", button " + std::to_string(s.button));
+        driver.select(le.Combo2, s.le);
+        driver.click(le.Command4(s.button));
+        EXPECT_EQ(le.Combo2.ListIndex(), s.entry);
+        EXPECT_EQ(le.Text1.Text(), s.text);
+    }
+    shot(le, "structure-steps-le-editor-step.png");
+}
+
+}  // namespace
