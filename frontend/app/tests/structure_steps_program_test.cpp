@@ -179,6 +179,7 @@ TEST_F(StructureStepsTest, DeletingTheInclusionLETakesItsColumnsOutOfTheProfile)
         EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
         EXPECT_EQ(Mod::STRedit.HasIncl, 0);
         EXPECT_EQ(Mod::STRedit.LEcount, 6);
+        EXPECT_NE(editor.Caption().find(" (Unsaved)"), std::string::npos) << editor.Caption();
         // The working profile, before any save: the layers with their six LE columns.
         const std::vector<std::vector<double>> working = profileRows(file("temporaryQVR.PRF"));
         ASSERT_EQ(working.size(), 3u) << file("temporaryQVR.PRF");

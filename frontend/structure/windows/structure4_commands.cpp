@@ -251,6 +251,8 @@ void Structure4::Command3_Click(int index) {
                 rough->ok();
                 ReDrawStructure4();
                 rough->exit();
+                // The caption says the deletion is not saved yet, as for any other LE.
+                MarkStr4Unsaved(Mod::StructuresMatch(Mod::STRedit, Mod::STRfile));
                 return;
             }
             if (s.LEcount == 1) return;
