@@ -402,3 +402,48 @@ TEST_F(StructureStepsTest, AStepButtonShowsTheEntryItSelects) {
 }
 
 }  // namespace
+
+namespace {
+
+// rbs-multilayer's titanium LE made a molecule of two sub-molecules, the first with the isotope
+// 13C. In the LE editor "Show sub-molecules" lists the first one's elements: 13C stays 13C in
+// the rebuilt text while the list names the element by its symbol, and after "Save and Exit"
+// and a save the engine reads 13C.
+TEST_F(StructureStepsTest, TheElementViewKeepsAnIsotopeAsWritten) {
+    user.keepWarnings = true;
+    copyExampleRun("rbs-multilayer");
+    start();
+    openBatch("mlay.spc");
+    Structure4& editor = openStructureEditor();
+    driver.click(editor.Command4(1));
+    driver.click(editor.Command4(1));
+    ASSERT_EQ(Mod::Trim(editor.Text3.Text()), "Ti");
+    editor.Text3.setText("");
+    driver.type(editor.Text3, "( 13C 1 O 2 ) 1 ( Si 1 N 1 ) 1\r");
+    ASSERT_EQ(editor.Text3.Text(), "( 13C 1 O 2 ) 1 ( Si 1 N 1 ) 1");
+    driver.click(editor.Command3(3));
+    ASSERT_TRUE(forms::isLoaded<Structure5>());
+    Structure5& le = forms::the<Structure5>();
+    driver.select(le.Combo2, 3);
+    ASSERT_EQ(le.Label2.Caption(), "Show elements");
+    driver.click(le.Label2);
+    ASSERT_EQ(le.Label2.Caption(), "Show sub-molecules");
+    EXPECT_EQ(le.Label1(0).Caption(), "Element list for sub-mol #1");
+    ASSERT_EQ(le.List1(0).ListCount(), 2);
+    // The list names the element by its symbol; the text keeps the isotope.
+    EXPECT_EQ(le.List1(0).List(0), "C");
+    EXPECT_EQ(le.List1(0).List(1), "O");
+    EXPECT_EQ(le.Text1.Text(), "( 13C 1 O 2 ) 1 ( Si 1 N 1 ) 1");
+    shot(le, "structure-steps-le-editor-isotope.png");
+    driver.click(le.Command2(1));
+    EXPECT_FALSE(forms::isLoaded<Structure5>()) << boxesSince();
+    driver.click(editor.Command1(2));
+    EXPECT_NE(file("mlay.str").find("13C"), std::string::npos) << file("mlay.str");
+    ASSERT_EQ(runEngineWithExampleArgs(), 0) << engineOutput();
+    const std::string report = file("mla01.res");
+    EXPECT_NE(Mod::LowerText(report).find("molecule  3: ( 13c 1 o 2 ) 1 ( si 1 n 1 ) 1"),
+              std::string::npos)
+        << report;
+}
+
+}  // namespace
