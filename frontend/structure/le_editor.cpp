@@ -64,12 +64,21 @@ std::string SubMoleculeText(const std::vector<Row>& names, const std::vector<Row
 bool OneSubMoleculeText(const std::string& molecule, int k, const std::vector<Row>& names,
                         const std::vector<Row>& amounts, const std::vector<Row>& densities,
                         std::string& text) {
-    std::string s = ElementText(names, amounts, {}, false);
     std::string m = molecule;
     MoleculeRec M;
     SMolRec S;
     std::int16_t P = 0;
-    if (Parse_Mol(m, M, P) > 0 || Parse_SMol(s, S, P) > 0 || k < 1 || k > M.nSMol) return false;
+    if (Parse_Mol(m, M, P) > 0 || k < 1 || k > M.nSMol) return false;
+    // A view that lists an element by its symbol (13C as C) leaves the name as written: the
+    // rebuilt text keeps the isotope the sub-molecule has.
+    std::vector<Row> written = names;
+    const SMolRec& before = M.SMol(k);
+    for (std::size_t i = 0; i < written.size() && static_cast<int>(i) < before.nElt; ++i) {
+        const int e = static_cast<int>(i) + 1;
+        if (Trim(written[i].text) == Trim(before.Elt(e))) written[i].text = Trim(before.EltName(e));
+    }
+    std::string s = ElementText(written, amounts, {}, false);
+    if (Parse_SMol(s, S, P) > 0) return false;
     AssignSMol(M.SMol(k), S);
     const Row& density = rowAt(densities, 0);
     M.SMol(k).DensityGiven = vb::CBoolInt(density.checked);

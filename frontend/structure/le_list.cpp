@@ -166,7 +166,9 @@ void RemoveMoleculeOfLE(TargetRecList& list, int le) {
 
 bool LEinsertMol(MoleculeRec& mol, TargetRecList& list, int i) {
     try {
-        std::string text = mol.Formula;
+        // Parsed again from its text, which holds a density the user gave (its formula does
+        // not): an element LE made a molecule keeps the density typed with it.
+        std::string text = Trim(mol.Text).empty() ? mol.Formula : mol.Text;
         std::int16_t P = 0;
         const std::int32_t r = Parse_Mol(text, mol, P);
         if (r > 0) {

@@ -303,6 +303,22 @@ void FollowWorkingProfile(const StructureRec& saved) {
     if (PRFfollow(before, same, after, PRFworkName)) workingLayout = after;
 }
 
+void DropWorkingInclusion() {
+    if (!workingLayout.inclusion) return;
+    PRFrec raw;
+    const bool shown = WarningsShown;
+    WarningsShown = false;
+    const bool read = platform::fileExists(ProfileFilePath(PRFworkName)) && PRFsetrawOK(raw, PRFworkName);
+    WarningsShown = shown;
+    if (!read) return;
+    const int les = raw.numLE - 2 - (workingLayout.roughness ? 2 : 0);
+    if (les < 0) return;
+    // The fraction's column, then its flag's, which takes the same place.
+    const auto at = static_cast<std::int16_t>(les + 1);
+    if (!PRFdelLE(at) || !PRFdelLE(at)) return;
+    workingLayout.inclusion = false;
+}
+
 std::vector<int> ExcludedModels(int box) {
     switch (box) {
         case 0: return {3, 5};

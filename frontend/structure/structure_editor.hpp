@@ -130,6 +130,10 @@ void OpenWorkingProfiles(const StructureRec& s);
 // structure (its LE columns already follow the editor's LE commands), before it becomes
 // qvr.prf.
 void FollowWorkingProfile(const StructureRec& saved);
+// The inclusion LE deleted: the working profile loses its inclusion columns (each layer's
+// volume fraction and that fraction's fit flag) at once, when it has them. The LE columns
+// and any roughness columns stay.
+void DropWorkingInclusion();
 
 // ---- the roughness and inclusions window ----
 

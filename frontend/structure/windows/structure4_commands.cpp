@@ -245,10 +245,14 @@ void Structure4::Command3_Click(int index) {
             }
             if (SE::IsInclusionLE(s, LElt)) {
                 if (!rough) return;
+                // The profile loses the inclusion's columns with the inclusion.
+                SE::DropWorkingInclusion();
                 rough->setInclusionType(0);
                 rough->ok();
                 ReDrawStructure4();
                 rough->exit();
+                // The caption says the deletion is not saved yet, as for any other LE.
+                MarkStr4Unsaved(Mod::StructuresMatch(Mod::STRedit, Mod::STRfile));
                 return;
             }
             if (s.LEcount == 1) return;

@@ -528,9 +528,14 @@ void Structure5::Command4_Click(int index) {
     Text1.setText("");
     const bool forward = index % 2 == 0;
     const int list = index / 2;
+    // The step is a selection even when it lands on the entry already selected (a list of
+    // one entry): the text emptied above is rebuilt.
     const auto step = [&](auto& box, bool skipBlank) {
-        if (box.ListCount() > 0)
-            box.setListIndex(StepIndex(box.ListIndex(), forward, box.ListCount(), skipBlank));
+        if (box.ListCount() <= 0) return;
+        const int was = box.ListIndex();
+        const int to = StepIndex(was, forward, box.ListCount(), skipBlank);
+        box.setListIndex(to);
+        if (to == was && box.Click) box.Click();
     };
     if (list == 0) step(Combo1, true);
     if (list == 1) step(List1(0), false);
@@ -564,7 +569,8 @@ void Structure5::RebuildMolecule() {
             const int k = std::atoi(caption.substr(caption.find('#') + 1).c_str());
             built = LE::OneSubMoleculeText(Combo1.Text(), k, rows[0], rows[1], rows[2], t);
         }
-        if (built && le >= 1) {
+        // The blank entry of the LE list empties the text with the lists.
+        if (built && i >= 0) {
             std::string blank;
             Text1.setText(Mod::SqueezeChar(t, blank));
             Label4.setCaption(std::to_string(Text1.Text().size()));
