@@ -63,6 +63,9 @@ struct TextResults : forms::Form {
     bool suspended_ = false;  // the load places the window before it lays it out
     bool resizing_ = false;
     bool loading_ = false;
+    // The data directory and batch whose report the list holds: a missing report of another
+    // batch leaves no line of the old one in the list.
+    std::string listBatch_;
 };
 
 struct DLG_Charge : forms::Form {
