@@ -161,19 +161,21 @@ TEST_F(MachineImport, WhatTheFileLacksIsAskedForAndTheEngineRunsTheFilesWritten)
     const std::string console = platform::readText((root / "engine-output.txt").string()).value_or("");
     EXPECT_EQ(console.find("real/livetime"), std::string::npos) << console;
     EXPECT_EQ(console.find("deadtime"), std::string::npos) << console;
-    // The report's block of the new spectrum names its file and the charge given, and the
-    // geometry it ran is the one typed.
+    // The report's block of the new spectrum: the angles typed and the charge given, which the
+    // engine scales by the file's live over real time (1000 / 1000).
     const std::vector<std::string> report = lines("nia01.res");
-    bool block = false, charge = false, angle = false;
+    std::string angles, charge;
+    bool block = false;
     for (const std::string& l : report) {
-        if (l.find("durham1.nec") != std::string::npos) block = true;
+        if (l.find("File: durham1.nec") != std::string::npos) block = true;
         if (!block) continue;
-        charge = charge || l.find("Charge =") != std::string::npos;
-        angle = angle || l.find("165") != std::string::npos;
+        if (angles.empty() && l.find("scattering angle") != std::string::npos) angles = l;
+        if (charge.empty() && l.find("Charge =") != std::string::npos) charge = l;
     }
-    EXPECT_TRUE(block);
-    EXPECT_TRUE(charge);
-    EXPECT_TRUE(angle) << "the scattering angle typed";
+    ASSERT_TRUE(block) << "the engine's report has a block of durham1.nec";
+    EXPECT_NE(angles.find("angle of incidence =    0.00, scattering angle =  165.00"), std::string::npos)
+        << angles;
+    EXPECT_NE(charge.find("Charge = 0.15500E+02 puC"), std::string::npos) << charge;
 }
 
 }  // namespace
