@@ -178,4 +178,23 @@ TEST_F(MachineImport, WhatTheFileLacksIsAskedForAndTheEngineRunsTheFilesWritten)
     EXPECT_NE(charge.find("Charge = 0.15500E+02 puC"), std::string::npos) << charge;
 }
 
+TEST_F(MachineImport, TheOpenImportWindowListsTheFolderOfABatchOpenedElsewhere) {
+    DLG_RBSFiles& d = readDurham();
+    ASSERT_EQ(d.Label3.Caption(), data);
+    // Another example in a folder of its own, opened with the import window still open.
+    const fs::path other = fs::path(data) / "other";
+    fs::create_directories(other);
+    for (const auto& e : fs::directory_iterator(exampleRuns() + "/rbs-au-si"))
+        fs::copy(e.path(), other / e.path().filename());
+    fs::copy(fs::path(TALVO_SOURCE_DIR) / "frontend/app/tests/data/durham1.dur", other / "run2.dur");
+    openBatch("other/ausi.spc");
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    ASSERT_TRUE(forms::isLoaded<DLG_RBSFiles>());
+    EXPECT_EQ(fs::path(d.Label3.Caption()), other);
+    EXPECT_EQ(fs::path(d.File1.Path()), other);
+    std::vector<std::string> listed;
+    for (int i = 0; i < d.File1.ListCount(); ++i) listed.push_back(d.File1.List(i));
+    EXPECT_EQ(listed, std::vector<std::string>{"run2.dur"}) << "the new folder's machine files";
+}
+
 }  // namespace
