@@ -1,8 +1,8 @@
 #pragma once
 // The spectra selection window's logic without its window: adding chosen data files to the
 // current sample, and turning an accelerator machine file (a keyword header, then the counts)
-// into the frame's boxes, a geometry record, a single-column spectrum file whose first value is
-// the live time, and a geometry file of nine head lines.
+// into the frame's boxes, a geometry record, a single-column spectrum file whose first two
+// values are the live and the real time, and a geometry file of nine head lines.
 
 #include <array>
 #include <cstdint>
