@@ -47,6 +47,7 @@ void CloseSplash() {
 
 void ShowAboutBatch() {
     AboutBatch_disp& w = forms::the<AboutBatch_disp>();
+    w.Batch = Mod::Comments::BatchKey();
     w.Text1.setText(Mod::BatchTitle);
     w.setCaption(Mod::Comments::BatchCaption());
     w.Show();
@@ -58,6 +59,7 @@ void ShowAboutSample() {
     const int entry = view.listIndex(Mod::ListId::Combo1);
     AboutSample_disp& w = forms::the<AboutSample_disp>();
     w.Sample = Mod::CurSample;
+    w.Batch = Mod::Comments::BatchKey();
     w.Text1.setText(Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].Comment);
     w.setCaption(Mod::Comments::SampleCaption(entry >= 0 ? view.listItem(Mod::ListId::Combo1, entry)
                                                          : std::to_string(Mod::CurSample)));

@@ -170,6 +170,9 @@ struct CommentWindow : forms::Form {
     // The sample window's sample, the one current when it was opened: its text is saved
     // there even after the user has moved on.
     std::int16_t Sample = 0;
+    // The data directory and batch the text was taken from: after another batch is opened
+    // the text is not saved into it.
+    std::string Batch;
 
   private:
     bool batch_;
