@@ -78,9 +78,12 @@ struct DLG_Charge : forms::Form {
     DLG_Charge();
     // OK: the charge of the box stored for the association selected in the main window.
     void Command1_Click();
+    // True when another batch was opened since the dialog was loaded.
+    bool Stale() const;
 
   private:
     void Form_Load();
+    std::string batch_;  // the data directory and batch the dialog was loaded on
 };
 
 namespace ToolsWindows {
