@@ -6,6 +6,7 @@
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/run/change_dir.hpp"
 #include "frontend/tools/comments.hpp"
 #include "frontend/tools/links.hpp"
 #include "frontend/tools/windows/tool_windows.hpp"
@@ -68,6 +69,15 @@ void ShowAboutSample() {
 
 void Install() {
     QVRcontrolAssoc::ShowBatchCreationTool = ShowBatchCreationTool;
+    static bool chained = false;
+    if (!chained) {
+        chained = true;
+        auto before = Mod::ShowDataPathInPickers;
+        Mod::ShowDataPathInPickers = [before](const std::string& folder) {
+            if (before) before(folder);
+            if (forms::isLoaded<BatchCreationTool>()) forms::the<BatchCreationTool>().ShowFolder();
+        };
+    }
     Mod::AssociationWindows& associations = Mod::associationWindows();
     associations.showLinks = ShowLinks;
     associations.keepList3Index = [](int i) {

@@ -59,8 +59,15 @@ struct BatchCreationTool : forms::Form {
     // The tool's state; List1 shows its lines.
     Mod::BatchCreation::Tool tool;
 
+    // The data directory changed while the tool is open: the geometry and structure lists are
+    // those of the folder the batch will be written into (the working list is kept).
+    void ShowFolder();
+
   private:
     void Form_Load();
+    // Lists the geometry and structure files of the data directory; false (the window
+    // closed, with the box saying why) when it holds none of a kind.
+    bool listFolder();
     void Combo2_KeyPress(int& key);
     void Text1_KeyPress(int& key);
     void List1_Key(int& key);
