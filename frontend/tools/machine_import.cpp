@@ -296,6 +296,8 @@ BoxRequest GeometryValueRequest(const ImportFrame& f) {
                                {10, -180, 180, false}, {9, 2, 180, false}};
     if (f.GeometryItem == kGeneralItem) needs.push_back({11, -360, 360, false});
     auto label = [](int i) { return std::string(kBoxLabels[static_cast<std::size_t>(i)]); };
+    // No geometry file without a name (an empty one would be written as ".geo").
+    if (Trim(f.Text[19]).empty()) return {19, "Please supply a geometry name to write to!"};
     const std::string beam = Trim(f.Text[4]);
     if (beam.empty() || beam.find_first_of(" \t,") != std::string::npos) {
         return {4, beam.empty() ? "The machine file gives no " + label(4) +

@@ -455,6 +455,7 @@ TEST(ImportFiles, ValuesTheGeometryNeedsAreAskedFor) {
         f.Text[8] = "5";
         f.Text[9] = "165";
         f.Text[10] = "0";
+        f.Text[19] = "g1";
         I::GeometryWordChosen(f, 1);
         return f;
     };
@@ -487,6 +488,8 @@ TEST(ImportFiles, ValuesTheGeometryNeedsAreAskedFor) {
         {11, "", 2, 11, "The machine file gives no Exit Angle (degrees): please type it in its box, then store again."},
         {11, "15", 2, -1, ""},
         {11, "400", 2, 11, ""},
+        {19, "", 1, 19, "Please supply a geometry name to write to!"},
+        {19, "  ", 1, 19, ""},
     };
     for (const Case& c : cases) {
         I::ImportFrame f = runnable();
