@@ -228,8 +228,10 @@ bool IsGeomValid(const GeoRec& geo, bool& valueWarnings, bool& fileWarnings) {
 
     // The file: the record's name already carries its extension when the reader gave it one.
     const std::string file = N.find('.') == std::string::npos ? N + ".geo" : N;
+    // The file is looked for only while its warnings are on (the result does not depend on
+    // it), and never under an empty name.
     std::int16_t mode = 0;
-    if (!FileExists(file, mode) && fileWarnings) {
+    if (fileWarnings && (N.empty() || !FileExists(file, mode))) {
         const std::string shown = N.empty() ? "(filename not set!)" : N;
         if (vb::MsgBox(shown + ".geo does not exist!", style, title) == vb::vbCancel) {
             fileWarnings = false;

@@ -16,6 +16,7 @@
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
 #include "frontend/run/batch_comments.hpp"
+#include "frontend/run/change_dir.hpp"
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -296,7 +297,11 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
     NumSamples = model.numSamples;
     BatchFile = n;
     BatchName = base;
-    if (setFilePath) FilePath = folder;
+    if (setFilePath) {
+        FilePath = folder;
+        // The open file pickers list the new batch's folder.
+        if (ShowDataPathInPickers) ShowDataPathInPickers(FilePath);
+    }
     fillSampleSelector(NumSamples);
     CurSample = 0;
     VerbosityAllSame = true;

@@ -18,6 +18,10 @@ bool writeFile() {
 
 }  // namespace
 
+std::string BatchKey() {
+    return FilePath + "\n" + BatchName;
+}
+
 std::string BatchCaption() {
     return "About Batch " + BatchName + " (Text file " + BatchName + ".txt)";
 }

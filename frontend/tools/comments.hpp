@@ -7,6 +7,8 @@
 
 namespace Mod::Comments {
 
+// The open batch as a comment window remembers it: its data directory and name.
+std::string BatchKey();
 // The captions the main window gives the windows before it shows them.
 std::string BatchCaption();
 std::string SampleCaption(const std::string& sampleEntry);

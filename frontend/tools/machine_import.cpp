@@ -278,9 +278,51 @@ void BoxesToGeometry(const ImportFrame& f, GeoRec& geo, std::int16_t& channels,
     geo.ScatAngle = num(9);
     geo.IncAngle = num(10);
     geo.SolidAngle = num(8);
+    geo.ExitAngle = num(11);
     geo.FWHM = num(12);
     const int item = std::clamp(f.GeometryItem, 0, static_cast<int>(kGeometryWords.size()) - 1);
     geo.GeoType = kGeometryWords[static_cast<std::size_t>(item)];
+}
+
+BoxRequest GeometryValueRequest(const ImportFrame& f) {
+    struct Need {
+        int box;
+        double low, high;
+        bool lowOpen;  // the value must lie above low
+    };
+    // Beam energy, gain and solid angle above 0, the angles within the ranges the engine
+    // takes (a backscattering angle of at least 2 degrees; the exit angle only for "General").
+    std::vector<Need> needs = {{5, 0, 1.0e7, true},  {2, 0, 1.0e30, true},   {8, 0, 1.0e30, true},
+                               {10, -180, 180, false}, {9, 2, 180, false}};
+    if (f.GeometryItem == kGeneralItem) needs.push_back({11, -360, 360, false});
+    auto label = [](int i) { return std::string(kBoxLabels[static_cast<std::size_t>(i)]); };
+    // No geometry file without a name (an empty one would be written as ".geo").
+    if (Trim(f.Text[19]).empty()) return {19, "Please supply a geometry name to write to!"};
+    const std::string beam = Trim(f.Text[4]);
+    if (beam.empty() || beam.find_first_of(" \t,") != std::string::npos) {
+        return {4, beam.empty() ? "The machine file gives no " + label(4) +
+                                      ": please type the beam's ion (such as 4He) in its box, then "
+                                      "store again."
+                                : label(4) + " is " + beam +
+                                      ": the geometry file needs one ion name (such as 4He); please "
+                                      "correct its box, then store again."};
+    }
+    for (const Need& n : needs) {
+        const std::string text = Trim(f.Text[static_cast<std::size_t>(n.box)]);
+        if (text.empty())
+            return {n.box, "The machine file gives no " + label(n.box) +
+                               ": please type it in its box, then store again."};
+        const double v = vb::Val(text);
+        const bool inRange = vb::IsNumeric(text) && (n.lowOpen ? v > n.low : v >= n.low) && v <= n.high;
+        if (!inRange) {
+            const std::string range = n.high >= 1.0e7 ? "above " + vb::PlainTextDouble(n.low)
+                                                       : "from " + vb::PlainTextDouble(n.low) + " to " +
+                                                             vb::PlainTextDouble(n.high);
+            return {n.box, label(n.box) + " is " + text + ": the geometry file needs a number " +
+                               range + "; please correct its box, then store again."};
+        }
+    }
+    return {};
 }
 
 bool GeometryChanged(const GeoRec& a, const GeoRec& b) {
@@ -288,23 +330,21 @@ bool GeometryChanged(const GeoRec& a, const GeoRec& b) {
            a.RoIMax(1) != b.RoIMax(1) || a.IncidentIon != b.IncidentIon ||
            a.Energy != b.Energy || a.FWHM != b.FWHM || a.GeoType != b.GeoType ||
            a.IncAngle != b.IncAngle || a.ScatAngle != b.ScatAngle ||
-           a.SolidAngle != b.SolidAngle || a.Gain != b.Gain || a.Offset != b.Offset;
+           a.SolidAngle != b.SolidAngle || a.Gain != b.Gain || a.Offset != b.Offset ||
+           (a.GeoType == kGeometryWords[kGeneralItem] && a.ExitAngle != b.ExitAngle);
 }
 
 bool OfferNewGeometry(const ImportFrame& frame, GeoRec& newGeo, GeoRec& keptGeo, bool query) {
     std::int16_t channels = 0, compress = 0;
     BoxesToGeometry(frame, newGeo, channels, compress);
     if (newGeo.DetectedIon.empty()) newGeo.DetectedIon = newGeo.IncidentIon;
-    // The existence check of the validity test warns through the warning box even with its
-    // file warnings off; the geometry file of a new reading does not exist yet.
-    const bool warnings = WarningsShown;
-    WarningsShown = false;
+    // Neither record's file is looked for: the kept one may have no name yet, and the new
+    // one's file is written only by the store.
     bool quiet = false, noFile = false;
     const bool keptValid = IsGeomValid(keptGeo, quiet, noFile);
     bool values = true;
     noFile = false;
     const bool newValid = IsGeomValid(newGeo, values, noFile);
-    WarningsShown = warnings;
     if (!keptValid || !newValid || !GeometryChanged(newGeo, keptGeo) || !query) return true;
     switch (vb::MsgBox("Geometry has changed,  do you want to keep the changed version?",
                        vb::vbYesNoCancel)) {
@@ -318,7 +358,15 @@ bool OfferNewGeometry(const ImportFrame& frame, GeoRec& newGeo, GeoRec& keptGeo,
     }
 }
 
-std::vector<std::string> SpectrumLines(const CountState& s, int channels, int compress) {
+std::int32_t ImportRealTime(const ImportFrame& f) {
+    const double live = vb::Val(f.Text[0]);
+    const double percent = vb::Val(f.Text[1]);
+    if (!(percent > 0)) return 0;
+    return vb::CLng(std::clamp(live * 100.0 / percent, -2.0e9, 2.0e9));
+}
+
+std::vector<std::string> SpectrumLines(const CountState& s, int channels, int compress,
+                                       std::int32_t realTime) {
     const int d = std::max(compress, 1);
     const int n = channels / d;
     const auto& store = s.CountStore;
@@ -331,7 +379,8 @@ std::vector<std::string> SpectrumLines(const CountState& s, int channels, int co
     std::vector<std::string> lines;
     if (n < 1) return lines;
     lines.push_back(number(slot(1)));
-    for (int j = 1; j < n; ++j) {
+    if (n > 1) lines.push_back(s.NumChannels > 0 ? number(realTime) : std::string("0"));
+    for (int j = 2; j < n; ++j) {
         const int f = j * d + 1;
         if (f > top) {
             lines.emplace_back("0");
@@ -353,7 +402,8 @@ std::vector<std::string> GeometryFileLines(const GeoRec& g) {
         gn(g.Energy),
         gn(g.FWHM),
         g.GeoType,
-        gn(g.IncAngle) + "  " + gn(g.ScatAngle),
+        gn(g.IncAngle) + "  " + gn(g.ScatAngle) +
+            (g.GeoType == kGeometryWords[kGeneralItem] ? "  " + gn(g.ExitAngle) : std::string()),
         gn(g.SolidAngle),
         gn(g.Gain) + "  " + gn(g.Offset),
     };
@@ -364,9 +414,7 @@ std::string GeometryFileName(const std::string& name) {
 }
 
 std::string ImportCharge(const ImportFrame& f) {
-    const float charge = static_cast<float>(vb::Val(f.Text[14]));
-    const float live = static_cast<float>(vb::Val(f.Text[1]));
-    return vb::PlainText(charge * live / 100.0f);
+    return vb::PlainText(static_cast<float>(vb::Val(f.Text[14])));
 }
 
 void RecordDataFile(const std::string& name, std::int16_t formatCode) {

@@ -1,8 +1,8 @@
 #pragma once
 // The spectra selection window's logic without its window: adding chosen data files to the
 // current sample, and turning an accelerator machine file (a keyword header, then the counts)
-// into the frame's boxes, a geometry record, a single-column spectrum file whose first value is
-// the live time, and a geometry file of nine head lines.
+// into the frame's boxes, a geometry record, a single-column spectrum file whose first two
+// values are the live and the real time, and a geometry file of nine head lines.
 
 #include <array>
 #include <cstdint>
@@ -30,6 +30,32 @@ namespace Import {
 
 inline constexpr int kBoxCount = 22;    // Text2(0) .. Text2(21)
 inline constexpr int kLabelCount = 26;  // Label7(0) .. Label7(25)
+
+// The captions of the labels Label7(0) .. Label7(21) of the boxes.
+inline constexpr std::array<const char*, kBoxCount> kBoxLabels = {
+    "Live Time (secs)",
+    "Live Time (%)",
+    "Conver'n gain (keV/ch)",
+    "Conversion offset (keV)",
+    "Beam Type",
+    "Beam Energy (keV)",
+    "Theta (degrees)",
+    "Psi (degrees)",
+    "Omega (msr)",
+    "Scattering Angle (degrees)",
+    "Incidence Angle (degrees)",
+    "Exit Angle (degrees)",
+    "FWHM (keV)",
+    "Geometry",
+    "Collected Charge (uC)",
+    "Number of channels",
+    "Maximum non-zero chan",
+    "Total number of counts",
+    "Maximum cpc",
+    "Geometry name",
+    "Filename",
+    "Filename ext'n",
+};
 
 // The items of the geometry-word list Combo3.
 inline constexpr std::array<const char*, 3> kGeometryWords = {"Cornell", "IBM", "General"};
@@ -91,6 +117,14 @@ GeoRec EmptyImportGeometry();
 // and geometry word. channels and compress get the numbers of the two channel lists.
 void BoxesToGeometry(const ImportFrame& frame, GeoRec& geo, std::int16_t& channels,
                      std::int16_t& compress);
+// The first box whose value the engine could not run in the geometry file (a value the
+// machine file did not give, or one out of the engine's range): its index and the request to
+// the user; index -1 when every value can be run.
+struct BoxRequest {
+    int box = -1;
+    std::string text;
+};
+BoxRequest GeometryValueRequest(const ImportFrame& frame);
 // True when any field that goes into the geometry file differs.
 bool GeometryChanged(const GeoRec& a, const GeoRec& b);
 // After a reading: the new record from the boxes and, when both it and the kept one are
@@ -98,15 +132,23 @@ bool GeometryChanged(const GeoRec& a, const GeoRec& b);
 // False when the user answered Cancel.
 bool OfferNewGeometry(const ImportFrame& frame, GeoRec& newGeo, GeoRec& keptGeo, bool query);
 
-// The lines of the spectrum file: the live time, then channel j holding counts j*d to
-// j*d + d - 1 (c/d lines in all), "0" where the counts do not reach.
-std::vector<std::string> SpectrumLines(const CountState& counts, int channels, int compress);
-// The nine head lines of the geometry file of the record.
+// The lines of the spectrum file: the live time, the real time, then channel j holding
+// counts j*d to j*d + d - 1 (c/d lines in all), "0" where the counts do not reach. The engine
+// takes the first two values of a single-column file as the live and the real time (the
+// second only when not below the first, for the codes that do not fix it) and scales the
+// charge by their ratio. A file without counts has "0" for both.
+std::vector<std::string> SpectrumLines(const CountState& counts, int channels, int compress,
+                                       std::int32_t realTime);
+// The real time of the boxes in whole seconds: the live time over its percentage; 0 when no
+// percentage is given.
+std::int32_t ImportRealTime(const ImportFrame& frame);
+// The nine head lines of the geometry file of the record; a "General" geometry's angle line
+// carries its exit angle third, as the engine reads it.
 std::vector<std::string> GeometryFileLines(const GeoRec& geo);
 // The geometry file's name: ".geo" added to a name without a point.
 std::string GeometryFileName(const std::string& name);
-// The charge of the imported spectrum: the collected charge scaled by the live-time
-// percentage, as plain number text.
+// The charge of the imported spectrum, as plain number text: the collected charge. The
+// engine scales it by the live fraction of the spectrum file's two times itself.
 std::string ImportCharge(const ImportFrame& frame);
 
 // Store of the general types: each name not yet in the main window's data-file list (exact

@@ -390,6 +390,9 @@ TEST_F(SessionWalk, AddingASpectrumToAFittedSample) {
         if (d.File1.List(i) == "durham1.nec") at = i;
     ASSERT_GE(at, 0);
     step("the Durham file chosen", [&] { driver.select(d.File1, at); });
+    // The angles a Durham file does not give, typed as the store asks.
+    d.Text2(9).setText("165");
+    d.Text2(10).setText("0");
     d.Check1.setValue(0);
     // The spectrum under a name of its own, beside the machine file.
     d.Text2(21).setText("spc");

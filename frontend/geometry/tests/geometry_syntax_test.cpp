@@ -257,10 +257,17 @@ TEST_F(SyntaxTest, IsGeomValidChecksTheValuesAndOnlyWarnsAboutAMissingFile) {
     EXPECT_TRUE(IsGeomValid(missing, values, files));
     EXPECT_FALSE(files);
     EXPECT_TRUE(values);
+    // No file check on an empty name: the box alone says the name is not set.
     missing.FileName.clear();
     files = true;
-    dialogs.answerBox(vb::vbOK).answerBox(vb::vbOK, "(filename not set!).geo does not exist!");
+    dialogs.answerBox(vb::vbOK, "(filename not set!).geo does not exist!");
     EXPECT_TRUE(IsGeomValid(missing, values, files));
+    // With the file warnings off the file is not looked for at all.
+    missing.FileName = "none";
+    files = false;
+    const std::size_t shown = dialogs.boxes.size();
+    EXPECT_TRUE(IsGeomValid(missing, values, files));
+    EXPECT_EQ(dialogs.boxes.size(), shown);
 
     // the texts of the other values
     GeoRec bad;

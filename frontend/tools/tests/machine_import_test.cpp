@@ -287,7 +287,7 @@ TEST(ImportGeometry, BoxesGiveTheRecord) {
         EXPECT_EQ(g.SolidAngle, 5.0f);
         EXPECT_EQ(g.FWHM, 0.5f);
         EXPECT_EQ(g.GeoType, "IBM");
-        EXPECT_EQ(g.ExitAngle, 33.0f) << "the exit angle is not the record's";
+        EXPECT_EQ(g.ExitAngle, 99.0f) << "the exit angle box, written for a General geometry";
     }
 }
 
@@ -334,6 +334,12 @@ TEST(ImportGeometry, ChangedFields) {
     same.DetectedIon = "1H";
     same.ExitAngle = 40;
     EXPECT_FALSE(I::GeometryChanged(a, same)) << "fields outside the geometry file's head";
+    // A General geometry's file holds its exit angle.
+    Mod::GeoRec general = a;
+    general.GeoType = "General";
+    Mod::GeoRec turned = general;
+    turned.ExitAngle = 40;
+    EXPECT_TRUE(I::GeometryChanged(general, turned));
 }
 
 class ImportQuestion : public festate_test::StateTest {};
@@ -393,11 +399,15 @@ TEST(ImportFiles, SpectrumLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + "/" + std::to_string(c.compress) + " with " +
                      std::to_string(c.counts));
-        const auto lines = I::SpectrumLines(counting(c.counts, c.counts ? 77 : 0), c.channels, c.compress);
+        const auto lines =
+            I::SpectrumLines(counting(c.counts, c.counts ? 77 : 0), c.channels, c.compress, 80);
         ASSERT_EQ(lines.size(), c.lines);
         EXPECT_EQ(lines[0], number(c.counts ? 77 : 0));
+        // The second value is the real time the engine reads there; a file without counts has
+        // neither time.
+        EXPECT_EQ(lines[1], c.counts ? number(80) : "0");
         const long long d = c.compress;
-        for (int j = 1; j < static_cast<int>(lines.size()); ++j) {
+        for (int j = 2; j < static_cast<int>(lines.size()); ++j) {
             if (j > c.reached) {
                 ASSERT_EQ(lines[static_cast<std::size_t>(j)], "0") << j;
                 continue;
@@ -409,7 +419,7 @@ TEST(ImportFiles, SpectrumLines) {
         }
     }
     // The partly filled channel of the last case but one: counts 8, 9, 10 (11 lies beyond).
-    EXPECT_EQ(I::SpectrumLines(counting(10, 1), 1024, 4)[2], " 27 ");
+    EXPECT_EQ(I::SpectrumLines(counting(10, 1), 1024, 4, 1)[2], " 27 ");
 }
 
 TEST(ImportFiles, GeometryFileHead) {
@@ -425,18 +435,93 @@ TEST(ImportFiles, GeometryFileHead) {
     g.RoIMax(1) = 511;
     EXPECT_EQ(I::GeometryFileLines(g)[8], "0.25  -12.5");
     EXPECT_EQ(I::GeometryFileLines(g)[1], " 1 511");
+    // A General geometry: the exit angle third on the angle line.
+    g.GeoType = "General";
+    g.IncAngle = 10;
+    g.ScatAngle = 165;
+    g.ExitAngle = 5;
+    EXPECT_EQ(I::GeometryFileLines(g)[6], "10  165  5");
     EXPECT_EQ(I::GeometryFileName("run7"), "run7.geo");
     EXPECT_EQ(I::GeometryFileName("run7.g1"), "run7.g1");
 }
 
-TEST(ImportFiles, ChargeFromLiveTime) {
-    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-        {"10", "95", "9.5"}, {"10", "", "0"}, {"2.5", "50", "1.25"}, {"x", "90", "0"}};
-    for (const auto& [charge, live, text] : cases) {
+TEST(ImportFiles, ValuesTheGeometryNeedsAreAskedFor) {
+    // Boxes the engine runs: an IBM geometry of 4He at 2000 keV.
+    auto runnable = [] {
+        I::ImportFrame f = I::LoadedFrame();
+        f.Text[2] = "2";
+        f.Text[4] = "4He";
+        f.Text[5] = "2000";
+        f.Text[8] = "5";
+        f.Text[9] = "165";
+        f.Text[10] = "0";
+        f.Text[19] = "g1";
+        I::GeometryWordChosen(f, 1);
+        return f;
+    };
+    EXPECT_EQ(I::GeometryValueRequest(runnable()).box, -1);
+    struct Case {
+        int box;
+        const char* text;
+        int item;     // geometry word
+        int asked;    // the box asked for, -1 none
+        const char* request;
+    };
+    const Case cases[] = {
+        {9, "", 1, 9, "The machine file gives no Scattering Angle (degrees): please type it in its box, then store again."},
+        {9, "0", 1, 9, "Scattering Angle (degrees) is 0: the geometry file needs a number from 2 to 180; please correct its box, then store again."},
+        {9, "1.5", 1, 9, ""},
+        {9, "2", 1, -1, ""},
+        {9, "180", 1, -1, ""},
+        {9, "181", 1, 9, ""},
+        {9, "x", 1, 9, ""},
+        {10, "", 1, 10, "The machine file gives no Incidence Angle (degrees): please type it in its box, then store again."},
+        {10, "-180", 1, -1, ""},
+        {10, "190", 1, 10, ""},
+        {4, "", 1, 4, "The machine file gives no Beam Type: please type the beam's ion (such as 4He) in its box, then store again."},
+        {4, "4He 1H", 1, 4, ""},
+        {5, "0", 1, 5, "Beam Energy (keV) is 0: the geometry file needs a number above 0; please correct its box, then store again."},
+        {2, "", 1, 2, ""},
+        {8, "-1", 1, 8, ""},
+        // The exit angle only for a General geometry.
+        {11, "", 1, -1, ""},
+        {11, "", 2, 11, "The machine file gives no Exit Angle (degrees): please type it in its box, then store again."},
+        {11, "15", 2, -1, ""},
+        {11, "400", 2, 11, ""},
+        {19, "", 1, 19, "Please supply a geometry name to write to!"},
+        {19, "  ", 1, 19, ""},
+    };
+    for (const Case& c : cases) {
+        I::ImportFrame f = runnable();
+        f.Text[static_cast<std::size_t>(c.box)] = c.text;
+        I::GeometryWordChosen(f, c.item);
+        const I::BoxRequest r = I::GeometryValueRequest(f);
+        SCOPED_TRACE(std::to_string(c.box) + " '" + c.text + "'");
+        EXPECT_EQ(r.box, c.asked);
+        if (*c.request) EXPECT_EQ(r.text, c.request);
+        EXPECT_EQ(r.text.empty(), c.asked < 0);
+    }
+}
+
+TEST(ImportFiles, ChargeAndRealTime) {
+    // The collected charge as the batch holds it, whatever the live fraction (the engine
+    // applies that from the file's two times); the real time is the live time over its
+    // percentage, rounded to whole seconds.
+    struct Case {
+        const char *charge, *live, *percent, *text;
+        std::int32_t real;
+    };
+    const Case cases[] = {{"10", "95", "95", "10", 100}, {"10", "285", "95", "10", 300},
+                          {"2.5", "300", "75", "2.5", 400}, {"x", "90", "", "0", 0},
+                          {"15.5", "1000", "100", "15.5", 1000}, {"10", "100", "0", "10", 0},
+                          {"10", "", "50", "10", 0}};
+    for (const Case& c : cases) {
         I::ImportFrame f;
-        f.Text[14] = charge;
-        f.Text[1] = live;
-        EXPECT_EQ(I::ImportCharge(f), text) << charge << " " << live;
+        f.Text[14] = c.charge;
+        f.Text[0] = c.live;
+        f.Text[1] = c.percent;
+        EXPECT_EQ(I::ImportCharge(f), c.text) << c.charge << " " << c.percent;
+        EXPECT_EQ(I::ImportRealTime(f), c.real) << c.live << " " << c.percent;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/window_place.hpp"
+#include "frontend/runtime/dialogs.hpp"
 #include "frontend/tools/comments.hpp"
 #include "frontend/tools/windows/tool_windows.hpp"
 
@@ -102,6 +103,13 @@ CommentWindow::CommentWindow(const std::string& name, bool batch) : Form(name, t
 }
 
 void CommentWindow::Command1_Click() {
+    if (Batch != Mod::Comments::BatchKey()) {
+        vb::MsgBox("This comment was opened for another batch, which is no longer open: it is not "
+                   "saved into " + Mod::BatchName + ".txt",
+                   vb::vbOKOnly + vb::vbExclamation, "Save Changes");
+        Unload();
+        return;
+    }
     const bool written = batch_ ? Mod::Comments::SaveBatchComment(Text1.Text())
                                 : Mod::Comments::SaveSampleComment(Sample, Text1.Text());
     if (written) Unload();

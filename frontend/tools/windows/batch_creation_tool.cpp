@@ -104,14 +104,13 @@ BatchCreationTool::BatchCreationTool() : Form("BatchCreationTool", true) {
     Load = [this] { Form_Load(); };
 }
 
-void BatchCreationTool::Form_Load() {
-    for (const char* size : {"1", "2", "3", "4"}) Combo2.AddItem(size);
-    Combo2.setListIndex(1);
+bool BatchCreationTool::listFolder() {
     platform::setCurrentDirectory(Mod::FilePath);
     // The files of a kind listed without extension; none of them closes the window.
     auto listFiles = [this](const char* pattern, const char* kind, std::vector<std::string>& names,
                             forms::ListBox& list) {
         names = Mod::BatchCreation::ListNames(Mod::FilePath, pattern);
+        list.Clear();
         for (const std::string& n : names) list.AddItem(n);
         if (!names.empty()) return true;
         vb::MsgBox(std::string("Please put some ") + kind + " files into the working directory",
@@ -119,8 +118,23 @@ void BatchCreationTool::Form_Load() {
         Unload();
         return false;
     };
-    if (!listFiles("*.geo", "geometry", tool.Geometries, List2)) return;
-    if (!listFiles("*.str", "structure", tool.Structures, List3)) return;
+    return listFiles("*.geo", "geometry", tool.Geometries, List2) &&
+           listFiles("*.str", "structure", tool.Structures, List3);
+}
+
+void BatchCreationTool::ShowFolder() {
+    if (!listFolder()) return;
+    // The choices named entries of the old lists: every position takes the first geometry,
+    // and the first structure is chosen.
+    tool.SetGroupSize(tool.GroupSize);
+    tool.StructChoice = 0;
+    showLines();
+}
+
+void BatchCreationTool::Form_Load() {
+    for (const char* size : {"1", "2", "3", "4"}) Combo2.AddItem(size);
+    Combo2.setListIndex(1);
+    if (!listFolder()) return;
     for (const char* rule : {"by position", "by initial letter", "by filter"}) Combo1.AddItem(rule);
     Combo1.setListIndex(0);
     Combo1.setEnabled(false);

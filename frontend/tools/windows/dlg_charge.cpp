@@ -6,6 +6,7 @@
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/tools/charge_store.hpp"
+#include "frontend/tools/comments.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -38,6 +39,7 @@ DLG_Charge::DLG_Charge() : Form("DLG_Charge", true) {
 }
 
 void DLG_Charge::Form_Load() {
+    batch_ = Mod::Comments::BatchKey();
     RunWindows::applyPlace(*this, place(), false);
     place().Open = true;
     const Mod::ChargeDialog::Shown shown = Mod::ChargeDialog::Load();
@@ -48,8 +50,20 @@ void DLG_Charge::Form_Load() {
     Text1.setSelLength(static_cast<int>(shown.charge.size()));
 }
 
+bool DLG_Charge::Stale() const {
+    return batch_ != Mod::Comments::BatchKey();
+}
+
 void DLG_Charge::Command1_Click() {
     using Mod::ChargeDialog::Stored;
+    // The association it names belongs to a batch no longer open.
+    if (Stale()) {
+        vb::MsgBox("This charge was opened for another batch, which is no longer open: no charge "
+                   "is changed",
+                   vb::vbOKOnly + vb::vbExclamation, "Change Charge");
+        Unload();
+        return;
+    }
     const std::string text = Text1.Text();
     switch (Mod::ChargeDialog::Store(text)) {
         case Stored::NoSelection:
@@ -81,6 +95,8 @@ void HandChargeToDialog(const std::string& text) {
             w.List5.DblClick();
         }
     }
+    // A dialog left open on another batch starts afresh on this one.
+    if (forms::isLoaded<DLG_Charge>() && forms::the<DLG_Charge>().Stale()) forms::Unload<DLG_Charge>();
     DLG_Charge& dialog = forms::the<DLG_Charge>();
     dialog.Text1.setText(text);
     dialog.Command1_Click();

@@ -31,52 +31,37 @@ using Mod::ListId;
 constexpr int kGeneralWidth = 6450, kGeneralHeight = 3500;
 constexpr int kSpecialWidth = 7300, kSpecialHeight = 7650;
 
-struct BoxText {
-    const char* label;
-    const char* tip;
+// The tool tip of Text2(i).
+const std::array<const char*, I::kBoxCount> kBoxTips = {
+    "Live Time is included in the data file,  not the geometry file",
+    "The true time is in the collected data,  but the % live time is more informative for the "
+    "user",
+    "Conversion gain in collected data depends on prior calibration (probably not very good)",
+    "Conversion offset in collected data depends on prior calibration (probably ignores pulse "
+    "height defect)",
+    "Analysis beam used (4He? 1H? etc)",
+    "Beam energy needs calibration: the value in the collected data may be only nominal.",
+    "Goniometer rotation with vertical axis: this may generate the Incidence Angle value",
+    "This is an estimate of the exit angle to the detector I think.",
+    "Detector solid angle",
+    "Backscattering angle (complement of \"Phi\" for NEC Swallow filetype)",
+    "Assumed to be equal to Theta",
+    "Calculated approximately as sum in quadrature of incident and scattering angles to beam "
+    "(assuming flat sample). Used by QVR only for \"General\" geometry type.",
+    "Full width half maximum energy resolution of the detector",
+    "",
+    "Measured charge collected on the sample for this spectrum (usually treated as the first "
+    "approximation to a fitting parameter)",
+    "This is a function of the ADC (analogue to digital converter) used",
+    "Sometimes not all the ADC is used and the spectrum can be truncated",
+    "Total number of counts together with the live time determines the average counting "
+    "rate,  from which the pulse pileup is calculated",
+    "Can be an indicator of excessive noise,  or of the electronic pulser.",
+    "",
+    "Determined automatically by the tool,  this is the name of the QVR input file (with "
+    "extension given below). Can be modified by user.",
+    "Converted files default to the same filename with a different extension",
 };
-// Label7(i) and the tool tip of Text2(i).
-const std::array<BoxText, I::kBoxCount> kBoxes = {{
-    {"Live Time (secs)", "Live Time is included in the data file,  not the geometry file"},
-    {"Live Time (%)",
-     "The true time is in the collected data,  but the % live time is more informative for the "
-     "user"},
-    {"Conver'n gain (keV/ch)",
-     "Conversion gain in collected data depends on prior calibration (probably not very good)"},
-    {"Conversion offset (keV)",
-     "Conversion offset in collected data depends on prior calibration (probably ignores pulse "
-     "height defect)"},
-    {"Beam Type", "Analysis beam used (4He? 1H? etc)"},
-    {"Beam Energy (keV)",
-     "Beam energy needs calibration: the value in the collected data may be only nominal."},
-    {"Theta (degrees)",
-     "Goniometer rotation with vertical axis: this may generate the Incidence Angle value"},
-    {"Psi (degrees)", "This is an estimate of the exit angle to the detector I think."},
-    {"Omega (msr)", "Detector solid angle"},
-    {"Scattering Angle (degrees)",
-     "Backscattering angle (complement of \"Phi\" for NEC Swallow filetype)"},
-    {"Incidence Angle (degrees)", "Assumed to be equal to Theta"},
-    {"Exit Angle (degrees)",
-     "Calculated approximately as sum in quadrature of incident and scattering angles to beam "
-     "(assuming flat sample). Used by QVR only for \"General\" geometry type."},
-    {"FWHM (keV)", "Full width half maximum energy resolution of the detector"},
-    {"Geometry", ""},
-    {"Collected Charge (uC)",
-     "Measured charge collected on the sample for this spectrum (usually treated as the first "
-     "approximation to a fitting parameter)"},
-    {"Number of channels", "This is a function of the ADC (analogue to digital converter) used"},
-    {"Maximum non-zero chan",
-     "Sometimes not all the ADC is used and the spectrum can be truncated"},
-    {"Total number of counts",
-     "Total number of counts together with the live time determines the average counting "
-     "rate,  from which the pulse pileup is calculated"},
-    {"Maximum cpc", "Can be an indicator of excessive noise,  or of the electronic pulser."},
-    {"Geometry name", ""},
-    {"Filename",
-     "Determined automatically by the tool,  this is the name of the QVR input file (with "
-     "extension given below). Can be modified by user."},
-    {"Filename ext'n", "Converted files default to the same filename with a different extension"},
-}};
 
 const char* const kHelpTitle = " Help:  SelectSpectra window with special (NEC) data files";
 const char* const kHelpText =
@@ -203,11 +188,11 @@ void DLG_RBSFiles::placeControls() {
     for (int i = 0; i < I::kBoxCount; ++i) {
         const int x = columns[i / 11];
         forms::Label& l = Label7.add(i);
-        l.setCaption(kBoxes[static_cast<std::size_t>(i)].label);
+        l.setCaption(I::kBoxLabels[static_cast<std::size_t>(i)]);
         l.setFontSize(7.5f);
         l.Move(static_cast<float>(x), row(i % 11), labelWidth, 255);
         forms::TextBox& t = Text2.add(i);
-        t.setToolTipText(kBoxes[static_cast<std::size_t>(i)].tip);
+        t.setToolTipText(kBoxTips[static_cast<std::size_t>(i)]);
         t.Move(static_cast<float>(x + labelWidth + 20), row(i % 11) - 10, boxWidth, 270);
     }
     // The geometry word is chosen from its list in place of box 13.
@@ -480,9 +465,22 @@ void DLG_RBSFiles::Command5_Click() {
         vb::MsgBox("Please supply filename to write to!");
         return;
     }
+    // A value the machine file lacks, or one the engine cannot run, is asked for in its own
+    // box before anything is written.
+    const I::BoxRequest request = I::GeometryValueRequest(f);
+    if (request.box >= 0) {
+        vb::MsgBox(request.text, vb::vbOKOnly + vb::vbExclamation, "Store file and geo file");
+        forms::TextBox& box = Text2(request.box);
+        box.setVisible(true);
+        box.SetFocus();
+        box.setSelStart(0);
+        box.setSelLength(static_cast<int>(box.Text().size()));
+        return;
+    }
     I::BoxesToGeometry(f, NewGeo, ChannelsToUse, CompressFactor);
     const std::string spectrum = f.Text[20] + "." + f.Text[21];
-    if (!writeImportFile(spectrum, I::SpectrumLines(Counts, ChannelsToUse, CompressFactor)))
+    if (!writeImportFile(spectrum, I::SpectrumLines(Counts, ChannelsToUse, CompressFactor,
+                                                   I::ImportRealTime(f))))
         return;
     Mod::QVRcontrolView& view = Mod::qvrcontrol();
     view.listAdd(ListId::List1, spectrum);

@@ -10,6 +10,7 @@
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/file_helpers.hpp"
 #include "frontend/main/sample_names.hpp"
+#include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/window_place.hpp"
@@ -157,7 +158,19 @@ void TextResults::Form_Load() {
 void TextResults::Command1_Click() {
     const std::string name = Mod::ReportFileName();
     setCaption(Caption().substr(0, 11) + " - " + name);
-    if (!Mod::FileExists(name, -1)) return;
+    const std::string batch = Mod::FilePath + "\n" + Mod::BatchName;
+    if (!Mod::FileExists(name, -1)) {
+        // Another sample of the same batch keeps the lines shown; after a change of batch or
+        // folder the old batch's report is no report of this one, and a write-back command
+        // must not act on its line.
+        if (batch != listBatch_) {
+            List1.Clear();
+            TR::SelectedLine.clear();
+            listBatch_ = batch;
+        }
+        return;
+    }
+    listBatch_ = batch;
     if (!loading_) Show();
     List1.Clear();
     std::vector<std::string> lines;

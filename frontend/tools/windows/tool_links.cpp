@@ -6,6 +6,7 @@
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/run/change_dir.hpp"
 #include "frontend/tools/comments.hpp"
 #include "frontend/tools/links.hpp"
 #include "frontend/tools/windows/tool_windows.hpp"
@@ -47,6 +48,7 @@ void CloseSplash() {
 
 void ShowAboutBatch() {
     AboutBatch_disp& w = forms::the<AboutBatch_disp>();
+    w.Batch = Mod::Comments::BatchKey();
     w.Text1.setText(Mod::BatchTitle);
     w.setCaption(Mod::Comments::BatchCaption());
     w.Show();
@@ -58,6 +60,7 @@ void ShowAboutSample() {
     const int entry = view.listIndex(Mod::ListId::Combo1);
     AboutSample_disp& w = forms::the<AboutSample_disp>();
     w.Sample = Mod::CurSample;
+    w.Batch = Mod::Comments::BatchKey();
     w.Text1.setText(Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].Comment);
     w.setCaption(Mod::Comments::SampleCaption(entry >= 0 ? view.listItem(Mod::ListId::Combo1, entry)
                                                          : std::to_string(Mod::CurSample)));
@@ -66,6 +69,15 @@ void ShowAboutSample() {
 
 void Install() {
     QVRcontrolAssoc::ShowBatchCreationTool = ShowBatchCreationTool;
+    static bool chained = false;
+    if (!chained) {
+        chained = true;
+        auto before = Mod::ShowDataPathInPickers;
+        Mod::ShowDataPathInPickers = [before](const std::string& folder) {
+            if (before) before(folder);
+            if (forms::isLoaded<BatchCreationTool>()) forms::the<BatchCreationTool>().ShowFolder();
+        };
+    }
     Mod::AssociationWindows& associations = Mod::associationWindows();
     associations.showLinks = ShowLinks;
     associations.keepList3Index = [](int i) {

@@ -59,8 +59,15 @@ struct BatchCreationTool : forms::Form {
     // The tool's state; List1 shows its lines.
     Mod::BatchCreation::Tool tool;
 
+    // The data directory changed while the tool is open: the geometry and structure lists are
+    // those of the folder the batch will be written into (the working list is kept).
+    void ShowFolder();
+
   private:
     void Form_Load();
+    // Lists the geometry and structure files of the data directory; false (the window
+    // closed, with the box saying why) when it holds none of a kind.
+    bool listFolder();
     void Combo2_KeyPress(int& key);
     void Text1_KeyPress(int& key);
     void List1_Key(int& key);
@@ -170,6 +177,9 @@ struct CommentWindow : forms::Form {
     // The sample window's sample, the one current when it was opened: its text is saved
     // there even after the user has moved on.
     std::int16_t Sample = 0;
+    // The data directory and batch the text was taken from: after another batch is opened
+    // the text is not saved into it.
+    std::string Batch;
 
   private:
     bool batch_;

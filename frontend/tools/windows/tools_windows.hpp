@@ -63,6 +63,9 @@ struct TextResults : forms::Form {
     bool suspended_ = false;  // the load places the window before it lays it out
     bool resizing_ = false;
     bool loading_ = false;
+    // The data directory and batch whose report the list holds: a missing report of another
+    // batch leaves no line of the old one in the list.
+    std::string listBatch_;
 };
 
 struct DLG_Charge : forms::Form {
@@ -75,9 +78,12 @@ struct DLG_Charge : forms::Form {
     DLG_Charge();
     // OK: the charge of the box stored for the association selected in the main window.
     void Command1_Click();
+    // True when another batch was opened since the dialog was loaded.
+    bool Stale() const;
 
   private:
     void Form_Load();
+    std::string batch_;  // the data directory and batch the dialog was loaded on
 };
 
 namespace ToolsWindows {

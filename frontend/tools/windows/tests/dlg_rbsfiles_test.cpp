@@ -299,12 +299,14 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     EXPECT_EQ(read("run7.nec"), kSwallow);
     d.Text2(21).setText("spc1");
 
-    // Query, Yes: both written, listed, associated, the charge scaled by the live time.
+    // Query, Yes: both written, listed, associated; the file's first two values are the live
+    // and the real time, which the engine takes there, and the charge is the collected one
+    // (the engine scales it by 285 / 300 itself).
     d.Check1.setValue(1);
     driver.boxes.answerBox(vb::vbYes, "Geometry has changed,  do you want to write a new geo file?");
     driver.click(d.Command5);
-    std::string spectrum = " 285 \n";
-    for (int k = 1; k <= 8; ++k) spectrum += " " + std::to_string(k) + " \n";
+    std::string spectrum = " 285 \n 300 \n";
+    for (int k = 2; k <= 8; ++k) spectrum += " " + std::to_string(k) + " \n";
     for (int k = 9; k < 512; ++k) spectrum += "0\n";
     EXPECT_TRUE(read("run7.spc1") == spectrum) << read("run7.spc1").substr(0, 60);
     // The spectrum viewer's reader takes the file as the 512-channel single column it names.
@@ -314,15 +316,16 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     SpectrumFile::Read01(Mod::FilePath + "/run7.spc1", 0, counts, largest, channels, problem);
     EXPECT_EQ(problem, 0);
     EXPECT_EQ(counts(0), 285.0f) << "channel 0 holds the live time";
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(counts(k), static_cast<float>(k)) << k;
+    EXPECT_EQ(counts(1), 300.0f) << "channel 1 holds the real time";
+    for (int k = 2; k <= 8; ++k) EXPECT_EQ(counts(k), static_cast<float>(k)) << k;
     EXPECT_EQ(counts(9), 0.0f);
     EXPECT_EQ(counts(511), 0.0f);
     EXPECT_EQ(read("run7.geo"), " 0\n 1 511\n4He 4He\n2000\n15\nIBM\n0  170\n5\n2  10\n");
     EXPECT_EQ(items(main->List3), (Strings{"ausi.dat ==> ausi170", "run7.spc1 ==> run7"}));
-    EXPECT_EQ(items(main->List5), (Strings{"10", "9.5"}));
+    EXPECT_EQ(items(main->List5), (Strings{"10", "10"}));
     EXPECT_FALSE(forms::isLoaded<DLG_Charge>());
     ASSERT_GE(Mod::Samples[1].Spectra.size(), 2u);
-    EXPECT_EQ(Mod::Samples[1].Spectra[1].Charge, 9.5f);
+    EXPECT_EQ(Mod::Samples[1].Spectra[1].Charge, 10.0f);
     EXPECT_EQ(Mod::Samples[1].Spectra[1].GeoFile, "run7");
     EXPECT_EQ(Mod::Samples[1].NumSpectra, 2);
     EXPECT_EQ(d.KeptGeo.FileFormat, 0);
@@ -363,9 +366,9 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     d.Combo2(1).setListIndex(1);  // compressed by 2: 256 channels keep the format code
     driver.click(d.Command5);
     EXPECT_TRUE(exists("g9.geo"));
-    EXPECT_EQ(read("run7d.spc1").substr(0, 25), " 285 \n 5 \n 9 \n 13 \n 8 \n0\n");
+    EXPECT_EQ(read("run7d.spc1").substr(0, 27), " 285 \n 300 \n 9 \n 13 \n 8 \n0\n");
     EXPECT_EQ(items(main->List3).back(), "run7d.spc1 ==> g9");
-    EXPECT_EQ(items(main->List5).back(), "9.5");
+    EXPECT_EQ(items(main->List5).back(), "10");
 }
 
 }  // namespace
