@@ -76,4 +76,31 @@ TEST_F(PlotRangeBatchChange, ThePIGEPlotsBoxesShowTheNewBatchsRange) {
     EXPECT_FALSE(forms::testkit::saveScreenshot(pige, "batch-change-pige-range.png").empty());
 }
 
+TEST_F(PlotRangeBatchChange, TheFitPlotAloneShowsTheNewBatchsRange) {
+    copyExampleRun("nrp-al");
+    const std::string other = "ni-au-on-si";
+    fs::create_directories(fs::path(data) / other);
+    for (const auto& e : fs::directory_iterator(exampleRuns() + "/ni-au-on-si"))
+        fs::copy(e.path(), fs::path(data) / other / e.path().filename());
+    start();
+    openBatch(other + "/nias.spc");
+    press("Fit");
+    plotfit& fit = forms::the<plotfit>();
+    ASSERT_FALSE(forms::isLoaded<Plot_PIGE>()) << "no PIGE or NRP spectrum in this batch";
+    fit.Text1.setText("880");
+    fit.Text2.setText("10");
+    driver.click(fit.Command8);
+    vb::DoEvents();
+    // The resonance example, the data-and-fit plot alone open: its boxes name the range of
+    // the new batch's spectrum, not the other batch's.
+    openBatch("alm.spc");
+    ASSERT_EQ(Mod::BatchName, "alm");
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    const int points = lastPoint();
+    ASSERT_GT(points, 20);
+    EXPECT_EQ(vb::Val(fit.Text1.Text()), static_cast<double>(points));
+    EXPECT_EQ(vb::Val(fit.Text2.Text()), 10.0);
+    EXPECT_EQ(Mod::FitXmax[0], static_cast<float>(points));
+}
+
 }  // namespace

@@ -601,7 +601,12 @@ void plotfit::Form_Load() {
 }
 
 void plotfit::keepRangeOnSpectrum() {
-    Mod::PlotFit::RangeOnSpectrum(Mod::FitSpectra(0).nchan);
+    // The first spectrum read: a batch of PIGE or NRP spectra alone has no particle spectrum,
+    // and its range is the one the PIGE plot draws.
+    int last = 0;
+    for (int i = 0; i < Mod::NSpec && i <= Mod::FitSpectra.UBound() && last < 1; ++i)
+        last = Mod::FitSpectra(i).nchan;
+    Mod::PlotFit::RangeOnSpectrum(last);
     // The boxes show the range drawn on the spectra just read, whichever plot set it; the
     // PIGE plot draws the same range.
     Text1.setText(numberText(Mod::FitXmax[0]));
@@ -647,7 +652,7 @@ void plotfit::Check2_Click() {
             Mod::FitSpectra(static_cast<int>(i)).FileName = kept[i];
         vb::DoEvents();
         if (Mod::PlotFit::ReadSpectra()) mnuplot.setEnabled(true);
-        if (Mod::NumFitSpectra > 0) keepRangeOnSpectrum();
+        if (Mod::NSpec > 0) keepRangeOnSpectrum();
         Mod::PlotFit::GrowFitSlots(Mod::NumFitSpectra);
         GraphUpdate();
         if (forms::isLoaded<Polyfit_Fit>()) forms::the<Polyfit_Fit>().RefreshSources();
