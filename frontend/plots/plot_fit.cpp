@@ -140,9 +140,10 @@ bool Read01(const std::string& fileName, vb::Array<float>& Data1, vb::Array<floa
             Data1(k + 1) = static_cast<float>(vb::Val(NextItem(text, sep)));
             Data2(k + 1) = static_cast<float>(vb::Val(NextItem(text, sep)));
         }
+        // The File Math buffers hold the n channels (1 to n) and one beyond.
         FitFileMathCurve.ReDimPreserve(n + 1);
         FileMathData.Counts.ReDimPreserve(n + 1);
-        FileMathChannels = static_cast<std::int16_t>(n + 1);
+        FileMathChannels = static_cast<std::int16_t>(n);
     }
     nchan = static_cast<std::int16_t>(n);
     FitNchan = nchan;

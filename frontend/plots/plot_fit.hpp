@@ -44,7 +44,7 @@ void ReloadLabels(FitSpectrumRec& rec, std::int16_t sample, int spectrum);
 // k + 1, as the engine numbers it (its measured and fitted counts the second and third items;
 // a missing item counts 0), the arrays become 0 to n + 1 for n data lines (indexes 0 and
 // n + 1 are 0), nchan and FitNchan n; the File Math buffers grow to n + 1, keeping their
-// contents. A header (first line holding "QVR" or
+// contents, and FileMathChannels is n. A header (first line holding "QVR" or
 // "IBA Morvessa") is the first line and five more, skipped whole. A missing file changes
 // nothing and returns false; a short header gives the box "Can't Open ..." while warnings
 // are on (Cancel switches them off), changes nothing and returns false. True when read.

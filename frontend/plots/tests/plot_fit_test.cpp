@@ -103,7 +103,7 @@ TEST_F(PlotFitFiles, Read01TakesTheKthDataLineAsChannelK) {
     EXPECT_FLOAT_EQ(d(512), 5120);
     EXPECT_FLOAT_EQ(d(513), 0);
     EXPECT_FLOAT_EQ(f(513), 0);
-    EXPECT_EQ(FileMathChannels, 513);
+    EXPECT_EQ(FileMathChannels, 512);
     EXPECT_EQ(FitFileMathCurve.UBound(), 513);
     EXPECT_DOUBLE_EQ(FitFileMathCurve(2), 5);  // kept
     EXPECT_EQ(FileMathData.Counts.UBound(), 513);
