@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/data_formats.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/output/report_run.hpp"
 #include "engine/output/report_stopping.hpp"
@@ -33,52 +34,10 @@ float degrees(float radians) {
     return radians / pi * 180.0f;
 }
 
-// Labels of the data formats, by format code.
-const char* const format_labels[] = {
-    ": 512 ch single col.",
-    ": raw TESK.",
-    ": normalised TESK.",
-    ": 13 line header, 512 ch single col.",
-    ": 128 lines 8 cols each (1024 ch).",
-    ": 512 ch 2 cols: 2nd is used.",
-    ": 1024 ch, single col.",
-    ": 256 lines 4 cols each (1024 ch).",
-    ": 13 line header, 1024 ch single col.",
-    ": 13 line header, 256 ch 2 cols: 2nd is used.",
-    ": 64 ch 4 cols (256 ch).",
-    ": 2048 ch, 512 are read, 2 cols: 2nd is used.",
-    ": limited and unknown ch, 2 cols: 2nd is used.",
-    ": 13 line header, 256 ch 2 cols: 2nd is used.",
-    ": Ortec binary 512 ch.",
-    ": Ortec binary 1024 ch.",
-    ": PNL 5 line header, 1024 ch 2 cols: 2nd is used.",
-    ": PNL binary, 1024 ch.",
-    ": 512 line header, 512 ch 2 cols: 2nd is used.",
-    ": 1024 ch 2 cols: 2nd is used.",
-    ": header, 128 ch 3 cols: 3rd is used.",
-    ": Garching 1022 channels.",
-    ": Ortec binary 2048 ch.",
-    ": Ortec binary 2048 ch, 512 are read.",
-    ": header, 512 ch 3 cols: 3rd is read",
-    ": 2048 ch single col.",
-    ": PIXE AXIL output format.",
-    ": 1024 raw TESK output (Halvard format).",
-    ": PIXE GUPIX output format.",
-    ": 1024 channels in 64 lines.",
-    ": 256 channels: single column.",
-    ": 32768 channels: single column.",
-    ": NRP: two columns, 1st is beam energy, 2nd is measured yield.",
-    ": Real depth profiling LOG: two columns, 1st is depth, 2nd is measured quantity.",
-    ": Real depth profiling LIN: two columns, 1st is depth, 2nd is measured quantity.",
-    "",  // 35: with the channel count
-    ": 512 channels in 10 columns.",
-};
-
+// The label of the data format, from the readers' own table, so that the report names what
+// the reader reads.
 std::string format_label(std::int32_t code) {
-    if (code == 35)
-        return fmt("(': Single column universal format, ',I5,' channels.')", nch_original(iong));
-    if (code < 0 || code > 36) return "";
-    return format_labels[code];
+    return data_format_label(code, nch_original(iong));
 }
 
 void file_line(std::ostream& os) {

@@ -14,6 +14,7 @@
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/plots/spectrum_reader.hpp"
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/run/new_sim_batch.hpp"
 #include "frontend/runtime/clipboard.hpp"
@@ -141,6 +142,14 @@ bool ReadAssociationCharge(const std::string& dataFile, const std::string& geo,
         return false;
     };
     SpectrumRec& sp = out.spec;
+    // The times are those the engine takes from the file for its run.
+    auto withEngineTimes = [&] {
+        if (const auto t = SpectrumFile::EngineTimes(dataPath, format)) {
+            sp.LiveTime = t->Live;
+            sp.RealTime = t->Real;
+        }
+        return true;
+    };
     sp.Format = format;
     sp.Channels = NumChannels(format);
     switch (format) {
@@ -153,7 +162,7 @@ bool ReadAssociationCharge(const std::string& dataFile, const std::string& geo,
             if (sp.Charge == 0) sp.Charge = 10;
             sp.LiveTime = sp.RealTime = *first;
             out.chargeText = Trim(vb::ShortText(sp.Charge));
-            return true;
+            return withEngineTimes();
         }
         case 1:
         case 2: {
@@ -170,7 +179,7 @@ bool ReadAssociationCharge(const std::string& dataFile, const std::string& geo,
             sp.LiveTime = static_cast<float>(vb::Val(live));
             sp.RealTime = static_cast<float>(vb::Val(real));
             out.chargeText = Trim(vb::ShortText(sp.Charge));
-            return true;
+            return withEngineTimes();
         }
         case 4:
         case 6:
@@ -185,14 +194,14 @@ bool ReadAssociationCharge(const std::string& dataFile, const std::string& geo,
             sp.LiveTime = sp.RealTime = *first;
             out.chargeText = "10.000";
             out.appendTen = true;
-            return true;
+            return withEngineTimes();
         }
         default:
             sp.Charge = 10;
             sp.LiveTime = sp.RealTime = 100;
             out.chargeText = "10.000";
             out.appendTen = true;
-            return true;
+            return withEngineTimes();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/plots/spectrum_reader.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/profile/prf_flags.hpp"
@@ -265,69 +266,15 @@ std::optional<double> HeaderNumber(const std::string& path, const std::string& k
 
 void ReadLiveTimes(const std::string& path, std::int16_t format, float& charge, float& liveTime,
                    float& realTime) {
-    switch (format) {
-        case 0: {
-            const auto lines = dataLines(path);
-            liveTime = firstItemOfLine(lines, 1);
-            const float q = firstItemOfLine(lines, 2) / 1000.0f;
-            if (charge == 0 && q != 0) charge = q;
-            realTime = liveTime;
-            return;
-        }
-        case 1:
-        case 2: {
-            if (!platform::fileExists(platform::resolveCase(path)))
-                throw vb::RuntimeError(vb::errFileNotFound, "File not found: " + path);
-            liveTime = static_cast<float>(HeaderNumber(path, "Ltime", "secs", false).value_or(100));
-            realTime = static_cast<float>(HeaderNumber(path, "RTime", "secs", false).value_or(100));
-            return;
-        }
-        case 3:
-        case 8:
-        case 9:
-        case 13:
-            liveTime = firstItemOfLine(dataLines(path), 15);
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 10:
-        case 11:
-        case 12:
-        case 19:
-        case 25:
-        case 29:
-            liveTime = firstItemOfLine(dataLines(path), 1);
-            break;
-        case 18:
-            liveTime = firstItemOfLine(dataLines(path), 514);
-            break;
-        case 20:
-        case 24: {
-            const auto lines = dataLines(path);
-            const double count = std::max(0.0, vb::Int(firstItemOfLine(lines, 1)));
-            liveTime = firstItemOfLine(lines, static_cast<std::size_t>(count) + 2, 2);
-            break;
-        }
-        case 16:
-            liveTime = 100;
-            vb::MsgBox("PNL Ascii data,  livetime in first line, chars 37-42,  (?) but what are the "
-                       "units?");
-            break;
-        case 28:
-        case 32:
-            liveTime = 100;
-            break;
-        default:
-            liveTime = 100;
-            warnOrSilence("Default livetime =" + vb::ShortText(liveTime) +
-                              ";  file format# =" + std::to_string(format) +
-                              " (press Cancel to avoid this message)",
-                          kSampleTitle);
-            break;
+    if (format == 0) {
+        const float q = firstItemOfLine(dataLines(path), 2) / 1000.0f;
+        if (charge == 0 && q != 0) charge = q;
     }
-    realTime = liveTime;
+    // The times the engine takes from the file for its run.
+    const std::optional<SpectrumFile::Times> t = SpectrumFile::EngineTimes(path, format);
+    if (!t) throw vb::RuntimeError(vb::errFileNotFound, "File not found: " + path);
+    liveTime = t->Live;
+    realTime = t->Real;
 }
 
 float GetCharge(const std::string& path, std::int16_t format, float& liveTime, float& realTime) {

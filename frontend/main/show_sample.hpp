@@ -42,9 +42,9 @@ float GetCharge(const std::string& path, std::int16_t format, float& liveTime, f
 std::optional<double> HeaderNumber(const std::string& path, const std::string& keyword,
                                    const std::string& unit, bool caseBlind);
 
-// The live time and real time of a data file by its format code, as the sample display
-// reads them. charge is the spectrum's charge (format 0 may set it). Throws
-// vb::RuntimeError when the file cannot be read as far as the format needs.
+// The live time and real time of a data file by its format code, as the engine takes them
+// (SpectrumFile::EngineTimes). charge is the spectrum's charge (format 0 may set it). Throws
+// vb::RuntimeError when the file cannot be read.
 void ReadLiveTimes(const std::string& path, std::int16_t format, float& charge, float& liveTime,
                    float& realTime);
 

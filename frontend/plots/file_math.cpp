@@ -80,7 +80,8 @@ void sumAllSpectra(std::vector<double>& result, int& i, int& j) {
         if (!s || !inSample(name, *s)) continue;
         j = FindAssociation(name, false);
         const SpecViewRec& r = association(j);
-        for (int ch = 0; ch <= r.NumChan - 1; ++ch) result.at(static_cast<std::size_t>(ch)) += r.Data(ch);
+        for (int ch = 0; ch <= r.NumChan && ch <= r.Data.UBound(); ++ch)
+            result.at(static_cast<std::size_t>(ch)) += r.Data(ch);
     }
 }
 
@@ -195,7 +196,7 @@ void MathApply(const MathApplyInput& in) {
             if (in.Regions[kMathFull]) {
                 sumAllSpectra(result, i, j);
                 const SpecViewRec& first = association(0);
-                for (int ch = 0; ch <= first.NumChan - 1; ++ch)
+                for (int ch = 0; ch <= first.NumChan && ch <= FileMathData.Counts.UBound(); ++ch)
                     result.at(static_cast<std::size_t>(ch)) += FileMathData.Scale * FileMathData.Counts(ch);
             }
         } else {
@@ -234,16 +235,19 @@ void MathApply(const MathApplyInput& in) {
         }
 
         if (FileMathChannels > kLastBufferChannel) FileMathChannels = kLastBufferChannel;
-        for (i = 0; i <= FileMathChannels - 1; ++i) FileMathData.Counts(i) = result[static_cast<std::size_t>(i)];
+        // Channels 0 to the count: the spectra number their channels from 1, as the engine.
+        for (i = 0; i <= FileMathChannels && i <= FileMathData.Counts.UBound(); ++i)
+            FileMathData.Counts(i) = result[static_cast<std::size_t>(i)];
     } catch (const std::exception&) {
         throw MathApplyError{i, j};
     }
 }
 
 std::vector<std::string> MathFileLines() {
+    // Line c is channel c as the engine reads it; channel 1 carries the live time.
     std::vector<std::string> lines{vb::Str(FileMathData.LiveTime)};
     const vb::Array<double>& c = FileMathData.Counts;
-    for (int ch = 1; ch <= FileMathChannels - 1; ++ch) {
+    for (int ch = 2; ch <= FileMathChannels; ++ch) {
         const bool held = c.dimensioned() && ch >= c.LBound() && ch <= c.UBound();
         lines.push_back(vb::StrDouble(held ? c(ch) : 0.0));
     }

@@ -19,6 +19,7 @@ std::int16_t SepSpecCols = 0;
 std::string SepSpecFile;
 float SepSpecRatio = 0;
 float SepSpecCharge = 0;
+std::vector<std::string> SepSpecNames;
 
 void ResetFitSpectra() {
     // One spare record until a sample is shown.
@@ -40,6 +41,7 @@ void ResetFitSpectra() {
     SepSpecFile.clear();
     SepSpecRatio = 0;
     SepSpecCharge = 0;
+    SepSpecNames.clear();
 }
 
 }  // namespace Mod

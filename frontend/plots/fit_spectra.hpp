@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/runtime/array.hpp"
 
@@ -58,6 +59,9 @@ extern std::int16_t SepSpecCols;  // items of its first line; also called SepSpe
 extern std::string SepSpecFile;   // also called SepSpecFileName
 extern float SepSpecRatio;        // also called SepSpecScale
 extern float SepSpecCharge;
+// The names of the separated spectra for the legend: the elements the file's header lists,
+// then "background"; empty when the file lists none.
+extern std::vector<std::string> SepSpecNames;
 
 // Every value above back to its start value (ResetPlotData calls it).
 void ResetFitSpectra();

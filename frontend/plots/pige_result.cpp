@@ -99,16 +99,17 @@ void ReadPIGE(const std::string& fileName, vb::Array<float>& Data, vb::Array<flo
         } else {
             point = n + 1;
         }
-        // The arrays reach n + 1; a point beyond them or below 1 has no place.
+        // Point p is drawn at p, as the engine numbers its points from 1; the arrays reach
+        // one beyond the last point. A point beyond them or below 1 has no place.
         if (point < 1 || point > n + 2) return failed(fileName);
-        for (vb::Array<float>* a : {&Data, &Fit, &Energy}) a->ReDimPreserve(n + 1);
-        growFileMath(n + 1);
+        for (vb::Array<float>* a : {&Data, &Fit, &Energy}) a->ReDimPreserve(std::max(point, n) + 1);
+        growFileMath(std::max(point, n) + 1);
         auto value = [&](std::size_t i) {
             return i < it.size() ? static_cast<float>(vb::Val(it[i])) : 0.0f;
         };
-        Energy(point - 1) = value(at);
-        Data(point - 1) = value(at + 1);
-        Fit(point - 1) = value(at + 2);
+        Energy(point) = value(at);
+        Data(point) = value(at + 1);
+        Fit(point) = value(at + 2);
         n = point;
     }
     nchan = static_cast<std::int16_t>(n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "frontend/main/batch_model.hpp"
@@ -128,20 +129,23 @@ bool Read01(const std::string& fileName, vb::Array<float>& Data1, vb::Array<floa
     }
     const int n = static_cast<int>(lines->size() - first);
     if (n > 0) {
-        Data1.ReDim(0, n);
-        Data2.ReDim(0, n);
+        // The engine numbers the lines from channel 1, as its calibration and the data file
+        // do: data line k (from 0) is channel k + 1, channel 0 holds 0.
+        Data1.ReDim(0, n + 1);
+        Data2.ReDim(0, n + 1);
         for (int k = 0; k < n; ++k) {
             std::string text = (*lines)[first + static_cast<std::size_t>(k)];
             std::string sep;
             NextItem(text, sep);
-            Data1(k) = static_cast<float>(vb::Val(NextItem(text, sep)));
-            Data2(k) = static_cast<float>(vb::Val(NextItem(text, sep)));
+            Data1(k + 1) = static_cast<float>(vb::Val(NextItem(text, sep)));
+            Data2(k + 1) = static_cast<float>(vb::Val(NextItem(text, sep)));
         }
-        FitFileMathCurve.ReDimPreserve(n);
-        FileMathData.Counts.ReDimPreserve(n);
+        // The File Math buffers hold the n channels (1 to n) and one beyond.
+        FitFileMathCurve.ReDimPreserve(n + 1);
+        FileMathData.Counts.ReDimPreserve(n + 1);
         FileMathChannels = static_cast<std::int16_t>(n);
     }
-    nchan = static_cast<std::int16_t>(n - 1);
+    nchan = static_cast<std::int16_t>(n);
     FitNchan = nchan;
     return true;
 }
@@ -164,6 +168,14 @@ void Read02(const std::string& fileName, std::string& buffer, std::int16_t& ncol
     std::size_t k = 1;
     while (k < items.size() && LowerText(items[k]).find("channel") == std::string::npos) ++k;
     if (k + 1 >= items.size()) return failed();
+    // The engine lists the elements on the line before the heading, after the line
+    // "elements <count>"; their columns come in that order, the background last.
+    SepSpecNames.clear();
+    if (k >= 2 && LowerText(Trim(items[k - 2])).rfind("elements", 0) == 0) {
+        std::istringstream names(items[k - 1]);
+        for (std::string n; names >> n;) SepSpecNames.push_back(n);
+        SepSpecNames.push_back("background");
+    }
     ++k;
     for (bool firstKept = true; k < items.size() && !isSumLine(items[k]); ++k) {
         buffer += items[k] + '\n';
@@ -292,14 +304,14 @@ bool ReadParticleSpectrum(FitSpectrumRec& rec, int j) {
     // Its own box reports a file it cannot read; the start-up and silenced warnings show none.
     SpectrumFile::Read01(path, s.Format, counts, largest, channels, problem);
     if (problem != 0 || channels < 1) return false;
-    // The engine's fitted file starts at channel 1 (channel 0 of many formats holds a time),
-    // so entry k is channel k + 1 here too: the curve lies over the fitted spectra's. The
-    // arrays have the fitted file's extent for as many channels.
+    // The reader numbers the channels as the engine does (its first count is channel 1), as
+    // the fitted files do: the curve lies over the fitted spectra's. The arrays have the
+    // fitted file's extent for as many channels.
     const int n = std::min<int>(channels, counts.UBound());
-    rec.Data.ReDim(0, n);
-    rec.Fit.ReDim(0, n);
-    for (int k = 0; k + 1 < n; ++k) rec.Data(k) = counts(k + 1);
-    rec.nchan = static_cast<std::int16_t>(n - 1);
+    rec.Data.ReDim(0, n + 1);
+    rec.Fit.ReDim(0, n + 1);
+    for (int c = 1; c <= n; ++c) rec.Data(c) = counts(c);
+    rec.nchan = static_cast<std::int16_t>(n);
     rec.DataOnly = true;
     return true;
 }
@@ -337,7 +349,15 @@ bool ReadSpectra() {
 }
 
 bool RangeOnSpectrum(int lastChannel) {
-    if (lastChannel < 1 || FitXmin[0] < static_cast<float>(lastChannel)) return false;
+    if (lastChannel < 1) return false;
+    if (FitXmin[0] < static_cast<float>(lastChannel)) {
+        // A right end beyond the spectrum is drawn at its last channel: the range becomes
+        // the one drawn, so that the boxes show the axis.
+        if (FitXmax[0] <= static_cast<float>(lastChannel)) return false;
+        FitXmax = {static_cast<float>(lastChannel), static_cast<float>(lastChannel),
+                   static_cast<float>(lastChannel)};
+        return true;
+    }
     FitXmin = {0, 0, 0};
     FitXmax = {512, 512, 512};
     FitYmin = 0;
@@ -370,7 +390,7 @@ std::vector<ReadoutRow> CursorReadout(int channel) {
         if (r.IsPIXE) break;
         ReadoutRow row;
         const bool shown = drawn(FitSlot(i, false)) || drawn(FitSlot(i, true));
-        if (shown && channel >= 0 && channel < r.nchan && channel <= r.Data.UBound() &&
+        if (shown && channel >= 0 && channel <= r.nchan && channel <= r.Data.UBound() &&
             channel <= r.Fit.UBound()) {
             row.Data = Trim(vb::Str(r.Data(channel) * r.Ratio));
             if (!r.DataOnly) row.Fit = Trim(vb::Str(r.Fit(channel) * r.Ratio));

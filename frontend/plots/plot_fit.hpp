@@ -40,10 +40,11 @@ std::string DataPath(const std::string& name);
 void OpeningLabels(FitSpectrumRec& rec);
 void ReloadLabels(FitSpectrumRec& rec, std::int16_t sample, int spectrum);
 
-// Reads a fitted-spectrum file of the data directory: the k-th data line is channel k (its
-// measured and fitted counts the second and third items; a missing item counts 0), the
-// arrays become 0 to n for n data lines (index n is 0), nchan and FitNchan n - 1; the File
-// Math buffers grow to n, keeping their contents. A header (first line holding "QVR" or
+// Reads a fitted-spectrum file of the data directory: the k-th data line (from 0) is channel
+// k + 1, as the engine numbers it (its measured and fitted counts the second and third items;
+// a missing item counts 0), the arrays become 0 to n + 1 for n data lines (indexes 0 and
+// n + 1 are 0), nchan and FitNchan n; the File Math buffers grow to n + 1, keeping their
+// contents, and FileMathChannels is n. A header (first line holding "QVR" or
 // "IBA Morvessa") is the first line and five more, skipped whole. A missing file changes
 // nothing and returns false; a short header gives the box "Can't Open ..." while warnings
 // are on (Cancel switches them off), changes nothing and returns false. True when read.
@@ -97,8 +98,9 @@ bool ReadSpectra();
 // The fit plots' range (FitXmin, FitXmax, FitYmin, shared by the data-and-fit and the PIGE
 // plot) when a plot loads a sample whose spectrum ends at lastChannel: a range kept from
 // another sample whose lower end lies at or above that channel would show nothing of it, so
-// the plot starts again from its first opening's 0 to 512 with the bottom at 0. True when
-// the range was replaced; no spectrum read (lastChannel below 1) keeps it.
+// the plot starts again from its first opening's 0 to 512 with the bottom at 0; a right end
+// beyond that channel, which the plots draw at the channel, becomes it. True when the range
+// was changed; no spectrum read (lastChannel below 1) keeps it.
 bool RangeOnSpectrum(int lastChannel);
 
 // The warnings of spectra whose last channel differs from spectrum 0's.

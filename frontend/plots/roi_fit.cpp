@@ -118,9 +118,10 @@ double SumChannels(const vb::Array<T>& values, int first, int last) {
     return sum;
 }
 
-// Channel j of the curves is line j + 1 of the separated-spectra table.
+// Channel j of the curves is line j of the separated-spectra table, as the engine numbers
+// both from channel 1.
 double SumTable(int first, int last, int column) {
-    return SumColumn(SepSpecText, SepSpecCols, first + 1, last + 1, column);
+    return SumColumn(SepSpecText, SepSpecCols, first, last, column);
 }
 
 void SetHeader(RoIfitCell& h, const std::string& caption, const ColumnTips& tips, bool ticked) {

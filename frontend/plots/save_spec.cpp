@@ -26,7 +26,8 @@ SaveSpecOutcome Problem() {
 
 std::string SingleColumnText(const vb::Array<float>& counts, int nchan) {
     std::string text;
-    for (int j = 0; j < nchan; ++j) text += vb::Str(counts(j)) + " \n";
+    // Channel 1 on the first line: the engine reads the file back on the same numbers.
+    for (int j = 1; j <= nchan && j <= counts.UBound(); ++j) text += vb::Str(counts(j)) + " \n";
     return text;
 }
 

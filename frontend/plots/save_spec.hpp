@@ -11,7 +11,7 @@
 
 namespace Mod {
 
-// The lines of the single-column layout: channels 0 to nchan - 1, each count as the short
+// The lines of the single-column layout: channels 1 to nchan, each count as the short
 // single-precision text with its leading blank for values not negative, a trailing blank
 // and a line feed ("." whatever the locale).
 std::string SingleColumnText(const vb::Array<float>& counts, int nchan);

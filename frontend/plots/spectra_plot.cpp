@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "frontend/main/show_sample.hpp"
+#include "frontend/plots/spectrum_reader.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 
@@ -48,38 +49,16 @@ CurveStyle& SpectraCurveStyle(int curve) {
 
 void ReadHeaderValues(const std::string& path, SpectrumRec& rec) {
     const std::int16_t code = rec.Format;
-    switch (code) {
-        case 1:
-        case 2: {
-            // The number after the keyword up to its unit; a time without its unit is taken
-            // as 100 s and a charge that is missing or 0 as 10 uC.
-            rec.LiveTime = static_cast<float>(headerNumber(path, "Ltime", "secs").value_or(100));
-            rec.RealTime = static_cast<float>(headerNumber(path, "RTime", "secs").value_or(100));
-            const float charge = static_cast<float>(headerNumber(path, "LCharge", "uC").value_or(0));
-            rec.Charge = charge == 0 ? 10.0f : charge;
-            return;
-        }
-        case 0: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-        case 12: case 13: case 16: case 18: case 19: case 20: case 24: case 25: case 29: {
-            // The sample display's rules by format; the charge stays the batch's.
-            float charge = rec.Charge;
-            try {
-                ReadLiveTimes(path, code, charge, rec.LiveTime, rec.RealTime);
-            } catch (const vb::RuntimeError&) {
-                // A file that cannot be read fails its count read as well and is dropped.
-                rec.LiveTime = rec.RealTime = 0;
-            }
-            return;
-        }
-        default:
-            rec.LiveTime = rec.RealTime = 100;
-            if (WarningsShown &&
-                vb::MsgBox("Default livetime =" + vb::Str(rec.LiveTime) + ";  file format# =" +
-                               vb::Str(code) + " (press Cancel to avoid this message)",
-                           vb::vbOKCancel, "PlotSpectra.Load") == vb::vbCancel)
-                SetWarningsShown(false);
-            return;
+    if (code == 1 || code == 2) {
+        // A charge that is missing or 0 is taken as 10 uC.
+        const float charge = static_cast<float>(headerNumber(path, "LCharge", "uC").value_or(0));
+        rec.Charge = charge == 0 ? 10.0f : charge;
     }
+    // The times the engine takes from the file for its run; a file that cannot be read has
+    // none and fails its count read as well, which drops it.
+    const std::optional<SpectrumFile::Times> t = SpectrumFile::EngineTimes(path, code);
+    rec.LiveTime = t ? t->Live : 0.0f;
+    rec.RealTime = t ? t->Real : 0.0f;
 }
 
 void ResetSpectraPlot() {

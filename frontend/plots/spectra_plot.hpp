@@ -42,8 +42,8 @@ CurveStyle& SpectraCurveStyle(int curve);
 
 // The live time, real time and charge of a data file opened without association, by its
 // format code. rec holds the batch's charge, which stays unless the file names one (codes 1
-// and 2). A value the file does not hold reads as 0. Codes without a header rule take 100 s
-// with a box: code 16 always, the others while warnings are shown (Cancel switches them off).
+// and 2; a missing or zero charge there is 10 uC). The times are those the engine takes
+// (SpectrumFile::EngineTimes); a file that cannot be read gives 0.
 void ReadHeaderValues(const std::string& path, SpectrumRec& rec);
 
 // Puts the values above back to their start (LastOpened -1, PlotFormsReady on) and the

@@ -174,7 +174,7 @@ Readout CursorReadout(int channel, float xmin, const std::vector<ReadoutCurve>& 
     auto counts = [&](const ReadoutCurve& c, int curve) {
         const SpecViewRec& r = *c.Rec;
         if (r.NumChan < 1) return;
-        if (n >= r.NumChan) n = r.NumChan - 1;
+        if (n > r.NumChan) n = r.NumChan;  // channels 1 to NumChan, as the engine's
         if (!c.TakesPart || curve + 1 > 9) return;
         const float v = n <= r.Data.UBound() ? r.Data(n) * r.Scale : 0.0f;
         out.Counts[static_cast<std::size_t>(curve + 1)] = vb::Str(v);

@@ -279,12 +279,17 @@ struct Reading {
     int channels = 0;
     std::vector<float> counts;
     bool problem = false;
+    // The live and real times the layout itself gives (0: none), before the engine's rule
+    // for times the layout leaves unset.
+    float live = 0, real = 0;
 };
 
 // Reading one file by the layouts of the engine's data-format codes.
 class Layout {
   public:
     Layout(std::string_view text, Reading& r) : lines_(text), in_(lines_), r_(r) {}
+
+    Reading& reading() { return r_; }
 
     void channels(int n) { r_.channels = n; }
 
@@ -369,6 +374,7 @@ void rawListing(Layout& l) {
                 l.fail();
                 return;
             }
+            if (at != std::string_view::npos) (key == "Ltime" ? l.reading().live : l.reading().real) = t;
         }
         dash = !head.empty() && head[0] == '-';
     }
@@ -428,6 +434,7 @@ void rawListing1024(Layout& l) {
         l.fail();
         return;
     }
+    l.reading().live = live;
     do {
         if (!l.lines().next(line)) {
             l.fail();
@@ -462,6 +469,7 @@ void pnl(Layout& l) {
             return;
         }
     }
+    l.reading().live = static_cast<float>(vb::Val(field));
     (void)(l.skip(4) && l.reads(1024, 2, true));
 }
 
@@ -472,6 +480,13 @@ void binary(Layout& l, const std::string& bytes, int n) {
         l.fail();
         return;
     }
+    auto record = [&bytes](std::size_t r) {
+        std::uint32_t u = 0;
+        for (int k = 3; k >= 0; --k) u = (u << 8) | static_cast<unsigned char>(bytes[4 * (r - 1) + k]);
+        return static_cast<std::int32_t>(u);
+    };
+    // Record 4: the live time in 20 ms units.
+    l.reading().live = static_cast<float>(record(4)) * 0.02f;
     for (int j = 1; j <= n; ++j) {
         const std::size_t b = 4 * static_cast<std::size_t>(7 + j);
         std::uint32_t u = 0;
@@ -653,6 +668,13 @@ void readByCode(int code, const std::string& raw, Reading& r) {
     }
 }
 
+// The times of codes 0, 2 and 4: channels 1 and 2.
+void timesFromChannels(int code, Reading& r) {
+    if (code != 0 && code != 2 && code != 4) return;
+    r.live = r.counts.size() > 0 ? r.counts[0] : 0.0f;
+    r.real = r.counts.size() > 1 ? r.counts[1] : 0.0f;
+}
+
 void report(const std::string& message) {
     if (Mod::StartingUp) {
         Mod::LogWarning(message + ",  " + kTitle);
@@ -664,6 +686,32 @@ void report(const std::string& message) {
 }
 
 }  // namespace
+
+std::optional<Times> EngineTimes(const std::string& FileName, int FileType, bool checked) {
+    std::optional<std::string> raw = platform::readText(
+        platform::resolveCase(platform::normalizeSeparators(FileName)));
+    if (!raw) return std::nullopt;
+    Times t;
+    // The peak-area files and codes the engine reads nothing from give no times.
+    if (FileType < 0 || FileType > 36 || FileType == 17 || FileType == 26 || FileType == 28)
+        return t;
+    Reading r;
+    readByCode(FileType, *raw, r);
+    timesFromChannels(FileType, r);
+    t.Live = r.live;
+    t.Real = r.real;
+    if (!checked) return t;
+    // A time the layout leaves unset comes from channels 1 and 2 (the real time only when
+    // channel 2 is not below channel 1); times the engine cannot use are 0.
+    const float ch1 = r.counts.size() > 0 ? r.counts[0] : 0.0f;
+    const float ch2 = r.counts.size() > 1 ? r.counts[1] : 0.0f;
+    if (t.Live == 0) t.Live = ch1;
+    if (t.Real == 0 && ch2 >= ch1) t.Real = ch2;
+    const bool unusable = t.Live == 0 || (t.Live > t.Real && t.Real > 0) ||
+                          (t.Live > 0 && t.Real > 0 && t.Live / t.Real < 0.25f);
+    if (unusable) t.Live = t.Real = 0;
+    return t;
+}
 
 void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>& data, float& dmax,
             std::int16_t& ddim, std::int16_t& errflag) {
@@ -688,13 +736,14 @@ void Read01(const std::string& FileName, std::int16_t FileType, vb::Array<float>
     Reading r;
     readByCode(FileType, *raw, r);
 
-    // The code's channels from 0, those the file did not fill at 0; the File Math buffers
-    // follow the count.
+    // The code's channels numbered as the engine numbers them, the file's first count in
+    // channel 1 (the engine's calibration and its fitted files count from there); channel 0
+    // and those the file did not fill hold 0. The File Math buffers follow the count.
     const int n = std::max(r.channels, 0);
     const auto count = static_cast<std::int16_t>(std::min(n, kMostCount));
     data.ReDim(0, n);
-    for (std::size_t c = 0; c < r.counts.size() && static_cast<int>(c) <= n; ++c) {
-        data(static_cast<int>(c)) = r.counts[c];
+    for (std::size_t c = 0; c < r.counts.size() && static_cast<int>(c) < n; ++c) {
+        data(static_cast<int>(c) + 1) = r.counts[c];
         if ((FileType == 1 || FileType == 2 || FileType == 31) && r.counts[c] > dmax)
             dmax = r.counts[c];
     }

@@ -25,14 +25,16 @@ const char* const kColumnHead =
     "Number       1      2      3      4      5      6      7      8      9     10";
 const std::string kRule(68, '-');
 
-// A value source that knows how far it reaches.
+// A value source that knows how far it reaches. Value c of a layout (from 0) is the array's
+// channel c + 1: the plots hold their spectra on the engine's numbering, the first count in
+// channel 1, and the engine reads the file's first value as channel 1.
 struct Values {
     const vb::Array<float>* array = nullptr;  // null: all zeros
     bool has(int c) const {
         if (!array) return true;
-        return array->dimensioned() && c >= array->LBound() && c <= array->UBound();
+        return array->dimensioned() && c + 1 >= array->LBound() && c + 1 <= array->UBound();
     }
-    std::string text(int c) const { return ChannelText(array ? (*array)(c) : 0.0f); }
+    std::string text(int c) const { return ChannelText(array ? (*array)(c + 1) : 0.0f); }
     bool covers(int channels) const { return channels <= 0 || (has(0) && has(channels - 1)); }
 };
 

@@ -38,12 +38,13 @@ std::string ChannelText(float v);
 // How many channels, from 0, a layout of the dialog family uses (0 for a code it lacks).
 int DialogLayoutChannels(int code, DialogWriter who);
 // The dialog family's lines of code 0 to 8: zeros for the null spectrum, else the values
-// (channels from 0; a value the array lacks makes the layout ShortSource).
+// (the array's channel 1 first, as the plots number it; a value the array lacks makes the
+// layout ShortSource).
 SpectrumLayout DialogSpectrumLines(int code, DialogWriter who, const vb::Array<float>& values);
 
 // How many channels the polynomial family's layout of a code uses (0 for a code it lacks).
 int PolyLayoutChannels(int code);
-// The polynomial family's lines of code 0 to 10 from a curve (channels from 0), the five
+// The polynomial family's lines of code 0 to 10 from a curve (its channel 1 first), the five
 // coefficients a0 to a4 and the charge text of the head of codes 1 and 2. Where values are
 // joined, a negative value is kept apart from the one before it by a blank, so that every
 // value reads back on its own.

@@ -19,39 +19,16 @@ namespace Mod {
 
 namespace {
 
-// The first item of the file's first line as a number; false when the file cannot be read.
-bool firstItem(const std::string& path, float& value) {
-    const auto lines = platform::readLines(platform::resolveCase(path));
-    if (!lines) return false;
-    std::string line = lines->empty() ? std::string() : lines->front();
-    std::string separator;
-    value = static_cast<float>(vb::Val(NextItem(line, separator)));
-    return true;
-}
-
-// The live and real times (and for codes 1 and 2 the charge) the file states; false when the
-// file cannot be read.
+// The live and real times as the engine takes them for its run (and for codes 1 and 2 the
+// charge the file states); false when the file cannot be read.
 bool readTimes(const std::string& path, SpecViewRec& r) {
-    switch (r.Format) {
-        case 0: case 4: case 6: case 7: case 10: case 25: case 29: {
-            float t = 0;
-            if (!firstItem(path, t)) return false;
-            r.LiveTime = r.RealTime = t;
-            return true;
-        }
-        case 1:
-        case 2:
-            if (!platform::fileExists(platform::resolveCase(path))) return false;
-            r.Charge = static_cast<float>(HeaderNumber(path, "LCharge", "uC", false).value_or(10));
-            r.LiveTime = static_cast<float>(HeaderNumber(path, "Ltime", "secs", false).value_or(100));
-            r.RealTime = static_cast<float>(HeaderNumber(path, "RTime", "secs", false).value_or(100));
-            return true;
-        default:
-            vb::MsgBox("livetime not read!  File format# = " + std::to_string(r.Format) +
-                       ";  DLG_Open_Spec.Command1_Click error");
-            r.LiveTime = r.RealTime = 100;
-            return true;
-    }
+    const std::optional<SpectrumFile::Times> t = SpectrumFile::EngineTimes(path, r.Format);
+    if (!t) return false;
+    if (r.Format == 1 || r.Format == 2)
+        r.Charge = static_cast<float>(HeaderNumber(path, "LCharge", "uC", false).value_or(10));
+    r.LiveTime = t->Live;
+    r.RealTime = t->Real;
+    return true;
 }
 
 }  // namespace

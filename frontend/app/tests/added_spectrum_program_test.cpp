@@ -120,7 +120,7 @@ class AddedSpectrum : public talvo_program::ProgramTest {
         return s;
     }
 
-    // The counts of the example's data file by line (line 1 is channel 0).
+    // The counts of the example's data file by line (entry k is line k + 1, channel k + 1).
     std::vector<double> dataFileCounts() const {
         std::ifstream in(fs::path(data) / "nias.dat");
         std::vector<double> out;
@@ -198,8 +198,8 @@ TEST_F(AddedSpectrum, TheImportShowsWholeValuesAndThePlotsDrawTheNewSpectrumWith
         EXPECT_EQ(otherBoxes(from, {}), "");
         EXPECT_TRUE(r.hasText("niaf0102.data"));
         EXPECT_FALSE(r.hasText("niaf0102.fit")) << "no fit to name";
-        // The new spectrum's symbols: at channel k the file's count of channel k + 1 (the
-        // fitted files start at channel 1), where spectrum 1's data stand too.
+        // The new spectrum's symbols: at channel k the file's count of channel k (line k), as
+        // the engine numbers it and the fitted files do, where spectrum 1's data stand too.
         const int slot = Mod::PlotFit::FitSlot(1, false);
         const forms::Color colour = static_cast<forms::Color>(Mod::FitStyles(slot).Colour);
         const float step = w.ChanStep;
@@ -209,9 +209,10 @@ TEST_F(AddedSpectrum, TheImportShowsWholeValuesAndThePlotsDrawTheNewSpectrumWith
             if (p->x1 == w.PlotLeft + w.PlotWidth - 100) continue;  // the legend's symbol
             const long c = std::lround((p->x1 - 1 - w.PlotLeft) / step - 0.5 + Mod::FitXmin[0]);
             ASSERT_GE(c, 0);
-            ASSERT_LT(static_cast<std::size_t>(c) + 1, counts.size());
-            const double v =
-                std::min<double>(counts[static_cast<std::size_t>(c) + 1], Mod::FitYmax);
+            ASSERT_LE(static_cast<std::size_t>(c), counts.size());
+            // No channel 0: it is drawn at 0.
+            const double v = c == 0 ? 0.0
+                                    : std::min<double>(counts[static_cast<std::size_t>(c) - 1], Mod::FitYmax);
             const double drawn = Mod::FitYmin + (1 - (p->y1 - w.PlotTop) / w.PlotHeight) * span;
             ++checked;
             if (std::abs(drawn - v) > 1.5 * span / w.PlotHeight + 0.5) ++wrong;

@@ -89,7 +89,8 @@ TEST_F(FormatCodeProgram, ALongTwoColumnSpectrumChosenAsCode12IsReadWhole) {
     const Mod::SpecViewRec& r = Mod::SpecView.at(0);
     ASSERT_EQ(r.NumChan, 8192);
     bad = 0;
-    for (int c = 0; c < 8192; ++c) bad += r.Data(c) != measured[static_cast<std::size_t>(c)];
+    // Channel c at c, as the engine numbers it.
+    for (int c = 1; c <= 8192; ++c) bad += r.Data(c) != measured[static_cast<std::size_t>(c) - 1];
     EXPECT_EQ(bad, 0);
     EXPECT_FALSE(
         forms::testkit::saveScreenshot(forms::the<Plotspectra>(), "plotspectra-format-12.png")

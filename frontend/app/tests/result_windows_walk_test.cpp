@@ -173,8 +173,11 @@ struct SpectrumCase {
 class SpectraPlot : public ResultWindows, public ::testing::WithParamInterface<SpectrumCase> {
   protected:
     // The counts of the data file by channel, read as its format lays them out.
+    // The counts by the engine's channel: entry c is channel c (entry 0, no channel, 0).
     std::vector<double> counts() const {
-        return column(file(GetParam().dataFile), GetParam().headerLines, GetParam().countColumn);
+        std::vector<double> c = column(file(GetParam().dataFile), GetParam().headerLines, GetParam().countColumn);
+        c.insert(c.begin(), 0.0);
+        return c;
     }
     double sum(const std::vector<double>& c, int lo, int hi) const {
         double s = 0;
@@ -325,7 +328,13 @@ INSTANTIATE_TEST_SUITE_P(Examples, SpectraPlot,
 class FitPlot : public ResultWindows {
   protected:
     // The engine's fitted-spectrum file: the k-th data line is channel k.
-    std::vector<double> fitted(std::size_t col) const { return column(file("niaf0101.dat"), 6, col); }
+    // A column of the fitted file by the engine's channel: entry c is channel c (entry 0, no
+    // channel, 0).
+    std::vector<double> fitted(std::size_t col) const {
+        std::vector<double> v = column(file("niaf0101.dat"), 6, col);
+        v.insert(v.begin(), 0.0);
+        return v;
+    }
     // The count a fit-plot step at picture y stands for (the inverse of the fit plot's rule:
     // the frame's top at FitYmax, a span of whole counts).
     static double countAt(const plotfit& w, float y) {
@@ -419,8 +428,12 @@ TEST_F(FitPlot, ShowsTheDataAndTheFitOfTheEngineAndTheSeparatedSpectraAndItsTool
             return l.find("channel") != std::string::npos;
         });
         ASSERT_NE(heading, lines.end());
-        std::vector<std::vector<double>> table;
-        for (auto it = heading + 1; it != lines.end(); ++it) table.push_back(numbersOf(*it));
+        // The rows by the channel each starts with.
+        std::map<std::size_t, std::vector<double>> table;
+        for (auto it = heading + 1; it != lines.end(); ++it) {
+            const std::vector<double> row = numbersOf(*it);
+            if (!row.empty()) table[static_cast<std::size_t>(row[0])] = row;
+        }
         for (int k = 1; k <= 3; ++k) {
             const forms::Color colour = static_cast<forms::Color>(Mod::SepSpecStyles(k).Colour);
             const std::vector<const Primitive*> segments = r.of(Primitive::Line, colour);
@@ -429,9 +442,16 @@ TEST_F(FitPlot, ShowsTheDataAndTheFitOfTheEngineAndTheSeparatedSpectraAndItsTool
             int wrong = 0, checked = 0;
             const double span = Mod::FitYmax - Mod::FitYmin;
             for (const Primitive* p : segments) {
-                const double c = (p->x2 - w.PlotLeft + (w.ChanStep + 2) / 2.0) / w.ChanStep + Mod::FitXmin[0];
+                // The plot is drawn whole with them: a curve of the same colour has flat steps
+                // two units longer than a channel and upright risers.
+                if (p->x1 == p->x2 || (p->y1 == p->y2 && std::abs(p->x2 - p->x1 - (w.ChanStep + 2)) <= 1))
+                    continue;
+                // The legend's sample lines, right of the frame's end.
+                if (p->x1 == w.PlotLeft + w.PlotWidth - 200 && p->x2 == w.PlotLeft + w.PlotWidth) continue;
+                // The middle of the channel's step, as the data's symbols.
+                const double c = (p->x2 - 1 - w.PlotLeft) / w.ChanStep - 0.5 + Mod::FitXmin[0];
                 const std::size_t i = static_cast<std::size_t>(std::lround(c));
-                if (i >= table.size() || table[i].size() <= static_cast<std::size_t>(k)) continue;
+                if (!table.count(i) || table[i].size() <= static_cast<std::size_t>(k)) continue;
                 const double v = std::min<double>(table[i][static_cast<std::size_t>(k)], Mod::FitYmax);
                 const double y = w.PlotTop + (1 - (v - Mod::FitYmin) / span) * w.PlotHeight;
                 ++checked;
@@ -465,8 +485,11 @@ TEST_F(ResultWindows, TheNrpPlotShowsTheEnginesYieldCurve) {
     Plot_PIGE& w = forms::the<Plot_PIGE>();
     ASSERT_TRUE(w.Visible());
     // The engine's resonance curve: beam energy, measured and fitted yield, one point a line.
-    const std::vector<double> measured = column(file("almf0101.dat"), 6, 1);
-    const std::vector<double> fitted = column(file("almf0101.dat"), 6, 2);
+    // Point p of the engine's file at entry p (entry 0, no point, 0).
+    std::vector<double> measured = column(file("almf0101.dat"), 6, 1);
+    std::vector<double> fitted = column(file("almf0101.dat"), 6, 2);
+    measured.insert(measured.begin(), 0.0);
+    fitted.insert(fitted.begin(), 0.0);
     ASSERT_GT(measured.size(), 100u);
     {
         Recording r(w.Picture1);
@@ -474,9 +497,9 @@ TEST_F(ResultWindows, TheNrpPlotShowsTheEnginesYieldCurve) {
         vb::DoEvents();
         const int entry = Mod::PlotPIGE::FirstEntry();
         const Mod::FitSpectrumRec& rec = Mod::FitSpectra(entry);
-        ASSERT_EQ(rec.nchan, static_cast<int>(measured.size()));
+        ASSERT_EQ(rec.nchan, static_cast<int>(measured.size()) - 1);
         EXPECT_TRUE(r.hasText("Channel"));
-        EXPECT_TRUE(r.hasText(" " + std::to_string(measured.size())));
+        EXPECT_TRUE(r.hasText(" " + std::to_string(measured.size() - 1)));
         EXPECT_GE(Mod::FitYmax, *std::max_element(measured.begin(), measured.end()));
         // Where a yield stands on the picture (the top at FitYmax, the bottom at FitYmin).
         const plotcanvas::Frame f{w.View.PlotLeft, w.View.PlotTop, w.View.PlotWidth, w.View.PlotHeight};

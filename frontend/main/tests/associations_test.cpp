@@ -54,11 +54,14 @@ TEST_F(Associations, AssociateReadsTheChargeByTheGeometrysFormat) {
         std::string list5;
     };
     const Case cases[] = {
-        {0, "300\n20000\n5\n", 20, 300, 300, "20"},
-        {0, "300\n0\n5\n", 10, 300, 300, "10"},
-        {1, "Run 7, LCharge 3.5 uC\nLtime 12 secs, rtime 13 secs\n1\n", 3.5f, 12, 13, "3.5"},
-        {7, "250 1 2 3\n", 10, 250, 250, "10.000"},
-        {8, "x\n", 10, 100, 100, "10.000"},
+        // The times are the engine's: channel 1 and channel 2 (not below channel 1), both 0
+        // when unusable; code 1 takes its "Ltime" and "RTime" (that case only) lines.
+        {0, "300\n20000\n5\n", 20, 0, 0, "20"},
+        {0, "300\n1000\n5\n", 1, 300, 1000, "1"},
+        {0, "300\n0\n5\n", 10, 300, 0, "10"},
+        {1, "Run 7, LCharge 3.5 uC\nLtime 12 secs, rtime 13 secs\n1\n", 3.5f, 12, 0, "3.5"},
+        {7, "250 1 2 3\n", 10, 250, 0, "10.000"},
+        {8, "x\n", 10, 0, 0, "10.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format));

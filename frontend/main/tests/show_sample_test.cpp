@@ -41,9 +41,9 @@ class ShowSample : public ShowSampleTest {
         ShowSampleTest::TearDown();
     }
     std::vector<std::string> items(ListId id) { return view.list(id).items; }
-    // A data file of format 4: the live time is line 1's first item.
+    // A data file of format 4: channels 1 and 2 (line 1) hold the live and the real time.
     void data4(const std::string& name, const std::string& live = "250") {
-        write(name, live + " 7\n1\n2\n");
+        write(name, live + " 300 1 2 3 4 5 6\n1\n2\n");
     }
 };
 
@@ -175,20 +175,26 @@ TEST_F(ShowSample, LiveAndRealTimesByFormat) {
     std::string line15;
     for (int k = 1; k < 15; ++k) line15 += "9 9\n";
     line15 += "33 1\n";
+    // The engine's times: the layout's own (codes 0, 2 and 4 channels 1 and 2, code 1 its
+    // "Ltime" and "RTime" lines), else channel 1 as the live time and channel 2 as the real
+    // time where it is not below channel 1; unusable times (none, a live time above the real
+    // time, or below a quarter of it) are both 0. Code 0's second line also gives the charge.
     const std::vector<Case> cases = {
-        {0, "120 4\n5000 1\n", 120, 120, 0, 5},
-        {0, "120 4\n5000 1\n", 120, 120, 2, 2},
+        {0, "120 4\n5000 1\n", 0, 0, 0, 5},  // too much dead time
+        {0, "120 4\n150 1\n", 120, 150, 2, 2},
         {1, "head\nLtime 12.5 secs, RTime 13 secs\n", 12.5f, 13},
-        {2, "Ltime 12 secs\nRTime 14.25 secs\n", 12, 14.25f},
-        {1, "Ltime 12.5\n", 100, 100},
-        {3, line15, 33, 33},
-        {13, line15, 33, 33},
-        {18, line514, 42.5f, 42.5f},
-        {20, "2\na b\nc d\nx 7.5\n", 7.5f, 7.5f},
-        {24, "0\ny 3\n", 3, 3},
-        {25, "61.5 1 2\n", 61.5f, 61.5f},
-        {28, "1 2\n", 100, 100},
-        {32, "1 2\n", 100, 100},
+        {2, "Ltime 12 secs\nRTime 14.25 secs\n", 0, 0},  // no data lines: no channel 1
+        {1, "Ltime 12.5\n", 12.5f, 0},
+        {3, line15, 9, 33},   // channels 1 and 2 are lines 14 and 15
+        {13, line15, 9, 0},   // second columns: channel 2 (1) is below channel 1 (9)
+        {18, line514, 42.5f, 0},
+        {20, "2\na b\nc d\nx 7.5\n", 0, 0},  // no count read
+        {24, "0\ny 3\n", 0, 0},
+        {25, "61.5 1 2\n", 0, 0},  // the first read of four is short
+        {28, "1 2\n", 0, 0},       // peak areas: no times
+        {32, "1 2\n", 2, 0},       // a point list: the count of point 1
+        {16, "1 2\n", 0, 0},       // line 1 ends before its live-time columns
+        {14, "1 2\n", 0, 0},       // a binary file shorter than its head
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.format) + ": " + c.text.substr(0, 20));
@@ -201,23 +207,11 @@ TEST_F(ShowSample, LiveAndRealTimesByFormat) {
     }
     EXPECT_TRUE(dialogs.boxes.empty());
 
+    // A short file keeps what it holds; a missing file cannot be read.
     float charge = 0, live = 0, real = 0;
-    dialogs.answerBox(vb::vbOK, "PNL Ascii data,  livetime in first line, chars 37-42,  (?) but "
-                                "what are the units?");
-    Mod::ReadLiveTimes(data + "/d.dat", 16, charge, live, real);
-    EXPECT_FLOAT_EQ(live, 100);
-
-    dialogs.answerBox(vb::vbCancel, "Default livetime =100;  file format# =14 (press Cancel to "
-                                    "avoid this message)");
-    Mod::ReadLiveTimes(data + "/d.dat", 14, charge, live, real);
-    EXPECT_EQ(dialogs.boxes.back().title, "Module1.ShowSample");
-    EXPECT_FALSE(Mod::WarningsShown);
-    Mod::ReadLiveTimes(data + "/d.dat", 14, charge, live, real);  // silent now
-    EXPECT_FLOAT_EQ(live, 100);
-
-    // Past the end of a short file, and a missing file: the read fails.
     write("short.dat", "1\n2\n");
-    EXPECT_THROW(Mod::ReadLiveTimes(data + "/short.dat", 3, charge, live, real), vb::RuntimeError);
+    Mod::ReadLiveTimes(data + "/short.dat", 3, charge, live, real);
+    EXPECT_FLOAT_EQ(live, 0);
     EXPECT_THROW(Mod::ReadLiveTimes(data + "/none.dat", 1, charge, live, real), vb::RuntimeError);
 }
 

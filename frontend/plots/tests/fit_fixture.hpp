@@ -42,11 +42,12 @@ inline void setSpectrum(int i, const std::string& name, int nchan, float ratio,
     s.IsPIXE = pixe ? -1 : 0;
 }
 
-// Separated-spectra table: one line per channel 0..last, columns channel (from 1) then cols.
+// Separated-spectra table as the engine writes it: one line per channel 1..last + 1, the
+// channel then cols at that channel.
 inline void setTable(int last, const std::vector<double (*)(int)>& cols) {
     std::ostringstream out;
-    for (int j = 0; j <= last; ++j) {
-        out << "  " << j + 1;
+    for (int j = 1; j <= last + 1; ++j) {
+        out << "  " << j;
         for (auto f : cols) out << "  " << f(j);
         out << "\n";
     }

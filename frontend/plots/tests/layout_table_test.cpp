@@ -45,13 +45,15 @@ TEST_F(Layouts, EveryCodeReadsTheChannelsItsFileHolds) {
         // The 16-bit count of the plot stops at 32767; the array holds every channel.
         EXPECT_EQ(ddim, std::min(c.channels, 32767));
         EXPECT_EQ(Mod::FileMathChannels, ddim);
-        ASSERT_GE(data.UBound(), c.channels - 1);
+        // Channel ch of the engine at index ch; index 0 holds nothing.
+        ASSERT_GE(data.UBound(), c.channels);
+        EXPECT_FLOAT_EQ(data(0), 0);
         int bad = 0;
-        for (int ch = 0; ch <= data.UBound(); ++ch) {
+        for (int ch = 1; ch <= data.UBound(); ++ch) {
             const float want =
-                ch < static_cast<int>(c.counts.size()) ? c.counts[static_cast<std::size_t>(ch)] : 0;
+                ch <= static_cast<int>(c.counts.size()) ? c.counts[static_cast<std::size_t>(ch) - 1] : 0;
             if (data(ch) != want && ++bad <= 3)
-                ADD_FAILURE() << "channel " << ch + 1 << ": " << data(ch) << ", file " << want;
+                ADD_FAILURE() << "channel " << ch << ": " << data(ch) << ", file " << want;
         }
         EXPECT_EQ(bad, 0);
     }

@@ -90,19 +90,23 @@ TEST_F(PlotFitFiles, Read01TakesTheKthDataLineAsChannelK) {
     FitFileMathCurve(2) = 5;
     write("a.dat", kHead + dataLines(512));
     ASSERT_TRUE(Read01("a.dat", d, f, nchan));
-    EXPECT_EQ(nchan, 511);
-    EXPECT_EQ(FitNchan, 511);
-    ASSERT_EQ(d.UBound(), 512);
-    ASSERT_EQ(f.UBound(), 512);
-    EXPECT_FLOAT_EQ(d(0), 10);
-    EXPECT_FLOAT_EQ(f(0), 11);
-    EXPECT_FLOAT_EQ(d(511), 5120);
-    EXPECT_FLOAT_EQ(d(512), 0);
-    EXPECT_FLOAT_EQ(f(512), 0);
+    // Data line k (from 1) is channel k, as the engine numbers it; channel 0 and the one
+    // after the last hold 0.
+    EXPECT_EQ(nchan, 512);
+    EXPECT_EQ(FitNchan, 512);
+    ASSERT_EQ(d.UBound(), 513);
+    ASSERT_EQ(f.UBound(), 513);
+    EXPECT_FLOAT_EQ(d(0), 0);
+    EXPECT_FLOAT_EQ(f(0), 0);
+    EXPECT_FLOAT_EQ(d(1), 10);
+    EXPECT_FLOAT_EQ(f(1), 11);
+    EXPECT_FLOAT_EQ(d(512), 5120);
+    EXPECT_FLOAT_EQ(d(513), 0);
+    EXPECT_FLOAT_EQ(f(513), 0);
     EXPECT_EQ(FileMathChannels, 512);
-    EXPECT_EQ(FitFileMathCurve.UBound(), 512);
+    EXPECT_EQ(FitFileMathCurve.UBound(), 513);
     EXPECT_DOUBLE_EQ(FitFileMathCurve(2), 5);  // kept
-    EXPECT_EQ(FileMathData.Counts.UBound(), 512);
+    EXPECT_EQ(FileMathData.Counts.UBound(), 513);
 }
 
 TEST_F(PlotFitFiles, Read01HeaderCases) {
@@ -112,27 +116,27 @@ TEST_F(PlotFitFiles, Read01HeaderCases) {
         float d0, f0;
     };
     const Case cases[] = {
-        {"no header: first line is channel 0", " 1 3 4\n 2 5 6\n", 1, 3, 4},
-        {"the name in lower case only is data", "qvr v1 run\n 2 5 6\n", 1, 0, 0},
-        {"a data line with one number", kHead + "  7 12\n  8\n", 1, 12, 0},
+        {"no header: first line is channel 1", " 1 3 4\n 2 5 6\n", 2, 3, 4},
+        {"the name in lower case only is data", "qvr v1 run\n 2 5 6\n", 2, 0, 0},
+        {"a data line with one number", kHead + "  7 12\n  8\n", 2, 12, 0},
         {"a comma in the batch line shifts nothing",
-         "QVR v1\nbatch a,b.spc\nstr s\nfile f\ngeo g\n channel data fit\n 1 5 6\n", 0, 5, 6},
+         "QVR v1\nbatch a,b.spc\nstr s\nfile f\ngeo g\n channel data fit\n 1 5 6\n", 1, 5, 6},
         {"the other engine's header and a bad number",
-         "IBA Morvessa 2\nb\ns\nf\ng\nh\n1 1.5e2 x\n", 0, 150, 0},
-        {"CRLF line ends", "QVR\r\nb\r\ns\r\nf\r\ng\r\nh\r\n 1 2 3\r\n", 0, 2, 3},
+         "IBA Morvessa 2\nb\ns\nf\ng\nh\n1 1.5e2 x\n", 1, 150, 0},
+        {"CRLF line ends", "QVR\r\nb\r\ns\r\nf\r\ng\r\nh\r\n 1 2 3\r\n", 1, 2, 3},
     };
     for (const Case& c : cases) {
         write("c.dat", c.text);
         ASSERT_TRUE(Read01("c.dat", d, f, nchan)) << c.what;
         EXPECT_EQ(nchan, c.nchan) << c.what;
-        EXPECT_FLOAT_EQ(d(0), c.d0) << c.what;
-        EXPECT_FLOAT_EQ(f(0), c.f0) << c.what;
+        EXPECT_FLOAT_EQ(d(1), c.d0) << c.what;
+        EXPECT_FLOAT_EQ(f(1), c.f0) << c.what;
     }
     // A data line "7 12": the second line of the case above holds "8" alone.
     write("c.dat", kHead + " 7 12\n");
     ASSERT_TRUE(Read01("c.dat", d, f, nchan));
-    EXPECT_FLOAT_EQ(d(0), 12);
-    EXPECT_FLOAT_EQ(f(0), 0);
+    EXPECT_FLOAT_EQ(d(1), 12);
+    EXPECT_FLOAT_EQ(f(1), 0);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -146,7 +150,7 @@ TEST_F(PlotFitFiles, Read01LeavesTheRecordOnFailures) {
     write("h.dat", kHead);
     EXPECT_TRUE(Read01("h.dat", d, f, nchan));
     expectPreset();
-    EXPECT_EQ(nchan, -1);
+    EXPECT_EQ(nchan, 0);  // no channel
 
     presetArrays();
     write("short.dat", "QVR v1\nbatch b\nstr s\n");
@@ -214,15 +218,15 @@ TEST_F(PlotFitFiles, EngineFilesOfTheAuOnSiExample) {
     ASSERT_GT(lines.size(), 6u);
     ASSERT_TRUE(Read01(FitFileName(1, 1), d, f, nchan));
     const int n = static_cast<int>(lines.size()) - 6;
-    EXPECT_EQ(nchan, n - 1);
-    // Engine channel c (its first item) is index c - 1; the counts are the file's numbers.
+    EXPECT_EQ(nchan, n);
+    // Engine channel c (its first item) is index c; the counts are the file's numbers.
     for (int k : {0, 1, 100, n - 1}) {
         std::istringstream line(lines[6 + static_cast<std::size_t>(k)]);
         double c = 0, data = 0, fit = 0;
         line >> c >> data >> fit;
         EXPECT_EQ(c, k + 1);
-        EXPECT_FLOAT_EQ(d(k), static_cast<float>(data));
-        EXPECT_FLOAT_EQ(f(k), static_cast<float>(fit));
+        EXPECT_FLOAT_EQ(d(k + 1), static_cast<float>(data));
+        EXPECT_FLOAT_EQ(f(k + 1), static_cast<float>(fit));
     }
     double largest = 0;
     for (int k = 0; k <= nchan; ++k) largest = std::max<double>(largest, f(k));

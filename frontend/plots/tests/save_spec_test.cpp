@@ -50,7 +50,8 @@ class SaveSpec : public StateTest {
         r.Format = static_cast<std::int16_t>(format);
         r.NumChan = static_cast<std::int16_t>(channels);
         r.Data.ReDim(0, channels);
-        for (int j = 0; j < channels; ++j) r.Data(j) = static_cast<float>(j % 7);
+        // Channels 1 to the count, as the reader numbers them.
+        for (int j = 1; j <= channels; ++j) r.Data(j) = static_cast<float>(j % 7);
         Mod::SpecView.push_back(r);
         write(file, "original\n");
     }
@@ -68,12 +69,13 @@ class SaveSpec : public StateTest {
 };
 
 TEST(SingleColumn, CountsAsTheShortTextBetweenBlanks) {
-    vb::Array<float> counts(0, 4);
-    counts(0) = 0;
-    counts(1) = 1234;
-    counts(2) = 0.5f;
-    counts(3) = -2.25f;
-    counts(4) = 99;  // beyond the channels asked for
+    vb::Array<float> counts(0, 5);
+    counts(0) = 77;  // channel 0: no line
+    counts(1) = 0;
+    counts(2) = 1234;
+    counts(3) = 0.5f;
+    counts(4) = -2.25f;
+    counts(5) = 99;  // beyond the channels asked for
     EXPECT_EQ(Mod::SingleColumnText(counts, 4), " 0 \n 1234 \n .5 \n-2.25 \n");
     EXPECT_EQ(Mod::SingleColumnChannels(0), 512);
     EXPECT_EQ(Mod::SingleColumnChannels(6), 1024);
@@ -86,9 +88,10 @@ TEST_F(SaveSpec, WritesEveryChannelKeepsTheFormerFileAndOpensTheEditor) {
     EXPECT_EQ(Mod::SaveSpecWrite01("a.dat", 6, 0), SaveSpecOutcome::Written);
     const std::vector<std::string> l = lines(read("a.dat"));
     ASSERT_EQ(l.size(), 1024u);
-    EXPECT_EQ(l[0], " 0 ");
-    EXPECT_EQ(l[1], " 1 ");
-    EXPECT_EQ(l[1023], " " + std::to_string(1023 % 7) + " ");
+    // Line c is channel c, as the engine reads the file back.
+    EXPECT_EQ(l[0], " 1 ");
+    EXPECT_EQ(l[1], " 2 ");
+    EXPECT_EQ(l[1023], " " + std::to_string(1024 % 7) + " ");
     EXPECT_EQ(read("a.dat.bak"), "original\n");
     EXPECT_EQ(dialogs.boxes[0].title, "SaveSpec write01");
     EXPECT_EQ(Mod::SpecView[0].Format, 6);

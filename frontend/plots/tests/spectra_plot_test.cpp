@@ -51,61 +51,55 @@ TEST_F(SpectraPlot, SlotsKeepTheOverlaysApart) {
     EXPECT_FALSE(SpectraStyles(22).Shown);
 }
 
-TEST_F(SpectraPlot, HeaderValuesByLine) {
-    SpectrumRec r = header(3, lines(15, "123.5 x"));
-    EXPECT_FLOAT_EQ(r.LiveTime, 123.5f);
-    EXPECT_FLOAT_EQ(r.RealTime, 123.5f);
-    EXPECT_FLOAT_EQ(r.Charge, 7);
-    r = header(20, "2\nskip\nskip\nx 7.5\n");
-    EXPECT_FLOAT_EQ(r.LiveTime, 7.5f);
-    EXPECT_FLOAT_EQ(r.RealTime, 7.5f);
-    r = header(0, "55 rest\n3000\n");
-    EXPECT_FLOAT_EQ(r.LiveTime, 55);
-    EXPECT_FLOAT_EQ(r.Charge, 7);  // the batch's charge, not the file's second line
-    r = header(18, lines(514, "9.25"));
-    EXPECT_FLOAT_EQ(r.LiveTime, 9.25f);
-}
-
-TEST_F(SpectraPlot, HeaderKeywordScan) {
+// The times the engine takes from the file: the layout's own (channels 1 and 2 for codes
+// 0, 2 and 4, the "Ltime" and "RTime" lines of code 1, columns 38 to 43 of code 16, the head
+// of the binary codes in 20 ms units); else channel 1 as the live time and channel 2 as the
+// real time when it is not below channel 1; unusable times (no live time, a live time above
+// the real time or below a quarter of it) are 0. The charge stays the batch's except where
+// the file names one (codes 1 and 2, 10 uC when it is missing or 0).
+TEST_F(SpectraPlot, HeaderTimesAreTheEnginesAndNoBoxIsShown) {
+    auto column = [](int n, float ch1, float ch2, float rest) {
+        std::string s;
+        for (int c = 1; c <= n; ++c) s += std::to_string(c == 1 ? ch1 : c == 2 ? ch2 : rest) + "\n";
+        return s;
+    };
+    auto pairs = [](int n, float ch1, float ch2) {
+        std::string s;
+        for (int c = 1; c <= n; ++c) s += "9" + std::to_string(c) + " " + std::to_string(c == 1 ? ch1 : c == 2 ? ch2 : 5.0f) + "\n";
+        return s;
+    };
+    std::string binary(32, '\0');
+    const std::uint32_t live20ms = 6000, ch1 = 1, ch2 = 200;
+    for (int k = 0; k < 4; ++k) binary[12 + k] = static_cast<char>((live20ms >> (8 * k)) & 0xff);
+    for (int c = 1; c <= 1024; ++c) {
+        const std::uint32_t v = c == 1 ? ch1 : c == 2 ? ch2 : 3;
+        for (int k = 0; k < 4; ++k) binary += static_cast<char>((v >> (8 * k)) & 0xff);
+    }
     struct Case {
-        const char* text;
+        std::string what;
+        int code;
+        std::string text;
         float live, real, charge;
     };
-    // The number after the keyword up to its unit; a time without unit is 100, a charge
-    // missing or 0 is 10.
-    for (const Case k : {Case{"LCharge 12.5uC\nLtime 95.5secs\nRTime 100secs\n", 95.5f, 100, 12.5f},
-                         Case{"Ltime 95.5\nRTime 80secs\n", 100, 80, 10},
-                         Case{"LCharge 0uC\nLtime 3secs\nRTime 4secs\n", 3, 4, 10}}) {
-        const SpectrumRec r = header(1, k.text);
-        EXPECT_FLOAT_EQ(r.LiveTime, k.live) << k.text;
-        EXPECT_FLOAT_EQ(r.RealTime, k.real) << k.text;
-        EXPECT_FLOAT_EQ(r.Charge, k.charge) << k.text;
+    const Case cases[] = {
+        {"code 0: channels 1 and 2", 0, column(512, 55, 100, 9), 55, 100, 7},
+        {"code 0: too much dead time", 0, column(512, 55, 3000, 9), 0, 0, 7},
+        {"code 3: after its 13 head lines", 3, lines(13, "head") + column(512, 123.5f, 200, 1), 123.5f, 200, 7},
+        {"code 6: a real time below the live time is none", 6, column(1024, 40, 30, 1), 40, 0, 7},
+        {"code 19: the second column", 19, pairs(1024, 80, 100), 80, 100, 7},
+        {"code 1: its keyword lines", 1, "LCharge 12.5uC\nLtime 95.5 secs\nRTime 100 secs\n-\n", 95.5f, 100, 12.5f},
+        {"code 1: a live time above the real time", 1, "Ltime 95.5\nRTime 80 secs\n-\n", 0, 0, 10},
+        {"code 16: columns 38 to 43 of line 1", 16,
+         std::string(37, 'x') + "   123\n" + lines(4, "head") + pairs(1024, 1, 400), 123, 400, 7},
+        {"code 15: the head in 20 ms units", 15, binary, 120, 200, 7},
+    };
+    for (const Case& c : cases) {
+        const SpectrumRec r = header(c.code, c.text);
+        EXPECT_FLOAT_EQ(r.LiveTime, c.live) << c.what;
+        EXPECT_FLOAT_EQ(r.RealTime, c.real) << c.what;
+        EXPECT_FLOAT_EQ(r.Charge, c.charge) << c.what;
     }
-}
-
-TEST_F(SpectraPlot, HeaderDefaultsWithTheirBoxes) {
-    SetWarningsShown(false);
-    dialogs.answerBox(vb::vbOK, "PNL Ascii data");
-    SpectrumRec r = header(16, "x\n");
-    EXPECT_FLOAT_EQ(r.LiveTime, 100);
-    EXPECT_FLOAT_EQ(r.RealTime, 100);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].prompt,
-              "PNL Ascii data,  livetime in first line, chars 37-42,  (?) but what are the units?");
-
-    r = header(30, "x\n");  // warnings off: no box
-    EXPECT_FLOAT_EQ(r.LiveTime, 100);
-    EXPECT_EQ(dialogs.boxes.size(), 1u);
-
-    SetWarningsShown(true);
-    dialogs.answerBox(vb::vbCancel, "Default livetime");
-    r = header(30, "x\n");
-    EXPECT_FLOAT_EQ(r.RealTime, 100);
-    ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[1].prompt,
-              "Default livetime = 100;  file format# = 30 (press Cancel to avoid this message)");
-    EXPECT_EQ(dialogs.boxes[1].title, "PlotSpectra.Load");
-    EXPECT_FALSE(WarningsShown);
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(SpectraPlot, HeaderOfAMissingFileIsZero) {

@@ -113,8 +113,8 @@ TEST(SpectraViewCursor, ReadoutColumn) {
     Readout r = CursorReadout(1000, 0, assoc, {});
     EXPECT_EQ(r.Channel, "Chan:  1000");
     EXPECT_EQ(r.Counts[1], " 500");  // channel 1000 holds 1000, scaled by 0.5
-    // Beyond b's last channel: b and every later curve read channel 99.
-    EXPECT_EQ(r.Counts[2], " 1099");
+    // Beyond b's last channel: b and every later curve read channel 100, its last.
+    EXPECT_EQ(r.Counts[2], " 1100");
     EXPECT_FALSE(r.Counts[3]);  // not taking part: the label keeps its text
     EXPECT_FALSE(r.Mass[2]);    // no ion mass
     // K = 0.5 at channel 1000: M1 (K - 2 sqrt(K) cos 170 + 1) / (1 - K).

@@ -214,14 +214,16 @@ TEST_F(SpectrumMath, ChargeCalibrationAndTheChannelCap) {
     in.LiveTime = 30;
     FileMathChannels = 2048;
     FileMathData.Counts.ReDim(0, 2048);
-    FileMathData.Counts(2047) = 42;
+    FileMathData.Counts(2047) = 41;
+    FileMathData.Counts(2048) = 42;
     MathApply(in);
     EXPECT_FLOAT_EQ(FileMathData.Charge, 0);
     EXPECT_FLOAT_EQ(FileMathData.LiveTime, 30);
     EXPECT_EQ(FileMathChannels, 2047);
+    // Channels 1 to 2047 are the result; the one beyond the cap is kept.
     EXPECT_DOUBLE_EQ(FileMathData.Counts(1023), 1023 + 2);
-    EXPECT_DOUBLE_EQ(FileMathData.Counts(2046), 0);
-    EXPECT_DOUBLE_EQ(FileMathData.Counts(2047), 42);
+    EXPECT_DOUBLE_EQ(FileMathData.Counts(2047), 0);
+    EXPECT_DOUBLE_EQ(FileMathData.Counts(2048), 42);
 }
 
 TEST_F(SpectrumMath, SumAllTakesRawCountsAndFailsOnAFileWithoutAssociation) {
@@ -320,9 +322,11 @@ TEST_F(SpectrumMath, ChoicesAndTheCombinedCharge) {
 
 TEST_F(SpectrumMath, FileLinesAndFormatCode) {
     FileMathData.LiveTime = 10;
-    FileMathData.Counts(1) = 0.5;
-    FileMathData.Counts(2) = -2;
-    FileMathData.Counts(0) = 77;
+    // Line c is channel c for the engine; channel 1 carries the live time.
+    FileMathData.Counts(2) = 0.5;
+    FileMathData.Counts(3) = -2;
+    FileMathData.Counts(1) = 77;
+    FileMathData.Counts(0) = 78;
     const std::vector<std::string> lines = MathFileLines();
     ASSERT_EQ(lines.size(), 1024u);
     EXPECT_EQ(lines[0], " 10");

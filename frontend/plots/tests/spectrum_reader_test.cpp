@@ -65,8 +65,8 @@ TEST_F(SpectrumReader, LineEndsOfEveryKindReadAlike) {
         EXPECT_EQ(Mod::FileMathData.Counts.UBound(), 2048);
         EXPECT_EQ(Mod::FitFileMathCurve.UBound(), 2048);
         EXPECT_FLOAT_EQ(r.dmax, 1.0f);
-        for (int c = 0; c < 2048; ++c) ASSERT_FLOAT_EQ(r.data(c), v(c)) << c;
-        EXPECT_FLOAT_EQ(r.data(2048), 0.0f);
+        for (int c = 0; c < 2048; ++c) ASSERT_FLOAT_EQ(r.data(c + 1), v(c)) << c;
+        EXPECT_FLOAT_EQ(r.data(0), 0.0f);  // channel 0 holds nothing
     }
 }
 
@@ -77,8 +77,8 @@ TEST_F(SpectrumReader, AShortFileKeepsWhatItHoldsInTheCodesChannels) {
     Result r = read(path, 25, 512);
     EXPECT_EQ(r.errflag, -1);
     EXPECT_EQ(r.ddim, 2048);
-    for (int c = 0; c < 100; ++c) ASSERT_FLOAT_EQ(r.data(c), v(c)) << c;
-    for (int c = 100; c <= 2048; ++c) ASSERT_FLOAT_EQ(r.data(c), 0.0f) << c;
+    for (int c = 0; c < 100; ++c) ASSERT_FLOAT_EQ(r.data(c + 1), v(c)) << c;
+    for (int c = 101; c <= 2048; ++c) ASSERT_FLOAT_EQ(r.data(c), 0.0f) << c;
 }
 
 TEST_F(SpectrumReader, TheCountFollowsTheFileWhereTheCodeCountsIt) {
@@ -90,15 +90,15 @@ TEST_F(SpectrumReader, TheCountFollowsTheFileWhereTheCodeCountsIt) {
     EXPECT_EQ(r.ddim, 5000);
     EXPECT_EQ(r.data.UBound(), 5000);
     EXPECT_EQ(Mod::FileMathChannels, 5000);
-    EXPECT_FLOAT_EQ(r.data(4999), v(4999));
+    EXPECT_FLOAT_EQ(r.data(5000), v(4999));
 
     // Code 35: one channel a line whatever else the line holds.
     r = read(write("c35.dat", "5 6 7\n8\n\n9,10\n"), 35, 512);
     EXPECT_EQ(r.errflag, 0);
     EXPECT_EQ(r.ddim, 3);
-    EXPECT_FLOAT_EQ(r.data(0), 5);
-    EXPECT_FLOAT_EQ(r.data(1), 8);
-    EXPECT_FLOAT_EQ(r.data(2), 9);
+    EXPECT_FLOAT_EQ(r.data(1), 5);
+    EXPECT_FLOAT_EQ(r.data(2), 8);
+    EXPECT_FLOAT_EQ(r.data(3), 9);
 
     // Code 1: 512 x the nearest whole number of ten counts a line over 512 after the "-" line.
     std::string rows;
@@ -111,7 +111,7 @@ TEST_F(SpectrumReader, TheCountFollowsTheFileWhereTheCodeCountsIt) {
     EXPECT_EQ(r.errflag, 0);
     EXPECT_EQ(r.ddim, 1024);
     EXPECT_FLOAT_EQ(r.dmax, v(1023));
-    for (int c = 0; c < 1024; ++c) ASSERT_FLOAT_EQ(r.data(c), v(c)) << c;
+    for (int c = 0; c < 1024; ++c) ASSERT_FLOAT_EQ(r.data(c + 1), v(c)) << c;
 }
 
 TEST_F(SpectrumReader, Code31HoldsAll32768ChannelsUnderA16BitCount) {
@@ -120,7 +120,7 @@ TEST_F(SpectrumReader, Code31HoldsAll32768ChannelsUnderA16BitCount) {
     EXPECT_EQ(r.ddim, 32767);
     EXPECT_EQ(Mod::FileMathChannels, 32767);
     ASSERT_EQ(r.data.UBound(), 32768);
-    EXPECT_FLOAT_EQ(r.data(32767), v(32767));
+    EXPECT_FLOAT_EQ(r.data(32768), v(32767));
     EXPECT_FLOAT_EQ(r.dmax, v(32767));
 }
 
@@ -131,7 +131,7 @@ TEST_F(SpectrumReader, AResonanceScanIsItsCountsPointByPoint) {
     EXPECT_EQ(r.errflag, 0);
     ASSERT_EQ(r.ddim, 4);
     const float counts[] = {1, 4, 0, 7};
-    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(r.data(c), counts[c]) << c;
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(r.data(c + 1), counts[c]) << c;
 
     // No point at all is a read problem.
     path = write("scan.dat", "no points\n");
@@ -225,8 +225,8 @@ TEST_F(SpectrumReader, ReadProblemsAndTheirBoxes) {
     dialogs.answerBox(vb::vbOK, "Problem with reading file " + path + ":  i= 40" + kSuffix);
     r = read(path, 3, 512);
     EXPECT_EQ(r.errflag, -1);
-    EXPECT_FLOAT_EQ(r.data(39), v(39));
-    EXPECT_FLOAT_EQ(r.data(40), 0);
+    EXPECT_FLOAT_EQ(r.data(40), v(39));
+    EXPECT_FLOAT_EQ(r.data(41), 0);
 }
 
 TEST_F(SpectrumReader, NamesResolveWithoutCaseAndOtherFilesStayOpen) {
@@ -236,7 +236,7 @@ TEST_F(SpectrumReader, NamesResolveWithoutCaseAndOtherFilesStayOpen) {
     vb::Open(other, vb::OpenMode::Input, held);
     Result r = read(data + "\\spec.dat", 25, 2048);
     EXPECT_EQ(r.errflag, 0);
-    EXPECT_FLOAT_EQ(r.data(9), v(9));
+    EXPECT_FLOAT_EQ(r.data(10), v(9));
     EXPECT_TRUE(vb::IsOpen(held));
     EXPECT_EQ(vb::LineInput(held), "a");
     vb::Close(held);

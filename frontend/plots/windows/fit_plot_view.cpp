@@ -7,6 +7,7 @@
 
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/dialogs.hpp"
+#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/plots/fit_range.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/roifit.hpp"
@@ -64,6 +65,21 @@ void CopyPicture(forms::PictureBox& picture) {
 
 bool ChooseFont(forms::PictureBox& picture) {
     return plotcanvas::ChooseFont(picture, Mod::FitFont);
+}
+
+void RangeBoxKeys(forms::TextBox& box, bool signedBox) {
+    box.KeyPress = [&box, signedBox](int& key) {
+        // Return and the other control keys keep their meaning in the box.
+        if (key < 32) return;
+        // The filter takes no key into a value shown with an exponent; a range box may hold
+        // one (a large maximum), and its keys are judged as for a box without it.
+        std::string text = box.Text();
+        if (text.find_first_of("Ee") != std::string::npos) text.clear();
+        const Mod::KeyResult r = Mod::FilterKey(
+            signedBox ? Mod::EntryKind::Signed : Mod::EntryKind::Unsigned, key, text,
+            box.SelStart() == 0);
+        if (!r.accepted) key = 0;
+    };
 }
 
 }  // namespace fitplotview

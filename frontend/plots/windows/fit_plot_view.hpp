@@ -35,4 +35,9 @@ void CopyPicture(forms::PictureBox& picture);
 // then the record FitFont take the choice; true then, and the caller redraws.
 bool ChooseFont(forms::PictureBox& picture);
 
+// The range boxes of a plot take numbers only, as the front end's other number boxes do:
+// digits, one point, a leading minus where signedBox, and the editing keys; a letter or any
+// other key does not reach the box.
+void RangeBoxKeys(forms::TextBox& box, bool signedBox);
+
 }  // namespace fitplotview

@@ -1,4 +1,6 @@
 #include "frontend/plots/windows/plot_pige.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
 
 #include <array>
 #include <cmath>
@@ -53,7 +55,7 @@ const Mod::SampleRec* currentSample() {
 vb::Array<float> logValues(const vb::Array<float>& a, int nchan) {
     vb::Array<float> out;
     out.ReDim(0, std::max(0, nchan));
-    for (int j = 0; j < nchan && j <= a.UBound(); ++j) out(j) = a(j) > 0 ? std::log(a(j)) : 0.0f;
+    for (int j = 0; j <= nchan && j <= a.UBound(); ++j) out(j) = a(j) > 0 ? std::log(a(j)) : 0.0f;
     return out;
 }
 
@@ -137,6 +139,10 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     const char* names[] = {"Xmax", "Xmin", "Ymax", "Ymin"};
     for (int i = 0; i < 4; ++i) RangeLabel.add(i).setCaption(names[i]);
     for (forms::TextBox* t : {&Text1, &Text2, &Text3, &Text5}) t->setText("0");
+    fitplotview::RangeBoxKeys(Text1, false);
+    fitplotview::RangeBoxKeys(Text2, false);
+    fitplotview::RangeBoxKeys(Text3, true);
+    fitplotview::RangeBoxKeys(Text5, true);
     Frame1.setCaption("");
     Command8.setCaption("Apply");
     Command7.setCaption("Refresh");
@@ -352,10 +358,16 @@ void Plot_PIGE::Check2_Click() {
         if (!P::ReloadEntries(plotOn)) return;
         if (plotOn) mnuplot.setEnabled(true);
         const int first = P::FirstEntry();
-        if (first < P::EndEntry() && first <= Mod::FitSpectra.UBound() &&
-            Mod::PlotFit::RangeOnSpectrum(Mod::FitSpectra(first).nchan)) {
-            Text1.setText(P::BoxText(Mod::FitXmax[0]));
-            Text2.setText(P::BoxText(Mod::FitXmin[0]));
+        if (first < P::EndEntry() && first <= Mod::FitSpectra.UBound())
+            Mod::PlotFit::RangeOnSpectrum(Mod::FitSpectra(first).nchan);
+        // The boxes show the range drawn on the spectra just read, whichever plot set it; the
+        // data-and-fit plot shares the range.
+        Text1.setText(P::BoxText(Mod::FitXmax[0]));
+        Text2.setText(P::BoxText(Mod::FitXmin[0]));
+        if (forms::isLoaded<plotfit>()) {
+            plotfit& fit = forms::the<plotfit>();
+            fit.Text1.setText(P::BoxText(Mod::FitXmax[0]));
+            fit.Text2.setText(P::BoxText(Mod::FitXmin[0]));
         }
     }
     Picture1.Cls();

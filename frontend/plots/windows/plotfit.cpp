@@ -22,6 +22,7 @@
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/fit_roi_tools.hpp"
 #include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/pige_plot.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
 #include "frontend/plots/plot_data.hpp"
@@ -29,6 +30,7 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/filemath_fit.hpp"
+#include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
 #include "frontend/plots/windows/plotfit_details.hpp"
 #include "frontend/plots/windows/roifit.hpp"
@@ -364,7 +366,8 @@ void plotfit::Command12_Click() {
 void plotfit::Command13_Click() {
     toggle(Check3);
     SepSpecOn = true;
-    plotfitdraw::plotSepSpectra(*this, Picture1);
+    // The whole plot again, so that the legend lists the separated spectra with the curves.
+    Check4_Click();
 }
 
 void plotfit::Command14_Click() {
@@ -598,9 +601,21 @@ void plotfit::Form_Load() {
 }
 
 void plotfit::keepRangeOnSpectrum() {
-    if (!Mod::PlotFit::RangeOnSpectrum(Mod::FitSpectra(0).nchan)) return;
+    // The first spectrum read: a batch of PIGE or NRP spectra alone has no particle spectrum,
+    // and its range is the one the PIGE plot draws.
+    int last = 0;
+    for (int i = 0; i < Mod::NSpec && i <= Mod::FitSpectra.UBound() && last < 1; ++i)
+        last = Mod::FitSpectra(i).nchan;
+    Mod::PlotFit::RangeOnSpectrum(last);
+    // The boxes show the range drawn on the spectra just read, whichever plot set it; the
+    // PIGE plot draws the same range.
     Text1.setText(numberText(Mod::FitXmax[0]));
     Text2.setText(numberText(Mod::FitXmin[0]));
+    if (forms::isLoaded<Plot_PIGE>()) {
+        Plot_PIGE& pige = forms::the<Plot_PIGE>();
+        pige.Text1.setText(Mod::PlotPIGE::BoxText(Mod::FitXmax[0]));
+        pige.Text2.setText(Mod::PlotPIGE::BoxText(Mod::FitXmin[0]));
+    }
 }
 
 void plotfit::Check2_Click() {
@@ -637,7 +652,7 @@ void plotfit::Check2_Click() {
             Mod::FitSpectra(static_cast<int>(i)).FileName = kept[i];
         vb::DoEvents();
         if (Mod::PlotFit::ReadSpectra()) mnuplot.setEnabled(true);
-        if (Mod::NumFitSpectra > 0) keepRangeOnSpectrum();
+        if (Mod::NSpec > 0) keepRangeOnSpectrum();
         Mod::PlotFit::GrowFitSlots(Mod::NumFitSpectra);
         GraphUpdate();
         if (forms::isLoaded<Polyfit_Fit>()) forms::the<Polyfit_Fit>().RefreshSources();

@@ -1,6 +1,7 @@
 #include "frontend/plots/windows/plotfit_drawing.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/main/sample_names.hpp"
 #include "frontend/plots/windows/filemath_fit.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/roifit.hpp"
 #include "frontend/run/talvo_ini.hpp"
@@ -71,7 +73,7 @@ bool particleSpectrumLoaded() {
 // The logarithms of a curve, 0 where the count is not positive.
 vb::Array<float> logsOf(const vb::Array<float>& a, int nchan) {
     vb::Array<float> out(0, std::max(nchan, 0));
-    for (int c = 0; c < nchan && c <= a.UBound(); ++c)
+    for (int c = 0; c <= nchan && c <= a.UBound(); ++c)
         if (a(c) > 0) out(c) = std::log(a(c));
     return out;
 }
@@ -126,6 +128,13 @@ void axes(plotfit& w, forms::Canvas& object, const std::string& xxlabel, float x
                     plotcanvas::LegendRow{{}, {}, true});
         if (styleOf(kFileMathSlot).Shown) rows.push_back({styleOf(kFileMathSlot), FitFileMathName});
         if (styleOf(kPolyFitSlot).Shown) rows.push_back({styleOf(kPolyFitSlot), FitPolyFitName});
+        // The separated spectra drawn, by the names the engine's file gives them.
+        if (w.SepSpecOn && !SepSpecText.empty() && SepSpecCols > 0) {
+            for (int k = 1; k <= SepSpecCols && k <= static_cast<int>(SepSpecNames.size()); ++k) {
+                const CurveStyle style = k <= SepSpecStyles.UBound() ? SepSpecStyles(k) : CurveStyle{};
+                rows.push_back({style, SepSpecNames[static_cast<std::size_t>(k) - 1]});
+            }
+        }
     }
     const std::string font = object.Font().Name;
     plotcanvas::axes(object, frameOf(w), {font.empty() ? "Arial" : font, object.Font().Size},
@@ -175,12 +184,24 @@ void plotFileMath(plotfit& w, forms::Canvas& object) {
 
 void plotSepSpectra(plotfit& w, forms::Canvas& object) {
     if (SepSpecText.empty() || SepSpecCols <= 0) return;
-    // Line L of the table holds channel L - 1 (the engine writes both files alike).
-    std::vector<std::string> lines;
+    // Each line starts with its channel as the engine numbers it (the fitted spectra's
+    // numbering); the point of a channel sits in the middle of its step in the data curve, as
+    // the data's symbols do. The closing line of sums has no channel and is not drawn.
+    struct Row {
+        int channel;
+        std::vector<double> values;
+    };
+    std::vector<Row> rows;
     for (std::size_t at = 0; at < SepSpecText.size();) {
         const std::size_t lf = SepSpecText.find('\n', at);
-        const std::string line = Trim(SepSpecText.substr(at, lf == std::string::npos ? std::string::npos : lf - at));
-        if (!line.empty()) lines.push_back(line);
+        std::istringstream items(SepSpecText.substr(at, lf == std::string::npos ? std::string::npos : lf - at));
+        std::string channel;
+        if (items >> channel && !channel.empty() &&
+            std::isdigit(static_cast<unsigned char>(channel.front()))) {
+            Row r{static_cast<int>(vb::Val(channel)), {}};
+            for (std::string item; items >> item;) r.values.push_back(vb::Val(item));
+            rows.push_back(std::move(r));
+        }
         if (lf == std::string::npos) break;
         at = lf + 1;
     }
@@ -188,26 +209,26 @@ void plotSepSpectra(plotfit& w, forms::Canvas& object) {
     if (SepSpecStyles.UBound() < cols) SepSpecStyles.ReDimPreserve(cols);
     const double step = w.ChanStep;
     const double left = w.PlotLeft, top = w.PlotTop, height = w.PlotHeight;
-    double prevX = left + (step + 2) / 2;
-    std::vector<double> prevY(static_cast<std::size_t>(cols) + 1, top + height);
     SepSpecRatio = ScaleFactor(w.Normalised, w.NormCharge, SepSpecCharge);
     const double lnRatio = std::log(static_cast<double>(SepSpecRatio));
     const float xmin = FitXmin[0];
     const double span = FitYmax - FitYmin;
-    for (int i = std::max<int>(0, vb::CInt(xmin)); i <= vb::CInt(FitXmax[0]); ++i) {
-        if (static_cast<std::size_t>(i) >= lines.size()) break;  // the table ends here
-        std::istringstream items(lines[static_cast<std::size_t>(i)]);
-        std::string channel;
-        items >> channel;
-        const double x = (i - xmin) * step + left - (step + 2) / 2;
-        for (int k = 1; k <= cols; ++k) {
+    const int first = std::max<int>(0, vb::CInt(xmin)), last = vb::CInt(FitXmax[0]);
+    bool started = false;
+    double prevX = 0;
+    std::vector<double> prevY(static_cast<std::size_t>(cols) + 1, top + height);
+    for (const Row& row : rows) {
+        if (row.channel < first || row.channel > last) continue;
+        const double x = std::lround((row.channel + 0.5 - xmin) * step + left) + 1;
+        // Each curve rises from the axis to its first point.
+        if (!started) prevX = x;
+        for (int k = 1; k <= cols && k <= static_cast<int>(row.values.size()); ++k) {
             try {
                 CurveStyle& st = SepSpecStyles(k);
                 if (st.LineWidth == 0) st.LineWidth = 1;
                 object.setDrawStyle(st.LineStyle);
                 object.setDrawWidth(st.LineWidth);
-                std::string item;
-                const double v = items >> item ? vb::Val(item) : 0.0;
+                const double v = row.values[static_cast<std::size_t>(k) - 1];
                 const double shown = w.LogY ? (v > 0 ? std::log(v) : 0.0) + lnRatio : v * SepSpecRatio;
                 const double y = shown > FitYmax || span == 0 ? top : top + (1 - (shown - FitYmin) / span) * height;
                 const forms::Color colour = static_cast<forms::Color>(st.Colour);
@@ -216,14 +237,15 @@ void plotSepSpectra(plotfit& w, forms::Canvas& object) {
                 if (st.Symbol < 6 && st.Shown) {
                     object.setDrawWidth(1);
                     object.setDrawStyle(0);
-                    plotcanvas::drawsymbol(object, std::lround(prevX), std::lround(prevY[static_cast<std::size_t>(k)]),
-                                           colour, st.LineWidth, st.Symbol);
+                    plotcanvas::drawsymbol(object, std::lround(x), std::lround(y), colour, st.LineWidth,
+                                           st.Symbol);
                 }
                 prevY[static_cast<std::size_t>(k)] = y;
             } catch (const std::exception&) {
                 // A bad value leaves this point out; the drawing goes on.
             }
         }
+        started = true;
         prevX = x;
     }
     object.setDrawStyle(0);
@@ -405,6 +427,10 @@ void InstallRangeControls(plotfit& w) {
         FitRange::KeepMax(v, w.Text3.Text());
         store(w, v);
     };
+    fitplotview::RangeBoxKeys(w.Text1, false);
+    fitplotview::RangeBoxKeys(w.Text2, false);
+    fitplotview::RangeBoxKeys(w.Text3, true);
+    fitplotview::RangeBoxKeys(w.Text5, true);
     const std::string off = "Turns off auto-ranging. ";
     tip(w.Command3, [&w, off] { return "Halve maximum y value. " + off + AutoRangeText(w.AutoMax); });
     tip(w.Command4, [&w, off] { return "Double maximum y value. " + off + AutoRangeText(w.AutoMax); });

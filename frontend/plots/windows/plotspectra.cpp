@@ -1,4 +1,5 @@
 #include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,7 @@ Plotspectra::Plotspectra() : Form("Plotspectra", /*mdiChild=*/true) {
         boxes[i]->Move(left + 495, top, 600, 285);
         boxes[i]->setText("0");
         boxes[i]->setToolTipText(tips[i]);
+        fitplotview::RangeBoxKeys(*boxes[i], i >= 2);
     }
     Command8.Move(2310, 150, 700, 585);
     Command8.setCaption("Apply");

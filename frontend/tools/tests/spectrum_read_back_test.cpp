@@ -20,7 +20,7 @@ class SpectrumReadBack : public festate_test::StateTest {
     // Channel c holds c + 1, so a shifted read shows at channel 0.
     static vb::Array<float> ramp(int channels) {
         vb::Array<float> a(0, channels);
-        for (int c = 0; c <= channels; ++c) a(c) = static_cast<float>(c + 1);
+        for (int c = 0; c <= channels; ++c) a(c) = static_cast<float>(c);  // channel c holds c
         return a;
     }
     vb::Array<float> writeAndRead(const SpectrumLayout& layout, int code, int channels) {
@@ -38,7 +38,7 @@ class SpectrumReadBack : public festate_test::StateTest {
     }
 };
 
-TEST_F(SpectrumReadBack, HeadedCodesStartAtChannelZero) {
+TEST_F(SpectrumReadBack, HeadedCodesStartAtChannelOne) {
     const std::array<float, 5> coef{1.5f, -2, 0.5f, 0, 1e-7f};
     struct Case {
         int code, channels;
@@ -47,12 +47,12 @@ TEST_F(SpectrumReadBack, HeadedCodesStartAtChannelZero) {
         SCOPED_TRACE(c.code);
         const auto fit = writeAndRead(DialogSpectrumLines(c.code, DialogWriter::FitFile, ramp(c.channels)),
                                       c.code, c.channels);
-        EXPECT_FLOAT_EQ(fit(0), 1.0f);
-        EXPECT_FLOAT_EQ(fit(c.channels - 1), static_cast<float>(c.channels));
+        EXPECT_FLOAT_EQ(fit(1), 1.0f);
+        EXPECT_FLOAT_EQ(fit(c.channels), static_cast<float>(c.channels));
         const auto poly = writeAndRead(PolySpectrumLines(c.code, ramp(PolyLayoutChannels(c.code)), coef, "10"),
                                        c.code, c.channels);
-        EXPECT_FLOAT_EQ(poly(0), 1.0f);
-        EXPECT_FLOAT_EQ(poly(c.channels - 1), static_cast<float>(c.channels));
+        EXPECT_FLOAT_EQ(poly(1), 1.0f);
+        EXPECT_FLOAT_EQ(poly(c.channels), static_cast<float>(c.channels));
     }
 }
 

@@ -16,9 +16,11 @@ std::string blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
+// Values of channels 1 to last + 1 (the plots' numbering, channel 0 unused): the layouts
+// write channel 1 first; head fills the first channels.
 vb::Array<float> values(int last, const std::vector<float>& head = {}) {
-    vb::Array<float> a(0, last);
-    for (std::size_t i = 0; i < head.size(); ++i) a(static_cast<int>(i)) = head[i];
+    vb::Array<float> a(0, last + 1);
+    for (std::size_t i = 0; i < head.size(); ++i) a(static_cast<int>(i) + 1) = head[i];
     return a;
 }
 
@@ -87,7 +89,7 @@ TEST(DialogLayout, FitValuesFollowTheZonesAndTheirSource) {
 
     // Code 0 writes channels 0 to 511 one a line; the 513th channel (the spare) is not used.
     vb::Array<float> fit = values(512);
-    for (int c = 0; c <= 512; ++c) fit(c) = 0.25f * static_cast<float>(c) - 10;
+    for (int c = 0; c <= 512; ++c) fit(c + 1) = 0.25f * static_cast<float>(c) - 10;
     const auto zero = DialogSpectrumLines(0, DialogWriter::FitFile, fit);
     ASSERT_EQ(zero.lines.size(), 512u);
     EXPECT_EQ(zero.lines[0], "-10");
@@ -110,7 +112,7 @@ TEST(DialogLayout, FitValuesFollowTheZonesAndTheirSource) {
 
 TEST(PolyLayout, CoefficientHeadsAndChannelCounts) {
     vb::Array<float> curve = values(2048);
-    for (int c = 0; c <= 2048; ++c) curve(c) = static_cast<float>(c);
+    for (int c = 0; c <= 2048; ++c) curve(c + 1) = static_cast<float>(c);
     const std::array<float, 5> coef{1.5f, -2, 0.5f, 0, 1e-7f};
 
     struct Case {
@@ -150,7 +152,7 @@ TEST(PolyLayout, CoefficientHeadsAndChannelCounts) {
 
 TEST(PolyLayout, HalvardHeadHoldsCoefficientsAndTheCharge) {
     vb::Array<float> curve = values(2048);
-    for (int c = 0; c <= 2048; ++c) curve(c) = static_cast<float>(c % 10);
+    for (int c = 0; c <= 2048; ++c) curve(c + 1) = static_cast<float>(c % 10);
     const std::array<float, 5> coef{1.5f, -2, 0.5f, 0, -0.25f};
     for (int code : {1, 2}) {
         SCOPED_TRACE(code);

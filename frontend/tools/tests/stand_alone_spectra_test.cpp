@@ -82,10 +82,13 @@ TEST_F(StandAloneTest, TimesAndChargeByCode) {
         float q, live, real;
         int channels;  // 0: whatever the reader finds, but some
     };
-    for (const Case& c : {Case{"one.dat", 1, "10.0", 1, 0, 0, 0},
-                          Case{"five.dat", 2, "10.0", 5, 250.5f, 300, 0},
-                          Case{"bare.dat", 1, "", 10, 100, 100, 0},
-                          Case{"six.dat", 6, "2.5", 2.5f, 300, 300, 1024}}) {
+    // The times the engine takes: code 1's keyword lines (0 here), else channel 1 as the
+    // live time and channel 2 as the real time where it is not below channel 1; code 2
+    // takes channels 1 and 2 whatever its head says.
+    for (const Case& c : {Case{"one.dat", 1, "10.0", 1, 1, 2, 0},
+                          Case{"five.dat", 2, "10.0", 5, 1, 2, 0},
+                          Case{"bare.dat", 1, "", 10, 1, 2, 0},
+                          Case{"six.dat", 6, "2.5", 2.5f, 300, 0, 1024}}) {
         SCOPED_TRACE(c.file);
         const int before = LastOpened;
         ASSERT_TRUE(OpenStandAloneSpectrum(c.file, c.code, c.charge));
@@ -102,15 +105,15 @@ TEST_F(StandAloneTest, TimesAndChargeByCode) {
         else
             EXPECT_EQ(r.NumChan, c.channels);
     }
-    EXPECT_FLOAT_EQ(SpecViewAux[0].Data(2), 3);
-    EXPECT_FLOAT_EQ(SpecViewAux[3].Data(8), 1);
-    // A code without a time rule says so and takes 100 s.
+    // Channel c of the engine at index c.
+    EXPECT_FLOAT_EQ(SpecViewAux[0].Data(3), 3);
+    EXPECT_FLOAT_EQ(SpecViewAux[3].Data(9), 8 % 7);
+    // A code whose layout gives no times: channels 1 and 2 (the second numbers of the first
+    // two pairs), without a box.
     oneColumn("plain.dat", 512, "5");
-    dialogs.answerBox(vb::vbOK,
-                      "livetime not read!  File format# = 12;  DLG_Open_Spec.Command1_Click error");
     ASSERT_TRUE(OpenStandAloneSpectrum("plain.dat", 12, "10.0"));
-    EXPECT_FLOAT_EQ(SpecViewAux[4].LiveTime, 100);
-    EXPECT_FLOAT_EQ(SpecViewAux[4].RealTime, 100);
+    EXPECT_FLOAT_EQ(SpecViewAux[4].LiveTime, 1);
+    EXPECT_FLOAT_EQ(SpecViewAux[4].RealTime, 3);
     EXPECT_GT(SpecViewAux[4].NumChan, 0);
 }
 
@@ -141,7 +144,7 @@ TEST_F(StandAloneTest, ClosingMovesTheLaterSpectraDown) {
     EXPECT_EQ(LastOpened, 1);
     EXPECT_EQ(StandAloneEntries(), (std::vector<std::string>{"b.dat", "c.dat"}));
     EXPECT_FLOAT_EQ(SpecViewAux[0].LiveTime, 2) << "whole records move";
-    EXPECT_FLOAT_EQ(SpecViewAux[1].Data(0), 3);
+    EXPECT_FLOAT_EQ(SpecViewAux[1].Data(1), 3);
 }
 
 }  // namespace

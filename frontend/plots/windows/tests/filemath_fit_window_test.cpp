@@ -253,14 +253,14 @@ TEST_F(FileMathFitOnTheEngineRun, DataMinusFit) {
     driver.click(w.Check1(0));
     w.Text1.setText("ausm0101.dat");
     driver.click(w.Command1);
-    // Channel k is data line k of the engine's file (its channel column k + 1).
+    // Channel k is the line of the engine's file whose channel column is k.
     const auto lines = fitfixture::lines((dir / "ausf0101.dat").string());
     const std::size_t first = fitfixture::headerLine(lines) + 1;
     for (int k : {300, 402, 499}) {
-        std::istringstream in(lines[first + static_cast<std::size_t>(k)]);
+        std::istringstream in(lines[first + static_cast<std::size_t>(k) - 1]);
         double channel, d, f;
         in >> channel >> d >> f;
-        EXPECT_EQ(channel, k + 1);
+        EXPECT_EQ(channel, k);
         EXPECT_NEAR(Mod::FitFileMathCurve(k), d - f, 1e-6 * std::max(1.0, std::abs(d))) << k;
     }
     EXPECT_EQ(Mod::FitFileMathCurve(500), 0);

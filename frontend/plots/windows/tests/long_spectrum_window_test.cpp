@@ -38,9 +38,10 @@ class LongSpectrum : public viewertest::ViewerWindowTest {
     static void expectCounts(int channels) {
         const SpecViewRec& r = SpecView.at(0);
         ASSERT_EQ(r.NumChan, channels);
-        ASSERT_GE(r.Data.UBound(), channels - 1);
+        // Line c is channel c, as the engine numbers it.
+        ASSERT_GE(r.Data.UBound(), channels);
         int bad = 0;
-        for (int c = 0; c < channels; ++c) bad += r.Data(c) != countOf(c + 1);
+        for (int c = 1; c <= channels; ++c) bad += r.Data(c) != countOf(c);
         EXPECT_EQ(bad, 0);
     }
 };

@@ -428,13 +428,15 @@ class KeptRangePastTheSpectrum : public viewertest::ViewerWindowTest {
         driver.boxes.answerBox(vb::vbCancel, "Non-Rutherford file starts with mbarn/sr keyword");
         choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
     }
-    // The fit plots' first range, 0 to 512, in place and in the boxes; returns the largest
-    // data or fit value of the first spectrum's points 0 to points - 1.
+    // The fit plots' first range, 0 to 512 (to the spectrum's last point when it ends
+    // before, as the plot draws it), in place and in the boxes; returns the largest data or
+    // fit value of the first spectrum's points 0 to points - 1.
     static float firstRangeShown(forms::TextBox& xmax, forms::TextBox& xmin, int points) {
+        const int right = std::min(points, 512);
         EXPECT_FLOAT_EQ(FitXmin[0], 0);
-        EXPECT_FLOAT_EQ(FitXmax[0], 512);
+        EXPECT_FLOAT_EQ(FitXmax[0], static_cast<float>(right));
         EXPECT_EQ(xmin.Text(), "0");
-        EXPECT_EQ(xmax.Text(), "512");
+        EXPECT_EQ(xmax.Text(), std::to_string(right));
         float top = 0;
         for (int i = 0; i < points; ++i) top = std::max({top, FitSpectra(0).Data(i), FitSpectra(0).Fit(i)});
         EXPECT_GT(top, 0);

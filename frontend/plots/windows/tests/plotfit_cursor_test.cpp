@@ -46,8 +46,10 @@ class PlotfitCursor : public plotfittest::PlotfitProgram {
         return charge;
     }
     // The channel of the gold signal's highest count in the file.
+    // The engine's channel of the highest count (the file's channel column).
     int goldPeak() const {
-        return static_cast<int>(std::max_element(file.data.begin(), file.data.end()) - file.data.begin());
+        const auto at = std::max_element(file.data.begin(), file.data.end()) - file.data.begin();
+        return static_cast<int>(file.channel[static_cast<std::size_t>(at)]);
     }
     // A box emptied and typed into, as a user selects its text and types over it.
     void retype(forms::TextBox& box, const std::string& text) {
@@ -81,7 +83,7 @@ TEST_F(PlotfitCursor, TheMouseOverTheGoldPeakReadsTheFilesChannelAndCounts) {
     EXPECT_FALSE(w.Line1.Visible()) << "no cursor before the mouse came";
 
     range(w, std::to_string(au - 25), std::to_string(au + 25), "");
-    ASSERT_GE(Mod::FitYmax, file.data[static_cast<std::size_t>(au)]) << "the automatic maximum holds the peak";
+    ASSERT_GE(Mod::FitYmax, file.data[static_cast<std::size_t>(au) - 1]) << "the automatic maximum holds the peak";
     // The peak's own symbol in the drawing: the highest point of the data curve.
     std::vector<Primitive> drawn;
     w.Picture1.record(&drawn);
@@ -102,12 +104,12 @@ TEST_F(PlotfitCursor, TheMouseOverTheGoldPeakReadsTheFilesChannelAndCounts) {
     EXPECT_EQ(w.Label2.Caption(), "Cts");
     EXPECT_EQ(w.Label3.Caption(), std::to_string(au));
     EXPECT_EQ(w.Label10(0).Caption(), "Chan: " + std::to_string(au));
-    EXPECT_FLOAT_EQ(number(w.Label10(1)), file.data[static_cast<std::size_t>(au)]);
-    EXPECT_FLOAT_EQ(number(w.Label11(1)), file.fit[static_cast<std::size_t>(au)]);
+    EXPECT_FLOAT_EQ(number(w.Label10(1)), file.data[static_cast<std::size_t>(au) - 1]);
+    EXPECT_FLOAT_EQ(number(w.Label11(1)), file.fit[static_cast<std::size_t>(au) - 1]);
     // The count under the mouse is the peak's count, to the counts one pixel stands for.
     const float perPixel = (Mod::FitYmax - Mod::FitYmin) / w.PlotHeight *
                            static_cast<float>(w.Picture1.fromPxY(1) - w.Picture1.fromPxY(0));
-    EXPECT_NEAR(number(w.Label4), file.data[static_cast<std::size_t>(au)], perPixel + 1);
+    EXPECT_NEAR(number(w.Label4), file.data[static_cast<std::size_t>(au) - 1], perPixel + 1);
     // The cursor line stands at the mouse from the frame's top to its axis.
     ASSERT_TRUE(w.Line1.Visible());
     EXPECT_FLOAT_EQ(w.Line1.X1(), w.Line1.X2());
@@ -120,8 +122,8 @@ TEST_F(PlotfitCursor, TheMouseOverTheGoldPeakReadsTheFilesChannelAndCounts) {
     driver.click(w.Command10);
     vb::DoEvents();
     EXPECT_EQ(w.Command10.Caption(), "Raw Data");
-    EXPECT_FLOAT_EQ(number(w.Label10(1)), file.data[static_cast<std::size_t>(au)] * ratio);
-    EXPECT_FLOAT_EQ(number(w.Label11(1)), file.fit[static_cast<std::size_t>(au)] * ratio);
+    EXPECT_FLOAT_EQ(number(w.Label10(1)), file.data[static_cast<std::size_t>(au) - 1] * ratio);
+    EXPECT_FLOAT_EQ(number(w.Label11(1)), file.fit[static_cast<std::size_t>(au) - 1] * ratio);
     shot(w, "plotfit-cursor-gold-peak.png");
 }
 

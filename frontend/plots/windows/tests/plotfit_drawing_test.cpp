@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -219,11 +220,11 @@ TEST_F(PlotfitDrawing, AxesNumbersTitleAndLegendRows) {
 }
 
 // The counts of a fitted-spectrum file, read here on their own: line L of the table holds
-// channel L - 1.
+// channel L, as the engine numbers it (entry 0 stands for no channel and holds 0).
 std::vector<float> column(const std::string& path, int col) {
     std::ifstream in(path);
     std::string line;
-    std::vector<float> out;
+    std::vector<float> out{0.0f};
     while (std::getline(in, line) && line.find("channel") == std::string::npos) {}
     while (std::getline(in, line)) {
         std::istringstream s(line);
@@ -448,12 +449,14 @@ TEST_F(PlotfitDrawing, PrintingPlacesThePlotByTheLayoutAndEndsEachDocument) {
 
 namespace {
 
-TEST_F(PlotfitDrawing, SeparatedSpectraTakeChannelIFromLineIPlusOne) {
+TEST_F(PlotfitDrawing, SeparatedSpectraStandAtTheChannelEachLineNames) {
     plotfit& w = window();
-    // Eight lines: the channel, then 10 x line number, 200 (above the range) and 5.
+    // Eight lines: the channel, then 10 x line number, 200 (above the range) and 5; then the
+    // closing line of sums, which is not drawn.
     SepSpecText.clear();
     for (int line = 1; line <= 8; ++line)
         SepSpecText += "  " + std::to_string(line) + "  " + std::to_string(10 * line) + "  200  5\n";
+    SepSpecText += "sum 360 1600 40\n";
     SepSpecCols = 3;
     SepSpecCharge = 0;
     SepSpecStyles.ReDim(0, 3);
@@ -468,18 +471,21 @@ TEST_F(PlotfitDrawing, SeparatedSpectraTakeChannelIFromLineIPlusOne) {
         FitXmin[0] = xmin;
         auto c = recordingCanvas();
         plotfitdraw::plotSepSpectra(w, *c);
-        const int first = static_cast<int>(xmin), last = 7;  // the table's last line is channel 7
+        // Channel L (the line's first item, the engine's numbering) in the middle of its
+        // step, as the data's symbols: x = (L + 0.5 - xmin) x step + left, plus 1.
+        const int first = std::max(1, static_cast<int>(xmin)), last = 8;
+        auto x = [&](int ch) { return std::lround((ch + 0.5 - xmin) * 100 + 885) + 1.0f; };
         for (int k = 1; k <= 3; ++k) {
             std::vector<Primitive> seg;
             for (const Primitive& p : of(*c, Primitive::Line))
                 if (p.color == colours[k]) seg.push_back(p);
             ASSERT_EQ(seg.size(), static_cast<std::size_t>(last - first + 1)) << xmin << " " << k;
-            EXPECT_FLOAT_EQ(seg[0].x1, 885 + 51);  // from the axis at the frame's left edge
+            EXPECT_FLOAT_EQ(seg[0].x1, x(first));  // rising from the axis to the first point
             EXPECT_FLOAT_EQ(seg[0].y1, 4520);
             for (int i = first; i <= last; ++i) {
                 const Primitive& p = seg[static_cast<std::size_t>(i - first)];
-                EXPECT_FLOAT_EQ(p.x2, (i - xmin) * 100 + 885 - 51);
-                const float want = k == 1 ? 620 + (1 - 10.0f * (i + 1) / 100) * 3900
+                EXPECT_FLOAT_EQ(p.x2, x(i));
+                const float want = k == 1 ? 620 + (1 - 10.0f * i / 100) * 3900
                                           : k == 2 ? 620 : 620 + (1 - 0.05f) * 3900;
                 EXPECT_NEAR(p.y2, want, 0.01) << xmin << " " << k << " channel " << i;
             }

@@ -76,8 +76,9 @@ class PlotfitTools : public plotfittest::PlotfitProgram {
         std::string line;
         for (int i = 0; i < head; ++i) std::getline(in, line);
         double sum = 0;
+        // Channels first to last: data line i (from 0) is the engine's channel i + 1.
         for (int i = 0; std::getline(in, line); ++i) {
-            if (i < first || i > last) continue;
+            if (i + 1 < first || i + 1 > last) continue;
             std::istringstream items(line);
             double v = 0;
             for (int c = 0; c <= column; ++c) items >> v;

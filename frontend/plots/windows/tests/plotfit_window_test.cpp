@@ -91,11 +91,11 @@ TEST_F(PlotfitWindow, OpensReadsAndShowsTwoSpectra) {
     const float charges[] = {10, 5};
     for (int i : {0, 1}) {
         const FitSpectrumRec& r = FitSpectra(i);
-        EXPECT_EQ(r.nchan, 1023) << "channels 0 to 1023";
-        // Channel c stands on line c + 1 of the file.
+        EXPECT_EQ(r.nchan, 1024) << "channels 1 to 1024";
+        // Channel c stands on line c of the file, as the engine numbers it.
         for (int c : {0, 4, 500, 1023}) {
-            EXPECT_FLOAT_EQ(r.Data(c), engine.data[static_cast<std::size_t>(c)]) << i << " " << c;
-            EXPECT_FLOAT_EQ(r.Fit(c), engine.fit[static_cast<std::size_t>(c)]) << i << " " << c;
+            EXPECT_FLOAT_EQ(r.Data(c + 1), engine.data[static_cast<std::size_t>(c)]) << i << " " << c;
+            EXPECT_FLOAT_EQ(r.Fit(c + 1), engine.fit[static_cast<std::size_t>(c)]) << i << " " << c;
         }
         EXPECT_FLOAT_EQ(r.Charge, charges[i]);
     }
@@ -140,10 +140,10 @@ TEST_F(PlotfitWindow, DifferentDimensionsWarnAndGoOn) {
     copyInto((fs::path(data) / "ausx0101.dat").string(), "ausx0102.dat");
     start();
     chooseBatch("ausi.spc");
-    driver.boxes.answerBox(vb::vbOK, "Warning: spectrum #1 has different dimension (511)from spectrum 0 (1023)");
+    driver.boxes.answerBox(vb::vbOK, "Warning: spectrum #1 has different dimension (512)from spectrum 0 (1024)");
     plotfit& w = openFit();
     EXPECT_EQ(driver.boxes.boxes[0].title, "PlotFit.Form_Load");
-    EXPECT_EQ(FitSpectra(1).nchan, 511);
+    EXPECT_EQ(FitSpectra(1).nchan, 512);
     EXPECT_TRUE(w.Visible());
 }
 
@@ -271,10 +271,10 @@ TEST_F(PlotfitWindow, DialogNamesAreTheFilesRead) {
     FitSpectra(0).FileName = "other.dat";
     w.DialogFitNames = true;
     plotfit::toggle(w.Check2);
-    EXPECT_EQ(FitSpectra(0).nchan, 7);
+    EXPECT_EQ(FitSpectra(0).nchan, 8);
     EXPECT_EQ(FitSpectra(0).FileName, "other.dat");
     plotfit::toggle(w.Check2);  // the next reload builds the rule's name again
-    EXPECT_EQ(FitSpectra(0).nchan, 1023);
+    EXPECT_EQ(FitSpectra(0).nchan, 1024);
 }
 
 TEST_F(PlotfitWindow, ExitWritesTheShownFlagsBack) {
@@ -313,8 +313,8 @@ TEST_F(PlotfitWindow, MinimisedWidthIsNotKept) {
 TEST_F(PlotfitWindow, EngineFilesAndTheSampleDisplaysRefresh) {
     startOnExample("rbs-au-si", "ausi.spc");
     plotfit& w = openFit();
-    EXPECT_EQ(FitSpectra(0).nchan, 1023);  // 1024 engine channels
-    EXPECT_FLOAT_EQ(FitSpectra(0).Data(0), 1000);  // the live time in channel 1
+    EXPECT_EQ(FitSpectra(0).nchan, 1024);  // 1024 engine channels
+    EXPECT_FLOAT_EQ(FitSpectra(0).Data(1), 1000);  // the live time in channel 1
     plotfit::toggle(w.Check3);
     EXPECT_EQ(SepSpecFile, "ausX0101.dat");
     EXPECT_EQ(SepSpecCols, 4);  // channel, Au, Si, background
@@ -323,7 +323,7 @@ TEST_F(PlotfitWindow, EngineFilesAndTheSampleDisplaysRefresh) {
     choose(forms::the<::QVRcontrol>(), "mnuaddsample");
     choose(forms::the<::QVRcontrol>(), "mnuPrevSample");
     ASSERT_EQ(CurSample, 1);
-    EXPECT_EQ(FitSpectra(0).nchan, 1023);
+    EXPECT_EQ(FitSpectra(0).nchan, 1024);
 }
 
 // A sample change on the main window's sample selector, with the clipboard copy on (as the
@@ -510,13 +510,13 @@ TEST_F(PlotfitRecords, MissingPIXEResultStillShowsTheNewSample) {
     user.boxes.answerBox(vb::vbOK, "runf0302.dat appears not to exist.");
     plotfit& w = open();
     EXPECT_EQ(FitSpectra(1).nchan, -1);
-    EXPECT_EQ(FitSpectra(0).nchan, 99);
+    EXPECT_EQ(FitSpectra(0).nchan, 100);
     // The next sample: its particle spectrum is read although its PIXE result is missing.
     write(PlotFit::FitFileName(3, 1), fittedFile(50, 1));
     const int before = drawings;
     user.boxes.answerBox(vb::vbOK, "runf0302.dat appears not to exist.");
     w.Command7_Click();
-    EXPECT_EQ(FitSpectra(0).nchan, 49);
+    EXPECT_EQ(FitSpectra(0).nchan, 50);
     EXPECT_EQ(FitSpectra(1).nchan, -1);
     EXPECT_FALSE(FitSpectra(1).Data.dimensioned());
     EXPECT_EQ(NumFitSpectra, 1);

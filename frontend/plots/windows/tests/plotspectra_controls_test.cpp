@@ -210,9 +210,10 @@ TEST_F(SpectraControls, CursorReadoutAndSurfaceMass) {
     w.Picture1_MouseMove(0, 0, 885 + 600 * 8 + 3, 2000);
     EXPECT_EQ(w.Label10(0).Caption(), "Chan:  600");
     EXPECT_EQ(w.Label10(2).Caption(), " 7");
-    // At channel 1200 the flat spectrum has lowered the channel to 511 for the mass too.
+    // At channel 1200 the flat spectrum has lowered the channel to its last, 512, for the
+    // mass too.
     w.Picture1_MouseMove(0, 0, 885 + 1200 * 8 + 3, 2000);
-    const double k511 = 511 * 2.0 / 2000;
+    const double k511 = 512 * 2.0 / 2000;
     EXPECT_NEAR(std::stod(w.Label12(1).Caption()),
                 SpecView[0].IonMass * (k511 - 2 * std::sqrt(k511) * std::cos(th) + 1) / (1 - k511),
                 1e-4);

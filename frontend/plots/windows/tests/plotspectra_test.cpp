@@ -774,10 +774,13 @@ TEST_F(PlotspectraWindow, NormalisedCountsAndScaleErrors) {
     Ymax = 1000;
     w.Normflag = true;
     auto p = redraw(w);
-    // The curve's first step (the legend's red sample line stands right of the frame).
+    // The step of the curve's channel 1, the first the file fills (channel 0 is empty; the
+    // legend's red sample line stands right of the frame).
     auto firstRed = [&p]() -> const Primitive* {
         for (const auto& x : p)
-            if (x.kind == Primitive::Line && x.color == kRed && x.x1 == 885 && x.y1 == x.y2) return &x;
+            if (x.kind == Primitive::Line && x.color == kRed && x.x1 > 885 && x.x1 < 885 + 20 &&
+                x.y1 == x.y2)
+                return &x;
         return nullptr;
     };
     ASSERT_TRUE(firstRed());

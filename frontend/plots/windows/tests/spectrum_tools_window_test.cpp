@@ -82,11 +82,11 @@ class SpectrumTools : public viewertest::ViewerWindowTest {
         press("spec");
         return forms::the<Plotspectra>();
     }
-    // Channel ch of a format-8 file: line 14 + ch.
+    // Channel ch of a format-8 file, as the engine numbers it: line 13 + ch (no channel 0).
     std::vector<double> counts(const std::string& name) {
         std::ifstream in(dir / name);
         std::string line;
-        std::vector<double> c;
+        std::vector<double> c{0.0};
         for (int i = 0; std::getline(in, line); ++i)
             if (i >= 13) c.push_back(std::stod(line));
         return c;
@@ -121,7 +121,7 @@ TEST_F(SpectrumTools, TypedBoundsTickAndSums) {
     EXPECT_EQ(w.Caption(), "Regions of Interest (Spectra)");
     EXPECT_TRUE(WindowRect(Win::ROIs).Open);
     const std::vector<double> a = counts("ausi.dat"), b = counts("aussim.dat");
-    ASSERT_EQ(a.size(), 1024u);
+    ASSERT_EQ(a.size(), 1025u);  // channels 1 to 1024
 
     enter(w.Text4(0), "500");
     enter(w.Text4(1), "300");
@@ -341,8 +341,9 @@ TEST_F(SpectrumTools, SaveAsZeroFAndAssignCharge) {
     FileMathChannels = 1024;
     FileMathData.LiveTime = 10;
     FileMathData.Charge = 3;
-    FileMathData.Counts(1) = 0.5;
-    FileMathData.Counts(2) = -2;
+    // Line c of the file is channel c; channel 1 carries the live time.
+    FileMathData.Counts(2) = 0.5;
+    FileMathData.Counts(3) = -2;
 
     driver.boxes.answerBox(vb::vbOK, "Please give a filename to save result");
     driver.click(w.Command3);

@@ -142,13 +142,12 @@ class SimulationWindowTest : public window_test::WindowTest {
         return fit;
     }
     // The curve the data-and-fit plot holds for the first spectrum, by channel (the plot
-    // keeps the file's lines in order from 0: channel 1 first).
+    // numbers the channels as the engine does, channel 1 at 1).
     static std::vector<double> plottedFit() {
         std::vector<double> out;
         if (!Mod::FitSpectra.dimensioned() || Mod::FitSpectra.UBound() < 0) return out;
         const Mod::FitSpectrumRec& r = Mod::FitSpectra(0);
         if (!r.Fit.dimensioned()) return out;
-        out.push_back(0);
         for (int k = 0; k <= r.Fit.UBound(); ++k) out.push_back(r.Fit(k));
         return out;
     }

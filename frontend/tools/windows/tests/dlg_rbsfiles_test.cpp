@@ -315,11 +315,12 @@ TEST_F(RBSFilesTest, StoreWritesListsAssociatesAndCharges) {
     std::int16_t channels = 512, problem = 0;
     SpectrumFile::Read01(Mod::FilePath + "/run7.spc1", 0, counts, largest, channels, problem);
     EXPECT_EQ(problem, 0);
-    EXPECT_EQ(counts(0), 285.0f) << "channel 0 holds the live time";
-    EXPECT_EQ(counts(1), 300.0f) << "channel 1 holds the real time";
-    for (int k = 2; k <= 8; ++k) EXPECT_EQ(counts(k), static_cast<float>(k)) << k;
-    EXPECT_EQ(counts(9), 0.0f);
-    EXPECT_EQ(counts(511), 0.0f);
+    // The engine's channel 1 (the file's first line) holds the live time, channel 2 the real time.
+    EXPECT_EQ(counts(1), 285.0f) << "channel 1 holds the live time";
+    EXPECT_EQ(counts(2), 300.0f) << "channel 2 holds the real time";
+    for (int k = 2; k <= 8; ++k) EXPECT_EQ(counts(k + 1), static_cast<float>(k)) << k;
+    EXPECT_EQ(counts(10), 0.0f);
+    EXPECT_EQ(counts(512), 0.0f);
     EXPECT_EQ(read("run7.geo"), " 0\n 1 511\n4He 4He\n2000\n15\nIBM\n0  170\n5\n2  10\n");
     EXPECT_EQ(items(main->List3), (Strings{"ausi.dat ==> ausi170", "run7.spc1 ==> run7"}));
     EXPECT_EQ(items(main->List5), (Strings{"10", "10"}));

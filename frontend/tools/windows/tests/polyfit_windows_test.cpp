@@ -46,10 +46,12 @@ class PolyWindows : public window_test::WindowTest {
         SpectraAxes.Legend = true;
         SpectraAxes.AxesWidth = 2;
         SpectraAxes.SymbolSpacing = 1;
-        // The counts of ausi.dat: one a line after 13 head lines.
+        // The counts of ausi.dat: one a line after 13 head lines, channel 1 first as the
+        // engine numbers them (entry 0 stands for no channel).
         std::ifstream in(fs::path(data) / "ausi.dat");
         std::string l;
         for (int i = 0; i < 13; ++i) std::getline(in, l);
+        counts.push_back(0);
         while (std::getline(in, l)) counts.push_back(std::stod(l));
     }
     // The example's batch opened and its spectrum shown by the key "spec".
@@ -178,7 +180,8 @@ TEST_F(PolyWindows, PileUpEstimateKeepsItsSumRule) {
     const auto saved = lines("pile.dat");
     ASSERT_EQ(saved.size(), 5u + 8u + 2048u) << "code 8 of the viewer's spectrum";
     EXPECT_EQ(saved[0], "coef 0   200");
-    EXPECT_NEAR(vb::Val(saved[13 + 100]), PolyFitCurve(100), 1e-6 * std::fabs(PolyFitCurve(100)) + 1e-12);
+    // The file's first value is channel 1.
+    EXPECT_NEAR(vb::Val(saved[13 + 100]), PolyFitCurve(101), 1e-6 * std::fabs(PolyFitCurve(101)) + 1e-12);
     coefs.Text1(1).setText("0");
     for (int i = 2; i < 5; ++i) coefs.Text1(i).setText("0");
     coefs.Command3_Click();
@@ -230,7 +233,7 @@ TEST_F(PolyWindows, CoefficientsWindowChecksAndSavesThePolynomialAtEveryChannel)
     EXPECT_EQ(saved[1], "coef 1  -2");
     EXPECT_EQ(saved[4], "coef 4   1E-10");
     for (int ch : {0, 50, 100, 401, 1500, 2047}) {
-        const double x = ch;
+        const double x = ch + 1;  // the file's first value is channel 1
         const double want = 200 - 2 * x + 0.5 * x * x + 1e-10 * x * x * x * x;
         EXPECT_NEAR(vb::Val(saved[13 + static_cast<std::size_t>(ch)]), want, 1e-6 * std::fabs(want)) << ch;
     }
@@ -272,7 +275,7 @@ TEST_F(PolyWindows, FitPlotTwinsOnTheEnginesFittedSpectrum) {
     driver.click(p.Command1);
     const std::vector<float> fit = toolstest::engineFit((fs::path(data) / "ausf0101.dat").string());
     double mean = 0;
-    for (int c = 200; c <= 250; ++c) mean += fit[static_cast<std::size_t>(c)];
+    for (int c = 200; c <= 250; ++c) mean += fit[static_cast<std::size_t>(c) - 1];  // line c: channel c
     mean /= 51;
     EXPECT_NEAR(FitPolyCoef(0), mean, 1e-4 * mean);
     EXPECT_FLOAT_EQ(FitPolyFitCharge, 10);

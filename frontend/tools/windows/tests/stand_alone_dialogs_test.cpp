@@ -161,7 +161,8 @@ TEST_F(StandAloneDialogs, OpenTheDemoSpectrumFromTheViewersMenu) {
     w.Check4_Click();
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "dlg-open-spec-viewer.png").empty());
 
-    // A double click opens as OK does, times included; a code without a time rule says so.
+    // A double click opens as OK does, times included: those the engine takes, channel 1
+    // and channel 2 where it is not below channel 1.
     ToolsWindows::ShowOpenSpec();
     DLG_Open_Spec& again = forms::the<DLG_Open_Spec>();
     again.Combo1.setListIndex(6);
@@ -172,17 +173,17 @@ TEST_F(StandAloneDialogs, OpenTheDemoSpectrumFromTheViewersMenu) {
     EXPECT_FALSE(forms::isLoaded<DLG_Open_Spec>());
     ASSERT_EQ(LastOpened, 1);
     EXPECT_FLOAT_EQ(SpecViewAux[1].LiveTime, 250);
-    EXPECT_FLOAT_EQ(SpecViewAux[1].RealTime, 250);
+    EXPECT_FLOAT_EQ(SpecViewAux[1].RealTime, 0) << "channel 2 is below channel 1";
     ToolsWindows::ShowOpenSpec();
     DLG_Open_Spec& third = forms::the<DLG_Open_Spec>();
     third.Combo1.setListIndex(8);
     driver.select(third.File1, indexOf(third.File1, "ausi.dat"));
-    driver.boxes.answerBox(vb::vbOK, "livetime not read!  File format# = 8;  DLG_Open_Spec.Command1_Click error");
     driver.click(third.Command1);
     ASSERT_EQ(LastOpened, 2);
-    EXPECT_FLOAT_EQ(SpecViewAux[2].LiveTime, 100);
-    EXPECT_FLOAT_EQ(SpecViewAux[2].RealTime, 100);
-    EXPECT_FLOAT_EQ(SpecViewAux[2].Data(0), 1000) << "line 14 of the demo's measured file";
+    // Code 8: channels 1 and 2, lines 14 and 15 of the demo's measured file.
+    EXPECT_FLOAT_EQ(SpecViewAux[2].LiveTime, 1000);
+    EXPECT_FLOAT_EQ(SpecViewAux[2].RealTime, 1000);
+    EXPECT_FLOAT_EQ(SpecViewAux[2].Data(1), 1000) << "line 14 of the demo's measured file";
 }
 
 TEST_F(StandAloneDialogs, RefusedChargeAndUnreadableFileKeepTheDialog) {
