@@ -139,10 +139,10 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
     EXPECT_EQ(MDepthParams.Pathlength, -1);
     EXPECT_EQ(AdvGeomEnergySpread, 3);
     EXPECT_FLOAT_EQ(advgeompileup.BLRpar, 10.0f / 2.1f);
-    // Saved with no edit: the head in the writer's layout, the keyword section as the file
-    // had it, line for line and in its order.
-    const std::vector<std::string> head = {" 0",  " 1  1024 ", "4He 4He", "2000",   "15",
-                                           "IBM", "0  170",    "1.5",     "2.1  40"};
+    // Saved with no edit: the head and the keyword section as the file had them, line for
+    // line (leading blanks included) and in their order.
+    const std::vector<std::string> head = {"0",   "1 1024", "4He 4He", "2000  0", "15",
+                                           "IBM", "0 170",  "1.5",     "2.1  40"};
     const std::vector<std::string> section = {"\\ comments between directives",
                                               "AUTOL ON",
                                               "DS precise nolow",
@@ -159,7 +159,7 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
                                               "S_AS",
                                               "FOIL 1000 50",
                                               "Si 1 N 1",
-                                              "MSTAR 4He Si",
+                                              " MSTAR 4He Si",
                                               "ALLRES Si Au",
                                               "PILE MG 2e-6 0.5e-6 1 500 10 2",
                                               "LLD 50",
