@@ -2,6 +2,7 @@
 // file byte for byte, and the kept lines stand where they stood. On fixtures written here, the
 // shipped examples' geometry files and a best-fit geometry our engine wrote.
 
+#include <functional>
 #include <sstream>
 
 #include "frontend/geometry/geometry_syntax.hpp"
@@ -253,6 +254,48 @@ TEST_F(RoundTripTest, ShippedExamplesAndAnEngineWrittenGeometry) {
     // What the writer cannot hold stays as written.
     EXPECT_NE(read("nias2.geo").find("\nlld off\n"), std::string::npos);
 }
+
+// An edited head line goes out in the writer's form and keeps what the record does not
+// hold: the channels to compress to after the format code, the region line's "force". The
+// other head lines and the comment lines among them stay as written.
+struct HeadEdit {
+    const char* name;
+    const char* head;  // the nine head lines
+    std::function<void()> edit;
+    int line;             // the head line edited, 0-based among the file's lines
+    const char* written;  // what the save writes there
+};
+
+void PrintTo(const HeadEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class HeadEditTest : public RoundTripTest, public ::testing::WithParamInterface<HeadEdit> {};
+
+TEST_P(HeadEditTest, TheEditedLineKeepsWhatTheRecordDoesNotHold) {
+    const HeadEdit& e = GetParam();
+    write("h.geo", e.head);
+    ASSERT_EQ(readGeo("h.geo"), 0);
+    e.edit();
+    ASSERT_TRUE(writeGeo("h2.geo"));
+    std::vector<std::string> expected = lines("h.geo");
+    expected[static_cast<std::size_t>(e.line)] = e.written;
+    EXPECT_EQ(lines("h2.geo"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HeadEditTest,
+    ::testing::Values(
+        HeadEdit{"format_code_keeps_the_channels",
+                 "8 512\n\\ windows\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n",
+                 [] { Geometry.FileFormat = 4; }, 0, " 4 512"},
+        HeadEdit{"region_keeps_force",
+                 "8\nforce 10 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n\\ gain\n2.0 0\n",
+                 [] { Geometry.RoIMax(1) = 900; }, 1, "force  10  900 "},
+        HeadEdit{"energy_alone_changes",
+                 "8 512\nforce 10 1024\n\\ beam\n4He   4He\n2000\n15\nibm\n0 170\n1\n2.0 0\n",
+                 [] { Geometry.Energy = 1500; }, 4, "1500"}),
+    [](const ::testing::TestParamInfo<HeadEdit>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace geometry_test
