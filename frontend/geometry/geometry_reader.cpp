@@ -589,36 +589,33 @@ std::int16_t ReadAnglesLine(const std::string& line, GeoRec& geo) {
     if (!AllNumeric(line)) return 0;
     const std::vector<std::string> w = Words(line);
     auto item = [&](std::size_t k) { return static_cast<float>(Number(WordAt(w, k))); };
+    // The engine reads the line by the geometry type the type line gave: two angles and,
+    // from four words on, their variations for IBM and Cornell (a third word it passes
+    // over); three angles and, from six words on, their variations for a general geometry.
+    // Words beyond those it reads change nothing.
+    const bool general = UpperText(geo.GeoType) == "GENERAL";
+    if (w.size() < 2) return 0;
     geo.IncAngle = item(0);
     geo.ScatAngle = item(1);
     geo.ExitAngle = 0;
-    switch (w.size()) {
-        case 2:
-            break;
-        case 3:
+    if (general) {
+        if (w.size() >= 3) {
             geo.ExitAngle = item(2);
-            geo.GeoType = "GENERAL";
             SyntaxMarks[SMGeneralGeom] = 4;
-            break;
-        case 4:
-            geo.AngleVar = -1;
-            geo.IncAngleVar = item(2);
-            geo.ScatAngleVar = item(3);
-            break;
-        case 6:
-            geo.ExitAngle = item(2);
-            geo.GeoType = "GENERAL";
-            SyntaxMarks[SMGeneralGeom] = 4;
+        }
+        if (w.size() >= 6) {
             geo.AngleVar = -1;
             geo.IncAngleVar = item(3);
             geo.ScatAngleVar = item(4);
             geo.ExitAngleVar = item(5);
-            break;
-        default:
-            return 0;
+        }
+    } else if (w.size() >= 4) {
+        geo.AngleVar = -1;
+        geo.IncAngleVar = item(2);
+        geo.ScatAngleVar = item(3);
     }
     if (geo.IncAngleVar == 0 && geo.ScatAngleVar == 0) geo.AngleVar = 0;
-    if (geo.GeoType != "GENERAL")
+    if (!general)
         geo.ExitAngle = ExitAngle(geo.GeoType, geo.ScatAngle, geo.IncAngle, geo.ExitAngle);
     return -1;
 }

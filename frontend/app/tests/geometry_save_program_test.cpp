@@ -159,6 +159,10 @@ const Row kRows[] = {
      "8 512\n30 1000\n4He 4He\n2000 5\n15 0.01 2 0.001\nIBM\n0 170 1 2\n1.0\n1e-6 2.0 0\n"},
     {"head_type_by_first_letter", &kMultilayer, "", "", nullptr, nullptr, nullptr,
      "8\n1 1024\n4He 4He\n2000\n15\ncorn\n10 170\n1\n2.0 0\n"},
+    {"head_ibm_angles_of_three", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n1 1024\n4He 4He\n2000\n15\nIBM\n10 170 30\n1\n2.0 0\n"},
+    {"head_ibm_angles_with_a_fifth_word", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170 1 2 3\n1\n2.0 0\n"},
     {"head_comment_lines", &kMultilayer, "", "", nullptr, nullptr, nullptr,
      "8\n\\ regions of interest\n1 1024\n\\ beam\n\\ and detected particle\n4He 4He\n2000\n15\n"
      "IBM\n\\ incidence, scattering\n0 170\n1\n\\ gain, offset\n2.0 0\n"},
@@ -430,6 +434,12 @@ TEST_F(GeometryWindowsShow, NewWithAGeometryOpenGivesANewGeometry) {
     EXPECT_FLOAT_EQ(Mod::Geometry.Energy, 1500.0f);
     EXPECT_FLOAT_EQ(Mod::Geometry.ScatAngle, 160.0f);
     EXPECT_EQ(readFile(geo), file);
+    // Shown again, the new geometry without a file starts from the defaults: no file is
+    // looked for.
+    Geometry1Form& again = editGeometry();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+    EXPECT_EQ(again.Text3.Text(), "1500");
+    EXPECT_EQ(again.Caption(), "Geometry null.geo");
     EXPECT_EQ(boxCount(), 0u) << boxesSince();
 }
 
