@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "frontend/geometry/geo_text.hpp"
@@ -152,8 +152,8 @@ std::optional<std::string> headLineToWrite(int k, const std::optional<std::strin
     const GeoRec& g = Geometry;
     if (!g.HeadReadTaken) return now;
     const GeoRec::HeadLine& was = g.HeadRead[static_cast<std::size_t>(k)];
-    const bool same = now.has_value() == was.rendered &&
-                      (!now || LowerText(*now) == LowerText(was.text));
+    const bool same =
+        now.has_value() == was.rendered && (!now || LowerText(*now) == LowerText(was.text));
     if (same) return was.raw;
     // A particle line the analysis chosen does not write stays as it was: without it every
     // later head line would move up one place.
@@ -171,8 +171,8 @@ void writeHead(Output& out, int analysis) {
         const vb::Array<std::string>& map = g.GeoLines;
         std::size_t k = 0;
         for (int p = 1; p <= g.HeadEnd; ++p) {
-            const bool kept = map.dimensioned() && p >= map.LBound() && p <= map.UBound() &&
-                              !map(p).empty();
+            const bool kept =
+                map.dimensioned() && p >= map.LBound() && p <= map.UBound() && !map(p).empty();
             if (k < lines.size() && g.HeadRead[k].at == p) {
                 const auto text = headLineToWrite(static_cast<int>(k), lines[k]);
                 if (text) out.line(*text);

@@ -513,8 +513,8 @@ void WriteDirectives(Output& out, bool pixe) {
         const std::string& kept = map(p);
         if (!kept.empty()) {
             // The engine's section ends at a blank line: the new blocks go before it.
-            const bool composition = std::find(g.InnerBlanks.begin(), g.InnerBlanks.end(), p) !=
-                                     g.InnerBlanks.end();
+            const bool composition =
+                std::find(g.InnerBlanks.begin(), g.InnerBlanks.end(), p) != g.InnerBlanks.end();
             if (EngineBlank(kept) && !composition) flush(std::numeric_limits<long>::max());
             out.line(kept);
             continue;

@@ -88,7 +88,7 @@ TEST_F(GeometryCalculators, ATiltTypedKeepsTheKeyboardAndGivesTheExitAngle) {
     ASSERT_TRUE(forms::isLoaded<Geometry3Form>());
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "geometry-calculators.png").empty());
     struct Case {
-        int box;           // 2 PHI tilt, 3 TH tilt
+        int box;            // 2 PHI tilt, 3 TH tilt
         const char* typed;  // after the box's text is cleared
         double phi, th;
     };

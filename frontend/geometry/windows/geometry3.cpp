@@ -131,9 +131,8 @@ Geometry3Form::Geometry3Form()
             const int i = b.Index();
             const bool fixed = calc.fixed[static_cast<std::size_t>(i)];
             const std::string text = b.Text();
-            const std::string left =
-                text.substr(0, std::min<std::size_t>(static_cast<std::size_t>(b.SelStart()),
-                                                     text.size()));
+            const std::string left = text.substr(
+                0, std::min<std::size_t>(static_cast<std::size_t>(b.SelStart()), text.size()));
             calc.text[i] = text;
             calc.Edit(i);
             syncCalculator();
