@@ -86,8 +86,13 @@ std::array<std::optional<std::string>, 9> RenderHead(const GeoRec& g, int analys
         case 5:
             l[2] = g.IncidentIon + " " + g.StruckIon;
             break;
+        case 6:
+            // The engine reads a SIMS geometry's particle line as the other particle lines:
+            // without it every later head line would be read one place up.
+            l[2] = g.IncidentIon + " " + g.DetectedIon;
+            break;
         default:
-            break;  // SIMS, indirection or nothing chosen: no particle line of its own
+            break;  // indirection or nothing chosen: no particle line of its own
     }
     l[3] = g.EnergyVar != 0 ? plain(g.Energy) + "  " + plain(g.EnergyVar) : plain(g.Energy);
     if (g.FWHMVarA == 0 && g.FWHMb == 0 && g.FWHMVarB == 0) {
