@@ -630,8 +630,10 @@ std::int16_t ReadCalibLine(const std::string& line, GeoRec& geo) {
         if (!rest.empty()) {
             if (!vb::IsNumeric(rest)) return 0;
             geo.PIXECalError = static_cast<float>(Number(rest));
+            geo.PIXECalErrorGiven = true;
         } else {
             geo.PIXECalError = 0;
+            geo.PIXECalErrorGiven = false;
         }
         return -1;
     }

@@ -66,6 +66,8 @@ struct GeoRec {
     float Offset = 50.0f;   // keV
     std::string PIXECalFile = "PIXE.dcl";
     float PIXECalError = 0;  // per cent (also PIXErr)
+    // The calibration line gave the error: the engine then takes it in place of its default.
+    bool PIXECalErrorGiven = false;
     std::int16_t IsPIXE = 0;
     std::int16_t IsPIGE = 0;  // also IsNRP
     std::int16_t IsSIMS = 0;

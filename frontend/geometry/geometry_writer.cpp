@@ -119,7 +119,11 @@ std::array<std::optional<std::string>, 9> RenderHead(const GeoRec& g, int analys
         l[8] = g.CalQuad != 0 ? plain(g.CalQuad) + "  " + plain(g.Gain) + " " + plain(g.Offset)
                               : plain(g.Gain) + "  " + plain(g.Offset);
     } else {
-        l[8] = zone(g.PIXECalFile) + print(g.PIXECalError);
+        // An error of 0 the file did not give stays unwritten: the engine would take it for
+        // an error of 0 in place of its default.
+        l[8] = g.PIXECalErrorGiven || g.PIXECalError != 0
+                   ? zone(g.PIXECalFile) + print(g.PIXECalError)
+                   : g.PIXECalFile;
     }
     return l;
 }

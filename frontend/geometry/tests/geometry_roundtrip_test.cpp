@@ -274,6 +274,7 @@ class HeadEditTest : public RoundTripTest, public ::testing::WithParamInterface<
 
 TEST_P(HeadEditTest, TheEditedLineKeepsWhatTheRecordDoesNotHold) {
     const HeadEdit& e = GetParam();
+    write("PIXE.dcl", "\n");  // the PIXE row's calibration file
     write("h.geo", e.head);
     ASSERT_EQ(readGeo("h.geo"), 0);
     e.edit();
@@ -294,7 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { Geometry.RoIMax(1) = 900; }, 1, "force  10  900 "},
         HeadEdit{"energy_alone_changes",
                  "8 512\nforce 10 1024\n\\ beam\n4He   4He\n2000\n15\nibm\n0 170\n1\n2.0 0\n",
-                 [] { Geometry.Energy = 1500; }, 4, "1500"}),
+                 [] { Geometry.Energy = 1500; }, 4, "1500"},
+        HeadEdit{"pixe_calibration_file_without_an_error",
+                 "26\n1 1024\n1H X\n2000\n15\nIBM\n0 170\n1\nPIXE.dcl\nfoil  1\n 100  Be 1\n",
+                 [] { Geometry.PIXECalFile = "other.dcl"; }, 8, "other.dcl"}),
     [](const ::testing::TestParamInfo<HeadEdit>& info) { return std::string(info.param.name); });
 
 }  // namespace
