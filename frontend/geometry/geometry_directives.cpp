@@ -77,7 +77,19 @@ std::string sampleStructureFile() {
 // A composition line of the ERD foil, the dead layer or the beam foil; true when it parsed
 // without a message.
 bool readComposition(Context& c, FoilRec& foil) {
-    c.need();
+    // The keyword line stays as written when no composition follows.
+    const int keyword = c.counter - 1;
+    const std::string keywordLine = c.raw.empty() ? c.line : c.raw;
+    if (!c.composition()) {
+        foil.Thickness = 0;
+        foil.Spread = 0;
+        vb::Array<std::string>& map = Geometry.GeoLines;
+        if (map.dimensioned() && keyword >= 1 && keyword <= map.UBound())
+            map(keyword) = keywordLine;
+        if (map(c.counter - 1).empty()) map(c.counter - 1) = "  ";
+        Geometry.InnerBlanks.push_back(c.counter - 1);
+        return false;
+    }
     std::string text = c.line;
     std::int16_t P = 0;
     const std::int32_t code = Parse_SMol(text, foil.Composition, P);

@@ -545,7 +545,9 @@ void CheckRoIRows(std::array<RoIRow, 5>& rows, std::int16_t& nRoI) {
         rows[0].min = std::to_string(low);
         rows[inUse - 1].max = std::to_string(high);
     }
-    for (int i = 0; i < inUse; ++i)
+    // One region 0 to 1024 asks the engine to choose the region from the data: it stays.
+    const bool engineChooses = inUse == 1 && lo(0) == 0 && hi(0) == 1024;
+    for (int i = 0; i < inUse && !engineChooses; ++i)
         if (lo(i) == 0) rows[i].min = "1";
     nRoI = static_cast<std::int16_t>(inUse);
 }

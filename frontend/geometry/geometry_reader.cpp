@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/geometry/geo_text.hpp"
+#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader_detail.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/geometry_writer_detail.hpp"
@@ -65,8 +66,36 @@ double Number(const std::string& text) {
 }
 
 bool Context::next() {
-    if (!NextGeoLine(counter, file, line, Geometry.GeoLines)) return false;
-    texts[counter - 1] = line;
+    if (!NextGeoLine(counter, file, line, Geometry.GeoLines, &raw)) return false;
+    texts[counter - 1] = raw;
+    return true;
+}
+
+bool Context::composition() {
+    if (vb::Eof(file)) premature();
+    vb::Array<std::string>& map = Geometry.GeoLines;
+    const std::string physical = vb::LineInput(file);
+    if (!map.dimensioned()) map.ReDim(0, counter);
+    if (counter > map.UBound()) map.ReDimPreserve(counter);
+    if (EngineBlank(physical)) {
+        map(counter) = physical;
+        ++counter;
+        return false;
+    }
+    const std::string text = Trim(EngineColumns(physical));
+    if (text[0] == '/' || text[0] == '\\') {
+        // A comment here was always passed over: the next meaningful line is the
+        // composition.
+        map(counter) = physical;
+        ++counter;
+        need();
+        return true;
+    }
+    map(counter).clear();
+    line = text;
+    raw = physical;
+    texts[counter] = physical;
+    ++counter;
     return true;
 }
 
@@ -78,7 +107,8 @@ void Context::keepLine() {
     const int at = counter - 1;
     if (Geometry.GeoLines.dimensioned() && at >= 1) {
         if (at > Geometry.GeoLines.UBound()) Geometry.GeoLines.ReDimPreserve(at);
-        Geometry.GeoLines(at) = line;
+        // As the file has it: the engine reads the line by its columns.
+        Geometry.GeoLines(at) = raw.empty() ? line : raw;
     }
 }
 
@@ -288,20 +318,58 @@ void readParticles(Context& c, GeoRec& geo) {
     c.undetermined();
 }
 
+// The current line is head line k (0-based) of geo.
+void takeHeadLine(const Context& c, GeoRec& geo, int k) {
+    GeoRec::HeadLine& h = geo.HeadRead[static_cast<std::size_t>(k)];
+    h.at = c.counter - 1;
+    h.raw = c.raw.empty() ? c.line : c.raw;
+}
+
+// The engine takes the scattering geometry from the first column of the type line alone.
+std::string typeOfLine(const Context& c) {
+    const std::string raw = c.raw.empty() ? c.line : c.raw;
+    const char first = raw.empty() ? ' ' : raw[0];
+    switch (first) {
+        case 'i':
+        case 'I':
+            return "IBM";
+        case 'c':
+        case 'C':
+            return "CORNELL";
+        case 'g':
+        case 'G':
+            return "GENERAL";
+        default:
+            break;
+    }
+    // Any other first column is IBM for the engine; a word that says so needs no warning.
+    if (UpperText(WordAt(Words(c.line), 0)) != "IBM")
+        ShowWarning("Geometry type not recognised, using IBM",
+                    "ReadGeometry error: " + c.name + " line " + std::to_string(c.counter));
+    return "IBM";
+}
+
 // Head lines 1 to 9; the current line is line 1.
 void readHead(Context& c, GeoRec& geo) {
+    geo.HeadReadTaken = false;
+    takeHeadLine(c, geo, 0);
     {
         const std::vector<std::string> w = Words(c.line);
         geo.FileFormat = toInt(Number(WordAt(w, 0)));
+        // The channels to compress to, and whatever follows, as written.
+        geo.FormatTail = RestAfterFirst(c.line);
         if (geo.FileFormat < 0 || geo.FileFormat > MaxGeometryFormatCode)
             ShowWarning("Filetype " + std::to_string(geo.FileFormat) + " not recognised",
                         "ReadGeometry warning, file:  " + c.name);
     }
     c.need();
+    takeHeadLine(c, geo, 1);
     if (ReadRoILine(c.line, geo) == -1) c.parseError();
     c.need();
+    takeHeadLine(c, geo, 2);
     readParticles(c, geo);
     c.need();
+    takeHeadLine(c, geo, 3);
     {
         const std::vector<std::string> w = Words(c.line);
         geo.Energy = static_cast<float>(Number(WordAt(w, 0)));
@@ -309,26 +377,49 @@ void readHead(Context& c, GeoRec& geo) {
         if (geo.EnergyVar != 0) c.variation = true;
     }
     c.need();
+    takeHeadLine(c, geo, 4);
     if (ReadFWHMLine(c.line, geo) == -1) c.parseError();
     if (geo.FWHMVarA != 0 && geo.FWHMVarB != 0) c.variation = true;
     c.need();
-    {
-        std::string type = UpperText(WordAt(Words(c.line), 0));
-        if (!type.empty() && type[0] == 'G') type = "GENERAL";
-        if (type != "CORNELL" && type != "IBM" && type != "GENERAL") {
-            ShowWarning("Geometry type not recognised, using IBM",
-                        "ReadGeometry error: " + c.name + " line " + std::to_string(c.counter));
-            type = "IBM";
-        }
-        geo.GeoType = type;
-    }
+    takeHeadLine(c, geo, 5);
+    geo.GeoType = typeOfLine(c);
     c.need();
+    takeHeadLine(c, geo, 6);
     if (ReadAnglesLine(c.line, geo) == 0) c.anglesError();
     if (c.variation || geo.AngleVar != 0) SyntaxMarks[SMGeoFileVariation] = 4;
     c.need();
+    takeHeadLine(c, geo, 7);
     geo.SolidAngle = static_cast<float>(Number(WordAt(Words(c.line), 0)));
     c.need();
+    takeHeadLine(c, geo, 8);
     if (ReadCalibLine(c.line, geo) == 0) c.undetermined();
+}
+
+// What the writer makes of each head line for the geometry as the editor shows it once it
+// has read the file (its regions tidied as the editor's check leaves them).
+void takeHeadAsRead() {
+    GeoRec shown = Geometry;
+    std::array<RoIRow, 5> rows;
+    for (int i = 0; i < 5; ++i)
+        rows[static_cast<std::size_t>(i)] = {std::to_string(shown.RoIMin(i + 1)),
+                                             std::to_string(shown.RoIMax(i + 1))};
+    std::int16_t n = shown.NRoI;
+    if (n >= 1) {
+        CheckRoIRows(rows, n);
+        for (int i = 0; i < n; ++i) {
+            shown.RoIMin(i + 1) = vb::CInt(vb::Val(rows[static_cast<std::size_t>(i)].min));
+            shown.RoIMax(i + 1) = vb::CInt(vb::Val(rows[static_cast<std::size_t>(i)].max));
+        }
+        shown.NRoI = n;
+    }
+    const int analysis = Geometry.AnalysisType;
+    const auto lines = geo_write::RenderHead(shown, analysis);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        GeoRec::HeadLine& h = Geometry.HeadRead[k];
+        h.rendered = lines[k].has_value();
+        h.text = lines[k].value_or(std::string());
+    }
+    Geometry.HeadReadTaken = true;
 }
 
 void readMSpoly(Context& c, const std::string& element) {
@@ -394,6 +485,8 @@ void readDerivative(Context& c, std::int16_t& failed) {
     Geometry.ReadLines.clear();
     Geometry.ReadBlocks.clear();
     Geometry.ReadBlocksTaken = false;
+    Geometry.HeadReadTaken = false;
+    Geometry.InnerBlanks.clear();
     const int count = CountLines(c.path);
     Geometry.GeoLines.ReDim(0, std::max(count, 0));
     Geometry.GeoLines(0) = std::to_string(count);
@@ -459,7 +552,14 @@ void readPileSpeed() {
 }  // namespace
 
 std::int16_t ReadRoILine(const std::string& line, GeoRec& geo) {
-    const std::vector<std::string> w = Words(line);
+    std::vector<std::string> w = Words(line);
+    // An odd count led by "force" (in lower case, as the engine takes it) forces the first
+    // region to start at channel 1; the pairs follow it.
+    geo.ForceRoI = 0;
+    if (w.size() % 2 == 1 && w[0].rfind("force", 0) == 0) {
+        geo.ForceRoI = -1;
+        w.erase(w.begin());
+    }
     int pairs = vb::CInt(static_cast<double>(w.size()) / 2.0);
     pairs = std::min(pairs, 5);
     geo.NRoI = static_cast<std::int16_t>(pairs);
@@ -489,36 +589,33 @@ std::int16_t ReadAnglesLine(const std::string& line, GeoRec& geo) {
     if (!AllNumeric(line)) return 0;
     const std::vector<std::string> w = Words(line);
     auto item = [&](std::size_t k) { return static_cast<float>(Number(WordAt(w, k))); };
+    // The engine reads the line by the geometry type the type line gave: two angles and,
+    // from four words on, their variations for IBM and Cornell (a third word it passes
+    // over); three angles and, from six words on, their variations for a general geometry.
+    // Words beyond those it reads change nothing.
+    const bool general = UpperText(geo.GeoType) == "GENERAL";
+    if (w.size() < 2) return 0;
     geo.IncAngle = item(0);
     geo.ScatAngle = item(1);
     geo.ExitAngle = 0;
-    switch (w.size()) {
-        case 2:
-            break;
-        case 3:
+    if (general) {
+        if (w.size() >= 3) {
             geo.ExitAngle = item(2);
-            geo.GeoType = "GENERAL";
             SyntaxMarks[SMGeneralGeom] = 4;
-            break;
-        case 4:
-            geo.AngleVar = -1;
-            geo.IncAngleVar = item(2);
-            geo.ScatAngleVar = item(3);
-            break;
-        case 6:
-            geo.ExitAngle = item(2);
-            geo.GeoType = "GENERAL";
-            SyntaxMarks[SMGeneralGeom] = 4;
+        }
+        if (w.size() >= 6) {
             geo.AngleVar = -1;
             geo.IncAngleVar = item(3);
             geo.ScatAngleVar = item(4);
             geo.ExitAngleVar = item(5);
-            break;
-        default:
-            return 0;
+        }
+    } else if (w.size() >= 4) {
+        geo.AngleVar = -1;
+        geo.IncAngleVar = item(2);
+        geo.ScatAngleVar = item(3);
     }
     if (geo.IncAngleVar == 0 && geo.ScatAngleVar == 0) geo.AngleVar = 0;
-    if (geo.GeoType != "GENERAL")
+    if (!general)
         geo.ExitAngle = ExitAngle(geo.GeoType, geo.ScatAngle, geo.IncAngle, geo.ExitAngle);
     return -1;
 }
@@ -533,8 +630,10 @@ std::int16_t ReadCalibLine(const std::string& line, GeoRec& geo) {
         if (!rest.empty()) {
             if (!vb::IsNumeric(rest)) return 0;
             geo.PIXECalError = static_cast<float>(Number(rest));
+            geo.PIXECalErrorGiven = true;
         } else {
             geo.PIXECalError = 0;
+            geo.PIXECalErrorGiven = false;
         }
         return -1;
     }
@@ -595,6 +694,7 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         Geometry.ReadLines.clear();
         Geometry.ReadBlocks.clear();
         Geometry.ReadBlocksTaken = false;
+        Geometry.InnerBlanks.clear();
         readHead(c, Geometry);
         Geometry.HeadEnd = c.counter - 1;
         ReadKeywordSection(c);
@@ -605,6 +705,7 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         // What the writer makes of the geometry as read: a save compares it block by block.
         Geometry.ReadBlocks = geo_write::RenderBlocks(Geometry.AnalysisType == 4);
         Geometry.ReadBlocksTaken = true;
+        takeHeadAsRead();
         failed = 0;
     } catch (const ReadError& e) {
         if (!e.shown) ShowWarning(e.message, "ReadGeometry warning: " + e.title);

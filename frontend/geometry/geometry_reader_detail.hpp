@@ -24,6 +24,7 @@ struct Context {
     int file = 0;
     int counter = 1;   // the number of the next physical line
     std::string line;  // the current meaningful line, trimmed
+    std::string raw;   // the same line as the file has it
     bool variation = false;
     std::map<int, std::string> texts;  // every meaningful line read, by its line number
     int block = 0;                     // the writer's block of the directive being read (0: none)
@@ -32,6 +33,11 @@ struct Context {
     bool next();
     // The same, or the premature-end error.
     void need();
+    // The line after a foil's keyword line, which the engine takes as its composition
+    // whatever it holds: false when it is blank (kept as written: the engine reads no
+    // composition and goes on with the next line as a keyword line); the premature-end
+    // error at the end of the file.
+    bool composition();
     // The current line is the physical line counter - 1: keep it raw for the writer, or
     // take it over again.
     void keepLine();

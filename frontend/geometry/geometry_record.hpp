@@ -26,6 +26,12 @@ struct GeoRec {
     vb::Array<std::int16_t> RoIMin{1, 5};  // regions of interest, lower channels
     vb::Array<std::int16_t> RoIMax{1, 5};  // upper channels
     std::int16_t NRoI = 1;
+    // The region line's leading "force": the engine then starts the first region at channel 1
+    // whatever the line says.
+    std::int16_t ForceRoI = 0;
+    // The words after the data-format code on the format line (the channels the engine
+    // compresses the spectrum to), as written.
+    std::string FormatTail;
     std::string IncidentIon = "4He";
     std::string DetectedIon = "4He";  // also DetectedParticle; "X" PIXE, "G" PIGE
     // -1 any, 0 Qvr7, 1 Qvr8, 2 Qvr9, -2 pre-Qvr9, -3 post-Qvr7
@@ -60,6 +66,8 @@ struct GeoRec {
     float Offset = 50.0f;   // keV
     std::string PIXECalFile = "PIXE.dcl";
     float PIXECalError = 0;  // per cent (also PIXErr)
+    // The calibration line gave the error: the engine then takes it in place of its default.
+    bool PIXECalErrorGiven = false;
     std::int16_t IsPIXE = 0;
     std::int16_t IsPIGE = 0;  // also IsNRP
     std::int16_t IsSIMS = 0;
@@ -111,6 +119,21 @@ struct GeoRec {
     std::map<int, std::vector<std::string>> ReadBlocks;
     bool ReadBlocksTaken = false;
     int HeadEnd = 0;  // the line number of the last head line read
+    // The nine head lines as read: their line numbers, their text as written and the line
+    // the writer makes of the record as the editor shows it after the read. A save writes a
+    // head line as the file had it while the writer's line for it is unchanged, so that the
+    // values the record does not hold (and the engine's reading of them) stay.
+    struct HeadLine {
+        int at = 0;
+        std::string raw;
+        bool rendered = false;  // the writer wrote a line for it
+        std::string text;
+    };
+    std::array<HeadLine, 9> HeadRead{};
+    bool HeadReadTaken = false;
+    // Blank lines that the engine takes as a foil's (empty) composition: they do not end the
+    // keyword section.
+    std::vector<int> InnerBlanks;
 };
 
 // One per-element record (type AdvGeomElement). Record 0 holds the defaults for all elements

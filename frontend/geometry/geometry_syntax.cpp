@@ -259,25 +259,38 @@ bool IsGeomValid(const GeoRec& geo, bool& valueWarnings, bool& fileWarnings) {
     return valid;
 }
 
-bool NextGeoLine(int& n, int fileNumber, std::string& line, vb::Array<std::string>& map) {
+std::string EngineColumns(const std::string& raw) {
+    constexpr std::size_t kColumns = 132;
+    return raw.size() > kColumns ? raw.substr(0, kColumns) : raw;
+}
+
+bool EngineBlank(const std::string& raw) {
+    return EngineColumns(raw).find_first_not_of(" \t") == std::string::npos;
+}
+
+bool NextGeoLine(int& n, int fileNumber, std::string& line, vb::Array<std::string>& map,
+                 std::string* raw) {
     line.clear();
+    if (raw) raw->clear();
     if (vb::Eof(fileNumber)) return false;
     bool afterBlank = false;
     bool meaningful = false;
     while (true) {
-        const std::string raw = vb::LineInput(fileNumber);
-        const std::string text = Trim(raw);
+        const std::string physical = vb::LineInput(fileNumber);
+        const std::string text = Trim(EngineColumns(physical));
         if (!map.dimensioned()) map.ReDim(0, n);
         if (n > map.UBound()) map.ReDimPreserve(n);
         map(n).clear();
         meaningful = false;
-        if (text.empty()) {
-            map(n) = "  ";
+        if (EngineBlank(physical)) {
+            // Text beyond the engine's columns stays as written.
+            map(n) = Trim(physical).empty() ? std::string("  ") : physical;
             afterBlank = true;
         } else if (afterBlank || text[0] == '/' || text[0] == '\\') {
-            map(n) = raw;
+            map(n) = physical;
         } else {
             line = text;
+            if (raw) *raw = physical;
             meaningful = true;
         }
         ++n;

@@ -55,7 +55,16 @@ bool IsGeomValid(const GeoRec& geo, bool& valueWarnings, bool& fileWarnings);
 // starting with "/" or "\", a blank line stored as two blanks, and every line after a blank
 // line) are stored raw in map at their physical line numbers, map growing as needed. n is
 // the number of the next physical line. False when no meaningful line was read.
-bool NextGeoLine(int& n, int fileNumber, std::string& line, vb::Array<std::string>& map);
+// The engine reads the first 132 columns of a line: what lies beyond them has no meaning,
+// so a line blank in those columns is a blank line and line holds those columns trimmed;
+// raw, when given, gets the meaningful line as the file has it.
+bool NextGeoLine(int& n, int fileNumber, std::string& line, vb::Array<std::string>& map,
+                 std::string* raw = nullptr);
+// The columns of a geometry-file line the engine reads.
+std::string EngineColumns(const std::string& raw);
+// Whether the engine reads the line as blank (no character but blanks and tabs in its
+// columns).
+bool EngineBlank(const std::string& raw);
 // Writes to open file fileNumber the stored lines of Geometry.GeoLines that follow line n;
 // n ends on the empty entry (or the end of the map) that stopped it.
 void WriteGeoComments(int& n, int fileNumber);

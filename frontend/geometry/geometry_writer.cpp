@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "frontend/geometry/geo_text.hpp"
@@ -62,6 +64,70 @@ std::string zone(const std::string& text) {
     return vb::PrintText({text, vb::Zone});
 }
 
+std::array<std::optional<std::string>, 9> RenderHead(const GeoRec& g, int analysis) {
+    std::array<std::optional<std::string>, 9> l;
+    l[0] = sgn(g.FileFormat) + (g.FormatTail.empty() ? std::string() : " " + g.FormatTail);
+    std::string roi = g.ForceRoI != 0 ? "force " : "";
+    for (int i = 1; i <= g.NRoI; ++i) roi += sgn(g.RoIMin(i)) + " " + sgn(g.RoIMax(i)) + " ";
+    l[1] = roi;
+    switch (analysis) {
+        case 0:
+            l[2] = g.IncidentIon + " " + g.IncidentIon;
+            break;
+        case 1:
+        case 4:
+            l[2] = g.IncidentIon + " " + g.DetectedIon;
+            break;
+        case 2:
+        case 3:
+            l[2] = g.StruckIon + " " + g.IncidentIon + " " + g.Resultant1 + " " + g.Resultant2 +
+                   " " + sgn(g.QValue) + " " + g.DetectedIon;
+            break;
+        case 5:
+            l[2] = g.IncidentIon + " " + g.StruckIon;
+            break;
+        case 6:
+            // The engine reads a SIMS geometry's particle line as the other particle lines:
+            // without it every later head line would be read one place up.
+            l[2] = g.IncidentIon + " " + g.DetectedIon;
+            break;
+        default:
+            break;  // indirection or nothing chosen: no particle line of its own
+    }
+    l[3] = g.EnergyVar != 0 ? plain(g.Energy) + "  " + plain(g.EnergyVar) : plain(g.Energy);
+    if (g.FWHMVarA == 0 && g.FWHMb == 0 && g.FWHMVarB == 0) {
+        l[4] = plain(g.FWHM);
+    } else {
+        l[4] = plain(g.FWHM) + "  " + plain(g.FWHMb) + "  " + plain(g.FWHMVarA) + "  " +
+               plain(g.FWHMVarB);
+    }
+    const bool general = LowerText(g.GeoType) == "general";
+    l[5] = general ? std::string("g") : g.GeoType;
+    if (general) {
+        std::string a = plain(g.IncAngle) + "  " + plain(g.ScatAngle) + "  " + plain(g.ExitAngle);
+        if (g.AngleVar != 0)
+            a += "  " + plain(g.IncAngleVar) + "  " + plain(g.ScatAngleVar) + "  " +
+                 plain(g.ExitAngleVar);
+        l[6] = a;
+    } else {
+        std::string a = plain(g.IncAngle) + "  " + plain(g.ScatAngle);
+        if (g.AngleVar != 0) a += "  " + plain(g.IncAngleVar) + "  " + plain(g.ScatAngleVar);
+        l[6] = a;
+    }
+    l[7] = plain(g.SolidAngle);
+    if (analysis != 4) {
+        l[8] = g.CalQuad != 0 ? plain(g.CalQuad) + "  " + plain(g.Gain) + " " + plain(g.Offset)
+                              : plain(g.Gain) + "  " + plain(g.Offset);
+    } else {
+        // An error of 0 the file did not give stays unwritten: the engine would take it for
+        // an error of 0 in place of its default.
+        l[8] = g.PIXECalErrorGiven || g.PIXECalError != 0
+                   ? zone(g.PIXECalFile) + print(g.PIXECalError)
+                   : g.PIXECalFile;
+    }
+    return l;
+}
+
 }  // namespace geo_write
 
 namespace {
@@ -88,68 +154,54 @@ bool isGeneral() {
     return LowerText(Geometry.GeoType) == "general";
 }
 
-std::string calibLine() {
+// The head line as the file had it while the writer's line for it is what it was for the
+// record as read; case alone changes nothing the engine reads (it takes the type from its
+// first letter, the particles in any case, file names case-blind).
+std::optional<std::string> headLineToWrite(int k, const std::optional<std::string>& now) {
     const GeoRec& g = Geometry;
-    if (g.CalQuad != 0) return plain(g.CalQuad) + "  " + plain(g.Gain) + " " + plain(g.Offset);
-    return plain(g.Gain) + "  " + plain(g.Offset);
+    if (!g.HeadReadTaken) return now;
+    const GeoRec::HeadLine& was = g.HeadRead[static_cast<std::size_t>(k)];
+    const bool same =
+        now.has_value() == was.rendered && (!now || LowerText(*now) == LowerText(was.text));
+    if (same) return was.raw;
+    // A particle line the analysis chosen does not write stays as it was: without it every
+    // later head line would move up one place.
+    if (!now) return was.raw;
+    return now;
 }
 
 // Head lines 1 to 9 (and for PIXE the calibration file, the filter count and the filters);
-// the kept-line position ends on the last head line.
+// the kept-line position ends on the last head line. The comment lines of the head stay at
+// their places.
 void writeHead(Output& out, int analysis) {
     const GeoRec& g = Geometry;
-    out.line(sgn(g.FileFormat));
-    std::string roi;
-    for (int i = 1; i <= g.NRoI; ++i) roi += sgn(g.RoIMin(i)) + " " + sgn(g.RoIMax(i)) + " ";
-    out.line(roi);
-    switch (analysis) {
-        case 0:
-            out.line(g.IncidentIon + " " + g.IncidentIon);
-            break;
-        case 1:
-        case 4:
-            out.line(g.IncidentIon + " " + g.DetectedIon);
-            break;
-        case 2:
-        case 3:
-            out.line(join({g.StruckIon, g.IncidentIon, g.Resultant1, g.Resultant2, sgn(g.QValue),
-                           g.DetectedIon},
-                          " "));
-            if (g.DetectedIon != g.Resultant1 && g.DetectedIon != g.Resultant2)
-                vb::MsgBox("Error in NRA geometry. Detected Particle MUST be one of the resultants",
-                           vb::vbOKOnly, "Error");
-            break;
-        case 5:
-            out.line(g.IncidentIon + " " + g.StruckIon);
-            break;
-        default:
-            break;  // SIMS, indirection or nothing chosen: no particle line
-    }
-    out.line(g.EnergyVar != 0 ? plain(g.Energy) + "  " + plain(g.EnergyVar) : plain(g.Energy));
-    if (g.FWHMVarA == 0 && g.FWHMb == 0 && g.FWHMVarB == 0) {
-        out.line(plain(g.FWHM));
+    const auto lines = geo_write::RenderHead(g, analysis);
+    if (g.HeadReadTaken && !out.sink) {
+        const vb::Array<std::string>& map = g.GeoLines;
+        std::size_t k = 0;
+        for (int p = 1; p <= g.HeadEnd; ++p) {
+            const bool kept =
+                map.dimensioned() && p >= map.LBound() && p <= map.UBound() && !map(p).empty();
+            if (k < lines.size() && g.HeadRead[k].at == p) {
+                const auto text = headLineToWrite(static_cast<int>(k), lines[k]);
+                if (text) out.line(*text);
+                ++k;
+            } else if (kept) {
+                out.line(map(p));
+            }
+        }
+        for (; k < lines.size(); ++k)
+            if (lines[k]) out.line(*lines[k]);
     } else {
-        out.line(join({plain(g.FWHM), plain(g.FWHMb), plain(g.FWHMVarA), plain(g.FWHMVarB)}, "  "));
+        for (const auto& l : lines)
+            if (l) out.line(*l);
     }
-    out.line(isGeneral() ? std::string("g") : g.GeoType);
-    if (isGeneral()) {
-        std::string a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, "  ");
-        if (g.AngleVar != 0)
-            a += "  " +
-                 join({plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)}, "  ");
-        out.line(a);
-    } else {
-        std::string a = plain(g.IncAngle) + "  " + plain(g.ScatAngle);
-        if (g.AngleVar != 0) a += "  " + plain(g.IncAngleVar) + "  " + plain(g.ScatAngleVar);
-        out.line(a);
-    }
-    out.line(plain(g.SolidAngle));
+    if ((analysis == 2 || analysis == 3) && g.DetectedIon != g.Resultant1 &&
+        g.DetectedIon != g.Resultant2)
+        vb::MsgBox("Error in NRA geometry. Detected Particle MUST be one of the resultants",
+                   vb::vbOKOnly, "Error");
     out.position = 9;
-    if (analysis != 4) {
-        out.line(calibLine());
-        return;
-    }
-    out.line(zone(g.PIXECalFile) + print(g.PIXECalError));
+    if (analysis != 4) return;
     out.line("foil " + sgn(PIXEfoil.nfoil));
     for (int i = 1; i <= PIXEfoil.nfoil; ++i) {
         const FoilRec& f = PIXEfoil.Foil(i);

@@ -2,11 +2,14 @@
 // What the head writer and the directive writer share: the open output file with its
 // kept-line position, and the number forms of the geometry file.
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontend/geometry/geometry_record.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace Mod::geo_write {
@@ -51,6 +54,10 @@ inline std::string print(std::int16_t v) {
 }
 // The text padded with blanks to the start of the next 14-column print zone.
 std::string zone(const std::string& text);
+
+// The nine head lines the writer makes of a record for an analysis type (the index of the
+// editor's type list); no particle line for a type that writes none.
+std::array<std::optional<std::string>, 9> RenderHead(const GeoRec& g, int analysis);
 
 // The blocks of the keyword section, one per advanced option (and one per element record),
 // in the writer's order of steps; kHeadBlock marks the PIXE filter lines the head writes.

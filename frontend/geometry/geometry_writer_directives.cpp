@@ -12,6 +12,7 @@
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_reader_detail.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/geometry_writer_detail.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -512,7 +513,9 @@ void WriteDirectives(Output& out, bool pixe) {
         const std::string& kept = map(p);
         if (!kept.empty()) {
             // The engine's section ends at a blank line: the new blocks go before it.
-            if (Trim(kept).empty()) flush(std::numeric_limits<long>::max());
+            const bool composition =
+                std::find(g.InnerBlanks.begin(), g.InnerBlanks.end(), p) != g.InnerBlanks.end();
+            if (EngineBlank(kept) && !composition) flush(std::numeric_limits<long>::max());
             out.line(kept);
             continue;
         }

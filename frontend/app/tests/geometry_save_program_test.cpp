@@ -52,11 +52,23 @@ struct Row {
     // A file the line names, written into the data folder: name and text.
     const char* file = nullptr;
     const char* text = nullptr;
+    // The nine head lines (and the comment lines among them) in place of the example's own.
+    const char* head = nullptr;
 };
 
 void PrintTo(const Row& r, std::ostream* os) {
     *os << r.name;
 }
+
+// The engine reads 132 columns of a line: a line with text only beyond them is blank for it
+// and ends the keyword section (the lines after it are no directives); a number that starts
+// beyond them is not read.
+const std::string kBlankForTheEngine = std::string(135, ' ') + "chu 2\nscre n\n";
+const std::string kNumberBeyondTheColumns = [] {
+    std::string l = "   pile qh 1e-6";
+    l.resize(133, ' ');  // the second time starts at column 134
+    return l + "5e-7\n";
+}();
 
 // rbs-multilayer's geometry holds "zbl90" and "bohr 1"; its sample holds Au, Ag, Ti, O, N, Si.
 const Row kRows[] = {
@@ -139,6 +151,36 @@ const Row kRows[] = {
     {"ds_fast_factor", &kAuSi, "", "ds fast 0.9\n"},
     {"ds_fast_nolow_factor", &kAuSi, "", "ds fast nolow 1.2\n"},
     {"ds_switches", &kMultilayer, "", "ngr\ndsms\nnpl\nnco\nco 1.8\n"},
+    // head lines: the channels to compress to, every number of every line, the type by its
+    // first letter, the comment lines among them
+    {"head_compress_to_512", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8 512\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n"},
+    {"head_every_number", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8 512\n30 1000\n4He 4He\n2000 5\n15 0.01 2 0.001\nIBM\n0 170 1 2\n1.0\n1e-6 2.0 0\n"},
+    {"head_type_by_first_letter", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n1 1024\n4He 4He\n2000\n15\ncorn\n10 170\n1\n2.0 0\n"},
+    {"head_ibm_angles_of_three", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n1 1024\n4He 4He\n2000\n15\nIBM\n10 170 30\n1\n2.0 0\n"},
+    {"head_ibm_angles_with_a_fifth_word", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170 1 2 3\n1\n2.0 0\n"},
+    {"head_comment_lines", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n\\ regions of interest\n1 1024\n\\ beam\n\\ and detected particle\n4He 4He\n2000\n15\n"
+     "IBM\n\\ incidence, scattering\n0 170\n1\n\\ gain, offset\n2.0 0\n"},
+    // regions of interest: forced, chosen by the engine, out of order
+    {"roi_force", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\nforce 1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n"},
+    {"roi_force_two_windows", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\nforce 300 500 600 900\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n"},
+    {"roi_chosen_by_the_engine", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n0 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n"},
+    {"roi_out_of_order", &kMultilayer, "", "", nullptr, nullptr, nullptr,
+     "8\n500 900 300 700\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n"},
+    // the engine's columns
+    {"line_blank_for_the_engine", &kMultilayer, "", kBlankForTheEngine.c_str()},
+    {"number_beyond_the_columns", &kMultilayer, "", kNumberBeyondTheColumns.c_str()},
+    // a beam foil whose composition line is blank: the engine reads no composition and goes
+    // on with the next line as a directive
+    {"beamfoil_then_blank_line", &kMultilayer, "", "beamfoil 50\n\nscre n\n"},
 };
 
 enum class Path { Editor, Advanced };
@@ -195,7 +237,10 @@ class GeometrySave : public talvo_program::ProgramTest,
         const std::string path = (fs::path(data) / e.geometry).string();
         const auto lines = linesOf(readFile(path));
         std::string text;
-        for (std::size_t i = 0; i < lines.size() && i < 9; ++i) text += lines[i] + "\n";
+        if (row.head)
+            text = row.head;
+        else
+            for (std::size_t i = 0; i < lines.size() && i < 9; ++i) text += lines[i] + "\n";
         text += row.before;
         for (std::size_t i = 9; i < lines.size(); ++i) text += lines[i] + "\n";
         text += row.after;
@@ -252,13 +297,24 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
         EXPECT_EQ(boxCount(), 0u) << boxesSince();
     } else {
         EXPECT_GE(boxCount(), 1u);
-        for (const auto& shown : user.shown)
-            if (shown.kind == "box")
+        for (const auto& shown : user.shown) {
+            if (shown.kind == "box") {
                 EXPECT_NE(shown.text.find(row.box), std::string::npos)
                     << shown.title << ": " << shown.text;
+            }
+        }
     }
     ASSERT_NE(fs::last_write_time(geoPath), stamp) << "the geometry was not saved";
     const std::string saved = readFile(geoPath);
+    // Every comment line stays, in its order.
+    {
+        std::vector<std::string> before, kept;
+        for (const auto& l : linesOf(unsaved))
+            if (!l.empty() && l[0] == '\\') before.push_back(l);
+        for (const auto& l : linesOf(saved))
+            if (!l.empty() && l[0] == '\\') kept.push_back(l);
+        EXPECT_EQ(before, kept) << "saved:\n" << saved;
+    }
 
     const Result after = runEngine(e);
     ASSERT_EQ(after.status, 0) << after.console << "\nsaved:\n" << saved;
@@ -350,6 +406,41 @@ TEST_F(GeometryWindowsShow, ANewGeometryInAnEmptyFolderShowsItsOwnDefaults) {
     ASSERT_EQ(n.Combo4.ListIndex(), 0);
     EXPECT_EQ(n.Combo4.Text(), "ibm");
     EXPECT_FLOAT_EQ(Mod::Geometry.ExitAngle, 20.0f);
+}
+
+// New, with a geometry open in the editor, gives a new geometry: the defaults of a new one,
+// named "null", the file edited before left as it was.
+TEST_F(GeometryWindowsShow, NewWithAGeometryOpenGivesANewGeometry) {
+    copyExampleRun("rbs-multilayer");
+    const std::string geo = (fs::path(data) / "mlay170.geo").string();
+    const std::string file = readFile(geo);
+    start();
+    openBatch("mlay.spc");
+    Geometry1Form& g = editGeometry();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
+    ASSERT_EQ(g.Text3.Text(), "2000");
+    ASSERT_EQ(g.Text5.Text(), "170.00");
+    forms::Menu* add = forms::the<QVRcontrol>().findMenu("mnuNewGeom");
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+    Geometry1Form& n = forms::the<Geometry1Form>();
+    EXPECT_FALSE(forms::testkit::saveScreenshot(n, "geometry-new-after-a-file.png").empty());
+    EXPECT_EQ(n.Text3.Text(), "1500");
+    EXPECT_EQ(n.Text5.Text(), "160.00");
+    EXPECT_EQ(Mod::GeoName, "null");
+    EXPECT_EQ(n.Caption(), "Geometry null.geo");
+    EXPECT_FLOAT_EQ(Mod::Geometry.Energy, 1500.0f);
+    EXPECT_FLOAT_EQ(Mod::Geometry.ScatAngle, 160.0f);
+    EXPECT_EQ(readFile(geo), file);
+    // Shown again, the new geometry without a file starts from the defaults: no file is
+    // looked for.
+    Geometry1Form& again = editGeometry();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+    EXPECT_EQ(again.Text3.Text(), "1500");
+    EXPECT_EQ(again.Caption(), "Geometry null.geo");
+    EXPECT_EQ(boxCount(), 0u) << boxesSince();
 }
 
 // An edit made in the advanced window is what the engine then reads: Chu in place of the

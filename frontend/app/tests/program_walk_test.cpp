@@ -137,12 +137,6 @@ const AllowedBox kAllowedBoxes[] = {
      "silence this message)",
      "nrp-al's resonance cross-section file alres.dat passed the check: its summary follows the "
      "note on its header at each read of the geometry"},
-    {"Geometry1.Load alm",
-     "Struck particle 27Al not found in structure file New.str (press Cancel to silence this "
-     "message)",
-     "nrp-al: Setup > Geometries > New or Edit Geometry after Setup > Structure > New made the "
-     "default structure New.str (one logical element of silicon) the current structure; the "
-     "editor reads alm.geo, whose struck nucleus 27Al that structure lacks"},
     {"FileExists warning", "File dempe01.dat does not exist. (press Cancel to silence this message)",
      "Plot Best Structure (Elt) on rbs-demo, whose one sample the engine never ran (qvr.ord leaves "
      "it unselected): no profile table by elements"},

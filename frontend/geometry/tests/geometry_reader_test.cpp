@@ -102,18 +102,40 @@ TEST_F(ReaderTest, HeadVariants) {
              EXPECT_EQ(Geometry.NRoI, 5);
              EXPECT_EQ(Geometry.RoIMax(5), 10);
          }},
-        {"angles of 5",
-         {{7, "0 160 1 2 3"}},
-         {"Unrecognised string 0 160 1 2 3 in angles line of geo file t.geo :  bad assignments"},
+        {"angles of 1",
+         {{7, "160"}},
+         {"Unrecognised string 160 in angles line of geo file t.geo :  bad assignments"},
          -1,
          [] {}},
+        // The engine reads the angles by the type line's geometry: an IBM line of five
+        // words gives the two angles and their variations, a third word of three is passed
+        // over; a general geometry takes its variations from six words on.
+        {"angles of 5",
+         {{7, "0 160 1 2 3"}},
+         {},
+         0,
+         [] {
+             EXPECT_EQ(Geometry.GeoType, "IBM");
+             EXPECT_EQ(Geometry.AngleVar, -1);
+             EXPECT_FLOAT_EQ(Geometry.IncAngleVar, 1);
+             EXPECT_FLOAT_EQ(Geometry.ScatAngleVar, 2);
+         }},
         {"angles of 3",
          {{7, "5 160 30"}},
          {},
          0,
          [] {
+             EXPECT_EQ(Geometry.GeoType, "IBM");
+             EXPECT_FLOAT_EQ(Geometry.ExitAngle, 25);  // 180 - 160 + 5
+         }},
+        {"general angles of 4",
+         {{6, "g"}, {7, "5 160 30 1"}},
+         {},
+         0,
+         [] {
              EXPECT_EQ(Geometry.GeoType, "GENERAL");
              EXPECT_FLOAT_EQ(Geometry.ExitAngle, 30);
+             EXPECT_EQ(Geometry.AngleVar, 0);
          }},
         {"type general",
          {{6, "general"}, {7, "0 160 20"}},

@@ -2,6 +2,7 @@
 // file byte for byte, and the kept lines stand where they stood. On fixtures written here, the
 // shipped examples' geometry files and a best-fit geometry our engine wrote.
 
+#include <functional>
 #include <sstream>
 
 #include "frontend/geometry/geometry_syntax.hpp"
@@ -139,10 +140,10 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
     EXPECT_EQ(MDepthParams.Pathlength, -1);
     EXPECT_EQ(AdvGeomEnergySpread, 3);
     EXPECT_FLOAT_EQ(advgeompileup.BLRpar, 10.0f / 2.1f);
-    // Saved with no edit: the head in the writer's layout, the keyword section as the file
-    // had it, line for line and in its order.
-    const std::vector<std::string> head = {" 0",  " 1  1024 ", "4He 4He", "2000",   "15",
-                                           "IBM", "0  170",    "1.5",     "2.1  40"};
+    // Saved with no edit: the head and the keyword section as the file had them, line for
+    // line (leading blanks included) and in their order.
+    const std::vector<std::string> head = {"0",   "1 1024", "4He 4He", "2000  0", "15",
+                                           "IBM", "0 170",  "1.5",     "2.1  40"};
     const std::vector<std::string> section = {"\\ comments between directives",
                                               "AUTOL ON",
                                               "DS precise nolow",
@@ -159,7 +160,7 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
                                               "S_AS",
                                               "FOIL 1000 50",
                                               "Si 1 N 1",
-                                              "MSTAR 4He Si",
+                                              " MSTAR 4He Si",
                                               "ALLRES Si Au",
                                               "PILE MG 2e-6 0.5e-6 1 500 10 2",
                                               "LLD 50",
@@ -253,6 +254,52 @@ TEST_F(RoundTripTest, ShippedExamplesAndAnEngineWrittenGeometry) {
     // What the writer cannot hold stays as written.
     EXPECT_NE(read("nias2.geo").find("\nlld off\n"), std::string::npos);
 }
+
+// An edited head line goes out in the writer's form and keeps what the record does not
+// hold: the channels to compress to after the format code, the region line's "force". The
+// other head lines and the comment lines among them stay as written.
+struct HeadEdit {
+    const char* name;
+    const char* head;  // the nine head lines
+    std::function<void()> edit;
+    int line;             // the head line edited, 0-based among the file's lines
+    const char* written;  // what the save writes there
+};
+
+void PrintTo(const HeadEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class HeadEditTest : public RoundTripTest, public ::testing::WithParamInterface<HeadEdit> {};
+
+TEST_P(HeadEditTest, TheEditedLineKeepsWhatTheRecordDoesNotHold) {
+    const HeadEdit& e = GetParam();
+    write("PIXE.dcl", "\n");  // the PIXE row's calibration file
+    write("h.geo", e.head);
+    ASSERT_EQ(readGeo("h.geo"), 0);
+    e.edit();
+    ASSERT_TRUE(writeGeo("h2.geo"));
+    std::vector<std::string> expected = lines("h.geo");
+    expected[static_cast<std::size_t>(e.line)] = e.written;
+    EXPECT_EQ(lines("h2.geo"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HeadEditTest,
+    ::testing::Values(
+        HeadEdit{"format_code_keeps_the_channels",
+                 "8 512\n\\ windows\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n",
+                 [] { Geometry.FileFormat = 4; }, 0, " 4 512"},
+        HeadEdit{"region_keeps_force",
+                 "8\nforce 10 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n\\ gain\n2.0 0\n",
+                 [] { Geometry.RoIMax(1) = 900; }, 1, "force  10  900 "},
+        HeadEdit{"energy_alone_changes",
+                 "8 512\nforce 10 1024\n\\ beam\n4He   4He\n2000\n15\nibm\n0 170\n1\n2.0 0\n",
+                 [] { Geometry.Energy = 1500; }, 4, "1500"},
+        HeadEdit{"pixe_calibration_file_without_an_error",
+                 "26\n1 1024\n1H X\n2000\n15\nIBM\n0 170\n1\nPIXE.dcl\nfoil  1\n 100  Be 1\n",
+                 [] { Geometry.PIXECalFile = "other.dcl"; }, 8, "other.dcl"}),
+    [](const ::testing::TestParamInfo<HeadEdit>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace geometry_test

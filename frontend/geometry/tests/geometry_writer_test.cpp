@@ -80,10 +80,11 @@ TEST_F(WriterTest, HeadLines) {
              Geometry.GeoType = "ibm";
          },
          {" 0", " 0  0 ", "12C 2H 13C 1H  2722 1H", "1500", "15", "ibm", "0  160", "1", "2  30"}},
+        // A SIMS geometry keeps its particle line: the engine reads the head by position.
         {"SIMS",
          6,
          [] { Geometry.FileFormat = 33; },
-         {" 33", " 0  0 ", "1500", "15", "IBM", "0  160", "1", "2  30"}},
+         {" 33", " 0  0 ", "4He 4He", "1500", "15", "IBM", "0  160", "1", "2  30"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,6 +16,7 @@
 #include "frontend/main/warnings.hpp"
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/platform/files.hpp"
 #include "frontend/runtime/files.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/element_list.hpp"
@@ -467,8 +468,13 @@ bool Geometry1Form::Form_Load() {
     try {
         using namespace Mod;
         GeoRec& g = Geometry;
+        // "null" names a new geometry without a file (the one New made): shown again, it
+        // starts from the defaults, as a file of that name that does not exist cannot be read.
+        const bool newWithoutFile =
+            GeoName == "null" &&
+            !platform::fileExists(platform::resolveCase(platform::joinPath(FilePath, "null.geo")));
         if (!FileExistsNoCheck) {
-            if (!GeoName.empty()) {
+            if (!GeoName.empty() && !newWithoutFile) {
                 Geometry1::InitialiseNewGeo();
                 InitGeometry(g);
                 std::int16_t failed = 0;

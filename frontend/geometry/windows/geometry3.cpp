@@ -31,6 +31,15 @@ constexpr float kWidth = 6750, kHeight = 6660;
 using GeometryWindows::numText;
 using GeometryWindows::setQuietly;
 
+// The keyboard to a box a user can reach; a box that cannot take it keeps things as they are.
+void giveFocus(forms::TextBox& box) {
+    if (!box.Visible() || !box.acceptsInput()) return;
+    try {
+        box.SetFocus();
+    } catch (const std::exception&) {
+    }
+}
+
 constexpr forms::Color kPending = vb::RGB(255, 192, 128);
 constexpr forms::Color kWindow = vb::RGB(255, 255, 255);
 constexpr forms::Color kRed = vb::RGB(255, 0, 0);
@@ -106,7 +115,13 @@ Geometry3Form::Geometry3Form()
             const int i = b.Index();
             if (i == 0) work.NDPBackA = static_cast<float>(vb::Val(b.Text()));
             if (i == 1) work.NDPBackB = static_cast<float>(vb::Val(b.Text()));
-            if ((i == 2 || i == 3) && b.Enabled()) exitAngleChange();
+            if ((i == 2 || i == 3) && b.Enabled()) {
+                const int caret = b.SelStart();
+                exitAngleChange();
+                // The caret back where it was, and the box keeps the keyboard.
+                b.setSelStart(std::min<int>(caret, static_cast<int>(b.Text().size())));
+                if (!loading_) giveFocus(b);
+            }
         };
     });
     Label16.onLoad([this](forms::Label& l) { l.Click = [this] { Label16_Click(); }; });
@@ -114,9 +129,21 @@ Geometry3Form::Geometry3Form()
         b.Change = [this, &b] {
             if (!b.Enabled()) return;
             const int i = b.Index();
-            calc.text[i] = b.Text();
+            const bool fixed = calc.fixed[static_cast<std::size_t>(i)];
+            const std::string text = b.Text();
+            const std::string left = text.substr(
+                0, std::min<std::size_t>(static_cast<std::size_t>(b.SelStart()), text.size()));
+            calc.text[i] = text;
             calc.Edit(i);
             syncCalculator();
+            if (fixed || calc.closeRequested || !isLoaded()) return;
+            // The box edited keeps the keyboard, its caret after the text that was left of it.
+            giveFocus(b);
+            const std::string now = b.Text();
+            const std::size_t at = left.empty() ? std::string::npos : now.find(left);
+            const std::size_t caret =
+                at == std::string::npos ? std::min(left.size(), now.size()) : at + left.size();
+            b.setSelStart(static_cast<int>(caret));
         };
         b.KeyPress = [this, &b](int& key) {
             const int i = b.Index();
@@ -128,6 +155,11 @@ Geometry3Form::Geometry3Form()
                 key = 0;
                 calc.ReturnKey();
                 syncCalculator();
+                if (calc.closeRequested || !isLoaded()) return;
+                // Every box rewritten, each with its caret at the end; the keyboard stays.
+                for (int k = 0; k < 5; ++k)
+                    Text1(k).setSelStart(static_cast<int>(Text1(k).Text().size()));
+                giveFocus(b);
             }
         };
     });

@@ -120,6 +120,9 @@ void NewGeometry() {
     forms::Unload<Geometry1Form>();
     Geometry1::InitialiseNewGeo();
     Mod::InitGeometry(Mod::Geometry);
+    // No file: the load keeps the new geometry's defaults and names it "null", where the
+    // name of the geometry edited before would have it read that file again.
+    Mod::GeoName.clear();
     openEditor(false);
 }
 

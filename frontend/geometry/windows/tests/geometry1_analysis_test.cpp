@@ -331,11 +331,12 @@ using namespace Mod;
 // saved shows the cross-section caption, and an RBS file holding the PIXE default format is
 // switched to the particle default with the box that says so.
 TEST_F(Geometry1AnalysisTest, AFileOpensWithWhatItsTypeSetsUp) {
-    // 10B(n,4He)7Li, saved once by the editor's Save so that the file is the editor's own.
+    // 10B(n,4He)7Li, saved once by the editor's Save so that the file is the editor's own;
+    // its particle line, unchanged, stays as written.
     write("ndp.geo", "8\n1 1024\n10B NN 4He 7Li 2792 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n");
     driver.click(open("ndp").Command3);
     closeWindows();
-    ASSERT_EQ(Mod::Trim(lines("ndp.geo").at(2)), "10B NN 4He 7Li  2792 4He");
+    ASSERT_EQ(lines("ndp.geo").at(2), "10B NN 4He 7Li 2792 4He");
     Geometry1Form& ndp = open("ndp");
     EXPECT_EQ(Geometry.AnalysisType, 3);
     EXPECT_EQ(ndp.Combo5.ListIndex(), 3);
