@@ -281,6 +281,10 @@ void BestStructureWindow::Command9_Click() {
         Mod::StructRangeRec& range = Mod::structRanges(side_);
         const std::size_t u = static_cast<std::size_t>(State.DepthUnit);
         const float xmin = range.Xmin[u], xmax = range.Xmax[u], ymax = range.Ymax;
+        // A sample the engine has written no table for (another batch, not yet run) shows no
+        // profile, not the one of the sample shown before.
+        const bool none = !Mod::BatchName.empty() && !Mod::FileExists(Mod::structPlotSet(side_).FileName, -1);
+        if (none) Mod::EmptyPlotStructure(side_, State);
         read();
         range.Xmin[u] = xmin;
         range.Xmax[u] = xmax;
@@ -289,6 +293,8 @@ void BestStructureWindow::Command9_Click() {
         Text3.setText(Plain(ymax));
         if (LoadMcmc) LoadMcmc(*this);
         Command8_Click();
+        // Apply draws nothing without a table: the emptied plot is drawn here.
+        if (none) redraw();
         if (Mod::WindowRect(real ? Mod::Win::ROIfr : Mod::Win::ROIf).Open) {
             StructRoIWindow& rois = StructRoIWindowOf(side_);
             rois.setCaption(std::string(real ? "Regions of Interest (Structure, RealElts):  Sample "
