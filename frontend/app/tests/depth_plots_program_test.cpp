@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "frontend/app/tests/canvas_recording.hpp"
 #include "frontend/app/tests/program_fixture.hpp"
@@ -14,7 +17,10 @@
 #include "frontend/plots/best_structure.hpp"
 #include "frontend/plots/mcmc_profiles.hpp"
 #include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/elem_curves.hpp"
 #include "frontend/plots/windows/best_structure.hpp"
+#include "frontend/plots/windows/curve_details.hpp"
+#include "frontend/plots/windows/plotelements.hpp"
 
 namespace {
 
@@ -39,7 +45,122 @@ class DepthPlots : public talvo_program::ProgramTest {
             fs::copy(e.path(), fs::path(data) / "other" / name);
         }
     }
+    // rbs-au-sio2 in the data folder and ni-au-on-si, as the engine ran it with its
+    // point-by-point profiles, in a folder of its own.
+    void twoRunBatches() {
+        copyExampleRun("rbs-au-sio2");
+        fs::create_directories(fs::path(data) / "other");
+        for (const auto& e : fs::directory_iterator(exampleRuns() + "/ni-au-on-si"))
+            fs::copy(e.path(), fs::path(data) / "other" / e.path().filename());
+    }
+    // The words after a keyword at the head of the lines of a file: the molecules of a
+    // profile table ("molecules n", then one line each), the element of an elemental profile
+    // ("element X").
+    std::vector<std::string> molecules(const std::string& name) const {
+        std::ifstream in(fs::path(data) / name);
+        std::vector<std::string> out;
+        int n = -1;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream l(line);
+            std::string a, b;
+            l >> a >> b;
+            if (n < 0) {
+                if (a == "molecules") n = std::stoi(b);
+            } else if (static_cast<int>(out.size()) < n) {
+                out.push_back(b);
+            }
+        }
+        return out;
+    }
+    std::string elementOf(const std::string& name) const {
+        std::ifstream in(fs::path(data) / name);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream l(line);
+            std::string a, b;
+            l >> a >> b;
+            if (a == "element") return b;
+        }
+        return {};
+    }
+    static std::vector<std::string> items(const forms::ComboBox& c) {
+        std::vector<std::string> v;
+        for (int i = 0; i < c.ListCount(); ++i) v.push_back(c.List(i));
+        return v;
+    }
 };
+
+// The curve list of the logical-element plot's details window, open when another batch is
+// opened, names the new profile's molecules.
+TEST_F(DepthPlots, TheStructureDetailsListTheMoleculesOfTheNewBatch) {
+    twoRunBatches();
+    start();
+    openBatch("ausi.spc");
+    press("Struc-Mol");
+    plotstructure& plot = forms::the<plotstructure>();
+    plot.findMenu("mnuOptions")->find("mnuplot")->choose();
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Plotstrucdetails>());
+    Plotstrucdetails& details = forms::the<Plotstrucdetails>();
+    // Au and SiO2: the list by the molecules' first words ("Si 1 O  2" in the list).
+    const std::vector<std::string> before = molecules("ausp01.dat"), listed = items(details.Combo1);
+    ASSERT_EQ(listed.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(listed[i].rfind(before[i], 0), 0u) << listed[i];
+
+    const std::size_t from = user.shown.size();
+    openBatch("other/nias.spc");
+    ASSERT_EQ(Mod::BatchName, "nias");
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    const std::vector<std::string> now = molecules("other/niap01.dat");
+    ASSERT_EQ(now.size(), 3u);
+    ASSERT_TRUE(forms::isLoaded<Plotstrucdetails>());
+    EXPECT_EQ(items(details.Combo1), now);
+    EXPECT_EQ(details.Combo1.ListIndex(), 0);
+    EXPECT_EQ(details.Text1.Text(), now[0]) << "the title of the first curve";
+    EXPECT_FALSE(forms::testkit::saveScreenshot(details, "batch-change-plotstrucdetails.png").empty());
+}
+
+// The elemental-profile plot and its details window, open when another batch is opened:
+// the element choice lists the new structure's elements and the details window the new
+// curves, each curve the element its file names.
+TEST_F(DepthPlots, TheElementalProfilesChooseAndListTheElementsOfTheNewBatch) {
+    twoRunBatches();
+    start();
+    openBatch("ausi.spc");
+    // rbs-au-sio2 ran without point-by-point profiles: its missing files are reported.
+    user.boxAnswers.assign(6, vb::vbOK);
+    press("ele");
+    plotelements& w = forms::the<plotelements>();
+    ASSERT_TRUE(w.Visible());
+    EXPECT_EQ(items(w.Combo1), (std::vector<std::string>{"All", "Au", "Si", "O"}));
+    // Au alone chosen, then the details window.
+    w.Combo1.setListIndex(1);
+    vb::DoEvents();
+    w.findMenu("mnuOptions")->find("mnuplot")->choose();
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Plotelemdetails>());
+    user.boxAnswers.clear();
+
+    const std::size_t from = user.shown.size();
+    openBatch("other/nias.spc");
+    ASSERT_EQ(Mod::BatchName, "nias");
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    std::vector<std::string> elements{"All"};
+    for (const char* f : {"other/ni010101.dat", "other/ni010102.dat", "other/ni010103.dat"}) elements.push_back(elementOf(f));
+    ASSERT_EQ(elements, (std::vector<std::string>{"All", "Ni", "Au", "Si"}));
+    EXPECT_EQ(items(w.Combo1), elements);
+    EXPECT_EQ(w.Combo1.ListIndex(), 0) << "All";
+    // Every element's curve of the new batch, and the details window lists them.
+    ASSERT_EQ(Mod::NumElemCurves, 3);
+    Plotelemdetails& details = forms::the<Plotelemdetails>();
+    ASSERT_EQ(details.Combo1.ListCount(), 3);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(details.Combo1.List(c), Mod::ElemCurves[static_cast<std::size_t>(c)].Title);
+        EXPECT_EQ(details.Combo1.List(c).rfind(elements[static_cast<std::size_t>(c) + 1] + " ", 0), 0u)
+            << details.Combo1.List(c);
+    }
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "batch-change-plotelements.png").empty());
+    EXPECT_FALSE(forms::testkit::saveScreenshot(details, "batch-change-plotelemdetails.png").empty());
+}
 
 struct Side {
     const char* key;

@@ -27,6 +27,7 @@ std::function<void(BestStructureWindow&)> BestStructureWindow::GraphUpdate;
 std::function<void(BestStructureWindow&)> BestStructureWindow::ShowRoIShapes;
 std::function<void(BestStructureWindow&)> BestStructureWindow::LoadMcmc;
 std::function<void(Mod::StructRoISide)> BestStructureWindow::UnloadDetails;
+std::function<void(Mod::StructRoISide)> BestStructureWindow::RelistDetails;
 
 namespace {
 
@@ -295,6 +296,7 @@ void BestStructureWindow::Command9_Click() {
         Command8_Click();
         // Apply draws nothing without a table: the emptied plot is drawn here.
         if (none) redraw();
+        if (RelistDetails) RelistDetails(side_);
         if (Mod::WindowRect(real ? Mod::Win::ROIfr : Mod::Win::ROIf).Open) {
             StructRoIWindow& rois = StructRoIWindowOf(side_);
             rois.setCaption(std::string(real ? "Regions of Interest (Structure, RealElts):  Sample "
