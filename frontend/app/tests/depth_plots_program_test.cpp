@@ -21,6 +21,7 @@
 #include "frontend/plots/windows/best_structure.hpp"
 #include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/plotelements.hpp"
+#include "frontend/plots/windows/roiel.hpp"
 
 namespace {
 
@@ -160,6 +161,41 @@ TEST_F(DepthPlots, TheElementalProfilesChooseAndListTheElementsOfTheNewBatch) {
     }
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "batch-change-plotelements.png").empty());
     EXPECT_FALSE(forms::testkit::saveScreenshot(details, "batch-change-plotelemdetails.png").empty());
+}
+
+// The elemental profiles' RoI window, open with a ticked RoI when a batch without
+// point-by-point profiles is opened: its columns name no curve of the batch shown before and
+// hold no amount of one.
+TEST_F(DepthPlots, TheElementalRoIsHoldNoAmountOfTheBatchShownBefore) {
+    copyExampleRun("ni-au-on-si");
+    fs::create_directories(fs::path(data) / "other");
+    for (const auto& e : fs::directory_iterator(exampleRuns() + "/rbs-au-sio2"))
+        fs::copy(e.path(), fs::path(data) / "other" / e.path().filename());
+    start();
+    openBatch("nias.spc");
+    press("ele");
+    plotelements& w = forms::the<plotelements>();
+    ASSERT_EQ(Mod::NumElemCurves, 3);
+    w.findMenu("mnuTools")->find("mnuROIs")->choose();
+    vb::DoEvents();
+    ROIel& rois = forms::the<ROIel>();
+    ASSERT_TRUE(rois.Visible());
+    driver.click(rois.Check3(0));
+    rois.Text4(1).setText("600");
+    vb::DoEvents();
+    ASSERT_EQ(rois.Label4(4).Caption(), Mod::ElemCurves[0].Title);
+    ASSERT_FALSE(rois.Label5(0).Caption().empty()) << "the nickel of 0 to 600";
+
+    user.boxAnswers.assign(6, vb::vbOK);  // rbs-au-sio2's missing profiles are reported
+    openBatch("other/ausi.spc");
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    ASSERT_EQ(Mod::NumElemCurves, 0);
+    ASSERT_TRUE(forms::isLoaded<ROIel>());
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(rois.Label4(4 + c).Caption(), "") << "column " << c;
+        EXPECT_EQ(rois.Label5(c).Caption(), "") << "column " << c;
+    }
+    EXPECT_FALSE(forms::testkit::saveScreenshot(rois, "batch-change-roiel.png").empty());
 }
 
 struct Side {

@@ -285,9 +285,10 @@ void plotelements::Command9_Click() {
         return;
     }
     try {
+        E::BuildCurveList(ElementChoice, Visible(), nmShown());
+        // The RoI window sums its RoIs over the curves now read (another sample or batch).
         if (ROIel* roi = roiWindow())
             if (roi->Command1.exists(0)) roi->Command1(0).setValue(true);
-        E::BuildCurveList(ElementChoice, Visible(), nmShown());
         showRanges();
         Picture1.Cls();
         GraphUpdate();
