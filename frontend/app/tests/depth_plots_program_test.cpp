@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -196,6 +197,61 @@ TEST_F(DepthPlots, TheElementalRoIsHoldNoAmountOfTheBatchShownBefore) {
         EXPECT_EQ(rois.Label5(c).Caption(), "") << "column " << c;
     }
     EXPECT_FALSE(forms::testkit::saveScreenshot(rois, "batch-change-roiel.png").empty());
+}
+
+// A range typed on ni-au-on-si below the deepest point of rbs-au-sio2's profile, then Open
+// Batch of rbs-au-sio2: the plot shows that profile from the surface, as at a first opening.
+TEST_F(DepthPlots, ARangeBelowTheNewProfileShowsItFromTheSurface) {
+    copyExampleRun("ni-au-on-si");
+    fs::create_directories(fs::path(data) / "other");
+    for (const auto& e : fs::directory_iterator(exampleRuns() + "/rbs-au-sio2"))
+        fs::copy(e.path(), fs::path(data) / "other" / e.path().filename());
+    start();
+    openBatch("nias.spc");
+    press("Struc-Mol");
+    plotstructure& plot = forms::the<plotstructure>();
+    ASSERT_EQ(plot.State.NumCurves, 3);
+    // The deepest points of the two profiles, read from the tables: the first column of the
+    // last data line.
+    auto deepest = [this](const std::string& name) {
+        std::ifstream in(fs::path(data) / name);
+        double last = -1;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream l(line);
+            double d;
+            std::vector<double> v;
+            while (l >> d) v.push_back(d);
+            if (v.size() >= 5 && line.find_first_not_of(" \t0123456789.eE+-") == std::string::npos) last = v[0];
+        }
+        return last;
+    };
+    const double here = deepest("niap01.dat"), there = deepest("other/ausp01.dat");
+    ASSERT_GT(here, there + 1000) << "ni-au-on-si's profile is the deeper";
+    const std::string from = std::to_string(static_cast<int>(there) + 200);
+    const std::string to = std::to_string(static_cast<int>(here));
+    plot.Text2.setText(from);
+    plot.Text1.setText(to);
+    driver.click(plot.Command8);
+    vb::DoEvents();
+    ASSERT_EQ(plot.Text2.Text(), from);
+
+    const std::size_t shown = user.shown.size();
+    Recording r(plot.Picture1);
+    openBatch("other/ausi.spc");
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    EXPECT_EQ(boxCount(shown), 0u) << boxesSince(shown);
+    ASSERT_EQ(plot.State.NumCurves, 2);
+    const Mod::StructRangeRec& range = Mod::structRanges(Mod::StructRoISide::Logical);
+    EXPECT_FLOAT_EQ(range.Xmin[1], 0);
+    EXPECT_FLOAT_EQ(range.Xmax[1], 10000);
+    EXPECT_FLOAT_EQ(range.Ymax, 100);
+    EXPECT_EQ(plot.Text2.Text(), "0");
+    EXPECT_EQ(plot.Text1.Text(), "10000");
+    // Au's curve inside the frame, not all on its left edge.
+    const auto au = r.of(forms::Primitive::Line, static_cast<forms::Color>(Mod::StructStyles(0).Colour));
+    ASSERT_FALSE(au.empty());
+    EXPECT_TRUE(std::any_of(au.begin(), au.end(), [&](const auto* p) { return p->x2 > plot.State.PlotLeft + 1; }));
+    EXPECT_FALSE(forms::testkit::saveScreenshot(plot, "batch-change-range-plotstructure.png").empty());
 }
 
 struct Side {

@@ -46,6 +46,15 @@ void Toggle(forms::CheckBox& box) {
     box.setValue(box.Value() ? 0 : 1);
 }
 
+// The range of a first opening: 0 to 10000 in every depth unit, 0 to 100 %.
+void FirstRange(Mod::StructRangeRec& range) {
+    for (int u = 1; u <= 3; ++u) {
+        range.Xmin[static_cast<std::size_t>(u)] = 0;
+        range.Xmax[static_cast<std::size_t>(u)] = 10000;
+    }
+    range.Ymax = 100;
+}
+
 bool SampleHasSpectra() {
     if (Mod::CurSample < 1 || Mod::CurSample >= static_cast<int>(Mod::Samples.size())) return false;
     return Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].NumSpectra > 0;
@@ -223,13 +232,7 @@ void BestStructureWindow::Form_Load() {
     StructRoIWindow& rois = StructRoIWindowOf(side_);
     rois.paintNextBound(0);
     Mod::StructRangeRec& range = Mod::structRanges(side_);
-    const auto firstRange = [&range] {
-        for (int u = 1; u <= 3; ++u) {
-            range.Xmin[static_cast<std::size_t>(u)] = 0;
-            range.Xmax[static_cast<std::size_t>(u)] = 10000;
-        }
-        range.Ymax = 100;
-    };
+    const auto firstRange = [&range] { FirstRange(range); };
     if (range.Xmax[1] < 0) firstRange();
     Mod::PrintLayout = 5;
     plotcanvas::RestoreFont(Picture1, side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont);
@@ -292,6 +295,15 @@ void BestStructureWindow::Command9_Click() {
         range.Ymax = ymax;
         Text1.setText(Plain(xmax));
         Text3.setText(Plain(ymax));
+        // A range kept from another sample or batch that starts at or below this profile's
+        // deepest point would show none of it: the plot takes the range of a first opening.
+        const Mod::StructPlotRec& table = Mod::structPlotSet(side_);
+        if (table.LastPoint >= 1 && vb::Val(Text2.Text()) >= table.depth(State.DepthUnit, table.LastPoint)) {
+            FirstRange(range);
+            Text1.setText(Plain(range.Xmax[u]));
+            Text2.setText(Plain(range.Xmin[u]));
+            Text3.setText(Plain(range.Ymax));
+        }
         if (LoadMcmc) LoadMcmc(*this);
         Command8_Click();
         // Apply draws nothing without a table: the emptied plot is drawn here.
