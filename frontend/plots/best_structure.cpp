@@ -233,6 +233,17 @@ void ReadPlotStructure(StructRoISide side, StructWindowState& w, StructReadBoxes
         SetWarningsShown(false);
 }
 
+void EmptyPlotStructure(StructRoISide side, StructWindowState& w) {
+    StructPlotRec& set = structPlotSet(side);
+    for (std::vector<float>& column : set.Depth) column.clear();
+    set.Conc.clear();
+    set.LastPoint = -1;
+    w.NumCurves = 0;
+    w.NumPoints = 0;
+    w.XScale = w.PlotWidth;
+    ResizeDepthArrays(w, set);
+}
+
 double CarryDepth(double x, const std::vector<float>& from, const std::vector<float>& to, int last) {
     last = std::min({last, static_cast<int>(from.size()) - 1, static_cast<int>(to.size()) - 1});
     if (last < 1) return x;

@@ -70,6 +70,10 @@ struct StructReadBoxes {
 // into its set. A count that differs from the structure's leaves data and count as they
 // were; a table that cannot be read leaves everything as it was ("Error reading file ...").
 void ReadPlotStructure(StructRoISide side, StructWindowState& w, StructReadBoxes* boxes = nullptr);
+// The side's set and the window emptied (no curve, no data line; the file name and the
+// legend titles kept), for a sample whose table the engine has not written: a plot then
+// shows no profile of another sample or batch.
+void EmptyPlotStructure(StructRoISide side, StructWindowState& w);
 
 // A depth x in the column `from` carried into the column `to` (points 0 to last) by linear
 // interpolation between the neighbouring points; beyond the last point by the last point's

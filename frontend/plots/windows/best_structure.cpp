@@ -27,6 +27,7 @@ std::function<void(BestStructureWindow&)> BestStructureWindow::GraphUpdate;
 std::function<void(BestStructureWindow&)> BestStructureWindow::ShowRoIShapes;
 std::function<void(BestStructureWindow&)> BestStructureWindow::LoadMcmc;
 std::function<void(Mod::StructRoISide)> BestStructureWindow::UnloadDetails;
+std::function<void(Mod::StructRoISide)> BestStructureWindow::RelistDetails;
 
 namespace {
 
@@ -43,6 +44,15 @@ std::string TwoDecimals(float v) {
 
 void Toggle(forms::CheckBox& box) {
     box.setValue(box.Value() ? 0 : 1);
+}
+
+// The range of a first opening: 0 to 10000 in every depth unit, 0 to 100 %.
+void FirstRange(Mod::StructRangeRec& range) {
+    for (int u = 1; u <= 3; ++u) {
+        range.Xmin[static_cast<std::size_t>(u)] = 0;
+        range.Xmax[static_cast<std::size_t>(u)] = 10000;
+    }
+    range.Ymax = 100;
 }
 
 bool SampleHasSpectra() {
@@ -222,13 +232,7 @@ void BestStructureWindow::Form_Load() {
     StructRoIWindow& rois = StructRoIWindowOf(side_);
     rois.paintNextBound(0);
     Mod::StructRangeRec& range = Mod::structRanges(side_);
-    const auto firstRange = [&range] {
-        for (int u = 1; u <= 3; ++u) {
-            range.Xmin[static_cast<std::size_t>(u)] = 0;
-            range.Xmax[static_cast<std::size_t>(u)] = 10000;
-        }
-        range.Ymax = 100;
-    };
+    const auto firstRange = [&range] { FirstRange(range); };
     if (range.Xmax[1] < 0) firstRange();
     Mod::PrintLayout = 5;
     plotcanvas::RestoreFont(Picture1, side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont);
@@ -281,14 +285,30 @@ void BestStructureWindow::Command9_Click() {
         Mod::StructRangeRec& range = Mod::structRanges(side_);
         const std::size_t u = static_cast<std::size_t>(State.DepthUnit);
         const float xmin = range.Xmin[u], xmax = range.Xmax[u], ymax = range.Ymax;
+        // A sample the engine has written no table for (another batch, not yet run) shows no
+        // profile, not the one of the sample shown before.
+        const bool none = !Mod::BatchName.empty() && !Mod::FileExists(Mod::structPlotSet(side_).FileName, -1);
+        if (none) Mod::EmptyPlotStructure(side_, State);
         read();
         range.Xmin[u] = xmin;
         range.Xmax[u] = xmax;
         range.Ymax = ymax;
         Text1.setText(Plain(xmax));
         Text3.setText(Plain(ymax));
+        // A range kept from another sample or batch that starts at or below this profile's
+        // deepest point would show none of it: the plot takes the range of a first opening.
+        const Mod::StructPlotRec& table = Mod::structPlotSet(side_);
+        if (table.LastPoint >= 1 && vb::Val(Text2.Text()) >= table.depth(State.DepthUnit, table.LastPoint)) {
+            FirstRange(range);
+            Text1.setText(Plain(range.Xmax[u]));
+            Text2.setText(Plain(range.Xmin[u]));
+            Text3.setText(Plain(range.Ymax));
+        }
         if (LoadMcmc) LoadMcmc(*this);
         Command8_Click();
+        // Apply draws nothing without a table: the emptied plot is drawn here.
+        if (none) redraw();
+        if (RelistDetails) RelistDetails(side_);
         if (Mod::WindowRect(real ? Mod::Win::ROIfr : Mod::Win::ROIf).Open) {
             StructRoIWindow& rois = StructRoIWindowOf(side_);
             rois.setCaption(std::string(real ? "Regions of Interest (Structure, RealElts):  Sample "

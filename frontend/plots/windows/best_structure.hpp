@@ -54,6 +54,8 @@ struct BestStructureWindow : forms::Form, Mod::DepthRoIPlotView {
     static std::function<void(BestStructureWindow&)> LoadMcmc;
     // The window's curve-details window: unloaded with the window.
     static std::function<void(Mod::StructRoISide)> UnloadDetails;
+    // The curve-details window, when open, lists the curves of the profile now read.
+    static std::function<void(Mod::StructRoISide)> RelistDetails;
 
     void Form_Load();
     void Command9_Click();  // Refresh

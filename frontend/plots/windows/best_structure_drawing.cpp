@@ -358,6 +358,13 @@ void InstallBestStructureDrawing() {
         Mod::BuildMcmcList(w.side(), w.State.NumCurves, &box);
         if (!box.empty()) w.Text3.setText(box);
     };
+    BestStructureWindow::RelistDetails = [](Mod::StructRoISide side) {
+        if (side == Mod::StructRoISide::Logical) {
+            if (forms::isLoaded<Plotstrucdetails>()) forms::the<Plotstrucdetails>().relist();
+        } else if (forms::isLoaded<PlotstrucREdetails>()) {
+            forms::the<PlotstrucREdetails>().relist();
+        }
+    };
     BestStructureWindow::UnloadDetails = [](Mod::StructRoISide side) {
         if (side == Mod::StructRoISide::Logical) {
             if (forms::isLoaded<Plotstrucdetails>()) forms::Unload<Plotstrucdetails>();

@@ -51,6 +51,9 @@ struct CurveDetailsForm : forms::Form {
     // Shows style slot i: swatch, previews, options, "Display" and the title box.
     void drawform(int& i);
     Mod::CurveDetails& details() { return details_; }
+    // The list built again from the plot's curves as they are now (another sample or batch
+    // shown), as at load.
+    void relist() { Form_Load(); }
 
   protected:
     CurveDetailsForm(const char* name, Mod::CurveDetailsFamily& family, const char* menuCaption,

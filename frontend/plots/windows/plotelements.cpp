@@ -180,12 +180,23 @@ void plotelements::Form_Load() {
     } catch (const std::exception&) {
     }
     showRanges();
+    fillElementChoice();
+    Picture1.Cls();
+    GraphUpdate();
+}
+
+void plotelements::fillElementChoice() {
     Combo1.Clear();
     Combo1.AddItem("All");
     for (int k = 1; k <= Mod::ElementList.Nelts; ++k) Combo1.AddItem(Mod::ElementList.Names(k));
     Combo1.setListIndex(0);
-    Picture1.Cls();
-    GraphUpdate();
+}
+
+bool plotelements::elementChoiceIsCurrent() const {
+    if (Combo1.ListCount() != Mod::ElementList.Nelts + 1) return false;
+    for (int k = 1; k <= Mod::ElementList.Nelts; ++k)
+        if (Combo1.List(k) != Mod::ElementList.Names(k)) return false;
+    return true;
 }
 
 void plotelements::Form_Resize() {
@@ -267,13 +278,21 @@ void plotelements::redraw() {
 }
 
 void plotelements::Command9_Click() {
+    // Another batch or sample with other elements: the choice lists them, from "All" (its
+    // choice runs this Refresh).
+    if (!elementChoiceIsCurrent()) {
+        fillElementChoice();
+        return;
+    }
     try {
+        E::BuildCurveList(ElementChoice, Visible(), nmShown());
+        // The RoI window sums its RoIs over the curves now read (another sample or batch).
         if (ROIel* roi = roiWindow())
             if (roi->Command1.exists(0)) roi->Command1(0).setValue(true);
-        E::BuildCurveList(ElementChoice, Visible(), nmShown());
         showRanges();
         Picture1.Cls();
         GraphUpdate();
+        if (forms::isLoaded<Plotelemdetails>()) forms::the<Plotelemdetails>().relist();
     } catch (const std::exception&) {
         vb::MsgBox("Unexpected error", vb::vbOKOnly, "PlotElements.Command9_Click");
     }

@@ -58,6 +58,9 @@ struct plotelements : forms::Form, Mod::ElemRoIPlotView {
     void Command9_Click();  // Refresh
     void Command7_Click() { Unload(); }  // Exit
     void Combo1_Click();
+    // Combo1: "All", then the names of the structure's elements, "All" chosen.
+    void fillElementChoice();
+    bool elementChoiceIsCurrent() const;
     void Command10_Click();
     void Command8_Click();  // Apply
     void Check2_Click();    // the re-read of the listed files
