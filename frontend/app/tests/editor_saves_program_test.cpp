@@ -612,9 +612,9 @@ TEST_F(EditorSaves, ARestartInAFolderWithoutTheTechnicalFileShowsNoBoxAndNoPlace
     ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
     driver.click(forms::the<qvrsetup>().ShowTechSet);
     ASSERT_TRUE(RunWindows::TechnicalOpen());
-    // The set-up window, reopened on the way out, warns that the custom run's file is missing
-    // (a check of the set-up's own); then "EXIT - Do you want to save Talvo.INI?".
-    user.boxAnswers.push_back(vb::vbOK);
+    // The start-up gave the custom run the technical file it reads, so the set-up window,
+    // reopened on the way out, finds it; then "EXIT - Do you want to save Talvo.INI?".
+    ASSERT_TRUE(has("qvr.tcn"));
     user.boxAnswers.push_back(vb::vbYes);
     ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("EXIT"));
     vb::DoEvents();

@@ -28,8 +28,10 @@
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/mcmc_file.hpp"
+#include "frontend/run/replace_file.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/technical_file.hpp"
 #include "frontend/run/windows/chngedir.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
@@ -115,6 +117,18 @@ void startError(const std::string& datafile) {
     if (vb::MsgBox(text, vb::vbOKCancel | vb::vbExclamation,
                    "Unexpected Talvo start error (Cancel to exit Talvo)") == vb::vbCancel)
         ExitPending = true;
+}
+
+// The custom run of qvr.bat in a folder without a technical file gets the file the technical
+// window saves in a new folder (its fallback values with the run's own switches): the engine
+// reads it for that run and stops without it. Other runs read no technical file, and the
+// folder is left without one. A file that cannot be written leaves the start-up going.
+void writeNewTechnicalFile() {
+    if (Mod::Techen.CMDspeed != "6" || Mod::FileExists("qvr.tcn", -1)) return;
+    Mod::RunSettings record;
+    Mod::AssignRunSettings(record, Mod::Techen);
+    Mod::TechnicalFileFallback(record);
+    Mod::ReplaceFile(platform::joinPath(Mod::FilePath, "qvr.tcn"), Mod::TechnicalFileLines(record));
 }
 
 // A reference file that failed: its box gave the answer; Cancel ends the program.
@@ -209,9 +223,9 @@ void Form_Load() {
             std::int16_t quiet = -1;
             Mod::ReadBAT(Mod::Techen, quiet);
         }
-        // The technical file is not written while the start-up runs; qvr.bat is written back
-        // through the set-up window, from qvr.bat or the start values.
+        // qvr.bat is written back through the set-up window, from qvr.bat or the start values.
         if (!Mod::FilePath.empty() && Mod::FileExists(Mod::FilePath + "/", 1)) {
+            writeNewTechnicalFile();
             forms::the<qvrsetup>().Command1_Click();
         } else {
             vb::MsgBox("FilePath " + Mod::FilePath +
