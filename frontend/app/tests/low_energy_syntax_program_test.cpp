@@ -120,6 +120,11 @@ TEST_P(LowEnergySyntaxSwitch, TheNewSyntaxShowsTheChoiceTheEngineRunsAndSavesIt)
     }
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     EXPECT_EQ(a.Combo8(1).Text(), s.entry);
+    a.Topics.setTab(0);
+    if (Mod::Geometry.Syntax == 2) {
+        EXPECT_TRUE(a.Combo8(1).Visible()) << "the low-energy list of the syntax switched to";
+        EXPECT_TRUE(a.Combo8(0).Visible());
+    }
     EXPECT_FALSE(forms::testkit::saveScreenshot(a, std::string("low-energy-switch-") + s.name + ".png").empty());
 
     driver.click(a.Command1);  // "Done"

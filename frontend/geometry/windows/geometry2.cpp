@@ -1189,6 +1189,13 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
         Label30(1).setVisible(factor);
     }
     Frame8.setVisible(s != 0);
+    // The QVR7 layout hides the spreading and low-energy lists; a syntax switched on to one
+    // that has them shows them again, as the load shows them for that syntax.
+    if (!loading_ && (s == 2 || (s == 1 && (MDepthParams.MDepth >= 1 || Combo3.ListIndex() != 0))))
+        for (int i : {0, 1}) {
+            Combo8(i).setVisible(true);
+            Label6(i).setVisible(true);
+        }
     if (outer) applyingSyntax_ = false;
     showKeptNores();
 }
