@@ -115,6 +115,18 @@ LowEnergyEntries LowEnergyEntriesFor(std::int16_t syntax, std::int16_t lowEnergy
     return e;
 }
 
+std::int16_t LowEnergyCodeInSyntax(std::int16_t syntax, std::int16_t lowEnergy) {
+    if (syntax == 2) {
+        if (lowEnergy == 4) return 0;
+        if (lowEnergy == 2 || lowEnergy == 3) return 1;
+    } else if (syntax == 1 || syntax == -2) {
+        // Qvr8 has no bare line among its entries; "low_e all" is the entry the engine runs alike.
+        if (lowEnergy == 1) return 3;
+        if (lowEnergy == 0) return 4;
+    }
+    return lowEnergy;
+}
+
 std::string DepthProgramTip(std::int16_t program) {
     switch (program) {
         case 1:

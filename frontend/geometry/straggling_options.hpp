@@ -52,6 +52,13 @@ struct LowEnergyEntries {
 };
 LowEnergyEntries LowEnergyEntriesFor(std::int16_t syntax, std::int16_t lowEnergy);
 
+// The stored low-energy code carried into a syntax the user switches to, so that the new
+// syntax's list shows what the engine runs: any "low_e" line switches the correction on
+// (its word ignored), no line leaves it off. Codes: 0 no line (Qvr9 "Off"), 1 "low_e"
+// (Qvr9 "On"), 2 "low_e off", 3 "low_e all", 4 no line (Qvr8 default). Other syntaxes and
+// codes already of the syntax are kept.
+std::int16_t LowEnergyCodeInSyntax(std::int16_t syntax, std::int16_t lowEnergy);
+
 // The DEPTH program's note: tool tip of the program list and the name for the file dialog.
 std::string DepthProgramTip(std::int16_t program);
 std::string DepthProgramName(std::int16_t program);

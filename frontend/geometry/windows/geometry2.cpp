@@ -13,6 +13,7 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/outside_programs.hpp"
+#include "frontend/geometry/straggling_options.hpp"
 #include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/file_checks.hpp"
@@ -1132,6 +1133,10 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
     if (s < 0 || s > 2) return;
     const bool outer = !applyingSyntax_;
     applyingSyntax_ = true;
+    // A syntax the user switches to shows the low-energy choice the engine would run; the
+    // load keeps the file's own line so that a save with no edit writes it back.
+    if (!loading_ && Geometry.Syntax != SyntaxValue)
+        AdvGeomLowEnergy = LowEnergyCodeInSyntax(SyntaxValue, AdvGeomLowEnergy);
     Geometry.Syntax = SyntaxValue;
     advgeompileup.syntax = SyntaxValue;
     setCaption(AdvGeomCaption(s, false));
@@ -1184,6 +1189,13 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
         Label30(1).setVisible(factor);
     }
     Frame8.setVisible(s != 0);
+    // The QVR7 layout hides the spreading and low-energy lists; a syntax switched on to one
+    // that has them shows them again, as the load shows them for that syntax.
+    if (!loading_ && (s == 2 || (s == 1 && (MDepthParams.MDepth >= 1 || Combo3.ListIndex() != 0))))
+        for (int i : {0, 1}) {
+            Combo8(i).setVisible(true);
+            Label6(i).setVisible(true);
+        }
     if (outer) applyingSyntax_ = false;
     showKeptNores();
 }

@@ -229,7 +229,7 @@ void Geometry2Form::Combo8_Click(int Index) {
             AdvGeomLowEnergy = c.code;
             Label6(1).setCaption(c.caption);
             Combo8(1).setToolTipText(c.tip);
-            if (c.allres && !loading_) Combo8(0).setListIndex(2);
+            if (c.allres && !loading_ && !applyingSyntax_) Combo8(0).setListIndex(2);
         }
     }
     markUnsaved();

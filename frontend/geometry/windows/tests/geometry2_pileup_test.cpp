@@ -120,10 +120,12 @@ TEST_F(PileUpFrame, TheTickedModelAgainMeansNoneAndTheSwitchStepsTheSyntax) {
     EXPECT_EQ(Geometry.Syntax, 1);
     EXPECT_EQ(enabledBoxes(w), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9, 10}));
     EXPECT_EQ(w.Label13.Caption(), "Shaping time constant Tw (usecs)");
-    // Qvr8's default low-energy code has no Qvr9 entry: the low-energy list says so.
-    driver.boxes.answerBox(vb::vbOK, "AdvGeomLowEnergy =  4; Geometry.Syntax =  2");
+    // Qvr8's default low-energy code is Qvr9's "Off" (no line either way): no box.
+    const std::size_t boxesBefore = driver.boxes.boxes.size();
     tick(w.Check6(10));
     EXPECT_EQ(Geometry.Syntax, 2);
+    EXPECT_EQ(driver.boxes.boxes.size(), boxesBefore);
+    EXPECT_EQ(w.Combo8(1).Text(), "Off");
     EXPECT_EQ(NextPileUpSyntax(-2), -1);
     EXPECT_EQ(NextPileUpSyntax(2), 0);
 }

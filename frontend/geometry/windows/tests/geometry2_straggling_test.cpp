@@ -113,16 +113,23 @@ TEST_F(StragglingFrames, EnergySpreadingAndTheLowEnergyCorrectionBySyntax) {
     EXPECT_EQ(w.Combo8(0).Text(), "allres all");
     EXPECT_FALSE(w.List4.Visible());
 
-    // Under Qvr8: "low_e all" stores 3.
-    // Qvr9's "On" has no Qvr8 entry: the list says so and falls back to the default.
-    driver.boxes.answerBox(vb::vbOK, "(AdvGeomLowEnergy has value for QVR9 syntax,  not current QVR8 syntax)");
+    // Switched to Qvr8, Qvr9's "On" is the entry the engine runs alike, "low_e all", with no
+    // box; back under Qvr9 it is "On" again.
+    const std::size_t boxesBefore = driver.boxes.boxes.size();
     std::int16_t qvr8 = 1;
     w.ApplySyntax(qvr8);
-    EXPECT_EQ(driver.boxes.boxes.back().title, "Code Error: Geometry2.LowEoptionSet");
+    EXPECT_EQ(driver.boxes.boxes.size(), boxesBefore);
     EXPECT_EQ(w.Combo8(1).List(0), "default OnLastLayer");
-    driver.select(w.Combo8(1), 2);
+    EXPECT_EQ(w.Combo8(1).ListIndex(), 2);
     EXPECT_EQ(AdvGeomLowEnergy, 3);
     EXPECT_EQ(w.Label6(1).Caption(), "Low_E yield corr ON in ALL layers");
+    driver.select(w.Combo8(1), 0);
+    EXPECT_EQ(AdvGeomLowEnergy, 4);
+    std::int16_t qvr9 = 2;
+    w.ApplySyntax(qvr9);
+    EXPECT_EQ(driver.boxes.boxes.size(), boxesBefore);
+    EXPECT_EQ(w.Combo8(1).ListIndex(), 0) << "no line: Off";
+    EXPECT_EQ(AdvGeomLowEnergy, 0);
 }
 
 TEST_F(StragglingFrames, AQvr8GeometryWithoutLowEnergyLineKeepsItsDefault) {

@@ -165,10 +165,13 @@ TEST_F(Geometry2Test, WhatTheLoadShowsFollowsTheGeometry) {
     EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR8");
     EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR8a,b");
     EXPECT_EQ(AdvGeomLowEnergy, 4) << "the Qvr8 default of the low-energy list";
-    // That code has no Qvr9 entry: the low-energy list says so.
-    driver.boxes.answerBox(vb::vbOK, "AdvGeomLowEnergy =  4; Geometry.Syntax =  2");
+    // Under Qvr9 that code is "Off", the correction the engine runs with no line; no box.
+    const std::size_t boxesBefore = driver.boxes.boxes.size();
     s = 2;
     w.ApplySyntax(s);
+    EXPECT_EQ(driver.boxes.boxes.size(), boxesBefore);
+    EXPECT_EQ(AdvGeomLowEnergy, 0);
+    EXPECT_EQ(w.Combo8(1).Text(), "Off");
     EXPECT_EQ(w.Caption(), "Geometry - Further Parameters; Syntax=QVR9");
     EXPECT_EQ(w.Frame3.Caption(), "Pile-up:  QVR9");
     EXPECT_EQ(w.Combo9.List(1), "wdepth");
