@@ -306,7 +306,10 @@ std::int32_t Parse_Mol(std::string& T, MoleculeRec& M, std::int16_t& P) {
     std::string F;
     if (nSub == 1) {
         const SMolRec& s = M.SMol(1);
-        F = s.EltName(0);
+        // A one-letter element comes back from identification in its two-column form ("H ");
+        // the molecule's text carries no blank at its end, so that it reads, counts and
+        // compares as the user typed it.
+        F = Trim(s.EltName(0));
         M.SMolConc(0) = s.conc(0);
         M.Density = s.Density;
         M.DensityGiven = s.DensityGiven;

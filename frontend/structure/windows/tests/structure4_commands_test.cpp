@@ -52,7 +52,7 @@ TEST_F(Structure4Commands, AddingDeletingAndMovingLogicalElementsKeepTheWorkingP
     EXPECT_EQ(w.List1.List(6), "0 0");
     EXPECT_EQ(w.List1.List(8), "Ti");
     EXPECT_EQ(w.LElt, 2);
-    EXPECT_EQ(w.Text3.Text(), "H ") << "a one-letter symbol in its two-column form";
+    EXPECT_EQ(w.Text3.Text(), "H") << "a one-letter symbol without a trailing blank";
     EXPECT_EQ(Mod::STRedit.LEcount, 4);
     EXPECT_EQ(w.Caption(), "Edit Structure File:  t.str (Unsaved)");
     EXPECT_EQ(working()[1], (std::vector<double>{200, 21, 0, 22, 23}));
@@ -144,7 +144,7 @@ TEST_F(Structure4Commands, SavingWritesOnlyWhatTheReaderAndTheWriterTook) {
     Mod::QVRcontrol::ReadStructureFile(name, flag);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(Mod::STRfile.LEcount, 4);
-    EXPECT_EQ(Mod::STRfile.TRL.LogElt(2).Formula, "H ");
+    EXPECT_EQ(Mod::STRfile.TRL.LogElt(2).Formula, "H");
 
     // A list the reader refuses: nothing written, the mark stays.
     const std::string file = read("t.str");
