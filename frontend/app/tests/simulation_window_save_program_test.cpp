@@ -105,6 +105,23 @@ class SimulationWindowSave : public ProgramTest {
         EXPECT_TRUE(forms::isLoaded<SimulationForm>()) << boxesSince(from);
         return forms::the<SimulationForm>();
     }
+    // Run QVR > Simulate Sample, as a user opens the simple simulator on the batch.
+    void openSimpleSimulator(const Example& e) {
+        start();
+        openBatch(e.batch);
+        from = user.shown.size();
+        forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
+        ASSERT_TRUE(entry && entry->choose());
+        vb::DoEvents();
+    }
+    // Our engine run on the folder again writes every report and spectrum it wrote before.
+    void expectRunAsBefore(const std::map<std::string, std::string>& before) {
+        const auto after = engineRun();
+        for (const auto& [name, text] : before) {
+            ASSERT_TRUE(after.count(name)) << name;
+            EXPECT_EQ(after.at(name), text) << name;
+        }
+    }
     std::string simulatedFile(SimulationForm& w) const {
         const std::string lead = "Simulation from: ";
         const std::string caption = w.Caption();
@@ -156,11 +173,7 @@ TEST_P(SaveWithNoEdit, TheEngineRunsAsBefore) {
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     exitWindow(w);
 
-    const auto after = engineRun();
-    for (const auto& [name, text] : before) {
-        ASSERT_TRUE(after.count(name)) << name;
-        EXPECT_EQ(after.at(name), text) << name;
-    }
+    expectRunAsBefore(before);
 }
 
 // The simple simulator, Run QVR > Simulate Sample, and its "Accept" with no edit: the profile
@@ -174,12 +187,7 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsAcceptRunsAsBefore) {
     const std::vector<std::vector<double>> rows = numbers(file("qvr.prf"));
     ASSERT_GE(rows.size(), 2u);
 
-    start();
-    openBatch(e.batch);
-    from = user.shown.size();
-    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
-    ASSERT_TRUE(entry && entry->choose());
-    vb::DoEvents();
+    openSimpleSimulator(e);
     ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince(from);
     SimpleSim& w = forms::the<SimpleSim>();
     driver.click(w.Command4(3));
@@ -203,11 +211,7 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsAcceptRunsAsBefore) {
     vb::DoEvents();
     MainWindows::EndTalvo();
 
-    const auto after = engineRun();
-    for (const auto& [name, text] : before) {
-        ASSERT_TRUE(after.count(name)) << name;
-        EXPECT_EQ(after.at(name), text) << name;
-    }
+    expectRunAsBefore(before);
 }
 
 // The simple simulator's geometry frame: "Show Geometries", the gain box entered as it stands
@@ -218,12 +222,7 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsGeometryEntryRunsAsBefore) {
     const auto before = engineRun();
     ASSERT_FALSE(before.empty());
 
-    start();
-    openBatch(e.batch);
-    from = user.shown.size();
-    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
-    ASSERT_TRUE(entry && entry->choose());
-    vb::DoEvents();
+    openSimpleSimulator(e);
     ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince(from);
     SimpleSim& w = forms::the<SimpleSim>();
     driver.click(w.Command4(2));
@@ -245,11 +244,7 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsGeometryEntryRunsAsBefore) {
     vb::DoEvents();
     MainWindows::EndTalvo();
 
-    const auto after = engineRun();
-    for (const auto& [name, text] : before) {
-        ASSERT_TRUE(after.count(name)) << name;
-        EXPECT_EQ(after.at(name), text) << name;
-    }
+    expectRunAsBefore(before);
 }
 
 // The simple simulator's file tools, "Show File Tools", then "Save QVR.PRF" and "Save STR" with
@@ -260,12 +255,7 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsFileToolsSaveRunsAsBefore) {
     const auto before = engineRun();
     ASSERT_FALSE(before.empty());
 
-    start();
-    openBatch(e.batch);
-    from = user.shown.size();
-    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuSimulate");
-    ASSERT_TRUE(entry && entry->choose());
-    vb::DoEvents();
+    openSimpleSimulator(e);
     ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince(from);
     SimpleSim& w = forms::the<SimpleSim>();
     driver.click(w.Command4(1));
@@ -288,11 +278,7 @@ TEST_P(SaveWithNoEdit, TheSimpleSimulatorsFileToolsSaveRunsAsBefore) {
     vb::DoEvents();
     MainWindows::EndTalvo();
 
-    const auto after = engineRun();
-    for (const auto& [name, text] : before) {
-        ASSERT_TRUE(after.count(name)) << name;
-        EXPECT_EQ(after.at(name), text) << name;
-    }
+    expectRunAsBefore(before);
 }
 
 // The examples' first layers: rbs-multilayer's second layer holds the engine's thirds.
