@@ -55,21 +55,12 @@ class AddedSpectrum : public talvo_program::ProgramTest {
         ASSERT_EQ(Mod::BatchName, "nias");
     }
 
-    forms::Menu* mainEntry(const std::string& name) {
-        for (auto& m : forms::the<QVRcontrol>().menus())
-            if (forms::Menu* e = m->find(name)) return e;
-        return nullptr;
-    }
-    void press(const std::string& key) {
-        ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;
-        vb::DoEvents();
-    }
 
     // Spectra > Add Spectra, the Durham type, the file clicked, the angles the file does not
     // give typed, 1024 channels, and "Store file and geo file, and associate". The window's
     // boxes, as the file filled them, are kept in `read`.
     void importDurham() {
-        forms::Menu* add = mainEntry("mnuAddFiles");
+        forms::Menu* add = forms::the<QVRcontrol>().findMenu("mnuAddFiles");
         ASSERT_NE(add, nullptr);
         ASSERT_TRUE(add->choose());
         vb::DoEvents();
@@ -264,7 +255,7 @@ TEST_F(AddedSpectrum, TheResultsViewerGivesTheNewSpectrumItsRowBeforeAndAfterIts
 
     // Saved, fitted by our engine with the example's command line, and the viewer refreshed:
     // the new spectrum's row from its block of the new report.
-    forms::Menu* save = mainEntry("mnuSave");
+    forms::Menu* save = forms::the<QVRcontrol>().findMenu("mnuSave");
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(save->choose());
     vb::DoEvents();

@@ -36,10 +36,6 @@ class BatchChangeWindows : public talvo_program::ProgramTest {
                 if (!fs::exists(fs::path(data) / e.path().filename()))
                     fs::copy(e.path(), fs::path(data) / e.path().filename());
     }
-    void press(const std::string& key) {
-        ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;
-        vb::DoEvents();
-    }
     // The molecule names the head of a profile table lists after its "molecules n" line.
     std::vector<std::string> moleculesOf(const std::string& name) const {
         std::ifstream in(fs::path(data) / name);

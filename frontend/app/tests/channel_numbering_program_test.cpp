@@ -86,20 +86,11 @@ class ChannelNumbering : public talvo_program::ProgramTest {
         ASSERT_EQ(Mod::BatchName, "nias");
     }
 
-    forms::Menu* mainEntry(const std::string& name) {
-        for (auto& m : forms::the<QVRcontrol>().menus())
-            if (forms::Menu* e = m->find(name)) return e;
-        return nullptr;
-    }
-    void press(const std::string& key) {
-        ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;
-        vb::DoEvents();
-    }
 
     // Spectra > Add Spectra, the Durham file, the angles it lacks typed, 1024 channels, and
     // "Store file and geo file, and associate".
     void importDurham() {
-        forms::Menu* add = mainEntry("mnuAddFiles");
+        forms::Menu* add = forms::the<QVRcontrol>().findMenu("mnuAddFiles");
         ASSERT_NE(add, nullptr);
         ASSERT_TRUE(add->choose());
         vb::DoEvents();

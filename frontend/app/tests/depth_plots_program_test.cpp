@@ -32,10 +32,6 @@ using talvo_canvas::Recording;
 class DepthPlots : public talvo_program::ProgramTest {
   protected:
     DepthPlots() { user.keepWarnings = true; }
-    void press(const std::string& key) {
-        ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;
-        vb::DoEvents();
-    }
     // rbs-au-sio2 as the engine ran it in the data folder (both profile tables), and beside
     // it in a folder of its own ni-au-on-si as before its first run (no profile table).
     void twoBatches() {

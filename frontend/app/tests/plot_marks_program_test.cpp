@@ -36,10 +36,6 @@ class PlotMarks : public talvo_program::ProgramTest {
         ASSERT_EQ(Mod::BatchName, "nias");
         from = user.shown.size();
     }
-    void press(const std::string& key) {
-        ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;
-        vb::DoEvents();
-    }
     std::size_t from = 0;
 };
 

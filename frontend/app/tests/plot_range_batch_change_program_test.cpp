@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 class PlotRangeBatchChange : public talvo_program::ProgramTest {
   protected:
     PlotRangeBatchChange() { user.keepWarnings = true; }
-    void press(const std::string& key) {
-        ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;
-        vb::DoEvents();
-    }
     // The last point of the engine's NRP fit file of the resonance example.
     int lastPoint() const {
         const Mod::FitSpectrumRec& r = Mod::FitSpectra(Mod::PlotPIGE::FirstEntry());

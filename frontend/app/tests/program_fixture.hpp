@@ -194,6 +194,12 @@ class ProgramTest : public ::testing::Test {
         vb::DoEvents();
     }
 
+    // A key of the frame's toolbar, pressed as a user clicks it.
+    void press(const std::string& key) {
+        ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;
+        vb::DoEvents();
+    }
+
     // The working run settings of the fit example's README command line
     // `qvr nias 6 0 1 0 0 1 n 1 0`, as the set-up window holds them before it writes qvr.bat.
     static void useFitExampleRunSettings() {
