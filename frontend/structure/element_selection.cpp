@@ -157,7 +157,7 @@ std::vector<std::string> WriterLines(std::vector<std::string>& warnings) {
         else if (e.PureLayer)
             lines.push_back(" d");
         else
-            lines.push_back(vb::Str(e.ConcMin) + vb::Str(e.ConcMax));
+            lines.push_back(vb::Str(e.ConcMin) + vb::Str(e.ConcMax) + (e.ConcInDepth ? " d" : ""));
     }
     if (in.InclType == 1 || in.InclType == 2) {
         lines.push_back(in.InclType == 1 ? "SPHERE" : "CYLINDER");

@@ -72,7 +72,8 @@ bool sameLE(const LogEltRec& x, const LogEltRec& y, Rules r) {
            same(x.DepthMax, y.DepthMax) && same(x.ConcMin, y.ConcMin) &&
            same(x.ConcMax, y.ConcMax) && x.MolIndex == y.MolIndex &&
            x.Substrate == y.Substrate && x.PureLayer == y.PureLayer &&
-           x.IsFormula == y.IsFormula && x.FormulaFile == y.FormulaFile &&
+           x.IsFormula == y.IsFormula && x.ConcInDepth == y.ConcInDepth &&
+           x.FormulaFile == y.FormulaFile &&
            same(x.Density, y.Density) && x.DensityGiven == y.DensityGiven && same(x.Rho, y.Rho) &&
            x.Isotope == y.Isotope && x.Z == y.Z && x.Symbol == y.Symbol;
 }

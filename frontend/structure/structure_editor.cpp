@@ -64,6 +64,10 @@ std::string RangeLine(float min, float max) {
     return Padded(min) + " " + Padded(max);
 }
 
+std::string ConcLine(const LogEltRec& e) {
+    return RangeLine(e.ConcMin, e.ConcMax) + (e.ConcInDepth ? " d" : "");
+}
+
 std::string ThicknessLine(float min, float max) {
     return max != 0 ? RangeLine(min, max) : Padded(min);
 }
@@ -82,7 +86,7 @@ std::vector<std::string> ListLines(const StructureRec& s) {
             lines.push_back(RangeLine(e.DepthMin, e.DepthMax));
             lines.push_back(e.Substrate   ? std::string("s")
                             : e.PureLayer ? std::string("d")
-                                          : RangeLine(e.ConcMin, e.ConcMax));
+                                          : ConcLine(e));
         }
     }
     const InclusionRec& in = s.Incl;

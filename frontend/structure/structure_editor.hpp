@@ -76,6 +76,8 @@ std::string Plain(float v);
 std::string MoleculeLine(const LogEltRec& e, bool padded);
 // Padded minimum, a blank, padded maximum.
 std::string RangeLine(float min, float max);
+// An LE's concentration line: its limits, and the word d when they hold only where it is.
+std::string ConcLine(const LogEltRec& e);
 // Line 0: the minimum thickness, and the maximum after a blank when it is not 0.
 std::string ThicknessLine(float min, float max);
 // Every line of the structure list: thickness limits, LE count, three lines per LE record,

@@ -1,6 +1,7 @@
 #include "frontend/structure/structure_file.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <vector>
 
@@ -66,6 +67,12 @@ std::string withoutExtension(const std::string& name) {
 SampleRec* currentSample() {
     if (CurSample < 0 || static_cast<std::size_t>(CurSample) >= Samples.size()) return nullptr;
     return &Samples[static_cast<std::size_t>(CurSample)];
+}
+
+// The line's first word begins with the letter, in either case.
+bool beginsWith(const std::string& line, char lower) {
+    const std::string word = Trim(line);
+    return !word.empty() && std::tolower(static_cast<unsigned char>(word[0])) == lower;
 }
 
 // Item k (from 1) of a line as NextItem takes them; empty past the last.
@@ -274,8 +281,10 @@ class StructureReading {
             e.DensityGiven = M.SMol(0).DensityGiven;
         }
 
+        // The marks are read as the engine reads them: by the first letter of the line's
+        // first word, so that a word further on never turns the line into another kind.
         const std::string range = next();
-        if (contains(LowerText(range), "f")) {
+        if (beginsWith(range, 'f')) {
             const std::string formulaFile = next();
             checkFormula(formulaFile);
             e.FormulaFile = formulaFile;
@@ -284,18 +293,21 @@ class StructureReading {
             e.IsFormula = vb::vbFalse;
             e.DepthMin = lenient(itemOf(range, 1));
             e.DepthMax = lenient(afterFirstItem(range));
-            const std::string conc = LowerText(next());
+            const std::string conc = next();
             e.Substrate = vb::vbFalse;
             e.PureLayer = vb::vbFalse;
-            if (contains(conc, "s")) {
-                e.Substrate = vb::vbTrue;
-                e.ConcMin = e.ConcMax = 0;
-            } else if (contains(conc, "d")) {
+            e.ConcInDepth = vb::vbFalse;
+            if (beginsWith(conc, 'd')) {
                 e.PureLayer = vb::vbTrue;
+                e.ConcMin = e.ConcMax = 0;
+            } else if (beginsWith(conc, 's')) {
+                e.Substrate = vb::vbTrue;
                 e.ConcMin = e.ConcMax = 0;
             } else {
                 e.ConcMin = lenient(itemOf(conc, 1));
                 e.ConcMax = lenient(itemOf(conc, 2));
+                e.ConcInDepth = vb::CBoolInt(itemCount(conc) == 3 &&
+                                             beginsWith(itemOf(conc, 3), 'd'));
             }
         }
         for (float* v : {&e.DepthMin, &e.DepthMax, &e.ConcMin, &e.ConcMax})
@@ -350,38 +362,52 @@ class StructureReading {
         e.ConcMax = incl_.ConcMax;
     }
 
+    // The sections as the engine finds them: a line that opens none is passed over, the
+    // surface section may follow the roughness section further on, and it ends the file.
     void readSections() {
-        const std::string line = next();
-        const std::string u = UpperText(line);
-        if (contains(u, "ROUGH")) {
-            rough_.RoughAny = vb::vbTrue;
-            const std::string kind = UpperText(itemOf(line, 2));
-            if (kind.empty()) {
-                rough_.RoughDist = 0;
-            } else if (kind == "GAUSS") {
-                rough_.RoughDist = 1;
-            } else if (kind == "GAMMA") {
-                rough_.RoughDist = 2;
+        while (more()) {
+            const std::string line = next();
+            const std::string u = UpperText(line);
+            if (contains(u, "ROUGH")) {
+                if (readRough(line)) return;
+            } else if (contains(u, "SURFACE")) {
+                readSurface();
+                return;
             }
-            if (!more()) throw SectionError{"Problem with roughness model flags"};
-            const std::string models = next();
-            if (itemCount(models) == 3) {
-                rough_.LayerModel = vb::CInt(vb::Val(itemOf(models, 1)));
-                rough_.Model2 = vb::CInt(vb::Val(itemOf(models, 2)));
-                rough_.Model35 = vb::CInt(vb::Val(itemOf(models, 3)));
-                rough_.ModelsOn = vb::vbTrue;
+        }
+    }
+
+    // True when the surface section followed the line at once and has been read.
+    bool readRough(const std::string& line) {
+        rough_.RoughAny = vb::vbTrue;
+        const std::string kind = UpperText(itemOf(line, 2));
+        if (kind.empty()) {
+            rough_.RoughDist = 0;
+        } else if (kind == "GAUSS") {
+            rough_.RoughDist = 1;
+        } else if (kind == "GAMMA") {
+            rough_.RoughDist = 2;
+        }
+        if (!more()) throw SectionError{"Problem with roughness model flags"};
+        const std::string models = next();
+        if (itemCount(models) == 3) {
+            rough_.LayerModel = vb::CInt(vb::Val(itemOf(models, 1)));
+            rough_.Model2 = vb::CInt(vb::Val(itemOf(models, 2)));
+            rough_.Model35 = vb::CInt(vb::Val(itemOf(models, 3)));
+            rough_.ModelsOn = vb::vbTrue;
+            // With no model on, the engine reads no parameter lines.
+            if (rough_.LayerModel + rough_.Model2 + rough_.Model35 >= 1) {
                 readParameter(rough_.dq, rough_.dqFit);
                 readParameter(rough_.dX, rough_.dXFit);
                 readParameter(rough_.L, rough_.LFit);
-                if (more() && contains(UpperText(next()), "SURFACE")) readSurface();
-            } else if (UpperText(models) == "SURFACE") {
-                readSurface();
-            } else {
-                throw SectionError{"Problem with roughness model flags"};
             }
-        } else if (contains(u, "SURFACE")) {
-            readSurface();
+            return false;
         }
+        if (UpperText(models) == "SURFACE") {
+            readSurface();
+            return true;
+        }
+        throw SectionError{"Problem with roughness model flags"};
     }
 
     void readParameter(float& value, std::int16_t& fit) {
@@ -499,7 +525,8 @@ std::vector<std::string> structureLines(const StructureRec& s) {
         // Every LE without the formula lines has its depth line and its concentration or mark
         // line, so that a reader stays in step.
         out.push_back(rangeLine(e.DepthMin, e.DepthMax));
-        out.push_back(mark.empty() ? rangeLine(e.ConcMin, e.ConcMax) : mark);
+        out.push_back(mark.empty() ? rangeLine(e.ConcMin, e.ConcMax) + (e.ConcInDepth ? " d" : "")
+                                   : mark);
     }
 
     const InclusionRec& c = s.Incl;

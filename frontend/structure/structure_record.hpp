@@ -64,6 +64,9 @@ struct LogEltRec {
     std::int16_t Substrate = 0;
     std::int16_t PureLayer = 0;
     std::int16_t IsFormula = 0;
+    // The concentration line's third word "d": the limits hold only in the layers that hold
+    // the LE. The engine reads it so; the line is written back with it.
+    std::int16_t ConcInDepth = 0;
     std::string FormulaFile;
     float Density = 0;  // 1e22 atoms/cm3
     std::int16_t DensityGiven = 0;

@@ -264,7 +264,7 @@ TEST_F(StructureFile, LinesReadAsTheEngineMeansThem) {
              EXPECT_NE(s.TRL.LogElt(1).Substrate, 0);
              EXPECT_EQ(s.TRL.LogElt(1).ConcMax, 0);
          }},
-        {"s before d", {"100", "1", "Si", "0 1", "d s"},
+        {"s before d", {"100", "1", "Si", "0 1", "s d"},
          [](const Mod::StructureRec& s) {
              EXPECT_NE(s.TRL.LogElt(1).Substrate, 0);
              EXPECT_EQ(s.TRL.LogElt(1).PureLayer, 0);

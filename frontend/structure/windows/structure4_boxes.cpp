@@ -103,7 +103,9 @@ void Structure4::takeRange(int i) {
         }
     } else {
         if (line >= List1.ListCount()) throw std::out_of_range("no such list line");
-        List1.setList(line, SE::RangeLine(*pair[0], *pair[1]));
+        // A concentration line keeps the word d that the LE's limits carry.
+        const bool concLine = !inclusion && i >= 2 && s.TRL.LogElt(LElt).ConcInDepth;
+        List1.setList(line, SE::RangeLine(*pair[0], *pair[1]) + (concLine ? " d" : ""));
         Mod::RoughnessWindowLink* rough = Mod::structureEditorLinks().roughness;
         if (inclusion && rough && rough->isOpen()) {
             rough->setRangeText(i, box.Text());

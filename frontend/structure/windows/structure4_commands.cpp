@@ -401,7 +401,7 @@ void Structure4::Check1_Click(int index) {
     Label3(3).setVisible(true);
     Check1(3).setVisible(true);
     Check1(3).setEnabled(false);
-    const std::string C = SE::RangeLine(e->ConcMin, e->ConcMax);
+    const std::string C = SE::ConcLine(*e);
     const std::string D = SE::RangeLine(e->DepthMin, e->DepthMax);
     const bool set = Check1(index).Value() == forms::vbChecked;
     std::string mark, second = D;
@@ -499,12 +499,12 @@ void Structure4::Check1_Click(int index) {
             if (index == 0 && other.Substrate) {
                 other.Substrate = 0;
                 if (3 * k + 1 < List1.ListCount())
-                    List1.setList(3 * k + 1, SE::RangeLine(other.ConcMin, other.ConcMax));
+                    List1.setList(3 * k + 1, SE::ConcLine(other));
             }
             if (index == 2 && other.IsFormula) {
                 other.IsFormula = 0;
                 if (3 * k + 1 < List1.ListCount()) {
-                    List1.setList(3 * k + 1, SE::RangeLine(other.ConcMin, other.ConcMax));
+                    List1.setList(3 * k + 1, SE::ConcLine(other));
                     List1.setList(3 * k, SE::RangeLine(other.DepthMin, other.DepthMax));
                 }
             }
