@@ -18,6 +18,8 @@ void RegressionObject::Init() {
     coefficients_.fill(0);
     solved_ = false;
     solvedDegree_ = -1;
+    distinctX_.fill(0);
+    distinctCount_ = 0;
 }
 
 void RegressionObject::Degree(std::int32_t degree) {
@@ -35,6 +37,10 @@ std::int32_t RegressionObject::XYCount() const {
 
 void RegressionObject::XYAdd(double x, double y) {
     solved_ = false;
+    if (distinctCount_ <= degree_ &&
+        std::find(distinctX_.begin(), distinctX_.begin() + distinctCount_, x) ==
+            distinctX_.begin() + distinctCount_)
+        distinctX_[static_cast<std::size_t>(distinctCount_++)] = x;
     sumX_[0] += 1;
     sumYX_[0] += y;
     double p = 1;
@@ -56,14 +62,12 @@ void RegressionObject::BuildNormal(int m) {
     }
 }
 
-// Elimination with partial pivoting and back substitution into the coefficients. A pivot
-// that is negligible against the largest magnitude of its column in the normal equations
-// means the system is singular at this degree: false, coefficients untouched.
+// Elimination with partial pivoting and back substitution into the coefficients. The
+// normal equations of channel numbers are badly scaled (x^8 of channel 2000 is 2.6e26), so
+// a small pivot is no sign of a singular system: the degree was already lowered to what the
+// distinct x values fix. Only a zero pivot or a coefficient that is not finite fails:
+// false, coefficients untouched.
 bool RegressionObject::Gauss(int m) {
-    std::array<double, MaxDegree + 1> columnScale{};
-    for (int i = 0; i <= m; ++i)
-        for (int j = 0; j <= m; ++j)
-            columnScale[i] = std::max(columnScale[i], std::abs(matrix_[j][i]));
     for (int i = 0; i <= m; ++i) {
         if (i < m) {
             int g = i;
@@ -77,7 +81,7 @@ bool RegressionObject::Gauss(int m) {
                 for (int k = i; k <= m + 1; ++k) std::swap(matrix_[i][k], matrix_[g][k]);
         }
         const double f = matrix_[i][i];
-        if (!(std::abs(f) > 1e-12 * columnScale[i])) return false;
+        if (!(f != 0) || !std::isfinite(f)) return false;
         for (int j = i + 1; j <= m; ++j) {
             const double e = matrix_[j][i];
             matrix_[j][i] = 0;
@@ -89,6 +93,7 @@ bool RegressionObject::Gauss(int m) {
         double s = matrix_[r][m + 1];
         for (int i = r + 1; i <= m; ++i) s -= matrix_[r][i] * c[i];
         c[r] = s / matrix_[r][r];
+        if (!std::isfinite(c[r])) return false;
     }
     coefficients_.fill(0);
     for (int r = 0; r <= m; ++r) coefficients_[r] = c[r];
@@ -100,6 +105,7 @@ void RegressionObject::Solve() {
     if (XYCount() <= m) m = XYCount() - 1;
     // Several points on one x cannot fix every coefficient: the highest degree the points
     // determine is used instead.
+    if (distinctCount_ <= m) m = distinctCount_ - 1;
     for (; m >= 0; --m) {
         BuildNormal(m);
         if (Gauss(m)) {

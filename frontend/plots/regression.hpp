@@ -37,7 +37,8 @@ class RegressionObject {
     // The fitted polynomial at x (0 without points).
     double RegVal(double x);
     // The degree the last solution used: the requested one, lowered to one less than the
-    // number of points, and further while the normal equations are singular; -1 unsolved.
+    // number of points and to one less than the number of distinct x values (fewer x values
+    // cannot fix more coefficients); -1 unsolved.
     std::int32_t SolvedDegree() const { return solvedDegree_; }
     bool Solved() const { return solved_; }
 
@@ -56,6 +57,9 @@ class RegressionObject {
     std::array<double, MaxDegree + 1> sumYX_{};
     std::array<std::array<double, MaxDegree + 2>, MaxDegree + 1> matrix_{};
     std::array<double, MaxDegree + 1> coefficients_{};
+    // The first distinct x values added, as many as the highest degree can use.
+    std::array<double, MaxDegree + 1> distinctX_{};
+    std::int32_t distinctCount_ = 0;
 };
 
 }  // namespace Mod
