@@ -99,7 +99,10 @@ void OpenPlotPIGE() {
     InstallPlotPIGELinks();
     Plot_PIGE& w = forms::the<Plot_PIGE>();
     if (!forms::isLoaded<Plot_PIGE>()) return;
+    // In its normal state and in front, so that the yields just fitted are seen at once.
+    w.setWindowState(forms::vbNormal);
     w.Show();
+    w.SetFocus();
     w.Command7_Click();
 }
 
@@ -166,6 +169,14 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     Command9.Click = [this] { Command9_Click(); };
     Command11.Click = [this] { Command11_Click(); };
     Combo3.KeyPress = [this](int& k) { Combo3_KeyPress(k); };
+    // Ctrl+N and Ctrl+P arrive as key codes, not as characters: they reach the key handler
+    // as the characters 14 and 16 and go no further.
+    Combo3.KeyDown = [this](int& code, int shift) {
+        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
+        int ascii = code == 'N' ? 14 : 16;
+        Combo3_KeyPress(ascii);
+        code = 0;
+    };
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };
