@@ -1,6 +1,8 @@
 // The PIGE plot on the resonance example our engine ran: the toolbar's "Fit" brings it back
 // in its normal state and in front; its list of the sample's PIGE spectra steps with Ctrl+N
-// and Ctrl+P typed on the keyboard, wrapping at its ends, and takes no other key.
+// and Ctrl+P typed on the keyboard, wrapping at its ends, and takes no other key; left open
+// while a batch without PIGE spectra is opened, it says so on its picture, with no axes and no
+// cursor or read-out left from the other batch.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "frontend/app/tests/canvas_recording.hpp"
 #include "frontend/app/tests/program_fixture.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
@@ -28,6 +32,47 @@ class PIGEPlotKeys : public talvo_program::ProgramTest {
   protected:
     PIGEPlotKeys() { user.keepWarnings = true; }
 };
+
+TEST_F(PIGEPlotKeys, ABatchWithoutPIGESpectraLeavesAPictureThatSaysSo) {
+    copyExampleRun("nrp-al");
+    const std::string other = "ni-au-on-si";
+    fs::create_directories(fs::path(data) / other);
+    for (const auto& e : fs::directory_iterator(exampleRuns() + "/ni-au-on-si"))
+        fs::copy(e.path(), fs::path(data) / other / e.path().filename());
+    start();
+    openBatch("alm.spc");
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<Plot_PIGE>());
+    Plot_PIGE& w = forms::the<Plot_PIGE>();
+    // The cursor over the yields: its line and the PIGE entry's read-out show.
+    ASSERT_TRUE(w.Picture1.MouseMove);
+    w.Picture1.MouseMove(0, 0, 2000, 2500);
+    ASSERT_TRUE(w.Line1.Visible());
+    ASSERT_NE(w.Label3.Caption(), "Counts");
+    ASSERT_TRUE(w.Label10(1).Visible());
+
+    talvo_canvas::Recording r(w.Picture1);
+    openBatch(other + "/nias.spc");
+    ASSERT_EQ(Mod::BatchName, "nias");
+    ASSERT_TRUE(forms::isLoaded<Plot_PIGE>()) << "the window stays open";
+    EXPECT_TRUE(r.hasText("Sample 1 has no PIGE or NRP spectrum: there are no yields to draw."));
+    EXPECT_TRUE(r.of(forms::Primitive::Line, forms::vbBlack).empty()) << "no axes";
+    EXPECT_FALSE(w.Line1.Visible());
+    EXPECT_EQ(w.Label10(0).Caption(), "");
+    // The channel and value below the picture read as when the window opened.
+    EXPECT_EQ(w.Label3.Caption(), "Counts");
+    EXPECT_EQ(w.Label4.Caption(), "Counts");
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_FALSE(w.Label10(k).Visible()) << k;
+        EXPECT_FALSE(w.Label11(k).Visible()) << k;
+    }
+    EXPECT_EQ(w.Combo3.ListCount(), 0);
+    // A cursor over the empty picture brings none of it back.
+    w.Picture1.MouseMove(0, 0, 2000, 2500);
+    EXPECT_FALSE(w.Line1.Visible());
+    EXPECT_EQ(w.Label10(0).Caption(), "");
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, "pige-plot-without-pige.png").empty());
+}
 
 TEST_F(PIGEPlotKeys, FitBringsTheMinimisedPlotBackInFront) {
     copyExampleRun("nrp-al");

@@ -334,6 +334,9 @@ void Plot_PIGE::ShowRoIShapes() {
 }
 
 void Plot_PIGE::Picture1_MouseMove(float x, float y) {
+    // No cursor over a sample without yields.
+    const Mod::SampleRec* sample = currentSample();
+    if (!sample || !sample->HasPIGE) return;
     try {
         // The cursor line in the picture's twips, at x over the frame's height.
         const float sx = Picture1.ScaleWidth() != 0 ? Picture1.Width() / Picture1.ScaleWidth() : 1;
@@ -457,7 +460,10 @@ void Plot_PIGE::GraphUpdate() {
         return;
     }
     const Mod::SampleRec* sample = currentSample();
-    if (!sample || !sample->HasPIGE) return;
+    if (!sample || !sample->HasPIGE) {
+        sayWhatIsMissing(sample != nullptr);
+        return;
+    }
     const int n = P::LastShownPoint();
     P::AutoRange(View, n);
     Text3.setText(P::BoxText(Mod::FitYmax));
@@ -472,6 +478,27 @@ void Plot_PIGE::GraphUpdate() {
         Mod::ShowWarning("Unknown error,  probably overflow.  Please continue.", "PlotPIGE.Drawit",
                          buttons, suffix);
     }
+}
+
+void Plot_PIGE::sayWhatIsMissing(bool sampleShown) {
+    // Nothing of another sample's yields stays over the empty plot: the cursor and the
+    // read-out go with them.
+    Line1.setVisible(false);
+    Label3.setCaption("Counts");
+    Label4.setCaption("Counts");
+    Label10(0).setCaption("");
+    for (int k = 1; k <= 9; ++k) {
+        Label10(k).setVisible(false);
+        Label11(k).setVisible(false);
+    }
+    const std::string why =
+        sampleShown ? "Sample " + std::to_string(Mod::CurSample) +
+                          " has no PIGE or NRP spectrum: there are no yields to draw."
+                    : "No sample is shown: there are no yields to draw.";
+    Picture1.setForeColor(forms::vbBlack);
+    Picture1.setCurrentX(static_cast<float>(View.PlotLeft));
+    Picture1.setCurrentY(static_cast<float>(View.PlotTop));
+    Picture1.Print(why);
 }
 
 void Plot_PIGE::drawAll(forms::Canvas& object) {
