@@ -1,6 +1,7 @@
 // The PIXE chart keeps its place among the window places the settings file stores, sets the
-// open flag the other windows read there, and draws its axis in the spectrum viewer's font
-// as the settings file loaded it.
+// open flag the other windows read there (the way out re-places it only while a PIXE file is
+// loaded in it), and draws its axis in the spectrum viewer's font as the settings file loaded
+// it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "frontend/forms/testing/driver.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
@@ -59,6 +61,32 @@ TEST_F(PIXEChartSettings, ThePlaceAndOpenFlagAreTheStoredWindowRecords) {
     EXPECT_EQ(again.Left(), 1500.0f);
     EXPECT_EQ(again.Top(), 900.0f);
     EXPECT_TRUE(stored().Open);
+}
+
+TEST_F(PIXEChartSettings, TheWayOutRePlacesTheChartOnlyWhileAPIXEFileIsLoaded) {
+    struct Case {
+        bool fileLoaded;
+        bool placeStored;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        Plot_PIXE& w = open();
+        ASSERT_FALSE(PIXEReadFailed);
+        // The data-and-fit plot closed by its close box, which leaves the chart open (its
+        // "Exit" would close the chart first).
+        driver.closeBox(forms::the<plotfit>());
+        ASSERT_TRUE(forms::isLoaded<Plot_PIXE>());
+        if (!c.fileLoaded) CurPIXESpectrum.FileName.clear();
+        stored().Left = 0;
+        w.setLeft(2100);
+        MainWindows::RememberWindows();
+        vb::DoEvents();
+        ASSERT_TRUE(forms::isLoaded<Plot_PIXE>()) << c.fileLoaded;
+        EXPECT_TRUE(forms::the<Plot_PIXE>().Visible()) << c.fileLoaded;
+        EXPECT_TRUE(stored().Open) << c.fileLoaded;
+        // Its "Exit" stores the place; a chart left alone keeps the stored value.
+        EXPECT_EQ(stored().Left, c.placeStored ? 2100 : 0) << c.fileLoaded;
+        driver.click(forms::the<Plot_PIXE>().Command4(1));
+    }
 }
 
 TEST_F(PIXEChartSettings, TheAxisIsDrawnInTheViewersKeptFont) {
