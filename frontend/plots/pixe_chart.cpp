@@ -21,9 +21,17 @@ bool PIXEShown = false;
 
 namespace {
 
-PIXEWindowRect& ownPlace() {
-    static PIXEWindowRect place;
-    return place;
+PIXEWindowRect& storedPlace() {
+    return WindowRect(Win::Plot_PIXE);
+}
+
+// The spectrum viewer's font; an empty record as Talvo.INI writes it back.
+PIXEPlotFontRec viewerFont() {
+    PIXEPlotFontRec f;
+    f.Name = SpectraFont.Name.empty() ? "Arial" : SpectraFont.Name;
+    f.Size = SpectraFont.Size == 0 ? 16.0f : static_cast<float>(SpectraFont.Size);
+    f.Bold = SpectraFont.Bold;
+    return f;
 }
 
 // Half to the even neighbour at the given decimals, as Round does.
@@ -60,7 +68,7 @@ std::string labelText(double v) {
 }  // namespace
 
 PIXEChartServices& pixeChartServices() {
-    static PIXEChartServices s{[] { return PIXEPlotFontRec{"Arial", 16, false}; }, ownPlace,
+    static PIXEChartServices s{viewerFont, storedPlace,
                                [] { return static_cast<PIXEChooserView*>(nullptr); }, nullptr};
     return s;
 }
@@ -189,7 +197,6 @@ void ResetPIXEChart() {
     PIXELog = true;
     PIXEAuto = true;
     PIXEShown = false;
-    ownPlace() = PIXEWindowRect{};
 }
 
 }  // namespace Mod

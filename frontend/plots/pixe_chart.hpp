@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "frontend/run/talvo_ini.hpp"
+
 namespace Mod {
 
 // ---- the chart's globals, kept while the window is closed ----
@@ -40,12 +42,9 @@ struct PIXEPlotFontRec {
     float Size = 0;
     bool Bold = false;
 };
-// The stored place of the window and its open flag.
-struct PIXEWindowRect {
-    float Left = 0;
-    float Top = 0;
-    bool Open = false;  // also called PlotPIXEOpen
-};
+// The stored place of the window and its open flag (also called PlotPIXEOpen): the chart's
+// record among the window places Talvo.INI keeps.
+using PIXEWindowRect = WindowRectRec;
 // The data-and-fit plot's PIXE chooser (its Combo3), which the chart keeps in step with its
 // own. Setting its index while it is disabled keeps that plot from acting on it.
 class PIXEChooserView {
@@ -67,8 +66,9 @@ struct PIXEChartServices {
     // display (Mod.ShowSample) can refresh an open chart.
     std::function<void()> Refresh;
 };
-// The services in use. Until Talvo.INI's records are installed, the font is the one
-// Talvo.INI stores for an empty record (Arial, 16) and the place a record of its own.
+// The services in use: by default the spectrum viewer's font as Talvo.INI loaded it (for a
+// record without a name or size, what Talvo.INI stores for it: Arial, 16) and the chart's
+// record among the window places.
 PIXEChartServices& pixeChartServices();
 bool PlotPIXEOpen();
 // Runs the chart's Refresh when the window is open (for the sample display).

@@ -16,6 +16,7 @@
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
+#include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
@@ -329,7 +330,7 @@ void RememberWindows() {
     for (const Remembered& r : windows) {
         if (!Mod::WindowRect(r.place).Open || !forms::Forms::find(r.window)) continue;
         // The PIXE plot is kept only while a PIXE file is loaded in it.
-        if (r.place == Win::Plot_PIXE && !Mod::PlotPIXEOpen()) continue;
+        if (r.place == Win::Plot_PIXE && Mod::CurPIXESpectrum.FileName.empty()) continue;
         if (pressButton(r.window, r.closing)) runOpener(r.reopen);
     }
 }

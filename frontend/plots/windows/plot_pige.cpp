@@ -99,7 +99,10 @@ void OpenPlotPIGE() {
     InstallPlotPIGELinks();
     Plot_PIGE& w = forms::the<Plot_PIGE>();
     if (!forms::isLoaded<Plot_PIGE>()) return;
+    // In its normal state and in front, so that the yields just fitted are seen at once.
+    w.setWindowState(forms::vbNormal);
     w.Show();
+    w.SetFocus();
     w.Command7_Click();
 }
 
@@ -166,6 +169,14 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     Command9.Click = [this] { Command9_Click(); };
     Command11.Click = [this] { Command11_Click(); };
     Combo3.KeyPress = [this](int& k) { Combo3_KeyPress(k); };
+    // Ctrl+N and Ctrl+P arrive as key codes, not as characters: they reach the key handler
+    // as the characters 14 and 16 and go no further.
+    Combo3.KeyDown = [this](int& code, int shift) {
+        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
+        int ascii = code == 'N' ? 14 : 16;
+        Combo3_KeyPress(ascii);
+        code = 0;
+    };
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };
@@ -323,6 +334,9 @@ void Plot_PIGE::ShowRoIShapes() {
 }
 
 void Plot_PIGE::Picture1_MouseMove(float x, float y) {
+    // No cursor over a sample without yields.
+    const Mod::SampleRec* sample = currentSample();
+    if (!sample || !sample->HasPIGE) return;
     try {
         // The cursor line in the picture's twips, at x over the frame's height.
         const float sx = Picture1.ScaleWidth() != 0 ? Picture1.Width() / Picture1.ScaleWidth() : 1;
@@ -446,7 +460,10 @@ void Plot_PIGE::GraphUpdate() {
         return;
     }
     const Mod::SampleRec* sample = currentSample();
-    if (!sample || !sample->HasPIGE) return;
+    if (!sample || !sample->HasPIGE) {
+        sayWhatIsMissing(sample != nullptr);
+        return;
+    }
     const int n = P::LastShownPoint();
     P::AutoRange(View, n);
     Text3.setText(P::BoxText(Mod::FitYmax));
@@ -461,6 +478,27 @@ void Plot_PIGE::GraphUpdate() {
         Mod::ShowWarning("Unknown error,  probably overflow.  Please continue.", "PlotPIGE.Drawit",
                          buttons, suffix);
     }
+}
+
+void Plot_PIGE::sayWhatIsMissing(bool sampleShown) {
+    // Nothing of another sample's yields stays over the empty plot: the cursor and the
+    // read-out go with them.
+    Line1.setVisible(false);
+    Label3.setCaption("Counts");
+    Label4.setCaption("Counts");
+    Label10(0).setCaption("");
+    for (int k = 1; k <= 9; ++k) {
+        Label10(k).setVisible(false);
+        Label11(k).setVisible(false);
+    }
+    const std::string why =
+        sampleShown ? "Sample " + std::to_string(Mod::CurSample) +
+                          " has no PIGE or NRP spectrum: there are no yields to draw."
+                    : "No sample is shown: there are no yields to draw.";
+    Picture1.setForeColor(forms::vbBlack);
+    Picture1.setCurrentX(static_cast<float>(View.PlotLeft));
+    Picture1.setCurrentY(static_cast<float>(View.PlotTop));
+    Picture1.Print(why);
 }
 
 void Plot_PIGE::drawAll(forms::Canvas& object) {

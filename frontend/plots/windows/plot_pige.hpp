@@ -82,6 +82,8 @@ struct Plot_PIGE : forms::Form {
     void Form_Unload();
     void fillCombo();
     void showRanges();
+    // A sample without PIGE spectra: the picture says so in place of a plot.
+    void sayWhatIsMissing(bool sampleShown);
     void Picture1_MouseMove(float x, float y);
     std::unique_ptr<Mod::FitPlotView> roiView_;
     float cursorX_ = 0;  // the cursor line's x in picture units

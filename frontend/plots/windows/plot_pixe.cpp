@@ -314,8 +314,8 @@ void Plot_PIXE::formResize() {
 void Plot_PIXE::formUnload() {
     PIXEChartServices& services = pixeChartServices();
     PIXEWindowRect& place = services.PlotPIXERect();
-    place.Left = std::round(Left());
-    place.Top = std::round(Top());
+    place.Left = static_cast<std::int32_t>(std::lround(Left()));
+    place.Top = static_cast<std::int32_t>(std::lround(Top()));
     place.Open = false;
     services.Refresh = nullptr;
 }
