@@ -325,6 +325,8 @@ void Plotspectra::Command10_Click() {
         setEnabled(true);
         Show();
         Check4.setEnabled(true);
+        // The main window refreshes the open plot when it shows another sample.
+        fillCalibrationChoice();
     } else {
         Form_Load();
     }
