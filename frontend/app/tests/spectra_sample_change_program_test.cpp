@@ -1,6 +1,7 @@
 // The spectra plot stays open while the main window shows another sample of the batch: its
-// calibration choice then lists the new sample's spectra, and a plot normalised to a RoI
-// scales the new spectra by the RoI sums of their own counts, with no box.
+// calibration choice then lists the new sample's spectra, a plot normalised to a RoI scales
+// the new spectra by the RoI sums of their own counts, and a spectrum opened by hand before
+// leaves no empty record behind to read; no box comes up.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/windows/rois.hpp"
+#include "frontend/tools/windows/stand_alone_dialogs.hpp"
 
 namespace {
 
@@ -130,6 +133,34 @@ TEST_F(SpectraSampleChange, ARoINormalisedPlotScalesTheNewSamplesSpectraByTheirO
     EXPECT_DOUBLE_EQ(Mod::SpecView[0].RoISum, fileSum("mlb.dat", 200, 400));
     EXPECT_DOUBLE_EQ(Mod::SpecView[0].RoISum, 2 * first);
     EXPECT_FLOAT_EQ(Mod::SpecView[0].Scale, 10.0f / 20.0f);
+}
+
+TEST_F(SpectraSampleChange, ASpectrumOpenedByHandLeavesNoEmptyRecordToRead) {
+    press("spec");
+    Plotspectra& w = forms::the<Plotspectra>();
+    w.findMenu("mnuFile")->find("mnuOpenFile")->choose();
+    ASSERT_TRUE(forms::isLoaded<DLG_Open_Spec>());
+    DLG_Open_Spec& d = forms::the<DLG_Open_Spec>();
+    driver.select(d.Combo1, 8);
+    d.Combo1_Change();
+    int at = -1;
+    for (int i = 0; i < d.File1.ListCount(); ++i)
+        if (d.File1.List(i) == "mlb.dat") at = i;
+    ASSERT_GE(at, 0);
+    driver.select(d.File1, at);
+    driver.click(d.Command1);
+    vb::DoEvents();
+    ASSERT_EQ(Mod::LastOpened, 0);
+    ASSERT_EQ(Mod::SpecViewAux[0].DataFile, "mlb.dat");
+    const std::size_t from = user.shown.size();
+
+    showSample(2);
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    EXPECT_EQ(w.Caption(), "QVRplot - Spectra Plots:  Sample 2");
+    EXPECT_EQ(Mod::LastOpened, -1) << "the sample display dropped the opened records";
+    // The new sample's own spectrum is drawn from its file.
+    ASSERT_EQ(Mod::SpecView[0].DataFile, "mlb.dat");
+    EXPECT_EQ(Mod::SpecView[0].Data(400), 2 * static_cast<float>(fileSum("mlay.dat", 400, 400)));
 }
 
 }  // namespace
