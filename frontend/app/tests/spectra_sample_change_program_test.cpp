@@ -1,7 +1,7 @@
 // The spectra plot stays open while the main window shows another sample of the batch: its
-// calibration choice then lists the new sample's spectra, a plot normalised to a RoI scales
-// the new spectra by the RoI sums of their own counts, and a spectrum opened by hand before
-// leaves no empty record behind to read; no box comes up.
+// calibration choice then lists the new sample's spectra, the RoI window counts the new
+// spectra, a plot normalised to a RoI scales them by the RoI sums of their own counts, and a
+// spectrum opened by hand before leaves no empty record behind to read; no box comes up.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,30 @@ TEST_F(SpectraSampleChange, TheCalibrationChoiceListsTheSpectraOfTheSampleShown)
     showSample(1);
     ASSERT_EQ(w.Combo2.ListCount(), 1);
     EXPECT_EQ(w.Combo2.List(0), "mlay.dat");
+}
+
+TEST_F(SpectraSampleChange, TheRoIWindowCountsTheSpectrumOfTheSampleShown) {
+    press("spec");
+    Plotspectra& w = forms::the<Plotspectra>();
+    w.findMenu("mnuTools")->find("mnuROIs")->choose();
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<ROIs>());
+    ROIs& rois = forms::the<ROIs>();
+    for (const auto& [box, text] : {std::pair{0, "200"}, std::pair{1, "400"}}) {
+        rois.Text4(box).setText(text);
+        driver.key(rois.Text4(box), 0x01000004 /* Return */, 0, "\r");
+    }
+    driver.click(rois.Check3(0));
+    vb::DoEvents();
+    const double first = fileSum("mlay.dat", 200, 400);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(std::stod(rois.Label5(0).Caption()), first);
+    const std::size_t from = user.shown.size();
+
+    showSample(2);
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    EXPECT_EQ(std::stod(rois.Label5(0).Caption()), fileSum("mlb.dat", 200, 400));
+    EXPECT_EQ(std::stod(rois.Label5(0).Caption()), 2 * first);
 }
 
 TEST_F(SpectraSampleChange, ARoINormalisedPlotScalesTheNewSamplesSpectraByTheirOwnSums) {
