@@ -18,6 +18,7 @@
 #include "frontend/plots/spectrum_reader.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/spectra_plot.hpp"
 #include "frontend/profile/prf_flags.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/run/mod_helpers.hpp"
@@ -97,6 +98,8 @@ void sizePlotData(const SampleRec& rec, int n) {
     const int s = std::max(22, n);
     SpecView.assign(static_cast<std::size_t>(s) + 1, SpecViewRec{});
     SpecViewAux.assign(static_cast<std::size_t>(s) + 1, SpecViewRec{});
+    // The spectra opened in the viewer went with their records: none is left to draw.
+    LastOpened = -1;
     SpectraStyles.ReDimPreserve(std::max(22, n + 3));
     StructStyles.ReDimPreserve(std::max<int>(22, rec.NumLogicalElements));
     StructREStyles.ReDimPreserve(m);

@@ -309,15 +309,7 @@ void Plotspectra::Form_Load() {
 
         // The spectra for the calibration tool; choosing the first opens nothing.
         Combo2.Clear();
-        for (int h = 0; h < sample.NumSpectra && static_cast<std::size_t>(h) < sample.Spectra.size(); ++h) {
-            counter = h;
-            Combo2.AddItem(sample.Spectra[static_cast<std::size_t>(h)].DataFile);
-        }
-        if (Combo2.ListCount() > 0) {
-            Combo2.setEnabled(false);
-            Combo2.setListIndex(0);
-            Combo2.setEnabled(true);
-        }
+        fillCalibrationChoice();
 
         // The calibration tool's start rows.
         if (spectraPlotLinks().SetCalibrationStart)
@@ -332,6 +324,25 @@ void Plotspectra::Form_Load() {
         }
     } catch (const std::exception&) {
         reportLoadError(counter);
+    }
+}
+
+void Plotspectra::fillCalibrationChoice() {
+    const SampleRec& sample = currentSample();
+    std::vector<std::string> files;
+    for (int h = 0; h < sample.NumSpectra && static_cast<std::size_t>(h) < sample.Spectra.size(); ++h)
+        files.push_back(sample.Spectra[static_cast<std::size_t>(h)].DataFile);
+    bool same = Combo2.ListCount() == static_cast<int>(files.size());
+    for (int h = 0; same && h < Combo2.ListCount(); ++h)
+        same = Combo2.List(h) == files[static_cast<std::size_t>(h)];
+    // The same spectra keep the one chosen.
+    if (same) return;
+    Combo2.Clear();
+    for (const std::string& f : files) Combo2.AddItem(f);
+    if (Combo2.ListCount() > 0) {
+        Combo2.setEnabled(false);
+        Combo2.setListIndex(0);
+        Combo2.setEnabled(true);
     }
 }
 
@@ -441,6 +452,16 @@ void Plotspectra::GraphUpdate() {
             if (r.NumChan >= 1) continue;
             readSpectrum(r);
             r.Label = r.DataFile;
+        }
+        // Spectra of a sample shown since the last sums (their sums are still 0) are scaled to
+        // the RoI by sums of their own counts, not left to divide by nothing.
+        if (Normflag && NormToRoI) {
+            bool uncounted = false;
+            for (int i = 0; i < n; ++i) {
+                const SpecViewRec& r = SpecView[static_cast<std::size_t>(i)];
+                if (r.NumChan >= 1 && r.LinkNum < 1 && r.RoISum == 0) uncounted = true;
+            }
+            if (uncounted) CalcRoINorm();
         }
 
         // Opened spectra are drawn as read, or normalised to their charge.

@@ -146,6 +146,9 @@ struct Plotspectra : forms::Form {
     bool nothingToPlot() const;
     float displayScale(int h) const;
     void placeCursor();
+    // Combo2 lists the data files of the current sample's associations; a new list selects
+    // its first item without opening the calibration tool.
+    void fillCalibrationChoice();
     void placeInPicture(forms::Control& c, float left, float top, float width, float height);
     void reportLoadError(int counter);
 };

@@ -325,14 +325,23 @@ void Plotspectra::Command10_Click() {
         setEnabled(true);
         Show();
         Check4.setEnabled(true);
+        // The main window refreshes the open plot when it shows another sample.
+        fillCalibrationChoice();
     } else {
         Form_Load();
     }
     Picture1.Cls();
     ROIs& rois = forms::the<ROIs>();
-    for (int box = 0; box <= 10; box += 2) rois.Text4Change(box);
-    rois.RoIrefresh();
+    auto recomputeRoIs = [&rois] {
+        for (int box = 0; box <= 10; box += 2) rois.Text4Change(box);
+        rois.RoIrefresh();
+    };
+    // A sample shown since the last redraw has its counts read by this redraw only.
+    const bool unread = !SpecView.empty() && associations() > 0 && SpecView[0].NumChan < 1;
+    recomputeRoIs();
     GraphUpdate();
+    // The RoI counts are then those of the spectra just read, not of the sample before.
+    if (unread && SpecView[0].NumChan >= 1) recomputeRoIs();
     // An open fit window lists the spectra shown now.
     if (forms::isLoaded<Polyfit>()) forms::the<Polyfit>().RefreshSources();
 }

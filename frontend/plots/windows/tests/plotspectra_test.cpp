@@ -28,6 +28,7 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/spectra_plot.hpp"
 #include "frontend/plots/windows/plot_canvas.hpp"
+#include "frontend/plots/windows/rois.hpp"
 #include "frontend/plots/windows/rotated_text.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -614,8 +615,15 @@ TEST_F(PlotspectraWindow, AFailureEndsTheLoadWithItsCounter) {
 TEST_F(PlotspectraWindow, AnErrorInTheRedrawStopsIt) {
     flatAssociation("a.dat");
     Plotspectra& w = open();
-    // RoI normalisation with sums never computed has nothing to divide by.
+    // RoI normalisation over a RoI past the spectrum's last channel: its sums cannot be
+    // taken and stay 0, so there is nothing to divide by.
     SpecView[0].RoISum = 0;
+    RoIChannels(1) = 0;
+    RoIChannels(2) = 30000;
+    if (forms::isLoaded<ROIs>()) {
+        forms::the<ROIs>().Text4(0).setText("0");
+        forms::the<ROIs>().Text4(1).setText("30000");
+    }
     w.Normflag = true;
     w.NormToRoI = true;
     driver.boxes.answerBox(vb::vbCancel, "Unknown error.");
