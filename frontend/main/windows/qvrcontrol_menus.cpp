@@ -231,6 +231,8 @@ void mnuSaveIniAs_Click() {
     if (!answer || answer->fileName.empty()) return;
     std::string path = answer->fileName;
     if (platform::folderOf(path).empty()) path = platform::joinPath(Mod::FilePath, path);
+    // The dialog's default extension: a name typed without one is a settings file.
+    if (platform::nameOf(path).find('.') == std::string::npos) path += ".ini";
     const std::string name = platform::nameOf(path);
     const auto dot = name.find('.');
     std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
@@ -353,6 +355,25 @@ void mnuLocalFit_Click() {
 }
 
 void notImplemented() { vb::MsgBox("Not implemented yet!"); }
+
+// A window the user had minimised comes back in its normal size, in front, with the focus.
+template <class W>
+void restoreAndFocus() {
+    if (!forms::isLoaded<W>()) return;
+    W& w = forms::the<W>();
+    w.setWindowState(0);
+    w.SetFocus();
+}
+
+void mnuSetupQvr_Click() {
+    RunWindows::ShowQVRsetup();
+    restoreAndFocus<qvrsetup>();
+}
+
+void mnuSeed_Click() {
+    RunWindows::ShowRanNumSeed();
+    restoreAndFocus<RanNumSeed>();
+}
 
 // ---- labels ----
 
@@ -631,7 +652,7 @@ void InstallMenus(QVRcontrol& w) {
         {"mnuCreateGeom", "&Edit Geometry", "", [] { GeometryWindows::EditGeometry(); }},
     });
     addEntries(setup, {
-        {"mnuSetupQvr2", "&QVRsetup", "", [] { RunWindows::ShowQVRsetup(); }},
+        {"mnuSetupQvr2", "&QVRsetup", "", mnuSetupQvr_Click},
         {"mnuORD", "QVR.&ORD", "", mnuORD_Click},
         {"mnuQVRPRF_ORD", "QVR&PRF.ORD", "Ctrl+O", nullptr},
     });
@@ -644,8 +665,8 @@ void InstallMenus(QVRcontrol& w) {
         {"mnuRunSample", "Run S&ample", "Ctrl+F6", notImplemented},
         {"mnuRunSamples", "Run &Samples", "", [] {}},
         {"mnuExecuteQVR", "&Run QVR.BAT", "", [] { Mod::QVRcontrol::mnuExecuteQVR_Click(); }},
-        {"mnuSetupQvr", "&QVRsetup", "", [] { RunWindows::ShowQVRsetup(); }},
-        {"mnuSeed", "Random number s&eed", "", [] { RunWindows::ShowRanNumSeed(); }},
+        {"mnuSetupQvr", "&QVRsetup", "", mnuSetupQvr_Click},
+        {"mnuSeed", "Random number s&eed", "", mnuSeed_Click},
         {"mnuRunHelp", "&Help", "", mnuRunHelp_Click},
     });
     forms::Menu& view = w.menu("mnuViewQVR", "&View QVR");

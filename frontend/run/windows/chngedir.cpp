@@ -92,7 +92,7 @@ void ShowChngeDir(const std::string& mode, const std::string& caption) {
 void ChangeDataDirectory() {
     if (vb::MsgBox("Changing the Directory Will Reset the File and Geometry lists. Do you want to "
                    "continue?",
-                   vb::vbYesNo, "WARNING") != vb::vbYes)
+                   vb::vbYesNo | vb::vbExclamation, "WARNING") != vb::vbYes)
         return;
     ShowChngeDir("0");
 }
