@@ -186,7 +186,11 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(plotMenu(*this)
     Frame1.setCaption("");
     XLabel.add(0).setCaption("Xmax");
     XLabel.add(1).setCaption("Xmin");
-    for (forms::CheckBox* b : {&Check1, &Check2, &Check3, &Check4, &Check5}) b->setVisible(false);
+    for (forms::CheckBox* b : {&Check1, &Check2, &Check3, &Check4}) b->setVisible(false);
+    // The one box of the five a user ticks: beside "Sep Spectra", it keeps the separated
+    // spectra drawn through Refresh and every other sample shown.
+    Check5.setCaption("");
+    Check5.setToolTipText("Check this box to always plot the partial spectra");
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
@@ -945,14 +949,15 @@ void plotfit::Form_Resize() {
         Picture1.Move(0, 0, std::min(w - 15, ScaleWidth()), std::max(H - 1860, 300.0f));
         Picture1.Scale(0, 0, 6700, 5000);
         const float row1 = H - 1740, row3 = H - 1020;
-        Label5(0).Move(120, row1, 2900, 285);
-        Label5(1).Move(3140, row1, 1300, 285);
-        Command13.Move(4520, row1 - 15, 1100, 315);
-        Command12.Move(5660, row1 - 15, 1000, 315);
-        Label12.Move(6700, row1, 200, 285);
-        Label14.Move(6940, row1, 200, 285);
-        Label13.Move(7180, row1, 1720, 285);
-        Command14.Move(8940, row1 - 15, 500, 315);
+        Label5(0).Move(120, row1, 2760, 285);
+        Label5(1).Move(2940, row1, 1100, 285);
+        Command13.Move(4100, row1 - 15, 1100, 315);
+        Check5.Move(5240, row1, 240, 285);
+        Command12.Move(5540, row1 - 15, 1000, 315);
+        Label12.Move(6580, row1, 200, 285);
+        Label14.Move(6820, row1, 200, 285);
+        Label13.Move(7060, row1, 1860, 285);
+        Command14.Move(8960, row1 - 15, 500, 315);
         Command7.Move(120, row3, 1000, 375);
         Command9.Move(1200, row3, 1000, 375);
         Combo1.Move(2340, row3, 2200, 315);

@@ -56,7 +56,8 @@ struct plotfit : forms::Form {
     forms::TextBox Text5{*this, "Text5"};
     forms::CommandButton Command8{*this, "Command8"};
     // Hidden boxes run as procedures: Check1 RoI rectangles, Check2 full reload, Check3 the
-    // separated spectra, Check4 full redraw, Check5 separated spectra kept on Refresh.
+    // separated spectra, Check4 full redraw. Check5, the box a user ticks beside "Sep
+    // Spectra", keeps the separated spectra drawn through Refresh.
     forms::CheckBox Check1{*this, "Check1"};
     forms::CheckBox Check2{*this, "Check2"};
     forms::CheckBox Check3{*this, "Check3"};
