@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "frontend/app/tests/canvas_recording.hpp"
@@ -17,6 +18,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using forms::Primitive;
 using talvo_canvas::Recording;
 
@@ -92,6 +94,66 @@ TEST_F(FitPlotPartials, TheBoxBesideSepSpectraKeepsThemThroughRefresh) {
     EXPECT_FALSE(w.SepSpecOn);
     EXPECT_EQ(refreshDrawing(), plain);
     EXPECT_EQ(boxesSince(from), "");
+}
+
+// The simulated demo batch: the engine wrote no separated spectra for it.
+class FitPlotWithoutPartials : public talvo_program::ProgramTest {
+  protected:
+    FitPlotWithoutPartials() { user.keepWarnings = true; }
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        copyExampleRun("rbs-demo");
+        start();
+        openBatch("demo.spc");
+        ASSERT_EQ(Mod::BatchName, "demo");
+        press("Fit");
+        ASSERT_TRUE(forms::isLoaded<plotfit>());
+    }
+
+    // The warnings since `from` that the separated-spectra file of the first spectrum,
+    // demX0101.dat by the engine's naming, cannot be read.
+    int missingFileWarnings(std::size_t from) const {
+        int n = 0;
+        for (std::size_t i = from; i < user.shown.size(); ++i)
+            n += user.shown[i].kind == "box" && user.shown[i].title == "PlotFit.Read02 error" &&
+                 user.shown[i].text.find("Can 't Open demX0101.dat") != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(FitPlotWithoutPartials, EachAskForTheMissingPartialsWarnsOnce) {
+    plotfit& w = forms::the<plotfit>();
+    ASSERT_FALSE(fs::exists(fs::path(data) / "demX0101.dat"));
+    ASSERT_FALSE(fs::exists(fs::path(data) / "demx0101.dat"));
+    const std::size_t start = user.shown.size();
+
+    std::size_t from = user.shown.size();
+    driver.click(w.Command13);
+    vb::DoEvents();
+    EXPECT_EQ(missingFileWarnings(from), 1) << boxesSince(from);
+    EXPECT_EQ(Mod::SepSpecCols, 0);
+
+    // Refresh ends them: nothing is read.
+    from = user.shown.size();
+    driver.click(w.Command7);
+    vb::DoEvents();
+    EXPECT_EQ(missingFileWarnings(from), 0) << boxesSince(from);
+
+    // Kept by the box: once when it is ticked, once at each Refresh.
+    from = user.shown.size();
+    driver.click(w.Check5);
+    vb::DoEvents();
+    EXPECT_EQ(missingFileWarnings(from), 1) << boxesSince(from);
+    for (int round = 0; round < 2; ++round) {
+        from = user.shown.size();
+        driver.click(w.Command7);
+        vb::DoEvents();
+        EXPECT_EQ(missingFileWarnings(from), 1) << "refresh " << round + 1 << "\n" << boxesSince(from);
+    }
+    // Nothing but those warnings; the data are drawn as before.
+    EXPECT_EQ(boxCount(start), static_cast<std::size_t>(missingFileWarnings(start))) << boxesSince(start);
+    EXPECT_EQ(Mod::SepSpecCols, 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
+#include "frontend/platform/files.hpp"
 #include "frontend/plots/auto_range.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/fit_roi_tools.hpp"
@@ -918,6 +919,14 @@ void plotfit::Combo3_KeyPress(int& KeyAscii) {
 }
 
 void plotfit::Check3_Click() {
+    readSepSpectra(false);
+}
+
+void plotfit::rereadSepSpectra() {
+    readSepSpectra(true);
+}
+
+void plotfit::readSepSpectra(bool quietWhenMissing) {
     const bool dialogName = DialogSepSpecName;
     DialogSepSpecName = false;
     if (Combo1.ListCount() == 0 || Combo1.ListIndex() < 0) return;
@@ -927,6 +936,12 @@ void plotfit::Check3_Click() {
         const Mod::SampleRec* sample = currentSample();
         if (sample && static_cast<std::size_t>(k) <= sample->Spectra.size())
             Mod::SepSpecCharge = sample->Spectra[static_cast<std::size_t>(k - 1)].Charge;
+    }
+    // A missing file was reported when the separated spectra were asked for; every redraw
+    // after that draws none, without telling it again.
+    if (quietWhenMissing && !platform::fileExists(Mod::PlotFit::DataPath(Mod::SepSpecFile))) {
+        Mod::SepSpecCols = 0;
+        return;
     }
     Read02(Mod::SepSpecFile, Mod::SepSpecText, Mod::SepSpecCols);
     // A read without columns keeps the separated spectra's styles.

@@ -524,7 +524,7 @@ void GraphUpdate(plotfit& w) {
                        FitYmax, fitSlot);
         }
         if (w.SepSpecOn) {
-            w.Check3_Click();
+            w.rereadSepSpectra();
             plotSepSpectra(w, pic);
         }
         ShowRoIShapes(w);
