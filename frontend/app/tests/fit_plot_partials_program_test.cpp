@@ -13,6 +13,7 @@
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 
@@ -154,6 +155,44 @@ TEST_F(FitPlotWithoutPartials, EachAskForTheMissingPartialsWarnsOnce) {
     // Nothing but those warnings; the data are drawn as before.
     EXPECT_EQ(boxCount(start), static_cast<std::size_t>(missingFileWarnings(start))) << boxesSince(start);
     EXPECT_EQ(Mod::SepSpecCols, 0);
+}
+
+// The engine fitted neither spectrum of the demo batch: the plot draws their measured counts
+// and no fit curve, on the screen and on the printed page alike.
+TEST_F(FitPlotWithoutPartials, NeitherScreenNorPrintDrawsAFitTheEngineDidNotWrite) {
+    plotfit& w = forms::the<plotfit>();
+    ASSERT_EQ(Mod::NumFitSpectra, 2);
+    ASSERT_FALSE(fs::exists(fs::path(data) / "demf0101.dat"));
+    ASSERT_FALSE(fs::exists(fs::path(data) / "demf0102.dat"));
+    user.printTo = (root / "demo-fit.pdf").string();
+    const std::size_t from = user.shown.size();
+    for (const bool printed : {false, true}) {
+        SCOPED_TRACE(printed ? "printed" : "screen");
+        Recording r(printed ? static_cast<forms::Canvas&>(forms::Printer()) : w.Picture1);
+        if (printed)
+            w.findMenu("mnuFile")->find("mnuPrintPage")->choose();
+        else
+            driver.click(w.Command7);
+        vb::DoEvents();
+        for (int spectrum : {0, 1}) {
+            const auto colour = [](int slot) { return static_cast<forms::Color>(Mod::FitStyles(slot).Colour); };
+            const int dataSlot = Mod::PlotFit::FitSlot(spectrum, false);
+            const int fitSlot = Mod::PlotFit::FitSlot(spectrum, true);
+            // The fit's colour is its own among the curves drawn.
+            for (int other : {0, 1, 2, 3})
+                if (other != fitSlot) ASSERT_NE(colour(fitSlot), colour(other)) << other;
+            // Each data file's 512 channels carry a symbol (every point, by default).
+            EXPECT_GE(r.of(Primitive::Circle, colour(dataSlot)).size(), 512u) << "spectrum " << spectrum;
+            // No step of a channel in the fit's colour (the second fit shares black with the
+            // axes, whose lines and ticks are longer than three channels).
+            int steps = 0;
+            for (const Primitive* p : r.of(Primitive::Line, colour(fitSlot)))
+                steps += p->y1 == p->y2 && p->x2 - p->x1 >= w.ChanStep / 2 && p->x2 - p->x1 <= 3 * w.ChanStep;
+            EXPECT_EQ(steps, 0) << "spectrum " << spectrum;
+        }
+    }
+    EXPECT_TRUE(fs::exists(root / "demo-fit.pdf"));
+    EXPECT_EQ(boxesSince(from), "");
 }
 
 }  // namespace
