@@ -18,6 +18,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/show_sample.hpp"
 #include "frontend/main/warnings.hpp"
+#include "frontend/platform/files.hpp"
 #include "frontend/plots/auto_range.hpp"
 #include "frontend/plots/fit_plot_links.hpp"
 #include "frontend/plots/fit_roi_tools.hpp"
@@ -186,7 +187,11 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(plotMenu(*this)
     Frame1.setCaption("");
     XLabel.add(0).setCaption("Xmax");
     XLabel.add(1).setCaption("Xmin");
-    for (forms::CheckBox* b : {&Check1, &Check2, &Check3, &Check4, &Check5}) b->setVisible(false);
+    for (forms::CheckBox* b : {&Check1, &Check2, &Check3, &Check4}) b->setVisible(false);
+    // The one box of the five a user ticks: beside "Sep Spectra", it keeps the separated
+    // spectra drawn through Refresh and every other sample shown.
+    Check5.setCaption("");
+    Check5.setToolTipText("Check this box to always plot the partial spectra");
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
@@ -914,6 +919,14 @@ void plotfit::Combo3_KeyPress(int& KeyAscii) {
 }
 
 void plotfit::Check3_Click() {
+    readSepSpectra(false);
+}
+
+void plotfit::rereadSepSpectra() {
+    readSepSpectra(true);
+}
+
+void plotfit::readSepSpectra(bool quietWhenMissing) {
     const bool dialogName = DialogSepSpecName;
     DialogSepSpecName = false;
     if (Combo1.ListCount() == 0 || Combo1.ListIndex() < 0) return;
@@ -923,6 +936,12 @@ void plotfit::Check3_Click() {
         const Mod::SampleRec* sample = currentSample();
         if (sample && static_cast<std::size_t>(k) <= sample->Spectra.size())
             Mod::SepSpecCharge = sample->Spectra[static_cast<std::size_t>(k - 1)].Charge;
+    }
+    // A missing file was reported when the separated spectra were asked for; every redraw
+    // after that draws none, without telling it again.
+    if (quietWhenMissing && !platform::fileExists(Mod::PlotFit::DataPath(Mod::SepSpecFile))) {
+        Mod::SepSpecCols = 0;
+        return;
     }
     Read02(Mod::SepSpecFile, Mod::SepSpecText, Mod::SepSpecCols);
     // A read without columns keeps the separated spectra's styles.
@@ -945,14 +964,15 @@ void plotfit::Form_Resize() {
         Picture1.Move(0, 0, std::min(w - 15, ScaleWidth()), std::max(H - 1860, 300.0f));
         Picture1.Scale(0, 0, 6700, 5000);
         const float row1 = H - 1740, row3 = H - 1020;
-        Label5(0).Move(120, row1, 2900, 285);
-        Label5(1).Move(3140, row1, 1300, 285);
-        Command13.Move(4520, row1 - 15, 1100, 315);
-        Command12.Move(5660, row1 - 15, 1000, 315);
-        Label12.Move(6700, row1, 200, 285);
-        Label14.Move(6940, row1, 200, 285);
-        Label13.Move(7180, row1, 1720, 285);
-        Command14.Move(8940, row1 - 15, 500, 315);
+        Label5(0).Move(120, row1, 2760, 285);
+        Label5(1).Move(2940, row1, 1100, 285);
+        Command13.Move(4100, row1 - 15, 1100, 315);
+        Check5.Move(5240, row1, 240, 285);
+        Command12.Move(5540, row1 - 15, 1000, 315);
+        Label12.Move(6580, row1, 200, 285);
+        Label14.Move(6820, row1, 200, 285);
+        Label13.Move(7060, row1, 1860, 285);
+        Command14.Move(8960, row1 - 15, 500, 315);
         Command7.Move(120, row3, 1000, 375);
         Command9.Move(1200, row3, 1000, 375);
         Combo1.Move(2340, row3, 2200, 315);

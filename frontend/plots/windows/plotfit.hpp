@@ -56,7 +56,8 @@ struct plotfit : forms::Form {
     forms::TextBox Text5{*this, "Text5"};
     forms::CommandButton Command8{*this, "Command8"};
     // Hidden boxes run as procedures: Check1 RoI rectangles, Check2 full reload, Check3 the
-    // separated spectra, Check4 full redraw, Check5 separated spectra kept on Refresh.
+    // separated spectra, Check4 full redraw. Check5, the box a user ticks beside "Sep
+    // Spectra", keeps the separated spectra drawn through Refresh.
     forms::CheckBox Check1{*this, "Check1"};
     forms::CheckBox Check2{*this, "Check2"};
     forms::CheckBox Check3{*this, "Check3"};
@@ -110,6 +111,9 @@ struct plotfit : forms::Form {
     void Label14_MouseDown(int button, int shift);
     void Check2_Click();    // full reload
     void Check3_Click();    // separated spectra of Combo1's spectrum
+    // The redraw's new read of the separated spectra: as Check3_Click, but a file that is
+    // not there, which the read asked for has reported, is passed over without a warning.
+    void rereadSepSpectra();
     void Combo1_Click();
     void Combo2_Click(int index);
     void Label5_Click(int index);
@@ -136,6 +140,7 @@ struct plotfit : forms::Form {
     void Form_Resize();
     void Form_Unload();
     void fillChoosers();
+    void readSepSpectra(bool quietWhenMissing);
     // The range boxes of a kept range given up for the sample's spectrum.
     void keepRangeOnSpectrum();
     void labelCaption0(const std::string& caption);

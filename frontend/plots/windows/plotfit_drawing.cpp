@@ -274,6 +274,8 @@ void mnuPrintPage(plotfit& w) {
             // as the screen shows none.
             if (r.nchan <= 0) continue;
             for (bool fit : {false, true}) {
+                // Measured counts alone (no fitted file): no fit curve, as on the screen.
+                if (fit && r.DataOnly) continue;
                 const vb::Array<float>& stored = fit ? r.Fit : r.Data;
                 const vb::Array<float> logs = w.LogY ? logsOf(stored, r.nchan) : vb::Array<float>{};
                 drawit(w, printer, r.Ratio, w.LogY ? logs : stored, r.nchan, xmin, xmax, FitYmin,
@@ -524,7 +526,7 @@ void GraphUpdate(plotfit& w) {
                        FitYmax, fitSlot);
         }
         if (w.SepSpecOn) {
-            w.Check3_Click();
+            w.rereadSepSpectra();
             plotSepSpectra(w, pic);
         }
         ShowRoIShapes(w);
