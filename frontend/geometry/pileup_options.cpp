@@ -45,7 +45,12 @@ PileVis PileUpVisFor(std::int16_t model, std::int16_t syntax, std::array<bool, 3
             v.check7Tip = "Base line resoration flag, checked (default) is on";
             v.text10Tip = "Base line resoration parameter, defaults to Detector Resolution in channels";
             break;
-        default: break;
+        default:
+            // No model: the option boxes are hidden, and the value box of each goes with it,
+            // so that no box without a caption is left to type into. The two time boxes keep
+            // their captions and stay as they were.
+            texts({}, {Pf, PGammaOrBLR, PLLD, PR});
+            break;
     }
     v.labelsShown = model >= 0 && model <= 5;
     v.label13Caption = "Shaping time constant Tw (usecs)";

@@ -137,8 +137,8 @@ AddFoilForm::AddFoilForm()
         "This is an arbitrary value that allows one to specify linear thickness (in nm)",
         "These are the units used naturally by QVR",
         "Thickness in nm depends on density and is determined from TFU",
-        "Thickness in TFU determines nm  depending on density ",
-        "Thickness in TFU determines nm  depending on density "};
+        "Thickness in TFU determines nm thickness  depending on density ",
+        "Thickness in TFU determines nm thickness  depending on density "};
     const float boxPos[][2] = {{2000, row}, {2000, row + 380}, {3860, row + 240},
                                {3860, row + 600}, {3860, row + 960}};
     for (int i = 0; i < 5; ++i) {

@@ -1062,8 +1062,9 @@ void Geometry2Form::loadPileUp() {
     Text14.setText(std::to_string(p.LLDch));
     Text15.setText(trimmedNumber(p.f));
     Text23.setText(trimmedNumber(p.R));
-    // The pile-up handlers show the boxes their model uses.
-    for (forms::TextBox* t : {&Text6, &Text10, &Text13, &Text14, &Text23}) t->setVisible(false);
+    // The pile-up handlers show the boxes their model uses. The f box goes too: its caption is
+    // the "f" box, hidden here, and no model's layout below may show it.
+    for (forms::TextBox* t : {&Text6, &Text10, &Text13, &Text14, &Text15, &Text23}) t->setVisible(false);
     Label12.setVisible(false);
     Label13.setVisible(false);
     Label4.setVisible(false);

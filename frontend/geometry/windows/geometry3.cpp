@@ -386,7 +386,9 @@ void Geometry3Form::buildLayout() {
                                : "Resultant tilt angle from normal in degrees");
         place(t, 120 + 980.0f * (i - 2), 480, 900, 285);
     }
-    Text5(2).setText("0");
+    // The designed text runs no calculation: computed now, from an empty tilt, it would write
+    // an incidence angle of 0 into the editor before the window has even loaded.
+    setQuietly(Text5(2), "0");
 
     FrameXML.setCaption("XML output ");
     FrameXML.setToolTipText(

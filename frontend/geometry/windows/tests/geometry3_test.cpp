@@ -125,7 +125,8 @@ TEST_F(Geometry3OnNrp, PigeEfficiencyIsCappedAndQuestioned) {
 TEST_F(Geometry3Test, SaveKeepsTheEditorsEditsAndSavesTheCalculatorsSolidAngle) {
     Geometry3Form& w = plus();
     Geometry1Form& g = forms::the<Geometry1Form>();
-    // Meanwhile in the editor: a new beam energy.
+    // Meanwhile in the editor: a new beam energy, written as other windows write its boxes.
+    g.numkey = true;
     g.Text3.setText("1600");
     ASSERT_FLOAT_EQ(Geometry.Energy, 1600);
     enter(w.Text2(1), "2.5");
