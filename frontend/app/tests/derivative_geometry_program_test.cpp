@@ -1,7 +1,8 @@
 // A derivative geometry (a READGEO line naming a default file) edited in the geometry editor
 // of the running program: choosing "Indirection" again after another type was chosen makes a
 // new derivative of the same default file, with one question about the unsaved geometry, and
-// what is saved runs in our engine as the default file did.
+// what is saved runs in our engine as the default file did; Cancel at that question keeps the
+// geometry's own type; an energy typed into a derivative is the energy the engine runs at.
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,59 @@ TEST_F(DerivativeGeometry, IndirectionCancelledKeepsTheTypeAndTheSavedFileRunsAs
     ASSERT_EQ(after.status, 0) << saved;
     EXPECT_TRUE(before.report == after.report) << saved;
     EXPECT_TRUE(before.spectrum == after.spectrum) << saved;
+}
+
+// An energy typed into a derivative overrides its default's: the label shows it, emptying
+// the box gives the default's back, and the saved derivative runs in our engine at the
+// energy typed while the default file stays as it was.
+TEST_F(DerivativeGeometry, AnEnergyTypedIntoADerivativeIsWhatTheEngineRuns) {
+    copyExampleRun("rbs-au-si");
+    const fs::path geo = fs::path(data) / "ausi170.geo";
+    const std::string original = readFile(geo);
+    std::ofstream(fs::path(data) / "base.geo", std::ios::binary) << original;
+    std::ofstream(geo, std::ios::binary) << "READGEO base.geo\n" + original;
+
+    start();
+    openBatch("ausi.spc");
+    forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+    Geometry1Form& g = forms::the<Geometry1Form>();
+    ASSERT_EQ(Mod::Geometry.Indirection, -1);
+    ASSERT_EQ(Mod::Geometry.OvEnergy, 0);
+    ASSERT_FALSE(g.Label8.Enabled());
+
+    auto retype = [&](const std::string& text) {
+        g.Text3.setSelStart(0);
+        g.Text3.setSelLength(static_cast<int>(g.Text3.Text().size()));
+        driver.type(g.Text3, "\b" + text);
+        vb::DoEvents();
+    };
+    retype("2100\r");
+    EXPECT_TRUE(g.Label8.Enabled());
+    EXPECT_EQ(Mod::Geometry.OvEnergy, -1);
+    EXPECT_FLOAT_EQ(Mod::Geometry.Energy, 2100.0f);
+    retype("");
+    driver.type(g.Text3, "\r");
+    vb::DoEvents();
+    EXPECT_FALSE(g.Label8.Enabled()) << "an empty box takes the default's energy";
+    EXPECT_EQ(Mod::Geometry.OvEnergy, 0);
+    retype("2100\r");
+    ASSERT_EQ(Mod::Geometry.OvEnergy, -1);
+
+    forms::Menu* save = g.findMenu("mnuSaveFile");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->choose());
+    vb::DoEvents();
+    const std::string saved = readFile(geo);
+    ASSERT_EQ(saved.rfind("READGEO base.geo", 0), 0u) << saved;
+    EXPECT_EQ(readFile(fs::path(data) / "base.geo"), original);
+    const Result after = runEngine();
+    ASSERT_EQ(after.status, 0) << saved;
+    EXPECT_NE(after.report.find("RBS:   2100.0 keV 4He"), std::string::npos)
+        << saved << "\n" << after.report.substr(0, 600);
 }
 
 }  // namespace
