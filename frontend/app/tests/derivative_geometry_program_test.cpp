@@ -2,7 +2,8 @@
 // of the running program: choosing "Indirection" again after another type was chosen makes a
 // new derivative of the same default file, with one question about the unsaved geometry, and
 // what is saved runs in our engine as the default file did; Cancel at that question keeps the
-// geometry's own type; an energy typed into a derivative is the energy the engine runs at.
+// geometry what it was (its own type, or the derivative it is); an energy typed into a
+// derivative is the energy the engine runs at.
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,9 @@ TEST_F(DerivativeGeometry, IndirectionCancelledKeepsTheTypeAndTheSavedFileRunsAs
 }
 
 // An energy typed into a derivative overrides its default's: the label shows it, emptying
-// the box gives the default's back, and the saved derivative runs in our engine at the
-// energy typed while the default file stays as it was.
+// the box gives the default's back; a new derivative asked for and cancelled leaves it as it
+// was; and the saved derivative runs in our engine at the energy typed while the default file
+// stays as it was.
 TEST_F(DerivativeGeometry, AnEnergyTypedIntoADerivativeIsWhatTheEngineRuns) {
     copyExampleRun("rbs-au-si");
     const fs::path geo = fs::path(data) / "ausi170.geo";
@@ -218,6 +220,20 @@ TEST_F(DerivativeGeometry, AnEnergyTypedIntoADerivativeIsWhatTheEngineRuns) {
     EXPECT_EQ(Mod::Geometry.OvEnergy, 0);
     retype("2100\r");
     ASSERT_EQ(Mod::Geometry.OvEnergy, -1);
+
+    // File > "Open Derivative" on the unsaved derivative, cancelled: it stays the derivative
+    // it was, with its override.
+    const std::size_t from = user.shown.size();
+    user.boxAnswers.push_back(vb::vbCancel);
+    forms::Menu* derivative = g.findMenu("mnuOpenDerivativeFile");
+    ASSERT_NE(derivative, nullptr);
+    ASSERT_TRUE(derivative->choose());
+    vb::DoEvents();
+    EXPECT_EQ(questionsAsked(from), 1u) << boxesSince(from);
+    EXPECT_EQ(Mod::Geometry.Indirection, -1);
+    EXPECT_EQ(Mod::Geometry.AnalysisType, 0);
+    EXPECT_EQ(Mod::Geometry.OvEnergy, -1);
+    EXPECT_TRUE(g.Frame7.Visible());
 
     forms::Menu* save = g.findMenu("mnuSaveFile");
     ASSERT_NE(save, nullptr);

@@ -136,6 +136,7 @@ void Geometry1Form::Combo5_Click() {
         "var=10");
     const int type = Combo5.ListIndex();
     const std::int16_t previousType = g.AnalysisType;
+    const std::int16_t previousIndirection = g.Indirection;
     g.AnalysisType = static_cast<std::int16_t>(type);
     g.Indirection = 0;
     int buttons = 0, lastLabel = 0;
@@ -181,6 +182,10 @@ void Geometry1Form::Combo5_Click() {
                     // Answered already: opening the default file asks no second time.
                     GeoUnsaved.clear();
                     Geometry1::OpenDerivative(GeoName);
+                } else if (previousIndirection != 0) {
+                    // Cancelled on a derivative: it stays one, of the type its default has.
+                    g.AnalysisType = previousType;
+                    g.Indirection = previousIndirection;
                 } else if (previousType >= 0 && previousType < 7) {
                     // Cancelled: the geometry stays the type it was. Left at "Indirection"
                     // without a default file read, it would be saved with no particle line,
