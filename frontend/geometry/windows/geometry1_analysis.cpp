@@ -135,6 +135,8 @@ void Geometry1Form::Combo5_Click() {
         "Note that accurate beam energy is critical for many EBS and NRA spectra. Click for "
         "var=10");
     const int type = Combo5.ListIndex();
+    const std::int16_t previousType = g.AnalysisType;
+    const std::int16_t previousIndirection = g.Indirection;
     g.AnalysisType = static_cast<std::int16_t>(type);
     g.Indirection = 0;
     int buttons = 0, lastLabel = 0;
@@ -176,8 +178,20 @@ void Geometry1Form::Combo5_Click() {
             if (!g.ReadgeoFile.empty() && FileExists(g.ReadgeoFile, -1)) {
                 if (GeoUnsaved.empty() ||
                     vb::MsgBox("Geometry unsaved. Continuing will lose changes", vb::vbOKCancel,
-                               "Are you Sure?") == vb::vbOK)
+                               "Are you Sure?") == vb::vbOK) {
+                    // Answered already: opening the default file asks no second time.
+                    GeoUnsaved.clear();
                     Geometry1::OpenDerivative(GeoName);
+                } else if (previousIndirection != 0) {
+                    // Cancelled on a derivative: it stays one, of the type its default has.
+                    g.AnalysisType = previousType;
+                    g.Indirection = previousIndirection;
+                } else if (previousType >= 0 && previousType < 7) {
+                    // Cancelled: the geometry stays the type it was. Left at "Indirection"
+                    // without a default file read, it would be saved with no particle line,
+                    // which the engine cannot read.
+                    Combo5.setListIndex(previousType);
+                }
                 return;
             }
             SetGeoIndirection(0, "");

@@ -220,12 +220,13 @@ TEST_F(Geometry1AnalysisTest, IndirectionWithAndWithoutADefaultFile) {
     EXPECT_EQ(Geometry.Indirection, 0);
     EXPECT_TRUE(g.Combo1.Enabled());
 
-    // An existing default with the geometry unsaved: Cancel stops after the type is stored.
+    // An existing default with the geometry unsaved: Cancel leaves the type as it was.
     Geometry.ReadgeoFile = "ausg0101.geo";
     ASSERT_EQ(GeoUnsaved, "(Unsaved)");
     driver.boxes.answerBox(vb::vbCancel, "Geometry unsaved. Continuing will lose changes");
     driver.select(g.Combo5, 7);
-    EXPECT_EQ(Geometry.AnalysisType, 7);
+    EXPECT_EQ(Geometry.AnalysisType, 0);
+    EXPECT_EQ(g.Combo5.ListIndex(), 0);
     EXPECT_EQ(Geometry.Indirection, 0);
     EXPECT_TRUE(g.Frame4.Visible());
 
