@@ -428,6 +428,10 @@ void ShowSample(std::int16_t& sample) {
         view.setEnabled(ListId::Combo1, false);
         if (view.listCount(ListId::Combo1) > 0) view.setListIndex(ListId::Combo1, CurSample - 1);
         view.setEnabled(ListId::Combo1, true);
+        // The selector now names the sample shown, so the user's next choice in it is acted
+        // on: left disarmed (as a batch read leaves it), the first "<", ">" or pick after
+        // opening a batch moved the box without showing its sample.
+        QVRcontrol::SampleClickArmed = true;
 
         // 3, 4. the profile head
         rec.NumGeoFiles = 0;
