@@ -26,19 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An engine result without its first line, which holds the time of the run.
-std::string withoutRunLine(const std::string& text) {
-    const std::size_t end = text.find('\n');
-    return end == std::string::npos ? std::string() : text.substr(end + 1);
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -65,10 +52,7 @@ const char* const kSpectrum = "mlaf0101.dat";
 
 class AdvancedWindow : public talvo_program::ProgramTest {
   protected:
-    struct Run {
-        int status = -1;
-        std::string report, spectrum, console;
-    };
+    using Run = EngineRun;
 
     fs::path geo() const { return fs::path(data) / kGeometry; }
 
@@ -80,15 +64,7 @@ class AdvancedWindow : public talvo_program::ProgramTest {
         std::ofstream(geo(), std::ios::binary) << text << keywords;
     }
 
-    Run runEngine() {
-        for (const char* f : {kReport, kSpectrum}) fs::remove(fs::path(data) / f);
-        Run r;
-        r.status = runEngineWithExampleArgs();
-        r.report = withoutRunLine(readFile(fs::path(data) / kReport));
-        r.spectrum = withoutRunLine(readFile(fs::path(data) / kSpectrum));
-        r.console = readFile(root / "engine-output.txt");
-        return r;
-    }
+    Run runEngine() { return runEngineFor(kReport, kSpectrum); }
 
     // The engine's run of a geometry whose keyword lines are these, written by hand.
     Run runWith(const std::string& keywords) {

@@ -23,34 +23,11 @@ namespace fs = std::filesystem;
 
 const char* const kUnsavedQuestion = "Geometry unsaved. Continuing will lose changes";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An engine result without its first line, which holds the time of the run.
-std::string withoutRunLine(const std::string& text) {
-    const std::size_t end = text.find('\n');
-    return end == std::string::npos ? std::string() : text.substr(end + 1);
-}
-
 class DerivativeGeometry : public talvo_program::ProgramTest {
   protected:
-    struct Result {
-        int status = -1;
-        std::string report, spectrum;
-    };
+    using Result = EngineRun;
     // The au-on-si example's engine run: its sample report and simulated spectrum.
-    Result runEngine() {
-        for (const char* f : {"aus01.res", "ausf0101.dat"}) fs::remove(fs::path(data) / f);
-        Result r;
-        r.status = runEngineWithExampleArgs();
-        r.report = withoutRunLine(readFile(fs::path(data) / "aus01.res"));
-        r.spectrum = withoutRunLine(readFile(fs::path(data) / "ausf0101.dat"));
-        return r;
-    }
+    Result runEngine() { return runEngineFor("aus01.res", "ausf0101.dat"); }
     std::size_t questionsAsked(std::size_t from) const {
         std::size_t n = 0;
         for (std::size_t i = from; i < user.shown.size(); ++i)

@@ -185,19 +185,6 @@ const Row kRows[] = {
 
 enum class Path { Editor, Advanced };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An engine result without its first line, which holds the time of the run.
-std::string withoutRunLine(const std::string& text) {
-    const std::size_t end = text.find('\n');
-    return end == std::string::npos ? std::string() : text.substr(end + 1);
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -220,19 +207,8 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 class GeometrySave : public talvo_program::ProgramTest,
                      public ::testing::WithParamInterface<std::tuple<Row, Path>> {
   protected:
-    struct Result {
-        int status = -1;
-        std::string report, spectrum, console;
-    };
-    Result runEngine(const Example& e) {
-        for (const char* f : {e.report, e.spectrum}) fs::remove(fs::path(data) / f);
-        Result r;
-        r.status = runEngineWithExampleArgs();
-        r.report = withoutRunLine(readFile((fs::path(data) / e.report).string()));
-        r.spectrum = withoutRunLine(readFile((fs::path(data) / e.spectrum).string()));
-        r.console = readFile((root / "engine-output.txt").string());
-        return r;
-    }
+    using Result = EngineRun;
+    Result runEngine(const Example& e) { return runEngineFor(e.report, e.spectrum); }
     void addLines(const Example& e, const Row& row) {
         const std::string path = (fs::path(data) / e.geometry).string();
         const auto lines = linesOf(readFile(path));

@@ -22,18 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string withoutRunLine(const std::string& text) {
-    const std::size_t end = text.find('\n');
-    return end == std::string::npos ? std::string() : text.substr(end + 1);
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -62,10 +50,7 @@ void PrintTo(const Switch& s, std::ostream* os) {
 class LowEnergySyntaxSwitch : public talvo_program::ProgramTest,
                               public ::testing::WithParamInterface<Switch> {
   protected:
-    struct Run {
-        int status = -1;
-        std::string report, spectrum, console;
-    };
+    using Run = EngineRun;
     fs::path geo() const { return fs::path(data) / kGeometry; }
     void writeKeywords(const std::string& keywords) {
         const auto lines = linesOf(readFile(geo()));
@@ -73,15 +58,7 @@ class LowEnergySyntaxSwitch : public talvo_program::ProgramTest,
         for (std::size_t i = 0; i < lines.size() && i < 9; ++i) text += lines[i] + "\n";
         std::ofstream(geo(), std::ios::binary) << text << keywords;
     }
-    Run runEngine() {
-        for (const char* f : {kReport, kSpectrum}) fs::remove(fs::path(data) / f);
-        Run r;
-        r.status = runEngineWithExampleArgs();
-        r.report = withoutRunLine(readFile(fs::path(data) / kReport));
-        r.spectrum = withoutRunLine(readFile(fs::path(data) / kSpectrum));
-        r.console = readFile(root / "engine-output.txt");
-        return r;
-    }
+    Run runEngine() { return runEngineFor(kReport, kSpectrum); }
     Run runWith(const std::string& keywords) {
         writeKeywords(keywords);
         return runEngine();

@@ -20,33 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An engine result without its first line, which holds the time of the run.
-std::string withoutRunLine(const std::string& text) {
-    const std::size_t end = text.find('\n');
-    return end == std::string::npos ? std::string() : text.substr(end + 1);
-}
-
 class MoreWindowLoad : public talvo_program::ProgramTest {
   protected:
-    struct Run {
-        int status = -1;
-        std::string report, spectrum;
-    };
-    Run runEngine() {
-        for (const char* f : {"mla01.res", "mlaf0101.dat"}) fs::remove(fs::path(data) / f);
-        Run r;
-        r.status = runEngineWithExampleArgs();
-        r.report = withoutRunLine(readFile(fs::path(data) / "mla01.res"));
-        r.spectrum = withoutRunLine(readFile(fs::path(data) / "mlaf0101.dat"));
-        return r;
-    }
+    using Run = EngineRun;
+    Run runEngine() { return runEngineFor("mla01.res", "mlaf0101.dat"); }
 };
 
 TEST_F(MoreWindowLoad, OpeningItLeavesATiltedGeometryAsItWas) {

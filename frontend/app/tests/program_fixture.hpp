@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -281,6 +282,34 @@ class ProgramTest : public ::testing::Test {
             return -1;
         }
         return run->exitStatus().value_or(-1);
+    }
+
+    // A file, whole (empty when it cannot be read).
+    static std::string readFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // An engine result without its first line, which holds the time of the run.
+    static std::string withoutRunLine(const std::string& text) {
+        const std::size_t end = text.find('\n');
+        return end == std::string::npos ? std::string() : text.substr(end + 1);
+    }
+    // What one run of our engine on the data folder (runEngineWithExampleArgs) wrote for its
+    // sample: the report and the spectrum named, each without its time line, and the output.
+    struct EngineRun {
+        int status = -1;
+        std::string report, spectrum, console;
+    };
+    EngineRun runEngineFor(const std::string& report, const std::string& spectrum) {
+        for (const std::string& f : {report, spectrum}) fs::remove(fs::path(data) / f);
+        EngineRun r;
+        r.status = runEngineWithExampleArgs();
+        r.report = withoutRunLine(readFile(fs::path(data) / report));
+        r.spectrum = withoutRunLine(readFile(fs::path(data) / spectrum));
+        r.console = readFile(root / "engine-output.txt");
+        return r;
     }
 
     fs::path root;
