@@ -14,6 +14,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/plot_data.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/plots/windows/filemath.hpp"
 #include "frontend/plots/windows/filemath_fit.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
@@ -123,6 +124,50 @@ TEST_F(FileMathWindows, SpectraArithmeticOverTheFullRangeAndItsFile) {
     for (int ch : {1, 100}) EXPECT_EQ(Mod::FileMathData.Counts(ch), 0.0) << ch;
     EXPECT_EQ(Mod::FileMathData.Charge, 0.0f);
     EXPECT_EQ(w.Text4.Text(), "0");
+}
+
+TEST_F(FileMathWindows, TheSampleSumAndItsChargeWrittenIntoTheBatch) {
+    press("spec");
+    ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+    choose(forms::the<Plotspectra>(), "mnufilemath");
+    FileMath& w = forms::the<FileMath>();
+    ASSERT_FALSE(Mod::SpecView.empty());
+    const Mod::SpecViewRec& s = Mod::SpecView[0];
+    const float charge = s.Charge * s.Scale;
+
+    // "Sum all spectra": the buffer becomes File A, the range full, the totals the sample's.
+    driver.clickAt(w.Option3(9), 6, 6);
+    ASSERT_TRUE(w.Option3(9).Value());
+    EXPECT_TRUE(w.Option1(6).Value());
+    EXPECT_EQ(w.Check2.Value(), 0);
+    EXPECT_NE(w.Check3.Value(), 0);
+    EXPECT_NE(w.Check1(6).Value(), 0);
+    EXPECT_FALSE(w.Frame1.Enabled());
+    EXPECT_FALSE(w.Frame2.Enabled());
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text5.Text())), charge);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text6.Text())), charge);
+    driver.click(w.Command1);
+    vb::DoEvents();
+    for (int ch : {1, 100, s.NumChan - 2}) EXPECT_DOUBLE_EQ(Mod::FileMathData.Counts(ch), s.Data(ch)) << ch;
+
+    // "F" with nothing chosen in the main window's file list, then Assign Charge.
+    Mod::qvrcontrol().setListIndex(Mod::ListId::List1, -1);
+    std::size_t from = user.shown.size();
+    driver.click(w.Label6);
+    ASSERT_EQ(boxCount(from), 1u) << boxesSince(from);
+    EXPECT_EQ(user.shown.back().text, "Please select filename from QVRcontrol,  and try again");
+    Mod::qvrcontrol().setListIndex(Mod::ListId::List1, 0);
+    driver.click(w.Label6);
+    EXPECT_EQ(w.Text1.Text(), "nias.dat");
+    w.Text6.setText("7.5");
+    from = user.shown.size();
+    driver.click(w.Label5);
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    EXPECT_EQ(Mod::qvrcontrol().listItem(Mod::ListId::List5, 0), "7.5");
+    EXPECT_FLOAT_EQ(Mod::SpecView[0].Charge, 7.5f);
+    ASSERT_FALSE(Mod::Samples.empty());
+    EXPECT_FLOAT_EQ(Mod::Samples[static_cast<std::size_t>(Mod::CurSample)].Spectra[0].Charge, 7.5f);
+    EXPECT_EQ(Mod::BatchUnsaved, " - Unsaved");
 }
 
 TEST_F(FileMathWindows, FitArithmeticInsideTheTickedRoIsAndItsFile) {
