@@ -436,8 +436,22 @@ void TextBox::copyDesign(const Control& from) {
 
 // ---------------------------------------------------------------- CheckBox
 
+namespace {
+// The whole rectangle of a check box or option button takes the click, not only its mark and
+// caption: the windows give these controls room beyond their caption, and a click there is
+// meant for them.
+class WholeAreaCheckBox : public QCheckBox {
+  protected:
+    bool hitButton(const QPoint& at) const override { return rect().contains(at); }
+};
+class WholeAreaRadioButton : public QRadioButton {
+  protected:
+    bool hitButton(const QPoint& at) const override { return rect().contains(at); }
+};
+}  // namespace
+
 CheckBox::CheckBox(Container& parent, std::string name)
-    : Control(parent, std::move(name), new QCheckBox), box_(static_cast<QCheckBox*>(widget())) {
+    : Control(parent, std::move(name), new WholeAreaCheckBox), box_(static_cast<QCheckBox*>(widget())) {
     caption_ = Name();
     box_->setText(toQt(caption_));
     box_->setTristate(false);
@@ -486,7 +500,7 @@ void CheckBox::copyDesign(const Control& from) {
 // ---------------------------------------------------------------- OptionButton
 
 OptionButton::OptionButton(Container& parent, std::string name)
-    : Control(parent, std::move(name), new QRadioButton),
+    : Control(parent, std::move(name), new WholeAreaRadioButton),
       button_(static_cast<QRadioButton*>(widget())) {
     caption_ = Name();
     button_->setText(toQt(caption_));

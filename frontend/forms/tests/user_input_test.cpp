@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -492,6 +493,37 @@ TEST_F(UserInput, ACheckBoxListChoosesRowsAndChecksMarks) {
     clickAt(f.List2, rowCheck(f.List2, 2));
     EXPECT_FALSE(f.List2.Selected(2));
     EXPECT_EQ(log, (std::vector<std::string>{"ItemCheck 2", "Click 2", "ItemCheck 2", "Click 2"}));
+}
+
+// A click right of a check box's or option button's caption, still inside the control, takes
+// it as a click on its mark does: each raises one Click and changes the value once.
+TEST_F(UserInput, ACheckBoxOrOptionButtonTakesAClickAnywhereInItsArea) {
+    Everything f;
+    f.Show();
+    int checks = 0, options = 0;
+    f.Check1.Click = [&] { ++checks; };
+    f.Option2.Click = [&] { ++options; };
+    f.Option2.Move(9200, 500, 2500, 300);
+    f.Option2.setValue(false);
+    options = 0;
+    auto nearRightEdge = [](Control& c) {
+        const QRect r = c.widget()->rect();
+        return QPoint(r.right() - 3, r.center().y());
+    };
+    ASSERT_LT(f.Check1.widget()->fontMetrics().horizontalAdvance("Check1") + 30,
+              nearRightEdge(f.Check1).x())
+        << "the point lies right of the caption";
+
+    clickAt(f.Check1, nearRightEdge(f.Check1));
+    EXPECT_EQ(f.Check1.Value(), vbChecked);
+    EXPECT_EQ(checks, 1);
+    clickAt(f.Check1, nearRightEdge(f.Check1));
+    EXPECT_EQ(f.Check1.Value(), vbUnchecked);
+    EXPECT_EQ(checks, 2);
+
+    clickAt(f.Option2, nearRightEdge(f.Option2));
+    EXPECT_TRUE(f.Option2.Value());
+    EXPECT_EQ(options, 1);
 }
 
 }  // namespace
