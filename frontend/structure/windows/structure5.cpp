@@ -196,13 +196,15 @@ void Structure5::layOut() {
     // The value columns take a number of seven digits beside its check mark whole.
     const float lefts[] = {120, 1920, 3480};
     const float widths[] = {1740, 1500, 1380};
+    // Two lines for each caption: "Element list for sub-mol #12" is wider than its list.
     for (int i = 0; i < 3; ++i) {
         forms::Label& l = Label1.add(i);
-        l.Move(lefts[i], 1000, widths[i] + 60, 225);
+        l.Move(lefts[i], 990, widths[i] + 60, 450);
+        l.setWordWrap(true);
         l.setCaption(captions1[i]);
         nextListStyle_ = i == 0 ? 0 : 1;
         forms::ListBox& list = List1.add(i);
-        list.Move(lefts[i], 1230, widths[i], 1500);
+        list.Move(lefts[i], 1455, widths[i], 1275);
         list.setToolTipText(tipsList[i]);
     }
     for (int i = 1; i <= 2; ++i) {
