@@ -104,8 +104,9 @@ void Structure4::takeRange(int i) {
     } else {
         if (line >= List1.ListCount()) throw std::out_of_range("no such list line");
         // A concentration line keeps the word d that the LE's limits carry.
-        const bool concLine = !inclusion && i >= 2 && s.TRL.LogElt(LElt).ConcInDepth;
-        List1.setList(line, SE::RangeLine(*pair[0], *pair[1]) + (concLine ? " d" : ""));
+        const bool concLine = !inclusion && i >= 2;
+        List1.setList(line, concLine ? SE::ConcLine(s.TRL.LogElt(LElt))
+                                     : SE::RangeLine(*pair[0], *pair[1]));
         Mod::RoughnessWindowLink* rough = Mod::structureEditorLinks().roughness;
         if (inclusion && rough && rough->isOpen()) {
             rough->setRangeText(i, box.Text());
