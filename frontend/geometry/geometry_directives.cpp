@@ -79,7 +79,7 @@ std::string sampleStructureFile() {
 bool readComposition(Context& c, FoilRec& foil) {
     // The keyword line stays as written when no composition follows.
     const int keyword = c.counter - 1;
-    const std::string keywordLine = c.raw.empty() ? c.line : c.raw;
+    const std::string keywordLine = c.written();
     if (!c.composition()) {
         foil.Thickness = 0;
         foil.Spread = 0;

@@ -108,7 +108,7 @@ void Context::keepLine() {
     if (Geometry.GeoLines.dimensioned() && at >= 1) {
         if (at > Geometry.GeoLines.UBound()) Geometry.GeoLines.ReDimPreserve(at);
         // As the file has it: the engine reads the line by its columns.
-        Geometry.GeoLines(at) = raw.empty() ? line : raw;
+        Geometry.GeoLines(at) = written();
     }
 }
 
@@ -322,12 +322,12 @@ void readParticles(Context& c, GeoRec& geo) {
 void takeHeadLine(const Context& c, GeoRec& geo, int k) {
     GeoRec::HeadLine& h = geo.HeadRead[static_cast<std::size_t>(k)];
     h.at = c.counter - 1;
-    h.raw = c.raw.empty() ? c.line : c.raw;
+    h.raw = c.written();
 }
 
 // The engine takes the scattering geometry from the first column of the type line alone.
 std::string typeOfLine(const Context& c) {
-    const std::string raw = c.raw.empty() ? c.line : c.raw;
+    const std::string raw = c.written();
     const char first = raw.empty() ? ' ' : raw[0];
     switch (first) {
         case 'i':
@@ -463,6 +463,16 @@ void readMSpoly(Context& c, const std::string& element) {
     for (int k = 1; k <= values; ++k) e.MSValues(k) = static_cast<float>(Number(w[k]));
 }
 
+// What the reader kept of the file last read (its lines, blocks, head and blank lines as
+// written), which a save compares with: forgotten before another file is read into Geometry.
+void forgetReadShape() {
+    Geometry.ReadLines.clear();
+    Geometry.ReadBlocks.clear();
+    Geometry.ReadBlocksTaken = false;
+    Geometry.HeadReadTaken = false;
+    Geometry.InnerBlanks.clear();
+}
+
 void readDerivative(Context& c, std::int16_t& failed) {
     const std::string indirected = Trim(c.line.substr(7));
     const std::string target = geoPath(GeoFileWithExtension(indirected));
@@ -482,11 +492,7 @@ void readDerivative(Context& c, std::int16_t& failed) {
     Geometry.FileName = c.name;
     SetGeoIndirection(0, "");
     // The default file's lines are not this file's: a derivative keeps its own shape.
-    Geometry.ReadLines.clear();
-    Geometry.ReadBlocks.clear();
-    Geometry.ReadBlocksTaken = false;
-    Geometry.HeadReadTaken = false;
-    Geometry.InnerBlanks.clear();
+    forgetReadShape();
     const int count = CountLines(c.path);
     Geometry.GeoLines.ReDim(0, std::max(count, 0));
     Geometry.GeoLines(0) = std::to_string(count);
@@ -691,10 +697,7 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
             return;
         }
         Geometry.Indirection = 0;
-        Geometry.ReadLines.clear();
-        Geometry.ReadBlocks.clear();
-        Geometry.ReadBlocksTaken = false;
-        Geometry.InnerBlanks.clear();
+        forgetReadShape();
         readHead(c, Geometry);
         Geometry.HeadEnd = c.counter - 1;
         ReadKeywordSection(c);

@@ -25,6 +25,8 @@ struct Context {
     int counter = 1;   // the number of the next physical line
     std::string line;  // the current meaningful line, trimmed
     std::string raw;   // the same line as the file has it
+    // The current line as the file has it (the trimmed line where no raw form was kept).
+    std::string written() const { return raw.empty() ? line : raw; }
     bool variation = false;
     std::map<int, std::string> texts;  // every meaningful line read, by its line number
     int block = 0;                     // the writer's block of the directive being read (0: none)

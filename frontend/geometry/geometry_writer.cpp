@@ -76,6 +76,9 @@ std::array<std::optional<std::string>, 9> RenderHead(const GeoRec& g, int analys
             break;
         case 1:
         case 4:
+        // The engine reads a SIMS geometry's particle line as the other particle lines:
+        // without it every later head line would be read one place up.
+        case 6:
             l[2] = g.IncidentIon + " " + g.DetectedIon;
             break;
         case 2:
@@ -85,11 +88,6 @@ std::array<std::optional<std::string>, 9> RenderHead(const GeoRec& g, int analys
             break;
         case 5:
             l[2] = g.IncidentIon + " " + g.StruckIon;
-            break;
-        case 6:
-            // The engine reads a SIMS geometry's particle line as the other particle lines:
-            // without it every later head line would be read one place up.
-            l[2] = g.IncidentIon + " " + g.DetectedIon;
             break;
         default:
             break;  // indirection or nothing chosen: no particle line of its own
@@ -163,10 +161,9 @@ std::optional<std::string> headLineToWrite(int k, const std::optional<std::strin
     const GeoRec::HeadLine& was = g.HeadRead[static_cast<std::size_t>(k)];
     const bool same =
         now.has_value() == was.rendered && (!now || LowerText(*now) == LowerText(was.text));
-    if (same) return was.raw;
-    // A particle line the analysis chosen does not write stays as it was: without it every
-    // later head line would move up one place.
-    if (!now) return was.raw;
+    // An unchanged line is written as read; a particle line the analysis chosen does not
+    // write stays as it was: without it every later head line would move up one place.
+    if (same || !now) return was.raw;
     return now;
 }
 

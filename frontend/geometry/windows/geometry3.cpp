@@ -33,11 +33,7 @@ using GeometryWindows::setQuietly;
 
 // The keyboard to a box a user can reach; a box that cannot take it keeps things as they are.
 void giveFocus(forms::TextBox& box) {
-    if (!box.Visible() || !box.acceptsInput()) return;
-    try {
-        box.SetFocus();
-    } catch (const std::exception&) {
-    }
+    if (box.Visible() && box.acceptsInput()) box.SetFocus();
 }
 
 constexpr forms::Color kPending = vb::RGB(255, 192, 128);
