@@ -487,12 +487,7 @@ void binary(Layout& l, const std::string& bytes, int n) {
     };
     // Record 4: the live time in 20 ms units.
     l.reading().live = static_cast<float>(record(4)) * 0.02f;
-    for (int j = 1; j <= n; ++j) {
-        const std::size_t b = 4 * static_cast<std::size_t>(7 + j);
-        std::uint32_t u = 0;
-        for (int k = 3; k >= 0; --k) u = (u << 8) | static_cast<unsigned char>(bytes[b + k]);
-        l.put(static_cast<float>(static_cast<std::int32_t>(u)));
-    }
+    for (int j = 1; j <= n; ++j) l.put(static_cast<float>(record(8 + static_cast<std::size_t>(j))));
 }
 
 // Codes 12 and 32 to 34: pairs to the end of the file or the first that does not read (code

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "frontend/forms/canvas.hpp"
 #include "frontend/forms/dialogs.hpp"
@@ -79,6 +80,15 @@ void RangeBoxKeys(forms::TextBox& box, bool signedBox) {
             signedBox ? Mod::EntryKind::Signed : Mod::EntryKind::Unsigned, key, text,
             box.SelStart() == 0);
         if (!r.accepted) key = 0;
+    };
+}
+
+void CtrlStepKeys(forms::ComboBox& box, std::function<void(int&)> keyPress) {
+    box.KeyDown = [keyPress = std::move(keyPress)](int& code, int shift) {
+        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
+        int ascii = code == 'N' ? 14 : 16;
+        keyPress(ascii);
+        code = 0;
     };
 }
 

@@ -3,10 +3,12 @@
 // RoI rectangles, a left press that sets the next RoI edge in the fit RoI window, the copy of
 // the picture and the font choice.
 
+#include <functional>
 #include <optional>
 
 #include "frontend/forms/control_array.hpp"
 #include "frontend/forms/controls.hpp"
+#include "frontend/forms/lists.hpp"
 #include "frontend/forms/picture.hpp"
 
 namespace fitplotview {
@@ -39,5 +41,9 @@ bool ChooseFont(forms::PictureBox& picture);
 // digits, one point, a leading minus where signedBox, and the editing keys; a letter or any
 // other key does not reach the box.
 void RangeBoxKeys(forms::TextBox& box, bool signedBox);
+
+// Ctrl+N and Ctrl+P typed in a plot's spectrum list arrive as key codes; they go to the
+// list's key handler as the characters 14 and 16 and no further.
+void CtrlStepKeys(forms::ComboBox& box, std::function<void(int&)> keyPress);
 
 }  // namespace fitplotview

@@ -169,14 +169,7 @@ Plot_PIGE::Plot_PIGE() : Form("Plot_PIGE", /*mdiChild=*/true), mnuplot([this]() 
     Command9.Click = [this] { Command9_Click(); };
     Command11.Click = [this] { Command11_Click(); };
     Combo3.KeyPress = [this](int& k) { Combo3_KeyPress(k); };
-    // Ctrl+N and Ctrl+P arrive as key codes, not as characters: they reach the key handler
-    // as the characters 14 and 16 and go no further.
-    Combo3.KeyDown = [this](int& code, int shift) {
-        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
-        int ascii = code == 'N' ? 14 : 16;
-        Combo3_KeyPress(ascii);
-        code = 0;
-    };
+    fitplotview::CtrlStepKeys(Combo3, [this](int& k) { Combo3_KeyPress(k); });
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };

@@ -11,6 +11,7 @@
 #include "frontend/plots/fit_spectra.hpp"
 #include "frontend/plots/pixe_chart.hpp"
 #include "frontend/plots/pixe_result.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
 #include "frontend/runtime/clipboard.hpp"
 #include "frontend/runtime/dialogs.hpp"
 
@@ -153,14 +154,7 @@ Plot_PIXE::Plot_PIXE() : Form("Plot_PIXE", /*mdiChild=*/true) {
     });
     Combo1.Click = [this] { Combo1_Click(); };
     Combo1.KeyPress = [this](int& k) { Combo1_KeyPress(k); };
-    // Ctrl+N and Ctrl+P arrive as key codes; they are taken here as the characters 14 and 16
-    // and go no further.
-    Combo1.KeyDown = [this](int& code, int shift) {
-        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
-        int ascii = code == 'N' ? 14 : 16;
-        Combo1_KeyPress(ascii);
-        code = 0;
-    };
+    fitplotview::CtrlStepKeys(Combo1, [this](int& k) { Combo1_KeyPress(k); });
     Text1.onLoad([this](forms::TextBox& t) {
         t.Change = [this, &t] { Text1_Change(t.Index()); };
         t.KeyPress = [this](int& k) {

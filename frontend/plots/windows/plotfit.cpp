@@ -31,6 +31,7 @@
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/plots/windows/curve_details.hpp"
 #include "frontend/plots/windows/filemath_fit.hpp"
+#include "frontend/plots/windows/fit_plot_view.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/plots/windows/plot_pixe.hpp"
 #include "frontend/plots/windows/plotfit_details.hpp"
@@ -83,17 +84,6 @@ void stepEntry(forms::ComboBox& box, int step) {
     const int n = box.ListCount();
     if (n <= 0) return;
     box.setListIndex(((box.ListIndex() + step) % n + n) % n);
-}
-
-// Ctrl+N and Ctrl+P arrive as key codes; they go to the key handler as the characters 14
-// and 16 and no further.
-void ctrlStepKeys(forms::ComboBox& box, std::function<void(int&)> keyPress) {
-    box.KeyDown = [keyPress](int& code, int shift) {
-        if ((shift & 2) == 0 || (code != 'N' && code != 'P')) return;
-        int ascii = code == 'N' ? 14 : 16;
-        keyPress(ascii);
-        code = 0;
-    };
 }
 
 const char* const kPeaksTip =
@@ -246,13 +236,13 @@ plotfit::plotfit() : Form("plotfit", /*mdiChild=*/true), mnuplot(plotMenu(*this)
     Combo2.onLoad([this](forms::ComboBox& b) {
         b.Click = [this, &b] { Combo2_Click(b.Index()); };
         b.KeyPress = [this, &b](int& k) { Combo2_KeyPress(b.Index(), k); };
-        ctrlStepKeys(b, [this, &b](int& k) { Combo2_KeyPress(b.Index(), k); });
+        fitplotview::CtrlStepKeys(b, [this, &b](int& k) { Combo2_KeyPress(b.Index(), k); });
     });
     Label5.onLoad([this](forms::Label& l) { l.Click = [this, &l] { Label5_Click(l.Index()); }; });
     Combo1.KeyPress = [this](int& k) { Combo1_KeyPress(k); };
     Combo1.KeyDown = [](int& code, int) { code = 0; };
     Combo3.KeyPress = [this](int& k) { Combo3_KeyPress(k); };
-    ctrlStepKeys(Combo3, [this](int& k) { Combo3_KeyPress(k); });
+    fitplotview::CtrlStepKeys(Combo3, [this](int& k) { Combo3_KeyPress(k); });
     Label13.MouseDown = [this](int button, int shift, float, float) {
         Label13_MouseDown(button, shift);
     };
