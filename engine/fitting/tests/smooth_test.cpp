@@ -422,7 +422,9 @@ TEST_F(SmoothTest, NarrowEdgeWidthsAreDrawnTogether) {
     npeaks = 0;
 
     // The fit alone, on the lone edge's window int(E) - int(20 w + 0.5) .. int(E) + 20.
-    auto diffs = [](std::int32_t k) { return smooth_module.ddata[static_cast<std::size_t>(k - 1)]; };
+    auto diffs = [](std::int32_t k) {
+        return smooth_module.ddata[static_cast<std::size_t>(k - 1)];
+    };
     float centre = 400.0f, sl = 3.0f, sr = 3.0f;
     FITG(diffs, 400 - 89, 420, centre, sl, sr, 1.0f, w);
     ASSERT_LT(sl, 4.0f);
@@ -440,8 +442,8 @@ TEST_F(SmoothTest, NarrowEdgeWidthsAreDrawnTogether) {
 
     // Side weight exp(Q(h)) of the half width h, Q the weighting polynomial.
     auto weight = [](double h) {
-        const double c[] = {11.8742,   -10.1593,   4.53601,     -1.08729,
-                            0.146387,  -0.0111459, 0.000448249, -0.00000739747};
+        const double c[] = {11.8742,  -10.1593,   4.53601,     -1.08729,
+                            0.146387, -0.0111459, 0.000448249, -0.00000739747};
         double q = 0.0, p = 1.0;
         for (const double k : c) {
             q += k * p;
