@@ -144,20 +144,32 @@ void refresh_spread(bool skip_sims) {
     }
 }
 
+// A file of the chain. Every record is flushed and checked, so that a state the disk did not
+// take stops the chain at once instead of leaving a gap in the files.
 class ChainFile {
   public:
     void open(const std::string& name) {
         close();
+        name_ = name;
         out_.open(name, std::ios::out | std::ios::trunc);
         if (!out_) stop(" Cannot open file " + name);
     }
     void close() {
-        if (out_.is_open()) out_.close();
+        if (!out_.is_open()) return;
+        out_.close();
+        if (!out_) stop(" Write error in file " + name_);
     }
     bool is_open() const { return out_.is_open(); }
     std::ofstream& out() { return out_; }
+    // Ends a record: the text written so far must have reached the file.
+    void check() {
+        if (!out_.is_open()) return;
+        out_.flush();
+        if (!out_) stop(" Write error in file " + name_);
+    }
 
   private:
+    std::string name_;
     std::ofstream out_;
 };
 
@@ -225,6 +237,7 @@ struct Chain {
                 }
             }
             o << " \n";
+            u53.check();
         }
         std::vector<float> v;
         if (fitm) {
@@ -238,6 +251,7 @@ struct Chain {
         }
         u50.out() << fmt("(I7)", line) << ' ';
         values(u50.out(), v);
+        u50.check();
         if (fitm && hfile) {
             std::ofstream& o = u52.out();
             o << fmt("(I7)", line);
@@ -247,21 +261,24 @@ struct Chain {
                 o << ' ' << fmt("(E12.5)", SURFACE_YIELD(g, slot)) << ' ';
             }
             o << '\n';
+            u52.check();
         }
         if (main) d.ERMEDAV();
         if (nonrut) {
             const std::int32_t el = fit_sigma_index;
             const std::int32_t g = fit_sigma_geom;
-            std::ofstream o(chain_state_file_name(main ? 'm' : 'b', naccept),
-                            std::ios::out | std::ios::trunc);
+            ChainFile state;
+            state.open(chain_state_file_name(main ? 'm' : 'b', naccept));
             for (std::int32_t p = 1; p <= nnr(el, g); ++p) {
-                o << fmt("(F8.2,1X,F8.3)", xnr(p, el, g), ynr(p, el, g)) << '\n';
+                state.out() << fmt("(F8.2,1X,F8.3)", xnr(p, el, g), ynr(p, el, g)) << '\n';
             }
+            state.close();
             if (!cf::acc_nonrut) {
                 const float x2new = recalc_all();
                 const std::string msg = list_out("problem somewhere. Old/real x2 are ", x2, x2new);
                 console() << msg << '\n';
                 u50.out() << msg << '\n';
+                u50.check();
                 samplelog::write(msg);
                 x2 = x2new;
             }
@@ -315,7 +332,11 @@ void NEWBAG_LATENT() {
     if (c.fitm) {
         fit_seam().OLDBAG_MCMC();
         refresh_spread(false);
-        // The stopping widths keep the values their search found at the chain start.
+        // The linearised stopping updates start from widths of a twentieth of each fitted
+        // coefficient, whatever the local search left there.
+        for (std::int32_t k = 1; k <= 8; ++k) {
+            dmcoeff(k) = 0.05f * mcoeff(fit_stop_geom, fit_stop_kind, istopfit_3, k);
+        }
         c.x2 = recalc_all();
         SAVE();
     }

@@ -97,10 +97,11 @@ void raise_window(std::int32_t lo, std::int32_t hi, float v, std::int32_t n) {
     for (std::int32_t k = lo; k <= hi; ++k) raise_weight(k, v, n);
 }
 
-// Common tail of a peak or edge fit: widths drawn together when too narrow, half widths,
-// weights of both sides and their windows around the refined centre.
-float weights_from_fit(float uc, float& sl, float& sr, std::int32_t n1, std::int32_t l4,
-                       std::int32_t h10, std::int32_t n) {
+// Common tail of a peak or edge fit: widths drawn together when one is narrower than the
+// resolution unit n1, half widths, weights of both sides and their windows around the refined
+// centre. `reach0` starts the reach of the windows: n1 for a peak, 0 for an edge.
+float weights_from_fit(float uc, float& sl, float& sr, std::int32_t n1, std::int32_t reach0,
+                       std::int32_t l4, std::int32_t h10, std::int32_t n) {
     if (static_cast<float>(n1) > sl || sr < static_cast<float>(n1)) {
         const float a = (3.0f * sl + sr) / 4.0f;
         const float b = (sl + 3.0f * sr) / 4.0f;
@@ -121,8 +122,8 @@ float weights_from_fit(float uc, float& sl, float& sr, std::int32_t n1, std::int
         hr = 15.0f;
         vr = 0.25f;
     }
-    const std::int32_t rl = std::min(n1 + itrunc(2.145966f * sl), h10);
-    const std::int32_t rr = std::min(n1 + itrunc(2.145966f * sr), h10);
+    const std::int32_t rl = std::min(reach0 + itrunc(2.145966f * sl), h10);
+    const std::int32_t rr = std::min(reach0 + itrunc(2.145966f * sr), h10);
     const float fl = static_cast<float>(rl), fr = static_cast<float>(rr);
     const float f4 = static_cast<float>(l4);
     raise_window(itrunc(uc - fl), itrunc(uc), vl, n);
@@ -540,7 +541,7 @@ void GAUSHIT(float w, std::int32_t n) {
         FITG(counts, t, o, c, sm.sigl, sm.sigr, sm.sign, w);
         const float uc = confine_between(sm.peakpos, j, npeaks, c);
         sm.peakpos[u(j)] = uc;
-        sm.peakfwhm[u(j)] = weights_from_fit(uc, sm.sigl, sm.sigr, n1, l4, h10, n);
+        sm.peakfwhm[u(j)] = weights_from_fit(uc, sm.sigl, sm.sigr, n1, n1, l4, h10, n);
     }
 
     for (std::int32_t j = 1; j <= nedges; ++j) {
@@ -563,7 +564,7 @@ void GAUSHIT(float w, std::int32_t n) {
         FITG(diffs, t, o, c, sm.sigl, sm.sigr, sm.sign, w);
         const float uc = confine_between(sm.edgepos, j, nedges, c);
         sm.edgepos[u(j)] = uc;
-        sm.edgefwhm[u(j)] = weights_from_fit(uc, sm.sigl, sm.sigr, 0, l4, h10, n);
+        sm.edgefwhm[u(j)] = weights_from_fit(uc, sm.sigl, sm.sigr, n1, 0, l4, h10, n);
     }
 }
 

@@ -45,19 +45,10 @@ void table_onto_grid(std::int32_t e, std::int32_t k, const std::string& file, fl
     }
 }
 
-// The MSTAR data base can't serve any point: the run stops rather than switch every element.
-[[noreturn]] void stop_mstar_database(std::int32_t err) {
-    if (mstar_database_empty()) {
-        say(" MSTAR stopping is not available: msdbs1.d in the engine directory holds no "
-            "stopping tables");
-    } else {
-        FText<80> text;
-        MSEMSG(err, text);
-        std::string line = " MSTAR data base msdbs1.d cannot be used: ";
-        line.append(trim(text.str()));
-        say(line);
-    }
-    stop("Please correct this");
+// The folder of the cached SRIM-2003 curves: "se" in the engine directory (in the working
+// directory when the engine directory is blank).
+std::string srim_cache_folder() {
+    return platform::join_path(srim_engine_folder(), "se");
 }
 
 void mstar_entry(std::int32_t iel, std::int32_t k) {
@@ -76,7 +67,9 @@ void mstar_entry(std::int32_t iel, std::int32_t k) {
         if (err == 0) {
             value = static_cast<float>(s * rho(iel) / atrho(iel) * 100.0);
         } else {
-            if ((err >= 11 && err <= 17) || err == 19) stop_mstar_database(err);
+            // Whatever MSTAR could not do (a point off its grid, an ion it does not take, or
+            // no usable data base at all), this point comes from ZBL00 and the entry stays on
+            // ZBL00 from now on; the next points still ask MSTAR first.
             console() << kMstarFailed << '\n';
             zblmstar(g, k, iel) = 2;
             ZBL00_SE(value, iel, ej, k);
@@ -107,7 +100,6 @@ void srim_entry(std::int32_t iel, std::int32_t k) {
         const float l = std::log(emax / 0.1f) / 0.6931472f;
         if (l > -1e6f && l < 1e6f) n = static_cast<std::int32_t>(std::trunc(l)) + 1;
     }
-    const std::string dir = srim_engine_folder();
     const std::string ion(ionfull(g, k).trimmed());
     const std::string el(namefull(iel).trimmed());
     if (static_cast<std::size_t>(enginedir.len_trim()) + ion.size() + el.size() > 126 || n < 0 ||
@@ -118,9 +110,7 @@ void srim_entry(std::int32_t iel, std::int32_t k) {
     }
     platform::require_safe_name(ion, "ion name");
     platform::require_safe_name(el, "element name");
-    const std::string folder = platform::join_path(dir, "se");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    const std::string folder = srim_cache_folder();
     const std::string name =
         platform::join_path(folder, ion + el + static_cast<char>(97 + n) + ".se");
 
@@ -219,6 +209,13 @@ std::int32_t read_stopping_table_file(const std::string& name) {
 
 void ALLSTOPPINGS(std::int32_t k) {
     const std::int32_t g = iong;
+
+    // The cache folder is made on every call, whatever the models; a folder that cannot be
+    // made only means that a SRIM-2003 curve is computed again when it is needed.
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(srim_cache_folder(), ec);
+    }
 
     for (std::int32_t iel = 1; iel <= nelstot; ++iel) {
         const float scale = scalese(g, iel, k);

@@ -70,15 +70,17 @@ bool sample_uses(bool (*pred)(std::int32_t g, std::int32_t k, std::int32_t iel))
     return false;
 }
 
+// MSTAR (model 3) takes ZBL00 at every point it cannot serve, so it needs the 2000 table too.
 bool needs_table(std::int32_t g, std::int32_t k, std::int32_t iel) {
     const std::int32_t model = zblmstar(g, k, iel);
-    if (model == 2 || (model == 4 && f_charge_state(g, k))) return true;
+    if (model == 2 || model == 3 || (model == 4 && f_charge_state(g, k))) return true;
     const char s = f_screen(g)[0];
     return s == 'b' || s == 'l' || s == 'm' || s == 'u';
 }
 
 bool uses_zbl00(std::int32_t g, std::int32_t k, std::int32_t iel) {
-    return zblmstar(g, k, iel) == 2;
+    const std::int32_t model = zblmstar(g, k, iel);
+    return model == 2 || model == 3;
 }
 
 // Reads `groups` rows of `width` numbers into stopc(r, first..first+width-1).

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/driver/fundamental.hpp"
 #include "engine/driver/qvr_main.hpp"
 #include "engine/physics/stopping_state.hpp"
+#include "engine/pixe/pixe_main.hpp"
+#include "engine/runtime/console.hpp"
+#include "engine/runtime/format.hpp"
 #include "engine/runtime/ftext.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/sim_entry_points.hpp"
@@ -129,6 +133,79 @@ void CALL_CPIXEMAIN() {
             fit.pixarea[static_cast<std::size_t>(p) - 1] = res.d[static_cast<std::size_t>(p)];
         }
     }
+}
+
+void TESTCPIXE() {
+    // The test sample, absorber and records; they outlive the call so that the block never
+    // points at freed storage.
+    static const std::array<std::int32_t, 2> zs = {26, 79};
+    static const std::array<float, 2> ms = {55.845f, 196.96657f};
+    static const std::array<float, 2> amounts = {0.25f, 0.75f};
+    static const std::array<float, 1> thickness = {1.0f};
+    static std::array<PixeRecord, 2> results{};
+
+    const PixeBlock saved = cpixe_block;
+    PixeBlock& b = cpixe_block;
+    b = PixeBlock{};
+    std::string dir = enginedir[0] == ' ' ? std::string() : reference_path("");
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    FSTRING2CSTRING(reference_path("xenerdb.dat"), b.xenerdb, PixeBlock::text_len);
+    FSTRING2CSTRING(dir, b.dbdir, PixeBlock::text_len);
+    FSTRING2CSTRING("testcpixe.cal", b.calibfile, PixeBlock::text_len);
+    FSTRING2CSTRING(reference_path("FCKCoefDB.fck"), b.fckdb, PixeBlock::text_len);
+    FSTRING2CSTRING(reference_path("xabsdb.abs"), b.xabsdb, PixeBlock::text_len);
+
+    PixeSetup& s = b.setup;
+    FSTRING2CSTRING("H", s.ion, sizeof s.ion);
+    s.ion_z = 1;
+    s.ion_a = 1;
+    s.ion_mass = 1.00794;
+    s.iso_mass = 1.00794;
+    s.ion_charge = 1.0;
+    s.kev = 3000.0;
+    s.beamcol = 1.0;
+    s.detcolfac = 1.0;
+    s.incang = 0.0;
+    s.exitang = 45.0;
+    s.cos_exit = std::cos(45.0 * static_cast<double>(pi) / 180.0);
+    s.cos_inc = 1.0;
+    s.cos_ratio = s.cos_inc / s.cos_exit;
+    s.beam_area = pi / 400.0f;
+    s.energy_bound = std::min(0.1 * s.kev, 100.0);
+    s.solid_angle_frac = 1.0f * 0.001f / (4.0f * pi);
+    s.projectile_count = 1.0;
+    s.livetime = 1.0;
+    s.charge = 1.0;
+
+    b.nels = static_cast<std::int32_t>(zs.size());
+    b.nlay = static_cast<std::int32_t>(thickness.size());
+    b.z = zs.data();
+    b.m = ms.data();
+    b.thick = thickness.data();
+    b.amnt = amounts.data();
+    results = {};
+    b.nresults = static_cast<std::int32_t>(results.size());
+    b.results = results.data();
+    b.update_filter = 1;
+
+    CPIXEMAIN(0);
+    b.update_filter = 0;
+    CPIXEMAIN(1);
+
+    std::ostream& out = console();
+    out << " TESTCPIXE: 3000 keV H on 1e15 at/cm2 of Fe 0.25 and Au 0.75, exit 45 degrees, "
+           "1 msr, 1 uC\n";
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const PixeRecord& r = results[i];
+        out << fmt("(A,I3)", " Element Z=", r.atomic_number()) << '\n';
+        for (std::size_t c = 0; c < pixe::line_cells.size(); ++c) {
+            out << fmt("(3X,A4,1X,ES12.5)", pixe::line_names[c], r.line(pixe::line_cells[c]))
+                << '\n';
+        }
+    }
+
+    CPIXEMAIN(-1);
+    cpixe_block = saved;
 }
 
 void CLOSEPIXE() {

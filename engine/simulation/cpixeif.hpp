@@ -54,4 +54,12 @@ void CALL_CPIXEMAIN();
 // last geometry when it has none.
 void CLOSEPIXE();
 
+// A check of the PIXE library on its own, with nothing of the engine's sample: 3000 keV
+// protons at normal incidence on 1e15 at/cm2 of iron and gold (atomic fractions 0.25 and
+// 0.75), no absorber, the detector at 45 degrees with 1 msr, 1 uC, the X-ray data bases of
+// the engine directory and the detector file "testcpixe.cal" of the working directory. The
+// library is set up and run once, the line yields of both elements go to the console, and
+// the library is released again; the shared block is left as it was.
+void TESTCPIXE();
+
 }  // namespace qvr

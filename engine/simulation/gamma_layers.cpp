@@ -262,10 +262,11 @@ void build_grid(std::int32_t l, std::int32_t& cap) {
         n += m * q;
     }
 
-    // Calculations per spectrum with this grid: this and the earlier layers as built, every
+    // Calculations per spectrum: the point counts of this and the earlier layers as their
+    // spectra asked for them (this layer's before the finer cells above were added), every
     // later recursive layer at the cap.
     double calculations = 1.0;
-    for (std::int32_t i = 1; i <= l; ++i) calculations *= (i == l ? n : npts_gamma(i));
+    for (std::int32_t i = 1; i <= l; ++i) calculations *= npts_gamma(i);
     for (std::int32_t i = l + 1; i <= layers(); ++i) {
         if (roughness_recursive(i)) calculations *= cap;
     }

@@ -19,8 +19,9 @@ TEXT = """\
 # MSTAR helium stopping data base (msdbs1.d).
 #
 # This copy holds no stopping tables: no public table of helium stopping powers is shipped
-# with the engine. Runs that choose MSTAR stopping stop until a data base in the layout
-# below replaces this file in the engine directory.
+# with the engine. Runs that choose MSTAR stopping take ZBL00 stopping instead, with a
+# console line saying so, until a data base in the layout below replaces this file in the
+# engine directory.
 #
 # Layout (lines of at most 120 characters; tabs count as blanks):
 #   - a line whose first non-blank character is # is a comment; blank lines are ignored;

@@ -24,6 +24,7 @@
 #include "engine/fitting/tests/chain_fixture.hpp"
 #include "engine/fitting/transit.hpp"
 #include "engine/fitting/transit_latent.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/state/batch_arrays.hpp"
 
 namespace qvr::testing {
@@ -513,6 +514,80 @@ TEST_F(ChainToyCrossSection, AStateRecordedForAStoppingMoveIsCheckedAgain) {
     ASSERT_FALSE(main.empty());
     EXPECT_EQ(numbers(main[0]).size(), 11u) << main[0];
     EXPECT_FALSE(std::filesystem::exists("burnh01.dat"));
+}
+
+// The chain's files: one that cannot be opened or that the disk does not take stops the chain
+// with a message naming it, and no later state is written.
+TEST_F(ChainToyCrossSection, AStateFileThatCannotBeWrittenStopsTheChain) {
+    struct Case {
+        const char* file;
+        bool full;  // the name leads to a full disk; else it is a folder
+        std::string message;
+        const char* never;  // a file of a later state
+    };
+    const Case cases[] = {
+        {"m00002.dat", false, " Cannot open file m00002.dat", "m00003.dat"},
+        {"m00002.dat", true, " Write error in file m00002.dat", "m00003.dat"},
+        {"b00001.dat", true, " Write error in file b00001.dat", "b00002.dat"},
+        {"burne01.dat", false, " Cannot open file burne01.dat", "b00001.dat"},
+        {"mainc0100.dat", true, " Write error in file mainc0100.dat", "m00002.dat"},
+        {"maine0100.dat", true, " Write error in file maine0100.dat", "m00002.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The files of the case before, the chain's names starting with b or m.
+        std::vector<std::filesystem::path> old;
+        for (const auto& e : std::filesystem::directory_iterator(".")) {
+            const char first = e.path().filename().string().front();
+            if (first == 'b' || first == 'm') old.push_back(e.path());
+        }
+        for (const auto& f : old) std::filesystem::remove_all(f);
+        if (c.full) {
+            std::filesystem::create_symlink("/dev/full", c.file);
+        } else {
+            std::filesystem::create_directory(c.file);
+        }
+        mcmc_iter = 3;  // two burn-in states, then three of the main chain
+        std::string text = "(no stop)";
+        try {
+            NEWBAG_LATENT();
+        } catch (const StopRun& e) {
+            text = e.text();
+        }
+        EXPECT_EQ(text, c.message);
+        EXPECT_FALSE(std::filesystem::exists(c.never));
+    }
+}
+
+// After the local search of a sampled stopping curve, the widths of the linearised stopping
+// updates are a twentieth of each coefficient, whatever the search left in them.
+TEST_F(ChainToy, StoppingWidthsAreATwentiethOfTheCoefficients) {
+    keep(fit_stopping);
+    fit_stopping = true;
+    stop_mol(1) = true;
+    for (std::int32_t k = 1; k <= 8; ++k) {
+        xmcoeffx(k) = mcoeff(1, 1, 1, k) = static_cast<float>(2 + k);
+        sl_mcoeff(1, k) = 0.01f;
+    }
+    fit_seam().RECALC_STOP = [](std::int32_t) {};
+    fit_seam().OLDBAG_MCMC = [] {
+        for (std::int32_t k = 1; k <= 8; ++k) dmcoeff(k) = 7.0f;
+    };
+    chain_driver_seam().MCMC_INI_MCMC = [] {};
+    chain_driver_seam().MCMC_END_MCMC = [] {};
+    std::vector<std::vector<float>> seen;
+    chain_driver_seam().CALL_PERTURBL = [&](float) {
+        std::vector<float> d;
+        for (std::int32_t k = 1; k <= 8; ++k) d.push_back(dmcoeff(k));
+        seen.push_back(d);
+    };
+    mcmc_iter = 3;
+    NEWBAG_LATENT();
+    ASSERT_FALSE(seen.empty());
+    for (std::int32_t k = 1; k <= 8; ++k) {
+        // 0.15, 0.2, ... 0.5
+        EXPECT_FLOAT_EQ(seen[0][static_cast<std::size_t>(k - 1)], 0.05f * (2 + k)) << k;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -399,6 +399,67 @@ TEST_F(SmoothTest, WeightsOnlyGrowWhereWindowsOverlap) {
     EXPECT_GT(top, 1.0f);
 }
 
+// A lone rising edge whose derivative falls off sharply on its left: the fitted left width is
+// below the resolution unit N1 = int(w + 0.5) = 4, so the two widths are drawn together
+// before they set the weights, as for a peak. (With w = 4.44 a fitted sL of 0.81 becomes
+// 1.60, and the left weight falls from about 241 to about 23.5.)
+TEST_F(SmoothTest, NarrowEdgeWidthsAreDrawnTogether) {
+    prepare(1024, 1.0f, 4.44f * 4.5f);
+    const float w = 4.44f;
+    const std::int32_t n = 1023;
+    for (std::size_t j = 0; j < 1024; ++j) {
+        const float x = static_cast<float>(j + 1) - 400.0f;  // channel j + 1
+        const float s = x <= 0.0f ? 0.809f : 3.97f;
+        smooth_module.ddata[j] = 1000.0f * std::exp(-x * x / (2.0f * s * s));
+    }
+    SmoothModule& sm = smooth_module;
+    sm.dmaxpos.fill(0.0f);
+    sm.dmaxpos[1] = 400.0f;
+    sm.ndmaxpos = 1;
+    sm.edgepos.fill(0.0f);
+    sm.edgepos[1] = 400.0f;
+    nedges = 1;
+    npeaks = 0;
+
+    // The fit alone, on the lone edge's window int(E) - int(20 w + 0.5) .. int(E) + 20.
+    auto diffs = [](std::int32_t k) {
+        return smooth_module.ddata[static_cast<std::size_t>(k - 1)];
+    };
+    float centre = 400.0f, sl = 3.0f, sr = 3.0f;
+    FITG(diffs, 400 - 89, 420, centre, sl, sr, 1.0f, w);
+    ASSERT_LT(sl, 4.0f);
+    ASSERT_GT(sr, sl);
+
+    sm.sigl = sm.sigr = 3.0f;
+    sm.sign = 1.0f;
+    GAUSHIT(w, n);
+    const float drawn_l = (3.0f * sl + sr) / 4.0f;
+    const float drawn_r = (sl + 3.0f * sr) / 4.0f;
+    EXPECT_FLOAT_EQ(sm.sigl, drawn_l);
+    EXPECT_FLOAT_EQ(sm.sigr, drawn_r);
+    // The width sum is kept, so the reported width is that of the fit.
+    EXPECT_NEAR(sm.edgefwhm[1], 1.17741f * (sl + sr), 1e-4f);
+
+    // Side weight exp(Q(h)) of the half width h, Q the weighting polynomial.
+    auto weight = [](double h) {
+        const double c[] = {11.8742,  -10.1593,   4.53601,     -1.08729,
+                            0.146387, -0.0111459, 0.000448249, -0.00000739747};
+        double q = 0.0, p = 1.0;
+        for (const double k : c) {
+            q += k * p;
+            p *= h;
+        }
+        return std::exp(q);
+    };
+    const double left = weight(1.17741 * drawn_l);
+    ASSERT_GT(left, 0.1);
+    EXPECT_LT(left, 0.5 * weight(1.17741 * sl));
+    // Channel int(u) - 1 lies in the left window only (its reach is int(2.145966 sL) >= 1).
+    ASSERT_GE(static_cast<int>(2.145966f * drawn_l), 1);
+    const auto below = static_cast<std::size_t>(static_cast<int>(sm.edgepos[1]) - 1);
+    EXPECT_NEAR(sm.wspline[below - 1], left, 1e-4 * left);
+}
+
 TEST_F(SmoothTest, AtMostFiftyPeaksTheLowestKept) {
     prepare(4096, 1.0f, 11.77f);
     std::vector<std::pair<float, float>> g;

@@ -265,38 +265,56 @@ TEST_F(BuilderMstar, HeliumTablesAndFallbackAboveTheGrid) {
     EXPECT_EQ(qvr::zblmstar(1, 1, 1), 2);
 }
 
-TEST_F(BuilderMstar, UnusableDataBaseStops) {
-    struct Case {
-        const char* what;
-        std::string text;
-        std::string message;
-    };
+TEST_F(BuilderMstar, WithoutAUsableDataBaseEveryPointComesFromZbl00) {
     std::string shipped;
     {
         std::ifstream f(std::string(QVR_BUILD_DIR) + "/qvr-home/msdbs1.d");
         shipped.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
     ASSERT_FALSE(shipped.empty());
-    const Case cases[] = {
-        {"the shipped comments", shipped,
-         " MSTAR stopping is not available: msdbs1.d in the engine directory holds no stopping "
-         "tables"},
-        {"a corrupt line", "1.0\n2.0\n3.0\n4.0\n1.2.3\n",
-         " MSTAR data base msdbs1.d cannot be used: MSRDB1 : DATABASE FILE HAS BEEN CORRUPTED"},
+    struct Case {
+        const char* what;
+        const char* text;  // nullptr: no data base file at all
     };
-    for (const Case& c : cases) {
-        std::ofstream(home.path() + "/msdbs1.d") << c.text;
-        mstar_reset();
-        ConsoleCapture console;
-        EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }), "Please correct this") << c.what;
-        EXPECT_EQ(console.text(), c.message + "\n") << c.what;
+    const Case cases[] = {
+        {"the shipped comments", shipped.c_str()},
+        {"a corrupt line", "1.0\n2.0\n3.0\n4.0\n1.2.3\n"},
+        {"a grid of three energies", "1.0\n2.0\n3.0\n"},
+        {"no file", nullptr},
+    };
+    std::string every_point;
+    for (int j = 1; j <= 1000; ++j) {
+        every_point += "MSTAR stopping failed for some energy value. Used ZBL00.\n";
     }
-    std::filesystem::remove(home.path() + "/msdbs1.d");
-    mstar_reset();
-    ConsoleCapture console;
-    EXPECT_EQ(stop_text([] { ALLSTOPPINGS(1); }), "Please correct this");
-    EXPECT_EQ(console.text(),
-              " MSTAR data base msdbs1.d cannot be used: MSRDB1 : DATABASE FILE OPEN ERROR\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string db = home.path() + "/msdbs1.d";
+        if (c.text != nullptr) {
+            std::ofstream(db) << c.text;
+        } else {
+            std::filesystem::remove(db);
+        }
+        mstar_reset();
+        qvr::zblmstar(1, 1, 1) = 3;
+        qvr::scalese(1, 1, 1) = 1.25f;
+        ConsoleCapture console;
+        ALLSTOPPINGS(1);
+        EXPECT_EQ(console.text(), every_point);
+        EXPECT_EQ(qvr::zblmstar(1, 1, 1), 2);
+        for (int j : {1, 2, 500, 1000}) {
+            const float en = j * 12.0f;
+            const float want = (zbl00(1, en, 1) + nuclear(1, en, 1)) * 1.25f;
+            EXPECT_NEAR(qvr::nnstop(1, j, 1, 1), want, 1e-5f * want) << j;
+        }
+        EXPECT_EQ(qvr::nnstop(1, 0, 1, 1), qvr::nnstop(1, 1, 1, 1));
+    }
+}
+
+TEST_F(Builder, CacheFolderIsMadeWhateverTheModels) {
+    EngineCopy home;
+    ASSERT_FALSE(std::filesystem::exists(home.path() + "/se"));
+    ALLSTOPPINGS(1);
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() + "/se"));
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST_F(StoppingData, CoefficientTable) {
     EXPECT_FLOAT_EQ(qvr::stopc(92, 17), 2.86832e-1f);
 }
 
-// Which samples need the 2000 table (and so open the files).
+// Which samples need the 2000 table (and so open the files). MSTAR needs it for the points
+// it cannot serve, which take ZBL00; a sample that may take ZBL00 stops without it.
 TEST_F(StoppingData, TableNeedDecidesWhetherFilesAreOpened) {
     struct Case {
         int model;
@@ -186,7 +187,7 @@ TEST_F(StoppingData, TableNeedDecidesWhetherFilesAreOpened) {
     };
     const Case cases[] = {
         {1, false, 'a', false}, {1, true, 'e', false},  {1, false, 'n', false},
-        {3, false, 'a', false}, {5, false, 'a', false}, {4, false, 'a', false},
+        {3, false, 'a', true},  {5, false, 'a', false}, {4, false, 'a', false},
         {4, true, 'a', true},   {2, false, 'a', true},  {1, false, 'b', true},
         {1, false, 'l', true},  {1, false, 'm', true},  {1, false, 'u', true},
     };
@@ -198,7 +199,7 @@ TEST_F(StoppingData, TableNeedDecidesWhetherFilesAreOpened) {
         qvr::f_charge_state(2, 2) = c.charge_file;
         qvr::f_screen(2) = std::string(1, c.screen);
         ConsoleCapture console;
-        const bool zbl00 = c.model == 2;
+        const bool zbl00 = c.model == 2 || c.model == 3;
         if (zbl00) {
             EXPECT_EQ(stop_text([] { STOPC00(); }),
                       "Can't find SCOEF.95A or SCOEF.95B. Is it in the right directory? Is the "

@@ -19,6 +19,7 @@
 #include "engine/pixe/tests/pixe_model_fixture.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/stop.hpp"
+#include "engine/simulation/cpixeif.hpp"
 #include "engine/simulation/initpixe.hpp"
 #include "engine/simulation/tests/sim_fixture.hpp"
 
@@ -186,6 +187,87 @@ TEST_F(EnginePixeCall, LineCountsOfEachElementReachTheFitRecords) {
         for (const int c : {0, 4, 5, 6, 7, 8, 12, 16, 20}) {
             EXPECT_EQ(fit.pixarea[static_cast<std::size_t>(c)], -1.0) << "cell " << c;
         }
+    }
+}
+
+// The interface's own test entry: its fixed thin sample on the shipped data bases, printed
+// line by line. A thin layer gives counts = N X efficiency sigma(E0) t.
+class TestEntry : public ScratchDir {
+  protected:
+    std::filesystem::path saved_cwd;
+    FText<200> saved_dir;
+    std::ostringstream out;
+    std::ostream* saved_console = nullptr;
+
+    void SetUp() override {
+        ScratchDir::SetUp();
+        saved_cwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        saved_dir = enginedir;
+        enginedir = engine_dir();
+        saved_console = set_console(&out);
+    }
+    void TearDown() override {
+        set_console(saved_console);
+        enginedir = saved_dir;
+        std::error_code ec;
+        std::filesystem::current_path(saved_cwd, ec);
+        ScratchDir::TearDown();
+    }
+};
+
+TEST_F(TestEntry, PrintsTheLineYieldsOfItsThinSample) {
+    write("testcpixe.cal", flat_calibration);
+    cpixe_block.nels = 7;  // the engine's block, which the entry must leave as it was
+    cpixe_block.setup.kev = 1234.0;
+    TESTCPIXE();
+    EXPECT_EQ(cpixe_block.nels, 7);
+    EXPECT_EQ(cpixe_block.setup.kev, 1234.0);
+    EXPECT_LT(pixe::pixe_state(), 0);  // released again
+    cpixe_block = PixeBlock{};
+
+    std::istringstream in(out.str());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u + 2u * 16u) << out.str();
+    EXPECT_EQ(lines[0].rfind(" TESTCPIXE: 3000 keV H", 0), 0u) << lines[0];
+
+    const double e = 1.60217646e-13;
+    const double N = 1.0 * (1e-3 / (4.0 * M_PI)) / e;  // 1 uC, 1 msr
+    std::vector<FckRecord> fck;
+    read_fck(engine_dir() + "FCKCoefDB.fck", 92, fck);
+    struct Element {
+        std::int32_t z;
+        double X;
+    };
+    std::size_t at = 1;
+    for (const Element el : {Element{26, 0.25}, Element{79, 0.75}}) {
+        SCOPED_TRACE(el.z);
+        EXPECT_EQ(lines[at++], " Element Z= " + std::to_string(el.z));
+        const auto zi = static_cast<std::size_t>(el.z);
+        double m2 = 0.0;
+        pixe::Z2mass(el.z, m2, 'n');
+        LineTable sigma{};
+        pixe::lineProdSigma(shipped().absorption[zi], fck[zi], 1, el.z, m2, 3000.0, sigma);
+        std::int32_t counted = 0;
+        for (std::size_t k = 0; k < line_cells.size(); ++k) {
+            const std::string& l = lines[at++];
+            ASSERT_GE(l.size(), 20u) << l;
+            const std::string name = line_names[k];
+            EXPECT_EQ(l.substr(0, 8), std::string(3 + 4 - name.size(), ' ') + name + " ");
+            const double got = std::stod(l.substr(8));
+            const auto ci = static_cast<std::size_t>(line_cells[k]);
+            const bool integrated = (ci <= 3 || (ci <= 19 ? el.z >= 31 : el.z >= 50)) &&
+                                    shipped().energies[zi][ci] > 0.0;
+            const double want = integrated ? N * el.X * sigma[ci] * 1.0 : 0.0;
+            if (want > 0.0) {
+                ++counted;
+                EXPECT_NEAR(got / want, 1.0, 1e-3) << l;
+            } else {
+                EXPECT_EQ(got, 0.0) << l;
+            }
+        }
+        EXPECT_GE(counted, el.z == 26 ? 2 : 10);
     }
 }
 

@@ -98,6 +98,32 @@ TEST_F(GammaGrid, FixedResolutionRefinesTheLowerCells) {
     expect_sound_grid(1);
 }
 
+TEST_F(GammaGrid, CalculationCountTakesThePointsBeforeTheLowerCellsAreSplit) {
+    // The grid of the test above: 100 points asked for, 200 after the lower cells are split.
+    // The count compared with the limit is the 100 asked for.
+    struct Case {
+        std::int32_t limit;
+        bool warned;
+        std::int32_t points;  // 171 refined and thinned, 200 as split
+    };
+    for (const Case c : {Case{101, false, 171}, Case{200, false, 171}, Case{100, true, 200}}) {
+        SCOPED_TRACE(c.limit);
+        make(1, 100.0F, 10.0F);
+        f_gamma_rough = true;
+        fwhmconv(1, 1) = 1;
+        xdmin(1) = 0.5F;
+        ngamma_total_max = c.limit;
+        build();
+        EXPECT_EQ(npts_gamma(1), c.points);
+        const std::string message =
+            "Each calculation requires   100different functions due to roughness\n";
+        EXPECT_EQ(out.str().find(message) != std::string::npos, c.warned) << out.str();
+        EXPECT_EQ(out.str().find("requires   200"), std::string::npos);
+        expect_sound_grid(1);
+        TearDown();
+    }
+}
+
 TEST_F(GammaGrid, SimsPointsFollowTheRelativeWidth) {
     struct Case {
         float s;  // r / 2.35482 / t
