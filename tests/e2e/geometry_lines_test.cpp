@@ -152,8 +152,11 @@ TEST(GeometryLines, RowsRunAsTheirReference) {
         const Outcome got = run_with(row.lines);
         const Outcome want = run_with(row.reference);
         ASSERT_EQ(want.status, 0) << want.console;
-        ASSERT_EQ(got.status, 0) << got.console;
         ASSERT_FALSE(want.spectrum.empty());
+        if (got.status != 0) {
+            ADD_FAILURE() << "the run stopped:\n" << got.console;
+            continue;
+        }
         EXPECT_EQ(difference(got.spectrum, want.spectrum), "");
         EXPECT_EQ(difference(got.elements, want.elements), "");
         EXPECT_EQ(difference(got.report, want.report), "");
