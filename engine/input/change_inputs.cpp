@@ -311,6 +311,11 @@ void CHANGE_GEO(std::int32_t g) {
     head.word(1, exp_par(8, g));
     head.word(2, exp_par(7, g));
     if (geometry(g) == 3) head.word(3, exp_par(9, g));
+    // The same angles as the first reading of the head takes.
+    if (!usable_angle(8, exp_par(8, g)) || !usable_angle(7, exp_par(7, g)) ||
+        (geometry(g) == 3 && !usable_angle(9, exp_par(9, g)))) {
+        head.read_error();
+    }
 
     if (rbsflag(g)) {
         const float t = std::fabs(exp_par(7, g));

@@ -120,6 +120,14 @@ bool usable_solid_angle(float omega) {
     return std::isfinite(omega) && omega > 0.0f;
 }
 
+bool usable_angle(std::int32_t p, float degrees) {
+    // The scattering angle and the tilt lie within half a turn either way (a scattering angle
+    // written negative is the same scattering on the other side of the beam), the third angle
+    // of a general geometry within a turn either way.
+    const float limit = p == 9 ? 360.0f : 180.0f;
+    return std::isfinite(degrees) && std::fabs(degrees) <= limit;
+}
+
 namespace {
 
 [[noreturn]] void say_and_stop(const std::string& message, std::string_view stop_text) {
@@ -338,12 +346,7 @@ void read_head(std::int32_t g) {
         if (!try_word(k, exp_par(p, g))) {
             say_and_stop(" Geometry " + name + ": Something wrong with energy calibration", " ");
         }
-        // The scattering angle lies within 0..180 degrees, the tilt within -180..180 and the
-        // third angle of a general geometry within a turn either way.
-        const float a = exp_par(p, g);
-        const float high = p == 9 ? 360.0f : 180.0f;
-        const float low = p == 7 ? 0.0f : -high;
-        require(finite(a) && a >= low && a <= high, src);
+        require(usable_angle(p, exp_par(p, g)), src);
     };
     if (geometry(g) == 3) {
         angle(1, 8);

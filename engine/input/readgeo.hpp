@@ -34,6 +34,12 @@ extern std::int32_t ndp_iong;
 // angle sees nothing, and the charge the report gives is the yield factor divided by it.
 bool usable_solid_angle(float omega);
 
+// An angle of the angle line, in degrees, that a geometry can have: finite, and for the
+// scattering angle (p = 7) and the incidence angle (8) within -180..180, for the exit angle of
+// a general geometry (9) within -360..360. The sign of the scattering angle is kept: the
+// physics takes its absolute value where the side of the beam does not matter.
+bool usable_angle(std::int32_t p, float degrees);
+
 // Reads the head of geometry iong of sample is from geo_unit and completes it. Stops the run
 // on a region, particle, angle or calibration line that can't be used, and on a plain number
 // that isn't one (the read error).

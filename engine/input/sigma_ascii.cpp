@@ -38,7 +38,8 @@ bool read_point(ListReader& in, std::int32_t columns, float& energy, float& valu
 
 }  // namespace
 
-std::int32_t read_sigma_ascii_columns(std::int32_t iel) {
+std::int32_t read_sigma_ascii_columns(std::int32_t iel, bool* cut_at_icross) {
+    if (cut_at_icross != nullptr) *cut_at_icross = false;
     const std::int32_t g = iong;
     const std::int32_t nnr_max = ncross_max;
     nnr(iel, g) = 0;
@@ -111,10 +112,10 @@ std::int32_t read_sigma_ascii_columns(std::int32_t iel) {
                 break;
             }
             if (i > icross) {
-                // The work tables hold no more: say so when the file really has more.
-                if (read_point(in, columns, energy, value, fit)) {
-                    say(" File " + file + " has more than " + fmt("(I5)", icross) +
-                        " cross section entries, only " + fmt("(I5)", icross) + " actually read");
+                // The work tables hold no more. Whether that cut stands is the caller's to say:
+                // the sizing reads a file before the tables are made large enough for it.
+                if (cut_at_icross != nullptr && read_point(in, columns, energy, value, fit)) {
+                    *cut_at_icross = true;
                 }
                 break;
             }
@@ -140,7 +141,13 @@ std::int32_t read_sigma_ascii_columns(std::int32_t iel) {
 }
 
 void READ_SIGMA_ASCII(std::int32_t iel) {
-    read_sigma_ascii_columns(iel);
+    read_sigma_ascii_columns(iel, nullptr);
+}
+
+void say_sigma_cut(std::int32_t iel) {
+    const std::string file = sigma_file_name(iel);
+    say(" File " + file + " has more than " + fmt("(I5)", icross) +
+        " cross section entries, only " + fmt("(I5)", icross) + " actually read");
 }
 
 }  // namespace qvr

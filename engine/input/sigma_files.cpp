@@ -158,7 +158,9 @@ void READ_SIGMA_DATA(std::int32_t iel) {
     if (CHECK_R33(iel)) {
         READ_SIGMA_R33(iel);
     } else {
-        columns = read_sigma_ascii_columns(iel);
+        bool cut = false;
+        columns = read_sigma_ascii_columns(iel, &cut);
+        if (cut) say_sigma_cut(iel);
     }
     sort_sigma_table(iel, columns == 3);
 

@@ -169,7 +169,8 @@ void report_run_switches(std::ostream& os) {
 
     if (runtype != 0) {
         std::string s = x2_normalised ? "  x2 is normalised" : "  x2 is not normalised";
-        if (!x2_standard) {
+        // x2_standard is the plain figure of merit, the one without the cut-off.
+        if (x2_standard) {
             line(os, s + " and not standard");
         } else {
             line(os, s + " and standard");

@@ -225,13 +225,118 @@ std::string word_of(const Record& rec, std::size_t k) {
 
 // ---- READMS_ALLOC_1 ----
 
+// What a keyword line brings to the element list. The scan has its own rows: it only needs to
+// know the lines that name elements or molecule stoppings, and the lines that the keyword
+// section reads after them.
+enum class Alloc1 { skip, molecule_stop, beamfoil, foil, dead, active, nil, other };
+
+struct Alloc1Row {
+    std::string_view key;
+    bool whole_word = false;  // the first word is the key itself, not just a word it begins
+    std::int32_t words = 0;   // exact word count the row needs; 0 for any
+    Alloc1 action = Alloc1::skip;
+};
+
+constexpr Alloc1Row alloc1_rows[] = {
+    {"ndpback"},
+    {"ebsfiles"},
+    {"tschalar"},
+    {"path_sigma"},
+    {"path_data"},
+    {"cha_eff"},
+    {"dperror"},
+    {"eff"},
+    {"flagvar"},
+    {"strag", false, 2},
+    {"f_as"},
+    {"k_as"},
+    {"x_as"},
+    {"s_as"},
+    {"low_e"},
+    {"xml"},
+    {"lld"},
+    {"scre"},
+    {"nores"},
+    {"allres"},
+    {"ngr"},
+    {"npl"},
+    {"nco"},
+    {"dsms"},
+    {"co", true},
+    {"wdep"},
+    {"mdep"},
+    {"dept"},
+    {"ds"},
+    {"mstar"},
+    {"zbl00"},
+    {"srim"},
+    {"sr03"},
+    {"zbl90"},
+    {"molfit", false, 0, Alloc1::molecule_stop},
+    {"elfit", true},
+    {"molstop", false, 0, Alloc1::molecule_stop},
+    {"elstop"},
+    {"fitsc"},
+    {"cros"},
+    {"bohr"},
+    {"chu"},
+    {"beamfoil", false, 0, Alloc1::beamfoil},
+    {"foil", false, 0, Alloc1::foil},
+    {"dead", false, 0, Alloc1::dead},
+    {"active", true, 0, Alloc1::active},
+    {"nil", false, 0, Alloc1::nil},
+    {"autol"},
+    {"pile"},
+};
+
+Alloc1 alloc1_action(std::string_view w, std::size_t nwords) {
+    for (const Alloc1Row& r : alloc1_rows) {
+        const bool key = r.whole_word ? w == r.key : w.starts_with(r.key);
+        if (!key || (r.words != 0 && static_cast<std::size_t>(r.words) != nwords)) continue;
+        return r.action;
+    }
+    return Alloc1::other;
+}
+
 enum class Scan { go_on, end_geometry };
 
-Scan element_names_line(TextFile& geo, std::size_t first) {
-    Record rec;
-    if (!read_record(geo, rec)) return Scan::end_geometry;
-    for (std::size_t k = first; k <= rec.words.size(); k += 2) {
-        add_sizing_element(rec.words[k - 1]);
+Scan alloc1_line(TextFile& geo, const Record& rec, bool pixe);
+
+// The line after a beamfoil, foil or dead line. The keyword section takes it as a composition
+// only when its word count fits (`even_is_composition`); any other line is the next keyword
+// line there, and so it is here.
+enum class Next { composition, empty, keyword_line, end };
+
+Next next_layer_line(TextFile& geo, Record& next, bool even_is_composition) {
+    if (!read_record(geo, next)) return Next::end;
+    if (ends_section(next)) return Next::empty;
+    STANDARD_A132();
+    PARSE();
+    return (next.words.size() % 2 == 0) == even_is_composition ? Next::composition
+                                                                : Next::keyword_line;
+}
+
+void add_names(const Record& rec, std::size_t first) {
+    for (std::size_t k = first; k <= rec.words.size(); k += 2) add_sizing_element(rec.words[k - 1]);
+}
+
+// One layer line: its names at word positions `first`, `first` + 2, ... when it is a
+// composition (`more` is then true); a line that is none ends the layer lines.
+Scan layer_line(TextFile& geo, bool pixe, bool even_is_composition, std::size_t first,
+                bool& more) {
+    more = false;
+    Record next;
+    switch (next_layer_line(geo, next, even_is_composition)) {
+        case Next::end:
+            return Scan::end_geometry;
+        case Next::empty:
+            return Scan::go_on;
+        case Next::keyword_line:
+            return alloc1_line(geo, next, pixe);
+        case Next::composition:
+            add_names(next, first);
+            more = true;
+            return Scan::go_on;
     }
     return Scan::go_on;
 }
@@ -252,39 +357,66 @@ void active_thickness(const Record& rec) {
     }
 }
 
+void dead_names(const Record& next) {
+    for (std::size_t k = 1; k <= next.words.size(); k += 2) {
+        const std::string name = name_in_symbol_case(next.words[k - 1]);
+        const bool known = std::any_of(namefull.begin(), namefull.begin() + nelstot_final,
+                                       [&](const FText<5>& e) { return e == name; });
+        if (!known) {
+            append_entry(nelstot_final, name);
+            append_entry(nelstot_final, "Si");
+        }
+    }
+}
+
+// The lines that follow a beamfoil, foil or dead line are read only where the keyword section
+// reads them (the word counts it takes), and a line it hands back to its dispatch is scanned
+// as a keyword line. A one-word line that is no keyword reads nothing more: when the keyword
+// section takes the next line as the element's polynomial, that line holds only numbers, and
+// when it does not, the line is a keyword line of its own.
 Scan alloc1_line(TextFile& geo, const Record& rec, bool pixe) {
-    const std::string_view r = keyword_routine(parts(1).trimmed(), nparts);
-    if (r == "READMS_MOLFIT" || r == "READMS_MOLSTOP") {
-        nmols_stop(iong) += 1;
-    } else if (r == "READMS_BEAMFOIL") {
-        return element_names_line(geo, 1);
-    } else if (r == "READMS_FOIL") {
-        if (!pixe) return element_names_line(geo, 1);
-        std::int32_t layers = 0;
-        if (!integer_word(word_of(rec, 2), layers)) return Scan::end_geometry;
-        for (std::int32_t l = 1; l <= layers; ++l) {
-            if (element_names_line(geo, 2) == Scan::end_geometry) return Scan::end_geometry;
-        }
-    } else if (r == "READMS_DEAD") {
-        Record next;
-        if (!read_record(geo, next)) return Scan::end_geometry;
-        for (std::size_t k = 1; k <= next.words.size(); k += 2) {
-            const std::string name = name_in_symbol_case(next.words[k - 1]);
-            const bool known = std::any_of(namefull.begin(), namefull.begin() + nelstot_final,
-                                           [&](const FText<5>& e) { return e == name; });
-            if (!known) {
-                append_entry(nelstot_final, name);
-                append_entry(nelstot_final, "Si");
+    const std::size_t n = rec.words.size();
+    bool more = false;
+    switch (alloc1_action(parts(1).trimmed(), n)) {
+        case Alloc1::molecule_stop:
+            nmols_stop(iong) += 1;
+            break;
+        case Alloc1::beamfoil:
+            if (n == 2) return layer_line(geo, pixe, true, 1, more);
+            break;
+        case Alloc1::foil: {
+            if (n != 2 && n != 3) break;
+            if (!pixe) return layer_line(geo, pixe, true, 1, more);
+            std::int32_t layers = 0;
+            if (!integer_word(word_of(rec, 2), layers)) return Scan::end_geometry;
+            for (std::int32_t l = 1; l <= layers; ++l) {
+                if (layer_line(geo, pixe, false, 2, more) == Scan::end_geometry) {
+                    return Scan::end_geometry;
+                }
+                if (!more) break;
             }
+            break;
         }
-    } else if (r == "READMS_ACTIVE") {
-        active_thickness(rec);
-    } else if (r == "READMS_NIL") {
-        add_sizing_element("Si");
-    } else if (r == "READMS_ELEMENT_LINE_1") {
-        // A directive whose values stand on the next line.
-        Record next;
-        if (!read_record(geo, next)) return Scan::end_geometry;
+        case Alloc1::dead: {
+            if (n != 2) break;
+            // The dead layer sits on the detector's silicon, which the section lists with it.
+            Record next;
+            const Next kind = next_layer_line(geo, next, true);
+            if (kind == Next::end) return Scan::end_geometry;
+            if (kind == Next::composition) dead_names(next);
+            add_sizing_element("Si");
+            if (kind == Next::keyword_line) return alloc1_line(geo, next, pixe);
+            break;
+        }
+        case Alloc1::active:
+            active_thickness(rec);
+            break;
+        case Alloc1::nil:
+            add_sizing_element("Si");
+            break;
+        case Alloc1::skip:
+        case Alloc1::other:
+            break;
     }
     return Scan::go_on;
 }
@@ -452,9 +584,29 @@ Scan prescan_dispatch(TextFile& geo, const Record& rec, bool folded) {
         return s;
     } else if (r == "READMS_FOIL") {
         return prescan_foil(geo, rec, g);
-    } else if (r == "READMS_DEAD" || r == "READMS_ELEMENT_LINE_1") {
+    } else if (r == "READMS_DEAD") {
+        // Only a dead line with its thickness has a composition line; a line of odd length
+        // there is the next keyword line.
+        if (n != 2) return Scan::go_on;
         Record next;
         if (!read_record(geo, next)) return Scan::end_geometry;
+        if (ends_section(next) || next.words.size() % 2 == 0) return Scan::go_on;
+        STANDARD_A132();
+        PARSE();
+        return prescan_dispatch(geo, next, true);
+    } else if (r == "READMS_ELEMENT_LINE_1") {
+        // An element of the sample takes the next line as its polynomial when the line has
+        // the length of one; any other line, and the line after a word that names no element
+        // of the sample, is a keyword line.
+        if (readms_element(parts(1).trimmed()) == 0) return Scan::go_on;
+        Record next;
+        if (!read_record(geo, next)) return Scan::end_geometry;
+        if (ends_section(next)) return Scan::end_geometry;
+        const std::size_t c = next.words.size();
+        if (c == 5 || c == 3 || c == 8 || c == 7) return Scan::go_on;
+        STANDARD_A132();
+        PARSE();
+        return prescan_dispatch(geo, next, true);
     } else if (r == "READMS_AUTOL") {
         if (n == 1) {
             autolayer(g) = true;

@@ -10,8 +10,10 @@
 // pre-readers read a geometry file's fixed head.
 //
 // The real readers must never register more than these scans counted, so the scans recognise
-// formula molecules, inclusions and keyword lines the way those readers do. The keyword lines
-// of the geometry files are matched with the keyword section's own table.
+// formula molecules, inclusions and keyword lines the way those readers do: READMS_ALLOC_1
+// matches keyword lines with rows of its own and reads the lines after a foil, beam foil or
+// dead line only where the keyword section reads them; READMS_ALLOC_2 matches with the keyword
+// section's table.
 
 #include <cstdint>
 #include <string>

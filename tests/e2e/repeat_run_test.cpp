@@ -195,6 +195,42 @@ TEST(RepeatRun, SimulatesOncePerUserChangeAndEndsOnTerminate) {
     }
 }
 
+// The example's geometry file with the given angle line.
+std::string geometry_with_angles(const std::string& angles) {
+    return "8\n1 1024\n4He 4He\n2000\n15\nIBM\n" + angles + "\n1\n2.0 0\n";
+}
+
+// A scattering angle written negative reads alike in the first reading of the geometry and in
+// the repeat mode's re-reading of a changed one: both simulate the spectrum of the positive
+// angle, the same scattering on the other side of the beam.
+TEST(RepeatRun, NegativeScatteringAngleInBothReadings) {
+    Sandbox box;
+    prepare(box);
+    box.write_file("ausi170.geo", geometry_with_angles("0 -170"));
+    Started engine = box.start(QVR_PROGRAM, repeat_args);
+    ASSERT_TRUE(engine.started()) << engine.error();
+    ASSERT_TRUE(wait_while_running(
+        engine, [&] { return occurrences(engine.console(), waiting) >= 1; }, "first simulation"));
+    const std::vector<double> first = qvr::e2e::fitted_spectrum(box.read_file("ausf0101.dat"));
+    ASSERT_GT(gold_area(box), 1000.0);
+
+    int simulations = 1;
+    for (const char* angles : {"0 170", "0 -170"}) {
+        SCOPED_TRACE(angles);
+        replace_file(box, "ausi170.geo", geometry_with_angles(angles));
+        ++simulations;
+        ASSERT_TRUE(wait_while_running(
+            engine, [&] { return occurrences(engine.console(), waiting) >= simulations; },
+            "simulation after the geometry change"));
+        EXPECT_EQ(qvr::e2e::fitted_spectrum(box.read_file("ausf0101.dat")), first);
+    }
+    EXPECT_EQ(occurrences(engine.console(), "changed, perform new simulation"), 2);
+
+    replace_file(box, "talk.w", "t\n");
+    ASSERT_TRUE(wait_for_end(engine));
+    EXPECT_EQ(engine.status(), 0) << tail(engine.console());
+}
+
 // The console goes to a file, as the front end captures it: the lines the engine has written
 // are there while it still runs, and the whole console at its end begins with them.
 TEST(RepeatRun, ConsoleLinesReachAFileWhileTheEngineRuns) {

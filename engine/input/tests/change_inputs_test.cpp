@@ -303,6 +303,9 @@ TEST_F(ChangeInputs, ExitAngleAndTransmission) {
         {"IBM reflection", "IBM", "10 170", 20.0, false},
         {"IBM transmission", "IBM", "0 30", 30.0, true},
         {"IBM folded past 180", "IBM", "-60 170", 50.0, false},
+        // Scattering on the other side of the beam: the same exit angle.
+        {"IBM negative scattering angle", "IBM", "0 -170", 10.0, false},
+        {"IBM negative scattering angle, tilted", "IBM", "10 -170", 0.0, false},
         {"Cornell", "Cornell", "30 170", 180.0 - cornell, false},
         {"General reflection", "General", "10 170 60", 60.0, false},
         {"General transmission", "General", "10 170 95", 95.0, true},
@@ -366,6 +369,8 @@ TEST_F(ChangeInputs, UnreadableHeadValuesStop) {
     angle.angles = "0";
     Head energy;
     energy.energy = "two";
+    Head wide;
+    wide.angles = "0 -190";
     const std::string calib = " ";
     const Case cases[] = {
         {"one calibration word", one, calib},
@@ -373,6 +378,7 @@ TEST_F(ChangeInputs, UnreadableHeadValuesStop) {
         {"four calibration words", four, calib},
         {"missing angle", angle, " Read error in file g.geo, line 7: 0"},
         {"energy not a number", energy, " Read error in file g.geo, line 4: two"},
+        {"scattering angle beyond half a turn", wide, " Read error in file g.geo, line 7: 0 -190"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -291,6 +291,39 @@ TEST_F(GeoHead, ExitAngleFromTheGeometryType) {
     EXPECT_NEAR(cornell, 14.106, 1e-3);
 }
 
+// A scattering angle written negative is kept with its sign; the exit angle and the
+// reflection follow from it as from any other angle.
+TEST_F(GeoHead, SignedScatteringAngles) {
+    struct Case {
+        const char* angles;
+        float scattering;
+        float exit;
+    };
+    const Case cases[] = {
+        {"0 -170", -170.0f, 10.0f},
+        {"0 170", 170.0f, 10.0f},
+        {"10 -170", -170.0f, 0.0f},  // |t - a| = 180: straight back along the normal
+        {"-10 -150", -150.0f, 40.0f},
+        {"0 -180", -180.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angles);
+        allocate(1);
+        clear_console();
+        read_head(head_with(7, c.angles));
+        EXPECT_FLOAT_EQ(exp_par(7, 1), c.scattering);
+        EXPECT_NEAR(exp_par(9, 1), c.exit, 1e-4);
+        EXPECT_FALSE(trans_geo(1));
+        EXPECT_EQ(console_text(), "");
+    }
+    for (const char* angles : {"0 -180.5", "0 190", "-181 170"}) {
+        SCOPED_TRACE(angles);
+        allocate(1);
+        EXPECT_EQ(stop_text([&] { read_head(head_with(7, angles)); }),
+                  std::string(" Read error in file g.geo, line 7: ") + angles);
+    }
+}
+
 TEST_F(GeoHead, TransmissionGeometries) {
     read_head(head_with(7, "0 30"));
     EXPECT_TRUE(trans_geo(1));

@@ -111,22 +111,42 @@ TEST_F(TwoColumn, FallingEnergiesAreReportedAndKept) {
     EXPECT_EQ(read_file(dir_ / "s.log"), line + "\n");
 }
 
-TEST_F(TwoColumn, TheWorkTableSizeCutsTheFile) {
-    for (const int lines : {1500, 1000}) {
-        SCOPED_TRACE(lines);
-        clear_console();
+// The work-table size cuts the file without a word: the sizing reads files before it makes the
+// tables large enough for them. The caller learns of the cut and reports it where it stands.
+TEST_F(TwoColumn, TheWorkTableSizeCutsTheFileQuietly) {
+    struct Case {
+        int lines;
+        std::int32_t icross;
+        std::int32_t kept;
+        bool cut;
+    };
+    const Case cases[] = {
+        {1500, 1000, 1000, true},
+        {1000, 1000, 1000, false},
+        {1500, 2000, 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        SCOPED_TRACE(c.icross);
         std::string text;
-        for (int i = 1; i <= lines; ++i) text += std::to_string(i) + " 1\n";
+        for (int i = 1; i <= c.lines; ++i) text += std::to_string(i) + " 1\n";
         give(1, "f.txt", text);
-        icross = 1000;
+        icross = c.icross;
+        clear_console();
         READ_SIGMA_ASCII(1);
-        EXPECT_EQ(nnr(1, 1), 1000);
-        EXPECT_EQ(xnr(1000, 1, 1), 1000.0f);
-        EXPECT_EQ(console_text(),
-                  lines > 1000 ? " File f.txt has more than  1000 cross section entries, only  "
-                                 "1000 actually read\n"
-                               : "");
+        EXPECT_EQ(nnr(1, 1), c.kept);
+        EXPECT_EQ(xnr(c.kept, 1, 1), static_cast<float>(c.kept));
+        EXPECT_EQ(console_text(), "");
+
+        bool cut = !c.cut;
+        EXPECT_EQ(read_sigma_ascii_columns(1, &cut), 2);
+        EXPECT_EQ(nnr(1, 1), c.kept);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(console_text(), "");
     }
+    say_sigma_cut(1);
+    EXPECT_EQ(console_text(),
+              " File f.txt has more than  2000 cross section entries, only  2000 actually read\n");
 }
 
 TEST_F(TwoColumn, TheTableCapacityCutsTheFileWithAMessage) {

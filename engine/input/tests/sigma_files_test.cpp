@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -74,6 +75,26 @@ TEST_F(Table, SortingSeparatesEqualEnergies) {
     // The name in 40 columns.
     const std::vector<std::string> lines = console_lines();
     EXPECT_EQ(lines.back(), " Sorted file f.txt" + std::string(35, ' '));
+}
+
+// The set-up reads with the work tables at their final size: a two-column file that holds
+// more points than they take is cut there, and that cut is reported, once.
+TEST_F(Table, ACutThatStandsIsReported) {
+    for (const std::int32_t size : {1000, 2000}) {
+        SCOPED_TRACE(size);
+        std::string text;
+        for (int i = 1; i <= 1500; ++i) text += std::to_string(i) + " 1\n";
+        give(1, "f.txt", text);
+        icross = size;
+        clear_console();
+        READ_SIGMA_DATA(1);
+        EXPECT_EQ(nnr(1, 1), std::min(size, 1500));
+        EXPECT_EQ(xnr(nnr(1, 1), 1, 1), static_cast<float>(std::min(size, 1500)));
+        EXPECT_EQ(console_text(),
+                  size < 1500 ? " File f.txt has more than  1000 cross section entries, only  "
+                                "1000 actually read\n"
+                              : "");
+    }
 }
 
 TEST_F(Table, ValuesFollowTheirEnergies) {

@@ -65,7 +65,8 @@ class Report : public WriterTest {
         icross = 1000;
         innstop = 1000;
         x2_normalised = true;
-        x2_standard = true;
+        // The figure of merit with its logarithmic cut-off, at the value that is not reported.
+        x2_standard = false;
         log_cutoff0 = log_cutoff_std;
         files_per_sample = false;
         xml_output = false;
@@ -170,21 +171,42 @@ TEST_F(Report, RunSections) {
     EXPECT_EQ(v, want);
 }
 
-TEST_F(Report, RunSectionVariants) {
+// The figure-of-merit line as the command line's tenth argument leaves the run: "0" (or
+// blank) asks for the plain figure of merit (x2_standard), any other number for the standard
+// one with that logarithmic cut-off (at least 1).
+TEST_F(Report, FigureOfMeritLine) {
+    struct Case {
+        const char* argument;
+        bool plain;
+        float cutoff;
+        bool normalised;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"0", true, 0.0f, true, {"  x2 is normalised and not standard", ""}},
+        {"20", false, 20.0f, true,
+         {"  x2 is normalised and standard", " with log_cutoff0= 0.200E+02", ""}},
+        {"10", false, log_cutoff_std, true, {"  x2 is normalised and standard", "", ""}},
+        {"0", true, 0.0f, false, {"  x2 is not normalised and not standard", ""}},
+        {"20", false, 20.0f, false,
+         {"  x2 is not normalised and standard", " with log_cutoff0= 0.200E+02", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        SCOPED_TRACE(c.normalised);
+        x2_standard = c.plain;
+        log_cutoff0 = c.cutoff;
+        x2_normalised = c.normalised;
+        const auto v = stripped_lines(run_part());
+        ASSERT_EQ(v.size(), 4u + c.lines.size());
+        EXPECT_EQ(std::vector<std::string>(v.begin() + 4, v.end()), c.lines);
+    }
+}
+
+TEST_F(Report, SimulationOnlyHasNoFigureOfMeritLine) {
     x2_normalised = true;
-    log_cutoff0 = 20.0f;
-    auto v = lines_of(run_part());
-    ASSERT_GE(v.size(), 6u);
-    EXPECT_EQ(v[5], " with log_cutoff0= 0.200E+02");
-
-    log_cutoff0 = log_cutoff_std;
-    x2_standard = false;
-    v = stripped_lines(run_part());
-    EXPECT_EQ(v[4], "  x2 is normalised and not standard");
-    EXPECT_EQ(v.size(), 6u);
-
     runtype = 0;
-    v = stripped_lines(run_part());
+    const auto v = stripped_lines(run_part());
     const std::vector<std::string> want = {"",
                                            "Batch ab.spc structure si.str. The data switches were:",
                                            "  Isotopic distribution was used.", ""};

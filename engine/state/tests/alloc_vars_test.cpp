@@ -180,6 +180,53 @@ TEST_F(AllocVars, PreScanValues) {
               (std::vector<std::string>{"XS/Si.R33", "Dir/o.txt", "XS/Si.R33", "Dir/o.txt"}));
 }
 
+// The pre-scan reads a keyword line wherever the keyword section takes one: after a one-word
+// element line that is not followed by its polynomial, and after a dead line when the line
+// that follows is no composition. Each section sizes the sample as its reference does.
+TEST_F(AllocVars, PreScanTakesKeywordLinesWhereTheKeywordSectionDoes) {
+    struct Case {
+        std::string section;
+        std::string reference;
+    };
+    const std::vector<Case> cases = {
+        {"Si\nO o.txt\n", "O o.txt\nSi\n"},
+        {"Si\nSi\nO o.txt\n", "O o.txt\nSi\n"},
+        {"Si\n300 1 0 0 0\nO o.txt\n", "O o.txt\nSi\n300 1 0 0 0\n"},
+        {"co\nO o.txt\n", "O o.txt\n"},
+        {"Fe\nO o.txt\n", "O o.txt\n"},
+        {"dead 5\nallres\n", "allres\ndead 5\n\n"},
+        {"dead\nO o.txt\n", "O o.txt\n"},
+    };
+    points = {{"o.txt", 700}};
+    write("d2.dat", "1000 5\n1010 6\n");
+    xdminx = 100.0f;
+    icross_std = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        struct Sized {
+            std::int32_t icross, inlays;
+            std::string o_file;
+            bool autolayer;
+        };
+        auto size = [&](const std::string& section) {
+            geometries({section});
+            ALLOC_VARS();
+            const Sized r{icross, inlays, std::string(filenrut(2, 1, 1).trimmed()),
+                          static_cast<bool>(autolayer(1))};
+            DEALLOC_VARS();
+            return r;
+        };
+        const Sized got = size(c.section);
+        const Sized want = size(c.reference);
+        EXPECT_EQ(want.icross, 2000);
+        EXPECT_TRUE(want.autolayer);
+        EXPECT_EQ(got.icross, want.icross);
+        EXPECT_EQ(got.inlays, want.inlays);
+        EXPECT_EQ(got.o_file, want.o_file);
+        EXPECT_EQ(got.autolayer, want.autolayer);
+    }
+}
+
 TEST_F(AllocVars, ReadgeoHeadAndKeywordLinesAfterAFoil) {
     // A line that is no composition line after beamfoil is a keyword line of its own, known in
     // lower, upper or capitalised form only.

@@ -169,7 +169,7 @@ TEST_F(GeometryScan, ElementsOfFoilsAndLayers) {
         {"foil 2\n100 Be 1\n50 Al 1 C 1\n", "1H X", V{"Be", "Al", "C"}},
         {"foil 2\nAl 1 C 1\n", "4He 4He", V{"Al", "C"}},
         {"NIL 2\n", "4He 4He", V{}},
-        {"xx\ndead 50\nAl 1\n", "4He 4He", V{}},
+        {"Si\ndead 50\nAl 1\n", "4He 4He", V{"Al", "Si"}},
         {"\\ dead 50\ndead 5\nFe 1\n", "4He 4He", V{"Fe", "Si"}},
         {"\ndead 5\nFe 1\n", "4He 4He", V{}},
     };
@@ -177,6 +177,44 @@ TEST_F(GeometryScan, ElementsOfFoilsAndLayers) {
         scan(c.keywords, c.ions);
         EXPECT_EQ(added(), c.added) << c.keywords;
         EXPECT_EQ(nelstot_final, nels + static_cast<std::int32_t>(c.added.size()));
+    }
+}
+
+// The lines around element lines and layer lines are scanned as the keyword section reads
+// them: a line it takes as a keyword line is scanned as one, whatever came before it.
+TEST_F(GeometryScan, LinesTheKeywordSectionTakesAsKeywordLines) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string keywords;
+        V added;
+    };
+    const std::vector<Case> cases = {
+        // After a one-word element line: its polynomial, or a keyword line of its own.
+        {"Si\nbeamfoil 1\nC 1\n", V{"C"}},
+        {"Si\nfoil 1\nAl 1\n", V{"Al"}},
+        {"Si\nSi\ndead 5\nFe 1\n", V{"Fe", "Si"}},
+        {"Si\n300 1 0 0 0\nbeamfoil 1\nC 1\n", V{"C"}},
+        {"Si\n300 1 2\nbeamfoil 1\nC 1\n", V{"C"}},
+        // co and elfit alone are no keyword lines that read more.
+        {"co\nbeamfoil 1\nC 1\n", V{"C"}},
+        {"CO\nbeamfoil 1\nC 1\n", V{"C"}},
+        {"co 1.5\nbeamfoil 1\nC 1\n", V{"C"}},
+        {"co 1 2\nbeamfoil 1\nC 1\n", V{"C"}},
+        {"elfit\nbeamfoil 1\nC 1\n", V{"C"}},
+        // An explicit double-scattering line's selection line.
+        {"ds 100 5 2 1\n+Si\nbeamfoil 1\nC 1\n", V{"C"}},
+        // A line of odd length after a beam foil or dead layer is the next keyword line.
+        {"beamfoil 1\nSi\nbeamfoil 2\nN 1\n", V{"N"}},
+        {"dead 50\nfoil 1 0\nAl 1\n", V{"Al"}},
+        {"dead 50\n\n", V{}},
+        // Without the thickness word the keyword section reads no composition line.
+        {"beamfoil\nC 1\n", V{}},
+        {"dead\nAl 1\n", V{}},
+        {"foil\nAl 1\n", V{}},
+    };
+    for (const Case& c : cases) {
+        scan(c.keywords);
+        EXPECT_EQ(added(), c.added) << c.keywords;
     }
 }
 
