@@ -140,7 +140,6 @@ TEST_F(RoundTrip, ValidatorAndReaderRefuseTheSameFaultsWithOneMessage) {
     const std::string charge = points +
                                "sample%spectra%spectrum(nspectra_idf_counter)%beam%"
                                "beamchargestate%y not equal to nbeamchargestate_idf";
-    const std::string stray = "group tag pbp closed but tag pbpelement was open";
     const struct {
         const char* what;
         std::string file;
@@ -180,23 +179,24 @@ TEST_F(RoundTrip, ValidatorAndReaderRefuseTheSameFaultsWithOneMessage) {
                       "<layer><layerelements><layerelement><name>O</name></layerelement>"
                       "</layerelements></layer></layers></layeredstructure></structure>\n"),
          "tag name has no place in the document tree, in entry <name>O</name>"},
-        // stray closing tags
-        {"a stray </pbp> after a profile", pbp("<pbp><x>1 2</x><y>3 4</y></pbp>\n</pbp>"), stray},
+        // stray closing tags: no XML, refused by the parser with the line of the tag
+        {"a stray </pbp> after a profile", pbp("<pbp><x>1 2</x><y>3 4</y></pbp>\n</pbp>"),
+         "XML error in line 6, column 3: mismatched tag"},
         {"a </pbp> that ends a profile before its values",
          pbp("<pbp><xaxis><axisname>depth</axisname></xaxis></pbp>\n<x>1 2</x><y>3 4</y>\n"
              "</pbp>"),
-         "tag pbpelement cannot have as child tag x"},
+         "XML error in line 7, column 3: mismatched tag"},
         {"a stray </layer>",
          in_sample_of("<structure><layeredstructure><layers><layer><layerthickness units=\"nm\">"
                       "5</layerthickness></layer>\n</layer>\n</layers></layeredstructure>"
                       "</structure>\n"),
-         "group tag layer closed but tag layers was open"},
+         "XML error in line 5, column 3: mismatched tag"},
         {"a stray closing data tag", pbp("<pbp><x>1 2</x><y>3 4</y>\n</x>\n</pbp>"),
-         "group tag x does not open and close in entry"},
+         "XML error in line 6, column 3: mismatched tag"},
         {"a stray closing tag in the head",
          idf_head() + "<users><user>a</user>\n</notes>\n</users>\n<sample>\n"
                       "<description>d</description>\n</sample>\n</idf>\n",
-         "group tag notes closed but tag users was open"},
+         "XML error in line 4, column 3: mismatched tag"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -324,7 +324,9 @@ TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
         const char* message;
     } cases[] = {
         {Sample{.element = ""}.text(), "tag name is empty, in entry <name>"},
-        {Sample{.element = "&#0;"}.text(), "tag name is empty, in entry <name>"},
+        // a zero byte is no character of XML, not even as a reference
+        {Sample{.element = "&#0;"}.text(),
+         "XML error in line 5, column 16: reference to invalid character number"},
         {Sample{.layer_element = " "}.text(), "tag name is empty, in entry <name>"},
         {in_sample_of("<structure><pointbypointstructure><pbpelement><elementname></elementname>"
                       "<pbp><x>1</x><y>2</y></pbp></pbpelement></pointbypointstructure>"

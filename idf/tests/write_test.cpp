@@ -718,7 +718,7 @@ TEST_F(Blocks, ValuesWithoutAPlace) {
 // ---- round trip ----
 
 const char* kHeadAndStructure = R"(<?xml version="1.0" encoding="UTF-8"?>
-<idf xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://idf.schemas.itn.pt" xsi:schemaLocation="http://idf.schemas.itn.pt idfv1.xsd">
+<idf xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://idf.schemas.itn.pt" xmlns:qvr="urn:qvr:idf" xsi:schemaLocation="http://idf.schemas.itn.pt idfv1.xsd">
 <users><user>Ann</user><user>Bob</user></users>
 <notes><note>a note</note></notes>
 <attributes>
