@@ -260,6 +260,39 @@ bool IdfFile::open_text(std::string_view text) {
     return true;
 }
 
+namespace {
+
+std::string parser_fault(XML_Parser parser) {
+    return "XML error in line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+           std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ": " +
+           XML_ErrorString(XML_GetErrorCode(parser));
+}
+
+// Feeds the whole text to the parser, in pieces: it takes a length of int.
+bool parse_whole(XML_Parser parser, std::string_view data) {
+    constexpr size_t kPiece = size_t{1} << 24;
+    size_t at = 0;
+    while (true) {
+        const size_t n = std::min(kPiece, data.size() - at);
+        const bool last = at + n == data.size();
+        if (XML_Parse(parser, data.data() + at, static_cast<int>(n), last) != XML_STATUS_OK)
+            return false;
+        at += n;
+        if (last) return true;
+    }
+}
+
+}  // namespace
+
+std::string xml_fault(std::string_view text) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, kSeparator);
+    if (!parser) return "problem allocating the XML parser";
+    XML_SetExternalEntityRefHandler(parser, no_external_entities);
+    const std::string fault = parse_whole(parser, text) ? std::string() : parser_fault(parser);
+    XML_ParserFree(parser);
+    return fault;
+}
+
 void IdfFile::parse(std::string_view data) {
     XML_Parser parser = XML_ParserCreateNS(nullptr, kSeparator);
     if (!parser) {
@@ -274,25 +307,12 @@ void IdfFile::parse(std::string_view data) {
     XML_SetStartNamespaceDeclHandler(parser, Builder::declaration);
     XML_SetSkippedEntityHandler(parser, Builder::skipped);
     XML_SetExternalEntityRefHandler(parser, no_external_entities);
-    // in pieces: the parser takes a length of int
-    constexpr size_t kPiece = size_t{1} << 24;
-    bool ok = true;
-    size_t at = 0;
-    do {
-        const size_t n = std::min(kPiece, data.size() - at);
-        const bool last = at + n == data.size();
-        ok = XML_Parse(parser, data.data() + at, static_cast<int>(n), last) == XML_STATUS_OK;
-        at += n;
-        if (last) break;
-    } while (ok);
-    if (!ok) {
+    if (!parse_whole(parser, data)) {
         if (!builder.fault().empty()) {
             fault_ = "XML error in line " + std::to_string(builder.fault_line()) + ": " +
                      builder.fault();
         } else {
-            fault_ = "XML error in line " + std::to_string(XML_GetCurrentLineNumber(parser)) +
-                     ", column " + std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ": " +
-                     XML_ErrorString(XML_GetErrorCode(parser));
+            fault_ = parser_fault(parser);
         }
         // a document refused is read as no document at all, so that every walk gives the
         // parser's message rather than one of its own about the part before the fault

@@ -82,6 +82,10 @@ class IdfFile {
 
 extern IdfFile UNIT_IDF;  // the one file unit of the library
 
+// What the XML parser finds wrong with a document, naming its line; empty when it is
+// well-formed.
+std::string xml_fault(std::string_view text);
+
 // Resolves a name case-blind within its folder when it does not exist as given.
 std::string resolve_case_blind(const std::string& path);
 
