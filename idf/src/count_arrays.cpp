@@ -55,18 +55,18 @@ void bound_extents(Bound bound, int32_t e[3]) {
             e[1] = e1;
             break;
         case Bound::S_E1_E:
-            // The tables of one simulation: room for one to begin with (none without elements),
-            // more as the tables are counted. An extent of the number of elements here would
-            // make the array grow with the square of that number.
+            // The tables of one simulation: a column for each element, as clients index them
+            // by the number of elements (an array that only grew as tables were counted would
+            // be written past by a client that fills it).
             e[1] = e1;
-            e[2] = std::min(e0, 1);
+            e[2] = e0;
             break;
         case Bound::S_P1:
             e[1] = p1;
             break;
         case Bound::S_P1_P:
             e[1] = p1;
-            e[2] = std::min(p0, 1);
+            e[2] = p0;
             break;
         case Bound::PBP:
             // indexed by point-by-point element, not by spectrum
