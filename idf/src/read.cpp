@@ -786,10 +786,10 @@ class SampleCounts {
     }
 
     // The table of complex data: as many axes as its dimensions give, where it gives axes, and
-    // as many items in each of its entries as both dimensions give together. An entry of fewer
-    // items would be written with items of 0 that it does not hold, a table of fewer axes with
-    // empty axes. An empty group is a group like any other: an empty entry, or an empty list of
-    // axes, keeps its place with the values of an empty record.
+    // as many items in each of its entries as both dimensions give together, wherever the
+    // dimensions stand in the table. An entry of fewer items, or of none, would be written with
+    // items of 0 that it does not hold, a table of fewer axes with empty axes. An empty list of
+    // axes is a group like any other.
     bool complex_data(const std::string& parent) {
         const std::string& t = TAG_IDF;
         if (t == "complexdata" && ENTRYOPENS_IDF && !ENTRYWHOLE_IDF) {
@@ -830,7 +830,7 @@ class SampleCounts {
         // the fewest items of an entry that holds any, and the most; -1 before the first
         int32_t fewest = -1, most = -1;
         void entry_ends() {
-            if (items > 0) fewest = fewest < 0 ? items : std::min(fewest, items);
+            fewest = fewest < 0 ? items : std::min(fewest, items);
             most = std::max(most, items);
         }
         bool agrees() const {
@@ -847,10 +847,12 @@ class SampleCounts {
                 fault =
                     "More dataitem than specified in datadimensionx+datadimensiony in a "
                     "complexdata";
-            else if (fewest > 0 && fewest < x + y)
+            else if (fewest >= 0 && fewest < x + y)
                 fault =
                     "Fewer dataitem than specified in datadimensionx+datadimensiony in a "
                     "complexdata";
+            else if (fewest == 0)
+                fault = "dataentry without dataitem in a complexdata";
             if (!fault) return true;
             set_error(fault);
             return false;

@@ -351,6 +351,8 @@ TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
 
 TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
     // An empty group is a group: the layers, tables and entries after it stay where they were.
+    // A data entry is the exception: one without items holds none of the values its table
+    // gives, and is refused (below).
     const std::string file = in_sample_of(
         "<spectra><spectrum>\n"
         "<beam><beamfoil><foillayers><layer></layer>\n"
@@ -358,7 +360,7 @@ TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
         "</beam>\n"
         "<data><datamode>complex</datamode><complexdata><datadimensions><datadimensionx>1"
         "</datadimensionx><datadimensiony>1</datadimensiony></datadimensions>"
-        "<dataentries><dataentry></dataentry>\n"
+        "<dataentries>\n"
         "<dataentry><dataitem>1</dataitem><dataitem>7</dataitem></dataentry></dataentries>"
         "</complexdata></data>\n"
         "<process><simulations><simulation><physics><energyspreads>\n"
@@ -373,9 +375,8 @@ TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
         ASSERT_EQ(s.beam.beamfoil.foillayers.nlayer, 2);
         EXPECT_EQ(s.beam.beamfoil.foillayers.layer(1).layerthickness.value, 0.0f);
         EXPECT_EQ(s.beam.beamfoil.foillayers.layer(2).layerthickness.value, 50.0f);
-        ASSERT_EQ(NDATAPOINTS_IDF.get(1), 2);
-        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(1).dataitem(2), 0.0f);
-        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(2).dataitem(2), 7.0f);
+        ASSERT_EQ(NDATAPOINTS_IDF.get(1), 1);
+        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(1).dataitem(2), 7.0f);
         const auto& spreads = s.process.simulations.simulation(1).physics.energyspreads;
         ASSERT_EQ(spreads.nenergyspread, 2);
         EXPECT_EQ(spreads.energyspread(2).ion.str(), "4He");
@@ -387,6 +388,13 @@ TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
     ASSERT_EQ(write(once), "");
     ASSERT_EQ(read(once), "");
     check();
+    std::string empty_entry = file;
+    empty_entry.insert(empty_entry.find("<dataentries>") + 13, "<dataentry></dataentry>");
+    const std::string refused = put("empty-entry.xml", empty_entry);
+    const char* fewer =
+        "Fewer dataitem than specified in datadimensionx+datadimensiony in a complexdata";
+    EXPECT_EQ(read(refused), fewer);
+    EXPECT_EQ(validate(refused), fewer);
 
     // users, notes and update times that are all blank leave no empty group behind
     const std::string blank_head = idf_head() +
