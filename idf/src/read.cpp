@@ -214,7 +214,7 @@ bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
             READ_NEXT_ENTRY_IDF();
             if (!is_true(IDF_OK)) return false;
             if (TAG_IDF == "sample" || TAG_IDF == "repository" ||
-                (TAG_IDF == "idf" && ENTRYCLOSES_IDF))
+                (TAG_IDF == "idf" && (ENTRYCLOSES_IDF || ENTRYWHOLE_IDF)))
                 return true;
             if (!entry()) return false;
         }
