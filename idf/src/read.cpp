@@ -986,6 +986,7 @@ bool read_sample(const std::string& name, int32_t number) {
     bool ok = READ_FILE_IDF_FRAME(name) && READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
               READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(name, number);
     if (ok) {
+        const TablesGrowAsCounted counted;
         ALLOCATE_SECONDARY_VARIABLES_IDF();
         ok = is_true(IDF_OK) && READ_FILE_IDF_DIMENSIONS(name, number);
     }

@@ -1,6 +1,7 @@
 // Large documents: an array as the writer lays it out, eight values to a line, reads back to the
-// values of the same array on one line; a document of many elements reads whole, its count
-// arrays no larger than their extents make them. Their speed is measured in bench/, not here.
+// values of the same array on one line; a document of many elements reads with count arrays
+// that grow with the number of elements, not with its square. Their speed is measured in
+// bench/, not here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,11 +71,8 @@ TEST_F(LargeFiles, AnArrayWrittenOverManyLinesReadsAsOnOneLine) {
     }
 }
 
-TEST_F(LargeFiles, ManyElementsTakeCountArraysOfTheirExtents) {
-    // The point counts of a simulation's tables take a column per element for each simulation
-    // column (one more than the elements): their size goes with the square of the number of
-    // elements, so this document holds fewer elements than one that had none of them would.
-    const int32_t n = 2000;
+TEST_F(LargeFiles, ManyElementsTakeCountArraysInProportion) {
+    const int32_t n = 20000;
     std::string elements;
     for (int32_t k = 1; k <= n; ++k) {
         elements += "<element><name>E" + std::to_string(k) + "</name><density units=\"g/cm3\">" +
@@ -103,21 +101,13 @@ TEST_F(LargeFiles, ManyElementsTakeCountArraysOfTheirExtents) {
         EXPECT_EQ(NCROSSSECTIONPOINTS_IDF.get(1, 1, 2), 3);
         const auto& tables = SAMPLE.spectra.spectrum(1).process.simulations.simulation(1);
         EXPECT_EQ(tables.physics.crosssections.crosssection(2).crosssectiondata.y(3), 5.0f);
-        // the three point counts of the tables have a column per element, one spectrum and a
-        // simulation column more than the elements; every other count array holds a bounded
-        // number of entries per element and spectrum
+        // every count array holds a bounded number of entries per element and spectrum
         long entries = 0;
         for (int a = 0; a < kCountArrayCount; ++a) {
             const ArrayShape s = count_array_shape(a);
             entries += static_cast<long>(s.extent[0]) * s.extent[1] * s.extent[2];
         }
-        for (const CountArray* a :
-             {&NCROSSSECTIONPOINTS_IDF, &NSTOPPINGPOWERPOINTS_IDF, &NENERGYSPREADPOINTS_IDF}) {
-            EXPECT_EQ(a->extent[0], 1);
-            EXPECT_EQ(a->extent[1], n + 1);
-            EXPECT_EQ(a->extent[2], n);
-        }
-        EXPECT_LT(entries - 3L * (n + 1) * n, 100L * (n + 1));
+        EXPECT_LT(entries, 100L * (n + 1));
     };
     ASSERT_EQ(read(p), "");
     check();
