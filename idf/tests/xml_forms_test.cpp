@@ -666,6 +666,13 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
          {{"<axisname>channel</axisname></axis>", "<axisname>channel</axisname></axis>"}},
          ""},
         // entities and references decoded, as XML declares them
+        {"an entity of a declaration outside the document",
+         "entity-of-external-declaration.xml",
+         kLayers,
+         {{"<idf ", "<!DOCTYPE idf SYSTEM \"idf.dtd\">\n<idf "},
+          {"<name>Si</name>", "<name>&si;</name>"}},
+         {},
+         "XML error in line 6: entity si is not declared"},
         {"an entity the document declares",
          "declared-entity.xml",
          kLayers,
