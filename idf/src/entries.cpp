@@ -205,7 +205,6 @@ std::string entry_text(const XmlEntry& e) {
 
 }  // namespace
 
-
 std::string resolve_case_blind(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) return path;
@@ -226,7 +225,6 @@ std::string resolve_case_blind(const std::string& path) {
     ::closedir(d);
     return found;
 }
-
 
 bool IdfFile::open(std::string_view name) {
     if (held_ && kept_ && name == held_name_) {
@@ -368,7 +366,6 @@ IdfFile::Read IdfFile::read(const XmlEntry*& entry) {
     return Read::End;
 }
 
-
 // ---- the open-tag stack ----
 
 void push_open_tag(const std::string& tag, const std::string& prefix) {
@@ -413,7 +410,6 @@ bool IS_TAG_OPEN_IDF(std::string_view name) {
     return false;
 }
 
-
 void READ_NEXT_ENTRY_IDF() {
     ENTRYWHOLE_IDF = ENTRYOPENS_IDF = ENTRYCLOSES_IDF = false;
     IDF_ERROR.blank();
@@ -453,7 +449,6 @@ void GET_ATTRIBUTES_IDF() {
     NATTRIBUTES_IDF = static_cast<int32_t>(ATTRIBUTES_IDF.size());
     IDF_OK = kTrue;
 }
-
 
 bool GET_ATTRIBUTE_IDF(std::string_view name, std::string& value) {
     value.clear();
@@ -589,7 +584,6 @@ bool read_integer(std::string_view text, int32_t& value) {
 std::string free_form_text(std::string_view text) {
     return first_value(text);
 }
-
 
 void fail_no_place() {
     set_error("tag " + trim(TAG_IDF) + " has no place in the document tree, in entry " +

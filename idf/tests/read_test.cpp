@@ -171,8 +171,8 @@ TEST_F(Reading, ValidatorMessages) {
         EXPECT_EQ(IDF_OK, 0);
     }
     // the declaration is optional, as XML makes it
-    EXPECT_EQ(validate(write("nodecl.xml", without("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))),
-              "");
+    EXPECT_EQ(
+        validate(write("nodecl.xml", without("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))), "");
     std::string out;
     EXPECT_EQ(validate(dir_ + "/nosuch.xml", &out), "file " + dir_ + "/nosuch.xml does not exist");
     EXPECT_EQ(out, "validate_file_idf: file " + dir_ + "/nosuch.xml does not exist\n");
@@ -267,8 +267,8 @@ TEST_F(Reading, EntriesFromFreeLayouts) {
     std::string many = "<m";
     for (int k = 1; k <= 5000; ++k)
         many += "\n  n" + std::to_string(k) + "=\"v" + std::to_string(k) + "\"";
-    ASSERT_TRUE(UNIT_IDF.open(
-        write("attr.xml", "<r><a x=\"1\"/>\n" + many + "\n>4</m>\n" + big + "</r>")));
+    ASSERT_TRUE(
+        UNIT_IDF.open(write("attr.xml", "<r><a x=\"1\"/>\n" + many + "\n>4</m>\n" + big + "</r>")));
     READ_NEXT_ENTRY_IDF();
     READ_NEXT_ENTRY_IDF();
     GET_ATTRIBUTES_IDF();
@@ -414,7 +414,9 @@ TEST_F(Reading, NumberOfSamples) {
     EXPECT_EQ(IDF_OK, 0);
     EXPECT_EQ(IDF_ERROR.str(), "XML error in line 6, column 3: mismatched tag");
     EXPECT_EQ(IDF_NSAMPLES, 5);
-    GET_NSAMPLES_IDF(Name(write("nested.xml", head() + "<sample>\n<sample>\n</sample>\n</sample>\n</idf>\n")).text);
+    GET_NSAMPLES_IDF(
+        Name(write("nested.xml", head() + "<sample>\n<sample>\n</sample>\n</sample>\n</idf>\n"))
+            .text);
     EXPECT_EQ(IDF_ERROR.str(), "tag sample cannot have as child tag sample");
     GET_NSAMPLES_IDF(Name(write("open.xml", head() + "<sample>\n</sample>\n<sample>\n")).text);
     EXPECT_EQ(IDF_ERROR.str(), "XML error in line 6, column 1: no element found");

@@ -46,11 +46,15 @@ TEST_F(Store, SecondaryVariablesLeaveErrorAndSizeFromCounts) {
         const CountArray& a;
         int32_t e0, e1, e2;
     } cases[] = {
-        {NSTOPPINGPOWERPOINTS_IDF, 2, 6, 5}, {NCROSSSECTIONPOINTS_IDF, 2, 4, 3},
+        {NSTOPPINGPOWERPOINTS_IDF, 2, 6, 5},
+        {NCROSSSECTIONPOINTS_IDF, 2, 4, 3},
         {NENERGYSPREADPOINTS_IDF, 2, 6, 5},
-        {SIMDIMENSIONX_IDF, 2, 4, 1},        {NRESOLUTIONPARAMETER_IDF, 2, 3, 1},
-        {NBEAMFOILELS_IDF, 2, 20, 1},        {NDETECTOREFFICIENCYENTRIES_IDF, 2, 20, 1},
-        {NSTOPPINGPOWER_IDF, 2, 6, 1},       {NDATAPOINTS_IDF, 2, 1, 1},
+        {SIMDIMENSIONX_IDF, 2, 4, 1},
+        {NRESOLUTIONPARAMETER_IDF, 2, 3, 1},
+        {NBEAMFOILELS_IDF, 2, 20, 1},
+        {NDETECTOREFFICIENCYENTRIES_IDF, 2, 20, 1},
+        {NSTOPPINGPOWER_IDF, 2, 6, 1},
+        {NDATAPOINTS_IDF, 2, 1, 1},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.a.is_allocated());

@@ -774,8 +774,9 @@ TEST_F(Writing, TheLayerCountWrittenIsThatOfTheLayersWritten) {
     auto& ls = SAMPLE.structure.layeredstructure;
     ASSERT_EQ(ls.nlayers, 2);
     ls.layers.layer(1).layerthickness.value = 0;
-    EXPECT_EQ(write(out), "layer 1 of sample%structure%layeredstructure%layers%layer holds "
-                          "values but no thickness above 0");
+    EXPECT_EQ(write(out),
+              "layer 1 of sample%structure%layeredstructure%layers%layer holds "
+              "values but no thickness above 0");
     EXPECT_EQ(IDF_OK, kFalse);
 
     ASSERT_EQ(read(first), "");
