@@ -276,7 +276,10 @@ bool derive_all() {
     IDFNMOLECULES = SAMPLE.elementsandmolecules.nmolecules;
     idfnfoillayers = 20;
     idfnefficiencies = 20;
-    ALLOCATE_SECONDARY_VARIABLES_IDF();
+    {
+        const TablesGrowAsCounted counted;
+        ALLOCATE_SECONDARY_VARIABLES_IDF();
+    }
 
     auto& ps = SAMPLE.structure.pointbypointstructure;
     const std::string pp = "sample%structure%pointbypointstructure%pbpelement";

@@ -263,6 +263,19 @@ constexpr int kCountArrayCount = 44;
 
 // Extents that the table's bound gives for the counts as they stand now.
 void bound_extents(Bound bound, int32_t extents[3]);
+// While true, the point counts of a simulation's tables are made with room for one table and
+// grow as the tables are counted (the reader and the derivation count them); else they have a
+// column for each element, or element or molecule, as a client fills them.
+extern bool tables_grow_as_counted;
+struct TablesGrowAsCounted {
+    TablesGrowAsCounted() : was_(tables_grow_as_counted) { tables_grow_as_counted = true; }
+    ~TablesGrowAsCounted() { tables_grow_as_counted = was_; }
+    TablesGrowAsCounted(const TablesGrowAsCounted&) = delete;
+    TablesGrowAsCounted& operator=(const TablesGrowAsCounted&) = delete;
+
+  private:
+    bool was_;
+};
 
 // Extents and presence of array number n (0-based in table order).
 struct ArrayShape {

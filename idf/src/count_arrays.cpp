@@ -29,6 +29,8 @@ constexpr int rank_of(Bound b) {
 const CountArrayRow kCountArrays[44] = {SARNOW_COUNT_ARRAYS(SARNOW_ROW)};
 #undef SARNOW_ROW
 
+bool tables_grow_as_counted = false;
+
 void bound_extents(Bound bound, int32_t e[3]) {
     auto nonneg = [](int32_t v) { return std::max(v, 0); };
     const int32_t s = nonneg(IDFNSPECTRA);
@@ -55,18 +57,21 @@ void bound_extents(Bound bound, int32_t e[3]) {
             e[1] = e1;
             break;
         case Bound::S_E1_E:
-            // The tables of one simulation: room for one to begin with (none without elements),
-            // more as the tables are counted. An extent of the number of elements here would
-            // make the array grow with the square of that number.
+            // The tables of one simulation. Made for a client, a column for each element, as a
+            // client that fills them indexes them by the number of elements. Made by the
+            // reader or the derivation, which count the tables themselves, room for one (none
+            // without elements), more as the tables are counted: a column for each element
+            // would make a document of many elements, a few megabytes, take memory in the
+            // square of their number.
             e[1] = e1;
-            e[2] = std::min(e0, 1);
+            e[2] = tables_grow_as_counted ? std::min(e0, 1) : e0;
             break;
         case Bound::S_P1:
             e[1] = p1;
             break;
         case Bound::S_P1_P:
             e[1] = p1;
-            e[2] = std::min(p0, 1);
+            e[2] = tables_grow_as_counted ? std::min(p0, 1) : p0;
             break;
         case Bound::PBP:
             // indexed by point-by-point element, not by spectrum

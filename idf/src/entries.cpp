@@ -1,8 +1,9 @@
-// The IDF file as records, the entry tokenizer, and the operations on the
+// The IDF document as entries made from the XML parser's events, and the operations on the
 // attributes and contents of data tags.
 #include "idf/src/entries.hpp"
 
 #include <dirent.h>
+#include <expat.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -12,22 +13,18 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
-#include <unordered_set>
 
 namespace sarnow::core {
 
 IdfFile UNIT_IDF;
 
-std::string LINE_IDF;
-std::string PENDINGLINE_IDF;
 std::string ENTRYTEXT_IDF;
 std::string TAG_IDF;
 std::string CONTENT_IDF;
 bool ENTRYWHOLE_IDF = false, ENTRYOPENS_IDF = false, ENTRYCLOSES_IDF = false;
 int32_t NTAG_IDF = 0;
-std::string LINETAG_IDF, LINECONTENT_IDF;
-bool LINEWHOLE_IDF = false, LINEOPENS_IDF = false, LINECLOSES_IDF = false, LINETEXT_IDF = false;
 
 std::vector<Attribute> ATTRIBUTES_IDF;
 int32_t NATTRIBUTES_IDF = 0;
@@ -51,11 +48,10 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Leading blanks and tabs off, trailing white space off.
-std::string strip_record(std::string_view s) {
-    size_t b = 0;
-    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
-    size_t e = s.size();
+// White space of XML off at either end.
+std::string without_space(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && is_space(s[b])) ++b;
     while (e > b && is_space(s[e - 1])) --e;
     return std::string(s.substr(b, e - b));
 }
@@ -65,336 +61,146 @@ bool is_directory(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// ---- cutting lines into records ----
+// ---- the parser's events as entries ----
 
-enum class ItemKind { Text, Open, Close, Other };
-struct Item {
-    ItemKind kind;
-    std::string text;
-};
+// Names come from the parser as "uri<sep>local<sep>prefix" (or the local name alone where no
+// namespace applies). U+0001 can stand in no XML document, so it parts them safely.
+constexpr char kSeparator = '\x01';
 
-// Position just after the ">" that ends the tag starting at `lt`, with ">"
-// inside quoted attribute values passed over; npos when the line ends first.
-size_t tag_end(const std::string& s, size_t lt) {
-    char quote = 0;
-    for (size_t p = lt + 1; p < s.size(); ++p) {
-        char c = s[p];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return p + 1;
-        } else if (c == '<') {
-            return std::string::npos;  // a broken tag: leave the line to the entry rules
-        }
-    }
-    return std::string::npos;
+std::string written_name(const char* name) {
+    const char* first = std::strchr(name, kSeparator);
+    if (!first) return name;
+    const char* local = first + 1;
+    const char* second = std::strchr(local, kSeparator);
+    if (!second) return local;
+    return std::string(second + 1) + ":" + std::string(local, second);
 }
 
-std::string tag_name(const std::string& tag) {  // "<a x=..>" -> "a"
-    size_t b = tag[1] == '/' ? 2 : 1;
-    size_t e = b;
-    while (e < tag.size() && !is_space(tag[e]) && tag[e] != '>' && tag[e] != '/') ++e;
-    return tag.substr(b, e - b);
-}
-
-bool is_white(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// What a tag's name or an attribute's name may not hold.
-bool ends_name(char c) {
-    return is_white(c) || c == '/' || c == '>' || c == '=' || c == '"' || c == '\'';
-}
-
-// A tag as XML writes it, in the one form the entry rules read: the name, each attribute as
-// one blank, its name, "=" and its value in double quotes, then ">". Blanks and tabs inside the
-// tag, around "=" and before ">" go, single quotes become double quotes (a double quote in the
-// value its entity). An attribute without quotes, two attributes without a blank between them,
-// an attribute without a value or a "<" in a value is no XML: false, with the message in
-// `fault`. A tag without a name is left to the entry rules, as it stands.
-bool canonical_tag(const std::string& tag, std::string& out, bool& self_closing, std::string& fault,
-                   const std::string& line) {
-    self_closing = false;
-    out = tag;
-    const bool closing = tag[1] == '/';
-    size_t p = closing ? 2 : 1;
-    const size_t name_begin = p;
-    while (p < tag.size() && !ends_name(tag[p])) ++p;
-    const std::string name = tag.substr(name_begin, p - name_begin);
-    if (name.empty()) return true;
-    // the line, as the message quotes it, only when there is one: a line of many tags would
-    // else be copied for each of them
-    auto refuse = [&](const std::string& what) {
-        fault = what + ", in entry " + first_chars(trim(line), 100);
-        return false;
-    };
-    const size_t end = tag.size() - 1;  // the ">"
-    if (closing) {
-        while (p < end && is_white(tag[p])) ++p;
-        if (p != end) return refuse("closing tag " + name + " is not well-formed XML");
-        out = "</" + name + ">";
-        return true;
-    }
-    std::string text = "<" + name;
-    while (true) {
-        const size_t before = p;
-        while (p < end && is_white(tag[p])) ++p;
-        if (p == end) break;
-        if (tag[p] == '/' && p + 1 == end) {
-            self_closing = true;
-            break;
-        }
-        const size_t attribute_begin = p;
-        while (p < end && !ends_name(tag[p])) ++p;
-        const std::string attribute = tag.substr(attribute_begin, p - attribute_begin);
-        if (attribute.empty()) return refuse("tag " + name + " is not well-formed XML");
-        if (attribute_begin == before) {
-            if (text.size() == name.size() + 1)
-                return refuse("tag " + name + " is not well-formed XML");
-            return refuse("attribute " + attribute + " of tag " + name +
-                          " has no blank between it and the attribute before it");
-        }
-        while (p < end && is_white(tag[p])) ++p;
-        if (p == end || tag[p] != '=')
-            return refuse("attribute " + attribute + " of tag " + name + " has no value");
-        ++p;
-        while (p < end && is_white(tag[p])) ++p;
-        if (p == end || (tag[p] != '"' && tag[p] != '\''))
-            return refuse("attribute " + attribute + " of tag " + name +
-                          " has a value without quotes");
-        const char quote = tag[p];
-        const size_t value_begin = ++p;
-        while (p < end && tag[p] != quote) ++p;
-        if (p == end)
-            return refuse("attribute " + attribute + " of tag " + name +
-                          " has a value without quotes");
-        std::string value = tag.substr(value_begin, p - value_begin);
-        ++p;
-        if (value.find('<') != std::string::npos)
-            return refuse("attribute " + attribute + " of tag " + name + " holds a <");
-        text += ' ';
-        text += attribute;
-        text += "=\"";
-        for (char c : value) {
-            if (c == '"')
-                text += "&quot;";
-            else
-                text += is_white(c) ? ' ' : c;
-        }
-        text += '"';
-    }
-    out = text + ">";
-    return true;
-}
-
-// Splits one line into items; false when the line holds something that is
-// not a well-built sequence of tags and texts (it then stays one record).
-// A tag that is no XML ends the cut with the message in `fault`.
-bool split_items(const std::string& line, std::vector<Item>& items, std::string& fault) {
-    size_t p = 0;
-    while (p < line.size()) {
-        size_t lt = line.find('<', p);
-        if (lt == std::string::npos) {
-            items.push_back({ItemKind::Text, line.substr(p)});
-            break;
-        }
-        if (lt > p) items.push_back({ItemKind::Text, line.substr(p, lt - p)});
-        size_t end = tag_end(line, lt);
-        if (end == std::string::npos) return false;
-        std::string tag = line.substr(lt, end - lt);
-        if (tag.size() >= 3 && (tag[1] == '?' || tag[1] == '!')) {
-            items.push_back({ItemKind::Other, tag});
-        } else if (tag.size() >= 3) {
-            std::string canonical;
-            bool self_closing = false;
-            if (!canonical_tag(tag, canonical, self_closing, fault, line)) return false;
-            if (tag[1] == '/') {
-                items.push_back({ItemKind::Close, canonical});
-            } else {
-                items.push_back({ItemKind::Open, canonical});
-                // <a .../> is the element <a ...></a>
-                if (self_closing) items.push_back({ItemKind::Close, "</" + tag_name(tag) + ">"});
-            }
-        } else {
-            items.push_back({ItemKind::Open, tag});
-        }
-        p = end;
-    }
-    return true;
-}
-
-// Whether a line ends inside a tag, that is after a "<" whose ">" (outside quoted attribute
-// values) has not come yet. The scan goes on where it stopped as further lines are joined to
-// the line: scanning the whole of it again for every line would take time in the square of the
-// length of a tag laid out over many lines.
-class TagScan {
+class Builder {
   public:
-    bool ends_inside(const std::string& line) {
-        for (; done_ < line.size(); ++done_) {
-            const char c = line[done_];
-            if (!inside_) {
-                inside_ = c == '<';
-                quote_ = 0;
-            } else if (quote_) {
-                if (c == quote_) quote_ = 0;
-            } else if (c == '"' || c == '\'') {
-                quote_ = c;
-            } else if (c == '>') {
-                inside_ = false;
-            }
-        }
-        return inside_;
+    Builder(std::vector<XmlEntry>& out, XML_Parser parser) : out_(out), parser_(parser) {}
+
+    static void XMLCALL start(void* self, const XML_Char* name, const XML_Char** attributes) {
+        static_cast<Builder*>(self)->on_start(name, attributes);
     }
+    static void XMLCALL end(void* self, const XML_Char*) { static_cast<Builder*>(self)->on_end(); }
+    static void XMLCALL text(void* self, const XML_Char* s, int len) {
+        auto* b = static_cast<Builder*>(self);
+        if (b->skipped_ <= 1) b->text_.append(s, static_cast<size_t>(len));
+    }
+    static void XMLCALL declaration(void* self, const XML_Char* prefix, const XML_Char* uri) {
+        auto* b = static_cast<Builder*>(self);
+        if (b->skipped_ > 0) return;
+        b->declarations_.push_back(
+            {prefix ? "xmlns:" + std::string(prefix) : std::string("xmlns"), uri ? uri : ""});
+    }
+    // A reference to an entity that the document does not declare in itself: its text is not
+    // there to be read, and leaving it out would read another value.
+    static void XMLCALL skipped(void* self, const XML_Char* name, int) {
+        auto* b = static_cast<Builder*>(self);
+        b->fault_ = "entity " + std::string(name) + " is not declared";
+        b->fault_line_ = XML_GetCurrentLineNumber(b->parser_);
+        XML_StopParser(b->parser_, XML_FALSE);
+    }
+
+    const std::string& fault() const { return fault_; }
+    unsigned long fault_line() const { return fault_line_; }
 
   private:
-    size_t done_ = 0;
-    bool inside_ = false;
-    char quote_ = 0;
+    void on_start(const XML_Char* name, const XML_Char** attributes) {
+        if (skipped_ > 0) {
+            ++skipped_;
+            return;
+        }
+        if (pending_) {
+            // the parent holds an element: it opens, with the text before it
+            pending_->kind = XmlEntry::Kind::Open;
+            pending_->content = without_space(text_);
+            out_.push_back(std::move(*pending_));
+            pending_.reset();
+        }
+        XmlEntry e;
+        e.line = XML_GetCurrentLineNumber(parser_);
+        e.tag = written_name(name);
+        e.attributes = std::move(declarations_);
+        declarations_.clear();
+        for (const XML_Char** a = attributes; *a; a += 2)
+            e.attributes.push_back({written_name(a[0]), without_space(a[1])});
+        take_stray(e);
+        // An element of another namespace is one whole entry: what it holds belongs to that
+        // namespace, tags of the table included, and every walk reads past it alike.
+        if (e.tag.find(':') != std::string::npos) skipped_ = 1;
+        open_.push_back(e.tag);
+        pending_ = std::move(e);
+        text_.clear();
+    }
+
+    void on_end() {
+        if (skipped_ > 1) {
+            --skipped_;
+            return;
+        }
+        skipped_ = 0;
+        if (pending_) {
+            pending_->kind = XmlEntry::Kind::Whole;
+            pending_->content = without_space(text_);
+            out_.push_back(std::move(*pending_));
+            pending_.reset();
+        } else {
+            XmlEntry e;
+            e.kind = XmlEntry::Kind::Close;
+            e.line = XML_GetCurrentLineNumber(parser_);
+            e.tag = open_.back();
+            take_stray(e);
+            out_.push_back(std::move(e));
+        }
+        closed_ = std::move(open_.back());
+        open_.pop_back();
+        text_.clear();
+    }
+
+    // Text after the closing tag of a sibling goes with the entry that follows it.
+    void take_stray(XmlEntry& e) {
+        if (!closed_.empty()) {
+            std::string t = without_space(text_);
+            if (!t.empty()) {
+                e.stray = std::move(t);
+                e.after = closed_;
+            }
+        }
+        closed_.clear();
+    }
+
+    std::vector<XmlEntry>& out_;
+    XML_Parser parser_;
+    std::optional<XmlEntry> pending_;
+    std::vector<Attribute> declarations_;
+    std::vector<std::string> open_;
+    std::string closed_;  // the element that closed last, while its parent holds no text since
+    std::string text_;
+    int skipped_ = 0;  // the depth within an element of another namespace; 0 outside
+    std::string fault_;
+    unsigned long fault_line_ = 0;
 };
 
-void add_record(std::vector<std::string>& records, std::string_view text) {
-    std::string r = strip_record(text);
-    if (!r.empty()) records.push_back(std::move(r));
+// An external entity is not read: the document is read as it stands in its file.
+int XMLCALL no_external_entities(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+    return XML_STATUS_ERROR;
 }
 
-// False when a tag of the line is no XML (the message is then in `fault`).
-bool cut_line(const std::string& line, std::vector<std::string>& records, std::string& fault) {
-    std::vector<Item> items;
-    if (!split_items(line, items, fault)) {
-        if (!fault.empty()) return false;
-        add_record(records, line);
-        return true;
+// The entry as a short text for messages: the tag, its attributes and the start of its content.
+std::string entry_text(const XmlEntry& e) {
+    if (e.kind == XmlEntry::Kind::Close) return "</" + e.tag + ">";
+    std::string t = "<" + e.tag;
+    for (const Attribute& a : e.attributes) {
+        if (t.size() > 200) break;
+        t += " " + a.name + "=\"" + a.value.substr(0, 100) + "\"";
     }
-    int tags = 0;
-    for (const Item& it : items) tags += it.kind != ItemKind::Text;
-    std::string current;
-    for (size_t n = 0; n < items.size(); ++n) {
-        const Item& it = items[n];
-        const bool opening = it.kind == ItemKind::Open || it.kind == ItemKind::Other;
-        if (opening && n > 0 && tags > 1) {
-            add_record(records, current);
-            current.clear();
-        }
-        current += it.text;
-        if (it.kind == ItemKind::Close && n + 1 < items.size()) {
-            // a self-closed element stays whole with its own closing tag
-            add_record(records, current);
-            current.clear();
-        }
-    }
-    add_record(records, current);
-    return true;
-}
-
-bool starts(const std::string& s, size_t at, std::string_view with) {
-    return s.compare(at, with.size(), with) == 0;
-}
-
-// The text of a CDATA section as a content: its characters, whatever they are, with the three
-// that mark up a document written as their entities, which the entry rules decode again.
-void append_escaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-}
-
-// The lines of a file as XML means them: comments and processing instructions out by their
-// exact extent, so that the texts on either side join as one (a comment that runs over line
-// ends takes them with it), and CDATA sections as the text they hold. The xml declaration
-// stands only at the start of the document; elsewhere, or a comment, processing instruction or
-// CDATA section that never ends, gives the message in `fault` and the lines before it.
-std::vector<std::string> xml_lines(const std::vector<std::string>& lines, std::string& fault) {
-    enum class Mode { Text, Comment, Instruction, Section };
-    Mode mode = Mode::Text;
-    std::vector<std::string> out;
-    std::string current;
-    size_t opened = 0;   // the line where the comment, instruction or section began
-    bool begun = false;  // a tag or a text has come
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        size_t q = 0;
-        while (q < line.size()) {
-            if (mode != Mode::Text) {
-                const char* end = mode == Mode::Comment       ? "-->"
-                                  : mode == Mode::Instruction ? "?>"
-                                                              : "]]>";
-                const size_t e = line.find(end, q);
-                const size_t stop = e == std::string::npos ? line.size() : e;
-                if (mode == Mode::Section)
-                    append_escaped(current, std::string_view(line).substr(q, stop - q));
-                if (e == std::string::npos) {
-                    q = line.size();
-                } else {
-                    q = e + std::strlen(end);
-                    mode = Mode::Text;
-                }
-                continue;
-            }
-            const size_t lt = line.find('<', q);
-            const size_t upto = lt == std::string::npos ? line.size() : lt;
-            for (size_t k = q; k < upto && !begun; ++k) begun = !is_space(line[k]);
-            current.append(line, q, upto - q);
-            if (lt == std::string::npos) break;
-            q = lt;
-            if (starts(line, q, "<!--")) {
-                mode = Mode::Comment;
-                q += 4;
-            } else if (starts(line, q, "<![CDATA[")) {
-                mode = Mode::Section;
-                q += 9;
-                begun = true;
-            } else if (starts(line, q, "<?")) {
-                size_t e = q + 2;
-                while (e < line.size() && !is_space(line[e]) && !starts(line, e, "?>")) ++e;
-                const std::string target = line.substr(q + 2, e - q - 2);
-                if (::strcasecmp(target.c_str(), "xml") != 0) {
-                    mode = Mode::Instruction;
-                    q += 2;
-                } else if (begun) {
-                    fault =
-                        "the xml declaration stands elsewhere than at the start of the "
-                        "document, in entry " +
-                        first_chars(trim(strip_record(line)), 100);
-                    return out;
-                } else {
-                    // the declaration stays, for the entry rules
-                    const size_t close = line.find("?>", q);
-                    const size_t stop = close == std::string::npos ? line.size() : close + 2;
-                    current.append(line, q, stop - q);
-                    q = stop;
-                    begun = true;
-                }
-            } else {
-                current += '<';
-                ++q;
-                begun = true;
-            }
-            if (mode != Mode::Text) opened = n;
-        }
-        // a comment or an instruction takes the line end with it
-        if (mode == Mode::Comment || mode == Mode::Instruction) continue;
-        out.push_back(std::move(current));
-        current.clear();
-    }
-    if (!current.empty()) out.push_back(std::move(current));
-    const std::string where =
-        mode == Mode::Text ? std::string() : trim(strip_record(lines[opened]));
-    if (mode == Mode::Comment)
-        fault = "beginning of comment found but no end of the comment, near entry " + where;
-    else if (mode == Mode::Instruction)
-        fault = "beginning of processing instruction found but no end of it, near entry " + where;
-    else if (mode == Mode::Section)
-        fault = "beginning of CDATA section found but no end of it, near entry " + where;
-    return out;
+    t += ">";
+    t.append(e.content, 0, 200);
+    if (e.kind == XmlEntry::Kind::Whole) t += "</" + e.tag + ">";
+    return t;
 }
 
 }  // namespace
@@ -420,63 +226,101 @@ std::string resolve_case_blind(const std::string& path) {
     return found;
 }
 
-bool IdfFile::open(std::string_view name, bool keep_lines) {
-    if (held_ && kept_ && !keep_lines && name == held_name_) {
+bool IdfFile::open(std::string_view name) {
+    if (held_ && kept_ && name == held_name_) {
         next_ = 0;
+        current_ = nullptr;
         open_ = true;
         return true;
     }
     drop();
     const std::string path = resolve_case_blind(trim(name));
     if (path.empty() || is_directory(path)) return false;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return false;
-        if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
-
-        // physical lines
-        size_t p = 0;
-        while (p < data.size()) {
-            size_t e = data.find_first_of("\r\n", p);
-            if (e == std::string::npos) {
-                lines_.push_back(data.substr(p));
-                break;
-            }
-            lines_.push_back(data.substr(p, e - p));
-            p = e + ((data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') ? 2 : 1);
-        }
-    }
-
-    // the lines as XML means them, and a tag whose ">" stands on a later line joined with
-    // those lines
-    const std::vector<std::string> xml = xml_lines(lines_, fault_);
-    for (size_t n = 0; n < xml.size(); ++n) {
-        std::string line = xml[n];
-        TagScan scan;
-        while (n + 1 < xml.size() && scan.ends_inside(line)) {
-            line += ' ';
-            line += strip_record(xml[++n]);
-        }
-        std::string fault;
-        if (!cut_line(line, records_, fault)) {
-            fault_ = fault;
-            break;
-        }
-    }
-    // the records are what the readers take; the lines are kept only for those who ask
-    if (!keep_lines) std::vector<std::string>().swap(lines_);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    parse(data);
     next_ = 0;
     open_ = true;
-    if (held_ && !keep_lines) {
+    if (held_) {
         kept_ = true;
         held_name_ = std::string(name);
     }
     return true;
 }
 
+bool IdfFile::open_text(std::string_view text) {
+    drop();
+    parse(text);
+    next_ = 0;
+    open_ = true;
+    return true;
+}
+
+namespace {
+
+std::string parser_fault(XML_Parser parser) {
+    return "XML error in line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+           std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ": " +
+           XML_ErrorString(XML_GetErrorCode(parser));
+}
+
+// Feeds the whole text to the parser, in pieces: it takes a length of int.
+bool parse_whole(XML_Parser parser, std::string_view data) {
+    constexpr size_t kPiece = size_t{1} << 24;
+    size_t at = 0;
+    while (true) {
+        const size_t n = std::min(kPiece, data.size() - at);
+        const bool last = at + n == data.size();
+        if (XML_Parse(parser, data.data() + at, static_cast<int>(n), last) != XML_STATUS_OK)
+            return false;
+        at += n;
+        if (last) return true;
+    }
+}
+
+}  // namespace
+
+std::string xml_fault(std::string_view text) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, kSeparator);
+    if (!parser) return "problem allocating the XML parser";
+    XML_SetExternalEntityRefHandler(parser, no_external_entities);
+    const std::string fault = parse_whole(parser, text) ? std::string() : parser_fault(parser);
+    XML_ParserFree(parser);
+    return fault;
+}
+
+void IdfFile::parse(std::string_view data) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, kSeparator);
+    if (!parser) {
+        fault_ = "problem allocating the XML parser";
+        return;
+    }
+    XML_SetReturnNSTriplet(parser, XML_TRUE);
+    Builder builder(entries_, parser);
+    XML_SetUserData(parser, &builder);
+    XML_SetElementHandler(parser, Builder::start, Builder::end);
+    XML_SetCharacterDataHandler(parser, Builder::text);
+    XML_SetStartNamespaceDeclHandler(parser, Builder::declaration);
+    XML_SetSkippedEntityHandler(parser, Builder::skipped);
+    XML_SetExternalEntityRefHandler(parser, no_external_entities);
+    if (!parse_whole(parser, data)) {
+        if (!builder.fault().empty()) {
+            fault_ = "XML error in line " + std::to_string(builder.fault_line()) + ": " +
+                     builder.fault();
+        } else {
+            fault_ = parser_fault(parser);
+        }
+        // a document refused is read as no document at all, so that every walk gives the
+        // parser's message rather than one of its own about the part before the fault
+        entries_.clear();
+    }
+    XML_ParserFree(parser);
+}
+
 void IdfFile::close() {
+    current_ = nullptr;
     if (held_ && kept_) {
         next_ = 0;
         open_ = false;
@@ -486,8 +330,9 @@ void IdfFile::close() {
 }
 
 void IdfFile::drop() {
-    lines_.clear();
-    records_.clear();
+    entries_.clear();
+    entries_.shrink_to_fit();
+    current_ = nullptr;
     fault_.clear();
     next_ = 0;
     open_ = false;
@@ -506,15 +351,17 @@ void IdfFile::end_hold() {
     drop();
 }
 
-IdfFile::Read IdfFile::read(std::string& record) {
+IdfFile::Read IdfFile::read(const XmlEntry*& entry) {
+    entry = nullptr;
+    current_ = nullptr;
     if (!open_) return Read::End;
-    if (next_ < records_.size()) {
-        record = records_[next_++];
-        return Read::Record;
-    }
     if (!fault_.empty()) {
         set_error(fault_);
         return Read::Failure;
+    }
+    if (next_ < entries_.size()) {
+        current_ = entry = &entries_[next_++];
+        return Read::Record;
     }
     return Read::End;
 }
@@ -563,184 +410,30 @@ bool IS_TAG_OPEN_IDF(std::string_view name) {
     return false;
 }
 
-// ---- the tokenizer ----
-
-namespace {
-
-// One record of the file, stripped; false at the end or on failure (then
-// `failed` tells which).
-bool read_line(std::string& line, bool& failed) {
-    failed = false;
-    IdfFile::Read r = UNIT_IDF.read(line);
-    if (r == IdfFile::Read::Failure) failed = true;
-    if (r != IdfFile::Read::Record) return false;
-    line = strip_record(line);
-    return true;
-}
-
-// Joins a further line to a text gathered over several lines, one blank between them. The
-// text grows in place: copying all that was gathered for every line would make an array
-// written over many lines take time in the square of its length. Leading blanks of the text
-// are left for the trim at the end of the entry.
-void join_line(std::string& text, std::string_view line) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    text += ' ';
-    text += line;
-}
-
-// The ">" that ends the tag opened at `lt`, past any quoted attribute value that holds one
-// (<a b="1>2">): the first ">" of the line would end the tag inside the value and make the rest
-// of the value the content. Without a ">" after closed quotes the first ">" stands.
-size_t tag_close(const std::string& line, size_t lt, size_t first_gt) {
-    if (lt == std::string::npos || first_gt == std::string::npos || first_gt < lt) return first_gt;
-    char quote = 0;
-    for (size_t p = lt + 1; p < line.size(); ++p) {
-        const char c = line[p];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return p;
-        }
-    }
-    return first_gt;
-}
-
-}  // namespace
-
-void GET_TAG_IN_ENTRY_IDF() {
-    IDF_ERROR.blank();
-    LINETAG_IDF.clear();
-    LINECONTENT_IDF.clear();
-    IDF_OK = kFalse;
-    LINEWHOLE_IDF = LINEOPENS_IDF = LINECLOSES_IDF = LINETEXT_IDF = false;
-    const std::string& line = LINE_IDF;
-    const std::string trimmed = trim(line);
-    if (line.rfind("<?xml", 0) == 0) {
-        LINETAG_IDF = "?xml";
-        LINEWHOLE_IDF = true;
-        IDF_OK = kTrue;
-        return;
-    }
-    const size_t npos = std::string::npos;
-    const size_t lt = line.find('<'), gt = tag_close(line, lt, line.find('>'));
-    const size_t lastlt = line.rfind('<'), lastgt = line.rfind('>');
-    if (lt == npos && gt == npos) {
-        LINETEXT_IDF = true;
-        LINECONTENT_IDF = trimmed;
-        IDF_OK = kTrue;
-        return;
-    }
-    if (lt == npos) return set_error("only > without < present in entry " + trimmed);
-    if (gt == npos) return set_error("only < without > present in entry " + trimmed);
-    if (lt + 1 >= gt) return set_error("> comes before < in entry " + trimmed);
-    const bool single = lt == lastlt && gt == lastgt;
-    if (line[lt + 1] == '/') {
-        if (!single) return set_error("multiple tags (at least one closing) in entry " + trimmed);
-        LINECLOSES_IDF = true;
-        LINETAG_IDF = trim(line.substr(lt + 2, gt - lt - 2));
-        LINECONTENT_IDF = line.substr(0, lt);
-        IDF_OK = kTrue;
-        return;
-    }
-    std::string inside = trim(line.substr(lt + 1, gt - lt - 1));
-    std::string name = inside.substr(0, inside.find(' '));
-    if (single) {
-        LINEOPENS_IDF = true;
-        LINETAG_IDF = name;
-        LINECONTENT_IDF = trim(line.substr(gt + 1));
-        IDF_OK = kTrue;
-        return;
-    }
-    if (lastlt + 1 >= line.size() || line[lastlt + 1] != '/')
-        return set_error("multiple opening tags in entry " + trimmed);
-    const std::string closing =
-        lastgt > lastlt + 2 ? line.substr(lastlt + 2, lastgt - lastlt - 2) : std::string();
-    if (closing != name) return set_error("different opening and closing tags in entry " + trimmed);
-    LINEWHOLE_IDF = true;
-    LINETAG_IDF = name;
-    LINECONTENT_IDF = lastlt > gt ? trim(line.substr(gt + 1, lastlt - gt - 1)) : std::string();
-    IDF_OK = kTrue;
-}
-
 void READ_NEXT_ENTRY_IDF() {
     ENTRYWHOLE_IDF = ENTRYOPENS_IDF = ENTRYCLOSES_IDF = false;
     IDF_ERROR.blank();
-    LINE_IDF.clear();
     IDF_OK = kFalse;
     TAG_IDF.clear();
     CONTENT_IDF.clear();
+    ENTRYTEXT_IDF.clear();
     NTAG_IDF = 0;
-    bool failed = false;
-    while (true) {
-        if (!PENDINGLINE_IDF.empty()) {
-            LINE_IDF = trim(PENDINGLINE_IDF);
-            PENDINGLINE_IDF.clear();
-        } else {
-            if (!read_line(LINE_IDF, failed)) {
-                if (!failed) set_error("found end of file without </idf> tag appearing");
-                return;
-            }
-            IDF_ERROR.blank();
-            IDF_OK = kTrue;
-        }
-        ENTRYTEXT_IDF = LINE_IDF;
-        if (!trim(LINE_IDF).empty()) break;
-    }
-    if (LINE_IDF[0] != '<') {
-        return set_error("all entries must start with a tag or end of tag. Check:" +
-                         first_chars(LINE_IDF, 100));
-    }
-    GET_TAG_IN_ENTRY_IDF();
-    if (!is_true(IDF_OK)) return;
-    TAG_IDF = trim(LINETAG_IDF);
-    CONTENT_IDF = trim(LINECONTENT_IDF);
-    ENTRYWHOLE_IDF = LINEWHOLE_IDF;
-    ENTRYOPENS_IDF = LINEOPENS_IDF;
-    ENTRYCLOSES_IDF = LINECLOSES_IDF;
-
-    // look ahead: text lines belong to the entry, a closing tag of the same
-    // name completes it
-    while (!ENTRYWHOLE_IDF) {
-        std::string next;
-        if (!read_line(next, failed)) {
-            if (failed) return;
+    const XmlEntry* e = nullptr;
+    switch (UNIT_IDF.read(e)) {
+        case IdfFile::Read::End:
+            set_error("found end of file without </idf> tag appearing");
+            return;
+        case IdfFile::Read::Failure:
+            return;
+        case IdfFile::Read::Record:
             break;
-        }
-        IDF_ERROR.blank();
-        IDF_OK = kTrue;
-        LINE_IDF = next;
-        GET_TAG_IN_ENTRY_IDF();
-        if (!is_true(IDF_OK)) return;
-        const std::string t = trim(next);
-        if (LINETEXT_IDF) {
-            join_line(CONTENT_IDF, t);
-            join_line(ENTRYTEXT_IDF, t);
-            continue;
-        }
-        if (LINEWHOLE_IDF || LINEOPENS_IDF) {
-            PENDINGLINE_IDF = t;
-            break;
-        }
-        // A closing tag completes an opening entry of its name. After a closing
-        // entry it is the next entry: nested groups of one name close one by one.
-        if (ENTRYOPENS_IDF && trim(LINETAG_IDF) == TAG_IDF) {
-            ENTRYWHOLE_IDF = true;
-            join_line(CONTENT_IDF, trim(LINECONTENT_IDF));
-            join_line(ENTRYTEXT_IDF, t);
-            PENDINGLINE_IDF.clear();
-            break;
-        }
-        if (ENTRYOPENS_IDF) {
-            return set_error("closed a tag different from last open in entry containing " +
-                             first_chars(next, 100));
-        }
-        PENDINGLINE_IDF = t;
-        break;
     }
-    CONTENT_IDF = decode_entities(trim(CONTENT_IDF));
-    IDF_ERROR.blank();
+    TAG_IDF = e->tag;
+    CONTENT_IDF = e->content;
+    ENTRYTEXT_IDF = entry_text(*e);
+    ENTRYWHOLE_IDF = e->kind == XmlEntry::Kind::Whole;
+    ENTRYOPENS_IDF = e->kind != XmlEntry::Kind::Close;
+    ENTRYCLOSES_IDF = e->kind == XmlEntry::Kind::Close;
     IDF_OK = kTrue;
     NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
 }
@@ -749,47 +442,11 @@ void READ_NEXT_ENTRY_IDF() {
 
 void GET_ATTRIBUTES_IDF() {
     IDF_ERROR.blank();
-    IDF_OK = kFalse;
     ATTRIBUTES_IDF.clear();
     NATTRIBUTES_IDF = 0;
-    const std::string entry = first_chars(ENTRYTEXT_IDF, 100);
-    const std::string tag = trim(TAG_IDF);
-    if (tag.empty())
-        return set_error("can not get atributes because no tag was supplied, in entry " + entry);
-    const size_t at = ENTRYTEXT_IDF.find(tag);
-    if (at == std::string::npos) return set_error("tag " + tag + " not found in entry " + entry);
-    const size_t gt = tag_close(ENTRYTEXT_IDF, ENTRYTEXT_IDF.find('<'), ENTRYTEXT_IDF.find('>'));
-    if (gt == std::string::npos) return set_error("no closing symbol > found in entry " + entry);
-    const size_t from = at + tag.size();
-    const std::string all =
-        from < gt ? trim(std::string_view(ENTRYTEXT_IDF).substr(from, gt - from)) : std::string();
-    // what is left after each attribute, as a view: a copy of the rest for every attribute
-    // would take time in the square of the length of a tag of many attributes
-    std::string_view text = all;
-    while (true) {
-        const size_t eq = text.find('=');
-        if (eq == std::string::npos) break;
-        Attribute a{std::string(text.substr(0, eq)), std::string()};
-        const size_t q1 = text.find('"');
-        const size_t q2 = q1 == std::string::npos ? q1 : text.find('"', q1 + 1);
-        if (q2 == std::string::npos) {
-            ATTRIBUTES_IDF.push_back(std::move(a));
-            break;
-        }
-        a.value = decode_entities(trim(text.substr(q1 + 1, q2 - q1 - 1)));
-        ATTRIBUTES_IDF.push_back(std::move(a));
-        text.remove_prefix(q2 + 1);
-    }
+    const XmlEntry* e = UNIT_IDF.current();
+    if (e) ATTRIBUTES_IDF = e->attributes;
     NATTRIBUTES_IDF = static_cast<int32_t>(ATTRIBUTES_IDF.size());
-    // XML allows each attribute once; of two, the checks would take one and the reader the other
-    if (ATTRIBUTES_IDF.size() > 1) {
-        std::unordered_set<std::string> names;
-        for (const Attribute& a : ATTRIBUTES_IDF) {
-            std::string name = trim(a.name);
-            if (!names.insert(name).second)
-                return set_error("attribute " + name + " is given twice in tag " + tag);
-        }
-    }
     IDF_OK = kTrue;
 }
 
@@ -816,7 +473,7 @@ namespace {
 // The first value of a text, as free-form reading takes it.
 std::string first_value(std::string_view text) {
     size_t b = 0;
-    while (b < text.size() && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (b < text.size() && is_space(text[b])) ++b;
     if (b >= text.size()) return std::string();
     if (text[b] == '"' || text[b] == '\'') {
         const char q = text[b];
@@ -825,15 +482,13 @@ std::string first_value(std::string_view text) {
         return std::string(text.substr(b + 1, e - b - 1));
     }
     size_t e = b;
-    while (e < text.size() && text[e] != ' ' && text[e] != '\t' && text[e] != ',' && text[e] != '/')
-        ++e;
+    while (e < text.size() && !is_space(text[e]) && text[e] != ',' && text[e] != '/') ++e;
     return std::string(text.substr(b, e - b));
 }
 
 std::string_view without_white(std::string_view s) {
-    const auto white = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && white(s.front())) s.remove_prefix(1);
-    while (!s.empty() && white(s.back())) s.remove_suffix(1);
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -930,66 +585,6 @@ std::string free_form_text(std::string_view text) {
     return first_value(text);
 }
 
-std::string decode_entities(std::string_view t) {
-    if (t.find('&') == std::string_view::npos) return std::string(t);
-    static const struct {
-        const char* name;
-        char c;
-    } named[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
-    std::string out;
-    for (size_t p = 0; p < t.size(); ++p) {
-        if (t[p] != '&') {
-            out += t[p];
-            continue;
-        }
-        std::string_view rest = t.substr(p + 1);
-        bool done = false;
-        for (const auto& n : named) {
-            if (rest.rfind(n.name, 0) == 0) {
-                out += n.c;
-                p += std::strlen(n.name);
-                done = true;
-                break;
-            }
-        }
-        if (!done && !rest.empty() && rest[0] == '#') {
-            size_t semi = rest.find(';');
-            if (semi != std::string_view::npos && semi > 1) {
-                std::string_view num = rest.substr(1, semi - 1);
-                int base = 10;
-                if (num[0] == 'x' || num[0] == 'X') {
-                    base = 16;
-                    num.remove_prefix(1);
-                }
-                unsigned long code = 0;
-                auto r = std::from_chars(num.data(), num.data() + num.size(), code, base);
-                if (r.ec == std::errc() && r.ptr == num.data() + num.size() && code <= 0x10FFFF) {
-                    // written as UTF-8
-                    if (code < 0x80) {
-                        out += static_cast<char>(code);
-                    } else if (code < 0x800) {
-                        out += static_cast<char>(0xC0 | (code >> 6));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    } else if (code < 0x10000) {
-                        out += static_cast<char>(0xE0 | (code >> 12));
-                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    } else {
-                        out += static_cast<char>(0xF0 | (code >> 18));
-                        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    }
-                    p += semi + 1;
-                    done = true;
-                }
-            }
-        }
-        if (!done) out += '&';
-    }
-    return out;
-}
-
 void fail_no_place() {
     set_error("tag " + trim(TAG_IDF) + " has no place in the document tree, in entry " +
               first_chars(ENTRYTEXT_IDF, 100));
@@ -1057,16 +652,18 @@ void READ_IDF_REALQUANTITY() {
 
 namespace {
 
+// The words of a content, parted by any white space of XML (a line end given as a character
+// reference parts words as a written one does).
 template <class Word>
 void for_each_word(const std::string& content, Word&& word) {
-    std::string work = trim(content);
-    for (char& c : work)
-        if (c == '\t') c = ' ';
+    const std::string_view work = content;
     size_t p = 0;
-    while ((p = work.find_first_not_of(' ', p)) != std::string::npos) {
-        size_t e = work.find(' ', p);
-        if (e == std::string::npos) e = work.size();
-        if (!word(std::string_view(work).substr(p, e - p))) return;
+    while (true) {
+        while (p < work.size() && is_space(work[p])) ++p;
+        if (p >= work.size()) return;
+        size_t e = p;
+        while (e < work.size() && !is_space(work[e])) ++e;
+        if (!word(work.substr(p, e - p))) return;
         p = e;
     }
 }

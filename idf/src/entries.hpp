@@ -1,5 +1,5 @@
-// Reading IDF files entry by entry: the file as a list of records, the
-// tokenizer, attributes, quantities, arrays and numbers.
+// Reading IDF files entry by entry: the document as a list of entries made from the XML
+// parser's events, attributes, quantities, arrays and numbers.
 #pragma once
 
 #include <algorithm>
@@ -12,72 +12,95 @@
 namespace sarnow::core {
 
 // ---- the IDF file being read ----
-// The whole file is taken in at opening and cut into records: one tag per
-// record, except that an opening tag, its text and a directly following
-// closing tag of the same name stay one record. Comments and processing
-// instructions are cut out by their exact extent, CDATA sections become the
-// text they hold, and every tag takes one form; LF, CRLF and CR end lines
-// alike.
+
+struct Attribute {
+    std::string name;   // as written: prefix:local, and xmlns or xmlns:prefix for declarations
+    std::string value;  // as XML gives it, white space at either end off
+};
+
+// One entry of the document, built from the parser's events. An element that holds no element
+// is one whole entry with all its text; an element that holds elements opens with the text
+// before its first child and closes with an entry of its own.
+struct XmlEntry {
+    enum class Kind : unsigned char { Whole, Open, Close };
+    Kind kind = Kind::Whole;
+    unsigned long line = 0;  // of the tag
+    std::string tag;         // prefix:local, or the local name alone
+    std::vector<Attribute> attributes;
+    std::string content;  // white space at either end off
+    // Text that stands in the parent before this entry, after the closing tag of the sibling
+    // `after`: text among elements, which only a group of another namespace may hold.
+    std::string stray;
+    std::string after;
+};
+
+// The document is parsed whole as it opens, by the XML parser, into a list of entries that
+// every walk of the library reads alike. What the parser refuses gives no entries: the first
+// read fails with its message, naming the line.
 class IdfFile {
   public:
-    // False when the file cannot be read (also after a case-blind search of
-    // its folder for a name that does not exist as given). The physical lines
-    // are kept only with `keep_lines`.
-    bool open(std::string_view name, bool keep_lines = false);
+    // False when the file cannot be read (also after a case-blind search of its folder for a
+    // name that does not exist as given).
+    bool open(std::string_view name);
+    // The same for a document held in memory; the name is that of the file it stands for.
+    bool open_text(std::string_view text);
     void close();
     bool is_open() const { return open_; }
     void rewind() { next_ = 0; }
     enum class Read { Record, End, Failure };
-    // The next record, or the end of the file; Failure when the reader meets
-    // what is no XML, such as a comment that never ends or an attribute
-    // without quotes (the message is then in IDF_ERROR).
-    Read read(std::string& record);
-    // The physical lines of the file, ends removed (when opened to keep them).
-    const std::vector<std::string>& lines() const { return lines_; }
+    // The next entry, or the end of the document; Failure when the document is no XML (the
+    // message is then in IDF_ERROR).
+    Read read(const XmlEntry*& entry);
+    // The entry read last, or nullptr.
+    const XmlEntry* current() const { return current_; }
 
-    // While the unit is held, the records of the file it opened are kept when it is closed
+    // While the unit is held, the entries of the file it opened are kept when it is closed
     // and taken again when it opens the same name, until the hold ends: the validator reads
-    // every sample of one file, each in several passes, and cuts its lines only once.
+    // every sample of one file, each in several passes, and parses it only once.
     void hold();
     void end_hold();
     bool held() const { return held_; }
-    // Changes whenever the records are dropped or cut anew.
+    // Changes whenever the entries are dropped or made anew.
     unsigned long generation() const { return generation_; }
-    // The number of the next record, and a return to a number had from it.
+    // The number of the next entry, and a return to a number had from it.
     size_t position() const { return next_; }
-    void seek(size_t record) { next_ = std::min(record, records_.size()); }
+    void seek(size_t record) { next_ = std::min(record, entries_.size()); }
 
   private:
     void drop();
-    std::vector<std::string> lines_;
-    std::vector<std::string> records_;
-    std::string fault_;  // why the records end before the file: its message
+    void parse(std::string_view data);
+    std::vector<XmlEntry> entries_;
+    const XmlEntry* current_ = nullptr;
+    std::string fault_;  // why the document is refused: its message
     size_t next_ = 0;
     bool open_ = false;
     bool held_ = false;
-    bool kept_ = false;      // records of held_name_ are kept
+    bool kept_ = false;  // entries of held_name_ are kept
     std::string held_name_;
     unsigned long generation_ = 0;
 };
 
 extern IdfFile UNIT_IDF;  // the one file unit of the library
 
+// What the XML parser finds wrong with a document, naming its line; empty when it is
+// well-formed.
+std::string xml_fault(std::string_view text);
+
 // Resolves a name case-blind within its folder when it does not exist as given.
 std::string resolve_case_blind(const std::string& path);
 
-// ---- the tokenizer's module data ----
-extern std::string LINE_IDF;
-extern std::string PENDINGLINE_IDF;
+// ---- the entry being read ----
+// ENTRYTEXT_IDF is the entry as a short text for messages: its tag, attributes and the start of
+// its content.
 extern std::string ENTRYTEXT_IDF;
 extern std::string TAG_IDF;
 extern std::string CONTENT_IDF;
+// A whole entry also opens (it is an element like any other); only the closing entry of an
+// element that holds elements closes.
 extern bool ENTRYWHOLE_IDF, ENTRYOPENS_IDF, ENTRYCLOSES_IDF;
 extern int32_t NTAG_IDF;
-extern std::string LINETAG_IDF, LINECONTENT_IDF;
-extern bool LINEWHOLE_IDF, LINEOPENS_IDF, LINECLOSES_IDF, LINETEXT_IDF;
 
 void READ_NEXT_ENTRY_IDF();
-void GET_TAG_IN_ENTRY_IDF();
 bool IS_TAG_OPEN_IDF(std::string_view name);
 
 // The open-tag stack; depth k at [k-1]. It grows as deep as the file nests.
@@ -89,10 +112,6 @@ std::string innermost_prefix();
 void start_stack(const char* root);
 
 // ---- attributes, quantities, arrays ----
-struct Attribute {
-    std::string name;   // as found; compared without leading and trailing blanks
-    std::string value;  // trimmed, entities decoded
-};
 extern std::vector<Attribute> ATTRIBUTES_IDF;  // also spelt ATTRIBUTENAMES_IDF/VALUES
 extern int32_t NATTRIBUTES_IDF;
 extern int32_t NVALUES_IDF;
@@ -108,7 +127,7 @@ bool GET_REAL_ARRAY_INTAG_IDF(std::vector<float>& values);
 bool GET_CHARACTER_ARRAY_INTAG_IDF(std::vector<std::string>& values, size_t length);
 
 // Numbers, read alike by the reader and the validator. A number is one word: a sign, digits
-// with or without a point, and an exponent with E or D; blanks and tabs around it are passed
+// with or without a point, and an exponent with E or D; white space around it is passed
 // over, and a text of nothing else keeps the default. Anything more (a second value, a
 // decimal comma, a letter), Infinity, NaN and a real beyond single precision is no number.
 bool read_real(std::string_view text, float& value);
@@ -118,9 +137,6 @@ bool number_word(std::string_view word, float& value);
 // Free-form reading of the first text value: ends at a blank, comma or slash; quotes or
 // apostrophes keep blanks.
 std::string free_form_text(std::string_view text);
-
-// The five predefined entities and numeric character references decoded.
-std::string decode_entities(std::string_view text);
 
 std::string trim(std::string_view s);
 std::string first_chars(std::string_view s, size_t n);  // cut to n, then trimmed

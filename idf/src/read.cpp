@@ -18,7 +18,6 @@ bool start_pass(const std::string& name) {
     for (auto& open : TAGOPEN_IDF.v) open = kFalse;
     IDF_OK = kFalse;
     IDF_ERROR.blank();
-    PENDINGLINE_IDF.clear();
     if (!tables_guard_passes()) return false;
     if (!UNIT_IDF.open(name)) {
         set_error("file " + name + " does not exist");
@@ -54,7 +53,6 @@ bool entry_nests(bool root_left = true) {
 // Where the walk to a sample stood before the opening entry of a sample of the held file.
 struct SampleStart {
     size_t record;
-    std::string pending;
     std::vector<std::string> tags, prefixes;
     int32_t depth;
     bool in_root;
@@ -90,7 +88,6 @@ bool skip_to_sample(int32_t sample) {
         if (k >= 1) {
             const SampleStart& at = starts[static_cast<size_t>(k - 1)];
             UNIT_IDF.seek(at.record);
-            PENDINGLINE_IDF = at.pending;
             OPENTAGS_IDF = at.tags;
             OPENPREFIXES_IDF = at.prefixes;
             NOPENTAGS_IDF = at.depth;
@@ -101,25 +98,25 @@ bool skip_to_sample(int32_t sample) {
         starts.clear();
     }
     size_t record = 0;
-    std::string pending;
     while (true) {
-        if (held) {
-            record = UNIT_IDF.position();
-            pending = PENDINGLINE_IDF;
-        }
+        if (held) record = UNIT_IDF.position();
         READ_NEXT_ENTRY_IDF();
-        if (!is_true(IDF_OK)) return false;
+        if (!is_true(IDF_OK)) {
+            // the end of a document that holds no sample at all
+            if (n == 0 && IDF_ERROR.str() == "found end of file without </idf> tag appearing")
+                set_error("file holds no sample");
+            return false;
+        }
         if (TAG_IDF == "sample" && NOPENTAGS_IDF > 0 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF)) {
             ++n;
             if (held && static_cast<size_t>(n) == starts.size() + 1)
-                starts.push_back(
-                    {record, pending, OPENTAGS_IDF, OPENPREFIXES_IDF, NOPENTAGS_IDF, in_root});
+                starts.push_back({record, OPENTAGS_IDF, OPENPREFIXES_IDF, NOPENTAGS_IDF, in_root});
             if (n == sample) {
                 sample_empty = ENTRYWHOLE_IDF;
                 return true;
             }
         }
-        if (!in_root || TAG_IDF == "?xml") continue;
+        if (!in_root) continue;
         const bool group = NTAG_IDF == 0 || is_true(TAGISGROUP_IDF(NTAG_IDF));
         if (!entry_nests(false)) return false;
         if (ENTRYWHOLE_IDF || !group) continue;
@@ -217,7 +214,7 @@ bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
             READ_NEXT_ENTRY_IDF();
             if (!is_true(IDF_OK)) return false;
             if (TAG_IDF == "sample" || TAG_IDF == "repository" ||
-                (TAG_IDF == "idf" && ENTRYCLOSES_IDF))
+                (TAG_IDF == "idf" && (ENTRYCLOSES_IDF || ENTRYWHOLE_IDF)))
                 return true;
             if (!entry()) return false;
         }
@@ -234,7 +231,6 @@ bool READ_FILE_IDF_USERSNOTES_ATTRIBUTES(const std::string& name) {
         }))
         return end_pass(false);
     UNIT_IDF.rewind();
-    PENDINGLINE_IDF.clear();
     if (!make_list(notes.note, notes.nnotes, "problem allocating usersnotes%notes%note") ||
         !make_list(users.user, users.nusers, "problem allocating usersnotes%users%user"))
         return end_pass(false);
@@ -308,8 +304,6 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
 #undef SARNOW_CLEAR_Count
 #undef SARNOW_CLEAR_Text8
 #undef SARNOW_CLEAR_Text6
-    bool first_thickness = true;
-
     const bool ok = walk_sample(name, sample, [&] {
         const std::string& t = TAG_IDF;
         const bool opens = ENTRYOPENS_IDF;
@@ -320,18 +314,19 @@ bool READ_FILE_IDF_DIMENSIONS(const std::string& name, int32_t sample) {
             ++SAMPLE.usersnotes.users.nusers;
         if (t == "note" && NOPENTAGS_IDF == 2 && is_open("sample") && is_open("notes"))
             ++SAMPLE.usersnotes.notes.nnotes;
+        // The layers are those that the storing pass begins, at a thickness: a count given
+        // among them (between two layer groups) must not restart or raise theirs. The frame
+        // has checked that the count agrees with them.
+        int32_t given = 0;
         if (t == "nlayers" && is_open("structure") && is_open("layeredstructure") &&
-            !integer_content(NLAYERS_IDF))
+            !integer_content(given))
             return false;
         if (t == "layerthickness" && is_open("structure") && is_open("layeredstructure") &&
             is_open("layer")) {
             // read as the storing pass reads it, so that both refuse the same contents
             READ_IDF_REALQUANTITY();
             if (!is_true(IDF_OK)) return false;
-            if (QUANTITY_IDF.value > 0) {
-                NLAYERS_IDF = first_thickness ? 1 : NLAYERS_IDF + 1;
-                first_thickness = false;
-            }
+            if (QUANTITY_IDF.value > 0) ++NLAYERS_IDF;
         }
         if (t == "pbpelement" && is_open("pointbypointstructure") && opens) ++NPBP_ELEMENT_IDF;
         // A profile is counted where the storing pass begins one, at its pbp (empty or not),
@@ -668,7 +663,6 @@ bool storing_pass(const std::string& name, int32_t sample) {
         set_error("file " + name + " does not exist");
         return false;
     }
-    PENDINGLINE_IDF.clear();
     if (!skip_to_sample(sample)) return false;
     if (sample_empty) {
         announce(sample);
@@ -723,8 +717,9 @@ bool storing_pass(const std::string& name, int32_t sample) {
 
 bool in_its_parent() {
     if (NTAG_IDF == 0 || !(ENTRYOPENS_IDF || ENTRYWHOLE_IDF) || NOPENTAGS_IDF < 1) return true;
+    // inside a group of another namespace the parent is 0: the tag of the table is refused,
+    // rather than read into the record of the group around it
     const int32_t parent = GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF));
-    if (parent == 0) return true;
     if (GET_CHECK_VALID_CHILD_IDF(parent, NTAG_IDF)) return true;
     IDF_OK = kFalse;
     return false;
@@ -744,13 +739,6 @@ bool nothing_after_root() {
 }
 
 namespace {
-
-// The text that follows a closing tag in its entry, as the file holds it.
-std::string text_after_tag() {
-    const size_t gt = ENTRYTEXT_IDF.find('>');
-    return gt == std::string::npos ? std::string()
-                                   : first_chars(trim(ENTRYTEXT_IDF.substr(gt + 1)), 100);
-}
 
 // The counts that a sample gives of its own lists, beside the entries that it holds: a count
 // that disagrees would be read as the one or the other, and the writer would give the other.
@@ -798,10 +786,10 @@ class SampleCounts {
     }
 
     // The table of complex data: as many axes as its dimensions give, where it gives axes, and
-    // as many items in each of its entries as both dimensions give together. An entry of fewer
-    // items would be written with items of 0 that it does not hold, a table of fewer axes with
-    // empty axes. An empty group is a group like any other: an empty entry, or an empty list of
-    // axes, keeps its place with the values of an empty record.
+    // as many items in each of its entries as both dimensions give together, wherever the
+    // dimensions stand in the table. An entry of fewer items, or of none, would be written with
+    // items of 0 that it does not hold, a table of fewer axes with empty axes. An empty list of
+    // axes is a group like any other.
     bool complex_data(const std::string& parent) {
         const std::string& t = TAG_IDF;
         if (t == "complexdata" && ENTRYOPENS_IDF && !ENTRYWHOLE_IDF) {
@@ -842,7 +830,7 @@ class SampleCounts {
         // the fewest items of an entry that holds any, and the most; -1 before the first
         int32_t fewest = -1, most = -1;
         void entry_ends() {
-            if (items > 0) fewest = fewest < 0 ? items : std::min(fewest, items);
+            fewest = fewest < 0 ? items : std::min(fewest, items);
             most = std::max(most, items);
         }
         bool agrees() const {
@@ -859,10 +847,12 @@ class SampleCounts {
                 fault =
                     "More dataitem than specified in datadimensionx+datadimensiony in a "
                     "complexdata";
-            else if (fewest > 0 && fewest < x + y)
+            else if (fewest >= 0 && fewest < x + y)
                 fault =
                     "Fewer dataitem than specified in datadimensionx+datadimensiony in a "
                     "complexdata";
+            else if (fewest == 0)
+                fault = "dataentry without dataitem in a complexdata";
             if (!fault) return true;
             set_error(fault);
             return false;
@@ -891,18 +881,12 @@ bool entry_is_xml_of_the_table(const std::string& root_child_before) {
             return false;
         }
     }
-    if (ENTRYCLOSES_IDF && !ENTRYWHOLE_IDF && !trim(CONTENT_IDF).empty()) {
-        // the text stands in the tag that holds the closed one, unless that is of another
-        // namespace, which is read past
-        const std::string holder = open_tag(NOPENTAGS_IDF - 1);
-        if (NOPENTAGS_IDF <= 1) {
-            set_error("entry " + text_after_tag() + " comes after the closing tag of the root");
-            return false;
-        }
-        if (GET_IDFNTAG_IDF(holder) > 0) {
-            set_error("text " + text_after_tag() + " comes after the closing tag of " + t);
-            return false;
-        }
+    // text among the elements of a group: only a group of another namespace may hold it
+    const XmlEntry* e = UNIT_IDF.current();
+    if (e && !e->stray.empty() && GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF)) > 0) {
+        set_error("text " + first_chars(e->stray, 100) + " comes after the closing tag of " +
+                  e->after);
+        return false;
     }
     if (NOPENTAGS_IDF == 1 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF) && !root_child_before.empty() &&
         (t == "users" || t == "notes" || t == "attributes")) {
@@ -926,14 +910,11 @@ bool count_samples(int32_t& samples) {
     while (true) {
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
-        if (!rooted && TAG_IDF == "?xml") continue;
-        rooted = true;
-        if (ENTRYOPENS_IDF || ENTRYWHOLE_IDF) {
-            // XML allows an attribute once: the validator checked the first and the reader
-            // kept the last, so the two read one tag apart
-            GET_ATTRIBUTES_IDF();
-            if (!is_true(IDF_OK)) return false;
+        if (!rooted && TAG_IDF != "idf") {
+            set_error("first tag in file is not the idf tag");
+            return false;
         }
+        rooted = true;
         const bool root_child = NOPENTAGS_IDF == 1 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF);
         if (TAG_IDF == "sample" && NOPENTAGS_IDF > 0 && (ENTRYOPENS_IDF || ENTRYWHOLE_IDF))
             ++samples;
@@ -991,7 +972,6 @@ bool READ_FILE_IDF_FRAME(const std::string& name) {
 }  // namespace
 
 bool frame_passes(const std::string& name) {
-    PENDINGLINE_IDF.clear();
     const bool ok = READ_FILE_IDF_FRAME(name);
     if (ok) {
         IDF_OK = kTrue;
@@ -1003,10 +983,10 @@ bool frame_passes(const std::string& name) {
 bool announce_read = true;
 
 bool read_sample(const std::string& name, int32_t number) {
-    PENDINGLINE_IDF.clear();
     bool ok = READ_FILE_IDF_FRAME(name) && READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
               READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(name, number);
     if (ok) {
+        const TablesGrowAsCounted counted;
         ALLOCATE_SECONDARY_VARIABLES_IDF();
         ok = is_true(IDF_OK) && READ_FILE_IDF_DIMENSIONS(name, number);
     }
@@ -1042,7 +1022,6 @@ extern "C" SARNOW_API void READ_FILE_IDF(const char* filename, const int32_t* sa
 extern "C" SARNOW_API void GET_NSAMPLES_IDF(const char* filename) {
     const std::string name = file_argument(filename);
     run_export(kRuleNsamples, "get_nsamples_idf", [&] {
-        PENDINGLINE_IDF.clear();
         int32_t samples = 0;
         if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");

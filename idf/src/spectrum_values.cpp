@@ -344,13 +344,9 @@ Row complex_rows(idf_complexdata& c, int32_t base, CountArray* timestamps, Count
     if ((t == "axisname" || t == "axisunit") &&
         (at(base + 2) == "xaxes" || at(base + 2) == "yaxes")) {
         const bool x = at(base + 2) == "xaxes";
+        // the frame has checked the axes against the dimensions, wherever these stand
         const int32_t c_axis = counter.naxis;
         if (c_axis < 1) return no_place();
-        if ((x ? dd.datadimensionx : dd.datadimensiony) < c_axis) {
-            set_error(x ? "More xaxes entries than specified in datadimensionx in a complexdata"
-                        : "More yaxes entries than specified in datadimensiony in a complexdata");
-            return Row::Fail;
-        }
         idf_axis* a = entry(x ? c.xaxes.axis : c.yaxes.axis, c_axis);
         return a ? store_axis_text(*a) : no_place();
     }
@@ -367,11 +363,6 @@ Row complex_rows(idf_complexdata& c, int32_t base, CountArray* timestamps, Count
             return store(e->line);
         }
         const int32_t k = counter.naxis;
-        if (dd.datadimensionx + dd.datadimensiony < k) {
-            set_error(
-                "More dataitem than specified in datadimensionx+datadimensiony in a complexdata");
-            return Row::Fail;
-        }
         if (k > e->dataitem.size) return no_place();
         float v = 0;
         if (!read_real(CONTENT_IDF, v)) {

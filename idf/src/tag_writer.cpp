@@ -2,6 +2,7 @@
 // form. Numbers are formed by hand, so the C locale never changes a file.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "idf/src/writer.hpp"
@@ -37,10 +38,52 @@ std::string integer_field(int32_t n) {
 
 namespace {
 
+// The length of the UTF-8 sequence at `p` of a character that XML can carry, or 0: a control
+// character other than tab, line feed and carriage return, a byte that begins no sequence, a
+// surrogate, or U+FFFE and U+FFFF.
+size_t xml_character(std::string_view s, size_t p) {
+    const auto u = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = u(p);
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    uint32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (p + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((u(p + k) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (u(p + k) & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[n] || code > 0x10FFFF) return 0;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
+    return n;
+}
+
 std::string escape(std::string_view s, bool attribute) {
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
+    for (size_t p = 0; p < s.size();) {
+        const char c = s[p];
+        const size_t n = xml_character(s, p);
+        if (n == 0) throw TextRefused{std::string(s)};
+        if (n > 1) {
+            out.append(s, p, n);
+            p += n;
+            continue;
+        }
+        ++p;
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -51,9 +94,16 @@ std::string escape(std::string_view s, bool attribute) {
             case '>':
                 out += "&gt;";
                 break;
+            // a carriage return would be read as a line feed, and in an attribute value a tab
+            // or line end as a blank: written as references, each reads back as it was
+            case '\r':
+                out += "&#13;";
+                break;
+            case '\t':
+            case '\n':
             case '"':
                 if (attribute) {
-                    out += "&quot;";
+                    out += c == '"' ? "&quot;" : c == '\t' ? "&#9;" : "&#10;";
                     break;
                 }
                 out += c;
@@ -102,7 +152,7 @@ void quantity_attribute(std::string& unit, const char* name, const std::string& 
 // comma or slash and takes a leading quote for the start of a quoted one: such a text is
 // written between apostrophes, or between double quotes when it holds an apostrophe.
 std::string free_form_written(const std::string& s) {
-    if (s.find_first_of(" \t,/") == std::string::npos && s[0] != '\'' && s[0] != '"') return s;
+    if (s.find_first_of(" \t\r\n,/") == std::string::npos && s[0] != '\'' && s[0] != '"') return s;
     if (s.find('\'') == std::string::npos) return "'" + s + "'";
     if (s.find('"') == std::string::npos) return '"' + s + '"';
     return s;  // with both quotes no written form reads back whole

@@ -76,7 +76,6 @@ bool samples_read(const std::string& name) {
     return ok;
 }
 
-int32_t NNAMESPACES_IDF = 0;
 std::string TAGPREFIX_IDF;
 int32_t NTAGPARENT_IDF = 0;
 std::string namespace_note_idf;  // a mismatch of the root's namespaces; never refuses a file
@@ -98,19 +97,8 @@ void note_namespaces(const std::string& xsi, const std::string& idf, const std::
         namespace_note_idf = "xsi:schemaLocation does not name the IDF namespace";
 }
 
-void GET_NAMESPACES_IDF() {
-    IDF_ERROR.blank();
-    NAMESPACES_IDF.assign(1, "idf");
-    NNAMESPACES_IDF = 1;
-    for (const Attribute& a : ATTRIBUTES_IDF) {
-        const size_t at = a.name.find("xmlns:");
-        if (at == std::string::npos) continue;
-        NAMESPACES_IDF.push_back(trim(a.name.substr(at + 6)));
-        ++NNAMESPACES_IDF;
-    }
-    IDF_OK = kTrue;
-}
-
+// A tag of no namespace that is not in the table is refused; one of another namespace passes,
+// as the parser has bound its prefix to a declared namespace.
 bool CHECK_NAMESPACE_IDF() {
     IDF_ERROR.blank();
     IDF_OK = kFalse;
@@ -120,28 +108,9 @@ bool CHECK_NAMESPACE_IDF() {
         set_error("no namespace in non-idf tag:" + TAG_IDF);
         return false;
     }
-    const std::string prefix = trim(TAG_IDF.substr(0, colon));
-    for (size_t k = 1; k < NAMESPACES_IDF.size(); ++k) {
-        if (NAMESPACES_IDF[k] == prefix) {
-            TAGPREFIX_IDF = prefix;
-            IDF_OK = kTrue;
-            return true;
-        }
-    }
-    set_error("namespace in non-idf tag not declared:" + TAG_IDF);
-    return false;
-}
-
-bool GET_CHECK_VALID_CHILD_NAMESPACE() {
-    IDF_ERROR.blank();
-    IDF_OK = kFalse;
-    const std::string p = innermost_prefix();
-    if (p == "idf" || p == TAGPREFIX_IDF) {
-        IDF_OK = kTrue;
-        return true;
-    }
-    set_error("namespace in non-idf tag not a valid child of previous namespace:" + TAGPREFIX_IDF);
-    return false;
+    TAGPREFIX_IDF = TAG_IDF.substr(0, colon);
+    IDF_OK = kTrue;
+    return true;
 }
 
 }  // namespace
@@ -277,10 +246,7 @@ bool fail(const std::string& message) {
 bool validate_walk() {
     READ_NEXT_ENTRY_IDF();
     if (!is_true(IDF_OK)) return false;
-    if (TAG_IDF != "?xml") return fail("first entry in file is not the xml version");
-    READ_NEXT_ENTRY_IDF();
-    if (!is_true(IDF_OK)) return false;
-    if (TAG_IDF != "idf") return fail("second entry in file is not the idf tag");
+    if (TAG_IDF != "idf") return fail("first tag in file is not the idf tag");
     GET_ATTRIBUTES_IDF();
     if (!is_true(IDF_OK)) return false;
     std::string xsi, xmlns, location;
@@ -288,10 +254,11 @@ bool validate_walk() {
         !GET_ATTRIBUTE_IDF("xsi:schemaLocation", location))
         return false;
     note_namespaces(xsi, xmlns, location);
-    GET_NAMESPACES_IDF();
+    IDF_NSAMPLES = 0;
+    // a root that holds nothing is a document of no samples
+    if (ENTRYWHOLE_IDF) return true;
     start_stack("idf");
     NTAGPARENT_IDF = GET_IDFNTAG_IDF("idf");
-    IDF_NSAMPLES = 0;
 
     while (true) {
         READ_NEXT_ENTRY_IDF();
@@ -338,7 +305,7 @@ bool validate_walk() {
                 NTAGPARENT_IDF = GET_IDFNTAG_IDF(open_tag(NOPENTAGS_IDF));
             }
         } else {
-            if (!CHECK_NAMESPACE_IDF() || !GET_CHECK_VALID_CHILD_NAMESPACE()) return false;
+            if (!CHECK_NAMESPACE_IDF()) return false;
             if (ENTRYWHOLE_IDF) {
                 // nothing more
             } else if (ENTRYOPENS_IDF) {
@@ -365,7 +332,6 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
     run_export(kRuleValidate, "validate_file_idf", [&] {
         TAG_IDF.clear();
         CONTENT_IDF.clear();
-        PENDINGLINE_IDF.clear();
         if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");
         } else if (validate_walk()) {

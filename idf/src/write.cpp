@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "idf/src/entries.hpp"
 #include "idf/src/writer.hpp"
 
 namespace sarnow::core {
@@ -18,6 +19,11 @@ void write_spectra(DocWriter& w);
 
 void fail_list_short(const ListShort& s) {
     set_error("list " + s.path + " holds fewer entries than its count");
+}
+
+void fail_text_refused(const TextRefused& t) {
+    set_error("text " + first_chars(written_text(t.text), 100) +
+              " holds a character that XML cannot carry");
 }
 
 void DocWriter::reals(int32_t level, std::string_view tag, const idf_real_list& l, int32_t n,
@@ -181,11 +187,35 @@ void write_structure(DocWriter& w) {
     if (ls.nlayers >= 1) {
         const std::string path = "sample%structure%layeredstructure%layers%layer";
         check_list(ls.layers.layer, ls.nlayers, path);
+        // A layer begins, as the file is read, at a thickness above 0: the layers written are
+        // those, and the count written is theirs. A layer without one that holds nothing is
+        // left out (a count that a client left from the file read before gives such layers);
+        // one that holds values would lose them, and ends the write.
+        DocWriter layers;
+        layers.attributes = w.attributes;
+        layers.write_empty = w.write_empty;
+        int32_t written = 0;
+        for (int32_t l = 1; l <= ls.nlayers; ++l) {
+            const idf_layer& layer = ls.layers.layer(l);
+            const size_t before = layers.unit.size();
+            write_layer(layers, 5, layer, path);
+            if (layer.layerthickness.value > 0) {
+                ++written;
+                continue;
+            }
+            const std::string text = layers.unit.substr(before);
+            layers.unit.resize(before);
+            if (text.find("<layer") != text.rfind("<layer"))
+                throw RecordRefused{"layer " + std::to_string(l) + " of " + path +
+                                    " holds values but no thickness above 0"};
+        }
         w.open(3, "layeredstructure");
-        w.integer(4, "nlayers", ls.nlayers);
-        w.open(4, "layers");
-        for (int32_t l = 1; l <= ls.nlayers; ++l) write_layer(w, 5, ls.layers.layer(l), path);
-        w.close(4, "layers");
+        w.integer(4, "nlayers", written);
+        if (written > 0) {
+            w.open(4, "layers");
+            w.unit += layers.unit;
+            w.close(4, "layers");
+        }
         w.text(4, "equationoverlays", ls.equationoverlays);
         w.text(4, "roughness", ls.roughness);
         w.close(3, "layeredstructure");
@@ -291,6 +321,18 @@ extern "C" SARNOW_API void WRITE_FILE_IDF(const int32_t* /*unit*/, const char* f
             text = document_text();
         } catch (const ListShort& s) {
             fail_list_short(s);
+            return true;
+        } catch (const TextRefused& t) {
+            fail_text_refused(t);
+            return true;
+        } catch (const RecordRefused& r) {
+            set_error(r.message);
+            return true;
+        }
+        // what the reader would refuse never reaches the disk
+        const std::string fault = xml_fault(text);
+        if (!fault.empty()) {
+            set_error("the document is no well-formed XML, " + fault);
             return true;
         }
         if (name.empty() || !put_on_disk(name, text)) {

@@ -70,6 +70,19 @@ void check_list(const List<T>& list, int32_t n, const std::string& path) {
 }
 void fail_list_short(const ListShort& s);
 
+// A text that holds a character XML cannot carry (a control character, bytes that are no
+// UTF-8) ends the write with "text <text> holds a character that XML cannot carry".
+struct TextRefused {
+    std::string text;
+};
+void fail_text_refused(const TextRefused& t);
+
+// A record that the written file would not begin again (a structure layer without a
+// thickness above 0 that holds values) ends the write with its message.
+struct RecordRefused {
+    std::string message;
+};
+
 // ---- the document writer's own state ----
 // The writer's shorthand for one tag line with no attributes.
 class DocWriter {

@@ -72,7 +72,6 @@ void expect_nothing_read() {
 class Agreement : public Files {};
 
 TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
-    const std::string no_root = "entry <sample> comes after the closing tag of the root";
     const struct {
         const char* what;
         std::string base;
@@ -155,12 +154,12 @@ TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
              ASSERT_EQ(after.nslit, 1);
              EXPECT_EQ(after.slit(1).slitdistancetosample.value, 20.0f);
          }},
-        // an attribute given twice
+        // an attribute given twice is no XML
         {"units given twice", kWhole, "<density units=\"g/cm3\">",
-         "<density units=\"g/cm3\" units=\"kg\">", "attribute units is given twice in tag density",
-         -1, "", nullptr},
+         "<density units=\"g/cm3\" units=\"kg\">",
+         "XML error in line 11, column 48: duplicate attribute", -1, "", nullptr},
         {"mode given twice", kWhole, "mode=\"FWHM\">1.5", "mode=\"FWHM\" mode=\"sigma\">1.5",
-         "attribute mode is given twice in tag beamenergyspread", -1, "", nullptr},
+         "XML error in line 28, column 84: duplicate attribute", -1, "", nullptr},
         // a count or value outside its parent
         {"a layer count inside a layer element", kLayers, "<layerelement><name>Si</name>",
          "<layerelement><nlayers>2</nlayers><name>Si</name>",
@@ -179,10 +178,10 @@ TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
          "</sample>\n<sample/>\n</idf>", "", 2, "",
          [](int32_t n, bool) { n == 1 ? expect_two_layers() : expect_nothing_read(); }},
         // nothing after the root
-        {"the root closed before the sample", kLayers, "<sample>", "</idf>\n<sample>", no_root, -1,
-         "", nullptr},
+        {"the root closed before the sample", kLayers, "<sample>", "</idf>\n<sample>",
+         "XML error in line 4, column 1: junk after document element", -1, "", nullptr},
         {"a head after the closed root, a sample with a bad number", "root-closed-early.xml", "",
-         "", "entry <attributes> comes after the closing tag of the root", -1, "", nullptr},
+         "", "XML error in line 5, column 7: junk after document element", -1, "", nullptr},
         {"a comment after the root", kLayers, "</idf>", "</idf>\n<!-- <sample> -->\n  \n", "", 1,
          "", [](int32_t, bool) { expect_two_layers(); }},
         // what counts as a sample

@@ -370,7 +370,7 @@ TEST_F(Process, ValuesWithoutAPlace) {
 // ---- the whole document ----
 
 const char* kWhole = R"(<?xml version="1.0" encoding="UTF-8"?>
-<idf xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://idf.schemas.itn.pt" xsi:schemaLocation="http://idf.schemas.itn.pt idfv1.xsd">
+<idf xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://idf.schemas.itn.pt" xmlns:qvr="urn:qvr:idf" xsi:schemaLocation="http://idf.schemas.itn.pt idfv1.xsd">
 <users><user>Ann</user></users>
 <notes><note>whole document</note></notes>
 <attributes><idfversion>1.02</idfversion><createtime>2024-01-05T09:03:07</createtime>

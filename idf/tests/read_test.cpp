@@ -29,7 +29,7 @@ const std::string kNs = "http://idf.schemas.itn.pt";
 std::string head() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<idf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns=\"" +
-           kNs + "\" xsi:schemaLocation=\"" + kNs + " idfv1.xsd\">\n";
+           kNs + "\" xmlns:qvr=\"urn:qvr:idf\" xsi:schemaLocation=\"" + kNs + " idfv1.xsd\">\n";
 }
 
 // Fixture V of the tests, with room for changes.
@@ -140,14 +140,13 @@ TEST_F(Reading, ValidatorMessages) {
         std::string text;
         std::string message;
     } cases[] = {
-        {without("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
-         "first entry in file is not the xml version"},
+        // text in a group, a ">" that XML takes as a character
         {[&] {
              std::string t = v;
              t.insert(t.find("<beam>") + 7, ">\n");
              return t;
          }(),
-         "only > without < present in entry >"},
+         "group tag beam has content >"},
         {kev,
          "tag beamenergy in file idf_tags has quantity energy with units kev which is not in "
          "idf_units file"},
@@ -156,15 +155,14 @@ TEST_F(Reading, ValidatorMessages) {
         {moved, "tag sample cannot have as child tag beam"},
         {fixture_v("<beamshape><shape>Square</shape></beamshape>\n"),
          "tag shape has content Square which is not in the allowed content list"},
-        {fixture_v("", "<foo:bar>1</foo:bar>\n"), "namespace in non-idf tag not declared:foo:bar"},
+        {fixture_v("", "<foo:bar>1</foo:bar>\n"), "XML error in line 10, column 1: unbound prefix"},
         {without(" xmlns=\"" + kNs + "\""), "idf_attribute xmlns not found in tag idf"},
-        {fixture_v("<!-- c\n"),
-         "beginning of comment found but no end of the comment, near entry <!-- c"},
+        {fixture_v("<!-- c\n"), "XML error in line 9, column 1: unclosed token"},
         {fixture_v("<beamenergy>5</beamenergy>\n"), "tag beamenergy does not have units attribute"},
-        {fixture_v("<beamparticle>4He\n"),
-         "closed a tag different from last open in entry containing </beam>"},
-        {fixture_v("", "</beam>\n"), "group tag beam closed but tag spectrum was open"},
-        {fixture_v("", "</spectrum>\n"), "group tag spectrum closed but tag spectra was open"},
+        // what XML refuses, the parser refuses, with the line and column of the fault
+        {fixture_v("<beamparticle>4He\n"), "XML error in line 10, column 3: mismatched tag"},
+        {fixture_v("", "</beam>\n"), "XML error in line 10, column 3: mismatched tag"},
+        {fixture_v("", "</spectrum>\n"), "XML error in line 11, column 3: mismatched tag"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -172,6 +170,9 @@ TEST_F(Reading, ValidatorMessages) {
         EXPECT_EQ(validate(write("m" + std::to_string(n++) + ".xml", c.text)), c.message);
         EXPECT_EQ(IDF_OK, 0);
     }
+    // the declaration is optional, as XML makes it
+    EXPECT_EQ(
+        validate(write("nodecl.xml", without("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))), "");
     std::string out;
     EXPECT_EQ(validate(dir_ + "/nosuch.xml", &out), "file " + dir_ + "/nosuch.xml does not exist");
     EXPECT_EQ(out, "validate_file_idf: file " + dir_ + "/nosuch.xml does not exist\n");
@@ -198,7 +199,6 @@ struct Entry {
 std::vector<Entry> entries_of(const std::string& path) {
     std::vector<Entry> out;
     EXPECT_TRUE(UNIT_IDF.open(path));
-    PENDINGLINE_IDF.clear();
     NOPENTAGS_IDF = 0;
     while (true) {
         READ_NEXT_ENTRY_IDF();
@@ -209,34 +209,39 @@ std::vector<Entry> entries_of(const std::string& path) {
     return out;
 }
 
+// The entries that the parser's events give: an element of no elements is one whole entry
+// with all its text, as XML means it; one that holds elements opens and closes.
 TEST_F(Reading, EntriesFromFreeLayouts) {
     std::string big = "<y>";
     for (int k = 0; k < 20000; ++k) big += (k ? " " : "") + std::string("1.2345678E+01");
-    big += "</y>\n";
+    big += "</y>";
     const struct {
         std::string text;
         std::vector<Entry> want;
     } cases[] = {
-        {"<a>\n5 6\n7</a>\n", {{"a", "5 6 7", true, true, false}}},
-        {"<a>1</a><b>2</b>\n", {{"a", "1", true, false, false}, {"b", "2", true, false, false}}},
-        {"<a x=\"1\"/>\n", {{"a", "", true, false, false}}},
+        {"<a>\n5 6\n7</a>\n", {{"a", "5 6\n7", true, true, false}}},
+        {"<r><a>1</a><b>2</b></r>\n",
+         {{"r", "", false, true, false},
+          {"a", "1", true, true, false},
+          {"b", "2", true, true, false},
+          {"r", "", false, false, true}}},
+        {"<a x=\"1\"/>\n", {{"a", "", true, true, false}}},
         {"<element><name>C</name></element>\n",
          {{"element", "", false, true, false},
-          {"name", "C", true, false, false},
+          {"name", "C", true, true, false},
           {"element", "", false, false, true}}},
         // a comment goes with nothing in its place: the texts on either side join
-        {"<y>1 2 <!-- c --> 3</y>\n", {{"y", "1 2  3", true, false, false}}},
-        {"<t>&lt;b&gt; &amp; &#65;</t>\n", {{"t", "<b> & A", true, false, false}}},
+        {"<y>1 2 <!-- c --> 3</y>\n", {{"y", "1 2  3", true, true, false}}},
+        {"<t>&lt;b&gt; &amp; &#65;&#x42;<![CDATA[<&>]]></t>\n",
+         {{"t", "<b> & AB<&>", true, true, false}}},
         {"\t\t<a>\n\n   \n</a>\n", {{"a", "", true, true, false}}},
-        {"<?xml version=\"1.0\"?><idf>\n",
-         {{"?xml", "", true, false, false}, {"idf", "", false, true, false}}},
-        {"<a\n b=\"1\">2</a>\n", {{"a", "2", true, false, false}}},
-        // a ">" in a quoted value ends neither the tag nor the value
-        {"<a b=\"1>2\">3</a>\n", {{"a", "3", true, false, false}}},
+        {"<?xml version=\"1.0\"?><idf>\n</idf>", {{"idf", "", true, true, false}}},
+        {"<a\n b=\"1\">2</a>\n", {{"a", "2", true, true, false}}},
+        {"<a b=\"1>2\">3</a>\n", {{"a", "3", true, true, false}}},
         {"<a b='>'>\n4\n</a>\n", {{"a", "4", true, true, false}}},
-        // a tag over several lines, with a quoted value that runs over a line end
-        {"<a\n b=\"1\n2\"\n c='3'\n>2</a>\n", {{"a", "2", true, false, false}}},
-        {"<a\n b=\"1\"\n\n>\n3\n</a>\n", {{"a", "3", true, true, false}}},
+        {"<a\n b=\"1\n2\"\n c='3'\n>2</a>\n", {{"a", "2", true, true, false}}},
+        // a line end given as a reference is a line end
+        {"<x>0&#10;1 2</x>", {{"x", "0\n1 2", true, true, false}}},
         // nested groups of one name close one by one
         {"<a>\n<a>\n</a>\n</a>\n",
          {{"a", "", false, true, false},
@@ -262,7 +267,9 @@ TEST_F(Reading, EntriesFromFreeLayouts) {
     std::string many = "<m";
     for (int k = 1; k <= 5000; ++k)
         many += "\n  n" + std::to_string(k) + "=\"v" + std::to_string(k) + "\"";
-    ASSERT_TRUE(UNIT_IDF.open(write("attr.xml", "<a x=\"1\"/>\n" + many + "\n>4</m>\n" + big)));
+    ASSERT_TRUE(
+        UNIT_IDF.open(write("attr.xml", "<r><a x=\"1\"/>\n" + many + "\n>4</m>\n" + big + "</r>")));
+    READ_NEXT_ENTRY_IDF();
     READ_NEXT_ENTRY_IDF();
     GET_ATTRIBUTES_IDF();
     ASSERT_EQ(NATTRIBUTES_IDF, 1);
@@ -286,13 +293,10 @@ TEST_F(Reading, EntriesFromFreeLayouts) {
 }
 
 TEST_F(Reading, AttributesQuantitiesAndNumbers) {
+    // the first entry of a document in memory, with its attributes
     auto entry = [](const std::string& text) {
-        ENTRYTEXT_IDF = text;
-        LINE_IDF = text;
-        GET_TAG_IN_ENTRY_IDF();
-        TAG_IDF = trim(LINETAG_IDF);
-        CONTENT_IDF = trim(LINECONTENT_IDF);
-        NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
+        UNIT_IDF.open_text(text);
+        READ_NEXT_ENTRY_IDF();
         GET_ATTRIBUTES_IDF();
     };
     entry("<a b=\"1>2\" c=\"3\">4</a>");
@@ -300,10 +304,11 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
     EXPECT_EQ(ATTRIBUTES_IDF[0].value, "1>2");
     EXPECT_EQ(ATTRIBUTES_IDF[1].value, "3");
     EXPECT_EQ(CONTENT_IDF, "4");
-    entry("<a a=1 b=\"2\"></a>");
-    ASSERT_EQ(NATTRIBUTES_IDF, 1);
-    EXPECT_EQ(trim(ATTRIBUTES_IDF[0].name), "a");
-    EXPECT_EQ(ATTRIBUTES_IDF[0].value, "2");
+    // attribute values as XML gives them: references decoded, white space normalized
+    entry("<a a='&quot;1&#9;2&quot;' b=\"&lt;&amp;\"></a>");
+    ASSERT_EQ(NATTRIBUTES_IDF, 2);
+    EXPECT_EQ(ATTRIBUTES_IDF[0].value, "\"1\t2\"");
+    EXPECT_EQ(ATTRIBUTES_IDF[1].value, "<&");
     std::string nine = "<a";
     for (int k = 1; k <= 9; ++k)
         nine += " n" + std::to_string(k) + "=\"" + std::to_string(k) + "\"";
@@ -394,9 +399,10 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
     std::vector<float> values;
     EXPECT_FALSE(GET_REAL_ARRAY_INTAG_IDF(values));
     EXPECT_EQ(IDF_ERROR.str(), "error reading number in tag y with content 1 2 x");
-    CONTENT_IDF = "1\t2   3";
+    CONTENT_IDF = "1\t2   3\n4\r\n5";
     GET_NDATAPOINTS_INTAG_IDF();
-    EXPECT_EQ(NVALUES_IDF, 3);
+    EXPECT_EQ(NVALUES_IDF, 5);
+    UNIT_IDF.close();
 }
 
 TEST_F(Reading, NumberOfSamples) {
@@ -406,10 +412,14 @@ TEST_F(Reading, NumberOfSamples) {
     GET_NSAMPLES_IDF(
         Name(write("two.xml", head() + "<sample>\n<sample>\n</sample>\n</idf>\n")).text);
     EXPECT_EQ(IDF_OK, 0);
-    EXPECT_EQ(IDF_ERROR.str(), "tag sample cannot have as child tag sample");
+    EXPECT_EQ(IDF_ERROR.str(), "XML error in line 6, column 3: mismatched tag");
     EXPECT_EQ(IDF_NSAMPLES, 5);
+    GET_NSAMPLES_IDF(
+        Name(write("nested.xml", head() + "<sample>\n<sample>\n</sample>\n</sample>\n</idf>\n"))
+            .text);
+    EXPECT_EQ(IDF_ERROR.str(), "tag sample cannot have as child tag sample");
     GET_NSAMPLES_IDF(Name(write("open.xml", head() + "<sample>\n</sample>\n<sample>\n")).text);
-    EXPECT_EQ(IDF_ERROR.str(), "found end of file without </idf> tag appearing");
+    EXPECT_EQ(IDF_ERROR.str(), "XML error in line 6, column 1: no element found");
     EXPECT_EQ(IDF_NSAMPLES, 5);
     GET_NSAMPLES_IDF(Name(write("three.xml", head() +
                                                  "<sample></sample>\n<!-- <sample>\n</sample> -->\n"
@@ -551,7 +561,7 @@ TEST_F(Reading, FirstPassCounts) {
         many +=
             "<simulation><datamode>simple</datamode><simpledata><y>1 2</y></simpledata>"
             "</simulation>\n";
-    many += "</simulations></process></spectrum></spectra>\n<q:a>";
+    many += "</simulations></process></spectrum></spectra>\n<q:a xmlns:q=\"urn:q\">";
     for (int k = 0; k < 30; ++k) many += "<q:b>\n";
     for (int k = 0; k < 30; ++k) many += "</q:b>\n";
     many += "</q:a>\n";

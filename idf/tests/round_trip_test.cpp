@@ -140,7 +140,6 @@ TEST_F(RoundTrip, ValidatorAndReaderRefuseTheSameFaultsWithOneMessage) {
     const std::string charge = points +
                                "sample%spectra%spectrum(nspectra_idf_counter)%beam%"
                                "beamchargestate%y not equal to nbeamchargestate_idf";
-    const std::string stray = "group tag pbp closed but tag pbpelement was open";
     const struct {
         const char* what;
         std::string file;
@@ -180,23 +179,24 @@ TEST_F(RoundTrip, ValidatorAndReaderRefuseTheSameFaultsWithOneMessage) {
                       "<layer><layerelements><layerelement><name>O</name></layerelement>"
                       "</layerelements></layer></layers></layeredstructure></structure>\n"),
          "tag name has no place in the document tree, in entry <name>O</name>"},
-        // stray closing tags
-        {"a stray </pbp> after a profile", pbp("<pbp><x>1 2</x><y>3 4</y></pbp>\n</pbp>"), stray},
+        // stray closing tags: no XML, refused by the parser with the line of the tag
+        {"a stray </pbp> after a profile", pbp("<pbp><x>1 2</x><y>3 4</y></pbp>\n</pbp>"),
+         "XML error in line 6, column 3: mismatched tag"},
         {"a </pbp> that ends a profile before its values",
          pbp("<pbp><xaxis><axisname>depth</axisname></xaxis></pbp>\n<x>1 2</x><y>3 4</y>\n"
              "</pbp>"),
-         "tag pbpelement cannot have as child tag x"},
+         "XML error in line 7, column 3: mismatched tag"},
         {"a stray </layer>",
          in_sample_of("<structure><layeredstructure><layers><layer><layerthickness units=\"nm\">"
                       "5</layerthickness></layer>\n</layer>\n</layers></layeredstructure>"
                       "</structure>\n"),
-         "group tag layer closed but tag layers was open"},
+         "XML error in line 5, column 3: mismatched tag"},
         {"a stray closing data tag", pbp("<pbp><x>1 2</x><y>3 4</y>\n</x>\n</pbp>"),
-         "group tag x does not open and close in entry"},
+         "XML error in line 6, column 3: mismatched tag"},
         {"a stray closing tag in the head",
          idf_head() + "<users><user>a</user>\n</notes>\n</users>\n<sample>\n"
                       "<description>d</description>\n</sample>\n</idf>\n",
-         "group tag notes closed but tag users was open"},
+         "XML error in line 4, column 3: mismatched tag"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -324,7 +324,9 @@ TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
         const char* message;
     } cases[] = {
         {Sample{.element = ""}.text(), "tag name is empty, in entry <name>"},
-        {Sample{.element = "&#0;"}.text(), "tag name is empty, in entry <name>"},
+        // a zero byte is no character of XML, not even as a reference
+        {Sample{.element = "&#0;"}.text(),
+         "XML error in line 5, column 16: reference to invalid character number"},
         {Sample{.layer_element = " "}.text(), "tag name is empty, in entry <name>"},
         {in_sample_of("<structure><pointbypointstructure><pbpelement><elementname></elementname>"
                       "<pbp><x>1</x><y>2</y></pbp></pbpelement></pointbypointstructure>"
@@ -349,6 +351,8 @@ TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
 
 TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
     // An empty group is a group: the layers, tables and entries after it stay where they were.
+    // A data entry is the exception: one without items holds none of the values its table
+    // gives, and is refused (below).
     const std::string file = in_sample_of(
         "<spectra><spectrum>\n"
         "<beam><beamfoil><foillayers><layer></layer>\n"
@@ -356,7 +360,7 @@ TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
         "</beam>\n"
         "<data><datamode>complex</datamode><complexdata><datadimensions><datadimensionx>1"
         "</datadimensionx><datadimensiony>1</datadimensiony></datadimensions>"
-        "<dataentries><dataentry></dataentry>\n"
+        "<dataentries>\n"
         "<dataentry><dataitem>1</dataitem><dataitem>7</dataitem></dataentry></dataentries>"
         "</complexdata></data>\n"
         "<process><simulations><simulation><physics><energyspreads>\n"
@@ -371,9 +375,8 @@ TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
         ASSERT_EQ(s.beam.beamfoil.foillayers.nlayer, 2);
         EXPECT_EQ(s.beam.beamfoil.foillayers.layer(1).layerthickness.value, 0.0f);
         EXPECT_EQ(s.beam.beamfoil.foillayers.layer(2).layerthickness.value, 50.0f);
-        ASSERT_EQ(NDATAPOINTS_IDF.get(1), 2);
-        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(1).dataitem(2), 0.0f);
-        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(2).dataitem(2), 7.0f);
+        ASSERT_EQ(NDATAPOINTS_IDF.get(1), 1);
+        EXPECT_EQ(s.data.complexdata.dataentries.dataentry(1).dataitem(2), 7.0f);
         const auto& spreads = s.process.simulations.simulation(1).physics.energyspreads;
         ASSERT_EQ(spreads.nenergyspread, 2);
         EXPECT_EQ(spreads.energyspread(2).ion.str(), "4He");
@@ -385,6 +388,13 @@ TEST_F(RoundTrip, EmptyGroupsKeepTheirPlaces) {
     ASSERT_EQ(write(once), "");
     ASSERT_EQ(read(once), "");
     check();
+    std::string empty_entry = file;
+    empty_entry.insert(empty_entry.find("<dataentries>") + 13, "<dataentry></dataentry>");
+    const std::string refused = put("empty-entry.xml", empty_entry);
+    const char* fewer =
+        "Fewer dataitem than specified in datadimensionx+datadimensiony in a complexdata";
+    EXPECT_EQ(read(refused), fewer);
+    EXPECT_EQ(validate(refused), fewer);
 
     // users, notes and update times that are all blank leave no empty group behind
     const std::string blank_head = idf_head() +

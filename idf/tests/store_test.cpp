@@ -40,16 +40,21 @@ TEST_F(Store, SecondaryVariablesLeaveErrorAndSizeFromCounts) {
     EXPECT_EQ(IDF_OK, -1);
     EXPECT_EQ(IDF_ERROR.str(), "x");
 
-    // the tables of a simulation begin with room for one: an extent of the number of elements
-    // would make these arrays grow with its square
+    // the tables of a simulation have a column for each element (cross sections) or for each
+    // element or molecule, whichever are more (stopping powers, energy spreads)
     struct Case {
         const CountArray& a;
         int32_t e0, e1, e2;
     } cases[] = {
-        {NSTOPPINGPOWERPOINTS_IDF, 2, 6, 1}, {NCROSSSECTIONPOINTS_IDF, 2, 4, 1},
-        {SIMDIMENSIONX_IDF, 2, 4, 1},        {NRESOLUTIONPARAMETER_IDF, 2, 3, 1},
-        {NBEAMFOILELS_IDF, 2, 20, 1},        {NDETECTOREFFICIENCYENTRIES_IDF, 2, 20, 1},
-        {NSTOPPINGPOWER_IDF, 2, 6, 1},       {NDATAPOINTS_IDF, 2, 1, 1},
+        {NSTOPPINGPOWERPOINTS_IDF, 2, 6, 5},
+        {NCROSSSECTIONPOINTS_IDF, 2, 4, 3},
+        {NENERGYSPREADPOINTS_IDF, 2, 6, 5},
+        {SIMDIMENSIONX_IDF, 2, 4, 1},
+        {NRESOLUTIONPARAMETER_IDF, 2, 3, 1},
+        {NBEAMFOILELS_IDF, 2, 20, 1},
+        {NDETECTOREFFICIENCYENTRIES_IDF, 2, 20, 1},
+        {NSTOPPINGPOWER_IDF, 2, 6, 1},
+        {NDATAPOINTS_IDF, 2, 1, 1},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.a.is_allocated());

@@ -413,4 +413,59 @@ TEST_F(TextFields, AValueThatFitsIsKeptAndALongerOneStopsTheReadAtItsTag) {
     }
 }
 
+// Texts as XML carries them: a carriage return, a tab and a line end read from references are
+// written so that they read back as they were, in a content and in an attribute value; a text
+// that holds a character XML cannot carry is refused at the write, and the file is not made.
+TEST_F(TextFields, WhatXmlCarriesReadsBackAndWhatItCannotIsRefusedAtTheWrite) {
+    const std::string p = put(
+        "carried.xml",
+        in_sample_of("<description>a&#13;b&#9;c&#10;d</description>\n"
+                     "<elementsandmolecules><elements><element><name>Si</name>"
+                     "<density units=\"g&#9;cm3&#10;x&#13;y\">2.33</density></element></elements>"
+                     "</elementsandmolecules>\n"));
+    auto expect_carried = [] {
+        EXPECT_EQ(SAMPLE.description.str(), "a\rb\tc\nd");
+        EXPECT_EQ(SAMPLE.elementsandmolecules.elements.element(1).density.units.str(),
+                  "g\tcm3\nx\ry");
+    };
+    ASSERT_EQ(read(p), "");
+    expect_carried();
+    const std::string once = path("carried-once.xml");
+    ASSERT_EQ(write(once), "");
+    const std::string text = contents(once);
+    EXPECT_NE(text.find("<description>a&#13;b\tc\nd</description>"), std::string::npos) << text;
+    EXPECT_NE(text.find("units=\"g&#9;cm3&#10;x&#13;y\""), std::string::npos) << text;
+    ASSERT_EQ(read(once), "");
+    expect_carried();
+
+    const struct {
+        const char* text;
+        const char* shown;  // as the message shows it
+    } refused[] = {
+        {"bell\x07", "bell\x07"},
+        {"byte \xFF", "byte \xFF"},
+        {"cut \xC3", "cut \xC3"},
+        {"surrogate \xED\xA0\x80", "surrogate \xED\xA0\x80"},
+        {"long form \xC0\xAF", "long form \xC0\xAF"},
+        {"not a character \xEF\xBF\xBE", "not a character \xEF\xBF\xBE"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.shown);
+        ASSERT_EQ(read(p), "");
+        SAMPLE.description = r.text;
+        EXPECT_EQ(write(once), std::string("text ") + r.shown +
+                                   " holds a character that XML cannot carry");
+        EXPECT_EQ(IDF_OK, kFalse);
+        EXPECT_EQ(contents(once), text);  // the file written before is as it was
+    }
+    // characters XML carries, beyond ASCII
+    ASSERT_EQ(read(p), "");
+    SAMPLE.description = "\xC3\xA5ngstr\xC3\xB6m \xF0\x9F\x98\x80";
+    SAMPLE.elementsandmolecules.elements.element(1).density.units = "g/cm3";
+    ASSERT_EQ(write(once), "");
+    EXPECT_EQ(validate(once), "");
+    ASSERT_EQ(read(once), "");
+    EXPECT_EQ(SAMPLE.description.str(), "\xC3\xA5ngstr\xC3\xB6m \xF0\x9F\x98\x80");
+}
+
 }  // namespace

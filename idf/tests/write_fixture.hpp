@@ -28,7 +28,7 @@ struct FileName {
 inline std::string idf_head() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<idf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns=\"http://idf.schemas.itn.pt\" "
+           "xmlns=\"http://idf.schemas.itn.pt\" xmlns:qvr=\"urn:qvr:idf\" "
            "xsi:schemaLocation=\"http://idf.schemas.itn.pt idfv1.xsd\">\n";
 }
 inline std::string in_sample_of(const std::string& body) {

@@ -718,7 +718,7 @@ TEST_F(Blocks, ValuesWithoutAPlace) {
 // ---- round trip ----
 
 const char* kHeadAndStructure = R"(<?xml version="1.0" encoding="UTF-8"?>
-<idf xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://idf.schemas.itn.pt" xsi:schemaLocation="http://idf.schemas.itn.pt idfv1.xsd">
+<idf xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://idf.schemas.itn.pt" xmlns:qvr="urn:qvr:idf" xsi:schemaLocation="http://idf.schemas.itn.pt idfv1.xsd">
 <users><user>Ann</user><user>Bob</user></users>
 <notes><note>a note</note></notes>
 <attributes>
@@ -763,6 +763,37 @@ const char* kHeadAndStructure = R"(<?xml version="1.0" encoding="UTF-8"?>
 </sample>
 </idf>
 )";
+
+// The layer count written is the number of layers written. A layer that does not begin when
+// the file is read (no thickness above 0) is left out when it holds nothing, as a count left
+// from another document gives, and refused when it holds values that would be lost.
+TEST_F(Writing, TheLayerCountWrittenIsThatOfTheLayersWritten) {
+    const std::string first = put("layers.xml", kHeadAndStructure);
+    const std::string out = path("layers-out.xml");
+    ASSERT_EQ(read(first), "");
+    auto& ls = SAMPLE.structure.layeredstructure;
+    ASSERT_EQ(ls.nlayers, 2);
+    ls.layers.layer(1).layerthickness.value = 0;
+    EXPECT_EQ(write(out),
+              "layer 1 of sample%structure%layeredstructure%layers%layer holds "
+              "values but no thickness above 0");
+    EXPECT_EQ(IDF_OK, kFalse);
+
+    ASSERT_EQ(read(first), "");
+    idf_layer& blank = SAMPLE.structure.layeredstructure.layers.layer(1);
+    blank.layerthickness = blank_quantity();
+    blank.layeruniformity = blank_quantity();
+    blank.layerdensity = blank_quantity();
+    blank.layerelements.nlayerelement = 0;
+    blank.layermolecules.nlayermolecule = 0;
+    ASSERT_EQ(write(out), "");
+    const std::string text = contents(out);
+    EXPECT_NE(text.find("<nlayers>1</nlayers>"), std::string::npos) << text;
+    EXPECT_EQ(validate(out), "");
+    ASSERT_EQ(read(out), "");
+    ASSERT_EQ(NLAYERS_IDF, 1);
+    EXPECT_EQ(SAMPLE.structure.layeredstructure.layers.layer(1).layerthickness.value, 1e5f);
+}
 
 TEST_F(Writing, HeadAndStructureRoundTrip) {
     const std::string first = put("first.xml", kHeadAndStructure);

@@ -366,43 +366,37 @@ TEST_F(XmlForms, WhatIsNoXmlOrOutsideTheTableIsRefusedByAllThreeAlike) {
          kLayers,
          {{"<concentration units=\"fraction\" uncertainty=\"0.01\">",
            "<concentration units=fraction uncertainty=\"0.01\">"}},
-         "attribute units of tag concentration has a value without quotes, in entry "
-         "<layerelements><layerelement><name>Si</name><concentration units=fraction "
-         "uncertainty=\"0.01\">0.5</co"},
+         "XML error in line 10, column 66: not well-formed (invalid token)"},
         {"two attributes without a blank between them",
          "attributes-without-blank.xml",
          kLayers,
          {{"units=\"fraction\" uncertainty=\"0.01\"", "units=\"fraction\"uncertainty=\"0.01\""}},
-         "attribute uncertainty of tag concentration has no blank between it and the attribute "
-         "before it, in entry <layerelements><layerelement><name>Si</name><concentration "
-         "units=\"fraction\"uncertainty=\"0.01\">0.5</c"},
+         "XML error in line 10, column 76: not well-formed (invalid token)"},
         {"an attribute without a value",
          "attribute-without-value.xml",
          kLayers,
          {{"<sample>", "<sample id>"}},
-         "attribute id of tag sample has no value, in entry <sample id>"},
+         "XML error in line 3, column 11: not well-formed (invalid token)"},
         {"a closing tag with an attribute",
          "closing-tag-with-attribute.xml",
          kLayers,
          {{"</sample>", "</sample id=\"a\">"}},
-         "closing tag sample is not well-formed XML, in entry </sample id=\"a\">"},
+         "XML error in line 17, column 10: not well-formed (invalid token)"},
         {"an xml declaration inside the root",
          "declaration-inside-root.xml",
          kLayers,
          {{"<sample>", "<?xml version=\"1.0\"?>\n<sample>"}},
-         "the xml declaration stands elsewhere than at the start of the document, in entry "
-         "<?xml version=\"1.0\"?>"},
+         "XML error in line 3, column 1: XML or text declaration not at start of entity"},
         {"a CDATA section that never ends",
          "cdata-never-ends.xml",
          kWhole,
          {{"<description>every", "<description><![CDATA[every"}},
-         "beginning of CDATA section found but no end of it, near entry "
-         "<description><![CDATA[every subtree</description>"},
+         "XML error in line 88, column 1: unclosed CDATA section"},
         {"a processing instruction that never ends",
          "instruction-never-ends.xml",
          kLayers,
          {{"<sample>", "<sample><?pi"}},
-         "beginning of processing instruction found but no end of it, near entry <sample><?pi"},
+         "XML error in line 3, column 9: unclosed token"},
         // tags outside the parent the table gives them, the root included
         {"a beam's number between two samples",
          "root-beamZ-between-samples.xml",
@@ -442,25 +436,25 @@ TEST_F(XmlForms, WhatIsNoXmlOrOutsideTheTableIsRefusedByAllThreeAlike) {
          "text-after-root.xml",
          kLayers,
          {{"</idf>", "</idf>\njunk"}},
-         "entry junk comes after the closing tag of the root"},
+         "XML error in line 19, column 1: junk after document element"},
         {"a word after the root of a document without samples",
          "text-after-root-no-sample.xml",
          kLayers,
          {{"</idf>", "</idf>\njunk"},
           {"<sample>", "<users><user>u</user></users>\n<!-- <sample>"},
           {"</sample>", "</sample> -->"}},
-         "entry junk comes after the closing tag of the root"},
+         "XML error in line 20, column 1: junk after document element"},
         // the validator gives the message of the other two where its own checks also fail
         {"a unit the table lacks, and a word after the root",
          "text-after-root-and-unit.xml",
          kWhole,
          {{"<beamenergy units=\"keV\">", "<beamenergy units=\"kev\">"}, {"</idf>", "</idf>\njunk"}},
-         "entry junk comes after the closing tag of the root"},
+         "XML error in line 88, column 1: junk after document element"},
         {"an entity after the root",
          "entity-after-root.xml",
          kLayers,
          {{"</idf>", "</idf>\n&amp;\n"}},
-         "entry &amp; comes after the closing tag of the root"},
+         "XML error in line 19, column 1: not well-formed (invalid token)"},
         {"a word after a closing tag",
          "text-after-closing-tag.xml",
          kLayers,
@@ -522,6 +516,267 @@ TEST_F(XmlForms, WhatIsNoXmlOrOutsideTheTableIsRefusedByAllThreeAlike) {
         EXPECT_EQ(IDF_ERROR.str(), c.message);
         EXPECT_EQ(IDF_NSAMPLES, 99);
         EXPECT_EQ(read(p, 1), c.message);
+        EXPECT_EQ(IDF_OK, kFalse);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The forms that earlier campaigns found read otherwise by the validator, the sample count and
+// the reader, each as a document of the kept corpus with one change. A row with a plain form
+// means what that form means: all three take it, and the file written from it is the file
+// written from the plain form, byte for byte. A row with a message is refused by all three with
+// that message.
+TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
+    const std::string foreign = " xmlns:abc=\"urn:abc\"";
+    const std::string second_layer = "<layer><layerthickness units=\"nm\">";
+    const struct {
+        const char* what;
+        const char* file;
+        std::string base;
+        Changes change;
+        Changes plain;        // the same document in its plain form, for a row that reads
+        std::string message;  // the message of a row refused by all three
+    } cases[] = {
+        // a count among the parents of its list
+        {"a layer count between two layer groups",
+         "count-between-layer-groups.xml",
+         kLayers,
+         {{"<nlayers>2</nlayers>", ""},
+          {"</layer>\n" + second_layer,
+           "</layer>\n</layers><nlayers>2</nlayers><layers>" + second_layer}},
+         {},
+         ""},
+        {"a layer count among three layer groups",
+         "count-among-three-layer-groups.xml",
+         kLayers,
+         {{"<nlayers>2</nlayers>", ""},
+          {"</layer>\n" + second_layer,
+           "</layer>\n</layers><layers></layers><nlayers>2</nlayers><layers>" + second_layer}},
+         {},
+         ""},
+        {"a layer count between two layer groups that disagrees with them",
+         "count-between-layer-groups-disagrees.xml",
+         kLayers,
+         {{"<nlayers>2</nlayers>", ""},
+          {"</layer>\n" + second_layer,
+           "</layer>\n</layers><nlayers>3</nlayers><layers>" + second_layer}},
+         {},
+         "tag nlayers holds 3, but its list holds 2 entries"},
+        // data entries
+        {"a data entry without items",
+         "data-entry-without-items.xml",
+         kWhole,
+         {{"</dataentry></dataentries>", "</dataentry><dataentry/></dataentries>"}},
+         {},
+         "Fewer dataitem than specified in datadimensionx+datadimensiony in a complexdata"},
+        {"the dimensions of a complex table after its entries",
+         "dimensions-after-entries.xml",
+         kWhole,
+         {{"<complexdata><datadimensions><datadimensionx>1</datadimensionx><datadimensiony>1"
+           "</datadimensiony></datadimensions>",
+           "<complexdata>"},
+          {"</dataentries></complexdata>",
+           "</dataentries><datadimensions><datadimensionx>1</datadimensionx><datadimensiony>1"
+           "</datadimensiony></datadimensions></complexdata>"}},
+         {},
+         ""},
+        // groups of another namespace are read past whole, what they hold included
+        {"a measured x inside a group of another namespace",
+         "idf-tag-in-foreign-group.xml",
+         kLayers,
+         {{"<simpledata><x>0 1 2</x>",
+           "<simpledata><abc:w" + foreign + "><x>5 6 7</x></abc:w><x>0 1 2</x>"}},
+         {{"<simpledata><x>0 1 2</x>", "<simpledata><x>0 1 2</x>"}},
+         ""},
+        {"a layer inside a group of another namespace",
+         "layer-in-foreign-group.xml",
+         kLayers,
+         {{"</layers>", "<abc:g" + foreign +
+                            "><layer><layerthickness units=\"nm\">5"
+                            "</layerthickness></layer></abc:g></layers>"}},
+         {{"</layers>", "</layers>"}},
+         ""},
+        {"a group of another namespace inside one of a third",
+         "foreign-in-foreign-group.xml",
+         kLayers,
+         {{"</layers>", "<abc:g" + foreign +
+                            "><def:h xmlns:def=\"urn:def\">t</def:h></abc:g>"
+                            "</layers>"}},
+         {{"</layers>", "</layers>"}},
+         ""},
+        // prefixes
+        {"an undeclared prefix",
+         "undeclared-prefix.xml",
+         kLayers,
+         {{"</layers>", "<abc:zz/></layers>"}},
+         {},
+         "XML error in line 14, column 1: unbound prefix"},
+        {"an empty prefix",
+         "empty-prefix.xml",
+         kLayers,
+         {{"</layers>", "<:zz/></layers>"}},
+         {},
+         "XML error in line 14, column 2: not well-formed (invalid token)"},
+        // the declaration
+        {"no declaration",
+         "no-declaration.xml",
+         kLayers,
+         {{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", ""}},
+         {{"<?xml", "<?xml"}},
+         ""},
+        {"a declaration after a comment",
+         "declaration-after-comment.xml",
+         kLayers,
+         {{"<?xml", "<!-- c -->\n<?xml"}},
+         {},
+         "XML error in line 2, column 1: XML or text declaration not at start of entity"},
+        {"a declaration after a blank line",
+         "declaration-after-blank-line.xml",
+         kLayers,
+         {{"<?xml", "\n<?xml"}},
+         {},
+         "XML error in line 2, column 1: XML or text declaration not at start of entity"},
+        // what is not well-formed
+        {"a blank after the < of a tag",
+         "blank-in-tag-start.xml",
+         kLayers,
+         {{"<layers>", "< layers>"}},
+         {},
+         "XML error in line 8, column 51: not well-formed (invalid token)"},
+        {"a comment inside a tag",
+         "comment-inside-tag.xml",
+         kLayers,
+         {{"<layerthickness units=\"nm\">", "<layerthickness units=\"nm\" <!-- c -->>"}},
+         {},
+         "XML error in line 12, column 35: not well-formed (invalid token)"},
+        {"a reference to character 1",
+         "reference-to-1.xml",
+         kLayers,
+         {{"<name>Si</name>", "<name>Si&#1;</name>"}},
+         {},
+         "XML error in line 5, column 18: reference to invalid character number"},
+        {"a reference to a surrogate",
+         "reference-to-surrogate.xml",
+         kLayers,
+         {{"<name>Si</name>", "<name>Si&#xD800;</name>"}},
+         {},
+         "XML error in line 5, column 18: reference to invalid character number"},
+        {"a reference to character 0",
+         "reference-to-0.xml",
+         kLayers,
+         {{"<name>Si</name>", "<name>Si&#0;</name>"}},
+         {},
+         "XML error in line 5, column 18: reference to invalid character number"},
+        {"a reference beyond the last character",
+         "reference-beyond-unicode.xml",
+         kLayers,
+         {{"<name>Si</name>", "<name>Si&#1114112;</name>"}},
+         {},
+         "XML error in line 5, column 18: reference to invalid character number"},
+        {"an entity no declaration gives",
+         "undeclared-entity.xml",
+         kLayers,
+         {{"<name>Si</name>", "<name>Si&nbsp;</name>"}},
+         {},
+         "XML error in line 5, column 18: undefined entity"},
+        {"a bare ampersand",
+         "bare-ampersand.xml",
+         kLayers,
+         {{"<name>Si</name>", "<name>Si & O</name>"}},
+         {},
+         "XML error in line 5, column 20: not well-formed (invalid token)"},
+        {"the end of a CDATA section in a text",
+         "cdata-end-in-text.xml",
+         kLayers,
+         {{"<name>Si</name>", "<name>Si]]></name>"}},
+         {},
+         "XML error in line 5, column 20: not well-formed (invalid token)"},
+        // line ends given as references
+        {"a line end given as a reference between numbers",
+         "line-end-reference-in-numbers.xml",
+         kLayers,
+         {{"<x>0 1 2</x>", "<x>0&#10;1 2</x>"}},
+         {{"<x>0 1 2</x>", "<x>0\n1 2</x>"}},
+         ""},
+        {"line ends given as references around a text",
+         "line-end-references-around-text.xml",
+         kWhole,
+         {{"<axisname>channel</axisname></axis>", "<axisname>&#10;channel&#10;</axisname></axis>"}},
+         {{"<axisname>channel</axisname></axis>", "<axisname>channel</axisname></axis>"}},
+         ""},
+        // entities and references decoded, as XML declares them
+        {"an entity of a declaration outside the document",
+         "entity-of-external-declaration.xml",
+         kLayers,
+         {{"<idf ", "<!DOCTYPE idf SYSTEM \"idf.dtd\">\n<idf "},
+          {"<name>Si</name>", "<name>&si;</name>"}},
+         {},
+         "XML error in line 6: entity si is not declared"},
+        {"an entity the document declares",
+         "declared-entity.xml",
+         kLayers,
+         {{"<idf ", "<!DOCTYPE idf [<!ENTITY si \"Si\">]>\n<idf "},
+          {"<name>Si</name>", "<name>&si;</name>"}},
+         {{"<idf ", "<idf "}},
+         ""},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        [&] {
+            const std::string name = "xml" + std::to_string(row++);
+            const std::string text = changed(c.base, c.change);
+            expect_in_corpus(c.file, text);
+            const std::string p = put(name + ".xml", text);
+            if (!c.message.empty()) {
+                EXPECT_EQ(validate(p), c.message);
+                IDF_NSAMPLES = 99;
+                GET_NSAMPLES_IDF(FileName(p).text);
+                EXPECT_EQ(IDF_OK, kFalse);
+                EXPECT_EQ(IDF_ERROR.str(), c.message);
+                EXPECT_EQ(IDF_NSAMPLES, 99);
+                EXPECT_EQ(read(p, 1), c.message);
+                EXPECT_EQ(IDF_OK, kFalse);
+                return;
+            }
+            EXPECT_EQ(validate(p), "");
+            EXPECT_EQ(IDF_NSAMPLES, 1);
+            GET_NSAMPLES_IDF(FileName(p).text);
+            EXPECT_EQ(IDF_OK, kTrue) << IDF_ERROR.str();
+            EXPECT_EQ(IDF_NSAMPLES, 1);
+            std::string written[2];
+            const std::string plain = put(name + "-plain.xml", changed(c.base, c.plain));
+            for (int form = 0; form < 2; ++form) {
+                SCOPED_TRACE(form == 0 ? "as changed" : "in its plain form");
+                ASSERT_EQ(read(form == 0 ? p : plain), "");
+                const std::string once = path(name + "-" + std::to_string(form) + ".xml");
+                ASSERT_EQ(write(once), "");
+                EXPECT_EQ(validate(once), "");
+                written[form] = contents(once);
+            }
+            EXPECT_EQ(written[0], written[1]);
+        }();
+    }
+}
+
+// A document of no sample: the validator and the sample count take it, and the reader says
+// that it holds none, whether the root is empty or holds the head of the document.
+TEST_F(XmlForms, ADocumentOfNoSampleSaysSo) {
+    for (const Changes& change :
+         {Changes{{"<sample>", "<!-- <sample>"}, {"</sample>", "</sample> -->"}},
+          Changes{{"<sample>", "<users><user>u</user></users>\n<!-- <sample>"},
+                  {"</sample>", "</sample> -->"}}}) {
+        const std::string p = put("no-sample.xml", changed(kLayers, change));
+        EXPECT_EQ(validate(p), "");
+        EXPECT_EQ(IDF_NSAMPLES, 0);
+        IDF_NSAMPLES = 99;
+        GET_NSAMPLES_IDF(FileName(p).text);
+        EXPECT_EQ(IDF_OK, kTrue) << IDF_ERROR.str();
+        EXPECT_EQ(IDF_NSAMPLES, 0);
+        EXPECT_EQ(read(p, 1), "file holds no sample");
         EXPECT_EQ(IDF_OK, kFalse);
     }
 }

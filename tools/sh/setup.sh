@@ -1,7 +1,7 @@
 # Shared set-up of ./check and ./demo: install what is missing, configure and build.
 # Sourced, not run; expects ROOT to be the repository root.
 
-QVR_PACKAGES="cmake g++ make python3 python3-xraylib libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core clang poppler-utils"
+QVR_PACKAGES="cmake g++ make python3 python3-xraylib libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core clang poppler-utils libexpat1-dev"
 
 qvr_missing_packages() {
     local missing=""
