@@ -5,7 +5,14 @@
 
 namespace Mod {
 
+std::vector<std::function<void()>>& BatchLeavingHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
 void ClearBatch(bool quiet) {
+    for (const auto& leave : BatchLeavingHooks())
+        if (leave) leave();
     auto& view = qvrcontrol();
     StructureUnsavedMark.clear();
     for (ListId id : {ListId::List1, ListId::List2, ListId::List3, ListId::List4, ListId::List5})

@@ -1,0 +1,73 @@
+#include "frontend/main/windows/batch_windows.hpp"
+
+#include <string>
+
+#include "frontend/forms/form.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/batch_model.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/windows/rois.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace MainWindows {
+
+namespace {
+
+// The windows that edit a file of the batch, or act on its files, by the name each gives its
+// form; a window of these left open would write into the next batch's folder the values it
+// read from this one. The sub-windows of an editor come after it.
+const char* const kBatchEditors[] = {
+    // The geometry editor's sub-windows: advanced (More), More+, the foil dialog, the
+    // calculators, the DEPTH parameter file, the save and pick dialogs of geometries.
+    "Geometry2", "Geometry3", "AddFoil", "Calibration", "DepthParFile", "DLG_Save_Geom",
+    "DLG_GeomFiles",
+    // The class modification of the batch's geometries.
+    "DLG_GeoClassMod",
+    // The profile editor, the variation matrix and its set-up, the layer editor.
+    "PRFroughness", "VariationMatrix", "setupQVRprfOrd", "Edit_layer", "Layer_Details",
+    // The technical settings and their file dialogs.
+    "Technical", "DLG_Save_TCN", "DLG_Open_TCN"};
+
+// The geometry editor with unsaved edits offers once to write them to its own file, which is
+// in the batch being left; then it closes with its sub-windows.
+void closeGeometryEditor() {
+    if (!forms::isLoaded<Geometry1Form>()) return;
+    Geometry1Form& editor = forms::the<Geometry1Form>();
+    if (!Mod::GeoUnsaved.empty() && !Mod::GeoName.empty()) {
+        std::string file = Mod::GeoName;
+        if (file.find(".geo") == std::string::npos) file += ".geo";
+        if (vb::MsgBox("The geometry " + file + " has unsaved changes. Save them to " + file +
+                           " before the other batch opens? (No drops them.)",
+                       vb::vbYesNo + vb::vbQuestion, "Geometry editor") == vb::vbYes)
+            editor.mnuSaveFile_Click();
+    }
+    Mod::GeoUnsaved.clear();
+    editor.Unload();
+}
+
+}  // namespace
+
+void LeaveBatchWindows() {
+    closeGeometryEditor();
+    for (const char* name : kBatchEditors)
+        if (forms::Form* f = forms::Forms::find(name)) f->Unload();
+    // The fit plots' range is the old batch's: the next spectra read set it afresh.
+    Mod::PlotFit::RangeLeavesBatch();
+    // The spectra RoI window's sums are the old batch's; its bounds are the user's and stay,
+    // to be counted again on the new batch's spectra.
+    if (forms::isLoaded<ROIs>()) {
+        ROIs& rois = forms::the<ROIs>();
+        for (int c = 0; c < 36; ++c) rois.Label5(c).setCaption("");
+    }
+}
+
+void InstallBatchChangeWindows() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Mod::BatchLeavingHooks().push_back(LeaveBatchWindows);
+}
+
+}  // namespace MainWindows
