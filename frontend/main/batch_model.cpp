@@ -11,8 +11,10 @@ std::vector<std::function<void()>>& BatchLeavingHooks() {
 }
 
 void ClearBatch(bool quiet) {
-    for (const auto& leave : BatchLeavingHooks())
-        if (leave) leave();
+    // With the sample records kept, the clearing only switches samples of the same batch.
+    if (ResetSamplesOnClear)
+        for (const auto& leave : BatchLeavingHooks())
+            if (leave) leave();
     auto& view = qvrcontrol();
     StructureUnsavedMark.clear();
     for (ListId id : {ListId::List1, ListId::List2, ListId::List3, ListId::List4, ListId::List5})

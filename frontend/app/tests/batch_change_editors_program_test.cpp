@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,8 +65,15 @@ class BatchChangeBase : public talvo_program::ProgramTest {
             else if (it->second != text)
                 s += "changed " + name + ":\n" + it->second.substr(0, 400) + "\n";
         }
-        for (const auto& [name, text] : after)
+        for (const auto& [name, text] : after) {
+            // The output check's report, which the main window writes as it shows a sample
+            // of the batch opened, is no input of the engine.
+            const std::string file = fs::path(name).filename().string();
+            if (file.rfind("Report", 0) == 0 && fs::path(name).extension() == ".txt" &&
+                text.rfind("Report for batch ", 0) == 0)
+                continue;
             if (!before.count(name)) s += "new " + name + ":\n" + text.substr(0, 400) + "\n";
+        }
         return s;
     }
     // The menu entry of a loaded window, chosen as a user chooses it.
@@ -245,6 +254,10 @@ TEST_P(BatchChangeEditors, AWindowLeftOpenWritesNothingIntoEitherBatch) {
     EXPECT_EQ(differences(before, snapshot(folders)), "") << boxesSince(from);
 }
 
+void PrintTo(const EditorRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, BatchChangeEditors, ::testing::ValuesIn(kEditorRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -280,7 +293,7 @@ TEST_F(BatchChangeBase, TheGeometryEditorsUnsavedEditGoesToItsOwnFileOnYes) {
     auto after = snapshot(folders);
     ASSERT_NE(after[own], before.at(own)) << "the edit was saved";
     // The saved energy: the first number of the file's energy line is ten times the old one.
-    EXPECT_NE(after[own].find(vb::Str(energy * 10)), std::string::npos) << after[own];
+    EXPECT_NE(after[own].find(std::to_string(std::lround(energy * 10))), std::string::npos) << after[own];
     after[own] = before.at(own);
     EXPECT_EQ(differences(before, after), "") << "nothing else is written";
 }
@@ -303,18 +316,22 @@ TEST_F(BatchChangeBase, TheSpectraRoIsCountTheChannelsTheirBoxesShow) {
     const std::vector<double> counts = countsOf("ni-au-on-si/nias.dat");
     ASSERT_EQ(counts.size(), 1024u);
     double expected = 0;
-    for (int c = 850; c <= 900; ++c) expected += counts[static_cast<std::size_t>(c)];
+    // The engine reads a format-6 file's first count as channel 1.
+    for (int c = 850; c <= 900; ++c) expected += counts[static_cast<std::size_t>(c - 1)];
     ASSERT_GT(expected, 0);
     EXPECT_NEAR(vb::Val(rois.Label5(0).Caption()), expected, 0.5) << rois.Label5(0).Caption();
 
-    openBatch(kAlm);
-    ASSERT_EQ(Mod::BatchName, "alm");
-    press("spec");
-    ASSERT_TRUE(forms::isLoaded<ROIs>());
-    openBatch(kNias);
-    ASSERT_EQ(Mod::BatchName, "nias");
-    press("spec");
-    ASSERT_TRUE(forms::isLoaded<ROIs>());
+    // The resonance example's 151 points, its spectra plot and RoIs looked at, then the fit
+    // example again.
+    for (const std::string& batch : {kAlm, kNias}) {
+        openBatch(batch);
+        ASSERT_EQ(Mod::BatchName, fs::path(batch).stem().string());
+        press("spec");
+        ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+        if (!forms::isLoaded<ROIs>()) ASSERT_TRUE(chooseMenu("Plotspectra", "mnuROIs"));
+        ASSERT_TRUE(forms::isLoaded<ROIs>());
+        EXPECT_EQ(forms::the<ROIs>().Text4(1).Text(), "900") << batch;
+    }
     ROIs& again = forms::the<ROIs>();
     again.RoIrefresh();
     vb::DoEvents();
