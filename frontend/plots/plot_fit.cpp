@@ -353,7 +353,8 @@ bool rangeOfOtherBatch = false;
 }  // namespace
 
 void RangeLeavesBatch() {
-    rangeOfOtherBatch = true;
+    // No range set yet: the first opening's range stands.
+    if (FitXmax[0] >= 0) rangeOfOtherBatch = true;
 }
 
 bool NewBatchRange() {
