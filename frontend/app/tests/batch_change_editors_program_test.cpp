@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
 #include "frontend/plots/windows/rois.hpp"
+#include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace {
@@ -296,6 +299,58 @@ TEST_F(BatchChangeBase, TheGeometryEditorsUnsavedEditGoesToItsOwnFileOnYes) {
     EXPECT_NE(after[own].find(std::to_string(std::lround(energy * 10))), std::string::npos) << after[own];
     after[own] = before.at(own);
     EXPECT_EQ(differences(before, after), "") << "nothing else is written";
+}
+
+// The profile editor the same way: a layer's thickness changed, Yes at the batch change, and
+// the profile it was opened on, in the first batch's folder, holds the new thickness.
+TEST_F(BatchChangeBase, TheProfileEditorsUnsavedEditGoesToItsOwnFileOnYes) {
+    const std::vector<std::string> folders{"rbs-multilayer", "rbs-au-si"};
+    copyExamples(folders);
+    start();
+    openBatch(kMlay);
+    ASSERT_TRUE(chooseMenu("QVRcontrol", "mnuPRFeditor"));
+    ASSERT_TRUE(forms::isLoaded<PRFroughness>());
+    PRFroughness& p = forms::the<PRFroughness>();
+    const std::string target = p.SaveTarget();
+    driver.select(p.List1, 0);
+    forms::TextBox& box = p.Text1(0);
+    ASSERT_TRUE(box.Enabled());
+    box.setText("");
+    driver.type(box, "250\r");
+    vb::DoEvents();
+    ASSERT_FLOAT_EQ(Mod::PRFfile.Values(1, 0), 250);
+    ASSERT_TRUE(p.HasUnsavedEdits());
+    const auto before = snapshot(folders);
+
+    user.boxAnswers.push_back(vb::vbYes);
+    const std::size_t from = user.shown.size();
+    openBatch(kAusi);
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    EXPECT_FALSE(forms::isLoaded<PRFroughness>());
+    ASSERT_GE(boxCount(from), 1u);
+    EXPECT_NE(boxesSince(from).find(target), std::string::npos) << boxesSince(from);
+    auto after = snapshot(folders);
+    // Only files of the first batch's folder changed, and its profile starts with the layer
+    // of 250.
+    std::string own;
+    for (auto& [name, text] : after)
+        if (before.count(name) && before.at(name) != text) {
+            EXPECT_EQ(name.rfind("rbs-multilayer/", 0), 0u) << name;
+            if (fs::path(name).filename().string() == target ||
+                Mod::LowerText(fs::path(name).filename().string()) == Mod::LowerText(target))
+                own = text;
+        }
+    ASSERT_FALSE(own.empty()) << target << " was not saved\n" << differences(before, after);
+    std::istringstream lines(own);
+    std::string head, first;
+    std::getline(lines, head);
+    std::getline(lines, first);
+    double thickness = 0;
+    std::istringstream(first) >> thickness;
+    EXPECT_EQ(thickness, 250.0) << own;
+    for (const auto& [name, text] : after)
+        if (name.rfind("rbs-au-si/", 0) == 0 && before.count(name))
+            EXPECT_EQ(text, before.at(name)) << name;
 }
 
 // ---------------------------------------------------------------- the plots
