@@ -5,7 +5,16 @@
 
 namespace Mod {
 
+std::vector<std::function<void()>>& BatchLeavingHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
 void ClearBatch(bool quiet) {
+    // With the sample records kept, the clearing only switches samples of the same batch.
+    if (ResetSamplesOnClear)
+        for (const auto& leave : BatchLeavingHooks())
+            if (leave) leave();
     auto& view = qvrcontrol();
     StructureUnsavedMark.clear();
     for (ListId id : {ListId::List1, ListId::List2, ListId::List3, ListId::List4, ListId::List5})

@@ -3,8 +3,18 @@
 // channel count of a data format. The records and values of the batch are in shared_state.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace Mod {
+
+// What the windows that hold a file or values of the open batch do when the batch is left
+// (another batch opened, a new one started). ClearBatch runs each first, while the old
+// batch's folder and names still stand, unless it only switches samples (ResetSamplesOnClear
+// false): an editor then saves its own unsaved edits, if the
+// user wants them, to its own file in the old folder, and closes; a plot forgets what it
+// kept of the old batch and takes the new one when it is read.
+std::vector<std::function<void()>>& BatchLeavingHooks();
 
 // Empties the lists and the batch; unless quiet, first offers to stop a running engine. With
 // ResetSamplesOnClear false the sample records stay as they are.

@@ -348,8 +348,29 @@ bool ReadSpectra() {
     return fitted;
 }
 
+namespace {
+bool rangeOfOtherBatch = false;
+}  // namespace
+
+void RangeLeavesBatch() {
+    // No range set yet: the first opening's range stands.
+    if (FitXmax[0] >= 0) rangeOfOtherBatch = true;
+}
+
+bool NewBatchRange() {
+    return rangeOfOtherBatch;
+}
+
 bool RangeOnSpectrum(int lastChannel) {
     if (lastChannel < 1) return false;
+    if (rangeOfOtherBatch) {
+        rangeOfOtherBatch = false;
+        const float last = static_cast<float>(lastChannel);
+        FitXmin = {0, 0, 0};
+        FitXmax = {last, last, last};
+        FitYmin = 0;
+        return true;
+    }
     if (FitXmin[0] < static_cast<float>(lastChannel)) {
         // A right end beyond the spectrum is drawn at its last channel: the range becomes
         // the one drawn, so that the boxes show the axis.

@@ -102,6 +102,12 @@ bool ReadSpectra();
 // beyond that channel, which the plots draw at the channel, becomes it. True when the range
 // was changed; no spectrum read (lastChannel below 1) keeps it.
 bool RangeOnSpectrum(int lastChannel);
+// Another batch is opened: a range kept belongs to the other batch's spectra, so the next
+// RangeOnSpectrum gives the whole of the new batch's spectrum (0 to its last channel, bottom
+// 0) and says so through NewBatchRange, whose caller then finds the height anew. Before the
+// plots have set a range, the first opening's range stands.
+void RangeLeavesBatch();
+bool NewBatchRange();
 
 // The warnings of spectra whose last channel differs from spectrum 0's.
 void DimensionWarnings();

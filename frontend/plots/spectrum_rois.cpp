@@ -86,16 +86,14 @@ RoIsOutcome RoIsText4Change(RoIsTable& t, int box) {
             value.clear();
             continue;
         }
-        // A bound above association 0's channel count goes back to its last channel but one;
-        // a bound equal to the count stays.
+        // A bound above association 0's channel count is counted to its last channel but one
+        // (a bound equal to the count stays). The bound itself is the user's and stays as
+        // the box shows it: a spectrum of fewer channels, in this batch or another, must not
+        // shorten the RoI drawn and counted on the next one.
         const int n0 = SpecView[0].NumChan;
-        const bool firstIsHigh = RoIChannels(c) > RoIChannels(c + 1);
         int hi = std::max(RoIChannels(c), RoIChannels(c + 1));
         const int lo = std::min(RoIChannels(c), RoIChannels(c + 1));
-        if (hi > n0) {
-            hi = n0 - 1;
-            RoIChannels(firstIsHigh ? c : c + 1) = static_cast<std::int16_t>(hi);
-        }
+        if (hi > n0) hi = n0 - 1;
         value = cell(curveIntegral(e, lo, hi));
     }
     for (int k = m; k < 6; ++k) {

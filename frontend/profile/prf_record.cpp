@@ -126,7 +126,7 @@ std::vector<std::string> LineItems(const std::string& line) {
 bool WriteProfileText(const std::string& path, const std::string& text, const std::string& title) {
     const std::string why = ReplaceFile(ProfileFilePath(path), text);
     if (why.empty()) return true;
-    vb::MsgBox("Can't write " + path, vb::vbExclamation, title);
+    vb::MsgBox("Can't write " + path + ": " + why, vb::vbExclamation, title);
     return false;
 }
 

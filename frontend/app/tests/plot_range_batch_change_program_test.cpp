@@ -61,8 +61,9 @@ TEST_F(PlotRangeBatchChange, ThePIGEPlotsBoxesShowTheNewBatchsRange) {
     ASSERT_TRUE(forms::isLoaded<Plot_PIGE>());
     Plot_PIGE& pige = forms::the<Plot_PIGE>();
     ASSERT_EQ(lastPoint(), points);
-    // The boxes name the range the axis shows: the kept left end, the last point at the right.
-    EXPECT_EQ(vb::Val(pige.Text2.Text()), 10.0);
+    // The boxes name the range the axis shows: the new batch's whole spectrum, from 0 to its
+    // last point; the zoom was the other batch's.
+    EXPECT_EQ(vb::Val(pige.Text2.Text()), 0.0);
     EXPECT_EQ(vb::Val(pige.Text1.Text()), static_cast<double>(points));
     EXPECT_EQ(Mod::FitXmax[0], static_cast<float>(points));
     EXPECT_EQ(Mod::PlotPIGE::LastShownPoint(), points);
@@ -87,15 +88,15 @@ TEST_F(PlotRangeBatchChange, TheFitPlotAloneShowsTheNewBatchsRange) {
     fit.Text2.setText("10");
     driver.click(fit.Command8);
     vb::DoEvents();
-    // The resonance example, the data-and-fit plot alone open: its boxes name the range of
-    // the new batch's spectrum, not the other batch's.
+    // The resonance example, the data-and-fit plot alone open: its boxes name the whole range
+    // of the new batch's spectrum, not the other batch's zoom.
     openBatch("alm.spc");
     ASSERT_EQ(Mod::BatchName, "alm");
     ASSERT_TRUE(forms::isLoaded<plotfit>());
     const int points = lastPoint();
     ASSERT_GT(points, 20);
     EXPECT_EQ(vb::Val(fit.Text1.Text()), static_cast<double>(points));
-    EXPECT_EQ(vb::Val(fit.Text2.Text()), 10.0);
+    EXPECT_EQ(vb::Val(fit.Text2.Text()), 0.0);
     EXPECT_EQ(Mod::FitXmax[0], static_cast<float>(points));
 }
 

@@ -118,3 +118,28 @@ TEST_F(BatchModel, StatusFlashEndsAtTheRestingState) {
 }
 
 }  // namespace
+
+// The windows of the batch are told before anything of it is cleared: an editor that saves
+// its own edit then still finds its batch's names and folder, and its lists.
+TEST_F(BatchModel, ClearTellsTheBatchWindowsFirstWhileTheOldBatchStands) {
+    fill();
+    Mod::FilePath = "/data/old";
+    std::vector<std::string> seen;
+    auto& hooks = Mod::BatchLeavingHooks();
+    const std::size_t kept = hooks.size();
+    hooks.push_back([&] {
+        seen.push_back(Mod::BatchName + " " + Mod::GeoName + " " + Mod::FilePath + " " +
+                       std::to_string(Mod::NumSamples) + " " +
+                       std::to_string(view.listCount(ListId::List3)));
+    });
+    Mod::ClearBatch(true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"mybatch geo1 /data/old 2 1"}));
+    EXPECT_EQ(Mod::BatchName, "");
+    // A switch of samples clears the lists with the records kept: the batch stays, and so do
+    // its windows.
+    fill();
+    Mod::ResetSamplesOnClear = false;
+    Mod::ClearBatch(true);
+    hooks.resize(kept);
+    EXPECT_EQ(seen.size(), 1u);
+}

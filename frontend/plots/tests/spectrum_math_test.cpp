@@ -83,15 +83,16 @@ TEST_F(SpectrumMath, BoundsTypedAreRoundedClampedAndSummedInEitherOrder) {
         EXPECT_EQ(table.BoundText[0], c.box) << c.typed;
         EXPECT_EQ(RoIChannels(1), c.stored) << c.typed;
     }
-    // A second Enter on the corrected box stores the limit; the ticked RoI's sum then takes
-    // it back to the first spectrum's last channel but one.
+    // A second Enter on the corrected box stores the limit; the ticked RoI's sum counts to
+    // the first spectrum's last channel but one, and the bound stays as the box shows it.
     table.BoundText[0] = "2047";
     RoIOn(0) = 0;
     RoIsText4Change(table, 0);
     EXPECT_EQ(RoIChannels(1), 2047);
     RoIOn(0) = -1;
     RoIsText4Change(table, 0);
-    EXPECT_EQ(RoIChannels(1), 1023);
+    EXPECT_EQ(RoIChannels(1), 2047);
+    EXPECT_EQ(table.BoundText[0], "2047");
 
     table.BoundText[0] = "500";
     RoIsText4Change(table, 0);
@@ -115,7 +116,7 @@ TEST_F(SpectrumMath, ABoundBeyondTheFirstSpectrumAndTheDisplayScale) {
     RoIChannels(3) = 1000;
     table.BoundText[3] = "2000";
     RoIsText4Change(table, 3);
-    EXPECT_EQ(RoIChannels(4), 1023);
+    EXPECT_EQ(RoIChannels(4), 2000);
     EXPECT_EQ(table.BoundText[3], "2000");
     EXPECT_EQ(table.Cells[6], std::to_string(static_cast<long long>(triangle(1000, 1023))));
 

@@ -601,7 +601,10 @@ void plotfit::keepRangeOnSpectrum() {
     int last = 0;
     for (int i = 0; i < Mod::NSpec && i <= Mod::FitSpectra.UBound() && last < 1; ++i)
         last = Mod::FitSpectra(i).nchan;
+    const bool newBatch = Mod::PlotFit::NewBatchRange();
     Mod::PlotFit::RangeOnSpectrum(last);
+    // The height kept from another batch's spectra would clip or flatten these.
+    if (newBatch && last >= 1) Mod::SetAutoFit(NormCharge, Normalised, LogY, false);
     // The boxes show the range drawn on the spectra just read, whichever plot set it; the
     // PIGE plot draws the same range.
     Text1.setText(numberText(Mod::FitXmax[0]));

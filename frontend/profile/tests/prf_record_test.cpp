@@ -198,6 +198,10 @@ TEST_F(PrfRecordTest, WriteFailureIsReported) {
     dialogs.answerBox(vb::vbOK, "Can't write missing-folder/t.prf");
     EXPECT_EQ(Mod::WritePRFrec(rec), -1);
     EXPECT_EQ(dialogs.boxes.back().title, "WritePRFrec");
+    // The box says why: the system's reason follows the name.
+    const std::string& prompt = dialogs.boxes.back().prompt;
+    EXPECT_GT(prompt.size(), std::string("Can't write missing-folder/t.prf: ").size()) << prompt;
+    EXPECT_NE(prompt.find("Can't write missing-folder/t.prf: "), std::string::npos) << prompt;
     EXPECT_EQ(read("QVRPRF.ORD"), "keep\n");  // no flag file after a failed profile
 }
 

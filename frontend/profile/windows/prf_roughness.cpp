@@ -501,6 +501,22 @@ void PRFroughness::Check1_Click() {
     MouseMoveRebuild();
 }
 
+bool PRFroughness::HasUnsavedEdits() const {
+    const Mod::PRFrec& now = Mod::PRFfile;
+    if (now.numLayers != kept_.numLayers || now.roughVarFL != kept_.roughVarFL) return true;
+    auto differs = [](const auto& a, const auto& b) {
+        if (a.dimensioned() != b.dimensioned()) return true;
+        if (!a.dimensioned()) return false;
+        for (int k : {1, 2})
+            if (a.LBound(k) != b.LBound(k) || a.UBound(k) != b.UBound(k)) return true;
+        for (int i = a.LBound(1); i <= a.UBound(1); ++i)
+            for (int j = a.LBound(2); j <= a.UBound(2); ++j)
+                if (a(i, j) != b(i, j)) return true;
+        return false;
+    };
+    return differs(now.Values, kept_.Values) || differs(now.VarFlags, kept_.VarFlags);
+}
+
 std::string PRFroughness::SaveTarget() const {
     return PT::SaveTarget(Label1(4).Caption(), Label1(4).Font().Italic);
 }

@@ -84,6 +84,8 @@ struct PRFroughness : forms::Form {
     void Text1_KeyPress(int index, int& key);
     void Text1_GotFocus(int index);
     bool saveMode() const { return Command5(0).Caption() == "Save"; }
+    // Whether PRFfile differs from the profile as loaded or last saved.
+    bool HasUnsavedEdits() const;
 
   private:
     // PRFfile as at load or at the last save, for Cancel.

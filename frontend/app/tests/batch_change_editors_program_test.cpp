@@ -1,0 +1,441 @@
+// Windows left open while the toolbar's Open Batch opens another example's batch. Every
+// window that holds a file or values of the first batch either takes the new batch or closes;
+// its Save, pressed where it can still be pressed, writes nothing into either batch's folder.
+// The plots left open draw the new batch's spectra over their whole range, and the spectra
+// RoIs count the channels their boxes show.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/app/tests/program_fixture.hpp"
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/plots/windows/rois.hpp"
+#include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kReturn = 0x01000004;  // Qt::Key_Return
+
+class BatchChangeBase : public talvo_program::ProgramTest {
+  protected:
+    BatchChangeBase() { user.keepWarnings = true; }
+    // Each example in a folder of its own under the data folder, as they are shipped.
+    void copyExamples(const std::vector<std::string>& examples) {
+        for (const std::string& example : examples) {
+            const fs::path to = fs::path(data) / example;
+            if (fs::exists(to)) continue;
+            fs::create_directories(to);
+            for (const auto& e : fs::directory_iterator(exampleRuns() + "/" + example))
+                fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
+        }
+    }
+    // Every file of the folders, by its path under the data folder, with its bytes.
+    std::map<std::string, std::string> snapshot(const std::vector<std::string>& folders) const {
+        std::map<std::string, std::string> files;
+        for (const std::string& folder : folders)
+            for (const auto& e : fs::recursive_directory_iterator(fs::path(data) / folder))
+                if (e.is_regular_file())
+                    files[fs::relative(e.path(), data).string()] = readFile(e.path());
+        return files;
+    }
+    static std::string differences(const std::map<std::string, std::string>& before,
+                                   const std::map<std::string, std::string>& after) {
+        std::string s;
+        for (const auto& [name, text] : before) {
+            auto it = after.find(name);
+            if (it == after.end())
+                s += "removed " + name + "\n";
+            else if (it->second != text)
+                s += "changed " + name + ":\n" + it->second.substr(0, 400) + "\n";
+        }
+        for (const auto& [name, text] : after) {
+            // The output check's report, which the main window writes as it shows a sample
+            // of the batch opened, is no input of the engine.
+            const std::string file = fs::path(name).filename().string();
+            if (file.rfind("Report", 0) == 0 && fs::path(name).extension() == ".txt" &&
+                text.rfind("Report for batch ", 0) == 0)
+                continue;
+            if (!before.count(name)) s += "new " + name + ":\n" + text.substr(0, 400) + "\n";
+        }
+        return s;
+    }
+    // The menu entry of a loaded window, chosen as a user chooses it.
+    bool chooseMenu(const std::string& window, const std::string& menu) {
+        forms::Form* f = forms::Forms::find(window);
+        if (!f) return false;
+        forms::Menu* entry = f->findMenu(menu);
+        if (!entry || !entry->choose()) return false;
+        vb::DoEvents();
+        return true;
+    }
+    // The button of that caption of a loaded window, clicked.
+    bool clickCaption(const std::string& window, const std::string& caption) {
+        forms::Form* f = forms::Forms::find(window);
+        if (!f) return false;
+        for (forms::Control* c : f->allControls())
+            if (auto* b = dynamic_cast<forms::CommandButton*>(c);
+                b && b->Caption() == caption && b->Visible() && b->Enabled()) {
+                driver.click(*b);
+                vb::DoEvents();
+                return true;
+            }
+        return false;
+    }
+    bool clickControl(const std::string& window, const std::string& name) {
+        forms::Form* f = forms::Forms::find(window);
+        forms::Control* c = f ? f->control(name) : nullptr;
+        if (!c) return false;
+        driver.click(*c);
+        vb::DoEvents();
+        return true;
+    }
+    void enter(forms::TextBox& box, const std::string& text) {
+        box.setText("");
+        driver.type(box, text);
+        driver.key(box, kReturn);
+        vb::DoEvents();
+    }
+    // The counts of a spectrum file of one count a line.
+    std::vector<double> countsOf(const std::string& path) const {
+        std::ifstream in(fs::path(data) / path);
+        std::vector<double> v;
+        for (double x; in >> x;) v.push_back(x);
+        return v;
+    }
+};
+
+// ---------------------------------------------------------------- the editors and dialogs
+
+class BatchChangeEditors;
+struct EditorRow {
+    const char* name;
+    const char* a;  // "example/batch.spc": the batch the window is opened on
+    const char* b;  // the batch opened next
+    // Opens the window on the first batch through the program's menus and buttons.
+    std::function<void(BatchChangeEditors&)> open;
+    // The windows that hold the first batch's file or values.
+    std::vector<const char*> windows;
+    // The window's main buttons, in the order a user presses them.
+    std::function<void(BatchChangeEditors&)> press;
+};
+
+class BatchChangeEditors : public BatchChangeBase,
+                           public ::testing::WithParamInterface<EditorRow> {
+  public:
+    void menu(const std::string& window, const std::string& entry) {
+        EXPECT_TRUE(chooseMenu(window, entry)) << window << " " << entry;
+    }
+    void button(const std::string& window, const std::string& caption) {
+        EXPECT_TRUE(clickCaption(window, caption)) << window << " " << caption;
+    }
+    // Presses where the window is still there to press; a closed window is not pressed.
+    void pressIfOpen(const std::string& window, const std::string& caption) {
+        clickCaption(window, caption);
+    }
+    void menuIfOpen(const std::string& window, const std::string& entry) {
+        chooseMenu(window, entry);
+    }
+    void controlClick(const std::string& window, const std::string& name) {
+        EXPECT_TRUE(clickControl(window, name)) << window << " " << name;
+    }
+    void toolbar(const std::string& key) { press(key); }
+};
+
+const std::string kMlay = "rbs-multilayer/mlay.spc", kNias = "ni-au-on-si/nias.spc",
+                  kAusi = "rbs-au-si/ausi.spc", kAlm = "nrp-al/alm.spc",
+                  kDemo = "rbs-demo/demo.spc";
+
+void editGeometry(BatchChangeEditors& t) {
+    t.menu("QVRcontrol", "mnuCreateGeom");
+}
+
+const EditorRow kEditorRows[] = {
+    {"GeometryEditorCtrlS", kMlay.c_str(), kNias.c_str(), editGeometry, {"Geometry1"},
+     [](BatchChangeEditors& t) { t.menuIfOpen("Geometry1", "mnuSaveFile"); }},
+    {"ProfileEditorSave", kMlay.c_str(), kDemo.c_str(),
+     [](BatchChangeEditors& t) { t.menu("QVRcontrol", "mnuPRFeditor"); },
+     {"PRFroughness"},
+     [](BatchChangeEditors& t) { t.pressIfOpen("PRFroughness", "Save"); }},
+    {"TechnicalSaveTCN", kNias.c_str(), kAusi.c_str(),
+     [](BatchChangeEditors& t) {
+         t.toolbar("QVRsetup");
+         t.button("qvrsetup", "Tech Setup");
+     },
+     {"Technical"},
+     [](BatchChangeEditors& t) { t.pressIfOpen("Technical", "Save TCN"); }},
+    {"VariationMatrixSave", kMlay.c_str(), kAusi.c_str(),
+     [](BatchChangeEditors& t) {
+         t.menu("QVRcontrol", "mnuQVRPRF_ORD");
+         t.button("setupQVRprfOrd", "Open QVRPRF.ORD editor");
+     },
+     {"VariationMatrix", "setupQVRprfOrd"},
+     [](BatchChangeEditors& t) { t.pressIfOpen("VariationMatrix", "Save"); }},
+    {"LayerEditorSave", kMlay.c_str(), kAusi.c_str(),
+     [](BatchChangeEditors& t) {
+         t.menu("QVRcontrol", "mnuORD");
+         t.button("QVRordEditor", "Layer editor");
+     },
+     {"Edit_layer", "QVRordEditor"},
+     [](BatchChangeEditors& t) { t.pressIfOpen("Edit_layer", "Save"); }},
+    {"ClassModificationRun", kMlay.c_str(), kAusi.c_str(),
+     [](BatchChangeEditors& t) { t.controlClick("QVRcontrol", "Label18"); },
+     {"DLG_GeoClassMod"},
+     [](BatchChangeEditors& t) {
+         if (!forms::Forms::find("DLG_GeoClassMod")) return;
+         t.controlClick("DLG_GeoClassMod", "Label9");
+         t.pressIfOpen("DLG_GeoClassMod", "RUN");
+         t.menuIfOpen("Geometry1", "mnuSaveFile");
+     }},
+    {"GeometryMoreDoneThenSave", kAlm.c_str(), kAusi.c_str(),
+     [](BatchChangeEditors& t) {
+         editGeometry(t);
+         t.button("Geometry1", "More");
+     },
+     {"Geometry1", "Geometry2"},
+     [](BatchChangeEditors& t) {
+         t.pressIfOpen("Geometry2", "Done");
+         t.menuIfOpen("Geometry1", "mnuSaveFile");
+     }},
+    {"GeometryMorePlusSaveAndExit", kAusi.c_str(), kAlm.c_str(),
+     [](BatchChangeEditors& t) {
+         editGeometry(t);
+         t.button("Geometry1", "More+");
+     },
+     {"Geometry1", "Geometry3"},
+     [](BatchChangeEditors& t) {
+         t.pressIfOpen("Geometry1", "Save");
+         t.pressIfOpen("Geometry1", "Save + Exit");
+     }},
+};
+
+std::string folderOf(const std::string& batch) {
+    return batch.substr(0, batch.find('/'));
+}
+
+TEST_P(BatchChangeEditors, AWindowLeftOpenWritesNothingIntoEitherBatch) {
+    const EditorRow& row = GetParam();
+    const std::vector<std::string> folders{folderOf(row.a), folderOf(row.b)};
+    copyExamples(folders);
+    start();
+    openBatch(row.a);
+    const std::string first = fs::path(row.a).stem().string();
+    ASSERT_EQ(Mod::BatchName, first);
+    row.open(*this);
+    for (const char* w : row.windows) ASSERT_NE(forms::Forms::find(w), nullptr) << w << "\n" << boxesSince();
+    const auto before = snapshot(folders);
+
+    openBatch(row.b);
+    const std::string second = fs::path(row.b).stem().string();
+    ASSERT_EQ(Mod::BatchName, second);
+    // The windows of the first batch are gone: none shows it under the new batch.
+    for (const char* w : row.windows) {
+        forms::Form* f = forms::Forms::find(w);
+        EXPECT_EQ(f, nullptr) << w << " still open: \"" << (f ? f->Caption() : "") << "\"";
+    }
+    const std::size_t from = user.shown.size();
+    row.press(*this);
+    EXPECT_EQ(differences(before, snapshot(folders)), "") << boxesSince(from);
+}
+
+void PrintTo(const EditorRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BatchChangeEditors, ::testing::ValuesIn(kEditorRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An editor with unsaved edits asks once; Yes writes them to its own file, in the folder of
+// the batch it was opened on, and the new batch's files stay as they were.
+TEST_F(BatchChangeBase, TheGeometryEditorsUnsavedEditGoesToItsOwnFileOnYes) {
+    const std::vector<std::string> folders{"rbs-multilayer", "ni-au-on-si"};
+    copyExamples(folders);
+    start();
+    openBatch(kMlay);
+    ASSERT_TRUE(chooseMenu("QVRcontrol", "mnuCreateGeom"));
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>());
+    Geometry1Form& g = forms::the<Geometry1Form>();
+    const double energy = vb::Val(g.Text3.Text());
+    ASSERT_GT(energy, 100);
+    // One more figure in the beam energy: ten times the energy, a change no rounding hides.
+    driver.click(g.Text3);
+    g.Text3.setSelStart(static_cast<int>(g.Text3.Text().size()));
+    driver.type(g.Text3, "0");
+    driver.key(g.Text3, kReturn);
+    vb::DoEvents();
+    ASSERT_FALSE(Mod::GeoUnsaved.empty()) << g.Caption();
+    const auto before = snapshot(folders);
+    const std::string own = "rbs-multilayer/mlay170.geo";
+
+    user.boxAnswers.push_back(vb::vbYes);
+    const std::size_t from = user.shown.size();
+    openBatch(kNias);
+    ASSERT_EQ(Mod::BatchName, "nias");
+    EXPECT_FALSE(forms::isLoaded<Geometry1Form>());
+    ASSERT_GE(boxCount(from), 1u) << "the editor asks about its edit";
+    EXPECT_NE(boxesSince(from).find("mlay170.geo"), std::string::npos) << boxesSince(from);
+    auto after = snapshot(folders);
+    ASSERT_NE(after[own], before.at(own)) << "the edit was saved";
+    // The saved energy: the first number of the file's energy line is ten times the old one.
+    EXPECT_NE(after[own].find(std::to_string(std::lround(energy * 10))), std::string::npos) << after[own];
+    after[own] = before.at(own);
+    EXPECT_EQ(differences(before, after), "") << "nothing else is written";
+}
+
+// The profile editor the same way: a layer's thickness changed, Yes at the batch change, and
+// the profile it was opened on, in the first batch's folder, holds the new thickness.
+TEST_F(BatchChangeBase, TheProfileEditorsUnsavedEditGoesToItsOwnFileOnYes) {
+    const std::vector<std::string> folders{"rbs-multilayer", "rbs-au-si"};
+    copyExamples(folders);
+    start();
+    openBatch(kMlay);
+    ASSERT_TRUE(chooseMenu("QVRcontrol", "mnuPRFeditor"));
+    ASSERT_TRUE(forms::isLoaded<PRFroughness>());
+    PRFroughness& p = forms::the<PRFroughness>();
+    const std::string target = p.SaveTarget();
+    driver.select(p.List1, 0);
+    forms::TextBox& box = p.Text1(0);
+    ASSERT_TRUE(box.Enabled());
+    box.setText("");
+    driver.type(box, "250\r");
+    vb::DoEvents();
+    ASSERT_FLOAT_EQ(Mod::PRFfile.Values(1, 0), 250);
+    ASSERT_TRUE(p.HasUnsavedEdits());
+    const auto before = snapshot(folders);
+
+    user.boxAnswers.push_back(vb::vbYes);
+    const std::size_t from = user.shown.size();
+    openBatch(kAusi);
+    ASSERT_EQ(Mod::BatchName, "ausi");
+    EXPECT_FALSE(forms::isLoaded<PRFroughness>());
+    ASSERT_GE(boxCount(from), 1u);
+    EXPECT_NE(boxesSince(from).find(target), std::string::npos) << boxesSince(from);
+    auto after = snapshot(folders);
+    // Only files of the first batch's folder changed, and its profile starts with the layer
+    // of 250.
+    std::string own;
+    for (auto& [name, text] : after)
+        if (before.count(name) && before.at(name) != text) {
+            EXPECT_EQ(name.rfind("rbs-multilayer/", 0), 0u) << name;
+            if (fs::path(name).filename().string() == target ||
+                Mod::LowerText(fs::path(name).filename().string()) == Mod::LowerText(target))
+                own = text;
+        }
+    ASSERT_FALSE(own.empty()) << target << " was not saved\n" << differences(before, after);
+    std::istringstream lines(own);
+    std::string head, first;
+    std::getline(lines, head);
+    std::getline(lines, first);
+    double thickness = 0;
+    std::istringstream(first) >> thickness;
+    EXPECT_EQ(thickness, 250.0) << own;
+    for (const auto& [name, text] : after)
+        if (name.rfind("rbs-au-si/", 0) == 0 && before.count(name))
+            EXPECT_EQ(text, before.at(name)) << name;
+}
+
+// ---------------------------------------------------------------- the plots
+
+// The spectra RoI window, open over two batch changes, counts on the fit example the
+// channels its boxes show, whatever a shorter spectrum in between did.
+TEST_F(BatchChangeBase, TheSpectraRoIsCountTheChannelsTheirBoxesShow) {
+    copyExamples({"ni-au-on-si", "nrp-al"});
+    start();
+    openBatch(kNias);
+    press("spec");
+    ASSERT_TRUE(chooseMenu("Plotspectra", "mnuROIs"));
+    ASSERT_TRUE(forms::isLoaded<ROIs>());
+    ROIs& rois = forms::the<ROIs>();
+    driver.click(rois.Check3(0));
+    enter(rois.Text4(0), "850");
+    enter(rois.Text4(1), "900");
+    const std::vector<double> counts = countsOf("ni-au-on-si/nias.dat");
+    ASSERT_EQ(counts.size(), 1024u);
+    double expected = 0;
+    // The engine reads a format-6 file's first count as channel 1.
+    for (int c = 850; c <= 900; ++c) expected += counts[static_cast<std::size_t>(c - 1)];
+    ASSERT_GT(expected, 0);
+    EXPECT_NEAR(vb::Val(rois.Label5(0).Caption()), expected, 0.5) << rois.Label5(0).Caption();
+
+    // The resonance example's 151 points, its spectra plot and RoIs looked at, then the fit
+    // example again.
+    for (const std::string& batch : {kAlm, kNias}) {
+        openBatch(batch);
+        ASSERT_EQ(Mod::BatchName, fs::path(batch).stem().string());
+        press("spec");
+        ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+        if (!forms::isLoaded<ROIs>()) ASSERT_TRUE(chooseMenu("Plotspectra", "mnuROIs"));
+        ASSERT_TRUE(forms::isLoaded<ROIs>());
+        EXPECT_EQ(forms::the<ROIs>().Text4(1).Text(), "900") << batch;
+    }
+    ROIs& again = forms::the<ROIs>();
+    again.RoIrefresh();
+    vb::DoEvents();
+    EXPECT_EQ(again.Text4(0).Text(), "850");
+    EXPECT_EQ(again.Text4(1).Text(), "900");
+    EXPECT_EQ(Mod::RoIChannels(1), 850);
+    EXPECT_EQ(Mod::RoIChannels(2), 900);
+    EXPECT_NEAR(vb::Val(again.Label5(0).Caption()), expected, 0.5) << again.Label5(0).Caption();
+    EXPECT_FALSE(forms::testkit::saveScreenshot(again, "batch-change-spectra-rois.png").empty());
+}
+
+// The fit plot, open over a batch change from a batch of a shorter or another spectrum, draws
+// the fit example's whole spectrum, and high enough that no point is cut at the top.
+class FitPlotBatchChange : public BatchChangeBase,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FitPlotBatchChange, TheFitPlotDrawsTheNewBatchsWholeSpectrum) {
+    const std::string from = GetParam();
+    copyExamples({folderOf(from), "ni-au-on-si"});
+    start();
+    openBatch(from);
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    openBatch(kNias);
+    ASSERT_EQ(Mod::BatchName, "nias");
+    if (!forms::isLoaded<plotfit>()) press("Fit");
+    ASSERT_TRUE(forms::isLoaded<plotfit>());
+    plotfit& fit = forms::the<plotfit>();
+    const std::vector<double> counts = countsOf("ni-au-on-si/nias.dat");
+    ASSERT_EQ(counts.size(), 1024u);
+    const double highest = *std::max_element(counts.begin(), counts.end());
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Mod::FitXmin[0], 0.0f);
+        EXPECT_GE(Mod::FitXmax[0], 1023.0f) << "the whole of the 1024 channels";
+        EXPECT_EQ(vb::Val(fit.Text1.Text()), static_cast<double>(Mod::FitXmax[0]));
+        EXPECT_EQ(vb::Val(fit.Text2.Text()), 0.0);
+        EXPECT_GE(Mod::FitYmax, highest) << "a point would be cut at the top";
+    };
+    check("after the batch change");
+    driver.click(fit.Command7);  // Refresh
+    vb::DoEvents();
+    check("after Refresh");
+    EXPECT_FALSE(forms::testkit::saveScreenshot(fit, "batch-change-fit-plot.png").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(From, FitPlotBatchChange, ::testing::Values("nrp-al/alm.spc", "rbs-multilayer/mlay.spc"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "ResonanceExample" : "MultilayerExample");
+                         });
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "frontend/main/windows/batch_windows.hpp"
+
+#include <string>
+
+#include "frontend/forms/form.hpp"
+#include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/batch_model.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/plots/plot_fit.hpp"
+#include "frontend/plots/windows/rois.hpp"
+#include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace MainWindows {
+
+namespace {
+
+// The windows that edit a file of the batch, or act on its files, by the name each gives its
+// form; a window of these left open would write into the next batch's folder the values it
+// read from this one. The sub-windows of an editor come after it.
+const char* const kBatchEditors[] = {
+    // The geometry editor's sub-windows: advanced (More), More+, the foil dialog, the
+    // calculators, the DEPTH parameter file and the editor's Save As dialog.
+    "Geometry2", "Geometry3", "AddFoil", "Calibration", "DepthParFile", "DLG_Save_Geom",
+    // The class modification of the batch's geometries.
+    "DLG_GeoClassMod",
+    // The profile editor, the variation matrix and its set-up, the layer editor.
+    "PRFroughness", "VariationMatrix", "setupQVRprfOrd", "Edit_layer", "Layer_Details",
+    // The technical settings and their file dialogs.
+    "Technical", "DLG_Save_TCN", "DLG_Open_TCN"};
+
+// Asked once for an editor with unsaved edits: Yes writes them to the editor's own file, in
+// the batch being left (still the data folder while this runs); No drops them.
+bool saveBeforeLeaving(const std::string& file, const std::string& title) {
+    return vb::MsgBox(file + " has unsaved changes. Save them to " + file +
+                          " before the other batch opens? (No drops them.)",
+                      vb::vbYesNo + vb::vbQuestion, title) == vb::vbYes;
+}
+
+void closeGeometryEditor() {
+    if (!forms::isLoaded<Geometry1Form>()) return;
+    Geometry1Form& editor = forms::the<Geometry1Form>();
+    // A geometry without a name would need the save dialog, which opens after the change.
+    if (!Mod::GeoUnsaved.empty() && !Mod::GeoName.empty()) {
+        std::string file = Mod::GeoName;
+        if (file.find(".geo") == std::string::npos) file += ".geo";
+        if (saveBeforeLeaving(file, "Geometry editor")) editor.mnuSaveFile_Click();
+    }
+    Mod::GeoUnsaved.clear();
+    editor.Unload();
+}
+
+void closeProfileEditor() {
+    if (!forms::isLoaded<PRFroughness>()) return;
+    PRFroughness& editor = forms::the<PRFroughness>();
+    if (editor.HasUnsavedEdits() && saveBeforeLeaving(editor.SaveTarget(), "QVR.PRF editor"))
+        editor.Command2_Click(0);
+    editor.Unload();
+}
+
+}  // namespace
+
+void LeaveBatchWindows() {
+    closeGeometryEditor();
+    closeProfileEditor();
+    for (const char* name : kBatchEditors)
+        if (forms::Form* f = forms::Forms::find(name)) f->Unload();
+    // The fit plots' range is the old batch's: the next spectra read set it afresh.
+    Mod::PlotFit::RangeLeavesBatch();
+    // The spectra RoI window's sums are the old batch's; its bounds are the user's and stay,
+    // to be counted again on the new batch's spectra.
+    if (forms::isLoaded<ROIs>()) {
+        ROIs& rois = forms::the<ROIs>();
+        for (int c = 0; c < 36; ++c) rois.Label5(c).setCaption("");
+    }
+}
+
+void InstallBatchChangeWindows() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Mod::BatchLeavingHooks().push_back(LeaveBatchWindows);
+}
+
+}  // namespace MainWindows
