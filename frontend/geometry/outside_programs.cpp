@@ -270,10 +270,13 @@ void CheckSRIM() {
 void CheckDEPTH() {
     const std::int16_t mdepth = MDepthParams.MDepth;
     if (mdepth == 3) {
-        // Every element needs its own input file: one given none is reported as missing.
+        // Each element's own input file, looked for as the engine opens it, once for each
+        // element that names it; an element given none keeps the engine's straggling and has
+        // nothing to look for.
         const int last = std::min<int>(ElementList.Nelts, AdvGeomElements.UBound());
         for (int i = 1; i <= last; ++i) {
             const std::string& name = AdvGeomElements(i).DepthFile;
+            if (Trim(name).empty()) continue;
             std::int16_t mode = 0;
             if (!FileExists(name, mode))
                 ShowWarning("Dornbek's DEPTH straggle calculations have been requested but the "

@@ -238,24 +238,18 @@ TEST_F(ProgramsTest, DepthLooksForTheElementFilesOnly) {
     EXPECT_EQ(dialogs.boxes[1].title, "ReadGeometry: DEPTH output file not found error");
     EXPECT_EQ(dialogs.boxes[3].title, "ReadGeometry: DEPTH output file not found error");
 
-    // Each element is looked for in turn: an element given no file is reported, and a file
-    // two elements share is looked for, and reported, for each.
-    AdvGeomElements(1).DepthFile = "";
-    AdvGeomElements(3).DepthFile = "o.dep";
-    AdvGeomElements(2).DepthFile = "gone.dep";
-    dialogs.answerBox(vb::vbOK, "the DEPTH input file " + data + "cannot be found\n")
-        .answerBox(vb::vbOK, "File gone.dep does not exist.")
-        .answerBox(vb::vbOK, "the DEPTH input file " + data + "gone.depcannot be found\n");
-    const std::size_t before = dialogs.boxes.size();
-    CheckDEPTH();
-    EXPECT_EQ(dialogs.boxes.size(), before + 3);
+    // Each element is looked for in turn: a file two elements share is looked for, and
+    // reported, for each; an element given no file keeps the engine's straggling, so there is
+    // nothing to look for.
     AdvGeomElements(1).DepthFile = "gone.dep";
+    AdvGeomElements(2).DepthFile = "";
     AdvGeomElements(3).DepthFile = "gone.dep";
-    for (int k = 0; k < 3; ++k)
+    const std::size_t before = dialogs.boxes.size();
+    for (int k = 0; k < 2; ++k)
         dialogs.answerBox(vb::vbOK, "File gone.dep does not exist.")
             .answerBox(vb::vbOK, "the DEPTH input file " + data + "gone.depcannot be found\n");
     CheckDEPTH();
-    EXPECT_EQ(dialogs.boxes.size(), before + 9);
+    EXPECT_EQ(dialogs.boxes.size(), before + 4);
 
     MDepthParams.MDepth = 0;
     CheckDEPTH();
@@ -263,7 +257,7 @@ TEST_F(ProgramsTest, DepthLooksForTheElementFilesOnly) {
     dialogs.answerBox(vb::vbOK, "Code error: MDepthParams.MDEPTH = 4");
     CheckDEPTH();
     EXPECT_EQ(dialogs.boxes.back().style, vb::vbCritical);
-    EXPECT_EQ(dialogs.boxes.size(), before + 10);
+    EXPECT_EQ(dialogs.boxes.size(), before + 5);
 }
 
 TEST_F(ProgramsTest, WdepthIsFoundThroughTheParameterFilesFolder) {
