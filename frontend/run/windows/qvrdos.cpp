@@ -26,8 +26,7 @@ void eventsFor(int ms) {
     } while (platform::monotonicMs() < until);
 }
 
-// The main control window's size, for a console opened without it (a size it has in the
-// running program when it is loaded).
+// The size the console's place assumes for the main control window while none is loaded.
 constexpr float kControlWidth = 5000, kControlHeight = 7000;
 
 }  // namespace
