@@ -115,6 +115,7 @@ void SolidAngleCalculator::Load(float solidAngleMsr) {
 
 void SolidAngleCalculator::FiguresClick(bool left) {
     setAllEnabled(false);
+    depthShown.reset();
     if (left)
         figures = static_cast<std::int16_t>((figures + 1) % 7);
     else if (figures >= 0)
@@ -189,6 +190,7 @@ void SolidAngleCalculator::Edit(int i) {
         return;
     }
     ++depth;
+    depthShown = depth;
     try {
         const double v = static_cast<float>(vb::Val(text[i]));
         setAllEnabled(false);

@@ -25,6 +25,9 @@ class SolidAngleCalculator {
     double r = 3.9894, w = 7, h = 7, A = 0, d = 0, omega = 0;
     std::int16_t figures = 1;  // figures after the point, -1 to 6
     int depth = 0;             // nesting of the box edits
+    // The depth the last box edit started at, for the window's depth label (none after the
+    // load or a figures click, when the label shows the figures).
+    std::optional<int> depthShown;
     int origin = 0;
     bool originSet = false;
     std::array<bool, 5> fixed{};      // caption i in italics

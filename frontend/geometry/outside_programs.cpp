@@ -219,13 +219,17 @@ bool CheckMdepthParOK(const std::string& name, DepthParRec& rec) {
 }
 
 void CheckSRIM() {
-    // The engine directory holds our stopping module and its version file.
+    // The engine directory holds our stopping module, its version file and the coefficient
+    // tables the module computes the stopping from.
     struct Needed {
         const char* name;
         std::int64_t minimum;
         bool program;
     };
-    const Needed needed[] = {{"SRModule.exe", 0, true}, {"version", 0, false}};
+    const Needed needed[] = {{"SRModule.exe", 0, true},
+                             {"version", 0, false},
+                             {"scoef.95a", 0, false},
+                             {"scoef.95b", 0, false}};
     std::string list;
     bool allPassed = true;
     for (const Needed& need : needed) {
@@ -256,6 +260,8 @@ void CheckSRIM() {
         "\tbuilding the suite again puts 'SRModule.exe' and 'version' back in place\n"
         "\n"
         "To call the stopping module from a program you need 'SRModule.exe' \n"
+        "\tObviously,  the stopping coefficient tables in 'scoef.95a' and 'scoef.95b' are also "
+        "essential\n"
         "\tYou also need the version number in the file 'version': \n"
         "\t\tif this is not present the stopping tables cannot be made\n\n";
     vb::MsgBox(text, vb::vbOKOnly, "ReadGeometry: SRIM installation error");
@@ -264,15 +270,13 @@ void CheckSRIM() {
 void CheckDEPTH() {
     const std::int16_t mdepth = MDepthParams.MDepth;
     if (mdepth == 3) {
+        // Each element's own input file, looked for as the engine opens it, once for each
+        // element that names it; an element given none keeps the engine's straggling and has
+        // nothing to look for.
         const int last = std::min<int>(ElementList.Nelts, AdvGeomElements.UBound());
-        std::vector<std::string> looked;
         for (int i = 1; i <= last; ++i) {
-            // An element given no correction file has none to look for, and a file several
-            // elements share is looked for once.
-            if (Trim(AdvGeomElements(i).DepthFile).empty()) continue;
             const std::string& name = AdvGeomElements(i).DepthFile;
-            if (std::find(looked.begin(), looked.end(), name) != looked.end()) continue;
-            looked.push_back(name);
+            if (Trim(name).empty()) continue;
             std::int16_t mode = 0;
             if (!FileExists(name, mode))
                 ShowWarning("Dornbek's DEPTH straggle calculations have been requested but the "

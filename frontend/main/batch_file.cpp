@@ -567,8 +567,11 @@ void mnuSave_Click() {
     Check1_Click();
     const std::string spc = platform::joinPath(FilePath, BatchName + ".spc");
     const std::string spx = platform::joinPath(FilePath, BatchName + ".spx");
-    // An input batch is made from the result batch when there is none yet.
-    if (!FileExists(spc, 0) && FileExists(spx, -1)) {
+    // Both batch files are looked for, each missing one reported; an input batch is made
+    // from the result batch when there is none yet.
+    const bool spcThere = FileExists(spc, 0);
+    const bool spxThere = FileExists(spx, 0);
+    if (!spcThere && spxThere) {
         bool ask = false;
         std::int16_t code = 0;
         CopyFiles(spc, spx, ask, code);

@@ -151,6 +151,10 @@ std::vector<std::string> WriterLines(std::vector<std::string>& warnings) {
             formulaWritten = true;
             continue;
         }
+        // The engine takes one formula file: a further formula LE is written as an LE of its
+        // own with its ranges, so that the engine reads the lines after it in step.
+        if (e.IsFormula && !e.Substrate && !e.PureLayer)
+            warnings.push_back("More than One formula requested - not allowed ignored additional");
         lines.push_back(vb::Str(e.DepthMin) + vb::Str(e.DepthMax));
         if (e.Substrate)
             lines.push_back(" s");

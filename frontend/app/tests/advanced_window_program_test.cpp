@@ -272,7 +272,8 @@ TEST_P(AdvancedWindowDepth, TheTypedNameIsTheNameCheckedAndRun) {
     vb::DoEvents();
     EXPECT_EQ(a.Text11.Text(), c.typed);
     EXPECT_EQ(a.Combo9.Text(), "depth");
-    // Every check names the typed file, once; none looks for a file with no name.
+    // Every check names the typed file, once for each element that takes it (the engine
+    // opens it for each); none looks for a file with no name.
     std::size_t named = 0;
     for (std::size_t i = from; i < user.shown.size(); ++i) {
         if (user.shown[i].kind != "box") continue;
@@ -284,8 +285,11 @@ TEST_P(AdvancedWindowDepth, TheTypedNameIsTheNameCheckedAndRun) {
     if (c.exists) {
         EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     } else {
-        EXPECT_GE(named, 1u) << boxesSince(from);
-        EXPECT_LE(boxCount(from), 2u) << boxesSince(from);
+        // The look-up's own note and the DEPTH check's, for Au or for each of the six
+        // elements.
+        const std::size_t elements = c.allElements ? 6 : 1;
+        EXPECT_EQ(named, 2 * elements) << boxesSince(from);
+        EXPECT_EQ(boxCount(from), 2 * elements) << boxesSince(from);
     }
     doneAndSave(a);
     const std::string saved = readFile(geo());

@@ -378,8 +378,8 @@ TEST_F(SimulationWalk, TheTabularEditorShowsEachChangeAndWritesTheChosenRow) {
         EXPECT_FALSE(differ.count(kept)) << kept;
 }
 
-// The structure editor's "Add new LE...": a logical element the structure does not hold yet,
-// no warning, and the editor stays in front, with no warnings page over it.
+// The structure editor's "Add new LE...": pure silicon, which the structure holds already, so
+// the one box is the note that two LEs are silicon; the editor stays in front.
 TEST_F(SimulationWalk, AddingALogicalElementLeavesTheStructureEditorInFront) {
     openExample("rbs-au-si", "ausi.spc");
 
@@ -389,9 +389,10 @@ TEST_F(SimulationWalk, AddingALogicalElementLeavesTheStructureEditorInFront) {
     driver.click(s.Command3(0));
     vb::DoEvents();
     EXPECT_EQ(s.List1.List(1), "3");
-    EXPECT_EQ(Mod::Trim(s.List1.List(2)), "H");
-    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
-    EXPECT_FALSE(forms::isLoaded<QVRwarnings>() && forms::the<QVRwarnings>().Visible());
+    EXPECT_EQ(Mod::Trim(s.List1.List(2)), "Si");
+    EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
+    EXPECT_NE(boxesSince(from).find("logical element 1 = logical element 3  (Si)"), std::string::npos)
+        << boxesSince(from);
     EXPECT_EQ(forms::mdiFrame()->ActiveForm(), &s);
     shot(s, "simulation-walk-structure-editor-new-le.png");
     // Nothing is written until the user saves.

@@ -15,13 +15,15 @@ using namespace Mod;
 
 class ProgramsTest : public GeometryTest {
   protected:
-    // An engine directory of the test's own with a stopping module and its version file.
+    // An engine directory of the test's own with a stopping module, its version file and
+    // the coefficient tables it reads.
     std::string engine() {
         const fs::path home = root / "engine";
         fs::create_directories(home);
         std::ofstream(home / "SRModule.exe") << "#!/bin/sh\nexit 0\n";
         ::chmod((home / "SRModule.exe").c_str(), 0755);
         std::ofstream(home / "version") << "QvrSR 1\n";
+        for (const char* table : {"scoef.95a", "scoef.95b"}) std::ofstream(home / table) << "1\n";
         return home.string();
     }
 
@@ -87,6 +89,28 @@ TEST_F(ProgramsTest, AnEmptyVersionOrAMissingModuleIsReportedUntilRepaired) {
     dialogs.answerBox(vb::vbOK, "SRModule.exe suspected corrupt (length(=5)<0)");
     CheckSRIM();
     EXPECT_EQ(SRIMfilesOK, 0);
+}
+
+// The module computes the stopping from the coefficient tables beside it: a missing or empty
+// one is reported with the others, in the order the module needs them.
+TEST_F(ProgramsTest, AMissingCoefficientTableIsReportedWithTheModule) {
+    PathQVR = engine();
+    fs::remove(PathQVR + "/scoef.95a");
+    std::ofstream(PathQVR + "/scoef.95b", std::ios::trunc).close();
+    dialogs.answerBox(vb::vbOK, "scoef.95a does not exist.")
+        .answerBox(vb::vbOK, "scoef.95a suspected corrupt (length(=0)<0)\n"
+                             "scoef.95b suspected corrupt (length(=0)<0)\n");
+    CheckSRIM();
+    EXPECT_EQ(SRIMfilesOK, 0);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].title, "ReadGeometry: SRIM installation error");
+    EXPECT_NE(dialogs.boxes[1].prompt.find("'scoef.95a' and 'scoef.95b' are also essential"),
+              std::string::npos);
+
+    for (const char* table : {"scoef.95a", "scoef.95b"}) std::ofstream(PathQVR + "/" + table) << "1\n";
+    CheckSRIM();
+    EXPECT_EQ(SRIMfilesOK, -1);
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
 }
 
 TEST_F(ProgramsTest, TheParameterFileHasItsHeightLinesOnlyForRectangles) {
@@ -214,13 +238,26 @@ TEST_F(ProgramsTest, DepthLooksForTheElementFilesOnly) {
     EXPECT_EQ(dialogs.boxes[1].title, "ReadGeometry: DEPTH output file not found error");
     EXPECT_EQ(dialogs.boxes[3].title, "ReadGeometry: DEPTH output file not found error");
 
+    // Each element is looked for in turn: a file two elements share is looked for, and
+    // reported, for each; an element given no file keeps the engine's straggling, so there is
+    // nothing to look for.
+    AdvGeomElements(1).DepthFile = "gone.dep";
+    AdvGeomElements(2).DepthFile = "";
+    AdvGeomElements(3).DepthFile = "gone.dep";
+    const std::size_t before = dialogs.boxes.size();
+    for (int k = 0; k < 2; ++k)
+        dialogs.answerBox(vb::vbOK, "File gone.dep does not exist.")
+            .answerBox(vb::vbOK, "the DEPTH input file " + data + "gone.depcannot be found\n");
+    CheckDEPTH();
+    EXPECT_EQ(dialogs.boxes.size(), before + 4);
+
     MDepthParams.MDepth = 0;
     CheckDEPTH();
     MDepthParams.MDepth = 4;
     dialogs.answerBox(vb::vbOK, "Code error: MDepthParams.MDEPTH = 4");
     CheckDEPTH();
     EXPECT_EQ(dialogs.boxes.back().style, vb::vbCritical);
-    EXPECT_EQ(dialogs.boxes.size(), 5u);
+    EXPECT_EQ(dialogs.boxes.size(), before + 5);
 }
 
 TEST_F(ProgramsTest, WdepthIsFoundThroughTheParameterFilesFolder) {

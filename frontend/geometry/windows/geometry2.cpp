@@ -1062,9 +1062,8 @@ void Geometry2Form::loadPileUp() {
     Text14.setText(std::to_string(p.LLDch));
     Text15.setText(trimmedNumber(p.f));
     Text23.setText(trimmedNumber(p.R));
-    // The pile-up handlers show the boxes their model uses. The f box goes too: its caption is
-    // the "f" box, hidden here, and no model's layout below may show it.
-    for (forms::TextBox* t : {&Text6, &Text10, &Text13, &Text14, &Text15, &Text23}) t->setVisible(false);
+    // The pile-up handlers show the boxes their model uses; the f box stays as it is.
+    for (forms::TextBox* t : {&Text6, &Text10, &Text13, &Text14, &Text23}) t->setVisible(false);
     Label12.setVisible(false);
     Label13.setVisible(false);
     Label4.setVisible(false);
@@ -1110,7 +1109,8 @@ void Geometry2Form::loadFoils() {
     Text19.setVisible(dead);
     Label27.setVisible(dead);
     Check18.setVisible(dead);
-    Text24.setVisible(dead);  // the NIL constant goes with its box
+    // The NIL constant is never offered: NIL runs with the engine's own constant.
+    Text24.setVisible(false);
     setQuiet(Check18, HasAdvGeomRecord(0) && AdvGeomElements(0).NIL != 0);
     const bool beam = present(BeamFoil);
     if (beam) {
@@ -1142,6 +1142,12 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
     advgeompileup.syntax = SyntaxValue;
     setCaption(AdvGeomCaption(s, false));
     Frame3.setCaption(PileUpSyntaxCaption(s));
+    // The oldest syntax knows one pile-up algorithm only: a model chosen becomes that one.
+    if (s == 0 && Check6(0).Value() == 0) {
+        bool model = false;
+        for (int i = 1; i <= 5; ++i) model = model || Check6(i).Value() != 0;
+        if (model) Check6(0).setValue(1);
+    }
     LowEoptionSet();
 
     forms::ComboBox& spread = Combo8(0);
@@ -1158,6 +1164,18 @@ void Geometry2Form::ApplySyntax(std::int16_t& SyntaxValue) {
             spread.AddItem(item);
         spread.setListIndex(std::clamp<int>(AdvGeomEnergySpread, 0, 3));
         spread.setEnabled(true);
+        // Energy spreading for some elements only (an older syntax offers it for all only)
+        // is offered again with the elements it was chosen for.
+        if (spread.ListIndex() == 2 && HasAdvGeomRecord(0) && AdvGeomElements(0).Allres == 0) {
+            spread.setListIndex(3);
+            AdvGeomEnergySpread = 3;
+            const bool listOn = List4.Enabled();
+            List4.setEnabled(false);
+            const int n = std::min({static_cast<int>(ElementList.Nelts), 21, List4.ListCount() - 1});
+            for (int k = 1; k <= n; ++k)
+                List4.setSelected(k, HasAdvGeomRecord(k) && AdvGeomElements(k).Allres != 0);
+            List4.setEnabled(listOn);
+        }
     }
 
     Combo10.setList(0, s == 2 ? "Default AutoL On" : "Default AutoL Off");

@@ -204,13 +204,7 @@ Geometry3Form::Geometry3Form()
     };
     auto figures = [this](int button, int, float, float) {
         calc.FiguresClick(button == forms::vbLeftButton);
-        Label1.setCaption(std::to_string(calc.figures));
-        const std::string tip =
-            "NB: Clicking on the frame will change the number of significant figures after the "
-            "decimal point. Leftclick increments, rightclick decrements. SigFigs =" +
-            Mod::Trim(vb::Str(static_cast<int>(calc.figures)));
-        Label5.setToolTipText(tip);
-        Label1.setToolTipText(tip);
+        showFigures();
         syncCalculator();
     };
     Label5.MouseDown = figures;
@@ -437,6 +431,18 @@ void Geometry3Form::shapeLayout() {
     }
 }
 
+// After a figures click (the load ends with one): the figures, and the tip that says how
+// the clicks change them.
+void Geometry3Form::showFigures() {
+    Label1.setCaption(std::to_string(calc.figures));
+    const std::string tip =
+        "NB: Clicking on the frame will change the number of significant figures after the "
+        "decimal point. Leftclick increments, rightclick decrements. SigFigs =" +
+        Mod::Trim(vb::Str(static_cast<int>(calc.figures)));
+    Label5.setToolTipText(tip);
+    Label1.setToolTipText(tip);
+}
+
 void Geometry3Form::syncCalculator() {
     for (int k = 0; k < 5; ++k) {
         forms::TextBox& b = Text1(k);
@@ -446,7 +452,7 @@ void Geometry3Form::syncCalculator() {
         b.setFontItalic(calc.fixed[k]);
     }
     Label8(0).setCaption(calc.Caption0());
-    if (calc.depth != 0 || calc.computedSolidAngle) Label1.setCaption(std::to_string(calc.depth));
+    if (calc.depthShown) Label1.setCaption(std::to_string(*calc.depthShown));
     if (calc.closeRequested) Unload();
 }
 
@@ -483,7 +489,7 @@ void Geometry3Form::Form_Load() {
     // The calculator (its figures click included: it changes nothing of the record).
     calc.Load(work.SolidAngle);
     shapeLayout();
-    Label1.setCaption(std::to_string(calc.figures));
+    showFigures();
     syncCalculator();
 
     Combo1.setListIndex(work.XMLOption >= 0 && work.XMLOption <= 3 ? work.XMLOption : -1);

@@ -101,6 +101,8 @@ struct Geometry3Form : forms::Form {
     void lockOptions(bool enabled);
     // The calculator's texts, enabled states and italics into the boxes.
     void syncCalculator();
+    // The figures in the depth label and the figures tip of the note and the label.
+    void showFigures();
 
   private:
     void Form_Load();

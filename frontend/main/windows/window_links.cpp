@@ -125,6 +125,15 @@ void InstallWindowLinks() {
     };
     GeometryWindows::companions().showGeomFiles = ToolWindows::ShowGeomFiles;
     GeometryWindows::companions().showSaveGeom = ToolWindows::ShowSaveGeom;
+    // The editor's save dialog goes with the editor: its OK would save a geometry no longer
+    // edited.
+    {
+        auto previous = GeometryWindows::companions().unloadCompanions;
+        GeometryWindows::companions().unloadCompanions = [previous](bool exitOnly) {
+            if (previous) previous(exitOnly);
+            if (!exitOnly && forms::isLoaded<DLG_Save_Geom>()) forms::Unload<DLG_Save_Geom>();
+        };
+    }
     Mod::SaveGeometryUnseen = ToolWindows::SaveGeometryUnseen;
     // The geometry editor's particle buttons open the periodic table in reaction mode on the
     // button they name; the table reads and hands back the reaction through the editor.

@@ -26,7 +26,7 @@ void eventsFor(int ms) {
     } while (platform::monotonicMs() < until);
 }
 
-// The main control window's size while it is not a window of its own here.
+// The size the console's place assumes for the main control window while none is loaded.
 constexpr float kControlWidth = 5000, kControlHeight = 7000;
 
 }  // namespace
@@ -55,9 +55,13 @@ void QVRDOS::Form_Load() {
     widthMargin_ = bar;
     heightMargin_ = bar + 255;
     if (WindowState() == forms::vbNormal) {
+        // Beside the main control window, as high as it, over the rest of the frame's width.
+        const forms::Form* control = forms::Forms::find("QVRcontrol");
+        const float controlWidth = control ? control->Width() : kControlWidth;
+        const float controlHeight = control ? control->Height() : kControlHeight;
         const forms::MDIForm* frame = forms::mdiFrame();
-        const float frameWidth = frame ? frame->ScaleWidth() : kControlWidth + 9600;
-        Move(kControlWidth, 0, frameWidth - kControlWidth - widthMargin_, kControlHeight);
+        const float frameWidth = frame ? frame->ScaleWidth() : controlWidth + 9600;
+        Move(controlWidth, 0, frameWidth - controlWidth - widthMargin_, controlHeight);
         RunWindows::applyPlace(*this, Mod::WindowRect(Mod::Win::QVRDOS), true);
         setEnabled(true);
         Mod::WindowRect(Mod::Win::QVRDOS).Open = true;

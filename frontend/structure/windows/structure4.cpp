@@ -245,7 +245,7 @@ void Structure4::layOut() {
 
     const char* const leCommands[] = {"Add new LE...", "", "Delete logical element", "Edit Molecule"};
     const char* const leTips[] = {
-        "Adds new pure element below current logical element (use the double arrow buttons to "
+        "Adds new pure element above current logical element (use the double arrow buttons to "
         "change LE order)",
         "", "Deletes current logical element", "Edits the elements in the  logical element list"};
     for (int i : {0, 2, 3}) {

@@ -219,11 +219,9 @@ void Structure4::Command3_Click(int index) {
             if (profileExists("qvr.prf")) Mod::PRFaddLE(static_cast<std::int16_t>(LElt - 1));
             const int at = List1.ListIndex();
             if (at < 0) return;
-            // The new LE is an element that no LE of the structure is yet: a second LE of
-            // the same element would be warned about on every read of the structure.
-            Mod::LogEltRec fresh;
-            const std::string symbol =
-                Mod::MakeNewLE(fresh, s.TRL) ? Mod::Trim(fresh.Formula) : "Si";
+            // The new LE is pure silicon, which the user then edits; the engine takes a
+            // structure that holds an element in two LEs.
+            const std::string symbol = "Si";
             List1.setEnabled(false);
             List1.setListIndex(-1);
             List1.AddItem(symbol, at);
@@ -237,6 +235,9 @@ void Structure4::Command3_Click(int index) {
             Text2(0).setBackColor(forms::vbWindowBackground);
             Text2(1).setBackColor(forms::vbWindowBackground);
             MarkStr4Unsaved(false);
+            // The note that silicon is now in two LEs leaves the editor in front, where the
+            // user edits the new LE.
+            SetFocus();
         } else if (index == 2) {
             if (LElt > s.LEcount) {
                 s.Rough.RoughAny = 0;

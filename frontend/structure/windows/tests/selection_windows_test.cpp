@@ -349,6 +349,22 @@ TEST_F(SelectionWindows, TheWriterWritesWhatTheReaderTakes) {
     EXPECT_EQ(rough.at(7), " .5  1");
     Mod::RoughPar = Mod::RoughnessRec{};
 
+    // A second formula LE: the engine takes one formula file, so the user is told and the LE
+    // is written with its ranges, which keeps the engine's reading of the lines after it in
+    // step.
+    entries({{"x", "", -1}, {"y", "", -1}});
+    for (int i : {1, 2}) {
+        Mod::LEtable(i).IsFormula = -1;
+        Mod::LEtable(i).FormulaFile = "f.dat";
+    }
+    warnings.clear();
+    const std::vector<std::string> two = ES::WriterLines(warnings);
+    EXPECT_EQ(std::vector<std::string>(two.begin() + 1, two.end()),
+              (std::vector<std::string>{" 2 ", "x", " f", "f.dat", "y", " 0 0", " 0 1"}));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"More than One formula requested - not allowed ignored additional"}));
+    warnings.clear();
+
     // Si, Ti and spheres of Si: written by the editor, read back by our reader.
     entries({{"Si", "", -1}, {"Ti", "", -1}, {"?", "", -1}});
     Mod::InclPar.InclType = 1;

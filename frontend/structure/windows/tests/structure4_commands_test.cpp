@@ -47,12 +47,12 @@ TEST_F(Structure4Commands, AddingDeletingAndMovingLogicalElementsKeepTheWorkingP
     w.DisplayLE(2);
     driver.click(w.Command3(0));
     EXPECT_EQ(w.List1.List(1), "4");
-    // The first element that is no LE of the structure yet.
-    EXPECT_EQ(w.List1.List(5), "H");
+    // Pure silicon, in the place of the current LE.
+    EXPECT_EQ(w.List1.List(5), "Si");
     EXPECT_EQ(w.List1.List(6), "0 0");
     EXPECT_EQ(w.List1.List(8), "Ti");
     EXPECT_EQ(w.LElt, 2);
-    EXPECT_EQ(w.Text3.Text(), "H") << "a one-letter symbol without a trailing blank";
+    EXPECT_EQ(w.Text3.Text(), "Si");
     EXPECT_EQ(Mod::STRedit.LEcount, 4);
     EXPECT_EQ(w.Caption(), "Edit Structure File:  t.str (Unsaved)");
     EXPECT_EQ(working()[1], (std::vector<double>{200, 21, 0, 22, 23}));
@@ -144,7 +144,7 @@ TEST_F(Structure4Commands, SavingWritesOnlyWhatTheReaderAndTheWriterTook) {
     Mod::QVRcontrol::ReadStructureFile(name, flag);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(Mod::STRfile.LEcount, 4);
-    EXPECT_EQ(Mod::STRfile.TRL.LogElt(2).Formula, "H");
+    EXPECT_EQ(Mod::STRfile.TRL.LogElt(2).Formula, "Si");
 
     // A list the reader refuses: nothing written, the mark stays.
     const std::string file = read("t.str");
