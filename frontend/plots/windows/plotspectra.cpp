@@ -10,6 +10,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/platform/files.hpp"
 #include "frontend/plots/auto_range.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -66,7 +67,20 @@ vb::Array<float> logarithms(const vb::Array<float>& data, int n) {
     return out;
 }
 
+// A spectrum whose geometry file is not there has no format to read its data file by: it is
+// left undrawn (showing the sample reported the missing geometry) rather than read by a
+// format the file does not have, which would blame a data file that reads.
+bool geometryMissing(const SpecViewRec& r) {
+    return !r.GeoFile.empty() &&
+           !platform::fileExists(platform::resolveCase(platform::joinPath(FilePath, r.GeoFile + ".geo")));
+}
+
 void readSpectrum(SpecViewRec& r) {
+    if (geometryMissing(r)) {
+        r.NumChan = r.FormatChans = 0;
+        r.Data.ReDim(0, 0);
+        return;
+    }
     std::int16_t err = 0;
     r.NumChan = static_cast<std::int16_t>(NumChannels(r.Format));
     r.FormatChans = r.NumChan;
@@ -206,6 +220,12 @@ void Plotspectra::Form_Load() {
         for (int h = 0; h < NSpec; ++h) {
             counter = h;
             SpecViewRec& r = SpecView[static_cast<std::size_t>(h)];
+            if (geometryMissing(r)) {
+                r.NumChan = r.FormatChans = 0;
+                r.Data.ReDim(0, 0);
+                r.Label = r.DataFile;
+                continue;
+            }
             InitGeometry(Geometry);
             std::int16_t failed = 0;
             ReadGeometry(r.GeoFile, failed);
