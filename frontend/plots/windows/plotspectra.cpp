@@ -220,22 +220,21 @@ void Plotspectra::Form_Load() {
         for (int h = 0; h < NSpec; ++h) {
             counter = h;
             SpecViewRec& r = SpecView[static_cast<std::size_t>(h)];
-            if (geometryMissing(r)) {
-                r.NumChan = r.FormatChans = 0;
-                r.Data.ReDim(0, 0);
-                r.Label = r.DataFile;
-                continue;
+            // Without its geometry file the spectrum keeps the frame of its format's channels
+            // and has no counts.
+            const bool noGeometry = geometryMissing(r);
+            if (!noGeometry) {
+                InitGeometry(Geometry);
+                std::int16_t failed = 0;
+                ReadGeometry(r.GeoFile, failed);
+                r.Format = Geometry.FileFormat;
+                r.IonMass = Geometry.IonMass(1);
+                r.Energy = Geometry.Energy;
+                r.FWHM = Geometry.FWHM;
+                r.Angle = Geometry.ScatAngle;
+                r.Gain = Geometry.Gain;
+                r.Offset = Geometry.Offset;
             }
-            InitGeometry(Geometry);
-            std::int16_t failed = 0;
-            ReadGeometry(r.GeoFile, failed);
-            r.Format = Geometry.FileFormat;
-            r.IonMass = Geometry.IonMass(1);
-            r.Energy = Geometry.Energy;
-            r.FWHM = Geometry.FWHM;
-            r.Angle = Geometry.ScatAngle;
-            r.Gain = Geometry.Gain;
-            r.Offset = Geometry.Offset;
             const std::int16_t n = static_cast<std::int16_t>(NumChannels(r.Format));
             r.NumChan = r.FormatChans = n;
             r.Data.ReDim(0, n);
@@ -249,8 +248,11 @@ void Plotspectra::Form_Load() {
             if (Ymin == -2.2f) Ymin = 0;
             AutoRange = true;
             std::int16_t err = 0;
-            SpectrumFile::Read01(FilePath + "/" + r.DataFile, r.Format, r.Data, r.MaxCount,
-                                r.NumChan, err);
+            if (noGeometry)
+                r.NumChan = 0;
+            else
+                SpectrumFile::Read01(FilePath + "/" + r.DataFile, r.Format, r.Data, r.MaxCount,
+                                    r.NumChan, err);
             // A format whose files give their own length (a resonance scan, a list of
             // pairs) opens on the channels read: a shorter spectrum would be spread over the
             // frame under the nominal channel numbers, a longer one cut at them.
