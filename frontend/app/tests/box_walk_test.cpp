@@ -116,7 +116,9 @@ const Example kFitted[] = {
     {"rbs-multilayer", "mlay.spc"},
     {"nrp-al", "alm.spc"},
     {"ni-au-on-si", "nias.spc"},
+    {"ni-au-on-si-pointwise", "nias.spc"},
     {"rbs-au-sio2", "ausi.spc"},
+    {"rbs-demo", "demo.spc"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, BatchOpenedTwice, ::testing::ValuesIn(kFitted), [](const auto& info) {
