@@ -262,11 +262,13 @@ void Structure4::Label6_Click() {
         Mod::MoleculeRec m;
         std::int16_t P = 0;
         std::string text = Text3.Text();
-        const std::int32_t code = Mod::Parse_Mol(text, m, P);
+        std::vector<Mod::MoleculeBox> held;
+        const std::int32_t code = Mod::Parse_MolHeld(text, m, P, held);
         if (code > 0) {
-            vb::MsgBox(Mod::MolErrorText(code), vb::vbOKOnly);
+            vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held), vb::vbOKOnly);
             return;
         }
+        Mod::ShowHeldBoxes(held);
         Label6.setCaption("R");
         Label6.setToolTipText(
             "Press this button to revert to the previous unnormalised values for the molecule "

@@ -669,9 +669,11 @@ void Structure5::Text1_KeyPress(int& key) {
         const std::int32_t code = Mod::Parse_MolHeld(u, M, P, held);
         if (code > 0) {
             // One report for the check, naming the failing part and how a molecule is
-            // written; then the text has the keyboard again for the correction.
-            vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held), vb::vbOKOnly + vb::vbExclamation,
-                       "Structure5.Keypress warning: please correct");
+            // written (unless the user has silenced the warnings); then the text has the
+            // keyboard again for the correction.
+            if (Mod::WarningsShown)
+                vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held),
+                           vb::vbOKOnly + vb::vbExclamation, "Structure5.Keypress warning: please correct");
             Text1.SetFocus();
             Text1.setSelStart(std::min<int>(caret, static_cast<int>(Text1.Text().size())));
             return;
@@ -863,8 +865,9 @@ void Structure5::Command3_Click(int index) {
             std::vector<Mod::MoleculeBox> held;
             const std::int32_t code = Mod::Parse_MolHeld(parsed, M, P, held);
             if (code > 0) {
-                vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held),
-                           vb::vbOKOnly + vb::vbExclamation, "Structure5.Command3_Click warning");
+                if (Mod::WarningsShown)
+                    vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held),
+                               vb::vbOKOnly + vb::vbExclamation, "Structure5.Command3_Click warning");
                 Text1.SetFocus();
                 return;
             }
