@@ -188,11 +188,18 @@ void CheckOutputFiles(std::int16_t& sample) {
                 ShowWarning("Unexpected error,  error number 0", kCheckTitle);
                 return false;
             };
+            // A spectrum without its fitted file is one the engine has not fitted yet (added
+            // to the batch after the run): its result files are not there to be checked, and
+            // that is no inconsistency of the files that are.
+            auto fitted = [&](int d) {
+                std::int16_t quiet = -1;
+                return FileExists(b3 + "F" + code + SampleCode(static_cast<std::int16_t>(d)) + ".DAT", quiet);
+            };
             bool going = true;
             for (int d = 1; d <= n && going; ++d)
-                going = check(b3 + "F" + code, ".DAT", "PlotFits ", d);
+                if (fitted(d)) going = check(b3 + "F" + code, ".DAT", "PlotFits ", d);
             for (int d = 1; d <= n && going; ++d)
-                if (rec->Spectra[d - 1].Backscatter)
+                if (rec->Spectra[d - 1].Backscatter && fitted(d))
                     going = check(b3 + "X" + code, ".DAT", "Partial spectra ", d);
             if (going) going = check(b3 + "P" + code, ".DAT", "Best layer structure ", 0);
             if (going) going = check(b3, ".PRF", "Profile ", sample);

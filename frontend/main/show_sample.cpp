@@ -130,7 +130,8 @@ void detailOfSpectrum(int j, std::string& lastRead) {
     SpecViewRec& v = SpecView[j];
     const std::string geoPath = dataPath(v.GeoFile + ".geo");
     dlg_FileName = geoPath;
-    if (!FileExists(dlg_FileName, 0)) throw CannotOpen{geoPath};
+    // A missing geometry is reported once, by the box that names it (the caller's).
+    if (!FileExists(dlg_FileName, -1)) throw CannotOpen{geoPath};
     if (readGeometry(v.GeoFile) == -1) throw CannotOpen{geoPath};
     v.Format = Geometry.FileFormat;
     v.IsPIXE = Geometry.IsPIXE != 0;
@@ -485,8 +486,13 @@ void ShowSample(std::int16_t& sample) {
             if (sp.LinkNum > 0)
                 line += " " + sp.LinkChar + std::to_string(sp.LinkNum) + CloseBracket(sp.LinkChar);
             view.listAdd(ListId::List3, line);
-            readGeometry(sp.GeoFile);
-            sp.IsPIXE = Geometry.IsPIXE != 0;
+            // A geometry file that is not there is the detail pass's to report, once; reading
+            // it here would only add the reader's boxes on the same missing file.
+            std::int16_t quiet = -1;
+            if (FileExists(dataPath(sp.GeoFile + ".geo"), quiet)) {
+                readGeometry(sp.GeoFile);
+                sp.IsPIXE = Geometry.IsPIXE != 0;
+            }
         }
         view.listClear(ListId::List4);
         view.listAdd(ListId::List4, rec.StructFile);

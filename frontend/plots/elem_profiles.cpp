@@ -11,6 +11,7 @@
 #include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/depth_rois.hpp"
 #include "frontend/plots/plot_styles.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -216,6 +217,9 @@ void BuildCurveList(int elementChoice, bool read, bool nmShown) {
         const int spectra = qvrcontrol().listCount(ListId::List3);
         const int elements = ElementList.Nelts;
         for (int j = 1; j <= spectra && n < kElemCurveSlots; ++j) {
+            // A spectrum the engine has not fitted yet (no fitted file: one added after the
+            // run) has no elemental profiles either; that is its normal state, not a fault.
+            if (PlotFit::NotFittedYet(CurSample, j)) continue;
             const int from = elementChoice == 0 ? 1 : elementChoice;
             const int to = elementChoice == 0 ? elements : elementChoice;
             for (int k = from; k <= to && n < kElemCurveSlots; ++k) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -92,6 +93,10 @@ std::string FitFileName(std::int16_t sample, int spectrum) {
     std::int16_t length = 3;
     return SampleFileName(length, sample, "f") + SampleCode(static_cast<std::int16_t>(spectrum)) +
            ".dat";
+}
+
+bool NotFittedYet(std::int16_t sample, int spectrum) {
+    return ResultFileExists(sample) && !platform::fileExists(DataPath(FitFileName(sample, spectrum)));
 }
 
 std::string SepSpecFileName(std::int16_t sample, int spectrum) {
@@ -313,6 +318,10 @@ bool ReadParticleSpectrum(FitSpectrumRec& rec, int j) {
     for (int c = 1; c <= n; ++c) rec.Data(c) = counts(c);
     rec.nchan = static_cast<std::int16_t>(n);
     rec.DataOnly = true;
+    // The engine's file names the labels carry do not exist for a spectrum it has not
+    // fitted: its one curve is named by its data file, and there is no fit to name.
+    rec.DataLabel = s.DataFile;
+    rec.FitLabel.clear();
     return true;
 }
 
@@ -388,8 +397,10 @@ bool RangeOnSpectrum(int lastChannel) {
 void DimensionWarnings() {
     if (!FitSpectra.dimensioned()) return;
     const int n = std::min<int>(NumFitSpectra, FitSpectra.UBound() + 1);
+    // The warning compares the engine's fitted files; a spectrum it has not fitted yet is
+    // drawn from its data file, whose channel count is its format's, not a fitted one.
     for (int i = 1; i < n; ++i)
-        if (FitSpectra(i).nchan != FitSpectra(0).nchan)
+        if (!FitSpectra(i).DataOnly && !FitSpectra(0).DataOnly && FitSpectra(i).nchan != FitSpectra(0).nchan)
             ShowWarning("Warning: spectrum #" + std::to_string(i) + " has different dimension (" +
                             std::to_string(FitSpectra(i).nchan) + ")from spectrum 0 (" +
                             std::to_string(FitSpectra(0).nchan) + ")",

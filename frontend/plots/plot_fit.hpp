@@ -31,6 +31,9 @@ inline constexpr const char* kRead02Title = "PlotFit.Read02 error";
 // The fitted-spectrum file of spectrum (1-based) of sample: the first three characters of
 // BatchName, "f", the two codes and ".dat"; the separated-spectra file has "X" for "f".
 std::string FitFileName(std::int16_t sample, int spectrum);
+// A spectrum the engine has not fitted yet: its sample has been run (its result file is
+// there) but the spectrum has no fitted file, as for one added to the batch after the run.
+bool NotFittedYet(std::int16_t sample, int spectrum);
 std::string SepSpecFileName(std::int16_t sample, int spectrum);
 // A file of the data directory: FilePath + "/" + name, found without regard to case.
 std::string DataPath(const std::string& name);

@@ -1,6 +1,9 @@
 #include "frontend/structure/molecule_parser.hpp"
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "frontend/main/mod_text.hpp"
@@ -89,7 +92,76 @@ std::int32_t concFailure(std::string& T, const std::string& item, const std::str
     return flags | kMolConcBit;
 }
 
+// Takes the boxes shown while it lives; the file, colour, font and printer dialogs go on to
+// the dialogs that were in use.
+class BoxHolder : public vb::Dialogs {
+  public:
+    explicit BoxHolder(std::vector<MoleculeBox>& held)
+        : held_(held), outer_(vb::dialogs()), previous_(vb::setDialogs(this)) {}
+    ~BoxHolder() override { vb::setDialogs(previous_); }
+    BoxHolder(const BoxHolder&) = delete;
+    BoxHolder& operator=(const BoxHolder&) = delete;
+    int msgBox(const std::string& prompt, int style, const std::string& title) override {
+        held_.push_back({title, prompt, style});
+        return vb::defaultAnswer(style);
+    }
+    std::optional<vb::FileDialogAnswer> fileDialog(const vb::FileDialogSpec& spec) override {
+        return outer_.fileDialog(spec);
+    }
+    std::optional<std::uint32_t> colorDialog(std::uint32_t initial) override {
+        return outer_.colorDialog(initial);
+    }
+    std::optional<vb::FontSpec> fontDialog(const vb::FontSpec& initial) override {
+        return outer_.fontDialog(initial);
+    }
+    std::optional<std::string> printerDialog() override { return outer_.printerDialog(); }
+
+  private:
+    std::vector<MoleculeBox>& held_;
+    vb::Dialogs& outer_;
+    vb::Dialogs* previous_;
+};
+
 }  // namespace
+
+const char* const kMoleculeForm =
+    "A molecule is written as element names, each followed by its amount, all separated by "
+    "blanks: \"Si 1 O 2\" for SiO2; sub-molecules go in parentheses, each followed by its "
+    "amount: \"( Si 1 O 2 ) 1 ( Ti 1 N 1 ) 2\".";
+
+std::int32_t Parse_MolHeld(std::string& text, MoleculeRec& M, std::int16_t& P,
+                           std::vector<MoleculeBox>& held) {
+    const std::size_t logged = WarningLog.size();
+    std::function<void(const std::string&)> listener = std::move(WarningListener);
+    WarningListener = nullptr;
+    std::int32_t code = 0;
+    try {
+        BoxHolder holder(held);
+        code = Parse_Mol(text, M, P);
+    } catch (...) {
+        WarningListener = std::move(listener);
+        throw;
+    }
+    WarningListener = std::move(listener);
+    if (WarningLog.size() > logged) WarningLog.resize(logged);
+    return code;
+}
+
+void ShowHeldBoxes(const std::vector<MoleculeBox>& held) {
+    for (const MoleculeBox& b : held) vb::MsgBox(b.prompt, b.style, b.title);
+}
+
+std::string MoleculeReport(const std::string& errorText, const std::vector<MoleculeBox>& held) {
+    std::string report = errorText;
+    // The parser's first box names the part that failed; the ones after it follow from it.
+    if (!held.empty()) {
+        std::string first = held.front().prompt;
+        const std::size_t suffix = first.find(" (press Cancel");
+        if (suffix != std::string::npos) first.erase(suffix);
+        report += "\n" + first;
+    }
+    return report + "\n\n" + kMoleculeForm;
+}
 
 std::int32_t Parse_Mol(std::string& T, MoleculeRec& M, std::int16_t& P) {
     T = squeezed(T);

@@ -124,10 +124,6 @@ class AddedSpectrum : public talvo_program::ProgramTest {
     std::size_t importFrom = 0;
 };
 
-// The boxes the association of a spectrum without results rightly gives.
-const std::vector<std::string> kAssociationBoxes = {
-    "File niaF0102.DAT does not exist.", "File niaX0102.DAT does not exist.",
-    "0 errors and 2 inconsistencies have been found"};
 
 TEST_F(AddedSpectrum, TheImportShowsWholeValuesAndThePlotsDrawTheNewSpectrumWithWhatItHas) {
     // The result windows and the two fit windows open while the spectrum is added.
@@ -155,7 +151,8 @@ TEST_F(AddedSpectrum, TheImportShowsWholeValuesAndThePlotsDrawTheNewSpectrumWith
     std::string faults;
     for (const std::string& f : readFaults) faults += f + "\n";
     EXPECT_TRUE(readFaults.empty()) << faults;
-    EXPECT_EQ(otherBoxes(before, kAssociationBoxes), "");
+    // A spectrum without results is one the engine has not fitted yet: no box says so.
+    EXPECT_EQ(otherBoxes(before, {}), "");
 
     // The viewer, open all along, names the new spectrum and its fit window lists it.
     ASSERT_GE(Mod::SpecView.size(), 2u);
@@ -187,7 +184,9 @@ TEST_F(AddedSpectrum, TheImportShowsWholeValuesAndThePlotsDrawTheNewSpectrumWith
         driver.click(w.Command8);
         vb::DoEvents();
         EXPECT_EQ(otherBoxes(from, {}), "");
-        EXPECT_TRUE(r.hasText("niaf0102.data"));
+        // Its curve is named by its data file, not by the engine's file it has not got.
+        EXPECT_TRUE(r.hasText("durham1.nec"));
+        EXPECT_FALSE(r.hasText("niaf0102.data"));
         EXPECT_FALSE(r.hasText("niaf0102.fit")) << "no fit to name";
         // The new spectrum's symbols: at channel k the file's count of channel k (line k), as
         // the engine numbers it and the fitted files do, where spectrum 1's data stand too.
@@ -221,7 +220,7 @@ TEST_F(AddedSpectrum, TheImportShowsWholeValuesAndThePlotsDrawTheNewSpectrumWith
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, "added-spectrum-fit.png").empty());
     // The fit plot's fit window lists the measured counts of the new spectrum, and no fit.
     Polyfit_Fit& fitFit = forms::the<Polyfit_Fit>();
-    EXPECT_EQ(fitFit.Option1(2).Caption(), "niaf0102.dat expt");
+    EXPECT_EQ(fitFit.Option1(2).Caption(), "durham1.nec expt");
     EXPECT_TRUE(fitFit.Option1(2).Enabled());
     EXPECT_FALSE(fitFit.Option1(3).Enabled());
 }

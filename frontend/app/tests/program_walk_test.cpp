@@ -22,9 +22,11 @@
 #include "frontend/forms/picture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/startup.hpp"
 #include "frontend/main/syntax_detection.hpp"
+#include "frontend/plots/fit_spectra.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -354,8 +356,9 @@ TEST_F(SessionWalk, RestartInAFolderWithoutQvrTcn) {
 
 // The fitted ni-au-on-si sample gets a second spectrum (Spectra > Add Spectra, a Durham file,
 // "Store file and geo file, and associate"); then the fit plot, the results and the fit
-// tools: each spectrum is drawn with what it has, and the only boxes are the existence
-// warnings of the new spectrum's result files, which the engine has not written yet.
+// tools: each spectrum is drawn with what it has. The new spectrum is not fitted yet, so the
+// engine has written no result files for it: that is its normal state, and no window gives a
+// box for it, nor labels a curve with a file that does not exist.
 TEST_F(SessionWalk, AddingASpectrumToAFittedSample) {
     example = {"ni-au-on-si", "nias.spc"};
     copyExampleRun("ni-au-on-si");
@@ -363,14 +366,6 @@ TEST_F(SessionWalk, AddingASpectrumToAFittedSample) {
         << "Identifier  durham1  LT = 285 RT 300\r\nDate: x12:05:07 3/3/2016\r\nConversion 2 50\r\n"
            "Beam He++\r\nEnergy MeV 2.0\r\nTheta 0\r\nPsi 15\r\nOmega 5\r\nFWHM 15\r\n"
            "Geometry IBM\r\nCharge 10\r\n1 2 3 4\r\n5 6 7 8\r\n";
-    // The existence warnings of the new spectrum's engine results (its second spectrum).
-    // The output check's question on those missing files follows.
-    extraAllowed = [](const talvo_program::Shown& s) {
-        return (s.title.find("FileExists warning") != std::string::npos &&
-                s.text.find(" does not exist") != std::string::npos && s.text.find("0102") != std::string::npos) ||
-               (s.title == "Check QVR output files for sample 1 in batch nias.spc" &&
-                s.text.rfind("0 errors and 2 inconsistencies have been found", 0) == 0);
-    };
     start();
     openExampleBatch();
     step("Spectra > Add Spectra", [] { forms::the<QVRcontrol>().findMenu("mnuAddFiles")->choose(); });
@@ -393,8 +388,24 @@ TEST_F(SessionWalk, AddingASpectrumToAFittedSample) {
     step("Store file and geo file, and associate", [&] { driver.click(d.Command5); });
     ASSERT_GE(Mod::Samples[1].NumSpectra, 2) << boxesSince(0);
     step("Cancel", [&] { driver.click(d.Command2); });
-    for (const char* key : {"Fit", "spec", "Results"})
+    for (const char* key : {"Fit", "spec", "Results", "ele", "Struc-Mol", "Struc-Elt"})
         step(std::string("key ") + key, [key] { forms::mdiFrame()->pressButton(key); });
+    // Each curve of the fit plot is named after a file of the folder (its data file, or the
+    // engine's fit file of a fitted spectrum), the text before the label's last dot.
+    ASSERT_GE(Mod::NSpec, 2);
+    auto names = [&](const std::string& label) {
+        const std::string stem = label.substr(0, label.rfind('.'));
+        for (const auto& e : fs::directory_iterator(data)) {
+            const std::string f = Mod::LowerText(e.path().filename().string());
+            if (f == Mod::LowerText(stem) || Mod::LowerText(e.path().stem().string()) == Mod::LowerText(stem))
+                return true;
+        }
+        return false;
+    };
+    for (int j = 0; j < Mod::NSpec; ++j)
+        for (const std::string& label : {Mod::FitSpectra(j).DataLabel, Mod::FitSpectra(j).FitLabel})
+            if (!label.empty())
+                EXPECT_TRUE(names(label)) << "spectrum " << j + 1 << ": a curve labelled " << label;
     expectNoFailures();
 }
 

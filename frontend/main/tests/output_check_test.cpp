@@ -81,14 +81,14 @@ TEST_F(OutputCheck, FittedSpectrumAgainstTheReport) {
          "The IBA Morvessa: file written by Talvo 1.0.0 run 03/03/2016 10:00:00 Filename: x\n", 0, 1,
          "PlotFits  file bF0101.DAT: QVR version [" + kVersion +
              "] doesn't match QVR version in RES file [file written by Talvo 1.0.0]"},
-        {"missing", "", 0, 1, "PlotFits  file bF0101.DAT for file 01 doesn't exist"},
+        // No fitted file: a spectrum the engine has not fitted yet, no inconsistency and no box.
+        {"missing", "", 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(std::filesystem::path(data) / "bf0101.dat");
         files(c.fitted);
         dialogs.boxes.clear();
-        if (c.fitted.empty()) dialogs.answerBox(vb::vbOK, "bF0101.DAT");
         const int total = c.stampProblems + c.versionProblems;
         if (total > 0)
             dialogs.answerBox(vb::vbNo, std::to_string(c.stampProblems) + " errors and " +

@@ -339,13 +339,11 @@ TEST_F(ShowSample, MissingGeometryStillRunsTheTail) {
     Mod::ControlCaptionLength = 5;
     int links = 0;
     Mod::LinksWindowUpdate = [&] { ++links; };
-    // The list pass's reader warns; the detail pass's existence check warns, then the box.
-    const std::string missing = data + "/geo2.geo";
-    dialogs.answerBox(vb::vbOK, "File " + missing + " does not exist.");
-    dialogs.answerBox(vb::vbOK, "Geometry file " + missing + " not found");
-    dialogs.answerBox(vb::vbOK, "File " + missing + " does not exist.");
+    // One box, naming the missing geometry: the list pass does not read it, and the detail
+    // pass's existence check is quiet before the box.
     dialogs.answerBox(vb::vbOK, "Can't Open " + data + "/geo2.geo");
     Mod::ShowSample(1);
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes.back().title, "ShowSample Error");
     EXPECT_EQ(dialogs.boxes.back().style, vb::vbExclamation);
     EXPECT_EQ(view.caption(), "Talvo - .SPC");

@@ -10,6 +10,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/platform/files.hpp"
 #include "frontend/plots/auto_range.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/plot_styles.hpp"
@@ -66,7 +67,20 @@ vb::Array<float> logarithms(const vb::Array<float>& data, int n) {
     return out;
 }
 
+// A spectrum whose geometry file is not there has no format to read its data file by: it is
+// left undrawn (showing the sample reported the missing geometry) rather than read by a
+// format the file does not have, which would blame a data file that reads.
+bool geometryMissing(const SpecViewRec& r) {
+    return !r.GeoFile.empty() &&
+           !platform::fileExists(platform::resolveCase(platform::joinPath(FilePath, r.GeoFile + ".geo")));
+}
+
 void readSpectrum(SpecViewRec& r) {
+    if (geometryMissing(r)) {
+        r.NumChan = r.FormatChans = 0;
+        r.Data.ReDim(0, 0);
+        return;
+    }
     std::int16_t err = 0;
     r.NumChan = static_cast<std::int16_t>(NumChannels(r.Format));
     r.FormatChans = r.NumChan;
@@ -206,16 +220,21 @@ void Plotspectra::Form_Load() {
         for (int h = 0; h < NSpec; ++h) {
             counter = h;
             SpecViewRec& r = SpecView[static_cast<std::size_t>(h)];
-            InitGeometry(Geometry);
-            std::int16_t failed = 0;
-            ReadGeometry(r.GeoFile, failed);
-            r.Format = Geometry.FileFormat;
-            r.IonMass = Geometry.IonMass(1);
-            r.Energy = Geometry.Energy;
-            r.FWHM = Geometry.FWHM;
-            r.Angle = Geometry.ScatAngle;
-            r.Gain = Geometry.Gain;
-            r.Offset = Geometry.Offset;
+            // Without its geometry file the spectrum keeps the frame of its format's channels
+            // and has no counts.
+            const bool noGeometry = geometryMissing(r);
+            if (!noGeometry) {
+                InitGeometry(Geometry);
+                std::int16_t failed = 0;
+                ReadGeometry(r.GeoFile, failed);
+                r.Format = Geometry.FileFormat;
+                r.IonMass = Geometry.IonMass(1);
+                r.Energy = Geometry.Energy;
+                r.FWHM = Geometry.FWHM;
+                r.Angle = Geometry.ScatAngle;
+                r.Gain = Geometry.Gain;
+                r.Offset = Geometry.Offset;
+            }
             const std::int16_t n = static_cast<std::int16_t>(NumChannels(r.Format));
             r.NumChan = r.FormatChans = n;
             r.Data.ReDim(0, n);
@@ -229,8 +248,11 @@ void Plotspectra::Form_Load() {
             if (Ymin == -2.2f) Ymin = 0;
             AutoRange = true;
             std::int16_t err = 0;
-            SpectrumFile::Read01(FilePath + "/" + r.DataFile, r.Format, r.Data, r.MaxCount,
-                                r.NumChan, err);
+            if (noGeometry)
+                r.NumChan = 0;
+            else
+                SpectrumFile::Read01(FilePath + "/" + r.DataFile, r.Format, r.Data, r.MaxCount,
+                                    r.NumChan, err);
             // A format whose files give their own length (a resonance scan, a list of
             // pairs) opens on the channels read: a shorter spectrum would be spread over the
             // frame under the nominal channel numbers, a longer one cut at them.

@@ -2,7 +2,9 @@
 // each box is taken on Enter only, after its value has been bounded and written in its
 // standard form.
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -153,13 +155,22 @@ void Structure4::applyMolecule() {
     std::string parsed = text;
     Mod::MoleculeRec m;
     std::int16_t P = 0;
-    const std::int32_t code = Mod::Parse_Mol(parsed, m, P);
+    std::vector<Mod::MoleculeBox> held;
+    const std::int32_t code = Mod::Parse_MolHeld(parsed, m, P, held);
     if (code > 0) {
-        vb::MsgBox("Error in molecule " + text + ":  Parse_Mol error code = " +
-                       Mod::MolErrorText(code),
+        // One report for the Enter: the parser's own boxes would only say the same again.
+        const int caret = Text3.SelStart();
+        vb::MsgBox(Mod::MoleculeReport("Error in molecule " + text + ":  Parse_Mol error code = " +
+                                           Mod::MolErrorText(code),
+                                       held),
                    vb::vbOKOnly, "Structure4.Text3_KeyPress error");
+        if (Text3.Visible() && Text3.Enabled()) {
+            Text3.SetFocus();
+            Text3.setSelStart(std::min<int>(caret, static_cast<int>(Text3.Text().size())));
+        }
         return;
     }
+    Mod::ShowHeldBoxes(held);
     s.Unsaved = -1;
     const Mod::InclusionRec incl = s.Incl;
     Mod::AssignLE2Target(m, s, LElt, incl, 0);
@@ -208,7 +219,9 @@ void Structure4::Text2_Change(int index) {
     Mod::MoleculeRec m;
     std::int16_t P = 0;
     std::string text3 = Text3.Text();
-    if (Mod::Parse_Mol(text3, m, P) > 0 || m.nSMol > 1) return;
+    // The molecule box is reported on its own Enter, not at each key of a density.
+    std::vector<Mod::MoleculeBox> held;
+    if (Mod::Parse_MolHeld(text3, m, P, held) > 0 || m.nSMol > 1) return;
     box.setEnabled(false);
     const std::string text = box.Text();
     const float v = static_cast<float>(vb::Val(text));
@@ -249,11 +262,13 @@ void Structure4::Label6_Click() {
         Mod::MoleculeRec m;
         std::int16_t P = 0;
         std::string text = Text3.Text();
-        const std::int32_t code = Mod::Parse_Mol(text, m, P);
+        std::vector<Mod::MoleculeBox> held;
+        const std::int32_t code = Mod::Parse_MolHeld(text, m, P, held);
         if (code > 0) {
-            vb::MsgBox(Mod::MolErrorText(code), vb::vbOKOnly);
+            vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held), vb::vbOKOnly);
             return;
         }
+        Mod::ShowHeldBoxes(held);
         Label6.setCaption("R");
         Label6.setToolTipText(
             "Press this button to revert to the previous unnormalised values for the molecule "

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "frontend/forms/form.hpp"
 #include "frontend/main/file_helpers.hpp"
@@ -360,7 +361,8 @@ void Structure4::Command5_Click() {
     Mod::MoleculeRec m;
     std::int16_t P = 0;
     std::string text = Text3.Text();
-    if (Mod::Parse_Mol(text, m, P) > 0 || m.nSMol > 1) return;
+    std::vector<Mod::MoleculeBox> held;
+    if (Mod::Parse_MolHeld(text, m, P, held) > 0 || m.nSMol > 1) return;
     Mod::SMolRec sm;
     std::int32_t code = 0;
     if (!IsDensityExplicit(sm, code, false)) return;

@@ -5,8 +5,10 @@
 #include "frontend/structure/windows/structure5.hpp"
 #include "frontend/structure/windows/molecule_tools.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -244,8 +246,11 @@ void Structure5::layOut() {
 // ---- helpers ----
 
 bool Structure5::parses(std::string text, Mod::MoleculeRec& m) const {
+    // A probe of the text as it stands (a click into it, a list command): a text that does not
+    // parse is the check's to report, once, when the user asks for it.
     std::int16_t P = 0;
-    return Mod::Parse_Mol(text, m, P) <= 0;
+    std::vector<Mod::MoleculeBox> held;
+    return Mod::Parse_MolHeld(text, m, P, held) <= 0;
 }
 
 const Mod::MoleculeRec* Structure5::moleculeOfLE(int le) const {
@@ -656,14 +661,24 @@ void Structure5::Text1_KeyPress(int& key) {
     try {
         std::string blank;
         std::string u = Text1.Text();
+        const int caret = Text1.SelStart();
         Text1.setText(Mod::SqueezeChar(u, blank));
         Mod::MoleculeRec M;
         std::int16_t P = 0;
-        const std::int32_t code = Mod::Parse_Mol(u, M, P);
+        std::vector<Mod::MoleculeBox> held;
+        const std::int32_t code = Mod::Parse_MolHeld(u, M, P, held);
         if (code > 0) {
-            Mod::ShowWarning(Mod::MolErrorText(code), "Structure5.Keypress warning: please correct");
+            // One report for the check, naming the failing part and how a molecule is
+            // written (unless the user has silenced the warnings); then the text has the
+            // keyboard again for the correction.
+            if (Mod::WarningsShown)
+                vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held),
+                           vb::vbOKOnly + vb::vbExclamation, "Structure5.Keypress warning: please correct");
+            Text1.SetFocus();
+            Text1.setSelStart(std::min<int>(caret, static_cast<int>(Text1.Text().size())));
             return;
         }
+        Mod::ShowHeldBoxes(held);
         UndoText = Text1.Text();
         TextSMolCount = M.nSMol;
         CursorSMolElts = M.nSMol >= 1 ? M.SMol(1).nElt : 0;
@@ -847,11 +862,16 @@ void Structure5::Command3_Click(int index) {
             Mod::MoleculeRec M;
             std::int16_t P = 0;
             std::string parsed = text;
-            const std::int32_t code = Mod::Parse_Mol(parsed, M, P);
+            std::vector<Mod::MoleculeBox> held;
+            const std::int32_t code = Mod::Parse_MolHeld(parsed, M, P, held);
             if (code > 0) {
-                Mod::ShowWarning(Mod::MolErrorText(code), "Structure5.Command3_Click warning");
+                if (Mod::WarningsShown)
+                    vb::MsgBox(Mod::MoleculeReport(Mod::MolErrorText(code), held),
+                               vb::vbOKOnly + vb::vbExclamation, "Structure5.Command3_Click warning");
+                Text1.SetFocus();
                 return;
             }
+            Mod::ShowHeldBoxes(held);
             const int p = Mod::TrimmedCursorPos(text, Text1.SelStart());
             std::string blank;
             Text1.setText(Mod::SqueezeChar(text, blank));

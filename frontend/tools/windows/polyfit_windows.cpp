@@ -413,7 +413,10 @@ void Polyfit_Fit::RefreshSources() {
     // The fit plot's spectra, which it read for the associations of the sample shown.
     const int n = std::min<int>(Mod::NSpec, 6);
     for (int j = 0; j < n && Mod::FitSpectra.dimensioned() && j <= Mod::FitSpectra.UBound(); ++j) {
-        EnableSource(2 * j, Mod::FitSpectra(j).FileName + " expt");
+        // A spectrum the engine has not fitted is named by its data file: the fitted file's
+        // name would name a file that is not there.
+        const Mod::FitSpectrumRec& r = Mod::FitSpectra(j);
+        EnableSource(2 * j, (r.DataOnly && !r.DataLabel.empty() ? r.DataLabel : r.FileName) + " expt");
         // A spectrum the engine has not fitted has no fit to take.
         if (!Mod::FitSpectra(j).DataOnly)
             EnableSource(2 * j + 1, Mod::FitSpectra(j).FileName + " fit");

@@ -95,11 +95,9 @@ TEST_F(PlotfitTools, MenusShowTheirWindows) {
     copyExampleRun("rbs-au-si");
     fs::rename(fs::path(data) / "ausf0101.dat", fs::path(root) / "ausf0101.dat");
     start();
-    // Batch > OpenBatch: the sample's check of the engine's files misses it and offers its
-    // report.
+    // Batch > OpenBatch: a spectrum without its fitted file is one the engine has not fitted
+    // yet, which the check of the engine's files passes over without a box.
     driver.boxes.answerFile(vb::FileDialogAnswer{(fs::path(data) / "ausi.spc").string(), 1});
-    driver.boxes.answerBox(vb::vbOK, "File ausF0101.DAT does not exist.");
-    driver.boxes.answerBox(vb::vbNo, "0 errors and 1 inconsistencies have been found");
     choose(forms::the<::QVRcontrol>(), "mnuOpenBatch");
     // The plot opens on the measured spectrum alone, without a box.
     plotfit& w = openFit();

@@ -333,8 +333,8 @@ TEST_F(Structure4Test, TheMoleculeBoxFiltersKeysAndTakesAMoleculeOnEnter) {
 
     // A text the parser refuses changes nothing.
     overtype(w.Text3, "Si 1 O");
-    driver.boxes.answerBox(vb::vbOK);  // the parser's own two
-    driver.boxes.answerBox(vb::vbOK, "FATAL: Unrecognised submolecule Si 1 O");
+    // One report for the Enter, naming how a molecule is written; the parser's own boxes
+    // would only say the same again.
     driver.boxes.answerBox(vb::vbOK, "Error in molecule Si 1 O:  Parse_Mol error code = ");
     enter(w.Text3);
     EXPECT_EQ(driver.boxes.boxes.back().title, "Structure4.Text3_KeyPress error");
@@ -374,12 +374,13 @@ TEST_F(Structure4Test, DensityBoxesConvertWhileTypedAndTakeTheAtomicDensity) {
                 2.2 / ((parser_test::kMassSi + 2 * parser_test::kMassO) / 3 * parser_test::kAmu),
                 1e-3);
 
-    // With a molecule text that does not parse nothing is converted or taken.
+    // With a molecule text that does not parse nothing is converted or taken, and the keys
+    // of the density raise no box: the molecule box is reported on its own Enter.
     w.Text3.setText("Si 1 Xx");
     w.Text2(0).setSelStart(static_cast<int>(w.Text2(0).Text().size()));
     driver.type(w.Text2(0), ".");
-    driver.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK);
     enter(w.Text2(0));
+    EXPECT_TRUE(driver.boxes.boxes.empty()) << driver.boxes.boxes.front().prompt;
     EXPECT_EQ(w.Text2(0).BackColor(), kOrange);
     EXPECT_FLOAT_EQ(Mod::STRedit.TRL.LogElt(1).Density, 2);
 }
@@ -393,9 +394,8 @@ TEST_F(Structure4Test, LabelsNormaliseSplitUndoAndJoin) {
 
     // A text the parser refuses is not normalised (zero amounts are refused there).
     w.Text3.setText("Si 0 O 0");
-    driver.boxes.answerBox(vb::vbOK, "Unrecognised concentration '0'");
-    driver.boxes.answerBox(vb::vbOK);
-    driver.boxes.answerBox(vb::vbOK, "concentration not recognised");  // the parser's error text
+    // One report: the parser's error text and what its own box said of the amount.
+    driver.boxes.answerBox(vb::vbOK, "concentration not recognised");
     driver.click(w.Label6);
     EXPECT_EQ(w.Label6.Caption(), "N");
     EXPECT_EQ(w.Text3.Text(), "Si 0 O 0");
@@ -424,7 +424,6 @@ TEST_F(Structure4Test, LabelsNormaliseSplitUndoAndJoin) {
     w.Text3.setText("( Si 1 O 2 ) 2 ( Al 2 O 3 ) 1");
     enter(w.Text3);
     driver.boxes.answerBox(vb::vbOK, "All elements in the molecule Si 2 O 4 Al 2 O 3 are not different!");
-    driver.boxes.answerBox(vb::vbOK, "Error in molecule");
     driver.click(w.Label7(2));
     EXPECT_EQ(squeezed(Mod::STRedit.TRL.LogElt(2).Formula), "( Si 1 O 2 ) 2 ( Al 2 O 3 ) 1");
     EXPECT_EQ(Mod::WarningsShown, warnings);

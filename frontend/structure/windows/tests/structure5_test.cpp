@@ -165,10 +165,9 @@ TEST_F(Structure5Test, ValueBoxesAndTheDefaultDensity) {
 
 TEST_F(Structure5Test, TheCheckWritesTheTextIntoTheWorkingCopy) {
     Structure5& w = openLE();
-    // A text that does not parse: the warning, nothing taken.
+    // A text that does not parse: one report naming the fault, nothing taken.
     w.Text1.setText("( Si 1 O 2 ) 0.5 ( Ti 1");
-    driver.boxes.answerBox(vb::vbOK);
-    driver.boxes.answerBox(vb::vbOK, "");
+    driver.boxes.answerBox(vb::vbOK, "unmatched parentheses");
     enter(w.Text1);
     EXPECT_EQ(driver.boxes.boxes.back().title, "Structure5.Keypress warning: please correct");
     EXPECT_EQ(w.STRwork.TRL.MRL.nMol, 3);
@@ -254,7 +253,6 @@ TEST_F(Structure5Test, TextTools) {
     driver.select(v.Combo2, 2);
     v.Text1.setText("( Si 1");
     driver.boxes.answerBox(vb::vbOK, "unmatched parentheses");
-    driver.boxes.answerBox(vb::vbOK, "non-matching parentheses");
     v.Command3_Click(2);
     EXPECT_EQ(driver.boxes.boxes.back().title, "Structure5.Command3_Click warning");
     v.Text1.setText("( Si 1 O 2 2.2 ) 0.5 ( Ti 1 N 1 ) 0.5");
@@ -289,8 +287,8 @@ TEST_F(Structure5Test, SaveAndExitGivesTheEditorTheCheckedText) {
     Structure5& v = forms::the<Structure5>();
     const std::vector<std::string> before = lines(editor);
     v.Text1.setText("Xx 1");
-    driver.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK).answerBox(vb::vbOK);
-    driver.boxes.answerBox(vb::vbOK).answerBox(vb::vbOK);
+    // One report for the check that the save makes.
+    driver.boxes.answerBox(vb::vbOK, "Xx");
     driver.click(v.Command2(1));
     EXPECT_TRUE(forms::isLoaded<Structure5>());
     driver.click(v.Command2(0));
