@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,8 +20,6 @@
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/placeholder_check.hpp"
 #include "frontend/main/shared_state.hpp"
-#include "frontend/plots/depth_rois.hpp"
-#include "frontend/plots/plot_data.hpp"
 
 namespace talvo_walk {
 
@@ -219,25 +216,8 @@ class WalkTest : public talvo_program::ProgramTest {
     void checkShownWindows(const std::string& where) {
         for (forms::Form* f : visibleForms())
             for (const std::string& fault : forms::testkit::placeholderFaults(*f))
-                if (!roiColumnNumber(*f, fault) && placeholdersSeen.insert(f->Name() + ": " + fault).second)
+                if (placeholdersSeen.insert(f->Name() + ": " + fault).second)
                     boxFailures[where].push_back("a design placeholder in " + f->Name() + ": " + fault);
-    }
-
-    // The RoI tables head a column past their last curve with the number that curve would
-    // have ("File4" over the fifth column, counted on from the scroll): the table's own text.
-    static bool roiColumnNumber(const forms::Form& f, const std::string& fault) {
-        int first = 0;
-        if (f.Name() == "ROIs")
-            first = Mod::RoIFirstFile;
-        else if (f.Name() == "ROIel")
-            first = Mod::ElRoIFirstFile;
-        else
-            return false;
-        int label = -1, number = -1;
-        char end = 0;
-        if (std::sscanf(fault.c_str(), "Label4(%d): shows \"File%d%c", &label, &number, &end) != 3 || end != '"')
-            return false;
-        return label >= 4 && number == label - 4 + first;
     }
 
     // Batch > OpenBatch on the example's batch, its boxes and windows checked.
