@@ -468,6 +468,16 @@ void ComboBox::setText(const std::string& v) {
 void ComboBox::setLocked(bool v) {
     locked_ = v;
 }
+int ComboBox::SelStart() const {
+    const QLineEdit* le = combo_->lineEdit();
+    if (!le) return 0;
+    return le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+}
+void ComboBox::setSelStart(int v) {
+    QLineEdit* le = combo_->lineEdit();
+    if (!le) return;
+    le->setCursorPosition(std::clamp(v, 0, static_cast<int>(le->text().size())));
+}
 
 // ---------------------------------------------------------------- FileListBox
 

@@ -96,6 +96,10 @@ class ComboBox : public Control, public ListItems {
     int Style() const { return style_; }
     bool Locked() const { return locked_; }
     void setLocked(bool v);
+    // The caret in the edit part (0 before the first character); a list-only box has none
+    // and reads 0.
+    int SelStart() const;
+    void setSelStart(int v);
 
     Event<> Change;
     // The user scrolled the open drop-down list (its scroll bar or the wheel); code that

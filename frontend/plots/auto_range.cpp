@@ -98,11 +98,13 @@ double RoundUpNice(double value, std::int16_t& digits, double* lead) {
     if (digits < 0)
         throw vb::RuntimeError(vb::errInvalidCall, "Invalid procedure call or argument");
     if (!std::isfinite(value)) value = 0;
+    // The digits are read from the whole part's text, sign included: a leading minus reads
+    // as 0 on its own, so -2 with 2 digits stays -2 and -40 with 1 digit becomes 100.
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::max(0.0, vb::Int(value)));
+    std::snprintf(buffer, sizeof buffer, "%.0f", vb::Int(value) + 0.0);
     const std::string s = buffer;
     const int b = static_cast<int>(s.size()) - digits;
-    double v = (s[0] - '0') + 1;
+    double v = vb::Val(s.substr(0, 1)) + 1;
     if (b >= 0) v = vb::Val(s.substr(0, static_cast<std::size_t>(digits))) + (b > 0 ? 1 : 0);
     if (lead != nullptr) *lead = v;
     for (int k = 0; k < b; ++k) v *= 10;

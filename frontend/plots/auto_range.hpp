@@ -34,7 +34,8 @@ bool SetAutoFitMin(float normCharge, bool normalised, bool logarithmic);
 
 // value rounded up at its digits-th leading digit: (1234, 1) 2000, (1234, 2) 1300, (12, 2) 12,
 // (5, 2) 6. A digits of 0 becomes 1, written back; lead, when given, receives the leading
-// digits; a negative value counts as 0.
+// digits. A negative value is read from its text with the minus sign: (-2, 2) -2, (-25, 2)
+// -10, (-40, 1) 100.
 double RoundUpNice(double value, std::int16_t& digits, double* lead = nullptr);
 
 }  // namespace Mod

@@ -321,8 +321,8 @@ void ElemRoIText4Change(ElemRoITable& t, int index, const std::function<void(int
     }
     for (int c = std::max(n, 0); c <= 11; ++c) {
         t.Cells[static_cast<std::size_t>(12 * r + c)].clear();
-        // A column with no profile gets no heading: a numbered "File" would name nothing.
-        t.Headers[static_cast<std::size_t>(c)].clear();
+        // A column past the last profile is headed by the number a profile there would have.
+        t.Headers[static_cast<std::size_t>(c)] = "File" + std::to_string(c + ElRoIFirstFile);
     }
     if (elemPlot) elemPlot->toggleRoIRedraw();
     pointers(kPointerCross, kPointerDefault);

@@ -331,8 +331,8 @@ void ShiftZoom(int button) {
             ElemXmax = static_cast<float>(ElemXmin + w);
             break;
         case 3:
+            // Only the top moves: the bottom the user set stays where it is.
             ElemYmax /= 2;
-            if (ElemYmin > ElemYmax - 1) ElemYmin = ElemYmax - 1;
             break;
         case 4:
             ElemYmax *= 2;

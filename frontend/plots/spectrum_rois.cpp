@@ -98,8 +98,8 @@ RoIsOutcome RoIsText4Change(RoIsTable& t, int box) {
     }
     for (int k = m; k < 6; ++k) {
         t.Cells[6 * r + k].clear();
-        // A column with no curve gets no heading: a numbered "File" would name nothing.
-        t.Headers[k].clear();
+        // A column past the last curve is headed by the number a curve there would have.
+        t.Headers[k] = "File" + std::to_string(k + RoIFirstFile);
     }
     return RoIsOutcome::Recomputed;
 }

@@ -62,14 +62,15 @@ bool headerLine(const std::string& line, MachineType type, ImportFrame& f) {
     auto rest = [&](const char* key) { return after(line, at, key); };
 
     if (has("Identifier")) {
-        const std::string upper = LowerText(line);
-        const std::size_t lt = upper.find("lt =");
+        // The times are found by their marks as the machine writes them, in capitals: a
+        // name such as "sport" or "alt =" on the line is no time.
+        const std::size_t lt = line.find("LT =");
         if (lt != std::string::npos) {
-            const std::size_t rt = upper.find("rt", lt + 4);
+            const std::size_t rt = line.find("RT", lt + 4);
             T[0] = Trim(line.substr(lt + 4, rt == std::string::npos ? std::string::npos
                                                                     : rt - lt - 4));
         }
-        const std::size_t rt = upper.find("rt");
+        const std::size_t rt = line.find("RT");
         const float real = rt == std::string::npos ? 0.0f
                                                    : static_cast<float>(vb::Val(line.substr(rt + 2)));
         if (real > 0.00001f) {

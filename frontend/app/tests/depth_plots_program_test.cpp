@@ -188,8 +188,10 @@ TEST_F(DepthPlots, TheElementalRoIsHoldNoAmountOfTheBatchShownBefore) {
     ASSERT_EQ(Mod::BatchName, "ausi");
     ASSERT_EQ(Mod::NumElemCurves, 0);
     ASSERT_TRUE(forms::isLoaded<ROIel>());
+    // No profile: every column carries the number a profile there would have, and no
+    // name of the batch shown before.
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(rois.Label4(4 + c).Caption(), "") << "column " << c;
+        EXPECT_EQ(rois.Label4(4 + c).Caption(), "File" + std::to_string(c)) << "column " << c;
         EXPECT_EQ(rois.Label5(c).Caption(), "") << "column " << c;
     }
     EXPECT_FALSE(forms::testkit::saveScreenshot(rois, "batch-change-roiel.png").empty());

@@ -178,6 +178,43 @@ TEST_F(MachineImport, WhatTheFileLacksIsAskedForAndTheEngineRunsTheFilesWritten)
     EXPECT_NE(charge.find("Charge = 0.15500E+02 puC"), std::string::npos) << charge;
 }
 
+TEST_F(MachineImport, TheIdentifierLineTakesTheTimesAfterTheirCapitalMarks) {
+    // The example's file with other identifier lines: names that hold the marks' letters in
+    // small ones, and marks in small letters only.
+    const std::string file =
+        readFile(fs::path(TALVO_SOURCE_DIR) / "frontend/app/tests/data/durham1.dur");
+    const std::string rest = file.substr(file.find('\n'));
+    struct Case {
+        const char* name;
+        const char* identifier;
+        const char* live;     // Text2(0)
+        const char* percent;  // Text2(1): 100 x live / real
+    } cases[] = {
+        {"sport.dur", "Identifier sport LT = 300 RT 400", "300", "75"},
+        {"ends.dur", "Identifier ends LT = 250 RT 1000", "250", "25"},
+        {"alt.dur", "Identifier alt =3 LT = 300 RT 400", "300", "75"},
+        // No mark in capitals: both boxes keep what the file before gave.
+        {"lower.dur", "Identifier lower lt = 5 rt 10", "300", "75"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream out(fs::path(data) / c.name, std::ios::binary);
+        out << c.identifier << rest;
+    }
+    DLG_RBSFiles& d = readDurham();
+    ASSERT_EQ(d.Text2(0).Text(), "1000");
+    ASSERT_EQ(d.Text2(1).Text(), "100");
+    for (const Case& c : cases) {
+        int at = -1;
+        for (int i = 0; i < d.File1.ListCount(); ++i)
+            if (d.File1.List(i) == c.name) at = i;
+        ASSERT_GE(at, 0) << c.name;
+        driver.select(d.File1, at);
+        vb::DoEvents();
+        EXPECT_EQ(d.Text2(0).Text(), c.live) << c.identifier;
+        EXPECT_EQ(d.Text2(1).Text(), c.percent) << c.identifier;
+    }
+}
+
 TEST_F(MachineImport, TheOpenImportWindowListsTheFolderOfABatchOpenedElsewhere) {
     DLG_RBSFiles& d = readDurham();
     ASSERT_EQ(d.Label3.Caption(), data);

@@ -58,6 +58,7 @@ class CarefulUser : public vb::Dialogs {
 
     int msgBox(const std::string& prompt, int style, const std::string& title) override {
         shown.push_back({"box", title, prompt});
+        if (onBox) onBox(shown.back());
         if (!boxAnswers.empty()) {
             const int a = boxAnswers.front();
             boxAnswers.pop_front();
@@ -112,6 +113,9 @@ class CarefulUser : public vb::Dialogs {
     // Warnings stay on: a warning that offers to silence the others is answered OK (else it
     // is answered Cancel, which silences the warnings after it, as a user may).
     bool keepWarnings = false;
+    // Runs while each box is up, before it is answered, so that a test can look at the
+    // program in the middle of what it was doing.
+    std::function<void(const Shown&)> onBox;
 
   private:
     vb::Dialogs* previous_;

@@ -243,6 +243,28 @@ TEST_F(Controls, MultiLineTextCountsLineBreaksAsCrLf) {
     EXPECT_EQ(one.SelText(), "bc");
 }
 
+TEST_F(Controls, AnEditableComboPlacesItsCaretWhereTheNextKeyGoes) {
+    ComboBox edit(form, "Combo1", 0);
+    edit.setText("( Si 1 ) =5");
+    EXPECT_EQ(edit.SelStart(), 11) << "a text set by code leaves the caret at its end";
+    edit.setSelStart(9);
+    EXPECT_EQ(edit.SelStart(), 9);
+    user.type(edit, "x");
+    EXPECT_EQ(edit.Text(), "( Si 1 ) x=5") << "the typed key lands at the caret";
+    EXPECT_EQ(edit.SelStart(), 10);
+    // Outside the text the caret stops at its ends.
+    edit.setSelStart(-3);
+    EXPECT_EQ(edit.SelStart(), 0);
+    edit.setSelStart(99);
+    EXPECT_EQ(edit.SelStart(), 12);
+
+    ComboBox list(form, "Combo2", 2);
+    list.AddItem("a");
+    list.setListIndex(0);
+    list.setSelStart(1);
+    EXPECT_EQ(list.SelStart(), 0) << "a list-only box has no caret";
+}
+
 TEST_F(Controls, RichTextReadsAnyLineEnds) {
     QTemporaryDir dir;
     std::string file = (dir.path() + "/log.txt").toStdString();

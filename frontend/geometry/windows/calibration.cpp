@@ -58,9 +58,10 @@ void CalibrationRightClick(double channel) {
     if (!Mod::WindowRect(Mod::Win::Calibration).Open) forms::the<CalibrationForm>().Show();
     CalibrationForm& f = forms::the<CalibrationForm>();
     if (Mod::CalibRow > 5) Mod::CalibRow = 0;
+    // The row to fill is the first ticked one from the yellow row down to the last; a click
+    // with none ticked there fills nothing, even when a row above is ticked.
     int row = -1;
-    for (int k = 0; k < 6; ++k) {
-        const int i = (Mod::CalibRow + k) % 6;
+    for (int i = Mod::CalibRow; i <= 5; ++i) {
         if (f.Check3(i).Value() == 1) {
             row = i;
             break;

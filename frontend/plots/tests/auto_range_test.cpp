@@ -49,7 +49,10 @@ TEST(RoundUpNice, LeadingDigitsRaisedAtTheValuesMagnitude) {
     } cases[] = {
         {1234, 1, 2000, 2}, {1000, 1, 2000, 2},    {1234, 2, 1300, 13}, {12, 2, 12, 12},
         {9, 1, 9, 9},       {95, 1, 100, 10},      {5, 2, 6, 6},        {0.7, 1, 0, 0},
-        {0, 2, 1, 1},       {56789, 2, 57000, 57}, {-40, 1, 0, 0},      {1234.9, 4, 1234, 1234},
+        {0, 2, 1, 1},       {56789, 2, 57000, 57}, {1234.9, 4, 1234, 1234},
+        // Below 0 the minus is the first character and reads as 0 on its own.
+        {-2, 2, -2, -2},    {-1, 2, -1, -1},       {-0.5, 2, -1, -1},   {-25, 2, -10, -1},
+        {-40, 1, 100, 1},   {-7, 3, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " " + std::to_string(c.digits));
@@ -151,6 +154,12 @@ TEST_F(AutoRange, FitPlotLogarithmicAndEmptyRanges) {
     record(0, 512, 5000, 10, 1);
     EXPECT_TRUE(Mod::SetAutoFit(10, false, true, false));
     EXPECT_FLOAT_EQ(Mod::FitYmax, 10);  // Int(ln 5000) + 1 = 9, rounded at two digits
+    // Every value below 1/e: Int(ln 0.2) + 1 = -1, and the top stays there.
+    for (int c = 0; c <= 512; ++c) Mod::FitSpectra(0).Data(c) = Mod::FitSpectra(0).Fit(c) = 0.1f;
+    Mod::FitSpectra(0).Data(10) = 0.2f;
+    EXPECT_TRUE(Mod::SetAutoFit(10, false, true, false));
+    EXPECT_FLOAT_EQ(Mod::FitYmax, -1);
+    record(0, 512, 5000, 10, 1);
 
     // Minimum: every channel but the peaks holds 1; then 0.5 and 0.
     for (float low : {0.5f, 0.0f}) {

@@ -275,13 +275,14 @@ TEST_F(ElemRoIs, ColumnsAndHeadersFollowTheScroll) {
     EXPECT_EQ(t.Headers[0], "P0");
     EXPECT_EQ(t.Headers[2], "P2");
     for (int c = 3; c <= 11; ++c) {
-        EXPECT_EQ(t.Headers[static_cast<std::size_t>(c)], "");
+        EXPECT_EQ(t.Headers[static_cast<std::size_t>(c)], "File" + std::to_string(c));
         EXPECT_EQ(t.Cells[static_cast<std::size_t>(c)], "");
     }
     Mod::ElRoIFirstFile = 2;
     Mod::ElemRoIText4Change(t, 0);
     EXPECT_EQ(t.Headers[0], "P2");
-    EXPECT_EQ(t.Headers[1], "");
+    EXPECT_EQ(t.Headers[1], "File3") << "counted on from the scroll";
+    EXPECT_EQ(t.Headers[11], "File13");
     EXPECT_NEAR(cell(0, 0), 10 + 20 + 40, 1e-4);
     // An unticked RoI empties its row and still names the columns.
     Mod::ElRoIOn(0) = 0;

@@ -314,7 +314,7 @@ TEST_F(ElemProfiles, ApplyShiftAndZoom) {
     Mod::ElemYmin = 0.5f;
     E::ShiftZoom(3);
     EXPECT_FLOAT_EQ(Mod::ElemYmax, 0.75f);
-    EXPECT_FLOAT_EQ(Mod::ElemYmin, -0.25f) << "the span stays 1";
+    EXPECT_FLOAT_EQ(Mod::ElemYmin, 0.5f) << "\"y/2\" moves the top only";
 }
 
 TEST_F(ElemProfiles, AutomaticTopAndCaption) {

@@ -105,8 +105,9 @@ TEST_F(SpectrumMath, BoundsTypedAreRoundedClampedAndSummedInEitherOrder) {
     EXPECT_EQ(table.Headers[1], "b.dat");
     EXPECT_EQ(table.Headers[2], "File Math");
     EXPECT_EQ(table.Headers[3], "Poly Fit");
-    EXPECT_EQ(table.Headers[4], "");
-    EXPECT_EQ(table.Headers[5], "");
+    // The columns past the curves are headed by the numbers their curves would have.
+    EXPECT_EQ(table.Headers[4], "File4");
+    EXPECT_EQ(table.Headers[5], "File5");
     // Zero counts give an empty cell.
     EXPECT_EQ(table.Cells[2], "");
 }
@@ -134,7 +135,7 @@ TEST_F(SpectrumMath, UntickedScrolledAndUnloaded) {
     RoIFirstFile = 15;
     RoIOn(2) = -1;
     RoIsText4Change(table, 4);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(table.Headers[k], "");
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(table.Headers[k], "File" + std::to_string(15 + k));
     for (int k = 12; k < 18; ++k) EXPECT_EQ(table.Cells[k], "");
 
     SpecView[0].NumChan = 0;

@@ -452,25 +452,44 @@ void Plot_PIGE::GraphUpdate() {
         Mod::ShowWarning("No Associated Spectra to Plot", "PlotPIGE.GraphUpdate", buttons, suffix);
         return;
     }
+    // The hourglass while the plot is drawn; every way out gives the user's pointer back.
+    struct PointerBack {
+        forms::Form& w;
+        int pointer;
+        ~PointerBack() { w.setMousePointer(pointer); }
+    } pointerBack{*this, MousePointer()};
+    setMousePointer(forms::vbHourglass);
     const Mod::SampleRec* sample = currentSample();
     if (!sample || !sample->HasPIGE) {
         sayWhatIsMissing(sample != nullptr);
         return;
     }
-    const int n = P::LastShownPoint();
-    P::AutoRange(View, n);
-    Text3.setText(P::BoxText(Mod::FitYmax));
-    Text5.setText(P::BoxText(Mod::FitYmin));
-    Picture1.setDrawWidth(std::max<int>(1, Mod::FitAxes.AxesWidth));
     try {
+        const int n = P::LastShownPoint();
+        P::AutoRange(View, n);
+        Text3.setText(P::BoxText(Mod::FitYmax));
+        Text5.setText(P::BoxText(Mod::FitYmin));
+        Picture1.setDrawWidth(std::max<int>(1, Mod::FitAxes.AxesWidth));
         drawAll(Picture1);
         ShowRoIShapes();
     } catch (const std::exception&) {
-        std::int32_t buttons = vb::vbOKCancel;
-        std::string suffix = " (Press Cancel to silence this message.)";
-        Mod::ShowWarning("Unknown error,  probably overflow.  Please continue.", "PlotPIGE.Drawit",
-                         buttons, suffix);
+        relayoutAfterError();
     }
+}
+
+void Plot_PIGE::relayoutAfterError() {
+    // A relayout whose own redraw fails again ends there.
+    if (relayingOut_) return;
+    relayingOut_ = true;
+    try {
+        setEnabled(false);
+        setWidth(12000);
+        setEnabled(true);
+        setHeight(7000);
+    } catch (const std::exception&) {
+    }
+    setEnabled(true);
+    relayingOut_ = false;
 }
 
 void Plot_PIGE::sayWhatIsMissing(bool sampleShown) {
@@ -497,7 +516,10 @@ void Plot_PIGE::sayWhatIsMissing(bool sampleShown) {
 void Plot_PIGE::drawAll(forms::Canvas& object) {
     plotcanvas::Frame frame{View.PlotLeft, View.PlotTop, View.PlotWidth, View.PlotHeight};
     const int n = P::LastShownPoint();
-    std::vector<plotcanvas::LegendRow> rows;
+    // The rows are counted over all the sample's fit records: the PIGE entries' rows start
+    // below the places of the particle spectra before them.
+    std::vector<plotcanvas::LegendRow> rows(static_cast<std::size_t>(2 * std::max(0, P::FirstEntry())),
+                                            plotcanvas::LegendRow{Mod::CurveStyle{}, "", true});
     for (int i = P::FirstEntry(); i < P::EndEntry() && i <= Mod::FitSpectra.UBound(); ++i) {
         const Mod::FitSpectrumRec& r = Mod::FitSpectra(i);
         for (int k = 0; k < 2; ++k) {
@@ -515,7 +537,7 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
     bool fileMathRow = false;
     for (int slot : {41, 42}) {
         if (slot > Mod::PIGEStyles.UBound() || !Mod::PIGEStyles(slot).Shown) continue;
-        const int at = 2 * (P::EndEntry() - P::FirstEntry()) + (slot == 42 && fileMathRow ? 1 : 0);
+        const int at = 2 * P::EndEntry() + (slot == 42 && fileMathRow ? 1 : 0);
         while (static_cast<int>(rows.size()) < at) rows.push_back({Mod::CurveStyle{}, "", true});
         rows.push_back({Mod::PIGEStyles(slot), slot == 41 ? Mod::FitFileMathName : Mod::FitPolyFitName});
         fileMathRow = fileMathRow || slot == 41;
@@ -538,9 +560,17 @@ void Plot_PIGE::drawAll(forms::Canvas& object) {
             const vb::Array<float>& values = k == 0 ? r.Data : r.Fit;
             const vb::Array<float> logs = View.LogY ? logValues(values, r.nchan) : vb::Array<float>{};
             float lo = Mod::FitYmin, hi = Mod::FitYmax;
-            View.XScale = static_cast<float>(plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo, hi,
-                                             r.nchan, Mod::PIGEStyles(slot), frame, w,
-                                             pigeRules()));
+            // A curve that cannot be drawn ends alone: the others are still drawn.
+            try {
+                View.XScale = static_cast<float>(plotcanvas::drawit(object, r.Ratio, View.LogY ? logs : values, lo,
+                                                 hi, r.nchan, Mod::PIGEStyles(slot), frame, w,
+                                                 pigeRules()));
+            } catch (const std::exception&) {
+                std::int32_t buttons = vb::vbOKCancel;
+                std::string suffix = " (Press Cancel to silence this message.)";
+                Mod::ShowWarning("Unknown error,  probably overflow.  Please continue.", "PlotPIGE.Drawit",
+                                 buttons, suffix);
+            }
         }
     }
 }

@@ -84,8 +84,12 @@ struct Plot_PIGE : forms::Form {
     void showRanges();
     // A sample without PIGE spectra: the picture says so in place of a plot.
     void sayWhatIsMissing(bool sampleShown);
+    // A redraw that failed outside a curve: the window goes back to its first size, and its
+    // relayout draws it again.
+    void relayoutAfterError();
     void Picture1_MouseMove(float x, float y);
     std::unique_ptr<Mod::FitPlotView> roiView_;
+    bool relayingOut_ = false;  // the relayout after a failed redraw is under way
     float cursorX_ = 0;  // the cursor line's x in picture units
 };
 

@@ -586,7 +586,9 @@ void Plotspectra::axes(forms::Canvas& object, const std::string& xxlabel, float 
         for (int i = 0; i <= LastOpened && i < static_cast<int>(opened.size()); ++i)
             if (isShown(nAssoc + i))
                 rows.push_back({SpectraCurveStyle(nAssoc + i), opened[static_cast<std::size_t>(i)].Label});
-        if (SpectraStyles(kFileMathSlot).Shown) rows.push_back({SpectraStyles(kFileMathSlot), FileMathName});
+        // A File Math curve the user left untitled is still named in the legend.
+        if (SpectraStyles(kFileMathSlot).Shown)
+            rows.push_back({SpectraStyles(kFileMathSlot), FileMathName.empty() ? std::string("File Math") : FileMathName});
         if (SpectraStyles(kPolyFitSlot).Shown) rows.push_back({SpectraStyles(kPolyFitSlot), PolyFitName});
     }
     plotcanvas::axes(object, Plot, {SpectraFont.Name, static_cast<float>(SpectraFont.Size)}, xxlabel,

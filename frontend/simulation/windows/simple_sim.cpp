@@ -1065,6 +1065,8 @@ void SimpleSim::Combo2_KeyPress(int& keyAscii) {
     if (error > 0) {
         Mod::ShowWarning(Mod::MolErrorText(error), "Logical Element modification error (i=" +
                                                        std::to_string(position) + ")");
+        // The caret waits where the parser stopped, so that the user mends the text there.
+        Combo2->setSelStart(position);
         return;
     }
     const int item = w.curLE - 1;
@@ -1324,6 +1326,9 @@ void SimpleSim::Text2_KeyPress(int index, int& keyAscii) {
     }
     editor.mnuSaveFile_Click();
     vb::DoEvents();
+    // The geometry editor was written behind the user's back: the keyboard comes back to
+    // the box, ready for the next value.
+    if (box.acceptsInput() && box.Visible()) box.SetFocus();
     box.setSelStart(static_cast<int>(box.Text().size()));
 }
 

@@ -282,14 +282,17 @@ TEST_F(ElemRoIProgram, ElementalProfileRoIs) {
     EXPECT_EQ(w.Label4(4).Caption(), "Ni 01 01");
     EXPECT_EQ(w.Label4(5).Caption(), "Au 01 01");
     EXPECT_EQ(w.Label4(6).Caption(), "Si 01 01");
-    EXPECT_EQ(w.Label4(7).Caption(), "");
-    EXPECT_EQ(w.Label4(15).Caption(), "");
+    // The columns past the three profiles are headed by the numbers their profiles would
+    // have, counted from 0.
+    EXPECT_EQ(w.Label4(7).Caption(), "File3");
+    EXPECT_EQ(w.Label4(15).Caption(), "File11");
 
     // RoI 0 inside the film, 50 to 250e15 atoms/cm2.
     driver.click(w.Check3(0));
     EXPECT_EQ(Mod::ElRoIOn(0), -1);
     enter(w, 1, "250");
     enter(w, 0, "50");
+    for (int c = 3; c < 12; ++c) EXPECT_EQ(w.Label4(4 + c).Caption(), "File" + std::to_string(c));
     const char* files[] = {"ni010101.dat", "ni010102.dat", "ni010103.dat"};
     for (int c = 0; c < 3; ++c) {
         const double a = amount(files[c], 50, 250);
@@ -316,7 +319,8 @@ TEST_F(ElemRoIProgram, ElementalProfileRoIs) {
     w.HScroll1.setValue(2);
     EXPECT_EQ(Mod::ElRoIFirstFile, 2);
     EXPECT_EQ(w.Label4(4).Caption(), "Si 01 01");
-    EXPECT_EQ(w.Label4(5).Caption(), "");
+    EXPECT_EQ(w.Label4(5).Caption(), "File3");
+    EXPECT_EQ(w.Label4(15).Caption(), "File13");
 
     int sample = 1;
     EXPECT_EQ(w.GetRoIelTitle(sample), "ROI\tFirst\tLast\tni010103.dat\n");

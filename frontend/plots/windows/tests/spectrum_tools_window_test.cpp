@@ -138,8 +138,10 @@ TEST_F(SpectrumTools, TypedBoundsTickAndSums) {
     EXPECT_EQ(w.Label4(5).Caption(), "aussim.dat");
     EXPECT_EQ(w.Label4(6).Caption(), "File Math");
     EXPECT_EQ(w.Label4(7).Caption(), "Poly Fit");
-    EXPECT_EQ(w.Label4(8).Caption(), "");
-    EXPECT_EQ(w.Label4(9).Caption(), "");
+    // Past the two spectra, File Math and Poly Fit: the numbers of the curves that are not
+    // there.
+    EXPECT_EQ(w.Label4(8).Caption(), "File4");
+    EXPECT_EQ(w.Label4(9).Caption(), "File5");
     EXPECT_EQ(w.Text4(0).Text(), "500");
 
     // 3000 shows the limit and stores nothing; the second Enter stores it.
@@ -200,7 +202,7 @@ TEST_F(SpectrumTools, CopyLoadReplayAndReopen) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\r'), std::string::npos);
-    EXPECT_EQ(lines[0], "ROI\tFirst\tLast\tausi.dat\taussim.dat\tFile Math\tPoly Fit\t\t");
+    EXPECT_EQ(lines[0], "ROI\tFirst\tLast\tausi.dat\taussim.dat\tFile Math\tPoly Fit\tFile4\tFile5");
     EXPECT_EQ(lines[1], "1\t400\t450\t" + cell(sum(a, 400, 450)) + "\t" + w.Label5(7).Caption() + "\t\t\t\t");
 
     forms::Unload<ROIs>();

@@ -152,6 +152,25 @@ TEST_F(SimpleSimEditorTest, RetypingAnLEReplacesItsMolecule) {
     EXPECT_EQ(w.Combo2->ListCount(), 3);
 }
 
+TEST_F(SimpleSimEditorTest, ARetypedLEThatTheParserStopsInKeepsTheCaretThere) {
+    SimpleSim& w = openEditors();
+    driver.select(*w.Combo2, 1);
+    const std::string structure = read("ausi.str");
+    // Typed by the user: a concentration written with "=" but no "?", the 20th character.
+    const std::string typed = "( Si 1 ) 1 ( O 2 ) =2";
+    w.Combo2->setText("");
+    driver.type(*w.Combo2, typed);
+    ASSERT_EQ(w.Combo2->Text(), typed);
+    w.Combo2->setSelStart(0);
+    driver.boxes.answerBox(vb::vbOK, "Unrecognised concentration '=2'");
+    driver.boxes.answerBox(vb::vbOK);
+    driver.type(*w.Combo2, "\r");
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Logical Element modification error (i=20)");
+    EXPECT_EQ(w.Combo2->Text(), typed) << "the text stays for mending";
+    EXPECT_EQ(w.Combo2->SelStart(), 20) << "the caret stands behind the stray \"=\"";
+    EXPECT_EQ(read("ausi.str"), structure);
+}
+
 TEST_F(SimpleSimEditorTest, HelpAndTheProfileEditor) {
     SimpleSim& w = openEditors();
     driver.boxes.answerBox(vb::vbOK, "TFU is thin film units");

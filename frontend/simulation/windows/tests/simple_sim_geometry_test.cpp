@@ -103,6 +103,22 @@ TEST_F(SimpleSimGeometryTest, AnEnteredValueGoesThroughTheGeometryEditorIntoTheF
     EXPECT_FLOAT_EQ(Mod::Geometry.Gain, 1.5f);
 }
 
+TEST_F(SimpleSimGeometryTest, AfterTheGeometryIsSavedTheKeyboardIsBackInTheBox) {
+    SimpleSim& w = openEditors();
+    driver.activate(w);
+    // The geometry editor holds the keyboard, as after the user looked at it.
+    Geometry1Form& editor = forms::the<Geometry1Form>();
+    editor.Text8.SetFocus();
+    vb::DoEvents();
+    ASSERT_TRUE(driver.hasKeyboard(editor.Text8));
+    typeInto(5, "2100");
+    enterBox(5);
+    EXPECT_EQ(w.Text2(5).BackColor(), kWhite);
+    EXPECT_NE(read("g1.geo"), read("ausi170.geo")) << "the geometry file is saved";
+    EXPECT_TRUE(driver.hasKeyboard(w.Text2(5))) << "the next value can be typed at once";
+    EXPECT_EQ(w.Text2(5).SelStart(), 4);
+}
+
 TEST_F(SimpleSimGeometryTest, TheExitAngleFollowsTheEnteredAngles) {
     SimpleSim& w = openEditors();
     typeInto(7, "10");
