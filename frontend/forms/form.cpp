@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -101,6 +102,23 @@ MDIForm* mdiFrame() {
 }
 void setMdiFrame(MDIForm* f) {
     g_frame = f;
+}
+
+struct KeyboardKeeper::Held {
+    QPointer<QWidget> widget;
+};
+
+KeyboardKeeper::KeyboardKeeper() : held_(std::make_unique<Held>()) {
+    held_->widget = QApplication::focusWidget();
+}
+
+KeyboardKeeper::~KeyboardKeeper() = default;
+
+void KeyboardKeeper::restore() {
+    QWidget* w = held_->widget;
+    if (!w || !w->isVisible()) return;
+    w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- Menu

@@ -259,6 +259,21 @@ class MDIForm : public Form {
 MDIForm* mdiFrame();
 void setMdiFrame(MDIForm* f);
 
+// Remembers the control that has the keyboard and gives the keyboard back to it (if it is still
+// shown) on restore(): for a window that must come up without taking the keys being typed.
+class KeyboardKeeper {
+  public:
+    KeyboardKeeper();
+    ~KeyboardKeeper();
+    KeyboardKeeper(const KeyboardKeeper&) = delete;
+    KeyboardKeeper& operator=(const KeyboardKeeper&) = delete;
+    void restore();
+
+  private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+};
+
 // The one instance of each form class.
 class Forms {
   public:

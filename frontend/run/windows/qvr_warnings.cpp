@@ -1,9 +1,5 @@
 // The warnings page: every warning of the front end, shown or silenced, one line each.
 
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
-
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -33,16 +29,13 @@ void QVRwarnings::AddWarning(const std::string& text) {
     // a warning met while a text is being corrected must not take the next keys.
     forms::MDIForm* frame = forms::mdiFrame();
     forms::Form* active = frame ? frame->ActiveForm() : nullptr;
-    const QPointer<QWidget> focus = QApplication::focusWidget();
+    forms::KeyboardKeeper keys;
     Show();
     List1.AddItem(text);
     List1.setListIndex(List1.ListCount() - 1);
     setWindowState(forms::vbNormal);
     if (active && active != this && active->Visible()) active->SetFocus();
-    if (focus && focus->isVisible()) {
-        focus->activateWindow();
-        focus->setFocus(Qt::OtherFocusReason);
-    }
+    keys.restore();
 }
 
 void QVRwarnings::Form_Resize() {

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
-
 #include <cmath>
 
 #include "frontend/forms/testing/driver.hpp"
@@ -160,15 +158,15 @@ TEST_F(CalibrationTest, ARightClickInTheViewerFillsNoRowAboveTheYellowOne) {
     CalibrationForm& c = calibrate(0);
     Plotspectra& v = forms::the<Plotspectra>();
     forms::PictureBox& picture = v.Picture1;
-    const int y = picture.widget()->height() / 2;
+    const int y = static_cast<int>(picture.Height() / 15) / 2;
     const std::string edge = c.Text6(0).Text();
-    driver.clickAt(picture, picture.widget()->width() / 2, y, 2);
+    driver.clickAt(picture, static_cast<int>(picture.Width() / 15) / 2, y, 2);
     EXPECT_NE(c.Text6(0).Text(), edge) << "the first right click fills row 0";
     ASSERT_EQ(CalibRow, 1);
     // Rows 1 to 5 unticked: the yellow row 1 has no ticked row from it to the last.
     for (int i = 1; i <= 5; ++i) c.Check3(i).setValue(0);
     const std::string filled = c.Text6(0).Text();
-    driver.clickAt(picture, picture.widget()->width() / 4, y, 2);
+    driver.clickAt(picture, static_cast<int>(picture.Width() / 15) / 4, y, 2);
     EXPECT_EQ(c.Text6(0).Text(), filled) << "row 0 above the yellow row is not filled again";
     EXPECT_EQ(CalibRow, 1);
     // Only row 5 ticked, the yellow mark on row 0: row 5 is filled and keeps the mark.
@@ -176,7 +174,7 @@ TEST_F(CalibrationTest, ARightClickInTheViewerFillsNoRowAboveTheYellowOne) {
     c.Check3(5).setValue(1);
     CalibRow = 0;
     const std::string row5 = c.Text6(5).Text();
-    driver.clickAt(picture, picture.widget()->width() / 3, y, 2);
+    driver.clickAt(picture, static_cast<int>(picture.Width() / 15) / 3, y, 2);
     EXPECT_NE(c.Text6(5).Text(), row5);
     EXPECT_EQ(CalibRow, 5);
     EXPECT_EQ(c.Text6(5).BackColor(), forms::RGB(255, 255, 0));
