@@ -349,8 +349,9 @@ TEST_F(BatchChangeBase, TheProfileEditorsUnsavedEditGoesToItsOwnFileOnYes) {
     std::istringstream(first) >> thickness;
     EXPECT_EQ(thickness, 250.0) << own;
     for (const auto& [name, text] : after)
-        if (name.rfind("rbs-au-si/", 0) == 0 && before.count(name))
+        if (name.rfind("rbs-au-si/", 0) == 0 && before.count(name)) {
             EXPECT_EQ(text, before.at(name)) << name;
+        }
 }
 
 // ---------------------------------------------------------------- the plots
@@ -383,7 +384,9 @@ TEST_F(BatchChangeBase, TheSpectraRoIsCountTheChannelsTheirBoxesShow) {
         ASSERT_EQ(Mod::BatchName, fs::path(batch).stem().string());
         press("spec");
         ASSERT_TRUE(forms::isLoaded<Plotspectra>());
-        if (!forms::isLoaded<ROIs>()) ASSERT_TRUE(chooseMenu("Plotspectra", "mnuROIs"));
+        if (!forms::isLoaded<ROIs>()) {
+            ASSERT_TRUE(chooseMenu("Plotspectra", "mnuROIs"));
+        }
         ASSERT_TRUE(forms::isLoaded<ROIs>());
         EXPECT_EQ(forms::the<ROIs>().Text4(1).Text(), "900") << batch;
     }

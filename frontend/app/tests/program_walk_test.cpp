@@ -292,7 +292,9 @@ class SessionWalk : public talvo_walk::WalkTest {
         if (f.WindowState() == forms::vbMinimized) return;
         const std::string name = "walk-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                                  "-" + f.Name() + ".png";
-        if (pictured.insert(f.Name()).second) EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
+        if (pictured.insert(f.Name()).second) {
+            EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
+        }
     }
     bool allowed(const talvo_program::Shown& s) const override {
         std::string prompt = replaced(replaced(s.text, data, "<data>"), engine, "<engine>");
@@ -404,8 +406,9 @@ TEST_F(SessionWalk, AddingASpectrumToAFittedSample) {
     };
     for (int j = 0; j < Mod::NSpec; ++j)
         for (const std::string& label : {Mod::FitSpectra(j).DataLabel, Mod::FitSpectra(j).FitLabel})
-            if (!label.empty())
+            if (!label.empty()) {
                 EXPECT_TRUE(names(label)) << "spectrum " << j + 1 << ": a curve labelled " << label;
+            }
     expectNoFailures();
 }
 
