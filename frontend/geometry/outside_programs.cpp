@@ -307,8 +307,10 @@ void CheckDEPTH() {
         const std::string name = LastSeparator(MDepthParams.ParFile) == std::string::npos
                                      ? platform::joinPath(FilePath, MDepthParams.ParFile)
                                      : MDepthParams.ParFile;
+        // Line 1 whole, as the editor wrote it: an empty line (the program beside the data)
+        // is the folder, not a line to skip, and a folder may hold commas and spaces.
         OpenFile file(name);
-        first = vb::InputText(file.number());
+        first = vb::LineInput(file.number());
     } catch (const std::exception&) {
         first.clear();
     }
