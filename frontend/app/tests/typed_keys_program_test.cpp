@@ -44,11 +44,18 @@ const char* leaveName(Leave l) {
 
 class TypedKeys : public talvo_program::ProgramTest {
   protected:
+    // A click as a user's: the press gives the control the keyboard first (the driver's
+    // events are not the window system's, which Qt gives the keyboard for).
+    void clickInto(forms::Control& c) {
+        if (c.widget()->isEnabled() && (c.widget()->focusPolicy() & Qt::ClickFocus))
+            c.widget()->setFocus(Qt::MouseFocusReason);
+        driver.click(c);
+        vb::DoEvents();
+    }
     // Clears the box from its end and types the text; every key must reach the box, and the
     // box must still hold the keyboard after it.
     void retype(forms::TextBox& box, const std::string& text) {
-        driver.click(box);
-        vb::DoEvents();
+        clickInto(box);
         ASSERT_TRUE(driver.hasKeyboard(box)) << "the click gave the box no keyboard";
         driver.key(box, kEnd);
         const std::size_t old = box.Text().size();
@@ -64,7 +71,7 @@ class TypedKeys : public talvo_program::ProgramTest {
     }
     void leave(Leave how, forms::TextBox& box, forms::Control& other) {
         if (how == Leave::Tab) driver.key(box, kTab, 0, "\t");
-        if (how == Leave::ClickOther) driver.click(other);
+        if (how == Leave::ClickOther) clickInto(other);
         vb::DoEvents();
     }
 };
@@ -185,7 +192,7 @@ TEST_P(TypedSimBox, TheTypedThicknessIsInTheProfileWritten) {
         forms::ComboBox& list = *w.Combo2;
         const std::string formula = list.Text();
         ASSERT_FALSE(formula.empty());
-        driver.click(list);
+        clickInto(list);
         driver.key(list, kEnd);
         driver.key(list, kBackspace, 0, "\b");
         driver.type(list, formula.substr(formula.size() - 1));

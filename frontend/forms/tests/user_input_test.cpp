@@ -535,6 +535,8 @@ TEST_F(UserInput, ABoxTurnedOffAndOnByItsHandlerKeepsTheKeyboard) {
     f.Show();
     f.window()->activateWindow();
     QApplication::processEvents();
+    f.Text1.setText("");
+    f.Text2.setText("");
     f.Text1.Change = [&] {
         if (!f.Text1.Enabled()) return;
         f.Text1.setEnabled(false);
