@@ -92,7 +92,7 @@ class EngineForms : public talvo_program::ProgramTest {
         for (const auto& [name, text] : before) {
             const auto it = after.find(name);
             ASSERT_NE(it, after.end()) << name;
-            EXPECT_EQ(it->second, text) << name << " changed after " << what;
+            EXPECT_TRUE(it->second == text) << name << " changed after " << what;
         }
     }
     std::size_t boxesWith(const std::string& part, std::size_t from = 0) const {
@@ -180,6 +180,12 @@ EngineFormsTable& as(EngineForms& t) {
     return static_cast<EngineFormsTable&>(t);
 }
 
+// rbs-multilayer's sample profile of its own: qvr.prf with a thicker first layer.
+std::string ownProfile(std::string common) {
+    common.replace(common.find("200 "), 4, "400 ");
+    return common;
+}
+
 // The example's engine words with the selection letter given.
 std::vector<std::string> mlayArgs(const std::string& letter) {
     return {"mlay", "0", "0", "1", "1", "0", "0", letter, "1", "0"};
@@ -190,9 +196,7 @@ const EngineForm kForms[] = {
     {"run_setup_selection_p", "rbs-multilayer", "mlay.spc",
      [](EngineForms& t) {
          auto& r = as(t);
-         std::string own = r.get("qvr.prf");
-         own.replace(own.find("200 "), 4, "400 ");
-         r.put("mla01.prf", own);
+         r.put("mla01.prf", ownProfile(r.get("qvr.prf")));
          r.put("qvr.ord", "1\n");
          r.args(mlayArgs("p"));
          r.put("qvr.bat", "qvr mlay 0 0 1 1 0 0 p 1 0\n");
@@ -213,6 +217,9 @@ const EngineForm kForms[] = {
          ASSERT_FALSE(argv.empty());
          argv.erase(argv.begin());
          EXPECT_EQ(argv, mlayArgs("p")) << bat->back();
+         // The run before the save wrote its result over the sample's profile: the run after
+         // it starts from the same profile again.
+         as(t).put("mla01.prf", ownProfile(as(t).get("qvr.prf")));
      }},
     // A gamma roughness with its point count, which the engine takes as the depth of its
     // recursion.
