@@ -203,6 +203,13 @@ const EngineForm kForms[] = {
      },
      [](EngineForms& t) {
          auto& r = as(t);
+         // The set-up first seen over a command that runs every sample, then over the file
+         // with the letter, as after a run of the whole batch.
+         r.put("qvr.bat", "qvr mlay 0 0 1 1 0 0 n 1 0\n");
+         ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
+         r.drv().click(forms::the<qvrsetup>().Command2);
+         vb::DoEvents();
+         r.put("qvr.bat", "qvr mlay 0 0 1 1 0 0 p 1 0\n");
          ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton("QVRsetup"));
          qvrsetup& setup = forms::the<qvrsetup>();
          EXPECT_EQ(setup.Option1(0).Caption(), "Sim from bs.PRF");
