@@ -150,6 +150,28 @@ class EngineFormsTable : public EngineForms, public ::testing::WithParamInterfac
     void args(const std::vector<std::string>& a) { writeArgs(a); }
     void structureSave() { saveStructure(); }
     void profileSave() { saveProfile(); }
+    // The geometry editor from its menu entry, Ctrl+S.
+    void geometrySave() {
+        ASSERT_TRUE(choose("mnuCreateGeom"));
+        ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+        Geometry1Form& g = forms::the<Geometry1Form>();
+        EXPECT_FALSE(forms::testkit::saveScreenshot(g, "engine-forms-geometry.png").empty());
+        forms::Menu* save = g.findMenu("mnuSaveFile");
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->choose());
+        vb::DoEvents();
+    }
+    std::size_t boxes(const std::string& part) const { return boxesWith(part); }
+    // rbs-multilayer's geometry with head line k (0-based) replaced.
+    void headLine(std::size_t k, const std::string& text) {
+        auto lines = linesOf(file("mlay170.geo"));
+        ASSERT_LT(k, lines.size());
+        lines[k] = text;
+        std::string out;
+        for (const std::string& l : lines) out += l + "\n";
+        writeFile("mlay170.geo", out);
+    }
+    std::vector<std::string> geometryLines() const { return linesOf(file("mlay170.geo")); }
     forms::testkit::Driver& drv() { return driver; }
     talvo_program::CarefulUser& usr() { return user; }
     const std::string& folder() const { return data; }
@@ -280,6 +302,39 @@ const EngineForm kForms[] = {
          EXPECT_NE(as(t).get("qvr.prf").find("123456.789 "), std::string::npos) << as(t).get("qvr.prf");
      }},
 };
+
+// Geometry heads the engine reads and the editor must open and keep.
+const EngineForm kGeometryForms[] = {
+    // A blank geometry type line: the engine takes IBM from its blank first column.
+    {"geometry_blank_type_line", "rbs-multilayer", "mlay.spc",
+     [](EngineForms& t) { as(t).headLine(5, ""); },
+     [](EngineForms& t) { as(t).geometrySave(); },
+     [](EngineForms& t) {
+         EXPECT_EQ(as(t).boxes("too soon"), 0u);
+         const auto lines = as(t).geometryLines();
+         ASSERT_GT(lines.size(), 6u);
+         EXPECT_EQ(lines[5], "");
+         EXPECT_EQ(wordsOf(lines[6]), (std::vector<std::string>{"0", "170"}));
+     }},
+    // Variation words that are no numbers: the engine runs no variation of them.
+    {"geometry_variation_words", "rbs-multilayer", "mlay.spc",
+     [](EngineForms& t) {
+         as(t).headLine(4, "15 0 1 x");
+         as(t).headLine(6, "0 170 a b");
+     },
+     [](EngineForms& t) { as(t).geometrySave(); },
+     [](EngineForms& t) {
+         EXPECT_EQ(as(t).boxes("not recognised"), 0u);
+         EXPECT_EQ(as(t).boxes("bad assignments"), 0u);
+         const auto lines = as(t).geometryLines();
+         ASSERT_GT(lines.size(), 6u);
+         EXPECT_EQ(wordsOf(lines[4]), (std::vector<std::string>{"15", "0", "1", "x"}));
+         EXPECT_EQ(wordsOf(lines[6]), (std::vector<std::string>{"0", "170", "a", "b"}));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Geometry, EngineFormsTable, ::testing::ValuesIn(kGeometryForms),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Forms, EngineFormsTable, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,7 +1,8 @@
 // Values typed into number boxes as a user types them: each key goes to the box that holds
-// the keyboard, and the value typed is the value written to the file the engine reads,
-// whether the box is left by Tab, by a click on another box, or by the window's own Save,
-// Accept or Simulate. The keys are sent one by one to the box that has the keyboard after
+// the keyboard, and the value typed is the value written to the file the engine reads (the
+// geometry editor's head boxes, the advanced window's range foil, the simple simulator's
+// layer boxes), whether the box is left by Tab, by a click on another box, or by the
+// window's own Save or Accept. The keys are sent one by one to the box that has the keyboard after
 // the key before, as a keyboard sends them, so that a box that gives the keyboard away is
 // seen.
 
@@ -150,6 +151,90 @@ const FoilEdit kFoilEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Foil, TypedFoilBox,
                          ::testing::Combine(::testing::ValuesIn(kFoilEdits),
+                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
+                                                              Leave::Button)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    leaveName(std::get<1>(info.param));
+                         });
+
+// ---- the geometry editor's number boxes ----
+
+struct HeadEdit {
+    const char* name;
+    forms::TextBox& (*box)(Geometry1Form&);
+    forms::TextBox& (*other)(Geometry1Form&);  // the box clicked to leave it
+    const char* typed;                           // three keys
+    std::size_t line, word;                      // where the head holds the value (0-based)
+};
+
+class TypedHeadBox : public TypedKeys,
+                     public ::testing::WithParamInterface<std::tuple<HeadEdit, Leave>> {};
+
+TEST_P(TypedHeadBox, TheTypedValueIsInTheHeadSaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun("rbs-multilayer");
+    start();
+    openBatch("mlay.spc");
+    forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
+    Geometry1Form& g = forms::the<Geometry1Form>();
+    driver.activate(g);
+    forms::TextBox& box = e.box(g);
+    retype(box, e.typed);
+    leave(how, box, e.other(g));
+    forms::Menu* save = g.findMenu("mnuSaveFile");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->choose());
+    vb::DoEvents();
+    std::ifstream in(fs::path(data) / "mlay170.geo");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), e.line);
+    const auto w = wordsOf(lines[e.line]);
+    ASSERT_GT(w.size(), e.word) << lines[e.line];
+    EXPECT_DOUBLE_EQ(std::stod(w[e.word]), std::stod(e.typed)) << lines[e.line];
+}
+
+forms::TextBox& energyBox(Geometry1Form& g) {
+    return g.Text3;
+}
+forms::TextBox& fwhmBox(Geometry1Form& g) {
+    return g.Text4;
+}
+forms::TextBox& solidAngleBox(Geometry1Form& g) {
+    return g.Text7;
+}
+forms::TextBox& incidenceBox(Geometry1Form& g) {
+    return g.Text6;
+}
+forms::TextBox& scatteringBox(Geometry1Form& g) {
+    return g.Text5;
+}
+forms::TextBox& gainBox(Geometry1Form& g) {
+    return g.Text8;
+}
+forms::TextBox& offsetBox(Geometry1Form& g) {
+    return g.Text9;
+}
+
+// rbs-multilayer's head: line 3 the energy, 4 the resolution, 6 the angles, 7 the solid
+// angle, 8 the calibration.
+const HeadEdit kHeadEdits[] = {
+    {"energy", energyBox, fwhmBox, "150", 3, 0},
+    {"resolution", fwhmBox, solidAngleBox, "125", 4, 0},
+    {"solid_angle", solidAngleBox, fwhmBox, ".75", 7, 0},
+    {"incidence", incidenceBox, scatteringBox, "5.5", 6, 0},
+    {"scattering", scatteringBox, incidenceBox, "165", 6, 1},
+    {"gain", gainBox, offsetBox, "2.5", 8, 0},
+    {"offset", offsetBox, gainBox, "1.5", 8, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Head, TypedHeadBox,
+                         ::testing::Combine(::testing::ValuesIn(kHeadEdits),
                                             ::testing::Values(Leave::Tab, Leave::ClickOther,
                                                               Leave::Button)),
                          [](const auto& info) {
