@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "frontend/geometry/geo_text.hpp"
@@ -699,6 +700,26 @@ std::string GeoFileWithExtension(const std::string& name) {
     return name.find('.') == std::string::npos ? name + ".geo" : name;
 }
 
+namespace {
+// Whether the file a READGEO line names is a geometry of its own (its first line other than
+// a blank or a comment is a format code or a READGEO line) and the line names a default
+// geometry for this one.
+// Otherwise, a keyword file or no file at all, the engine reads the head that follows the
+// line in this file and applies the file's lines over it (a missing file it passes over).
+bool readgeoNamesGeometry(const std::string& line) {
+    const std::string target = geoPath(GeoFileWithExtension(Trim(line.substr(7))));
+    const auto lines = platform::readLines(platform::resolveCase(target));
+    if (!lines) return false;
+    for (const std::string& l : *lines) {
+        const std::string t = Trim(l);
+        if (t.empty() || t[0] == '/' || t[0] == '\\') continue;
+        // A geometry, or a derivative geometry itself.
+        return isNumberWord(WordAt(Words(t), 0)) || UpperText(t.substr(0, 7)) == "READGEO";
+    }
+    return false;
+}
+}  // namespace
+
 void ReadGeometry(const std::string& given, std::int16_t& failed) {
     std::int16_t kind = 0;
     GeoRelPath = PathKind(given, kind) ? -1 : 0;
@@ -722,8 +743,23 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         GeoName = c.name;
         Geometry.FileName = c.name;
         if (UpperText(c.line.substr(0, 7)) == "READGEO") {
-            readDerivative(c, failed);
-            return;
+            if (readgeoNamesGeometry(c.line)) {
+                readDerivative(c, failed);
+                return;
+            }
+            // The engine's head file: the line stays where it is, as written, and the head
+            // below it is this file's own. What the file's lines change the editor does not
+            // show; it says so once.
+            Geometry.GeoLines(c.counter - 1) = c.written();
+            const std::string headFile = Trim(c.line.substr(7));
+            static std::set<std::string> told;
+            if (told.insert(c.path + "\n" + c.written()).second)
+                ShowWarning(c.name + " begins with \"" + c.written() +
+                                "\": the engine applies the lines of " + headFile +
+                                " (where it exists) over the head that follows. The editor shows "
+                                "and saves that head, and keeps the readgeo line as it is.",
+                            "ReadGeometry: readgeo head file");
+            c.need();
         }
         if (Geometry.Indirection == 0 && hasSeparator(c.name) && GeoRelPath == 0 &&
             ReadgeoNested == 0) {

@@ -331,6 +331,34 @@ const EngineForm kGeometryForms[] = {
          EXPECT_EQ(wordsOf(lines[4]), (std::vector<std::string>{"15", "0", "1", "x"}));
          EXPECT_EQ(wordsOf(lines[6]), (std::vector<std::string>{"0", "170", "a", "b"}));
      }},
+    // A readgeo line before the head: the engine reads the head below it and applies the
+    // named file's lines over it.
+    {"geometry_readgeo_head_file", "rbs-multilayer", "mlay.spc",
+     [](EngineForms& t) {
+         as(t).put("rg.txt", "energy 1900\ncalib 2.01 1\n");
+         as(t).put("mlay170.geo", "readgeo rg.txt\n" + as(t).get("mlay170.geo"));
+         as(t).put("head.txt", as(t).get("mlay170.geo"));
+     },
+     [](EngineForms& t) { as(t).geometrySave(); },
+     [](EngineForms& t) {
+         EXPECT_EQ(as(t).boxes("too soon"), 0u);
+         EXPECT_EQ(as(t).boxes("applies the lines of rg.txt"), 1u);
+         const auto was = linesOf(as(t).get("head.txt"));
+         const auto now = as(t).geometryLines();
+         ASSERT_GE(now.size(), 10u);
+         EXPECT_EQ(now[0], "readgeo rg.txt");
+         for (std::size_t k = 1; k < 10; ++k) EXPECT_EQ(wordsOf(now[k]), wordsOf(was[k])) << k;
+     }},
+    // The same with no such file, which the engine passes over.
+    {"geometry_readgeo_missing_file", "rbs-multilayer", "mlay.spc",
+     [](EngineForms& t) { as(t).put("mlay170.geo", "readgeo rg.txt\n" + as(t).get("mlay170.geo")); },
+     [](EngineForms& t) { as(t).geometrySave(); },
+     [](EngineForms& t) {
+         EXPECT_EQ(as(t).boxes("does not exist"), 0u);
+         const auto now = as(t).geometryLines();
+         ASSERT_FALSE(now.empty());
+         EXPECT_EQ(now[0], "readgeo rg.txt");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Geometry, EngineFormsTable, ::testing::ValuesIn(kGeometryForms),
