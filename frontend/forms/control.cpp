@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -241,6 +242,21 @@ void Control::Move(float left, float top) {
 
 void Control::setEnabled(bool v) {
     enabled_ = v;
+    // Turning off the box that holds the keyboard would send the keyboard on to the next box
+    // in the tab order, text selected, and the user's next key with it. A handler that turns
+    // a box off only while it rewrites the box's text turns it back on before it returns, so
+    // the widget itself is turned off once the handler is done, if it is still off then;
+    // until that moment the box takes no input.
+    if (!v && widget_->isEnabled() && widget_->window()->focusWidget() == widget_) {
+        if (!disablePending_) {
+            disablePending_ = true;
+            QTimer::singleShot(0, relay_.get(), [this] {
+                disablePending_ = false;
+                widget_->setEnabled(enabled_);
+            });
+        }
+        return;
+    }
     widget_->setEnabled(v);
 }
 void Control::setVisible(bool v) {
@@ -333,7 +349,7 @@ void Control::Refresh() {
 }
 
 bool Control::acceptsInput() const {
-    return widget_->isEnabled();
+    return widget_->isEnabled() && !(disablePending_ && !enabled_);
 }
 
 void Control::copyDesign(const Control& from) {
@@ -400,7 +416,7 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
     if (parentForm().destroying()) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     // Input never reaches a control a user could not act on.
-    bool live = w && w->isEnabled();
+    bool live = w && w->isEnabled() && !(disablePending_ && !enabled_);
     switch (ev->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -181,6 +181,7 @@ class Control {
     FontSpec font_;
     bool rewritingKey_ = false;
     bool pressedHere_ = false;
+    bool disablePending_ = false;  // turned off while holding the keyboard (see setEnabled)
 };
 
 // Qt key codes to the Windows virtual key codes the handlers test (vbKeyReturn 13 ...).

@@ -1,6 +1,7 @@
 #include "frontend/geometry/advanced_foils.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -18,12 +19,39 @@ double DefaultFoilThickness(bool deadLayer, double thickness) {
     return deadLayer ? 123.0 : 10000.0;
 }
 
+namespace {
+// A number as a user types it, digit by digit: digits with at most one point, then an
+// exponent in progress ("0.0", "100", ".07", "1e-").
+bool numberBeingTyped(const std::string& t) {
+    std::size_t i = 0, digits = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    }
+    if (digits == 0 && i != t.size()) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E') && digits > 0) {
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+    }
+    return i == t.size();
+}
+}  // namespace
+
 ERDBoxEntry ReadERDBox(const std::string& text) {
     ERDBoxEntry e;
     e.value = std::fabs(vb::Val(text));
     e.text = Trim(vb::StrDouble(e.value));
     const std::string t = Trim(text);
-    // A number still being typed ("5." or "-5.") keeps its point.
+    // A number still being typed keeps every key typed ("0.0" on its way to "0.05" is not
+    // cut back to "0", a box cleared stays clear for the next digit); a sign or other text is
+    // shown as the value it means.
+    if (numberBeingTyped(t)) {
+        e.text = t;
+        return e;
+    }
+    // "-5." keeps its point.
     if (!t.empty() && t.back() == '.' && e.text.find('.') == std::string::npos &&
         e.text.find('E') == std::string::npos)
         e.text += ".";

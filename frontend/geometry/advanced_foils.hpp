@@ -14,7 +14,8 @@ namespace Mod {
 double DefaultFoilThickness(bool deadLayer, double thickness);
 
 // What an ERD range-foil box stores and then shows: the absolute value of the number its text
-// starts with; the text is that value, with a trailing "." kept so that decimals can be typed.
+// starts with; the text is the number as typed while it is being typed (digits, a point, an
+// exponent), else that value, with a trailing "." kept.
 struct ERDBoxEntry {
     double value = 0;
     std::string text;

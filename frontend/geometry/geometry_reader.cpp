@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "frontend/geometry/geo_text.hpp"
@@ -101,6 +102,28 @@ bool Context::composition() {
 
 void Context::need() {
     if (!next()) premature();
+}
+
+void Context::needHeadLine() {
+    vb::Array<std::string>& map = Geometry.GeoLines;
+    while (true) {
+        if (vb::Eof(file)) premature();
+        const std::string physical = vb::LineInput(file);
+        if (!map.dimensioned()) map.ReDim(0, counter);
+        if (counter > map.UBound()) map.ReDimPreserve(counter);
+        const std::string text = Trim(EngineColumns(physical));
+        if (!EngineBlank(physical) && (text[0] == '/' || text[0] == '\\')) {
+            map(counter) = physical;
+            ++counter;
+            continue;
+        }
+        map(counter).clear();
+        line = EngineBlank(physical) ? std::string() : text;
+        raw = physical;
+        texts[counter] = physical;
+        ++counter;
+        return;
+    }
 }
 
 void Context::keepLine() {
@@ -342,8 +365,9 @@ std::string typeOfLine(const Context& c) {
         default:
             break;
     }
-    // Any other first column is IBM for the engine; a word that says so needs no warning.
-    if (UpperText(WordAt(Words(c.line), 0)) != "IBM")
+    // Any other first column is IBM for the engine; a word that says so, or a blank line,
+    // needs no warning.
+    if (!Trim(raw).empty() && UpperText(WordAt(Words(c.line), 0)) != "IBM")
         ShowWarning("Geometry type not recognised, using IBM",
                     "ReadGeometry error: " + c.name + " line " + std::to_string(c.counter));
     return "IBM";
@@ -380,7 +404,7 @@ void readHead(Context& c, GeoRec& geo) {
     takeHeadLine(c, geo, 4);
     if (ReadFWHMLine(c.line, geo) == -1) c.parseError();
     if (geo.FWHMVarA != 0 && geo.FWHMVarB != 0) c.variation = true;
-    c.need();
+    c.needHeadLine();
     takeHeadLine(c, geo, 5);
     geo.GeoType = typeOfLine(c);
     c.need();
@@ -577,12 +601,19 @@ std::int16_t ReadRoILine(const std::string& line, GeoRec& geo) {
 }
 
 std::int16_t ReadFWHMLine(const std::string& line, GeoRec& geo) {
-    const bool numbers = AllNumeric(line);
-    const std::vector<std::string> w = numbers ? Words(line) : std::vector<std::string>{};
+    // The engine needs the widths as numbers; a variation word that is none it passes over
+    // (no variation), as it does the words after the fourth.
+    const std::vector<std::string> all = Words(line);
+    const bool numbers =
+        !all.empty() && isNumberWord(all[0]) && (all.size() < 2 || isNumberWord(all[1]));
+    const std::vector<std::string> w = numbers ? all : std::vector<std::string>{};
+    auto variation = [&](std::size_t k) {
+        return k < w.size() && isNumberWord(w[k]) ? static_cast<float>(Number(w[k])) : 0.0f;
+    };
     geo.FWHM = static_cast<float>(Number(WordAt(w, 0)));
     geo.FWHMb = static_cast<float>(Number(WordAt(w, 1)));
-    geo.FWHMVarA = static_cast<float>(Number(WordAt(w, 2)));
-    geo.FWHMVarB = static_cast<float>(Number(WordAt(w, 3)));
+    geo.FWHMVarA = variation(2);
+    geo.FWHMVarB = variation(3);
     if (!numbers) {
         ShowWarning("FWHM not recognised,  using 20keV", "ReadGeometry error");
         geo.FWHM = 20;
@@ -592,14 +623,20 @@ std::int16_t ReadFWHMLine(const std::string& line, GeoRec& geo) {
 }
 
 std::int16_t ReadAnglesLine(const std::string& line, GeoRec& geo) {
-    if (!AllNumeric(line)) return 0;
     const std::vector<std::string> w = Words(line);
-    auto item = [&](std::size_t k) { return static_cast<float>(Number(WordAt(w, k))); };
+    const bool general = UpperText(geo.GeoType) == "GENERAL";
+    // The angles must be numbers; a variation word that is none the engine passes over (no
+    // variation).
+    const std::size_t angles = general ? 3 : 2;
+    for (std::size_t k = 0; k < std::min(angles, w.size()); ++k)
+        if (!isNumberWord(w[k])) return 0;
+    auto item = [&](std::size_t k) {
+        return k < w.size() && isNumberWord(w[k]) ? static_cast<float>(Number(w[k])) : 0.0f;
+    };
     // The engine reads the line by the geometry type the type line gave: two angles and,
     // from four words on, their variations for IBM and Cornell (a third word it passes
     // over); three angles and, from six words on, their variations for a general geometry.
     // Words beyond those it reads change nothing.
-    const bool general = UpperText(geo.GeoType) == "GENERAL";
     if (w.size() < 2) return 0;
     geo.IncAngle = item(0);
     geo.ScatAngle = item(1);
@@ -663,6 +700,26 @@ std::string GeoFileWithExtension(const std::string& name) {
     return name.find('.') == std::string::npos ? name + ".geo" : name;
 }
 
+namespace {
+// Whether the file a READGEO line names is a geometry of its own (its first line other than
+// a blank or a comment is a format code or a READGEO line) and the line names a default
+// geometry for this one.
+// Otherwise, a keyword file or no file at all, the engine reads the head that follows the
+// line in this file and applies the file's lines over it (a missing file it passes over).
+bool readgeoNamesGeometry(const std::string& line) {
+    const std::string target = geoPath(GeoFileWithExtension(Trim(line.substr(7))));
+    const auto lines = platform::readLines(platform::resolveCase(target));
+    if (!lines) return false;
+    for (const std::string& l : *lines) {
+        const std::string t = Trim(l);
+        if (t.empty() || t[0] == '/' || t[0] == '\\') continue;
+        // A geometry, or a derivative geometry itself.
+        return isNumberWord(WordAt(Words(t), 0)) || UpperText(t.substr(0, 7)) == "READGEO";
+    }
+    return false;
+}
+}  // namespace
+
 void ReadGeometry(const std::string& given, std::int16_t& failed) {
     std::int16_t kind = 0;
     GeoRelPath = PathKind(given, kind) ? -1 : 0;
@@ -686,8 +743,23 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         GeoName = c.name;
         Geometry.FileName = c.name;
         if (UpperText(c.line.substr(0, 7)) == "READGEO") {
-            readDerivative(c, failed);
-            return;
+            if (readgeoNamesGeometry(c.line)) {
+                readDerivative(c, failed);
+                return;
+            }
+            // The engine's head file: the line stays where it is, as written, and the head
+            // below it is this file's own. What the file's lines change the editor does not
+            // show; it says so once.
+            Geometry.GeoLines(c.counter - 1) = c.written();
+            const std::string headFile = Trim(c.line.substr(7));
+            static std::set<std::string> told;
+            if (told.insert(c.path + "\n" + c.written()).second)
+                ShowWarning(c.name + " begins with \"" + c.written() +
+                                "\": the engine applies the lines of " + headFile +
+                                " (where it exists) over the head that follows. The editor shows "
+                                "and saves that head, and keeps the readgeo line as it is.",
+                            "ReadGeometry: readgeo head file");
+            c.need();
         }
         if (Geometry.Indirection == 0 && hasSeparator(c.name) && GeoRelPath == 0 &&
             ReadgeoNested == 0) {

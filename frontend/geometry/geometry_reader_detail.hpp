@@ -35,6 +35,9 @@ struct Context {
     bool next();
     // The same, or the premature-end error.
     void need();
+    // The next head line the engine reads the geometry type from: a blank line is that line
+    // (the engine takes IBM from its blank first column), comment lines are passed over.
+    void needHeadLine();
     // The line after a foil's keyword line, which the engine takes as its composition
     // whatever it holds: false when it is blank (kept as written: the engine reads no
     // composition and goes on with the next line as a keyword line); the premature-end

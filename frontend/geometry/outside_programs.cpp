@@ -311,8 +311,17 @@ void CheckDEPTH() {
         const std::string name = LastSeparator(MDepthParams.ParFile) == std::string::npos
                                      ? platform::joinPath(FilePath, MDepthParams.ParFile)
                                      : MDepthParams.ParFile;
+        // The first item of line 1: the quoted text of a quoted line, else the line up to a
+        // comma. An empty line (the program beside the data, as the editor writes it) is the
+        // folder: it is not skipped for the next line's item.
         OpenFile file(name);
-        first = vb::InputText(file.number());
+        const std::string line = Trim(vb::LineInput(file.number()));
+        if (!line.empty() && line[0] == '"') {
+            const std::size_t close = line.find('"', 1);
+            first = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        } else {
+            first = line.substr(0, line.find(','));
+        }
     } catch (const std::exception&) {
         first.clear();
     }

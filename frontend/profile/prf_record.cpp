@@ -1,5 +1,6 @@
 #include "frontend/profile/prf_record.hpp"
 
+#include <charconv>
 #include <exception>
 #include <vector>
 
@@ -41,6 +42,24 @@ class QuietWarnings {
 
 float itemValue(const std::vector<std::string>& items, std::size_t k) {
     return k < items.size() ? static_cast<float>(vb::Val(items[k])) : 0.0f;
+}
+
+// A value as written: the text it was read from while it still holds that value (the
+// single-precision value cannot carry every digit the file gave), else its short form.
+std::string valueText(const PRFrec& rec, int r, int j) {
+    const float v = rec.Values(r, j);
+    if (r >= 0 && static_cast<std::size_t>(r) < rec.ReadTexts.size()) {
+        const std::vector<std::string>& items = rec.ReadTexts[static_cast<std::size_t>(r)];
+        if (j >= 0 && static_cast<std::size_t>(j) < items.size()) {
+            const std::string& read = items[static_cast<std::size_t>(j)];
+            const char* first = read.data() + (read.size() > 1 && read[0] == '+' ? 1 : 0);
+            const char* last = read.data() + read.size();
+            double x = 0;
+            const auto [end, ec] = std::from_chars(first, last, x);
+            if (ec == std::errc() && end == last && static_cast<float>(x) == v) return read;
+        }
+    }
+    return vb::ShortText(v);
 }
 
 bool loadFailed(const std::string& path, PRFrec& rec) {
@@ -154,8 +173,10 @@ bool LoadPRFrec(const std::string& path, PRFrec& rec, const std::string&) {
             rec.roughVarFL = vb::vbFalse;
             --X;
         }
+        rec.ReadTexts.assign(static_cast<std::size_t>(rec.numLayers) + 1, {});
         for (int r = 1; r <= rec.numLayers && r < static_cast<int>(lines.size()); ++r) {
             const std::vector<std::string> items = LineItems(lines[static_cast<std::size_t>(r)]);
+            rec.ReadTexts[static_cast<std::size_t>(r)] = items;
             rec.Values(r, 0) = itemValue(items, 0);
             rec.Fractions(r, 0) = rec.Values(r, 0);
             double sum = 0;
@@ -227,7 +248,7 @@ std::int16_t WritePRFrec(PRFrec& rec) {
         const int C = PRFcolumns(rec);
         std::string text = vb::Str(rec.numLayers) + " \n";
         for (int r = 1; r <= rec.numLayers; ++r) {
-            for (int j = 0; j <= C; ++j) text += vb::ShortText(rec.Values(r, j)) + " ";
+            for (int j = 0; j <= C; ++j) text += valueText(rec, r, j) + " ";
             text += "\n";
         }
         text += " \n";
@@ -275,6 +296,7 @@ void AssignPRF(PRFrec& dest, const PRFrec& src) {
     dest.roughVarFL = s.roughVarFL;
     dest.QVRPRFordFL = s.QVRPRFordFL;
     dest.fixFL = s.fixFL;
+    dest.ReadTexts = s.ReadTexts;
     const int n = PRFcolumns(dest);
     const int rows = dest.numLayers < 0 ? 0 : dest.numLayers;
     dest.Values.ReDim(0, rows, 0, n);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/main/mod_text.hpp"
 #include "frontend/runtime/array.hpp"
@@ -32,6 +33,9 @@ struct PRFrec {
     vb::Array2D<std::int16_t> VarFlags;
     // -1 automatic, 0 default, 1 all values vary, 2 manual.
     std::int16_t QVRPRFordFL = 0;
+    // The numbers of each layer line as the file held them (row r: layer r), so that a value
+    // not edited is written back with every digit it was read with.
+    std::vector<std::vector<std::string>> ReadTexts;
 };
 
 extern PRFrec PRFfile;

@@ -247,16 +247,11 @@ bool readWords(RunSettings& record, const std::vector<std::string>& lines) {
     record.FromQVRprf = -1;
     record.NotFromSPX = -1;
     const char letter = word.empty() ? ' ' : word[0];
-    // The engine runs every sample for "n" and for a missing letter.
-    if (letter == 'n' || letter == ' ') {
-        record.RunBatch = -1;
-    } else if (letter == 'p') {
-        record.FromQVRprf = 0;
-    } else if (letter == 'f') {
-        record.NotFromSPX = 0;
-    } else {
-        record.RunBatch = 0;
-    }
+    // The engine runs every sample for "n" and for a missing letter; any other letter runs
+    // the samples qvr.ord selects, "p" each from its own profile, "f" from its own files.
+    record.RunBatch = letter == 'n' || letter == ' ' ? -1 : 0;
+    if (letter == 'p') record.FromQVRprf = 0;
+    if (letter == 'f') record.NotFromSPX = 0;
 
     // The engine normalises the figure of merit unless the word starts with 0.
     word = words.next();

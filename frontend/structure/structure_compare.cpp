@@ -89,7 +89,8 @@ bool sameInclusions(const InclusionRec& x, const InclusionRec& y, Rules r) {
 bool sameRoughness(const RoughnessRec& x, const RoughnessRec& y, Rules r) {
     if (x.LayerModel != y.LayerModel || x.Model2 != y.Model2 || x.Model35 != y.Model35 ||
         !same(x.dq, y.dq) || x.dqFit != y.dqFit || !same(x.dX, y.dX) || x.dXFit != y.dXFit ||
-        !same(x.L, y.L) || x.LFit != y.LFit || x.Spare != y.Spare)
+        !same(x.L, y.L) || x.LFit != y.LFit || x.Spare != y.Spare ||
+        x.GammaCount != y.GammaCount)
         return false;
     if (r.match) return true;
     return x.RoughAny == y.RoughAny && x.ModelsOn == y.ModelsOn && x.SurfaceOn == y.SurfaceOn &&

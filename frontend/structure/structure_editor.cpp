@@ -103,7 +103,9 @@ std::vector<std::string> ListLines(const StructureRec& s) {
     if (r.RoughAny) {
         if (r.ModelsOn) {
             lines.push_back(std::string("Rough  ") +
-                            (r.RoughDist == 1 ? "Gauss" : r.RoughDist == 2 ? "Gamma" : ""));
+                            (r.RoughDist == 1   ? "Gauss"
+                             : r.RoughDist == 2 ? "Gamma" + GammaCountText(r)
+                                                : ""));
             lines.push_back(plainInt(r.LayerModel) + " " + plainInt(r.Model2) + " " +
                             plainInt(r.Model35));
             lines.push_back(Plain(r.dq) + " " + plainInt(r.dqFit));
@@ -263,10 +265,13 @@ namespace {
 // The inclusion and roughness columns of the working profile: the structure's when the
 // editor opened it or last saved.
 PRFlayout workingLayout;
+// The folder the working copies were made in, for their removal at the editor's close.
+std::string workingFolder;
 }  // namespace
 
 void OpenWorkingProfiles(const StructureRec& s) {
     workingLayout = LayoutOf(s);
+    workingFolder = FilePath;
     const std::string qvr = platform::joinPath(FilePath, "qvr.prf");
     const std::string temporary = platform::joinPath(FilePath, "temporaryQVR.PRF");
     const std::string keep = platform::joinPath(FilePath, "keepQVR.PRF");
@@ -290,6 +295,14 @@ void OpenWorkingProfiles(const StructureRec& s) {
     CopyFiles(temporary, qvr, ask, code);
     if (!kept) CopyFiles(keep, qvr, ask, code);
     PRFworkName = "temporaryQVR.PRF";
+}
+
+void CloseWorkingProfiles() {
+    if (workingFolder.empty()) return;
+    for (const char* name : {"temporaryQVR.PRF", "keepQVR.PRF"})
+        platform::deleteFile(platform::joinPath(workingFolder, name));
+    workingFolder.clear();
+    if (PRFworkName == "temporaryQVR.PRF") PRFworkName.clear();
 }
 
 void FollowWorkingProfile(const StructureRec& saved) {

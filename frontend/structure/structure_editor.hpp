@@ -128,6 +128,8 @@ std::string JoinedText(MoleculeRec& mol);
 // replaced only after a Yes), then copied to temporaryQVR.PRF and keepQVR.PRF (the old file
 // kept there when it is replaced); PRFworkName names the working copy.
 void OpenWorkingProfiles(const StructureRec& s);
+// The editor closed: the working copies go (a save has already made qvr.prf of them).
+void CloseWorkingProfiles();
 // At a save: the working profile's inclusion and roughness columns brought to the saved
 // structure (its LE columns already follow the editor's LE commands), before it becomes
 // qvr.prf.

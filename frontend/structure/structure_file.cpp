@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "frontend/geometry/geo_text.hpp"
@@ -38,6 +39,11 @@ StructureLineSource* editorLines = nullptr;
 // Successful writes of QVRcontrol::WriteStructureFile, so that a call that hands the name to
 // the save dialog can tell whether the dialog's own write succeeded.
 int structureWrites = 0;
+
+// The structure file as last read from disk or written, so that a save never overwrites,
+// unasked, a file changed on disk in the meantime.
+std::string structureOnDisk;
+std::optional<platform::FileStamp> structureStamp;
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -314,7 +320,8 @@ class StructureReading {
             if (*v < 0) *v = 0;
         e.ConcMin = std::min(e.ConcMin, 1.0f);
         e.ConcMax = std::min(e.ConcMax, 1.0f);
-        if (e.DepthMin > e.DepthMax) std::swap(e.DepthMin, e.DepthMax);
+        // A depth range "d 0" is the engine's "from d down to any depth", not "0 to d".
+        if (e.DepthMax != 0 && e.DepthMin > e.DepthMax) std::swap(e.DepthMin, e.DepthMax);
         if (e.ConcMin > e.ConcMax) std::swap(e.ConcMin, e.ConcMax);
     }
 
@@ -387,6 +394,9 @@ class StructureReading {
             rough_.RoughDist = 1;
         } else if (kind == "GAMMA") {
             rough_.RoughDist = 2;
+            // The engine's point count of the gamma distribution, when given.
+            const std::string count = Trim(itemOf(line, 3));
+            rough_.GammaCount = count.empty() ? 0 : vb::CInt(vb::Val(count));
         }
         if (!more()) throw SectionError{"Problem with roughness model flags"};
         const std::string models = next();
@@ -542,7 +552,9 @@ std::vector<std::string> structureLines(const StructureRec& s) {
     const RoughnessRec& r = s.Rough;
     if (r.ModelsOn && (r.LayerModel > 0 || r.Model2 > 0 || r.Model35 > 0)) {
         out.push_back(std::string("ROUGH  ") +
-                      (r.RoughDist == 1 ? "Gauss" : r.RoughDist == 2 ? "Gamma" : ""));
+                      (r.RoughDist == 1   ? "Gauss"
+                       : r.RoughDist == 2 ? "Gamma" + GammaCountText(r)
+                                          : ""));
         out.push_back(vb::PrintText({static_cast<long long>(r.LayerModel), " ",
                                      static_cast<long long>(r.Model2), " ",
                                      static_cast<long long>(r.Model35)}));
@@ -581,7 +593,19 @@ StructureLineSource* setStructureEditorLines(StructureLineSource* source) {
 bool WriteStructureFile(const std::string& path) {
     try {
         const std::vector<std::string> lines = structureLines(STRfile);
-        if (!ReplaceFile(dataPath(path), lines).empty()) throw std::runtime_error("not written");
+        const std::string target = platform::resolveCase(dataPath(path));
+        if (target == structureOnDisk && structureStamp) {
+            const auto now = platform::fileStamp(target);
+            if (now && *now != *structureStamp &&
+                vb::MsgBox(platform::nameOf(target) +
+                               " has been changed on disk since it was read. Overwrite it with "
+                               "the structure held here?",
+                           vb::vbYesNo + vb::vbExclamation, "WriteStructureFile") != vb::vbYes)
+                return false;
+        }
+        if (!ReplaceFile(target, lines).empty()) throw std::runtime_error("not written");
+        structureOnDisk = target;
+        structureStamp = platform::fileStamp(target);
     } catch (const std::exception&) {
         vb::MsgBox("Unexpected error for file " + path, vb::vbOKOnly, "WriteStructureF");
         return false;
@@ -700,6 +724,10 @@ void ReadStructureFile(std::string& name, std::int16_t& errorFlag) {
         return;
     }
     reading.commit(fromFile, name);
+    if (fromFile) {
+        structureOnDisk = platform::resolveCase(dataPath(file));
+        structureStamp = platform::fileStamp(structureOnDisk);
+    }
     if (SampleRec* s = currentSample()) s->ReadFlags[2] = 0;
 
     // The per-element geometry data follow the new elements.

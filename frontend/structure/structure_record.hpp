@@ -112,6 +112,7 @@ struct RoughnessRec {
     std::int16_t RoughAny = 0;
     std::int16_t ModelsOn = 0;
     std::int16_t RoughDist = 1;  // 0 none, 1 Gauss, 2 Gamma
+    std::int16_t GammaCount = 0;  // the gamma distribution's point count; 0 none given
     std::int16_t SurfaceOn = 0;
     float SurfSD = 0;   // nm
     float SurfSep = 0;  // nm
@@ -119,6 +120,11 @@ struct RoughnessRec {
     std::int16_t SurfSepFit = 0;
     std::int16_t SurfLayers = 0;
 };
+
+// The point count after "Gamma" on the roughness line (" 50"), empty when none was given.
+inline std::string GammaCountText(const RoughnessRec& r) {
+    return r.GammaCount > 0 ? " " + std::to_string(r.GammaCount) : std::string();
+}
 
 struct StructureRec {
     std::string FileName;

@@ -369,7 +369,7 @@ TEST_F(SimulationWalk, TheTabularEditorShowsEachChangeAndWritesTheChosenRow) {
 
     driver.click(p.Command2(0));
     EXPECT_EQ(file("qvr.prf"),
-              " 4 \n200 .8 .2 0 0 0 0 \n0 0 0 0 0 0 0 \n1500 0 0 .5 .5 0 0 \n"
+              " 4 \n200 0.8 0.2 0 0 0 0 \n0 0 0 0 0 0 0 \n1500 0 0 .5 .5 0 0 \n"
               "30000 0 0 0 0 0 1 \n \n");
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     const std::set<std::string> differ = changed(before, folder());

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QFontMetrics>
@@ -524,6 +525,48 @@ TEST_F(UserInput, ACheckBoxOrOptionButtonTakesAClickAnywhereInItsArea) {
     clickAt(f.Option2, nearRightEdge(f.Option2));
     EXPECT_TRUE(f.Option2.Value());
     EXPECT_EQ(options, 1);
+}
+
+// A handler that turns its own box off while it rewrites the text, then on again, keeps the
+// keyboard in the box: the next key the user types lands there, not in the next box. A box
+// left off gives the keyboard up once the handler is done, and takes no key meanwhile.
+TEST_F(UserInput, ABoxTurnedOffAndOnByItsHandlerKeepsTheKeyboard) {
+    Everything f;
+    f.Show();
+    f.window()->activateWindow();
+    QApplication::processEvents();
+    f.Text1.setText("");
+    f.Text2.setText("");
+    f.Text1.Change = [&] {
+        if (!f.Text1.Enabled()) return;
+        f.Text1.setEnabled(false);
+        f.Text1.setText(f.Text1.Text());
+        f.Text1.setSelStart(static_cast<int>(f.Text1.Text().size()));
+        f.Text1.setEnabled(true);
+    };
+    f.Text1.SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(user.hasKeyboard(f.Text1));
+    for (char c : std::string("150")) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(w, &release);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(f.Text1.Text(), "150");
+    EXPECT_EQ(f.Text2.Text(), "");
+    EXPECT_TRUE(user.hasKeyboard(f.Text1));
+
+    f.Text1.Change = [] {};
+    f.Text1.setEnabled(false);
+    user.type(f.Text1, "7");
+    EXPECT_EQ(f.Text1.Text(), "150") << "a box turned off takes no key";
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Text1.widget()->isEnabled());
+    EXPECT_FALSE(user.hasKeyboard(f.Text1));
 }
 
 }  // namespace

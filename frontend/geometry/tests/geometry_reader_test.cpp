@@ -275,11 +275,12 @@ TEST_F(ReaderTest, DerivativesReadTheirDefaultThenOverride) {
 
 TEST_F(ReaderTest, DerivativeCyclesAndMissingDefaultsEndInTheReadgeoError) {
     const std::string error = "apparently does not exist. Many undesired defaults will be used.";
+    // A file that is not there the engine passes over: the head below the line is the
+    // file's own, as for a head file of keyword lines.
     write("d.geo", "READGEO gone.geo\n" + geoText());
-    dialogs.answerBox(vb::vbOK, "does not exist.");
-    dialogs.answerBox(vb::vbOK, "Indirected GEO file, gone.geo " + error);
-    EXPECT_EQ(readGeo("d"), -1);
-    EXPECT_EQ(dialogs.boxes.back().title, "ReadGeometry warning: READGEO error");
+    dialogs.answerBox(vb::vbOK, "d.geo begins with \"READGEO gone.geo\"");
+    EXPECT_EQ(readGeo("d"), 0);
+    EXPECT_EQ(dialogs.boxes.back().title, "ReadGeometry: readgeo head file");
 
     write("self.geo", "READGEO self.geo\n" + geoText());
     dialogs.answerBox(vb::vbOK, "Indirected GEO file, self.geo " + error);

@@ -112,6 +112,11 @@ void Geometry2Form::wireFoils() {
         Text3(i).KeyPress = [this](int& key) { Keycheck(key); };
         Text3(i).Change = [this, i] { Text3_Change(i); };
     }
+    // A spread of 0 is no spread: its box goes once the user has left it (not while the box
+    // is cleared to type a new value).
+    Text3(1).LostFocus = [this] {
+        if (ERDFoil.Spread == 0) Text3(1).setVisible(false);
+    };
     Text19.KeyPress = [this](int& key) { Keycheck(key); };
     Text20.KeyPress = [this](int& key) { Keycheck(key); };
     Text19.Change = [this] { FoilBox_Change(DeadLayerFoil, Text19); };
@@ -228,9 +233,10 @@ void Geometry2Form::Text3_Change(int index) {
     box.setEnabled(false);
     const ERDBoxEntry e = ReadERDBox(box.Text());
     (index == 0 ? ERDFoil.Thickness : ERDFoil.Spread) = e.value;
-    box.setText(e.text);
-    if (index == 1 && ERDFoil.Spread == 0) box.setVisible(false);
-    box.setSelStart(static_cast<int>(box.Text().size()));
+    if (box.Text() != e.text) {
+        box.setText(e.text);
+        box.setSelStart(static_cast<int>(box.Text().size()));
+    }
     box.setEnabled(true);
     markUnsavedCaption(false);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "frontend/main/mod_numeric.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -100,10 +101,21 @@ void SimpleSimEditors::white(int index) {
 }
 
 void SimpleSimEditors::SetBoxEnabled(int mode, bool v) {
+    // The boxes are turned off while the window rewrites them, and turned back on white: a
+    // box rewritten shows a value held. A box the window left as the user typed it keeps its
+    // changed colour, so that its value is still entered by Enter, Simulate or Accept.
+    if (mode == 100 && !heldTexts_) {
+        std::array<std::optional<std::string>, 7> held;
+        for (int i = 0; i <= 6; ++i)
+            if (changed(i)) held[static_cast<std::size_t>(i)] = w_.Text1(i).Text();
+        heldTexts_ = held;
+    }
+    const auto held = mode == -1 ? std::exchange(heldTexts_, std::nullopt) : std::nullopt;
     for (int i = 0; i <= 6; ++i) {
         if (mode == -1) {
             BoxEnabled[static_cast<std::size_t>(i)] = true;
-            white(i);
+            const auto& typed = held ? (*held)[static_cast<std::size_t>(i)] : std::nullopt;
+            if (!typed || *typed != w_.Text1(i).Text()) white(i);
         } else if (mode == i) {
             BoxEnabled[static_cast<std::size_t>(i)] = v;
         } else if (mode == 100) {
@@ -565,14 +577,15 @@ bool SimpleSimEditors::NoPendingEdits() {
 void SimpleSimEditors::EnterPendingEdits() {
     S::SimpleSimProfile& p = work();
     p.EnteringPending = true;
-    if (w_.Combo2->BackColor() == kChanged && Combo2Enter) Combo2Enter();
-    // What was typed, taken before the first entry's refresh rewrites the boxes.
+    // What was typed, taken before the LE list's entry or the first box's refresh rewrites
+    // the boxes.
     std::array<bool, 6> pending{};
     std::array<std::string, 6> typed;
     for (int i = 0; i <= 5; ++i) {
         pending[static_cast<std::size_t>(i)] = w_.Text1(i).Visible() && changed(i);
         typed[static_cast<std::size_t>(i)] = w_.Text1(i).Text();
     }
+    if (w_.Combo2->BackColor() == kChanged && Combo2Enter) Combo2Enter();
     for (int i = 0; i <= 5; ++i) {
         if (!pending[static_cast<std::size_t>(i)] || !w_.isLoaded()) continue;
         forms::TextBox& box = w_.Text1(i);

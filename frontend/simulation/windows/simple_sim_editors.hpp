@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frontend/simulation/simple_sim.hpp"
@@ -61,4 +62,6 @@ class SimpleSimEditors : public Simulation::SimpleSimParts {
     SimpleSim& w_;
     std::array<bool, 7> BoxEnabled{};
     std::array<bool, 7> BoxEnabledSaved{};
+    // The texts of the changed boxes when the window turned the boxes off to rewrite them.
+    std::optional<std::array<std::optional<std::string>, 7>> heldTexts_;
 };

@@ -245,11 +245,13 @@ TEST_F(StructureFile, LinesReadAsTheEngineMeansThem) {
          [](const Mod::StructureRec& s) { EXPECT_EQ(s.MaxThick, 5000); }},
         {"half to even", {"100", "2.5", "Si", "0 1", "0 1", "O", "0 1", "0 1"},
          [](const Mod::StructureRec& s) { EXPECT_EQ(s.LEcount, 2); }},
+        // A depth range with no end ("from 25000 down", as the engine reads it) is no
+        // swapped range; the concentrations are swapped.
         {"swapped ranges", {"100", "1", "Si", "25000 0", "1 0.2"},
          [](const Mod::StructureRec& s) {
              const auto& e = s.TRL.LogElt(1);
-             EXPECT_EQ(e.DepthMin, 0);
-             EXPECT_EQ(e.DepthMax, 25000);
+             EXPECT_EQ(e.DepthMin, 25000);
+             EXPECT_EQ(e.DepthMax, 0);
              EXPECT_FLOAT_EQ(e.ConcMin, 0.2f);
              EXPECT_EQ(e.ConcMax, 1);
          }},
@@ -679,10 +681,16 @@ TEST_F(StructureWriter, ReplacingAFileTheCallerNamedIsAsked) {
     EXPECT_FALSE(Mod::QVRcontrol::WriteStructureFile(path));
     EXPECT_FALSE(exists(".str"));
 
-    // An empty path is the dialog's name, replaced without a question.
+    // An empty path is the dialog's name, replaced without the name's question; the file
+    // changed on disk since it was written here, it is replaced only after a Yes.
     write("t.str", "old\n");
     Mod::dlg_FileName = "t.str";
     path.clear();
+    dialogs.answerBox(vb::vbNo, "t.str has been changed on disk since it was read");
+    EXPECT_FALSE(Mod::QVRcontrol::WriteStructureFile(path));
+    EXPECT_EQ(read("t.str"), "old\n");
+    path.clear();
+    dialogs.answerBox(vb::vbYes, "t.str has been changed on disk since it was read");
     EXPECT_TRUE(Mod::QVRcontrol::WriteStructureFile(path));
     EXPECT_EQ(read("t.str"), " 100\n 1 \nSi\n 0  1\n 0  1\n");
 }

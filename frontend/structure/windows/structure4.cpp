@@ -628,4 +628,5 @@ void Structure4::Form_Unload(int&) {
     if (links.elementSelection) links.elementSelection->unload();
     if (links.roughness) links.roughness->unload();
     if (links.logicalElementEditor) links.logicalElementEditor->unload();
+    SE::CloseWorkingProfiles();
 }

@@ -56,6 +56,13 @@ TEST_F(SimpleSimEditorTest, TypingMarksABoxAndCodeDoesNot) {
     w.Text1(3).setText("7");
     EXPECT_EQ(w.Text1(3).BackColor(), kWhite);
     w.editors().SetBoxEnabled(-1, true);
+    // The typed box the window did not rewrite keeps its edit pending.
+    EXPECT_EQ(w.Text1(0).BackColor(), kChanged);
+    EXPECT_FALSE(w.editors().NoPendingEdits());
+    // Rewritten by the window, it shows a value held again.
+    w.editors().SetBoxEnabled(100, false);
+    w.Text1(0).setText("10");
+    w.editors().SetBoxEnabled(-1, true);
     for (int i = 0; i <= 6; ++i) {
         EXPECT_EQ(w.Text1(i).BackColor(), kWhite) << i;
         EXPECT_TRUE(w.Text1(i).Enabled()) << i;

@@ -254,6 +254,7 @@ TEST_F(Structure4Commands, RevertAsksWhatToKeep) {
         SCOPED_TRACE(c.what);
         Structure4& w = openT();
         const std::string opened = read("t.str");
+        const std::string profileOpened = read("qvr.prf");
         if (c.addAndSave) {
             w.DisplayLE(2);
             driver.click(w.Command3(0));
@@ -274,7 +275,12 @@ TEST_F(Structure4Commands, RevertAsksWhatToKeep) {
         EXPECT_EQ(Mod::STRfile.LEcount, c.count);
         EXPECT_EQ(Mod::STRfile.TRL.LogElt(1).DepthMin, c.depthMin);
         if (std::string(c.what) == "saved change, revert") {
-            EXPECT_EQ(read("qvr.prf"), read("keepQVR.PRF"));
+            EXPECT_EQ(read("qvr.prf"), profileOpened);
+        }
+        // The editor's working copies go with it.
+        if (c.unloaded) {
+            EXPECT_FALSE(exists("keepQVR.PRF"));
+            EXPECT_FALSE(exists("temporaryQVR.PRF"));
         }
         closeWindows();
         write("t.str", opened);
