@@ -76,6 +76,27 @@ std::string plain(float v) {
     return vb::PlainText(v);
 }
 
+// A molecule text that is the name of a compound of the engine's data base (compared as the
+// engine compares it: trimmed, in any case) stands for that compound's elements and density.
+// The engine looks the whole line up before it reads any element, and never a sub-molecule.
+// The record keeps the name as written for its text, so that the line is written back as it
+// stood; its density comes with the name, as an element's comes from the element table.
+bool compoundNamed(const std::string& text, SMolRec& R) {
+    if (!CompoundList.dimensioned()) return false;
+    const std::string wanted = LowerText(Trim(text));
+    if (wanted.empty()) return false;
+    for (int i = 0; i <= CompoundListLast && i <= CompoundList.UBound(); ++i) {
+        const SMolRec& c = CompoundList(i);
+        if (c.nElt < 1 || LowerText(Trim(c.Name)) != wanted) continue;
+        AssignSMol(R, c);
+        R.EltName(0) = Trim(text);
+        R.Formula = Trim(text);
+        R.DensityGiven = vb::vbFalse;
+        return true;
+    }
+    return false;
+}
+
 void bareElementsBox(const std::string& T) {
     vb::MsgBox("WARNING: Bare elements are not allowed: error in molecule '" + T +
                    "'.  QVR will crash: get Talvo to save this file (it will correct the "
@@ -348,6 +369,10 @@ std::int32_t Parse_Mol(std::string& T, MoleculeRec& M, std::int16_t& P) {
         SMolRec work;
         std::string text = M.SMol(i).EltName(0);
         std::int16_t pos = 0;
+        if (nSub == 1 && compoundNamed(text, work)) {
+            AssignSMol(M.SMol(i), work);
+            continue;
+        }
         std::int32_t r = Parse_SMol(text, work, pos);
         if (r > 0) {
             ShowWarning("FATAL: Unrecognised submolecule " + M.SMol(i).EltName(0) +

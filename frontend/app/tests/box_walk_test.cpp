@@ -179,17 +179,18 @@ TEST_F(BoxWalk, AWrongMoleculeIsReportedOnceAndCanBeCorrected) {
     EXPECT_EQ(boxCount(right), 0u) << boxesSince(right);
     opened(le, "", [] {});
 
-    // The structure editor's own molecule box: "SiO2" is no molecule; one report, which says
-    // how one is written, and the keyboard stays with the box.
+    // The structure editor's own molecule box: "SiO3" is no molecule (nor a compound of the
+    // data base, as "SiO2" is); one report, which says how one is written, and the keyboard
+    // stays with the box.
     driver.click(le.Command2(0));
     ASSERT_FALSE(forms::isLoaded<Structure5>());
     driver.activate(editor);
     editor.Text3.setText("");
-    driver.type(editor.Text3, "SiO2");
+    driver.type(editor.Text3, "SiO3");
     const std::size_t box = user.shown.size();
     driver.type(editor.Text3, "\r");
     ASSERT_EQ(boxCount(box), 1u) << boxesSince(box);
-    EXPECT_NE(user.shown.back().text.find("SiO2"), std::string::npos) << user.shown.back().text;
+    EXPECT_NE(user.shown.back().text.find("SiO3"), std::string::npos) << user.shown.back().text;
     EXPECT_NE(user.shown.back().text.find("Si 1 O 2"), std::string::npos) << user.shown.back().text;
     EXPECT_TRUE(driver.hasKeyboard(editor.Text3));
     opened(editor, "", [] {});

@@ -290,6 +290,26 @@ const EngineForm kForms[] = {
          EXPECT_EQ(std::stod(w[0]), 100.0) << lines[at + 1];
          EXPECT_EQ(std::stod(w[1]), 0.0) << lines[at + 1];
      }},
+    // A molecule line that is the name of a compound of the engine's data base: the engine
+    // takes its elements and density from there, and the line stays the name.
+    {"structure_compound_name", "rbs-au-si", "ausi.spc",
+     [](EngineForms& t) {
+         std::string s = as(t).get("ausi.str");
+         const std::size_t si = s.find("Si\n");
+         ASSERT_NE(si, std::string::npos);
+         s.replace(si, 3, "Al2O3\n");
+         as(t).put("ausi.str", s);
+     },
+     [](EngineForms& t) {
+         as(t).structureSave();
+         EXPECT_EQ(as(t).boxes("Unrecognised"), 0u);
+     },
+     [](EngineForms& t) {
+         const auto lines = linesOf(as(t).get("ausi.str"));
+         std::size_t named = 0;
+         for (const std::string& line : lines) named += wordsOf(line) == std::vector<std::string>{"Al2O3"};
+         EXPECT_EQ(named, 1u) << as(t).get("ausi.str");
+     }},
     // A profile value with more digits than a single-precision number holds.
     {"profile_digits", "rbs-multilayer", "mlay.spc",
      [](EngineForms& t) {

@@ -1,5 +1,7 @@
 #include "frontend/structure/molecule_parser.hpp"
 
+#include "frontend/main/element_table.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 #include "frontend/structure/tests/parser_fixture.hpp"
@@ -170,6 +172,43 @@ TEST_F(ParseMol, AFailingSubMoleculeIsNamed) {
     EXPECT_EQ(parse("( Si 1 Qq 2 ) 0.5 ( O 1 ) 0.5"), 3);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Parse_SMol: unrecognised name",
                                                   "Parse_Mol error"}));
+}
+
+// A molecule that is a compound name of the data base, as compound.dat holds it.
+TEST_F(ParseMol, ACompoundNameStandsForItsElementsAndDensity) {
+    Mod::CompoundList.ReDim(0, 1);
+    Mod::CompoundList(0) =
+        Mod::ReadCompoundText({"\"Al2O3\"", "2", "\"Al\" 2", "\"O\" 3", "11.724"});
+    Mod::DimSMol(Mod::CompoundList(1), 0);
+    Mod::CompoundListLast = 0;
+    // The whole text is compared trimmed and in any case; the text stays as written.
+    for (const char* written : {"Al2O3", "al2o3", " AL2O3 "}) {
+        SCOPED_TRACE(written);
+        EXPECT_LE(parse(written), 0);
+        const std::string kept = Mod::Trim(written);
+        EXPECT_EQ(text, kept);
+        EXPECT_EQ(M.Formula, kept);
+        EXPECT_EQ(M.Text, kept);
+        EXPECT_EQ(M.Name, "Al2O3");
+        ASSERT_EQ(M.nSMol, 1);
+        const Mod::SMolRec& s = M.SMol(1);
+        ASSERT_EQ(s.nElt, 2);
+        EXPECT_EQ(s.Elt(1), "Al");
+        EXPECT_EQ(s.Elt(2), "O");
+        EXPECT_FLOAT_EQ(s.conc(1), 2);
+        EXPECT_FLOAT_EQ(s.conc(2), 3);
+        EXPECT_FLOAT_EQ(M.Density, 11.724f);
+        EXPECT_NEAR(M.Rho, 11.724 * (2 * kMassAl + 3 * kMassO) / 5 * kAmu, 1e-3);
+        EXPECT_EQ(M.DensityGiven, 0);  // the line itself gives none
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    // Only the whole line is looked up: a name with a density, or a name as a sub-molecule,
+    // is read as element names.
+    expectBoxes({"isotope list: Al2O3", "FATAL: Unrecognised submolecule Al2O3 3.9"});
+    EXPECT_GT(parse("Al2O3 3.9") & Mod::kMolNameBit, 0);
+    expectBoxes({"isotope list: Al2O3", "FATAL: Unrecognised submolecule Al2O3 in molecule"});
+    EXPECT_GT(parse("( Al2O3 ) 0.5 ( Si 1 O 2 ) 0.5") & Mod::kMolNameBit, 0);
 }
 
 TEST_F(ParseMol, LongMoleculesWarnForOldEngines) {
