@@ -158,6 +158,17 @@ void KillProcess(const std::string& image) {
     }
 }
 
+void StopEngineProcess(std::int32_t pid) {
+    if (pid <= 0) return;
+    auto& list = engines();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->process.pid() == pid) {
+            stopEngine(*list[i], kStopGraceMs);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 bool StopEngine() {
     if (Module2::GetProcesses(kEngineImage) == 0) return false;
     const int answer = vb::MsgBox(

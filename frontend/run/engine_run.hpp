@@ -50,6 +50,9 @@ void DOSpathname(const std::string& path);
 // Stops every running engine process started under that image name (its process group, so
 // its children too) and waits for each, within a limit.
 void KillProcess(const std::string& image);
+// Stops the one engine process the program started with that id (as KillProcess does);
+// nothing when no such process runs.
+void StopEngineProcess(std::int32_t pid);
 // Asks whether to stop a running engine: true when one runs and the user kept it, false
 // otherwise (after stopping it on Yes).
 bool StopEngine();

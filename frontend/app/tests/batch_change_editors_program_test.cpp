@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -30,6 +31,10 @@
 #include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/simulation/simulation_rules.hpp"
+#include "frontend/simulation/windows/simple_sim.hpp"
+#include "frontend/simulation/windows/simulate2.hpp"
+#include "frontend/simulation/windows/simulation_window.hpp"
 
 namespace {
 
@@ -39,6 +44,27 @@ constexpr int kReturn = 0x01000004;  // Qt::Key_Return
 class BatchChangeBase : public talvo_program::ProgramTest {
   protected:
     BatchChangeBase() { user.keepWarnings = true; }
+
+  public:
+    void menu(const std::string& window, const std::string& entry) {
+        EXPECT_TRUE(chooseMenu(window, entry)) << window << " " << entry;
+    }
+    void button(const std::string& window, const std::string& caption) {
+        EXPECT_TRUE(clickCaption(window, caption)) << window << " " << caption;
+    }
+    // Presses where the window is still there to press; a closed window is not pressed.
+    void pressIfOpen(const std::string& window, const std::string& caption) {
+        clickCaption(window, caption);
+    }
+    void menuIfOpen(const std::string& window, const std::string& entry) {
+        chooseMenu(window, entry);
+    }
+    void controlClick(const std::string& window, const std::string& name) {
+        EXPECT_TRUE(clickControl(window, name)) << window << " " << name;
+    }
+    void toolbar(const std::string& key) { press(key); }
+
+  protected:
     // Each example in a folder of its own under the data folder, as they are shipped.
     void copyExamples(const std::vector<std::string>& examples) {
         for (const std::string& example : examples) {
@@ -140,26 +166,7 @@ struct EditorRow {
 };
 
 class BatchChangeEditors : public BatchChangeBase,
-                           public ::testing::WithParamInterface<EditorRow> {
-  public:
-    void menu(const std::string& window, const std::string& entry) {
-        EXPECT_TRUE(chooseMenu(window, entry)) << window << " " << entry;
-    }
-    void button(const std::string& window, const std::string& caption) {
-        EXPECT_TRUE(clickCaption(window, caption)) << window << " " << caption;
-    }
-    // Presses where the window is still there to press; a closed window is not pressed.
-    void pressIfOpen(const std::string& window, const std::string& caption) {
-        clickCaption(window, caption);
-    }
-    void menuIfOpen(const std::string& window, const std::string& entry) {
-        chooseMenu(window, entry);
-    }
-    void controlClick(const std::string& window, const std::string& name) {
-        EXPECT_TRUE(clickControl(window, name)) << window << " " << name;
-    }
-    void toolbar(const std::string& key) { press(key); }
-};
+                           public ::testing::WithParamInterface<EditorRow> {};
 
 const std::string kMlay = "rbs-multilayer/mlay.spc", kNias = "ni-au-on-si/nias.spc",
                   kAusi = "rbs-au-si/ausi.spc", kAlm = "nrp-al/alm.spc",
@@ -353,6 +360,168 @@ TEST_F(BatchChangeBase, TheProfileEditorsUnsavedEditGoesToItsOwnFileOnYes) {
             EXPECT_EQ(text, before.at(name)) << name;
         }
 }
+
+// ---------------------------------------------------------------- the simulators
+
+// The simple simulator, the Simulation window and its hand-shake window hold the old batch's
+// sample, and an engine they started runs in the old batch's folder. At the batch change each
+// closes as its own Exit closes it, in the folder of the batch it was opened on, and the
+// engine ends with it.
+class BatchChangeSimulators;
+struct SimulatorRow {
+    const char* name;
+    const char* a;
+    const char* b;
+    std::function<void(BatchChangeSimulators&)> open;
+    std::vector<const char*> windows;
+    // Starts the window's engine and lets it simulate once; empty: no engine at the change.
+    std::function<void(BatchChangeSimulators&)> simulate;
+    // The window's main buttons, pressed where the window is still there.
+    std::function<void(BatchChangeSimulators&)> press;
+};
+
+class BatchChangeSimulators : public BatchChangeBase,
+                              public ::testing::WithParamInterface<SimulatorRow> {
+  public:
+    // The engine started, and its first simulation of the sample read in its log.
+    void untilSimulated(const std::string& log) {
+        EXPECT_TRUE(runUntil(
+            [&] { return engineRuns() && profileReadsIn(readFile(fs::path(data) / log)) >= 1; },
+            60000))
+            << boxesSince();
+        // The first simulation written, the engine waits for the next change.
+        runUntil([] { return false; }, 1500);
+    }
+    // The files of a snapshot under one folder.
+    static std::map<std::string, std::string> within(const std::map<std::string, std::string>& files,
+                                                      const std::string& folder) {
+        std::map<std::string, std::string> kept;
+        for (const auto& [name, text] : files)
+            if (name.rfind(folder + "/", 0) == 0) kept[name] = text;
+        return kept;
+    }
+    void simulationWindowGo() {
+        SimulationForm& w = forms::the<SimulationForm>();
+        driver.click(w.Command3(3));
+        vb::DoEvents();
+        ASSERT_EQ(w.Command3(3).Caption(), "Go");
+    }
+};
+
+void simpleSimulator(BatchChangeSimulators& t) {
+    t.menu("QVRcontrol", "mnuSimulate");
+}
+void simulationWindow(BatchChangeSimulators& t) {
+    t.controlClick("QVRcontrol", "Command5");
+}
+// The Simulation window's label "S" shows its hand-shake window.
+void handShakeWindow(BatchChangeSimulators& t) {
+    simulationWindow(t);
+    t.controlClick("Simulation", "Label3");
+}
+void pressSimpleSimulator(BatchChangeSimulators& t) {
+    t.pressIfOpen("SimpleSim", "Simulate");
+    t.pressIfOpen("SimpleSim", "Accept");
+    t.pressIfOpen("SimpleSim", "Exit");
+}
+void pressSimulationWindow(BatchChangeSimulators& t) {
+    t.pressIfOpen("Simulation", "S");
+    t.pressIfOpen("Simulation", "Simulate");
+    t.pressIfOpen("Simulation", "Exit");
+}
+void pressHandShake(BatchChangeSimulators& t) {
+    t.pressIfOpen("Simulate2", "r");
+    t.pressIfOpen("Simulate2", "Start Simulation");
+    t.pressIfOpen("Simulate2", "Exit");
+    pressSimulationWindow(t);
+}
+void simpleSimulatorSimulates(BatchChangeSimulators& t) {
+    t.button("SimpleSim", "Simulate");
+    t.untilSimulated("rbs-au-si/aus01.log");
+}
+void simulationWindowSimulates(BatchChangeSimulators& t) {
+    t.simulationWindowGo();
+    t.button("Simulation", "Simulate");
+    t.untilSimulated("rbs-au-si/aus01.log");
+}
+void handShakeSimulates(BatchChangeSimulators& t) {
+    t.button("Simulate2", "r");
+    t.button("Simulate2", "Start Simulation");
+    t.untilSimulated("rbs-au-si/aus01.log");
+}
+
+const SimulatorRow kSimulatorRows[] = {
+    {"SimpleSimulator", kAusi.c_str(), kNias.c_str(), simpleSimulator, {"SimpleSim"}, nullptr,
+     pressSimpleSimulator},
+    {"SimpleSimulatorWithItsEngineRunning", kAusi.c_str(), kMlay.c_str(), simpleSimulator,
+     {"SimpleSim"}, simpleSimulatorSimulates, pressSimpleSimulator},
+    {"SimulationWindow", kAusi.c_str(), kNias.c_str(), simulationWindow,
+     {"Simulation", "Simulate2"}, nullptr, pressSimulationWindow},
+    {"SimulationWindowWithItsEngineRunning", kAusi.c_str(), kMlay.c_str(), simulationWindow,
+     {"Simulation", "Simulate2"}, simulationWindowSimulates, pressSimulationWindow},
+    {"HandShakeWindow", kAusi.c_str(), kNias.c_str(), handShakeWindow,
+     {"Simulation", "Simulate2"}, nullptr, pressHandShake},
+    {"HandShakeWindowWithItsEngineRunning", kAusi.c_str(), kMlay.c_str(), handShakeWindow,
+     {"Simulation", "Simulate2"}, handShakeSimulates, pressHandShake},
+};
+
+TEST_P(BatchChangeSimulators, ASimulatorLeftOpenClosesWithItsEngineInItsOwnBatch) {
+    const SimulatorRow& row = GetParam();
+    const std::string a = folderOf(row.a), b = folderOf(row.b);
+    copyExamples({a, b});
+    start();
+    openBatch(row.a);
+    ASSERT_EQ(Mod::BatchName, fs::path(row.a).stem().string());
+    row.open(*this);
+    for (const char* w : row.windows) ASSERT_NE(forms::Forms::find(w), nullptr) << w << "\n" << boxesSince();
+    if (row.simulate) {
+        ASSERT_NO_FATAL_FAILURE(row.simulate(*this));
+        ASSERT_TRUE(engineRuns());
+    }
+    const auto before = snapshot({a, b});
+
+    openBatch(row.b);
+    ASSERT_EQ(Mod::BatchName, fs::path(row.b).stem().string());
+    for (const char* w : row.windows) {
+        forms::Form* f = forms::Forms::find(w);
+        EXPECT_EQ(f, nullptr) << w << " still open: \"" << (f ? f->Caption() : "") << "\"";
+    }
+    EXPECT_FALSE(engineRuns()) << "the engine of a closed simulator still runs";
+    const auto left = snapshot({a});
+    const std::size_t from = user.shown.size();
+    row.press(*this);
+    // Time for an engine, were one still there, to write.
+    runUntil([] { return false; }, 2000);
+    const auto after = snapshot({a, b});
+    // The new batch's folder as it was, byte for byte.
+    EXPECT_EQ(differences(within(before, b), within(after, b)), "") << boxesSince(from);
+    if (row.simulate) {
+        // What the engine wrote up to its end is the old batch's own run; from the change on
+        // nothing changes there.
+        EXPECT_EQ(differences(left, within(after, a)), "") << boxesSince(from);
+    } else {
+        // What the window's Exit writes, and nothing else: "t" in talk.w, which ends an engine
+        // in repeat mode. (The simple simulator's Exit also writes qvr.bat back in the start
+        // mode its opening found: the bytes its opening wrote, which the comparison holds to.)
+        auto exited = within(after, a);
+        const auto was = within(before, a);
+        const std::string talk = a + "/talk.w";
+        ASSERT_TRUE(exited.count(talk)) << differences(was, exited);
+        EXPECT_EQ(exited[talk], "t\n");
+        if (was.count(talk))
+            exited[talk] = was.at(talk);
+        else
+            exited.erase(talk);
+        EXPECT_EQ(differences(was, exited), "") << boxesSince(from);
+    }
+}
+
+void PrintTo(const SimulatorRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BatchChangeSimulators, ::testing::ValuesIn(kSimulatorRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the plots
 

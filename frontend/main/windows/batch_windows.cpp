@@ -12,6 +12,7 @@
 #include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/simulation/windows/batch_leaving.hpp"
 
 namespace MainWindows {
 
@@ -63,6 +64,9 @@ void closeProfileEditor() {
 }  // namespace
 
 void LeaveBatchWindows() {
+    // The simulators first: the simple simulator's geometry boxes work through the geometry
+    // editor, which closes next.
+    SimulationWindows::LeaveBatch();
     closeGeometryEditor();
     closeProfileEditor();
     for (const char* name : kBatchEditors)
