@@ -523,6 +523,64 @@ void PrintTo(const SimulatorRow& row, std::ostream* os) {
 INSTANTIATE_TEST_SUITE_P(Rows, BatchChangeSimulators, ::testing::ValuesIn(kSimulatorRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The simple simulator with a thickness typed and not entered: the batch change asks once;
+// Yes enters it into the profile the window simulates from, in the old batch's folder, and No
+// drops it. Either way the new batch's folder stays as it was.
+class SimpleSimulatorTypedValue : public BatchChangeBase,
+                                  public ::testing::WithParamInterface<int> {};
+
+TEST_P(SimpleSimulatorTypedValue, IsAskedAboutAndGoesOnlyToItsOwnProfile) {
+    const bool yes = GetParam() == vb::vbYes;
+    copyExamples({"rbs-au-si", "ni-au-on-si"});
+    start();
+    openBatch(kAusi);
+    ASSERT_TRUE(chooseMenu("QVRcontrol", "mnuSimulate"));
+    ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince();
+    SimpleSim& w = forms::the<SimpleSim>();
+    forms::TextBox& thickness = w.Text1(0);
+    ASSERT_EQ(thickness.Text(), "10");
+    thickness.setEnabled(false);
+    thickness.setText("");
+    thickness.setEnabled(true);
+    driver.type(thickness, "250");
+    vb::DoEvents();
+    ASSERT_FALSE(w.editors().NoPendingEdits());
+    const auto before = snapshot({"rbs-au-si", "ni-au-on-si"});
+    const std::string own = "rbs-au-si/qvr.prf";
+    ASSERT_EQ(before.at(own).rfind("2\n10 ", 0), 0u) << before.at(own);
+
+    user.boxAnswers.push_back(GetParam());
+    const std::size_t from = user.shown.size();
+    openBatch(kNias);
+    ASSERT_EQ(Mod::BatchName, "nias");
+    EXPECT_FALSE(forms::isLoaded<SimpleSim>());
+    EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
+    EXPECT_NE(boxesSince(from).find("Simple Simulator"), std::string::npos) << boxesSince(from);
+    auto after = snapshot({"rbs-au-si", "ni-au-on-si"});
+    // The Exit's "t" in talk.w, as in the rows above.
+    ASSERT_EQ(after["rbs-au-si/talk.w"], "t\n");
+    after.erase("rbs-au-si/talk.w");
+    if (yes) {
+        std::istringstream profile(after[own]);
+        int layers = 0;
+        double value = 0;
+        profile >> layers >> value;
+        EXPECT_EQ(layers, 2) << after[own];
+        EXPECT_EQ(value, 250.0) << after[own];
+        // The entry writes the profile with its variation flags beside it, as Accept does:
+        // the common flag file and the sample's own.
+        for (const char* file : {"rbs-au-si/qvr.prf", "rbs-au-si/qvrprf.ord", "rbs-au-si/ausPRF01.ORD"}) {
+            EXPECT_TRUE(after.count(file)) << file;
+            after.erase(file);
+            if (before.count(file)) after[file] = before.at(file);
+        }
+    }
+    EXPECT_EQ(differences(before, after), "") << boxesSince(from);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SimpleSimulatorTypedValue, ::testing::Values(vb::vbYes, vb::vbNo),
+                         [](const auto& info) { return std::string(info.param == vb::vbYes ? "Yes" : "No"); });
+
 // ---------------------------------------------------------------- the plots
 
 // The spectra RoI window, open over two batch changes, counts on the fit example the
