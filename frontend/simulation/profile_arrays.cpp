@@ -43,6 +43,24 @@ std::string ReplaceWriter(const std::string& path, std::string_view text, bool& 
 
 FileWriter PRFWriter = ReplaceWriter;
 
+namespace {
+
+// The arrays as the profile file last read or written holds them, with the file's path: what
+// the window shows that is not in its file yet is what differs from these.
+struct FileProfile {
+    std::string path;
+    std::int16_t layers = 0, elements = 0;
+    int last = -1;
+    vb::Array2D<float> values, steps, links;
+};
+
+FileProfile& fileProfile() {
+    static FileProfile kept;
+    return kept;
+}
+
+}  // namespace
+
 void ResetProfileState() {
     PRFarr.Erase();
     PRFarrSS.Erase();
@@ -56,6 +74,7 @@ void ResetProfileState() {
     Separator = "  ";
     DefaultTexts = {"1000", "100", "", "0", "10"};
     SelLayer = SelLE = 0;
+    fileProfile() = FileProfile{};
     PRFWriter = ReplaceWriter;
 }
 
@@ -233,6 +252,20 @@ std::string keptRowText(const vb::Array2D<float>& array, int r, int last, int de
     return out;
 }
 
+void keepFileProfile(const std::string& path) {
+    fileProfile() = FileProfile{DataPath(path), NumLayers, NumLE, lastValueColumn(), PRFarr, PRFarrSS, PRFarrEq};
+}
+
+// Rows 1..n, columns 0..last of two arrays alike.
+bool sameRows(const vb::Array2D<float>& a, const vb::Array2D<float>& b, int n, int last) {
+    for (int r = 1; r <= n; ++r)
+        for (int c = 0; c <= last; ++c) {
+            const bool inA = a.contains(r, c), inB = b.contains(r, c);
+            if (inA != inB || (inA && a(r, c) != b(r, c))) return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 void writePRFs(std::string& path) {
@@ -268,7 +301,19 @@ void writePRFs(std::string& path) {
     if (!why.empty()) {
         writeError(path, atOpen ? vb::errPathFileAccess : kDeviceIO, why);
         path.clear();
+        return;
     }
+    keepFileProfile(path);
+}
+
+bool ProfileUnsaved(const std::string& path) {
+    if (path.empty() || !PRFarr.dimensioned()) return false;
+    const FileProfile& kept = fileProfile();
+    const int m = NumLE;
+    return kept.path != DataPath(path) || kept.layers != NumLayers || kept.elements != m ||
+           kept.last != lastValueColumn() ||
+           !sameRows(kept.values, PRFarr, NumLayers, lastValueColumn()) ||
+           !sameRows(kept.steps, PRFarrSS, NumLayers, m) || !sameRows(kept.links, PRFarrEq, NumLayers, m);
 }
 
 namespace {
@@ -379,6 +424,7 @@ void ReadPRF(std::string& path) {
         if (rowsRead >= 0) NumLayers = static_cast<std::int16_t>(rowsRead);
         stage = " after reading arrays";
         NormaliseLinks(0);
+        keepFileProfile(path);
     } catch (const std::exception&) {
         fail();
     }

@@ -57,6 +57,9 @@ bool HasInclusions();
 // nothing; a failure is reported and clears path. The file is replaced as a whole, so the
 // engine never reads half of it and a failed write keeps the former file.
 void writePRFs(std::string& path);
+// Whether the arrays hold values that the profile file at path does not: it was not the file
+// last read or written, or a value, step or link has changed since.
+bool ProfileUnsaved(const std::string& path);
 // Reads a profile file (with or without the two blocks) into the arrays, fills the derived
 // columns and resolves the links. A failure is reported and clears path.
 void ReadPRF(std::string& path);

@@ -480,8 +480,12 @@ TEST_P(BatchChangeSimulators, ASimulatorLeftOpenClosesWithItsEngineInItsOwnBatch
     }
     const auto before = snapshot({a, b});
 
+    const std::size_t changeFrom = user.shown.size();
     openBatch(row.b);
     ASSERT_EQ(Mod::BatchName, fs::path(row.b).stem().string());
+    // With nothing changed in it, a window asks nothing as it closes.
+    EXPECT_EQ(boxesSince(changeFrom).find("unsaved"), std::string::npos) << boxesSince(changeFrom);
+    EXPECT_EQ(boxesSince(changeFrom).find("not entered"), std::string::npos) << boxesSince(changeFrom);
     for (const char* w : row.windows) {
         forms::Form* f = forms::Forms::find(w);
         EXPECT_EQ(f, nullptr) << w << " still open: \"" << (f ? f->Caption() : "") << "\"";
@@ -579,6 +583,65 @@ TEST_P(SimpleSimulatorTypedValue, IsAskedAboutAndGoesOnlyToItsOwnProfile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SimpleSimulatorTypedValue, ::testing::Values(vb::vbYes, vb::vbNo),
+                         [](const auto& info) { return std::string(info.param == vb::vbYes ? "Yes" : "No"); });
+
+// The Simulation window with a thickness step entered, which the window keeps for the next
+// save of its profile: the batch change asks once; Yes writes the profile with the step, in the
+// old batch's folder, and No drops it.
+class SimulationWindowChangedStep : public BatchChangeBase,
+                                    public ::testing::WithParamInterface<int> {};
+
+TEST_P(SimulationWindowChangedStep, IsAskedAboutAndGoesOnlyToItsOwnProfile) {
+    const bool yes = GetParam() == vb::vbYes;
+    copyExamples({"rbs-au-si", "ni-au-on-si"});
+    start();
+    openBatch(kAusi);
+    ASSERT_TRUE(clickControl("QVRcontrol", "Command5"));
+    ASSERT_TRUE(forms::isLoaded<SimulationForm>()) << boxesSince();
+    SimulationForm& w = forms::the<SimulationForm>();
+    ASSERT_EQ(w.SimulatedFile(), "QVR.PRF");
+    forms::TextBox& step = w.Text1(1);
+    ASSERT_EQ(step.Text(), "100");
+    step.setText("");
+    driver.type(step, "250\r");
+    vb::DoEvents();
+    const auto before = snapshot({"rbs-au-si", "ni-au-on-si"});
+    const std::string own = "rbs-au-si/qvr.prf";
+    ASSERT_EQ(before.at(own).find("250"), std::string::npos) << "the step is not saved yet\n" << before.at(own);
+
+    user.boxAnswers.push_back(GetParam());
+    const std::size_t from = user.shown.size();
+    openBatch(kNias);
+    ASSERT_EQ(Mod::BatchName, "nias");
+    EXPECT_FALSE(forms::isLoaded<SimulationForm>());
+    EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
+    EXPECT_NE(boxesSince(from).find("QVR.PRF has unsaved changes"), std::string::npos) << boxesSince(from);
+    auto after = snapshot({"rbs-au-si", "ni-au-on-si"});
+    ASSERT_EQ(after["rbs-au-si/talk.w"], "t\n");
+    after["rbs-au-si/talk.w"] = before.at("rbs-au-si/talk.w");
+    if (yes) {
+        // The step-size block's first row: the layer's thickness step first.
+        const std::string& text = after[own];
+        const std::size_t block = text.find("PRFarrSS:");
+        ASSERT_NE(block, std::string::npos) << text;
+        std::istringstream rows(text.substr(text.find('\n', block) + 1));
+        double first = 0;
+        rows >> first;
+        EXPECT_EQ(first, 250.0) << text;
+        // The layer rows hold the values they held, in the window's own spacing.
+        auto numbers = [](const std::string& rowsText) {
+            std::istringstream in(rowsText);
+            std::vector<double> v;
+            for (double x; in >> x;) v.push_back(x);
+            return v;
+        };
+        EXPECT_EQ(numbers(text.substr(0, block)), numbers(before.at(own))) << text;
+        after[own] = before.at(own);
+    }
+    EXPECT_EQ(differences(before, after), "") << boxesSince(from);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SimulationWindowChangedStep, ::testing::Values(vb::vbYes, vb::vbNo),
                          [](const auto& info) { return std::string(info.param == vb::vbYes ? "Yes" : "No"); });
 
 // ---------------------------------------------------------------- the plots

@@ -1,12 +1,14 @@
 #include "frontend/simulation/windows/batch_leaving.hpp"
 
 #include <cstdint>
+#include <string>
 
 #include "frontend/forms/form.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/simulation/hand_shake.hpp"
+#include "frontend/simulation/profile_arrays.hpp"
 #include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
@@ -43,6 +45,14 @@ void leaveSimulationWindow() {
     if (!forms::isLoaded<SimulationForm>()) return;
     SimulationForm& window = forms::the<SimulationForm>();
     const std::int32_t pid = window.QVRprocNumber();
+    // Values changed in the window and not yet in the profile it simulates from (a step size
+    // entered, a step taken while the run switch stood at Stop).
+    std::string file = window.SimulatedFile();
+    if (Simulation::ProfileUnsaved(file) &&
+        vb::MsgBox(file + " has unsaved changes. Save them to " + file +
+                       " before the other batch opens? (No drops them.)",
+                   vb::vbYesNo + vb::vbQuestion, "Simulation") == vb::vbYes)
+        Simulation::writePRFs(file);
     // Exit: "t" into talk.w, the hand-shake window closed, the window unloaded.
     window.Command3_Click(2);
     if (forms::isLoaded<SimulationForm>()) forms::Unload<SimulationForm>();

@@ -7,8 +7,8 @@
 namespace SimulationWindows {
 
 // The Simulation window with its hand-shake window, a hand-shake window on its own and the
-// simple simulator, closed in that order. Typed values the simple simulator has not entered
-// yet are asked about first (Yes enters them, into its own files of the old batch).
+// simple simulator, closed in that order. Values a window holds that are not in its own files
+// yet are asked about first: Yes writes them there, in the old batch's folder.
 void LeaveBatch();
 
 }  // namespace SimulationWindows
