@@ -182,6 +182,42 @@ TEST_F(ProfileArraysTest, FailedWriteKeepsTheFormerFileAndClearsThePath) {
     EXPECT_EQ(dialogs.boxes.size(), 2u);
 }
 
+// What the arrays hold beyond their file: nothing right after a read or a write of it; a value,
+// a step or a link changed since; everything, for another file or after a failed write.
+TEST_F(ProfileArraysTest, UnsavedValuesAreWhatDiffersFromTheFileLastReadOrWritten) {
+    setStructure({kSi, kO});
+    std::string path = readFile("qvr.prf", "2\n10 1 0\n10000 0 1\n");
+    ASSERT_EQ(path, "qvr.prf");
+    EXPECT_FALSE(ProfileUnsaved("qvr.prf"));
+    EXPECT_TRUE(ProfileUnsaved("aus01.prf")) << "another file holds nothing of these";
+    EXPECT_FALSE(ProfileUnsaved("")) << "no file, nothing to save";
+
+    PRFarrSS(1, 0) = 250;
+    EXPECT_TRUE(ProfileUnsaved("qvr.prf"));
+    writePRFs(path);
+    EXPECT_FALSE(ProfileUnsaved("qvr.prf"));
+
+    const float link = PRFarrEq(2, 1);
+    PRFarrEq(2, 1) = link + 1;
+    EXPECT_TRUE(ProfileUnsaved("qvr.prf"));
+    PRFarrEq(2, 1) = link;
+    EXPECT_FALSE(ProfileUnsaved("qvr.prf")) << "changed back, the file holds it again";
+
+    PRFarr(1, 0) = 20;
+    PRFWriter = [](const std::string&, std::string_view, bool& atOpen) {
+        atOpen = false;
+        return std::string("No space left on device");
+    };
+    dialogs.answerBox(vb::vbOK);
+    std::string failing = "qvr.prf";
+    writePRFs(failing);
+    EXPECT_TRUE(ProfileUnsaved("qvr.prf")) << "a failed write saved nothing";
+    PRFWriter = ReplaceWriter;
+
+    ResetProfileState();
+    EXPECT_FALSE(ProfileUnsaved("qvr.prf")) << "no profile held";
+}
+
 TEST_F(ProfileArraysTest, DefaultProfileGivesEachElementALayerAndTheSubstrateTheLast) {
     setStructure({kAu, kO, {"Si", 28.0855f, 4.994f, true}});
     RoughFlag = true;
