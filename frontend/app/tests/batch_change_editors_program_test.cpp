@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -30,8 +29,8 @@
 #include "frontend/plots/windows/rois.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/main/mod_text.hpp"
+#include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/vb.hpp"
-#include "frontend/simulation/simulation_rules.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
@@ -491,6 +490,10 @@ TEST_P(BatchChangeSimulators, ASimulatorLeftOpenClosesWithItsEngineInItsOwnBatch
         EXPECT_EQ(f, nullptr) << w << " still open: \"" << (f ? f->Caption() : "") << "\"";
     }
     EXPECT_FALSE(engineRuns()) << "the engine of a closed simulator still runs";
+    // The console followed the run in the old folder: it shows the run ended, not running on.
+    if (row.simulate && forms::isLoaded<QVRDOS>()) {
+        EXPECT_EQ(forms::the<QVRDOS>().Caption().rfind("QVR FINISHED!", 0), 0u) << forms::the<QVRDOS>().Caption();
+    }
     const auto left = snapshot({a});
     const std::size_t from = user.shown.size();
     row.press(*this);

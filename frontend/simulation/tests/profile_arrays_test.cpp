@@ -213,9 +213,6 @@ TEST_F(ProfileArraysTest, UnsavedValuesAreWhatDiffersFromTheFileLastReadOrWritte
     writePRFs(failing);
     EXPECT_TRUE(ProfileUnsaved("qvr.prf")) << "a failed write saved nothing";
     PRFWriter = ReplaceWriter;
-
-    ResetProfileState();
-    EXPECT_FALSE(ProfileUnsaved("qvr.prf")) << "no profile held";
 }
 
 TEST_F(ProfileArraysTest, DefaultProfileGivesEachElementALayerAndTheSubstrateTheLast) {

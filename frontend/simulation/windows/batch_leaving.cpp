@@ -6,6 +6,7 @@
 #include "frontend/forms/form.hpp"
 #include "frontend/platform/system.hpp"
 #include "frontend/run/engine_run.hpp"
+#include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/simulation/hand_shake.hpp"
 #include "frontend/simulation/profile_arrays.hpp"
@@ -71,7 +72,8 @@ void leaveHandShake() {
 }
 
 void leaveSimpleSim() {
-    if (!forms::isLoaded<SimpleSim>()) return;
+    // An opening without a batch makes the simulation batch it then works on.
+    if (!forms::isLoaded<SimpleSim>() || Simulation::simpleSim().Initialising) return;
     SimpleSim& window = forms::the<SimpleSim>();
     if (!window.editors().NoPendingEdits() &&
         vb::MsgBox("The Simple Simulator has values typed that are not entered yet. Enter them "
@@ -91,9 +93,13 @@ void leaveSimpleSim() {
 }  // namespace
 
 void LeaveBatch() {
+    const bool engineRan = engineRuns(0);
     leaveSimulationWindow();
     leaveHandShake();
     leaveSimpleSim();
+    // The console reads the engine's output in the data folder, which is the new batch's from
+    // here on: its tick now, while the old folder is still there, shows how the run ended.
+    if (engineRan && forms::isLoaded<QVRDOS>()) forms::the<QVRDOS>().Timer1_Timer();
 }
 
 }  // namespace SimulationWindows
