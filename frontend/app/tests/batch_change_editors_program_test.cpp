@@ -31,6 +31,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/simulation/simple_sim.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulate2.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
@@ -529,6 +530,21 @@ void PrintTo(const SimulatorRow& row, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BatchChangeSimulators, ::testing::ValuesIn(kSimulatorRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Run QVR > Simulate Sample with no batch open makes a simulation batch, which the window then
+// works on: the new batch, made by its own opening, does not close it.
+TEST_F(BatchChangeBase, TheSimpleSimulatorsOwnSimulationBatchKeepsItOpen) {
+    start();
+    ASSERT_TRUE(Mod::BatchName.empty());
+    // "No batch file is currently selected ...", the note that the geometry has no structure,
+    // "QVR.PRF apparently does not exist ...".
+    for (int answer : {vb::vbYes, vb::vbOK, vb::vbYes}) user.boxAnswers.push_back(answer);
+    ASSERT_TRUE(chooseMenu("QVRcontrol", "mnuSimulate"));
+    EXPECT_FALSE(Mod::BatchName.empty());
+    ASSERT_TRUE(forms::isLoaded<SimpleSim>()) << boxesSince();
+    EXPECT_TRUE(forms::the<SimpleSim>().Visible());
+    EXPECT_FALSE(Simulation::simpleSim().Initialising);
+}
 
 // The simple simulator with a thickness typed and not entered: the batch change asks once;
 // Yes enters it into the profile the window simulates from, in the old batch's folder, and No
