@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,8 +19,11 @@
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
@@ -75,6 +79,44 @@ class TypedKeys : public talvo_program::ProgramTest {
         if (how == Leave::ClickOther) clickInto(other);
         vb::DoEvents();
     }
+    // The geometry editor on rbs-multilayer's geometry, opened as a user opens it.
+    Geometry1Form* openEditor() {
+        start();
+        openBatch("mlay.spc");
+        forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
+        if (!edit || !edit->choose()) return nullptr;
+        vb::DoEvents();
+        if (!forms::isLoaded<Geometry1Form>()) return nullptr;
+        Geometry1Form& g = forms::the<Geometry1Form>();
+        driver.activate(g);
+        return &g;
+    }
+    // rbs-multilayer's geometry with a range foil of 100 TFU of gold, spread 0.05.
+    fs::path withRangeFoil() {
+        const fs::path geo = fs::path(data) / "mlay170.geo";
+        std::ifstream in(geo);
+        std::string text, line;
+        for (int i = 0; i < 9 && std::getline(in, line); ++i) text += line + "\n";
+        std::ofstream(geo, std::ios::binary) << text << "zbl90\nbohr 1\nfoil 100 0.05\nAu 1\n";
+        return geo;
+    }
+    // The words of the geometry's first line that starts with the keyword (any case).
+    static std::vector<std::string> directive(const fs::path& geo, const std::string& keyword) {
+        std::ifstream in(geo);
+        for (std::string line; std::getline(in, line);) {
+            auto w = wordsOf(line);
+            if (!w.empty() && Mod::UpperText(w[0]) == Mod::UpperText(keyword)) return w;
+        }
+        return {};
+    }
+    // The words of the geometry's line (0-based).
+    static std::vector<std::string> lineWords(const fs::path& geo, std::size_t at) {
+        std::ifstream in(geo);
+        std::string line;
+        for (std::size_t i = 0; i <= at; ++i)
+            if (!std::getline(in, line)) return {};
+        return wordsOf(line);
+    }
 };
 
 // ---- the advanced window's range foil ----
@@ -92,21 +134,10 @@ class TypedFoilBox : public TypedKeys,
 TEST_P(TypedFoilBox, EachKeyStaysInTheBoxAndTheTypedValueIsSaved) {
     const auto& [e, how] = GetParam();
     copyExampleRun("rbs-multilayer");
-    const fs::path geo = fs::path(data) / "mlay170.geo";
-    {
-        std::ifstream in(geo);
-        std::string text, line;
-        for (int i = 0; i < 9 && std::getline(in, line); ++i) text += line + "\n";
-        std::ofstream(geo, std::ios::binary) << text << "zbl90\nbohr 1\nfoil 100 0.05\nAu 1\n";
-    }
-    start();
-    openBatch("mlay.spc");
-    forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(edit->choose());
-    vb::DoEvents();
-    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
-    Geometry1Form& g = forms::the<Geometry1Form>();
+    const fs::path geo = withRangeFoil();
+    Geometry1Form* editor = openEditor();
+    ASSERT_NE(editor, nullptr) << boxesSince();
+    Geometry1Form& g = *editor;
     driver.click(g.Command1);
     vb::DoEvents();
     ASSERT_TRUE(forms::isLoaded<Geometry2Form>()) << boxesSince();
@@ -174,15 +205,9 @@ class TypedHeadBox : public TypedKeys,
 TEST_P(TypedHeadBox, TheTypedValueIsInTheHeadSaved) {
     const auto& [e, how] = GetParam();
     copyExampleRun("rbs-multilayer");
-    start();
-    openBatch("mlay.spc");
-    forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(edit->choose());
-    vb::DoEvents();
-    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
-    Geometry1Form& g = forms::the<Geometry1Form>();
-    driver.activate(g);
+    Geometry1Form* editor = openEditor();
+    ASSERT_NE(editor, nullptr) << boxesSince();
+    Geometry1Form& g = *editor;
     forms::TextBox& box = e.box(g);
     retype(box, e.typed);
     leave(how, box, e.other(g));
@@ -235,6 +260,205 @@ const HeadEdit kHeadEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Head, TypedHeadBox,
                          ::testing::Combine(::testing::ValuesIn(kHeadEdits),
+                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
+                                                              Leave::Button)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    leaveName(std::get<1>(info.param));
+                         });
+
+// ---- the More+ window's number boxes ----
+
+// What a row needs shown before its box can be typed into.
+enum class Show { Nothing, Depletion, NDP };
+
+struct MoreEdit {
+    const char* name;
+    Show show;
+    forms::TextBox& (*box)(Geometry3Form&);
+    forms::TextBox& (*other)(Geometry3Form&);  // the box clicked to leave it
+    const char* typed;                           // three keys
+    const char* keyword;     // the directive that holds the value; none: the head's line
+    std::size_t line, word;  // the head's line (0-based), the word of the line or directive
+    double want;             // the value the file must hold; 0: the value typed
+};
+
+class TypedMoreBox : public TypedKeys,
+                     public ::testing::WithParamInterface<std::tuple<MoreEdit, Leave>> {};
+
+// The value typed into a box of More+ is in the geometry that "Save and Exit" writes.
+TEST_P(TypedMoreBox, TheTypedValueIsInTheGeometrySaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun("rbs-multilayer");
+    Geometry1Form* g = openEditor();
+    ASSERT_NE(g, nullptr) << boxesSince();
+    ASSERT_EQ(g->Command7.Caption(), "More+");
+    driver.click(g->Command7);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry3Form>()) << boxesSince();
+    Geometry3Form& w = forms::the<Geometry3Form>();
+    driver.activate(w);
+    if (e.show == Show::Depletion) driver.click(w.Check3);
+    if (e.show == Show::NDP) driver.click(w.FrameNDP);
+    vb::DoEvents();
+    forms::TextBox& box = e.box(w);
+    ASSERT_TRUE(box.Visible() && box.Enabled());
+    retype(box, e.typed);
+    leave(how, box, e.other(w));
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, std::string("typed-more-") + e.name + "-" +
+                                                       leaveName(how) + ".png")
+                     .empty());
+    driver.click(w.Command1(1));  // Save and Exit
+    vb::DoEvents();
+    EXPECT_FALSE(forms::isLoaded<Geometry3Form>()) << boxesSince();
+
+    const fs::path geo = fs::path(data) / "mlay170.geo";
+    const auto words = *e.keyword ? directive(geo, e.keyword) : lineWords(geo, e.line);
+    ASSERT_GT(words.size(), e.word) << readFile(geo);
+    const double want = e.want != 0 ? e.want : std::stod(e.typed);
+    EXPECT_NEAR(std::stod(words[e.word]), want, 5e-4 * std::fabs(want)) << readFile(geo);
+}
+
+forms::TextBox& energyVariation(Geometry3Form& w) {
+    return w.Text2(0);
+}
+forms::TextBox& scatteringVariation(Geometry3Form& w) {
+    return w.Text2(1);
+}
+forms::TextBox& incidenceVariation(Geometry3Form& w) {
+    return w.Text2(2);
+}
+forms::TextBox& fwhmVariation(Geometry3Form& w) {
+    return w.Text2(4);
+}
+forms::TextBox& linearVariation(Geometry3Form& w) {
+    return w.Text2(5);
+}
+forms::TextBox& linearTerm(Geometry3Form& w) {
+    return w.Text2(6);
+}
+forms::TextBox& depletion(Geometry3Form& w) {
+    return w.Text4;
+}
+forms::TextBox& ndpPreExponent(Geometry3Form& w) {
+    return w.Text5(0);
+}
+forms::TextBox& ndpExponent(Geometry3Form& w) {
+    return w.Text5(1);
+}
+forms::TextBox& thTilt(Geometry3Form& w) {
+    return w.Text5(3);
+}
+forms::TextBox& detectorDistance(Geometry3Form& w) {
+    return w.Text1(3);
+}
+forms::TextBox& solidAngleOfCalculator(Geometry3Form& w) {
+    return w.Text1(4);
+}
+
+// The head of rbs-multilayer's geometry: line 3 the energy and its variation, 4 the
+// resolution, its linear term and their variations, 6 the angles and their variations (an
+// IBM geometry: incidence, scattering), 7 the solid angle.
+const MoreEdit kMoreEdits[] = {
+    {"energy_variation", Show::Nothing, energyVariation, fwhmVariation, "2.5", "", 3, 1, 0},
+    {"scattering_variation", Show::Nothing, scatteringVariation, energyVariation, "1.5", "", 6, 3,
+     0},
+    {"incidence_variation", Show::Nothing, incidenceVariation, energyVariation, "2.5", "", 6, 2,
+     0},
+    {"fwhm_variation", Show::Nothing, fwhmVariation, energyVariation, "1.5", "", 4, 2, 0},
+    {"linear_term", Show::Nothing, linearTerm, energyVariation, ".02", "", 4, 1, 0},
+    {"linear_term_variation", Show::Nothing, linearVariation, energyVariation, ".01", "", 4, 3,
+     0},
+    {"depletion", Show::Depletion, depletion, energyVariation, "300", "active", 0, 1, 0},
+    {"ndp_pre_exponent", Show::NDP, ndpPreExponent, ndpExponent, "2.5", "ndpback", 0, 1, 0},
+    {"ndp_exponent", Show::NDP, ndpExponent, ndpPreExponent, ".05", "ndpback", 0, 2, 0},
+    // The tilt towards the detector is the incidence angle of the editor.
+    {"th_tilt", Show::Nothing, thTilt, energyVariation, "7.5", "", 6, 0, 0},
+    // The solid angle of a 50 mm2 aperture (radius 3.9894 mm) at the distance typed.
+    {"detector_distance", Show::Nothing, detectorDistance, energyVariation, "150", "", 7, 0,
+     1000 * 3.14159265358979 * 3.9894 * 3.9894 / (150.0 * 150.0)},
+    {"solid_angle", Show::Nothing, solidAngleOfCalculator, energyVariation, "2.5", "", 7, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(More, TypedMoreBox,
+                         ::testing::Combine(::testing::ValuesIn(kMoreEdits),
+                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
+                                                              Leave::Button)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    leaveName(std::get<1>(info.param));
+                         });
+
+// ---- the foil dialog's thickness boxes ----
+
+struct FoilDialogEdit {
+    const char* name;
+    int box, other;     // boxes of the dialog's calculator (0 density, 1 atom density, 2 nm,
+                        // 3 TFU, 4 ug/cm2)
+    const char* typed;  // three keys
+    double tfu;         // the range foil's thickness the value means
+};
+
+class TypedFoilDialogBox
+    : public TypedKeys,
+      public ::testing::WithParamInterface<std::tuple<FoilDialogEdit, Leave>> {};
+
+// The foil dialog as a user reaches it (More, the range foil's "Set composition"): a
+// thickness typed in any unit is the range foil's thickness in the geometry saved after
+// Accept, Done and Save.
+TEST_P(TypedFoilDialogBox, TheTypedThicknessIsTheFoilSaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun("rbs-multilayer");
+    const fs::path geo = withRangeFoil();
+    Geometry1Form* g = openEditor();
+    ASSERT_NE(g, nullptr) << boxesSince();
+    driver.click(g->Command1);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry2Form>()) << boxesSince();
+    Geometry2Form& a = forms::the<Geometry2Form>();
+    driver.activate(a);
+    a.Topics.setTab(3);
+    vb::DoEvents();
+    ASSERT_TRUE(a.Command2.Visible());
+    driver.click(a.Command2);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<AddFoilForm>()) << boxesSince();
+    AddFoilForm& d = forms::the<AddFoilForm>();
+    driver.activate(d);
+    ASSERT_DOUBLE_EQ(vb::Val(d.Text3(3).Text()), 100.0);
+    forms::TextBox& box = d.Text3(e.box);
+    retype(box, e.typed);
+    leave(how, box, d.Text3(e.other));
+    EXPECT_FALSE(forms::testkit::saveScreenshot(d, std::string("typed-foil-dialog-") + e.name +
+                                                       "-" + leaveName(how) + ".png")
+                     .empty());
+    driver.click(d.Donebutt);  // Accept
+    vb::DoEvents();
+    ASSERT_FALSE(forms::isLoaded<AddFoilForm>()) << boxesSince();
+    driver.click(a.Command1);  // Done
+    vb::DoEvents();
+    forms::Menu* save = g->findMenu("mnuSaveFile");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->choose());
+    vb::DoEvents();
+    const auto foil = directive(geo, "foil");
+    ASSERT_EQ(foil.size(), 3u) << readFile(geo);
+    EXPECT_NEAR(std::stod(foil[1]), e.tfu, 1e-3 * e.tfu) << readFile(geo);
+    EXPECT_DOUBLE_EQ(std::stod(foil[2]), 0.05) << readFile(geo);
+}
+
+// Gold: 19.32 g/cm3, 196.967 g/mol: 5.907e22 atoms/cm3, so 1 nm is 5.907 TFU and 1 ug/cm2 is
+// 10 / 19.32 nm.
+constexpr double kGoldAtomsPerNm = 19.32 / (1.66053886e-24 * 196.967) * 1e-7 / 1e15;
+const FoilDialogEdit kFoilDialogEdits[] = {
+    {"tfu", 3, 2, "150", 150},
+    {"tfu_again", 3, 2, "100", 100},
+    {"nm", 2, 3, "150", 150 * kGoldAtomsPerNm},
+    {"ug_cm2", 4, 3, "250", 250 * 10 / 19.32 * kGoldAtomsPerNm},
+};
+
+INSTANTIATE_TEST_SUITE_P(FoilDialog, TypedFoilDialogBox,
+                         ::testing::Combine(::testing::ValuesIn(kFoilDialogEdits),
                                             ::testing::Values(Leave::Tab, Leave::ClickOther,
                                                               Leave::Button)),
                          [](const auto& info) {
