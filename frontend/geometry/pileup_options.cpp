@@ -1,5 +1,6 @@
 #include "frontend/geometry/pileup_options.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -96,6 +97,19 @@ std::optional<std::int16_t> LLDChannel(double value) {
     const double r = std::nearbyint(value);  // the default rounding mode: ties to even
     if (r < -32768 || r > 32767) return std::nullopt;
     return static_cast<std::int16_t>(r);
+}
+
+std::string LLDChannelText(std::int16_t channel) {
+    return channel == 0 ? "0." : std::to_string(channel);
+}
+
+std::string LLDBoxText(const std::string& typed, std::int16_t channel) {
+    std::size_t i = 0;
+    if (i < typed.size() && typed[i] == '-') ++i;
+    while (i < typed.size() && std::isdigit(static_cast<unsigned char>(typed[i]))) ++i;
+    if (i < typed.size() && typed[i] == '.') ++i;
+    while (i < typed.size() && std::isdigit(static_cast<unsigned char>(typed[i]))) ++i;
+    return i == typed.size() ? typed : LLDChannelText(channel);
 }
 
 float BLRDefault(float fwhmKeV, float gainKeVPerChannel) {

@@ -91,21 +91,30 @@ class TypedKeys : public talvo_program::ProgramTest {
         driver.activate(g);
         return &g;
     }
-    // rbs-multilayer's geometry with a range foil of 100 TFU of gold, spread 0.05.
-    fs::path withRangeFoil() {
+    // rbs-multilayer's geometry: its head, then the keyword lines.
+    fs::path withKeywords(const std::string& keywords) {
         const fs::path geo = fs::path(data) / "mlay170.geo";
         std::ifstream in(geo);
         std::string text, line;
         for (int i = 0; i < 9 && std::getline(in, line); ++i) text += line + "\n";
-        std::ofstream(geo, std::ios::binary) << text << "zbl90\nbohr 1\nfoil 100 0.05\nAu 1\n";
+        std::ofstream(geo, std::ios::binary) << text << keywords;
         return geo;
     }
-    // The words of the geometry's first line that starts with the keyword (any case).
+    // rbs-multilayer's geometry with a range foil of 100 TFU of gold, spread 0.05.
+    fs::path withRangeFoil() { return withKeywords("zbl90\nbohr 1\nfoil 100 0.05\nAu 1\n"); }
+    // The words of the geometry's first line after its head that starts with the words of
+    // the keyword (any case).
     static std::vector<std::string> directive(const fs::path& geo, const std::string& keyword) {
+        const auto key = wordsOf(keyword);
         std::ifstream in(geo);
-        for (std::string line; std::getline(in, line);) {
+        int at = 0;
+        for (std::string line; std::getline(in, line); ++at) {
             auto w = wordsOf(line);
-            if (!w.empty() && Mod::UpperText(w[0]) == Mod::UpperText(keyword)) return w;
+            if (at < 9 || w.size() < key.size()) continue;
+            bool same = true;
+            for (std::size_t i = 0; i < key.size(); ++i)
+                same = same && Mod::UpperText(w[i]) == Mod::UpperText(key[i]);
+            if (same) return w;
         }
         return {};
     }
@@ -260,6 +269,187 @@ const HeadEdit kHeadEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Head, TypedHeadBox,
                          ::testing::Combine(::testing::ValuesIn(kHeadEdits),
+                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
+                                                              Leave::Button)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    leaveName(std::get<1>(info.param));
+                         });
+
+// ---- the advanced window's other number boxes ----
+
+struct AdvancedEdit {
+    const char* name;
+    const char* keywords;  // the geometry's keyword lines
+    const char* element;   // the element chosen in the selector first, if any
+    int page;              // the page of the topic frames the box lies on (-1: none)
+    forms::TextBox& (*box)(Geometry2Form&);
+    forms::Control& (*other)(Geometry2Form&);  // the control clicked to leave it
+    const char* typed;                           // three keys
+    const char* line;        // the first words of the keyword line that holds the value
+    std::size_t word;        // the value's word in that line
+    double unit = 1;         // the file's value of 1 in the box (the pile-up times are us)
+};
+void PrintTo(const AdvancedEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class TypedAdvancedBox : public TypedKeys,
+                         public ::testing::WithParamInterface<std::tuple<AdvancedEdit, Leave>> {};
+
+// The value typed into a number box of the advanced window is in the geometry saved after
+// Done and the editor's Save.
+TEST_P(TypedAdvancedBox, TheTypedValueIsInTheGeometrySaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun("rbs-multilayer");
+    const fs::path geo = withKeywords(e.keywords);
+    Geometry1Form* g = openEditor();
+    ASSERT_NE(g, nullptr) << boxesSince();
+    driver.click(g->Command1);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry2Form>()) << boxesSince();
+    Geometry2Form& a = forms::the<Geometry2Form>();
+    driver.activate(a);
+    if (e.element) {
+        int at = -1;
+        for (int i = 0; i < a.Combo1.ListCount(); ++i)
+            if (a.Combo1.List(i) == e.element) at = i;
+        ASSERT_GT(at, 0);
+        driver.select(a.Combo1, at);
+    }
+    if (e.page >= 0) a.Topics.setTab(e.page);
+    vb::DoEvents();
+    forms::TextBox& box = e.box(a);
+    forms::Control& other = e.other(a);
+    ASSERT_TRUE(box.Visible() && box.Enabled() && other.Visible() && other.Enabled());
+    retype(box, e.typed);
+    leave(how, box, other);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(a, std::string("typed-advanced-") + e.name +
+                                                       "-" + leaveName(how) + ".png")
+                     .empty());
+    driver.click(a.Command1);  // Done
+    vb::DoEvents();
+    forms::Menu* save = g->findMenu("mnuSaveFile");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->choose());
+    vb::DoEvents();
+    const auto words = directive(geo, e.line);
+    ASSERT_GT(words.size(), e.word) << readFile(geo);
+    const double want = std::stod(e.typed) * e.unit;
+    EXPECT_NEAR(std::stod(words[e.word]), want, 1e-6 * want) << readFile(geo);
+}
+
+forms::TextBox& deadLayer(Geometry2Form& a) {
+    return a.Text19;
+}
+forms::TextBox& beamFoil(Geometry2Form& a) {
+    return a.Text20;
+}
+forms::TextBox& stragglingFactor(Geometry2Form& a) {
+    return a.Text7;
+}
+forms::TextBox& incidentStopping(Geometry2Form& a) {
+    return a.Text2;
+}
+forms::TextBox& dsFactor(Geometry2Form& a) {
+    return a.Text16;
+}
+forms::TextBox& depthMultiplier(Geometry2Form& a) {
+    return a.Text8;
+}
+forms::TextBox& depthOffset(Geometry2Form& a) {
+    return a.Text9;
+}
+forms::TextBox& angularFactor(Geometry2Form& a) {
+    return a.Text17;
+}
+forms::TextBox& pathlengthFactor(Geometry2Form& a) {
+    return a.Text18;
+}
+forms::TextBox& depthError(Geometry2Form& a) {
+    return a.Text22;
+}
+forms::TextBox& pileUpTw(Geometry2Form& a) {
+    return a.Text13;
+}
+forms::TextBox& pileUpTpur(Geometry2Form& a) {
+    return a.Text6;
+}
+forms::TextBox& pileUpF(Geometry2Form& a) {
+    return a.Text15;
+}
+forms::TextBox& pileUpGamma(Geometry2Form& a) {
+    return a.Text10;
+}
+forms::TextBox& pileUpR(Geometry2Form& a) {
+    return a.Text23;
+}
+forms::TextBox& lldChannel(Geometry2Form& a) {
+    return a.Text14;
+}
+forms::Control& twControl(Geometry2Form& a) {
+    return a.Text13;
+}
+forms::Control& tpurControl(Geometry2Form& a) {
+    return a.Text6;
+}
+forms::Control& factorControl(Geometry2Form& a) {
+    return a.Text7;
+}
+forms::Control& deadLayerControl(Geometry2Form& a) {
+    return a.Text19;
+}
+forms::Control& beamFoilControl(Geometry2Form& a) {
+    return a.Text20;
+}
+forms::Control& lowEnergyList(Geometry2Form& a) {
+    return a.Combo3;
+}
+forms::Control& elementSelector(Geometry2Form& a) {
+    return a.Combo1;
+}
+forms::Control& dsModeList(Geometry2Form& a) {
+    return a.Combo7;
+}
+
+const char* const kBothFoils = "zbl90\nbohr 1\ndead 500\nSi 1\nbeamfoil 100\nC 1\n";
+const char* const kDepthProgram =
+    "zbl90\nbohr 1\nMDEPTH mdepth.par 1.2 0.5\nx_as 1.5\ns_as 1.5\ndperror 0.5\n";
+const AdvancedEdit kAdvancedEdits[] = {
+    {"dead_layer", kBothFoils, nullptr, 3, deadLayer, beamFoilControl, "250", "dead", 1},
+    {"beam_foil", kBothFoils, nullptr, 3, beamFoil, deadLayerControl, "150", "beamfoil", 1},
+    {"straggling_factor", "zbl90\nbohr 1\n", nullptr, 0, stragglingFactor, lowEnergyList, "1.2",
+     "bohr", 1},
+    {"incident_stopping", "zbl90\nbohr 1\n4He Au 1.05\n", "Au", -1, incidentStopping,
+     elementSelector, "1.5", "4He Au", 2},
+    // The DEPTH program's boxes (MDEPTH with a multiplier and an offset; x_as the angular
+    // spread, s_as the path length).
+    {"depth_multiplier", kDepthProgram, nullptr, 0, depthMultiplier, factorControl, "2.5",
+     "mdepth", 2},
+    {"depth_offset", kDepthProgram, nullptr, 0, depthOffset, factorControl, "1.5", "mdepth", 3},
+    {"angular_factor", kDepthProgram, nullptr, 0, angularFactor, factorControl, "2.5", "x_as", 1},
+    {"pathlength_factor", kDepthProgram, nullptr, 0, pathlengthFactor, factorControl, "2.5",
+     "s_as", 1},
+    {"depth_error", kDepthProgram, nullptr, 0, depthError, factorControl, "1.5", "dperror", 1},
+    // Pile-up: the times in us, written in seconds.
+    {"pileup_tw", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\n", nullptr, 1, pileUpTw, tpurControl,
+     "2.5", "pile", 2, 1e-6},
+    {"pileup_tpur", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\n", nullptr, 1, pileUpTpur,
+     twControl, "1.5", "pile", 3, 1e-6},
+    {"pileup_f", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\n", nullptr, 1, pileUpF, twControl,
+     "1.5", "pile", 4},
+    {"pileup_gamma", "zbl90\nbohr 1\npile ga 1e-6 1e-6 0.5\n", nullptr, 1, pileUpGamma,
+     twControl, "1.5", "pile", 4},
+    {"pileup_r", "zbl90\nbohr 1\npile mg 1e-6 1e-6 1 0.5 0 2\n", nullptr, 1, pileUpR, twControl,
+     "2.5", "pile", 5},
+    {"lld_channel", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\nLLD 50\n", nullptr, 1, lldChannel,
+     twControl, "120", "lld", 1},
+    {"ds_factor", "zbl90\nbohr 1\nds fast 1.5\n", nullptr, 2, dsFactor, dsModeList, "2.5", "ds",
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Advanced, TypedAdvancedBox,
+                         ::testing::Combine(::testing::ValuesIn(kAdvancedEdits),
                                             ::testing::Values(Leave::Tab, Leave::ClickOther,
                                                               Leave::Button)),
                          [](const auto& info) {
