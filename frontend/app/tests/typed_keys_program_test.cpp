@@ -79,10 +79,11 @@ class TypedKeys : public talvo_program::ProgramTest {
         if (how == Leave::ClickOther) clickInto(other);
         vb::DoEvents();
     }
-    // The geometry editor on rbs-multilayer's geometry, opened as a user opens it.
-    Geometry1Form* openEditor() {
+    // The geometry editor on the batch's geometry (rbs-multilayer's), opened as a user
+    // opens it.
+    Geometry1Form* openEditor(const std::string& spc = "mlay.spc") {
         start();
-        openBatch("mlay.spc");
+        openBatch(spc);
         forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
         if (!edit || !edit->choose()) return nullptr;
         vb::DoEvents();
@@ -460,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(Advanced, TypedAdvancedBox,
 // ---- the More+ window's number boxes ----
 
 // What a row needs shown before its box can be typed into.
-enum class Show { Nothing, Depletion, NDP };
+enum class Show { Nothing, Depletion, NDP, Efficiency };
 
 struct MoreEdit {
     const char* name;
@@ -471,6 +472,12 @@ struct MoreEdit {
     const char* keyword;     // the directive that holds the value; none: the head's line
     std::size_t line, word;  // the head's line (0-based), the word of the line or directive
     double want;             // the value the file must hold; 0: the value typed
+    // The example, its batch and the geometry; a general geometry's angles replace the
+    // head's type and angle lines.
+    const char* example = "rbs-multilayer";
+    const char* spc = "mlay.spc";
+    const char* geo = "mlay170.geo";
+    const char* generalAngles = nullptr;
 };
 
 class TypedMoreBox : public TypedKeys,
@@ -479,8 +486,17 @@ class TypedMoreBox : public TypedKeys,
 // The value typed into a box of More+ is in the geometry that "Save and Exit" writes.
 TEST_P(TypedMoreBox, TheTypedValueIsInTheGeometrySaved) {
     const auto& [e, how] = GetParam();
-    copyExampleRun("rbs-multilayer");
-    Geometry1Form* g = openEditor();
+    copyExampleRun(e.example);
+    const fs::path geo = fs::path(data) / e.geo;
+    if (e.generalAngles) {
+        std::ifstream in(geo);
+        std::string text, line;
+        for (int i = 0; std::getline(in, line); ++i)
+            text += (i == 5 ? std::string("g") : i == 6 ? std::string(e.generalAngles) : line) + "\n";
+        in.close();
+        std::ofstream(geo, std::ios::binary) << text;
+    }
+    Geometry1Form* g = openEditor(e.spc);
     ASSERT_NE(g, nullptr) << boxesSince();
     ASSERT_EQ(g->Command7.Caption(), "More+");
     driver.click(g->Command7);
@@ -490,6 +506,7 @@ TEST_P(TypedMoreBox, TheTypedValueIsInTheGeometrySaved) {
     driver.activate(w);
     if (e.show == Show::Depletion) driver.click(w.Check3);
     if (e.show == Show::NDP) driver.click(w.FrameNDP);
+    if (e.show == Show::Efficiency && w.Check4.Value() == 0) driver.click(w.Check4);
     vb::DoEvents();
     forms::TextBox& box = e.box(w);
     ASSERT_TRUE(box.Visible() && box.Enabled());
@@ -502,7 +519,6 @@ TEST_P(TypedMoreBox, TheTypedValueIsInTheGeometrySaved) {
     vb::DoEvents();
     EXPECT_FALSE(forms::isLoaded<Geometry3Form>()) << boxesSince();
 
-    const fs::path geo = fs::path(data) / "mlay170.geo";
     const auto words = *e.keyword ? directive(geo, e.keyword) : lineWords(geo, e.line);
     ASSERT_GT(words.size(), e.word) << readFile(geo);
     const double want = e.want != 0 ? e.want : std::stod(e.typed);
@@ -526,6 +542,15 @@ forms::TextBox& linearVariation(Geometry3Form& w) {
 }
 forms::TextBox& linearTerm(Geometry3Form& w) {
     return w.Text2(6);
+}
+forms::TextBox& exitVariation(Geometry3Form& w) {
+    return w.Text2(3);
+}
+forms::TextBox& efficiency(Geometry3Form& w) {
+    return w.Text3;
+}
+forms::TextBox& apertureRadius(Geometry3Form& w) {
+    return w.Text1(0);
 }
 forms::TextBox& depletion(Geometry3Form& w) {
     return w.Text4;
@@ -568,6 +593,16 @@ const MoreEdit kMoreEdits[] = {
     {"detector_distance", Show::Nothing, detectorDistance, energyVariation, "150", "", 7, 0,
      1000 * 3.14159265358979 * 3.9894 * 3.9894 / (150.0 * 150.0)},
     {"solid_angle", Show::Nothing, solidAngleOfCalculator, energyVariation, "2.5", "", 7, 0, 0},
+    // The aperture's radius typed: the solid angle at the distance the calculator shows
+    // (223.6 mm for 1 msr and 50 mm2).
+    {"aperture_radius", Show::Nothing, apertureRadius, energyVariation, "2.5", "", 7, 0,
+     1000 * 3.14159265358979 * 2.5 * 2.5 / (223.6 * 223.6)},
+    // A general geometry: incidence, scattering and exit angles, then their variations.
+    {"exit_variation", Show::Nothing, exitVariation, energyVariation, "2.5", "", 6, 5, 0,
+     "rbs-multilayer", "mlay.spc", "mlay170.geo", "0 170 10"},
+    // The detector efficiency of a resonance (NRP) geometry is a number, in %.
+    {"efficiency", Show::Efficiency, efficiency, energyVariation, "50", "effi", 0, 1, 0, "nrp-al",
+     "alm.spc", "alm.geo"},
 };
 
 INSTANTIATE_TEST_SUITE_P(More, TypedMoreBox,
