@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 
@@ -109,7 +110,11 @@ std::string LLDBoxText(const std::string& typed, std::int16_t channel) {
     while (i < typed.size() && std::isdigit(static_cast<unsigned char>(typed[i]))) ++i;
     if (i < typed.size() && typed[i] == '.') ++i;
     while (i < typed.size() && std::isdigit(static_cast<unsigned char>(typed[i]))) ++i;
-    return i == typed.size() ? typed : LLDChannelText(channel);
+    if (i != typed.size()) return LLDChannelText(channel);
+    // A number no channel holds is refused: the box shows the channel kept.
+    const bool digits = typed.find_first_of("0123456789") != std::string::npos;
+    if (digits && !LLDChannel(std::strtod(typed.c_str(), nullptr))) return LLDChannelText(channel);
+    return typed;
 }
 
 float BLRDefault(float fwhmKeV, float gainKeVPerChannel) {

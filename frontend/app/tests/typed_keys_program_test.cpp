@@ -1,8 +1,9 @@
 // Values typed into number boxes as a user types them: each key goes to the box that holds
 // the keyboard, and the value typed is the value written to the file the engine reads (the
-// geometry editor's head boxes, the advanced window's range foil, the simple simulator's
-// layer boxes), whether the box is left by Tab, by a click on another box, or by the
-// window's own Save or Accept. The keys are sent one by one to the box that has the keyboard after
+// geometry editor's head boxes, the advanced window's range foil and its other number
+// boxes, the More+ window's boxes, the foil dialog's thickness boxes, the simple
+// simulator's layer boxes), whether the box is left by Tab, by a click on another box, or
+// by the window's own Save, Done or Accept. The keys are sent one by one to the box that has the keyboard after
 // the key before, as a keyboard sends them, so that a box that gives the keyboard away is
 // seen.
 
@@ -479,6 +480,9 @@ struct MoreEdit {
     const char* geo = "mlay170.geo";
     const char* generalAngles = nullptr;
 };
+void PrintTo(const MoreEdit& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class TypedMoreBox : public TypedKeys,
                      public ::testing::WithParamInterface<std::tuple<MoreEdit, Leave>> {};
@@ -623,6 +627,9 @@ struct FoilDialogEdit {
     const char* typed;  // three keys
     double tfu;         // the range foil's thickness the value means
 };
+void PrintTo(const FoilDialogEdit& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class TypedFoilDialogBox
     : public TypedKeys,

@@ -32,7 +32,8 @@ TEST(PileUpOptions, ChannelsSyntaxStepsAndTheRestorationDefault) {
 TEST(PileUpOptions, TheLLDBoxKeepsANumberBeingTyped) {
     const std::pair<const char*, const char*> cases[] = {
         {"", ""},       {"1", "1"},     {"12", "12"},   {"-", "-"},      {"-3", "-3"},
-        {"12.", "12."}, {"12.5", "12.5"}, {".", "."}, {"1e3", "7"}, {"abc", "7"}, {"1-", "7"}};
+        {"12.", "12."}, {"12.5", "12.5"}, {".", "."}, {"1e3", "7"}, {"abc", "7"}, {"1-", "7"},
+        {"70000", "7"}, {"32767", "32767"}};
     for (const auto& [typed, shown] : cases) EXPECT_EQ(LLDBoxText(typed, 7), shown) << typed;
     EXPECT_EQ(LLDBoxText("x", 0), "0.");
     EXPECT_EQ(LLDChannelText(0), "0.");
