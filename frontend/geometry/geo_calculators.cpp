@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "frontend/main/mod_numeric.hpp"
 #include "frontend/run/mod_helpers.hpp"
@@ -83,7 +84,13 @@ void SolidAngleCalculator::show(int k, double value) {
     if (t == text[k]) return;
     text[k] = t;
     if (textChanged) textChanged(k);
-    if (enabled[k]) Edit(k);
+    if (!enabled[k]) return;
+    // The edit this shown value makes takes the value computed, not its text: read back
+    // from the text rounded to the window's figures, the solid angle that follows an
+    // aperture typed moved the distance at every key (223.6 mm became 198 mm for a radius
+    // typed as 2.5).
+    shownValue_ = value;
+    Edit(k);
 }
 
 void SolidAngleCalculator::rewriteAll() {
@@ -179,6 +186,7 @@ void SolidAngleCalculator::SetText(int i, const std::string& value) {
 }
 
 void SolidAngleCalculator::Edit(int i) {
+    const std::optional<double> shown = std::exchange(shownValue_, std::nullopt);
     if (!enabled[i] || fixed[i]) return;
     if (depth < 0 || depth > 20) {
         if (message)
@@ -192,7 +200,7 @@ void SolidAngleCalculator::Edit(int i) {
     ++depth;
     depthShown = depth;
     try {
-        const double v = static_cast<float>(vb::Val(text[i]));
+        const double v = static_cast<float>(shown ? *shown : vb::Val(text[i]));
         setAllEnabled(false);
         if (!originSet) {
             origin = i;

@@ -74,6 +74,8 @@ class SolidAngleCalculator {
   private:
     void show(int k, double value);
     void rewriteAll();
+    // The value a computed show hands to the edit it makes.
+    std::optional<double> shownValue_;
     void setAllEnabled(bool on);
 };
 

@@ -20,6 +20,7 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/files.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/structure/densities.hpp"
 #include "frontend/structure/element_list.hpp"
 #include "frontend/structure/element_list_parser.hpp"
 
@@ -97,6 +98,14 @@ bool readComposition(Context& c, FoilRec& foil) {
     if (!message.empty()) {
         ShowWarning(message, "ReadGeometry ParseMol error");
         return false;
+    }
+    // A lone element and a number is how a foil of one element is written ("Au 1"): the
+    // engine reads the number as its amount. It is no atomic density, so the foil's
+    // densities are the element's own, as for the element alone.
+    if (code == -1) {
+        SMolRec& m = foil.Composition;
+        m.Density = static_cast<float>(CalcDensity(m));
+        m.Rho = static_cast<float>(Density2Rho(m));
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "frontend/geometry/pileup_options.hpp"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 
@@ -96,6 +98,23 @@ std::optional<std::int16_t> LLDChannel(double value) {
     const double r = std::nearbyint(value);  // the default rounding mode: ties to even
     if (r < -32768 || r > 32767) return std::nullopt;
     return static_cast<std::int16_t>(r);
+}
+
+std::string LLDChannelText(std::int16_t channel) {
+    return channel == 0 ? "0." : std::to_string(channel);
+}
+
+std::string LLDBoxText(const std::string& typed, std::int16_t channel) {
+    std::size_t i = 0;
+    if (i < typed.size() && typed[i] == '-') ++i;
+    while (i < typed.size() && std::isdigit(static_cast<unsigned char>(typed[i]))) ++i;
+    if (i < typed.size() && typed[i] == '.') ++i;
+    while (i < typed.size() && std::isdigit(static_cast<unsigned char>(typed[i]))) ++i;
+    if (i != typed.size()) return LLDChannelText(channel);
+    // A number no channel holds is refused: the box shows the channel kept.
+    const bool digits = typed.find_first_of("0123456789") != std::string::npos;
+    if (digits && !LLDChannel(std::strtod(typed.c_str(), nullptr))) return LLDChannelText(channel);
+    return typed;
 }
 
 float BLRDefault(float fwhmKeV, float gainKeVPerChannel) {

@@ -37,6 +37,13 @@ std::int16_t NextPileUpSyntax(std::int16_t syntax);
 // The LLD channel of a number, the nearest integer with a tie to the even one; none when it
 // does not fit a 16-bit channel.
 std::optional<std::int16_t> LLDChannel(double value);
+// The LLD box's text for a channel: the integer, "0." for 0.
+std::string LLDChannelText(std::int16_t channel);
+// What the LLD box shows after a change to the text typed: the text itself while it is a
+// number still being typed (an empty box, a sign, digits with or without a point), so that
+// each key stays in the box; otherwise (other text, or a number no channel holds) the
+// channel's text.
+std::string LLDBoxText(const std::string& typed, std::int16_t channel);
 // The base-line restoration default: the detector resolution in channels (0 without a gain).
 float BLRDefault(float fwhmKeV, float gainKeVPerChannel);
 // The MG help, its lines joined by carriage returns.

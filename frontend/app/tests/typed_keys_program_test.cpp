@@ -1,8 +1,9 @@
 // Values typed into number boxes as a user types them: each key goes to the box that holds
 // the keyboard, and the value typed is the value written to the file the engine reads (the
-// geometry editor's head boxes, the advanced window's range foil, the simple simulator's
-// layer boxes), whether the box is left by Tab, by a click on another box, or by the
-// window's own Save or Accept. The keys are sent one by one to the box that has the keyboard after
+// geometry editor's head boxes, the advanced window's range foil and its other number
+// boxes, the More+ window's boxes, the foil dialog's thickness boxes, the simple
+// simulator's layer boxes), whether the box is left by Tab, by a click on another box, or
+// by the window's own Save, Done or Accept. The keys are sent one by one to the box that has the keyboard after
 // the key before, as a keyboard sends them, so that a box that gives the keyboard away is
 // seen.
 
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,8 +20,11 @@
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
+#include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
@@ -75,6 +80,54 @@ class TypedKeys : public talvo_program::ProgramTest {
         if (how == Leave::ClickOther) clickInto(other);
         vb::DoEvents();
     }
+    // The geometry editor on the batch's geometry (rbs-multilayer's), opened as a user
+    // opens it.
+    Geometry1Form* openEditor(const std::string& spc = "mlay.spc") {
+        start();
+        openBatch(spc);
+        forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
+        if (!edit || !edit->choose()) return nullptr;
+        vb::DoEvents();
+        if (!forms::isLoaded<Geometry1Form>()) return nullptr;
+        Geometry1Form& g = forms::the<Geometry1Form>();
+        driver.activate(g);
+        return &g;
+    }
+    // rbs-multilayer's geometry: its head, then the keyword lines.
+    fs::path withKeywords(const std::string& keywords) {
+        const fs::path geo = fs::path(data) / "mlay170.geo";
+        std::ifstream in(geo);
+        std::string text, line;
+        for (int i = 0; i < 9 && std::getline(in, line); ++i) text += line + "\n";
+        std::ofstream(geo, std::ios::binary) << text << keywords;
+        return geo;
+    }
+    // rbs-multilayer's geometry with a range foil of 100 TFU of gold, spread 0.05.
+    fs::path withRangeFoil() { return withKeywords("zbl90\nbohr 1\nfoil 100 0.05\nAu 1\n"); }
+    // The words of the geometry's first line after its head that starts with the words of
+    // the keyword (any case).
+    static std::vector<std::string> directive(const fs::path& geo, const std::string& keyword) {
+        const auto key = wordsOf(keyword);
+        std::ifstream in(geo);
+        int at = 0;
+        for (std::string line; std::getline(in, line); ++at) {
+            auto w = wordsOf(line);
+            if (at < 9 || w.size() < key.size()) continue;
+            bool same = true;
+            for (std::size_t i = 0; i < key.size(); ++i)
+                same = same && Mod::UpperText(w[i]) == Mod::UpperText(key[i]);
+            if (same) return w;
+        }
+        return {};
+    }
+    // The words of the geometry's line (0-based).
+    static std::vector<std::string> lineWords(const fs::path& geo, std::size_t at) {
+        std::ifstream in(geo);
+        std::string line;
+        for (std::size_t i = 0; i <= at; ++i)
+            if (!std::getline(in, line)) return {};
+        return wordsOf(line);
+    }
 };
 
 // ---- the advanced window's range foil ----
@@ -92,21 +145,10 @@ class TypedFoilBox : public TypedKeys,
 TEST_P(TypedFoilBox, EachKeyStaysInTheBoxAndTheTypedValueIsSaved) {
     const auto& [e, how] = GetParam();
     copyExampleRun("rbs-multilayer");
-    const fs::path geo = fs::path(data) / "mlay170.geo";
-    {
-        std::ifstream in(geo);
-        std::string text, line;
-        for (int i = 0; i < 9 && std::getline(in, line); ++i) text += line + "\n";
-        std::ofstream(geo, std::ios::binary) << text << "zbl90\nbohr 1\nfoil 100 0.05\nAu 1\n";
-    }
-    start();
-    openBatch("mlay.spc");
-    forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(edit->choose());
-    vb::DoEvents();
-    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
-    Geometry1Form& g = forms::the<Geometry1Form>();
+    const fs::path geo = withRangeFoil();
+    Geometry1Form* editor = openEditor();
+    ASSERT_NE(editor, nullptr) << boxesSince();
+    Geometry1Form& g = *editor;
     driver.click(g.Command1);
     vb::DoEvents();
     ASSERT_TRUE(forms::isLoaded<Geometry2Form>()) << boxesSince();
@@ -174,15 +216,9 @@ class TypedHeadBox : public TypedKeys,
 TEST_P(TypedHeadBox, TheTypedValueIsInTheHeadSaved) {
     const auto& [e, how] = GetParam();
     copyExampleRun("rbs-multilayer");
-    start();
-    openBatch("mlay.spc");
-    forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(edit->choose());
-    vb::DoEvents();
-    ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
-    Geometry1Form& g = forms::the<Geometry1Form>();
-    driver.activate(g);
+    Geometry1Form* editor = openEditor();
+    ASSERT_NE(editor, nullptr) << boxesSince();
+    Geometry1Form& g = *editor;
     forms::TextBox& box = e.box(g);
     retype(box, e.typed);
     leave(how, box, e.other(g));
@@ -235,6 +271,426 @@ const HeadEdit kHeadEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Head, TypedHeadBox,
                          ::testing::Combine(::testing::ValuesIn(kHeadEdits),
+                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
+                                                              Leave::Button)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    leaveName(std::get<1>(info.param));
+                         });
+
+// ---- the advanced window's other number boxes ----
+
+struct AdvancedEdit {
+    const char* name;
+    const char* keywords;  // the geometry's keyword lines
+    const char* element;   // the element chosen in the selector first, if any
+    int page;              // the page of the topic frames the box lies on (-1: none)
+    forms::TextBox& (*box)(Geometry2Form&);
+    forms::Control& (*other)(Geometry2Form&);  // the control clicked to leave it
+    const char* typed;                           // three keys
+    const char* line;        // the first words of the keyword line that holds the value
+    std::size_t word;        // the value's word in that line
+    double unit = 1;         // the file's value of 1 in the box (the pile-up times are us)
+};
+void PrintTo(const AdvancedEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class TypedAdvancedBox : public TypedKeys,
+                         public ::testing::WithParamInterface<std::tuple<AdvancedEdit, Leave>> {};
+
+// The value typed into a number box of the advanced window is in the geometry saved after
+// Done and the editor's Save.
+TEST_P(TypedAdvancedBox, TheTypedValueIsInTheGeometrySaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun("rbs-multilayer");
+    const fs::path geo = withKeywords(e.keywords);
+    Geometry1Form* g = openEditor();
+    ASSERT_NE(g, nullptr) << boxesSince();
+    driver.click(g->Command1);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry2Form>()) << boxesSince();
+    Geometry2Form& a = forms::the<Geometry2Form>();
+    driver.activate(a);
+    if (e.element) {
+        int at = -1;
+        for (int i = 0; i < a.Combo1.ListCount(); ++i)
+            if (a.Combo1.List(i) == e.element) at = i;
+        ASSERT_GT(at, 0);
+        driver.select(a.Combo1, at);
+    }
+    if (e.page >= 0) a.Topics.setTab(e.page);
+    vb::DoEvents();
+    forms::TextBox& box = e.box(a);
+    forms::Control& other = e.other(a);
+    ASSERT_TRUE(box.Visible() && box.Enabled() && other.Visible() && other.Enabled());
+    retype(box, e.typed);
+    leave(how, box, other);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(a, std::string("typed-advanced-") + e.name +
+                                                       "-" + leaveName(how) + ".png")
+                     .empty());
+    driver.click(a.Command1);  // Done
+    vb::DoEvents();
+    forms::Menu* save = g->findMenu("mnuSaveFile");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->choose());
+    vb::DoEvents();
+    const auto words = directive(geo, e.line);
+    ASSERT_GT(words.size(), e.word) << readFile(geo);
+    const double want = std::stod(e.typed) * e.unit;
+    EXPECT_NEAR(std::stod(words[e.word]), want, 1e-6 * want) << readFile(geo);
+}
+
+forms::TextBox& deadLayer(Geometry2Form& a) {
+    return a.Text19;
+}
+forms::TextBox& beamFoil(Geometry2Form& a) {
+    return a.Text20;
+}
+forms::TextBox& stragglingFactor(Geometry2Form& a) {
+    return a.Text7;
+}
+forms::TextBox& incidentStopping(Geometry2Form& a) {
+    return a.Text2;
+}
+forms::TextBox& dsFactor(Geometry2Form& a) {
+    return a.Text16;
+}
+forms::TextBox& depthMultiplier(Geometry2Form& a) {
+    return a.Text8;
+}
+forms::TextBox& depthOffset(Geometry2Form& a) {
+    return a.Text9;
+}
+forms::TextBox& angularFactor(Geometry2Form& a) {
+    return a.Text17;
+}
+forms::TextBox& pathlengthFactor(Geometry2Form& a) {
+    return a.Text18;
+}
+forms::TextBox& depthError(Geometry2Form& a) {
+    return a.Text22;
+}
+forms::TextBox& pileUpTw(Geometry2Form& a) {
+    return a.Text13;
+}
+forms::TextBox& pileUpTpur(Geometry2Form& a) {
+    return a.Text6;
+}
+forms::TextBox& pileUpF(Geometry2Form& a) {
+    return a.Text15;
+}
+forms::TextBox& pileUpGamma(Geometry2Form& a) {
+    return a.Text10;
+}
+forms::TextBox& pileUpR(Geometry2Form& a) {
+    return a.Text23;
+}
+forms::TextBox& lldChannel(Geometry2Form& a) {
+    return a.Text14;
+}
+forms::Control& twControl(Geometry2Form& a) {
+    return a.Text13;
+}
+forms::Control& tpurControl(Geometry2Form& a) {
+    return a.Text6;
+}
+forms::Control& factorControl(Geometry2Form& a) {
+    return a.Text7;
+}
+forms::Control& deadLayerControl(Geometry2Form& a) {
+    return a.Text19;
+}
+forms::Control& beamFoilControl(Geometry2Form& a) {
+    return a.Text20;
+}
+forms::Control& lowEnergyList(Geometry2Form& a) {
+    return a.Combo3;
+}
+forms::Control& elementSelector(Geometry2Form& a) {
+    return a.Combo1;
+}
+forms::Control& dsModeList(Geometry2Form& a) {
+    return a.Combo7;
+}
+
+const char* const kBothFoils = "zbl90\nbohr 1\ndead 500\nSi 1\nbeamfoil 100\nC 1\n";
+const char* const kDepthProgram =
+    "zbl90\nbohr 1\nMDEPTH mdepth.par 1.2 0.5\nx_as 1.5\ns_as 1.5\ndperror 0.5\n";
+const AdvancedEdit kAdvancedEdits[] = {
+    {"dead_layer", kBothFoils, nullptr, 3, deadLayer, beamFoilControl, "250", "dead", 1},
+    {"beam_foil", kBothFoils, nullptr, 3, beamFoil, deadLayerControl, "150", "beamfoil", 1},
+    {"straggling_factor", "zbl90\nbohr 1\n", nullptr, 0, stragglingFactor, lowEnergyList, "1.2",
+     "bohr", 1},
+    {"incident_stopping", "zbl90\nbohr 1\n4He Au 1.05\n", "Au", -1, incidentStopping,
+     elementSelector, "1.5", "4He Au", 2},
+    // The DEPTH program's boxes (MDEPTH with a multiplier and an offset; x_as the angular
+    // spread, s_as the path length).
+    {"depth_multiplier", kDepthProgram, nullptr, 0, depthMultiplier, factorControl, "2.5",
+     "mdepth", 2},
+    {"depth_offset", kDepthProgram, nullptr, 0, depthOffset, factorControl, "1.5", "mdepth", 3},
+    {"angular_factor", kDepthProgram, nullptr, 0, angularFactor, factorControl, "2.5", "x_as", 1},
+    {"pathlength_factor", kDepthProgram, nullptr, 0, pathlengthFactor, factorControl, "2.5",
+     "s_as", 1},
+    {"depth_error", kDepthProgram, nullptr, 0, depthError, factorControl, "1.5", "dperror", 1},
+    // Pile-up: the times in us, written in seconds.
+    {"pileup_tw", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\n", nullptr, 1, pileUpTw, tpurControl,
+     "2.5", "pile", 2, 1e-6},
+    {"pileup_tpur", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\n", nullptr, 1, pileUpTpur,
+     twControl, "1.5", "pile", 3, 1e-6},
+    {"pileup_f", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\n", nullptr, 1, pileUpF, twControl,
+     "1.5", "pile", 4},
+    {"pileup_gamma", "zbl90\nbohr 1\npile ga 1e-6 1e-6 0.5\n", nullptr, 1, pileUpGamma,
+     twControl, "1.5", "pile", 4},
+    {"pileup_r", "zbl90\nbohr 1\npile mg 1e-6 1e-6 1 0.5 0 2\n", nullptr, 1, pileUpR, twControl,
+     "2.5", "pile", 5},
+    {"lld_channel", "zbl90\nbohr 1\npile wg 1e-6 1e-6 1.9\nLLD 50\n", nullptr, 1, lldChannel,
+     twControl, "120", "lld", 1},
+    {"ds_factor", "zbl90\nbohr 1\nds fast 1.5\n", nullptr, 2, dsFactor, dsModeList, "2.5", "ds",
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Advanced, TypedAdvancedBox,
+                         ::testing::Combine(::testing::ValuesIn(kAdvancedEdits),
+                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
+                                                              Leave::Button)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    leaveName(std::get<1>(info.param));
+                         });
+
+// ---- the More+ window's number boxes ----
+
+// What a row needs shown before its box can be typed into.
+enum class Show { Nothing, Depletion, NDP, Efficiency };
+
+struct MoreEdit {
+    const char* name;
+    Show show;
+    forms::TextBox& (*box)(Geometry3Form&);
+    forms::TextBox& (*other)(Geometry3Form&);  // the box clicked to leave it
+    const char* typed;                           // three keys
+    const char* keyword;     // the directive that holds the value; none: the head's line
+    std::size_t line, word;  // the head's line (0-based), the word of the line or directive
+    double want;             // the value the file must hold; 0: the value typed
+    // The example, its batch and the geometry; a general geometry's angles replace the
+    // head's type and angle lines.
+    const char* example = "rbs-multilayer";
+    const char* spc = "mlay.spc";
+    const char* geo = "mlay170.geo";
+    const char* generalAngles = nullptr;
+};
+void PrintTo(const MoreEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class TypedMoreBox : public TypedKeys,
+                     public ::testing::WithParamInterface<std::tuple<MoreEdit, Leave>> {};
+
+// The value typed into a box of More+ is in the geometry that "Save and Exit" writes.
+TEST_P(TypedMoreBox, TheTypedValueIsInTheGeometrySaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun(e.example);
+    const fs::path geo = fs::path(data) / e.geo;
+    if (e.generalAngles) {
+        std::ifstream in(geo);
+        std::string text, line;
+        for (int i = 0; std::getline(in, line); ++i)
+            text += (i == 5 ? std::string("g") : i == 6 ? std::string(e.generalAngles) : line) + "\n";
+        in.close();
+        std::ofstream(geo, std::ios::binary) << text;
+    }
+    Geometry1Form* g = openEditor(e.spc);
+    ASSERT_NE(g, nullptr) << boxesSince();
+    ASSERT_EQ(g->Command7.Caption(), "More+");
+    driver.click(g->Command7);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry3Form>()) << boxesSince();
+    Geometry3Form& w = forms::the<Geometry3Form>();
+    driver.activate(w);
+    if (e.show == Show::Depletion) driver.click(w.Check3);
+    if (e.show == Show::NDP) driver.click(w.FrameNDP);
+    if (e.show == Show::Efficiency && w.Check4.Value() == 0) driver.click(w.Check4);
+    vb::DoEvents();
+    forms::TextBox& box = e.box(w);
+    ASSERT_TRUE(box.Visible() && box.Enabled());
+    retype(box, e.typed);
+    leave(how, box, e.other(w));
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, std::string("typed-more-") + e.name + "-" +
+                                                       leaveName(how) + ".png")
+                     .empty());
+    driver.click(w.Command1(1));  // Save and Exit
+    vb::DoEvents();
+    EXPECT_FALSE(forms::isLoaded<Geometry3Form>()) << boxesSince();
+
+    const auto words = *e.keyword ? directive(geo, e.keyword) : lineWords(geo, e.line);
+    ASSERT_GT(words.size(), e.word) << readFile(geo);
+    const double want = e.want != 0 ? e.want : std::stod(e.typed);
+    EXPECT_NEAR(std::stod(words[e.word]), want, 5e-4 * std::fabs(want)) << readFile(geo);
+}
+
+forms::TextBox& energyVariation(Geometry3Form& w) {
+    return w.Text2(0);
+}
+forms::TextBox& scatteringVariation(Geometry3Form& w) {
+    return w.Text2(1);
+}
+forms::TextBox& incidenceVariation(Geometry3Form& w) {
+    return w.Text2(2);
+}
+forms::TextBox& fwhmVariation(Geometry3Form& w) {
+    return w.Text2(4);
+}
+forms::TextBox& linearVariation(Geometry3Form& w) {
+    return w.Text2(5);
+}
+forms::TextBox& linearTerm(Geometry3Form& w) {
+    return w.Text2(6);
+}
+forms::TextBox& exitVariation(Geometry3Form& w) {
+    return w.Text2(3);
+}
+forms::TextBox& efficiency(Geometry3Form& w) {
+    return w.Text3;
+}
+forms::TextBox& apertureRadius(Geometry3Form& w) {
+    return w.Text1(0);
+}
+forms::TextBox& depletion(Geometry3Form& w) {
+    return w.Text4;
+}
+forms::TextBox& ndpPreExponent(Geometry3Form& w) {
+    return w.Text5(0);
+}
+forms::TextBox& ndpExponent(Geometry3Form& w) {
+    return w.Text5(1);
+}
+forms::TextBox& thTilt(Geometry3Form& w) {
+    return w.Text5(3);
+}
+forms::TextBox& detectorDistance(Geometry3Form& w) {
+    return w.Text1(3);
+}
+forms::TextBox& solidAngleOfCalculator(Geometry3Form& w) {
+    return w.Text1(4);
+}
+
+// The head of rbs-multilayer's geometry: line 3 the energy and its variation, 4 the
+// resolution, its linear term and their variations, 6 the angles and their variations (an
+// IBM geometry: incidence, scattering), 7 the solid angle.
+const MoreEdit kMoreEdits[] = {
+    {"energy_variation", Show::Nothing, energyVariation, fwhmVariation, "2.5", "", 3, 1, 0},
+    {"scattering_variation", Show::Nothing, scatteringVariation, energyVariation, "1.5", "", 6, 3,
+     0},
+    {"incidence_variation", Show::Nothing, incidenceVariation, energyVariation, "2.5", "", 6, 2,
+     0},
+    {"fwhm_variation", Show::Nothing, fwhmVariation, energyVariation, "1.5", "", 4, 2, 0},
+    {"linear_term", Show::Nothing, linearTerm, energyVariation, ".02", "", 4, 1, 0},
+    {"linear_term_variation", Show::Nothing, linearVariation, energyVariation, ".01", "", 4, 3,
+     0},
+    {"depletion", Show::Depletion, depletion, energyVariation, "300", "active", 0, 1, 0},
+    {"ndp_pre_exponent", Show::NDP, ndpPreExponent, ndpExponent, "2.5", "ndpback", 0, 1, 0},
+    {"ndp_exponent", Show::NDP, ndpExponent, ndpPreExponent, ".05", "ndpback", 0, 2, 0},
+    // The tilt towards the detector is the incidence angle of the editor.
+    {"th_tilt", Show::Nothing, thTilt, energyVariation, "7.5", "", 6, 0, 0},
+    // The solid angle of a 50 mm2 aperture (radius 3.9894 mm) at the distance typed.
+    {"detector_distance", Show::Nothing, detectorDistance, energyVariation, "150", "", 7, 0,
+     1000 * 3.14159265358979 * 3.9894 * 3.9894 / (150.0 * 150.0)},
+    {"solid_angle", Show::Nothing, solidAngleOfCalculator, energyVariation, "2.5", "", 7, 0, 0},
+    // The aperture's radius typed: the solid angle at the distance the calculator shows
+    // (223.6 mm for 1 msr and 50 mm2).
+    {"aperture_radius", Show::Nothing, apertureRadius, energyVariation, "2.5", "", 7, 0,
+     1000 * 3.14159265358979 * 2.5 * 2.5 / (223.6 * 223.6)},
+    // A general geometry: incidence, scattering and exit angles, then their variations.
+    {"exit_variation", Show::Nothing, exitVariation, energyVariation, "2.5", "", 6, 5, 0,
+     "rbs-multilayer", "mlay.spc", "mlay170.geo", "0 170 10"},
+    // The detector efficiency of a resonance (NRP) geometry is a number, in %.
+    {"efficiency", Show::Efficiency, efficiency, energyVariation, "50", "effi", 0, 1, 0, "nrp-al",
+     "alm.spc", "alm.geo"},
+};
+
+INSTANTIATE_TEST_SUITE_P(More, TypedMoreBox,
+                         ::testing::Combine(::testing::ValuesIn(kMoreEdits),
+                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
+                                                              Leave::Button)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    leaveName(std::get<1>(info.param));
+                         });
+
+// ---- the foil dialog's thickness boxes ----
+
+struct FoilDialogEdit {
+    const char* name;
+    int box, other;     // boxes of the dialog's calculator (0 density, 1 atom density, 2 nm,
+                        // 3 TFU, 4 ug/cm2)
+    const char* typed;  // three keys
+    double tfu;         // the range foil's thickness the value means
+};
+void PrintTo(const FoilDialogEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class TypedFoilDialogBox
+    : public TypedKeys,
+      public ::testing::WithParamInterface<std::tuple<FoilDialogEdit, Leave>> {};
+
+// The foil dialog as a user reaches it (More, the range foil's "Set composition"): a
+// thickness typed in any unit is the range foil's thickness in the geometry saved after
+// Accept, Done and Save.
+TEST_P(TypedFoilDialogBox, TheTypedThicknessIsTheFoilSaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun("rbs-multilayer");
+    const fs::path geo = withRangeFoil();
+    Geometry1Form* g = openEditor();
+    ASSERT_NE(g, nullptr) << boxesSince();
+    driver.click(g->Command1);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Geometry2Form>()) << boxesSince();
+    Geometry2Form& a = forms::the<Geometry2Form>();
+    driver.activate(a);
+    a.Topics.setTab(3);
+    vb::DoEvents();
+    ASSERT_TRUE(a.Command2.Visible());
+    driver.click(a.Command2);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<AddFoilForm>()) << boxesSince();
+    AddFoilForm& d = forms::the<AddFoilForm>();
+    driver.activate(d);
+    ASSERT_DOUBLE_EQ(vb::Val(d.Text3(3).Text()), 100.0);
+    forms::TextBox& box = d.Text3(e.box);
+    retype(box, e.typed);
+    leave(how, box, d.Text3(e.other));
+    EXPECT_FALSE(forms::testkit::saveScreenshot(d, std::string("typed-foil-dialog-") + e.name +
+                                                       "-" + leaveName(how) + ".png")
+                     .empty());
+    driver.click(d.Donebutt);  // Accept
+    vb::DoEvents();
+    ASSERT_FALSE(forms::isLoaded<AddFoilForm>()) << boxesSince();
+    driver.click(a.Command1);  // Done
+    vb::DoEvents();
+    forms::Menu* save = g->findMenu("mnuSaveFile");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->choose());
+    vb::DoEvents();
+    const auto foil = directive(geo, "foil");
+    ASSERT_EQ(foil.size(), 3u) << readFile(geo);
+    EXPECT_NEAR(std::stod(foil[1]), e.tfu, 1e-3 * e.tfu) << readFile(geo);
+    EXPECT_DOUBLE_EQ(std::stod(foil[2]), 0.05) << readFile(geo);
+}
+
+// Gold: 19.32 g/cm3, 196.967 g/mol: 5.907e22 atoms/cm3, so 1 nm is 5.907 TFU and 1 ug/cm2 is
+// 10 / 19.32 nm.
+constexpr double kGoldAtomsPerNm = 19.32 / (1.66053886e-24 * 196.967) * 1e-7 / 1e15;
+const FoilDialogEdit kFoilDialogEdits[] = {
+    {"tfu", 3, 2, "150", 150},
+    {"tfu_again", 3, 2, "100", 100},
+    {"nm", 2, 3, "150", 150 * kGoldAtomsPerNm},
+    {"ug_cm2", 4, 3, "250", 250 * 10 / 19.32 * kGoldAtomsPerNm},
+};
+
+INSTANTIATE_TEST_SUITE_P(FoilDialog, TypedFoilDialogBox,
+                         ::testing::Combine(::testing::ValuesIn(kFoilDialogEdits),
                                             ::testing::Values(Leave::Tab, Leave::ClickOther,
                                                               Leave::Button)),
                          [](const auto& info) {

@@ -28,6 +28,18 @@ TEST(PileUpOptions, ChannelsSyntaxStepsAndTheRestorationDefault) {
     EXPECT_FLOAT_EQ(BLRDefault(20, -1), 0);
 }
 
+// The LLD box keeps a number being typed and shows the channel for any other text.
+TEST(PileUpOptions, TheLLDBoxKeepsANumberBeingTyped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},       {"1", "1"},     {"12", "12"},   {"-", "-"},      {"-3", "-3"},
+        {"12.", "12."}, {"12.5", "12.5"}, {".", "."}, {"1e3", "7"}, {"abc", "7"}, {"1-", "7"},
+        {"70000", "7"}, {"32767", "32767"}};
+    for (const auto& [typed, shown] : cases) EXPECT_EQ(LLDBoxText(typed, 7), shown) << typed;
+    EXPECT_EQ(LLDBoxText("x", 0), "0.");
+    EXPECT_EQ(LLDChannelText(0), "0.");
+    EXPECT_EQ(LLDChannelText(-12), "-12");
+}
+
 TEST(PileUpOptions, TheLayoutOfEachModel) {
     struct Case {
         std::int16_t model, syntax;

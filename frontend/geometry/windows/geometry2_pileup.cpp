@@ -46,6 +46,18 @@ void Geometry2Form::wirePileUp() {
     }
     Text14.Change = [this] { Text14_Change(); };
     Text14.KeyPress = [this](int& key) { Keycheck(key); };
+    // Left, the box shows the channel it holds (a number typed was kept as typed).
+    Text14.LostFocus = [this] {
+        if (!Text14.Visible() || !Text14.Enabled() || !isLoaded()) return;
+        PileUpRec& p = advgeompileup;
+        const auto typed = LLDChannel(vb::Val(Text14.Text()));
+        if (typed && *typed != p.LLDch) {
+            KeyOK = 1;
+            Text14_Change();
+        }
+        const std::string shown = LLDChannelText(p.LLDch);
+        if (Text14.Text() != shown) setTextQuiet(Text14, shown);
+    };
     Text23.Change = [this] { Text23_Change(); };
     Text23.KeyPress = [this](int& key) {
         if (key != 13) return;
@@ -257,9 +269,13 @@ void Geometry2Form::Text14_Change() {
     KeyOK = 0;
     PileUpRec& p = advgeompileup;
     if (auto channel = LLDChannel(vb::Val(Text14.Text()))) p.LLDch = *channel;
-    const std::string shown = p.LLDch == 0 ? "0." : std::to_string(p.LLDch);
-    Text14.setText(shown);
-    Text14.setSelStart(static_cast<int>(shown.size()));
+    // A number being typed stays as typed: rewritten at each key, "" became "0." and the
+    // next digit "0.1", a channel of 0 again.
+    const std::string shown = LLDBoxText(Text14.Text(), p.LLDch);
+    if (shown != Text14.Text()) {
+        Text14.setText(shown);
+        Text14.setSelStart(static_cast<int>(shown.size()));
+    }
     markUnsaved();
 }
 

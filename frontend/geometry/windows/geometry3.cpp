@@ -104,6 +104,10 @@ Geometry3Form::Geometry3Form()
             if (b.Enabled()) b.setBackColor(kPending);
         };
         b.KeyPress = [this, &b](int& key) { Text2_KeyPress(b.Index(), key); };
+        // A variation typed is taken however the box is left, not only by Return.
+        b.LostFocus = [this, &b] {
+            if (b.Enabled() && isLoaded()) enterVariation(b.Index(), false);
+        };
     });
     Label10.onLoad([this](forms::Label& l) { l.Click = [this, &l] { Label10_Click(l.Index()); }; });
     Text5.onLoad([this](forms::TextBox& b) {
@@ -612,14 +616,21 @@ void Geometry3Form::Label10_Click(int index) {
 void Geometry3Form::Text2_KeyPress(int index, int& key) {
     if (key != 13) return;
     key = 0;
+    enterVariation(index, true);
+}
+
+void Geometry3Form::enterVariation(int index, bool always) {
+    if (index < 0 || index > 6) return;
+    float* fields[] = {&work.EnergyVar, &work.ScatAngleVar, &work.IncAngleVar, &work.ExitAngleVar,
+                       &work.FWHMVarA,  &work.FWHMVarB,     &work.FWHMb};
     forms::TextBox& b = Text2(index);
     const float v = static_cast<float>(vb::Val(b.Text()));
+    // A box left as it shows the value holds nothing to enter (an angle's variation entered
+    // again would switch the angle variations on).
+    if (!always && b.Text() == numText(*fields[index])) return;
     setQuietly(b, numText(v));
     b.setSelStart(static_cast<int>(b.Text().size()));
     b.setBackColor(kWindow);
-    float* fields[] = {&work.EnergyVar, &work.ScatAngleVar, &work.IncAngleVar, &work.ExitAngleVar,
-                       &work.FWHMVarA,  &work.FWHMVarB,     &work.FWHMb};
-    if (index < 0 || index > 6) return;
     *fields[index] = v;
     if (index >= 1 && index <= 3) work.AngleVar = vb::vbTrue;
 }
@@ -800,6 +811,9 @@ void Geometry3Form::Command1_Click(int index) {
         Unload();
         return;
     }
+    // Variations typed and not yet entered are saved as typed.
+    for (int i = 0; i < 7; ++i)
+        if (Text2(i).Enabled()) enterVariation(i, false);
     if (!checkEfficiency()) return;
     copyBack();
     Mod::dlg_FileName = Mod::GeoName;

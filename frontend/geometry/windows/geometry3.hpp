@@ -89,6 +89,9 @@ struct Geometry3Form : forms::Form {
     void Command1_Click(int index);
     void Label10_Click(int index);
     void Text2_KeyPress(int index, int& key);
+    // The variation box's value into the working copy: always (Return), or only when its
+    // text is not the value it holds (the box left, the save).
+    void enterVariation(int index, bool always);
     void Text3_KeyPress(int& key);
     void Command2_Click();
     void Check1_Click();

@@ -158,16 +158,17 @@ TEST_F(PileUpFrame, TheMGFilterBaseLineRestorationAndTheBoxes) {
     EXPECT_EQ(w.Text10.Text(), "5");
     EXPECT_EQ(advgeompileup.BLR, -1);
 
-    // The LLD box: "0" typed stores 0 and shows "0." with the caret at its end.
+    // The LLD box: "0" typed stores 0 and stays as typed, with the caret at its end (shown
+    // as "0." it took the next digit after the point).
     tick(w.Check6(6));
     ASSERT_TRUE(w.Text14.Enabled());
     retype(w.Text14, "0");
     EXPECT_EQ(advgeompileup.LLDch, 0);
-    EXPECT_EQ(w.Text14.Text(), "0.");
-    EXPECT_EQ(w.Text14.SelStart(), 2);
+    EXPECT_EQ(w.Text14.Text(), "0");
+    EXPECT_EQ(w.Text14.SelStart(), 1);
     // Each key stores at once: 7, 70, 700, 7000, then 70000, which no channel holds.
     w.Text14.setSelStart(0);
-    w.Text14.setSelLength(2);
+    w.Text14.setSelLength(1);
     driver.type(w.Text14, "70000");
     EXPECT_EQ(advgeompileup.LLDch, 7000);
     EXPECT_EQ(w.Text14.Text(), "7000");
