@@ -113,6 +113,15 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     UnloadForm[static_cast<int>(Mod::FormId::Structure4)] = [] {
         if (forms::isLoaded<Structure4>()) forms::Unload<Structure4>();
     };
+    // The spectra plot, closed as another batch opens so that it never draws the batch left
+    // (nor stays up over the new batch's notes), and the structure editor's own windows.
+    for (auto [id, name] : {std::pair{Mod::FormId::Plotspectra, "Plotspectra"},
+                            std::pair{Mod::FormId::Structure1, "Structure1"},
+                            std::pair{Mod::FormId::Structure2, "Structure2"},
+                            std::pair{Mod::FormId::Structure3, "Structure3"}})
+        UnloadForm[static_cast<int>(id)] = [name = std::string(name)] {
+            if (forms::Form* f = forms::Forms::find(name)) f->Unload();
+        };
 
     previousView_ = Mod::setQVRcontrol(this);
     Mod::InstallSampleDisplayServices();
