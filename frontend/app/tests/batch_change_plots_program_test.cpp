@@ -140,6 +140,19 @@ std::function<void(BatchChangePlots&)> closes(std::vector<const char*> windows) 
     };
 }
 
+// A window of the first batch that stays open: it names the new batch's spectra (the text
+// expected) and nothing of the first batch's (the text refused).
+std::function<void(BatchChangePlots&)> showsNew(const char* window, const char* expected,
+                                                const char* refused) {
+    return [=](BatchChangePlots&) {
+        forms::Form* f = forms::Forms::find(window);
+        ASSERT_NE(f, nullptr) << window << " closed";
+        const std::string shown = Mod::LowerText(BatchChangePlots::textsOf(*f));
+        if (*expected) EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(refused), std::string::npos) << shown;
+    };
+}
+
 const PlotRow kPlotRows[] = {
     // The spectra plot closes; opened again it draws the new batch's spectrum alone.
     {"SpectraPlot", kNias.c_str(), kMlay.c_str(),
@@ -225,6 +238,22 @@ const PlotRow kPlotRows[] = {
          EXPECT_FALSE(
              forms::testkit::saveScreenshot(fit, "batch-change-fit-one-spectrum.png").empty());
      }},
+    // The fit plots' curve-details windows list the curves of the new batch, under the names
+    // of its files.
+    {"FitCurveDetails", kNias.c_str(), kMlay.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("Fit");
+         t.menu("plotfit", "mnuplot");
+         ASSERT_NE(forms::Forms::find("Plotfitdetails"), nullptr);
+     },
+     showsNew("Plotfitdetails", "mlaf0101.dat", "nia")},
+    {"PIGECurveDetails", kAlm.c_str(), kNias.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("Fit");
+         t.menu("Plot_PIGE", "mnuplot");
+         ASSERT_NE(forms::Forms::find("PlotPIGEdetails"), nullptr);
+     },
+     showsNew("PlotPIGEdetails", "", "alm")},
     // The PIGE plot, opened with the fit plot on the resonance example, has no yields to draw
     // on the fit example: its vertical boxes show the range the fit plot draws the new
     // spectrum over, high enough for its highest count, not the resonance yields' range.

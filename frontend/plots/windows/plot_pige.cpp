@@ -379,6 +379,8 @@ void Plot_PIGE::Check2_Click() {
     }
     Picture1.Cls();
     GraphUpdate();
+    // The curve-details window lists the yields just read, of this sample and batch.
+    if (forms::isLoaded<PlotPIGEdetails>()) forms::the<PlotPIGEdetails>().relist();
 }
 
 void Plot_PIGE::Command7_Click() {

@@ -672,6 +672,9 @@ void plotfit::Check2_Click() {
         if (!oneSpectrum) fillOneSpectrumChoosers();
         GraphUpdate();
         if (forms::isLoaded<Polyfit_Fit>()) forms::the<Polyfit_Fit>().RefreshSources();
+        // The curve-details windows list the curves just read, of this sample and batch.
+        if (forms::isLoaded<Plotfitdetails>()) forms::the<Plotfitdetails>().relist();
+        if (forms::isLoaded<PlotfitSepSpecdetails>()) forms::the<PlotfitSepSpecdetails>().relist();
         if (oneSpectrum) {
             Label5_Click(0);
             Label5_Click(0);
