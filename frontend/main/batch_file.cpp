@@ -301,7 +301,11 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
         FilePath = folder;
         // The open file pickers list the new batch's folder.
         if (ShowDataPathInPickers) ShowDataPathInPickers(FilePath);
+        view.listSetItem(ListId::List6, 0, FilePath);
     }
+    // The caption and the data folder name the new batch before its sample is shown, with
+    // the boxes that showing it may raise.
+    SetBatchCaption(true);
     fillSampleSelector(NumSamples);
     CurSample = 0;
     VerbosityAllSame = true;
@@ -619,7 +623,6 @@ void mnuOpenBatch_Click() {
         view.setLabelCaption(LabelId::Command7, oldCaption);
         return;
     }
-    view.listSetItem(ListId::List6, 0, FilePath);
 }
 
 void SetVerbosityLabel() {

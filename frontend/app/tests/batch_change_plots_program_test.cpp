@@ -124,7 +124,8 @@ class BatchChangePlots : public talvo_program::ProgramTest,
         for (double x; in >> x;) v.push_back(x);
         return v;
     }
-    // Whether the spectra plot was up while a box of the batch being opened was shown.
+    // Whether the spectra plot was up while a box of the batch being opened was shown, and
+    // the boxes shown over a window that did not show the new batch yet.
     bool plotUpUnderABox = false;
     std::string boxesUnderThePlot;
 };
@@ -186,6 +187,28 @@ const PlotRow kPlotRows[] = {
              << "the resonance batch's notes were shown\n" << t.boxesSince();
          EXPECT_FALSE(t.plotUpUnderABox) << t.boxesUnderThePlot;
          closes({"Plotspectra"})(t);
+     }},
+    // The main window names the resonance batch, and its folder, while the notes of its
+    // reading are up, not the batch it left.
+    {"MainWindowUnderTheNewBatchsNotes", kNias.c_str(), kAlm.c_str(),
+     [](BatchChangePlots& t) {
+         t.user.onBox = [&t](const talvo_program::Shown& box) {
+             QVRcontrol& w = forms::the<QVRcontrol>();
+             const std::string folder = w.List6.ListCount() > 0 ? w.List6.List(0) : "";
+             if (w.Caption().find("alm") == std::string::npos ||
+                 fs::path(folder).filename() != "nrp-al")
+                 t.boxesUnderThePlot += "[" + box.title + "] under \"" + w.Caption() + "\" in " +
+                                        folder + "\n";
+         };
+     },
+     [](BatchChangePlots& t) {
+         t.user.onBox = nullptr;
+         EXPECT_NE(t.boxesSince().find("VerifyNonRFile"), std::string::npos) << t.boxesSince();
+         EXPECT_EQ(t.boxesUnderThePlot, "");
+         QVRcontrol& w = forms::the<QVRcontrol>();
+         EXPECT_NE(w.Caption().find("alm"), std::string::npos) << w.Caption();
+         ASSERT_GT(w.List6.ListCount(), 0);
+         EXPECT_EQ(fs::path(w.List6.List(0)).filename(), "nrp-al");
      }},
     // The spectra plot's arithmetic and polynomial fit, which took the fit example's
     // spectra, names and charges, close with it.
