@@ -303,9 +303,6 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
         if (ShowDataPathInPickers) ShowDataPathInPickers(FilePath);
         view.listSetItem(ListId::List6, 0, FilePath);
     }
-    // The caption and the data folder name the new batch before its sample is shown, with
-    // the boxes that showing it may raise.
-    SetBatchCaption(true);
     fillSampleSelector(NumSamples);
     CurSample = 0;
     VerbosityAllSame = true;
@@ -313,6 +310,9 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
         if (Samples[static_cast<std::size_t>(s)].Verbosity != Samples[1].Verbosity)
             VerbosityAllSame = false;
     QVRcontrol::SetVerbosityLabel();
+    // The caption and the data folder name the new batch, as read and saved, before its
+    // sample is shown with the notes that showing it may raise.
+    SetBatchCaption(true);
     if (!NoShowSample && !StartingUp) view.showSample(0);
     if (CurSample >= 1 && CurSample <= NumSamples) {
         SampleRec& s = Samples[static_cast<std::size_t>(CurSample)];

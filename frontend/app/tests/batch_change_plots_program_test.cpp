@@ -195,7 +195,8 @@ const PlotRow kPlotRows[] = {
          t.user.onBox = [&t](const talvo_program::Shown& box) {
              QVRcontrol& w = forms::the<QVRcontrol>();
              const std::string folder = w.List6.ListCount() > 0 ? w.List6.List(0) : "";
-             if (w.Caption().find("alm") == std::string::npos ||
+             if (w.Caption().find("alm.SPC") == std::string::npos ||
+                 w.Caption().find("Unsaved") != std::string::npos ||
                  fs::path(folder).filename() != "nrp-al")
                  t.boxesUnderThePlot += "[" + box.title + "] under \"" + w.Caption() + "\" in " +
                                         folder + "\n";
