@@ -19,6 +19,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_data.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plotspectra.hpp"
@@ -168,6 +169,24 @@ const PlotRow kPlotRows[] = {
          EXPECT_FALSE(forms::testkit::saveScreenshot(forms::the<Plotspectra>(),
                                                      "batch-change-spectra-plot-reopened.png")
                           .empty());
+     }},
+    // Opened again after the change from the resonance batch's 151 points, the spectra plot
+    // draws the fit example's 1024 channels whole, as at its first opening on them.
+    {"SpectraPlotReopenedRange", kAlm.c_str(), kNias.c_str(),
+     [](BatchChangePlots& t) { t.toolbar("spec"); },
+     [](BatchChangePlots& t) {
+         closes({"Plotspectra"})(t);
+         t.toolbar("spec");
+         ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+         Plotspectra& w = forms::the<Plotspectra>();
+         EXPECT_EQ(vb::Val(w.Text2.Text()), 0.0);
+         EXPECT_EQ(vb::Val(w.Text1.Text()), 1024.0);
+         EXPECT_EQ(Mod::Xmax, 1024.0f);
+         const std::vector<double> counts = t.countsOf("ni-au-on-si/nias.dat");
+         ASSERT_EQ(counts.size(), 1024u);
+         EXPECT_GE(Mod::Ymax, *std::max_element(counts.begin(), counts.end()));
+         EXPECT_FALSE(
+             forms::testkit::saveScreenshot(w, "batch-change-spectra-plot-range.png").empty());
      }},
     // The resonance batch's cross-section notes come up while it is read: the spectra plot
     // is gone before them, so that no note stands over the fit example's spectrum.
