@@ -301,6 +301,7 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
         FilePath = folder;
         // The open file pickers list the new batch's folder.
         if (ShowDataPathInPickers) ShowDataPathInPickers(FilePath);
+        view.listSetItem(ListId::List6, 0, FilePath);
     }
     fillSampleSelector(NumSamples);
     CurSample = 0;
@@ -309,6 +310,9 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
         if (Samples[static_cast<std::size_t>(s)].Verbosity != Samples[1].Verbosity)
             VerbosityAllSame = false;
     QVRcontrol::SetVerbosityLabel();
+    // The caption and the data folder name the new batch, as read and saved, before its
+    // sample is shown with the notes that showing it may raise.
+    SetBatchCaption(true);
     if (!NoShowSample && !StartingUp) view.showSample(0);
     if (CurSample >= 1 && CurSample <= NumSamples) {
         SampleRec& s = Samples[static_cast<std::size_t>(CurSample)];
@@ -619,7 +623,6 @@ void mnuOpenBatch_Click() {
         view.setLabelCaption(LabelId::Command7, oldCaption);
         return;
     }
-    view.listSetItem(ListId::List6, 0, FilePath);
 }
 
 void SetVerbosityLabel() {

@@ -32,6 +32,8 @@ std::int16_t Short(int v) {
 bool CurveDetails::load() {
     entries_.clear();
     position_ = -1;
+    // A new list keeps no title typed or shown for a curve of the list before.
+    titleText_.clear();
     std::optional<std::vector<CurveDetailsEntry>> list = family_.entries();
     if (!list) return false;
     entries_ = std::move(*list);

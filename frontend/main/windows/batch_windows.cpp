@@ -61,6 +61,15 @@ void closeProfileEditor() {
     editor.Unload();
 }
 
+// The plots' arithmetic and polynomial-fit tools: each took the spectra of the batch left,
+// with their names, charges and live times, when it opened. The spectra plot they serve
+// closes as another batch opens, and the fit plot takes the new batch's spectra: a tool left
+// open would offer the old batch's spectra, under their names, to the new batch's plot.
+void closePlotTools() {
+    for (const char* name : {"FileMath", "Polyfit", "FileMath_Fit"})
+        if (forms::Form* f = forms::Forms::find(name)) f->Unload();
+}
+
 }  // namespace
 
 void LeaveBatchWindows() {
@@ -79,6 +88,7 @@ void LeaveBatchWindows() {
         ROIs& rois = forms::the<ROIs>();
         for (int c = 0; c < 36; ++c) rois.Label5(c).setCaption("");
     }
+    closePlotTools();
 }
 
 void InstallBatchChangeWindows() {

@@ -10,6 +10,7 @@
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
 #include "frontend/plots/pixe_chart.hpp"
+#include "frontend/plots/plot_data.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -113,6 +114,23 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
     UnloadForm[static_cast<int>(Mod::FormId::Structure4)] = [] {
         if (forms::isLoaded<Structure4>()) forms::Unload<Structure4>();
     };
+    // The spectra plot, closed as another batch opens so that it never draws the batch left
+    // (nor stays up over the new batch's notes). The range it keeps for its next opening is
+    // the old batch's channels: it opens on the new batch's spectrum as at a first opening.
+    UnloadForm[static_cast<int>(Mod::FormId::Plotspectra)] = [] {
+        if (forms::Form* f = forms::Forms::find("Plotspectra")) f->Unload();
+        Mod::Xmin = -2.2f;
+        Mod::Xmax = -1.1f;
+        Mod::Ymin = -2.2f;
+        Mod::Ymax = -1.1f;
+    };
+    // The structure editor's own windows.
+    for (auto [id, name] : {std::pair{Mod::FormId::Structure1, "Structure1"},
+                            std::pair{Mod::FormId::Structure2, "Structure2"},
+                            std::pair{Mod::FormId::Structure3, "Structure3"}})
+        UnloadForm[static_cast<int>(id)] = [name = std::string(name)] {
+            if (forms::Form* f = forms::Forms::find(name)) f->Unload();
+        };
 
     previousView_ = Mod::setQVRcontrol(this);
     Mod::InstallSampleDisplayServices();

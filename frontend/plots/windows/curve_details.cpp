@@ -165,6 +165,11 @@ void CurveDetailsForm::Form_Load() {
     for (forms::PictureBox* p : {&Picture2, &Picture3, &Picture4, &Picture5}) Clear(*p);
     Picture1.Cls();
     Combo1.Clear();
+    // No title of a curve listed before stays in the title box: the curve selected below
+    // shows its own, where it has one.
+    Text1.setEnabled(false);
+    Text1.setText("");
+    Text1.setEnabled(true);
     if (!details_.load()) return;
     for (const Mod::CurveDetailsEntry& e : details_.entries()) Combo1.AddItem(e.Text);
     if (Combo1.ListCount() > 0) Combo1.setListIndex(0);

@@ -379,6 +379,8 @@ void Plot_PIGE::Check2_Click() {
     }
     Picture1.Cls();
     GraphUpdate();
+    // The curve-details window lists the yields just read, of this sample and batch.
+    if (forms::isLoaded<PlotPIGEdetails>()) forms::the<PlotPIGEdetails>().relist();
 }
 
 void Plot_PIGE::Command7_Click() {
@@ -461,6 +463,11 @@ void Plot_PIGE::GraphUpdate() {
     setMousePointer(forms::vbHourglass);
     const Mod::SampleRec* sample = currentSample();
     if (!sample || !sample->HasPIGE) {
+        // No yields of this sample to range: the vertical boxes, like the horizontal ones,
+        // show the range shared with the data-and-fit plot, which has drawn this sample's
+        // spectra, not the range of the yields drawn before.
+        Text3.setText(P::BoxText(Mod::FitYmax));
+        Text5.setText(P::BoxText(Mod::FitYmin));
         sayWhatIsMissing(sample != nullptr);
         return;
     }

@@ -474,6 +474,23 @@ void plotfit::fillChoosers() {
     }
 }
 
+// The lists of "Plot only one spectrum plus fit", by fit file and by data file, filled while
+// the lists are hidden: shown later, they name the spectra read now, not those of a batch
+// or sample shown before. Filled disabled, so that no choice is made by the filling.
+void plotfit::fillOneSpectrumChoosers() {
+    for (int k : {0, 1}) {
+        forms::ComboBox& box = Combo2(k);
+        const bool enabled = box.Enabled();
+        box.setEnabled(false);
+        box.Clear();
+        for (int i = 0; i < Mod::NumFitSpectra; ++i)
+            box.AddItem(k == 0 ? Mod::PlotFit::FitFileName(Mod::CurSample, i + 1)
+                               : Mod::qvrcontrol().listItem(Mod::ListId::List1, i));
+        if (box.ListCount() > 0) box.setListIndex(LastSpectrum % box.ListCount());
+        box.setEnabled(enabled);
+    }
+}
+
 void plotfit::Form_Load() {
     if (!Enabled()) {
         Unload();
@@ -652,8 +669,12 @@ void plotfit::Check2_Click() {
         if (Mod::PlotFit::ReadSpectra()) mnuplot.setEnabled(true);
         if (Mod::NSpec > 0) keepRangeOnSpectrum();
         Mod::PlotFit::GrowFitSlots(Mod::NumFitSpectra);
+        if (!oneSpectrum) fillOneSpectrumChoosers();
         GraphUpdate();
         if (forms::isLoaded<Polyfit_Fit>()) forms::the<Polyfit_Fit>().RefreshSources();
+        // The curve-details windows list the curves just read, of this sample and batch.
+        if (forms::isLoaded<Plotfitdetails>()) forms::the<Plotfitdetails>().relist();
+        if (forms::isLoaded<PlotfitSepSpecdetails>()) forms::the<PlotfitSepSpecdetails>().relist();
         if (oneSpectrum) {
             Label5_Click(0);
             Label5_Click(0);

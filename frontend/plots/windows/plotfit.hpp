@@ -140,6 +140,7 @@ struct plotfit : forms::Form {
     void Form_Resize();
     void Form_Unload();
     void fillChoosers();
+    void fillOneSpectrumChoosers();
     void readSepSpectra(bool quietWhenMissing);
     // The range boxes of a kept range given up for the sample's spectrum.
     void keepRangeOnSpectrum();

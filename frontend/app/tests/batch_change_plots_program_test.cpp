@@ -1,0 +1,351 @@
+// The plots and their tools left open while the toolbar's Open Batch opens another example's
+// batch: each window either closes or shows the new batch (its caption, its data, its boxes),
+// and the change writes no file into either batch's folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frontend/app/tests/program_fixture.hpp"
+#include "frontend/forms/controls.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
+#include "frontend/main/mod_text.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/plots/windows/plot_pige.hpp"
+#include "frontend/plots/windows/plotfit.hpp"
+#include "frontend/plots/windows/plotspectra.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNias = "ni-au-on-si/nias.spc", kMlay = "rbs-multilayer/mlay.spc",
+                  kAlm = "nrp-al/alm.spc";
+
+class BatchChangePlots;
+struct PlotRow {
+    const char* name;
+    const char* a;  // "example/batch.spc": the batch the window is opened on
+    const char* b;  // the batch opened next
+    // Opens the window on the first batch through the program's buttons and menus.
+    std::function<void(BatchChangePlots&)> open;
+    // What the window shows on the second batch.
+    std::function<void(BatchChangePlots&)> check;
+};
+
+class BatchChangePlots : public talvo_program::ProgramTest,
+                         public ::testing::WithParamInterface<PlotRow> {
+  public:
+    BatchChangePlots() { user.keepWarnings = true; }
+    // The rows act as the user, through the fixture's own hands.
+    using ProgramTest::boxesSince;
+    using ProgramTest::driver;
+    using ProgramTest::user;
+
+    // Each example in a folder of its own under the data folder, as they are shipped.
+    void copyExamples(const std::vector<std::string>& examples) {
+        for (const std::string& example : examples) {
+            const fs::path to = fs::path(data) / example;
+            if (fs::exists(to)) continue;
+            fs::create_directories(to);
+            for (const auto& e : fs::directory_iterator(exampleRuns() + "/" + example))
+                fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
+        }
+    }
+    // Every file of the folders, by its path under the data folder, with its bytes.
+    std::map<std::string, std::string> snapshot(const std::vector<std::string>& folders) const {
+        std::map<std::string, std::string> files;
+        for (const std::string& folder : folders)
+            for (const auto& e : fs::recursive_directory_iterator(fs::path(data) / folder))
+                if (e.is_regular_file()) files[fs::relative(e.path(), data).string()] = readFile(e.path());
+        return files;
+    }
+    static std::string differences(const std::map<std::string, std::string>& before,
+                                   const std::map<std::string, std::string>& after) {
+        std::string s;
+        for (const auto& [name, text] : before) {
+            auto it = after.find(name);
+            if (it == after.end())
+                s += "removed " + name + "\n";
+            else if (it->second != text)
+                s += "changed " + name + "\n";
+        }
+        for (const auto& [name, text] : after) {
+            // The output check's report, which showing a sample writes beside the engine's
+            // results each time a batch opens, is no input of the engine.
+            const std::string file = fs::path(name).filename().string();
+            if (file.rfind("Report", 0) == 0 && fs::path(name).extension() == ".txt" &&
+                text.rfind("Report for batch ", 0) == 0)
+                continue;
+            if (!before.count(name)) s += "new " + name + "\n";
+        }
+        return s;
+    }
+
+    void menu(const std::string& window, const std::string& entry) {
+        forms::Form* f = forms::Forms::find(window);
+        ASSERT_NE(f, nullptr) << window;
+        forms::Menu* m = f->findMenu(entry);
+        ASSERT_NE(m, nullptr) << window << " " << entry;
+        ASSERT_TRUE(m->choose()) << window << " " << entry;
+        vb::DoEvents();
+    }
+    void toolbar(const std::string& key) { press(key); }
+    // Every text a window shows in its caption, boxes, labels, lists and choices.
+    static std::string textsOf(forms::Form& f) {
+        std::string s = f.Caption() + "\n";
+        for (forms::Control* c : f.allControls()) {
+            if (auto* b = dynamic_cast<forms::TextBox*>(c))
+                s += b->Text() + "\n";
+            else if (auto* l = dynamic_cast<forms::Label*>(c))
+                s += l->Caption() + "\n";
+            else if (auto* o = dynamic_cast<forms::OptionButton*>(c))
+                s += o->Caption() + "\n";
+            else if (auto* cb = dynamic_cast<forms::ComboBox*>(c))
+                for (int i = 0; i < cb->ListCount(); ++i) s += cb->List(i) + "\n";
+            else if (auto* lb = dynamic_cast<forms::ListBox*>(c))
+                for (int i = 0; i < lb->ListCount(); ++i) s += lb->List(i) + "\n";
+        }
+        return s;
+    }
+    // The counts of a spectrum file of one count a line.
+    std::vector<double> countsOf(const std::string& path) const {
+        std::ifstream in(fs::path(data) / path);
+        std::vector<double> v;
+        for (double x; in >> x;) v.push_back(x);
+        return v;
+    }
+    // Whether the spectra plot was up while a box of the batch being opened was shown, and
+    // the boxes shown over a window that did not show the new batch yet.
+    bool plotUpUnderABox = false;
+    std::string boxesUnderThePlot;
+};
+
+// A window of the first batch that closes at the change; the windows named stay closed and
+// no other window names the first batch's spectra.
+std::function<void(BatchChangePlots&)> closes(std::vector<const char*> windows) {
+    return [windows](BatchChangePlots&) {
+        for (const char* w : windows) {
+            forms::Form* f = forms::Forms::find(w);
+            EXPECT_EQ(f, nullptr) << w << " still open:\n" << (f ? BatchChangePlots::textsOf(*f) : "");
+        }
+    };
+}
+
+// A window of the first batch that stays open: it names the new batch's spectra (the text
+// expected) and nothing of the first batch's (the text refused).
+std::function<void(BatchChangePlots&)> showsNew(const char* window, const char* expected,
+                                                const char* refused) {
+    return [=](BatchChangePlots&) {
+        forms::Form* f = forms::Forms::find(window);
+        ASSERT_NE(f, nullptr) << window << " closed";
+        const std::string shown = Mod::LowerText(BatchChangePlots::textsOf(*f));
+        if (*expected) EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(refused), std::string::npos) << shown;
+    };
+}
+
+const PlotRow kPlotRows[] = {
+    // The spectra plot closes; opened again it draws the new batch's spectrum alone.
+    {"SpectraPlot", kNias.c_str(), kMlay.c_str(),
+     [](BatchChangePlots& t) { t.toolbar("spec"); },
+     [](BatchChangePlots& t) {
+         closes({"Plotspectra"})(t);
+         t.toolbar("spec");
+         ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+         const std::string shown = BatchChangePlots::textsOf(forms::the<Plotspectra>());
+         EXPECT_NE(shown.find("mlay.dat"), std::string::npos) << shown;
+         EXPECT_EQ(shown.find("nias"), std::string::npos) << shown;
+         EXPECT_FALSE(forms::testkit::saveScreenshot(forms::the<Plotspectra>(),
+                                                     "batch-change-spectra-plot-reopened.png")
+                          .empty());
+     }},
+    // Opened again after the change from the resonance batch's 151 points, the spectra plot
+    // draws the fit example's 1024 channels whole, as at its first opening on them.
+    {"SpectraPlotReopenedRange", kAlm.c_str(), kNias.c_str(),
+     [](BatchChangePlots& t) { t.toolbar("spec"); },
+     [](BatchChangePlots& t) {
+         closes({"Plotspectra"})(t);
+         t.toolbar("spec");
+         ASSERT_TRUE(forms::isLoaded<Plotspectra>());
+         Plotspectra& w = forms::the<Plotspectra>();
+         EXPECT_EQ(vb::Val(w.Text2.Text()), 0.0);
+         EXPECT_EQ(vb::Val(w.Text1.Text()), 1024.0);
+         EXPECT_EQ(Mod::Xmax, 1024.0f);
+         const std::vector<double> counts = t.countsOf("ni-au-on-si/nias.dat");
+         ASSERT_EQ(counts.size(), 1024u);
+         EXPECT_GE(Mod::Ymax, *std::max_element(counts.begin(), counts.end()));
+         EXPECT_FALSE(
+             forms::testkit::saveScreenshot(w, "batch-change-spectra-plot-range.png").empty());
+     }},
+    // The resonance batch's cross-section notes come up while it is read: the spectra plot
+    // is gone before them, so that no note stands over the fit example's spectrum.
+    {"SpectraPlotUnderTheNewBatchsNotes", kNias.c_str(), kAlm.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("spec");
+         t.user.onBox = [&t](const talvo_program::Shown& box) {
+             if (forms::isLoaded<Plotspectra>()) {
+                 t.plotUpUnderABox = true;
+                 t.boxesUnderThePlot += "[" + box.title + "] " + box.text + "\n";
+             }
+         };
+     },
+     [](BatchChangePlots& t) {
+         t.user.onBox = nullptr;
+         EXPECT_NE(t.boxesSince().find("VerifyNonRFile"), std::string::npos)
+             << "the resonance batch's notes were shown\n" << t.boxesSince();
+         EXPECT_FALSE(t.plotUpUnderABox) << t.boxesUnderThePlot;
+         closes({"Plotspectra"})(t);
+     }},
+    // The main window names the resonance batch, and its folder, while the notes of its
+    // reading are up, not the batch it left.
+    {"MainWindowUnderTheNewBatchsNotes", kNias.c_str(), kAlm.c_str(),
+     [](BatchChangePlots& t) {
+         t.user.onBox = [&t](const talvo_program::Shown& box) {
+             QVRcontrol& w = forms::the<QVRcontrol>();
+             const std::string folder = w.List6.ListCount() > 0 ? w.List6.List(0) : "";
+             if (w.Caption().find("alm.SPC") == std::string::npos ||
+                 w.Caption().find("Unsaved") != std::string::npos ||
+                 fs::path(folder).filename() != "nrp-al")
+                 t.boxesUnderThePlot += "[" + box.title + "] under \"" + w.Caption() + "\" in " +
+                                        folder + "\n";
+         };
+     },
+     [](BatchChangePlots& t) {
+         t.user.onBox = nullptr;
+         EXPECT_NE(t.boxesSince().find("VerifyNonRFile"), std::string::npos) << t.boxesSince();
+         EXPECT_EQ(t.boxesUnderThePlot, "");
+         QVRcontrol& w = forms::the<QVRcontrol>();
+         EXPECT_NE(w.Caption().find("alm"), std::string::npos) << w.Caption();
+         ASSERT_GT(w.List6.ListCount(), 0);
+         EXPECT_EQ(fs::path(w.List6.List(0)).filename(), "nrp-al");
+     }},
+    // The spectra plot's arithmetic and polynomial fit, which took the fit example's
+    // spectra, names and charges, close with it.
+    {"SpectraFileMath", kNias.c_str(), kMlay.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("spec");
+         t.menu("Plotspectra", "mnufilemath");
+         ASSERT_NE(forms::Forms::find("FileMath"), nullptr);
+     },
+     closes({"FileMath"})},
+    {"SpectraPolyFit", kNias.c_str(), kMlay.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("spec");
+         t.menu("Plotspectra", "mnupolyfit");
+         ASSERT_NE(forms::Forms::find("Polyfit"), nullptr);
+     },
+     closes({"Polyfit"})},
+    // The fit plot stays and takes the new batch; its arithmetic, which holds the old
+    // batch's spectra and charges, closes.
+    {"FitFileMath", kNias.c_str(), kMlay.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("Fit");
+         t.menu("plotfit", "mnufilemath");
+         ASSERT_NE(forms::Forms::find("FileMath_Fit"), nullptr);
+     },
+     [](BatchChangePlots& t) {
+         closes({"FileMath_Fit"})(t);
+         ASSERT_TRUE(forms::isLoaded<plotfit>());
+     }},
+    // The fit plot's "Plot only one spectrum plus fit", chosen on the new batch, offers the
+    // new batch's spectrum, by its data file and by its fit file.
+    {"FitPlotOneSpectrumChoice", kNias.c_str(), kMlay.c_str(),
+     [](BatchChangePlots& t) { t.toolbar("Fit"); },
+     [](BatchChangePlots& t) {
+         ASSERT_TRUE(forms::isLoaded<plotfit>());
+         plotfit& fit = forms::the<plotfit>();
+         t.driver.click(fit.Label5(0));
+         vb::DoEvents();
+         forms::ComboBox& shown = fit.Combo2(1).Visible() ? fit.Combo2(1) : fit.Combo2(0);
+         ASSERT_TRUE(shown.Visible());
+         ASSERT_EQ(shown.ListCount(), 1);
+         EXPECT_EQ(shown.List(0), "mlay.dat");
+         t.driver.click(fit.Label5(1));  // the fit files' names
+         vb::DoEvents();
+         forms::ComboBox& names = fit.Combo2(1).Visible() ? fit.Combo2(1) : fit.Combo2(0);
+         ASSERT_EQ(names.ListCount(), 1);
+         EXPECT_EQ(Mod::LowerText(names.List(0)), "mlaf0101.dat");
+         EXPECT_EQ(BatchChangePlots::textsOf(fit).find("nia"), std::string::npos)
+             << BatchChangePlots::textsOf(fit);
+         EXPECT_FALSE(
+             forms::testkit::saveScreenshot(fit, "batch-change-fit-one-spectrum.png").empty());
+     }},
+    // The fit plots' curve-details windows list the curves of the new batch, under the names
+    // of its files.
+    {"FitCurveDetails", kNias.c_str(), kMlay.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("Fit");
+         t.menu("plotfit", "mnuplot");
+         ASSERT_NE(forms::Forms::find("Plotfitdetails"), nullptr);
+     },
+     showsNew("Plotfitdetails", "mlaf0101.dat", "nia")},
+    {"PIGECurveDetails", kAlm.c_str(), kNias.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("Fit");
+         t.menu("Plot_PIGE", "mnuplot");
+         ASSERT_NE(forms::Forms::find("PlotPIGEdetails"), nullptr);
+     },
+     showsNew("PlotPIGEdetails", "", "alm")},
+    // The PIGE plot, opened with the fit plot on the resonance example, has no yields to draw
+    // on the fit example: its vertical boxes show the range the fit plot draws the new
+    // spectrum over, high enough for its highest count, not the resonance yields' range.
+    {"PIGEPlotRangeBoxes", kAlm.c_str(), kNias.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("Fit");
+         ASSERT_TRUE(forms::isLoaded<Plot_PIGE>());
+     },
+     [](BatchChangePlots& t) {
+         ASSERT_TRUE(forms::isLoaded<Plot_PIGE>());
+         ASSERT_TRUE(forms::isLoaded<plotfit>());
+         Plot_PIGE& pige = forms::the<Plot_PIGE>();
+         const std::vector<double> counts = t.countsOf("ni-au-on-si/nias.dat");
+         ASSERT_EQ(counts.size(), 1024u);
+         const double highest = *std::max_element(counts.begin(), counts.end());
+         EXPECT_GE(vb::Val(pige.Text3.Text()), highest) << pige.Text3.Text();
+         EXPECT_EQ(vb::Val(pige.Text3.Text()), vb::Val(forms::the<plotfit>().Text3.Text()));
+         EXPECT_EQ(vb::Val(pige.Text5.Text()), vb::Val(forms::the<plotfit>().Text5.Text()));
+         EXPECT_EQ(vb::Val(pige.Text1.Text()), vb::Val(forms::the<plotfit>().Text1.Text()));
+         EXPECT_FALSE(forms::testkit::saveScreenshot(pige, "batch-change-pige-no-yields.png").empty());
+     }},
+};
+
+std::string folderOf(const std::string& batch) {
+    return batch.substr(0, batch.find('/'));
+}
+
+TEST_P(BatchChangePlots, TheWindowClosesOrShowsTheNewBatch) {
+    const PlotRow& row = GetParam();
+    const std::vector<std::string> folders{folderOf(row.a), folderOf(row.b)};
+    copyExamples(folders);
+    start();
+    openBatch(row.a);
+    ASSERT_EQ(Mod::BatchName, fs::path(row.a).stem().string());
+    row.open(*this);
+    if (HasFatalFailure()) return;
+    const auto before = snapshot(folders);
+
+    openBatch(row.b);
+    ASSERT_EQ(Mod::BatchName, fs::path(row.b).stem().string());
+    row.check(*this);
+    EXPECT_EQ(differences(before, snapshot(folders)), "");
+}
+
+void PrintTo(const PlotRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BatchChangePlots, ::testing::ValuesIn(kPlotRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
