@@ -180,7 +180,9 @@ TEST_F(FitPlotWithoutPartials, NeitherScreenNorPrintDrawsAFitTheEngineDidNotWrit
             const int fitSlot = Mod::PlotFit::FitSlot(spectrum, true);
             // The fit's colour is its own among the curves drawn.
             for (int other : {0, 1, 2, 3})
-                if (other != fitSlot) ASSERT_NE(colour(fitSlot), colour(other)) << other;
+                if (other != fitSlot) {
+                    ASSERT_NE(colour(fitSlot), colour(other)) << other;
+                }
             // Each data file's 512 channels carry a symbol (every point, by default).
             EXPECT_GE(r.of(Primitive::Circle, colour(dataSlot)).size(), 512u) << "spectrum " << spectrum;
             // No step of a channel in the fit's colour (the second fit shares black with the

@@ -100,7 +100,9 @@ TEST_F(ResultsViewerBatchChange, TheViewerShowsTheNewBatchsReportOrNoneOfTheOldO
         const std::vector<std::string> expected = c.run ? reportLines(report) : std::vector<std::string>{};
         EXPECT_EQ(listed(viewer.List1), expected);
         // The line of the other batch's report is no longer the one the commands act on.
-        if (!c.run) EXPECT_EQ(Mod::TextResults::SelectedLine, "");
+        if (!c.run) {
+            EXPECT_EQ(Mod::TextResults::SelectedLine, "");
+        }
         EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
         EXPECT_FALSE(forms::testkit::saveScreenshot(viewer, std::string("results-viewer-after-") +
                                                                 (c.run ? "run-" : "unrun-") + c.batch +

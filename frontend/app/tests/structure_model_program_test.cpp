@@ -62,7 +62,9 @@ TEST_F(StructureModelProgram, EachLEShowsItsSymbolAndASaveWithNoEditKeepsTheRun)
         ASSERT_EQ(editor.LElt, k + 1);
         EXPECT_EQ(editor.Text3.Text(), shown[k]);
         EXPECT_EQ(editor.Label1.Caption(), std::to_string(std::string(shown[k]).size()));
-        if (k == 3) EXPECT_FALSE(forms::testkit::saveScreenshot(editor, "structure-model-le-o.png").empty());
+        if (k == 3) {
+            EXPECT_FALSE(forms::testkit::saveScreenshot(editor, "structure-model-le-o.png").empty());
+        }
         if (k < 5) driver.click(editor.Command4(1));
     }
     EXPECT_EQ(editor.Caption().find("(Unsaved)"), std::string::npos) << editor.Caption();

@@ -394,7 +394,7 @@ void Technical::UpdateTechnicalForm() {
             setup.Combo2.setListIndex(TCNdummy.compression);
         const struct {
             int label;
-            std::int16_t value;
+            std::int32_t value;
             const char* zero;
             const char* one;
         } flags[] = {{3, TCNdummy.fwhm, "Don't Convolute FWHM", "Convolute FWHM (default)"},

@@ -498,7 +498,9 @@ TEST(ImportFiles, ValuesTheGeometryNeedsAreAskedFor) {
         const I::BoxRequest r = I::GeometryValueRequest(f);
         SCOPED_TRACE(std::to_string(c.box) + " '" + c.text + "'");
         EXPECT_EQ(r.box, c.asked);
-        if (*c.request) EXPECT_EQ(r.text, c.request);
+        if (*c.request) {
+            EXPECT_EQ(r.text, c.request);
+        }
         EXPECT_EQ(r.text.empty(), c.asked < 0);
     }
 }

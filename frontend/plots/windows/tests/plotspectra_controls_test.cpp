@@ -425,7 +425,7 @@ TEST_F(SpectraControls, ThePrintoutKeepsEachOfManyCurvesStyle) {
     for (const forms::Primitive& p : drawn) {
         if (p.kind != forms::Primitive::Line || p.drawWidth != 2) continue;
         for (int k = 0; k < kCurves; ++k)
-            if (p.color == colours[static_cast<std::size_t>(k)])
+            if (static_cast<unsigned>(p.color) == colours[static_cast<std::size_t>(k)])
                 ++lines[static_cast<std::size_t>(k)];
     }
     for (int k = 0; k < kCurves; ++k)
