@@ -13,6 +13,7 @@
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/windows/batch_leaving.hpp"
+#include "frontend/tools/windows/tool_windows.hpp"
 
 namespace MainWindows {
 
@@ -70,6 +71,25 @@ void closePlotTools() {
         if (forms::Form* f = forms::Forms::find(name)) f->Unload();
 }
 
+// The batch and sample comment windows edit the batch's comment file: a text typed and not
+// saved is asked about while that file is still the one in the data folder, then the window
+// closes, so that it never stands over the next batch with this one's comment.
+void closeCommentWindow(CommentWindow& w, const std::string& held) {
+    if (w.Text1.Text() != held && saveBeforeLeaving(Mod::BatchName + ".txt", w.Caption()))
+        w.Command1_Click();
+    if (w.isLoaded()) w.Unload();
+}
+
+void closeCommentWindows() {
+    if (forms::isLoaded<AboutBatch_disp>())
+        closeCommentWindow(forms::the<AboutBatch_disp>(), Mod::BatchTitle);
+    if (forms::isLoaded<AboutSample_disp>()) {
+        AboutSample_disp& w = forms::the<AboutSample_disp>();
+        const bool known = w.Sample >= 1 && w.Sample < static_cast<int>(Mod::Samples.size());
+        closeCommentWindow(w, known ? Mod::Samples[static_cast<std::size_t>(w.Sample)].Comment : "");
+    }
+}
+
 }  // namespace
 
 void LeaveBatchWindows() {
@@ -89,6 +109,7 @@ void LeaveBatchWindows() {
         for (int c = 0; c < 36; ++c) rois.Label5(c).setCaption("");
     }
     closePlotTools();
+    closeCommentWindows();
 }
 
 void InstallBatchChangeWindows() {
