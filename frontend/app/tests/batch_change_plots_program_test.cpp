@@ -52,46 +52,6 @@ class BatchChangePlots : public talvo_program::ProgramTest,
     using ProgramTest::driver;
     using ProgramTest::user;
 
-    // Each example in a folder of its own under the data folder, as they are shipped.
-    void copyExamples(const std::vector<std::string>& examples) {
-        for (const std::string& example : examples) {
-            const fs::path to = fs::path(data) / example;
-            if (fs::exists(to)) continue;
-            fs::create_directories(to);
-            for (const auto& e : fs::directory_iterator(exampleRuns() + "/" + example))
-                fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
-        }
-    }
-    // Every file of the folders, by its path under the data folder, with its bytes.
-    std::map<std::string, std::string> snapshot(const std::vector<std::string>& folders) const {
-        std::map<std::string, std::string> files;
-        for (const std::string& folder : folders)
-            for (const auto& e : fs::recursive_directory_iterator(fs::path(data) / folder))
-                if (e.is_regular_file()) files[fs::relative(e.path(), data).string()] = readFile(e.path());
-        return files;
-    }
-    static std::string differences(const std::map<std::string, std::string>& before,
-                                   const std::map<std::string, std::string>& after) {
-        std::string s;
-        for (const auto& [name, text] : before) {
-            auto it = after.find(name);
-            if (it == after.end())
-                s += "removed " + name + "\n";
-            else if (it->second != text)
-                s += "changed " + name + "\n";
-        }
-        for (const auto& [name, text] : after) {
-            // The output check's report, which showing a sample writes beside the engine's
-            // results each time a batch opens, is no input of the engine.
-            const std::string file = fs::path(name).filename().string();
-            if (file.rfind("Report", 0) == 0 && fs::path(name).extension() == ".txt" &&
-                text.rfind("Report for batch ", 0) == 0)
-                continue;
-            if (!before.count(name)) s += "new " + name + "\n";
-        }
-        return s;
-    }
-
     void menu(const std::string& window, const std::string& entry) {
         forms::Form* f = forms::Forms::find(window);
         ASSERT_NE(f, nullptr) << window;
@@ -150,7 +110,9 @@ std::function<void(BatchChangePlots&)> showsNew(const char* window, const char* 
         forms::Form* f = forms::Forms::find(window);
         ASSERT_NE(f, nullptr) << window << " closed";
         const std::string shown = Mod::LowerText(BatchChangePlots::textsOf(*f));
-        if (*expected) EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        if (*expected) {
+            EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        }
         EXPECT_EQ(shown.find(refused), std::string::npos) << shown;
     };
 }

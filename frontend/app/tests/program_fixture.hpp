@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -175,6 +176,47 @@ class ProgramTest : public ::testing::Test {
     void copyFolder(const std::string& source) {
         for (const auto& e : fs::directory_iterator(source))
             fs::copy(e.path(), fs::path(data) / e.path().filename(), fs::copy_options::recursive);
+    }
+    // Each example in a folder of its own under the data folder, as they are shipped.
+    void copyExamples(const std::vector<std::string>& examples) {
+        for (const std::string& example : examples) {
+            const fs::path to = fs::path(data) / example;
+            if (fs::exists(to)) continue;
+            fs::create_directories(to);
+            for (const auto& e : fs::directory_iterator(exampleRuns() + "/" + example))
+                fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
+        }
+    }
+    // Every file of the folders, by its path under the data folder, with its bytes.
+    std::map<std::string, std::string> snapshot(const std::vector<std::string>& folders) const {
+        std::map<std::string, std::string> files;
+        for (const std::string& folder : folders)
+            for (const auto& e : fs::recursive_directory_iterator(fs::path(data) / folder))
+                if (e.is_regular_file())
+                    files[fs::relative(e.path(), data).string()] = readFile(e.path());
+        return files;
+    }
+    // What changed between two snapshots, a file a line with the start of its new text.
+    static std::string differences(const std::map<std::string, std::string>& before,
+                                   const std::map<std::string, std::string>& after) {
+        std::string s;
+        for (const auto& [name, text] : before) {
+            auto it = after.find(name);
+            if (it == after.end())
+                s += "removed " + name + "\n";
+            else if (it->second != text)
+                s += "changed " + name + ":\n" + it->second.substr(0, 400) + "\n";
+        }
+        for (const auto& [name, text] : after) {
+            // The output check's report, which the main window writes as it shows a sample
+            // of the batch opened, is no input of the engine.
+            const std::string file = fs::path(name).filename().string();
+            if (file.rfind("Report", 0) == 0 && fs::path(name).extension() == ".txt" &&
+                text.rfind("Report for batch ", 0) == 0)
+                continue;
+            if (!before.count(name)) s += "new " + name + ":\n" + text.substr(0, 400) + "\n";
+        }
+        return s;
     }
 
     // The program started in the data directory, with the data directory stored as the last
