@@ -47,6 +47,18 @@ enum class Leave { Tab, ClickOther, Button };
 const char* leaveName(Leave l) {
     return l == Leave::Tab ? "tab" : l == Leave::ClickOther ? "click" : "button";
 }
+// Every row of a table, each left the three ways; named "<row>_<way>".
+template <class Row, std::size_t N>
+auto leftEachWay(const Row (&rows)[N]) {
+    return ::testing::Combine(::testing::ValuesIn(rows),
+                              ::testing::Values(Leave::Tab, Leave::ClickOther, Leave::Button));
+}
+struct RowAndWayName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return std::string(std::get<0>(info.param).name) + "_" + leaveName(std::get<1>(info.param));
+    }
+};
 
 class TypedKeys : public talvo_program::ProgramTest {
   protected:
@@ -191,14 +203,7 @@ const FoilEdit kFoilEdits[] = {
     {"spread", true, ".07", "foil 100 0.07"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Foil, TypedFoilBox,
-                         ::testing::Combine(::testing::ValuesIn(kFoilEdits),
-                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
-                                                              Leave::Button)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    leaveName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Foil, TypedFoilBox, leftEachWay(kFoilEdits), RowAndWayName());
 
 // ---- the geometry editor's number boxes ----
 
@@ -269,14 +274,7 @@ const HeadEdit kHeadEdits[] = {
     {"offset", offsetBox, gainBox, "1.5", 8, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Head, TypedHeadBox,
-                         ::testing::Combine(::testing::ValuesIn(kHeadEdits),
-                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
-                                                              Leave::Button)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    leaveName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Head, TypedHeadBox, leftEachWay(kHeadEdits), RowAndWayName());
 
 // ---- the advanced window's other number boxes ----
 
@@ -450,14 +448,7 @@ const AdvancedEdit kAdvancedEdits[] = {
      2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Advanced, TypedAdvancedBox,
-                         ::testing::Combine(::testing::ValuesIn(kAdvancedEdits),
-                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
-                                                              Leave::Button)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    leaveName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Advanced, TypedAdvancedBox, leftEachWay(kAdvancedEdits), RowAndWayName());
 
 // ---- the More+ window's number boxes ----
 
@@ -609,14 +600,7 @@ const MoreEdit kMoreEdits[] = {
      "alm.spc", "alm.geo"},
 };
 
-INSTANTIATE_TEST_SUITE_P(More, TypedMoreBox,
-                         ::testing::Combine(::testing::ValuesIn(kMoreEdits),
-                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
-                                                              Leave::Button)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    leaveName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(More, TypedMoreBox, leftEachWay(kMoreEdits), RowAndWayName());
 
 // ---- the foil dialog's thickness boxes ----
 
@@ -689,14 +673,7 @@ const FoilDialogEdit kFoilDialogEdits[] = {
     {"ug_cm2", 4, 3, "250", 250 * 10 / 19.32 * kGoldAtomsPerNm},
 };
 
-INSTANTIATE_TEST_SUITE_P(FoilDialog, TypedFoilDialogBox,
-                         ::testing::Combine(::testing::ValuesIn(kFoilDialogEdits),
-                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
-                                                              Leave::Button)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    leaveName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(FoilDialog, TypedFoilDialogBox, leftEachWay(kFoilDialogEdits), RowAndWayName());
 
 // ---- the simple simulator's layer boxes ----
 
@@ -760,13 +737,6 @@ TEST_P(TypedSimBox, TheTypedThicknessIsInTheProfileWritten) {
 
 const SimEdit kSimEdits[] = {{"thickness", false}, {"thickness_with_le_list", true}};
 
-INSTANTIATE_TEST_SUITE_P(Simulator, TypedSimBox,
-                         ::testing::Combine(::testing::ValuesIn(kSimEdits),
-                                            ::testing::Values(Leave::Tab, Leave::ClickOther,
-                                                              Leave::Button)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    leaveName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Simulator, TypedSimBox, leftEachWay(kSimEdits), RowAndWayName());
 
 }  // namespace
