@@ -289,13 +289,35 @@ struct AdvancedEdit {
     const char* line;        // the first words of the keyword line that holds the value
     std::size_t word;        // the value's word in that line
     double unit = 1;         // the file's value of 1 in the box (the pile-up times are us)
+    std::size_t below = 0;   // the value's line is this many below the keyword line, which
+                             // holds the keyword alone (the MS polynomial under its element)
+    int rightClicked = -1;   // the yield box right-clicked first to show its numbers, if any
 };
 void PrintTo(const AdvancedEdit& e, std::ostream* os) {
     *os << e.name;
 }
 
 class TypedAdvancedBox : public TypedKeys,
-                         public ::testing::WithParamInterface<std::tuple<AdvancedEdit, Leave>> {};
+                         public ::testing::WithParamInterface<std::tuple<AdvancedEdit, Leave>> {
+  protected:
+    // The words of the line `below` lines under the geometry's first line after its head that
+    // holds the words of the keyword and nothing else (any case).
+    static std::vector<std::string> lineBelow(const fs::path& geo, const std::string& keyword,
+                                              std::size_t below) {
+        const auto key = wordsOf(keyword);
+        std::ifstream in(geo);
+        std::vector<std::vector<std::string>> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(wordsOf(line));
+        for (std::size_t at = 9; at + below < lines.size(); ++at) {
+            const auto& w = lines[at];
+            bool same = w.size() == key.size();
+            for (std::size_t i = 0; same && i < key.size(); ++i)
+                same = Mod::UpperText(w[i]) == Mod::UpperText(key[i]);
+            if (same) return lines[at + below];
+        }
+        return {};
+    }
+};
 
 // The value typed into a number box of the advanced window is in the geometry saved after
 // Done and the editor's Save.
@@ -317,6 +339,7 @@ TEST_P(TypedAdvancedBox, TheTypedValueIsInTheGeometrySaved) {
         ASSERT_GT(at, 0);
         driver.select(a.Combo1, at);
     }
+    if (e.rightClicked >= 0) driver.rightClick(a.Check3(e.rightClicked));
     if (e.page >= 0) a.Topics.setTab(e.page);
     vb::DoEvents();
     forms::TextBox& box = e.box(a);
@@ -333,7 +356,7 @@ TEST_P(TypedAdvancedBox, TheTypedValueIsInTheGeometrySaved) {
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(save->choose());
     vb::DoEvents();
-    const auto words = directive(geo, e.line);
+    const auto words = e.below ? lineBelow(geo, e.line, e.below) : directive(geo, e.line);
     ASSERT_GT(words.size(), e.word) << readFile(geo);
     const double want = std::stod(e.typed) * e.unit;
     EXPECT_NEAR(std::stod(words[e.word]), want, 1e-6 * want) << readFile(geo);
@@ -387,6 +410,16 @@ forms::TextBox& pileUpR(Geometry2Form& a) {
 forms::TextBox& lldChannel(Geometry2Form& a) {
     return a.Text14;
 }
+// The yield-correction boxes: the MS polynomial's cut-off channel and coefficients, or the
+// thin-film correction's c, Xmin and Xmax.
+template <int I>
+forms::TextBox& yieldBox(Geometry2Form& a) {
+    return a.Text1(I);
+}
+template <int I>
+forms::Control& yieldControl(Geometry2Form& a) {
+    return a.Text1(I);
+}
 forms::Control& twControl(Geometry2Form& a) {
     return a.Text13;
 }
@@ -415,6 +448,9 @@ forms::Control& dsModeList(Geometry2Form& a) {
 const char* const kBothFoils = "zbl90\nbohr 1\ndead 500\nSi 1\nbeamfoil 100\nC 1\n";
 const char* const kDepthProgram =
     "zbl90\nbohr 1\nMDEPTH mdepth.par 1.2 0.5\nx_as 1.5\ns_as 1.5\ndperror 0.5\n";
+const char* const kMSPolynomial = "zbl90\nbohr 1\nAu\n300 0.95 0.0001 0 0\n";
+const char* const kMSShortForm = "zbl90\nbohr 1\nAu\n300 0.95 1\n";
+const char* const kThinFilm = "zbl90\nbohr 1\nSi 0.5 100 200\n";
 const AdvancedEdit kAdvancedEdits[] = {
     {"dead_layer", kBothFoils, nullptr, 3, deadLayer, beamFoilControl, "250", "dead", 1},
     {"beam_foil", kBothFoils, nullptr, 3, beamFoil, deadLayerControl, "150", "beamfoil", 1},
@@ -446,6 +482,23 @@ const AdvancedEdit kAdvancedEdits[] = {
      twControl, "120", "lld", 1},
     {"ds_factor", "zbl90\nbohr 1\nds fast 1.5\n", nullptr, 2, dsFactor, dsModeList, "2.5", "ds",
      2},
+    // The MS polynomial of gold: its element alone on a line, the cut-off channel and four
+    // coefficients on the next; the shorter form, cut-off and the multiplier at channel zero
+    // and at the cut-off.
+    {"ms_cutoff", kMSPolynomial, "Au", -1, yieldBox<0>, yieldControl<1>, "450", "Au", 0, 1, 1},
+    {"ms_constant", kMSPolynomial, "Au", -1, yieldBox<1>, yieldControl<0>, "1.5", "Au", 1, 1, 1},
+    {"ms_x1", kMSPolynomial, "Au", -1, yieldBox<2>, yieldControl<0>, "2.5", "Au", 2, 1, 1},
+    {"ms_x2", kMSPolynomial, "Au", -1, yieldBox<3>, yieldControl<0>, "0.3", "Au", 3, 1, 1},
+    {"ms_x3", kMSPolynomial, "Au", -1, yieldBox<4>, yieldControl<0>, ".02", "Au", 4, 1, 1},
+    {"ms_at_zero", kMSShortForm, "Au", -1, yieldBox<1>, yieldControl<0>, "1.5", "Au", 1, 1, 1},
+    {"ms_at_cutoff", kMSShortForm, "Au", -1, yieldBox<2>, yieldControl<0>, "0.8", "Au", 2, 1, 1},
+    // The thin-film correction of silicon, one line; its numbers are shown by a right click on
+    // its checked box.
+    {"thin_film_c", kThinFilm, "Si", -1, yieldBox<0>, yieldControl<1>, ".02", "Si", 1, 1, 0, 1},
+    {"thin_film_xmin", kThinFilm, "Si", -1, yieldBox<1>, yieldControl<0>, "150", "Si", 2, 1, 0,
+     1},
+    {"thin_film_xmax", kThinFilm, "Si", -1, yieldBox<2>, yieldControl<0>, "250", "Si", 3, 1, 0,
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Advanced, TypedAdvancedBox, leftEachWay(kAdvancedEdits), RowAndWayName());
