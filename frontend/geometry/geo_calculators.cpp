@@ -135,6 +135,13 @@ void SolidAngleCalculator::ShapeSwitch() {
     circular = !circular;
     visibleHeight = !circular;
     fixed[kBoxSize] = false;
+    // The boxes show the sides the calculator works with: the circle's radius was left in
+    // the width box, and a height typed was multiplied by a width not shown.
+    const auto was = enabled;
+    setAllEnabled(false);
+    show(kBoxSize, !circular ? w : radiusShown ? r : 2 * r);
+    if (!circular) show(kBoxHeight, h);
+    enabled = was;
 }
 
 void SolidAngleCalculator::RadiusSwitch() {
@@ -253,8 +260,15 @@ void SolidAngleCalculator::Edit(int i) {
                 break;
             case kBoxArea:
                 A = v;
-                if (v < 1e-6) w = h = omega = A = 0;
-                if (circular) {
+                // An area that follows the aperture typed leaves the aperture as typed: fitted
+                // back to the area, a rectangle's side was rewritten under the keys (4. became
+                // 4.0) and a side cleared to retype it zeroed the other.
+                if (origin == kBoxSize || origin == kBoxHeight) {
+                } else if (v < 1e-6) {
+                    w = h = omega = A = 0;
+                }
+                if (origin == kBoxSize || origin == kBoxHeight) {
+                } else if (circular) {
                     r = root(A / kPi);
                     if (origin > 2) enabled[kBoxSize] = true;
                     show(kBoxSize, radiusShown ? r : 2 * r);

@@ -81,7 +81,7 @@ TEST_F(GeometryCalculators, ReturnPutsEveryCaretAtTheEnd) {
 }
 
 // Tilts typed into the exit-angle calculator: the exit angle is acos(cos(phi) cos(s - t)) with
-// s = 180 - 170 degrees; the incidence reaches the editor, and the tilt box typed in keeps the
+// s = 180 - 170 degrees; the incidence of the tilted sample reaches the editor, and the tilt box typed in keeps the
 // keyboard with its caret after the digit typed.
 TEST_F(GeometryCalculators, ATiltTypedKeepsTheKeyboardAndGivesTheExitAngle) {
     Geometry3Form& w = open();
@@ -103,7 +103,10 @@ TEST_F(GeometryCalculators, ATiltTypedKeepsTheKeyboardAndGivesTheExitAngle) {
         const double s = (180.0 - 170.0) * rad;
         const double beta = std::acos(std::cos(k.phi * rad) * std::cos(s - k.th * rad)) / rad;
         EXPECT_NEAR(vb::Val(w.Text5(4).Text()), beta, 0.01) << k.typed;
-        EXPECT_NEAR(vb::Val(forms::the<Geometry1Form>().Text6.Text()), k.th, 1e-4);
+        // Tilted by PHI too, the beam meets the normal at acos(cos(phi) cos(t)).
+        const double incidence =
+            k.phi == 0 ? k.th : std::acos(std::cos(k.phi * rad) * std::cos(k.th * rad)) / rad;
+        EXPECT_NEAR(vb::Val(forms::the<Geometry1Form>().Text6.Text()), incidence, 1e-3);
         EXPECT_TRUE(driver.hasKeyboard(tilt)) << "box " << k.box;
         EXPECT_EQ(tilt.SelStart(), 2) << "box " << k.box;
     }

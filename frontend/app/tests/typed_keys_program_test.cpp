@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -506,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(Advanced, TypedAdvancedBox, leftEachWay(kAdvancedEdits)
 // ---- the More+ window's number boxes ----
 
 // What a row needs shown before its box can be typed into.
-enum class Show { Nothing, Depletion, NDP, Efficiency };
+enum class Show { Nothing, Depletion, NDP, Efficiency, Rectangle };
 
 struct MoreEdit {
     const char* name;
@@ -523,6 +524,11 @@ struct MoreEdit {
     const char* spc = "mlay.spc";
     const char* geo = "mlay170.geo";
     const char* generalAngles = nullptr;
+    // A box of the solid-angle calculator: the aperture's area (mm2) the typed value gives;
+    // the solid angle saved is then 1000 A / d2 msr at the distance d the window keeps.
+    double (*area)(Geometry3Form&, double typed) = nullptr;
+    // A tilt: the incidence angle the geometry must then hold (and a general type line).
+    double wantIncidence = 0;
 };
 void PrintTo(const MoreEdit& e, std::ostream* os) {
     *os << e.name;
@@ -555,11 +561,23 @@ TEST_P(TypedMoreBox, TheTypedValueIsInTheGeometrySaved) {
     if (e.show == Show::Depletion) driver.click(w.Check3);
     if (e.show == Show::NDP) driver.click(w.FrameNDP);
     if (e.show == Show::Efficiency && w.Check4.Value() == 0) driver.click(w.Check4);
+    if (e.show == Show::Rectangle) {
+        driver.click(w.Label7);
+        vb::DoEvents();
+        ASSERT_EQ(w.Label7.Caption(), "Rectangular Detector");
+    }
     vb::DoEvents();
+    const double distance = vb::Val(w.Text1(3).Text());
     forms::TextBox& box = e.box(w);
     ASSERT_TRUE(box.Visible() && box.Enabled());
     retype(box, e.typed);
     leave(how, box, e.other(w));
+    double want = e.want != 0 ? e.want : std::stod(e.typed);
+    if (e.area) {
+        EXPECT_EQ(vb::Val(w.Text1(3).Text()), distance) << "the distance moved";
+        ASSERT_GT(distance, 0);
+        want = 1000 * e.area(w, std::stod(e.typed)) / (distance * distance);
+    }
     EXPECT_FALSE(forms::testkit::saveScreenshot(w, std::string("typed-more-") + e.name + "-" +
                                                        leaveName(how) + ".png")
                      .empty());
@@ -569,8 +587,16 @@ TEST_P(TypedMoreBox, TheTypedValueIsInTheGeometrySaved) {
 
     const auto words = *e.keyword ? directive(geo, e.keyword) : lineWords(geo, e.line);
     ASSERT_GT(words.size(), e.word) << readFile(geo);
-    const double want = e.want != 0 ? e.want : std::stod(e.typed);
     EXPECT_NEAR(std::stod(words[e.word]), want, 5e-4 * std::fabs(want)) << readFile(geo);
+    if (e.wantIncidence != 0) {
+        const auto type = lineWords(geo, 5);
+        ASSERT_FALSE(type.empty()) << readFile(geo);
+        EXPECT_EQ(std::toupper(static_cast<unsigned char>(type[0][0])), 'G') << readFile(geo);
+        const auto angles = lineWords(geo, 6);
+        ASSERT_GE(angles.size(), 3u) << readFile(geo);
+        EXPECT_NEAR(std::stod(angles[0]), e.wantIncidence, 5e-4 * e.wantIncidence)
+            << readFile(geo);
+    }
 }
 
 forms::TextBox& energyVariation(Geometry3Form& w) {
@@ -618,6 +644,43 @@ forms::TextBox& detectorDistance(Geometry3Form& w) {
 forms::TextBox& solidAngleOfCalculator(Geometry3Form& w) {
     return w.Text1(4);
 }
+forms::TextBox& phiTilt(Geometry3Form& w) {
+    return w.Text5(2);
+}
+forms::TextBox& apertureWidth(Geometry3Form& w) {
+    return w.Text1(0);
+}
+forms::TextBox& apertureHeight(Geometry3Form& w) {
+    return w.Text1(1);
+}
+forms::TextBox& apertureArea(Geometry3Form& w) {
+    return w.Text1(2);
+}
+// The rectangle's area with the width typed and the height shown, and the other way round.
+double widthTimesHeight(Geometry3Form& w, double width) {
+    return width * vb::Val(w.Text1(1).Text());
+}
+double heightTimesWidth(Geometry3Form& w, double height) {
+    return vb::Val(w.Text1(0).Text()) * height;
+}
+double areaTyped(Geometry3Form&, double area) {
+    return area;
+}
+// The sample's normal, from the beam's reverse z, tilted by th about the axis across the
+// scattering plane (towards the IBM detector) carrying a tilt by phi about the axis in the
+// plane (towards a Cornell detector): n = (cos phi sin th, -sin phi, cos phi cos th). The
+// detector at the scattering angle theta lies along (sin theta, 0, -cos theta), so
+// cos(exit) = cos phi cos(180 - theta - th) and cos(incidence) = cos phi cos th.
+double tiltAngle(double phi, double th, double theta) {
+    const double r = 3.14159265358979 / 180;
+    const double n[3] = {std::cos(phi * r) * std::sin(th * r), -std::sin(phi * r),
+                         std::cos(phi * r) * std::cos(th * r)};
+    const double d[3] = {std::sin(theta * r), 0, -std::cos(theta * r)};
+    return std::acos(n[0] * d[0] + n[1] * d[1] + n[2] * d[2]) / r;
+}
+double incidenceOfTilt(double phi, double th) {
+    return tiltAngle(phi, th, 180);
+}
 
 // The head of rbs-multilayer's geometry: line 3 the energy and its variation, 4 the
 // resolution, its linear term and their variations, 6 the angles and their variations (an
@@ -651,6 +714,21 @@ const MoreEdit kMoreEdits[] = {
     // The detector efficiency of a resonance (NRP) geometry is a number, in %.
     {"efficiency", Show::Efficiency, efficiency, energyVariation, "50", "effi", 0, 1, 0, "nrp-al",
      "alm.spc", "alm.geo"},
+    // The PHI tilt makes the geometry general: the exit angle and the incidence angle of the
+    // sample tilted by both, on the IBM geometry (TH 0) and on a general one tilted by 4.
+    {"phi_tilt", Show::Nothing, phiTilt, energyVariation, "30.", "", 6, 2, tiltAngle(30, 0, 170),
+     "rbs-multilayer", "mlay.spc", "mlay170.geo", nullptr, nullptr, incidenceOfTilt(30, 0)},
+    {"phi_tilt_with_th", Show::Nothing, phiTilt, energyVariation, "30.", "", 6, 2,
+     tiltAngle(30, 4, 170), "rbs-multilayer", "mlay.spc", "mlay170.geo", "4 170 6", nullptr,
+     incidenceOfTilt(30, 4)},
+    // The rectangular aperture (Label7 switches to it) and the aperture's area: the solid
+    // angle saved is that of the area at the distance kept.
+    {"rectangle_width", Show::Rectangle, apertureWidth, energyVariation, "2.5", "", 7, 0, 0,
+     "rbs-multilayer", "mlay.spc", "mlay170.geo", nullptr, widthTimesHeight},
+    {"rectangle_height", Show::Rectangle, apertureHeight, energyVariation, "2.5", "", 7, 0, 0,
+     "rbs-multilayer", "mlay.spc", "mlay170.geo", nullptr, heightTimesWidth},
+    {"aperture_area", Show::Nothing, apertureArea, energyVariation, "2.5", "", 7, 0, 0,
+     "rbs-multilayer", "mlay.spc", "mlay170.geo", nullptr, areaTyped},
 };
 
 INSTANTIATE_TEST_SUITE_P(More, TypedMoreBox, leftEachWay(kMoreEdits), RowAndWayName());

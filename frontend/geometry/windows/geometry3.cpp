@@ -13,6 +13,7 @@
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/geometry_writer.hpp"
+#include "frontend/main/mod_numeric.hpp"
 #include "frontend/geometry/windows/box_text.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -734,9 +735,21 @@ void Geometry3Form::exitAngleChange() {
     // The load only shows the geometry's own angles; the editor hears of user edits.
     if (loading_ || !forms::isLoaded<Geometry1Form>()) return;
     Geometry1Form& g = forms::the<Geometry1Form>();
+    // Tilted about both axes the geometry is general, and the engine reads its incidence and
+    // exit angles as written: the beam meets the normal at arccos(cos phi cos th), not at th,
+    // and the exit angle is the one just computed (also when PHI goes back to 0 on a general
+    // geometry, whose exit angle no one else works out).
     if (phi != 0) g.Combo4.setListIndex(2);
+    const double r = Mod::DegToRad(1.0);
+    const double incidence =
+        phi == 0 ? th
+                 : Mod::RadToDeg(
+                       Mod::ArcCos(std::clamp(std::cos(phi * r) * std::cos(th * r), -1.0, 1.0)));
     g.numkey = true;
-    g.Text6.setText(numText(static_cast<float>(th)));
+    g.Text6.setText(numText(static_cast<float>(incidence)));
+    if (g.Combo4.ListIndex() != 2) return;
+    g.numkey = true;
+    g.Text13.setText(numText(static_cast<float>(beta)));
 }
 
 void Geometry3Form::Label16_Click() {
