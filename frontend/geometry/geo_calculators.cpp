@@ -213,6 +213,8 @@ void SolidAngleCalculator::Edit(int i) {
             origin = i;
             originSet = true;
         }
+        // The cascade began at a side of the aperture the user is typing.
+        const bool apertureTyped = origin == kBoxSize || origin == kBoxHeight;
         // The aperture that gives the area A (the fixed side kept, else the shape's ratio).
         auto apertureFromArea = [this] {
             if (circular) {
@@ -263,11 +265,9 @@ void SolidAngleCalculator::Edit(int i) {
                 // An area that follows the aperture typed leaves the aperture as typed: fitted
                 // back to the area, a rectangle's side was rewritten under the keys (4. became
                 // 4.0) and a side cleared to retype it zeroed the other.
-                if (origin == kBoxSize || origin == kBoxHeight) {
-                } else if (v < 1e-6) {
-                    w = h = omega = A = 0;
-                }
-                if (origin == kBoxSize || origin == kBoxHeight) {
+                if (!apertureTyped && v < 1e-6) w = h = omega = A = 0;
+                if (apertureTyped) {
+                    // The aperture stands as typed.
                 } else if (circular) {
                     r = root(A / kPi);
                     if (origin > 2) enabled[kBoxSize] = true;
