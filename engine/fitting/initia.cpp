@@ -20,6 +20,8 @@
 #include "engine/physics/random.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
+#include "engine/runtime/ftext.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/simulation/edout.hpp"
 #include "engine/simulation/gamma_layers.hpp"
 #include "engine/simulation/ntesksim.hpp"
@@ -173,7 +175,10 @@ void profile_start_temperature() {
     }
 }
 
-void annealing_schedule() {
+// Moves per temperature, from the sample's free molecules and the annealing coefficients; a
+// count beyond maxtrans is cut to it (said when `report`). At least one move is made, or a
+// temperature would have no acceptance ratio.
+std::int32_t moves_per_temperature(bool report) {
     float w = static_cast<float>(nmols);
     for (std::int32_t m = 1; m <= nmols; ++m) {
         if (!(minconc(m) == 0.0F && maxconc(m) == 1.0F))
@@ -188,12 +193,38 @@ void annealing_schedule() {
     const float spectra = std::pow(static_cast<float>(std::max(1, ngeom(is))), 0.4F);
     auto moves = static_cast<std::int32_t>(static_cast<float>(sum) / spectra);
     if (moves > maxtrans) {
-        say("");
-        say(fmt("(A,I6,A,I6)", " lmarkov =", moves, " corrected to ", maxtrans));
+        if (report) {
+            say("");
+            say(fmt("(A,I6,A,I6)", " lmarkov =", moves, " corrected to ", maxtrans));
+        }
         moves = maxtrans;
     }
+    return std::max(moves, 1);
+}
+
+float cooling_factor(std::int32_t moves) {
+    return static_cast<float>(moves) * ak / static_cast<float>(std::max(1, maxtrans)) + bk;
+}
+
+// Each temperature is the last one times the cooling factor (or a power of it): at 1 or above
+// the annealing never gets cold enough to stop, at 0 or below the temperature is gone. Such a
+// factor stops the run before the fit's first simulation, naming the technical file's line.
+void check_cooling() {
+    const std::int32_t moves = moves_per_temperature(false);
+    const float c = cooling_factor(moves);
+    if (c > 0.0F && c < 1.0F) return;
+    const std::string where =
+        tcn_cooling_source.empty() ? std::string(" The annealing settings")
+                                   : " Technical file " + tcn_cooling_source;
+    stop(where + " - the cooling rate and offset give a cooling factor of " +
+         std::string(trim(fmt("(G12.5)", c))) + " for " + std::to_string(moves) +
+         " moves per temperature; it must lie between 0 and 1");
+}
+
+void annealing_schedule() {
+    const std::int32_t moves = moves_per_temperature(true);
     anneal_moves = moves;
-    anneal_cool = static_cast<float>(moves) * ak / static_cast<float>(std::max(1, maxtrans)) + bk;
+    anneal_cool = cooling_factor(moves);
     say("");
     say(fmt("(A,E10.3)", " t0 = ", anneal_t0));
     say(fmt("(A,I6)", " LMarkov = ", moves));
@@ -371,6 +402,7 @@ void INITIA() {
 
     if (!(fit_method == 1 && !local_search)) return;
 
+    check_cooling();
     var_move = 1.0F;
     entry_points().INITIAL_GUESS_PROFILE();
     entry_points().INIT_NTESKSIM();

@@ -114,6 +114,15 @@ bool finite(float v) {
     return std::isfinite(v);
 }
 
+// Where the fit windows of the geometry being read were last given ("geo file a.geo, line 2"),
+// for the message of a region line that gives none.
+std::string region_source;
+
+void set_region_source(std::string_view kind, const Source& src) {
+    region_source = std::string(kind) + " file " + src.name + ", line " +
+                    std::to_string(src.file->line_number());
+}
+
 }  // namespace
 
 bool usable_solid_angle(float omega) {
@@ -161,6 +170,7 @@ void set_defaults(std::int32_t g) {
     xini(g, 1) = 1;
     xfin(g, 1) = nch_original(g) != 0 ? nch_original(g) : 1024;
     forceroi(g) = false;
+    region_source.clear();
     // A head without a readgeo line has no head file, whatever an earlier reading found.
     file_readgeo(g) = "";
 
@@ -238,10 +248,14 @@ void read_head(std::int32_t g) {
             remove_first_word();
             --n;
         } else {
-            say_and_stop("ROIs wrong in geo file " + name, " ");
+            say_and_stop("ROIs wrong in geo file " + name + ", line " +
+                             std::to_string(f.line_number()) + ": " + src.line +
+                             " (the region line holds pairs of first and last channels)",
+                         " ");
         }
     }
     if (n / 2 > most_windows) say_and_stop(" More than 5 ROIs in geo file " + name, " ");
+    set_region_source("geo", src);
     nrois(g) = n / 2;
     for (std::int32_t r = 1; r <= nrois(g); ++r) {
         if (!try_word(2 * r - 1, xini(g, r))) return;
@@ -432,6 +446,14 @@ void complete_head(std::int32_t g) {
     const std::string name = geometry_file();
 
     READGEO();
+
+    // Every simulated and fitted channel range runs from the first window's start to the last
+    // window's end: a geometry without a window has no spectrum to simulate or fit.
+    if (nrois(g) < 1) {
+        say_and_stop(" No region of interest in " + region_source +
+                         ": the region line gives no pair of first and last channels",
+                     " ");
+    }
 
     // Forced window start.
     if (forceroi(g)) {
@@ -790,12 +812,16 @@ void READGEO() {
                     remove_first_word();
                     --values;
                 } else {
-                    say_and_stop("ROIs wrong in readgeo file " + rname, " ");
+                    say_and_stop("ROIs wrong in readgeo file " + rname + ", line " +
+                                     std::to_string(f.line_number()) + ": " + src.line +
+                                     " (the roi line holds pairs of first and last channels)",
+                                 " ");
                 }
             }
             if (values / 2 > most_windows) {
                 say_and_stop(" More than 5 ROIs in readgeo file " + rname, " ");
             }
+            set_region_source("readgeo", src);
             nrois(g) = values / 2;
             for (std::int32_t r = 1; r <= nrois(g); ++r) {
                 plain_word(2 * r - 1, xini(g, r), src);

@@ -131,8 +131,9 @@ std::string foil_message() {
     return " There is something wrong with the foil in geometry file " + geo_columns(12);
 }
 
-// False when an empty line ended the layer lines early.
-bool pixe_filters(std::int32_t g) {
+// An empty line ends the layer lines early: the layers from there on stay unread and hold no
+// element, so their sum of amounts is 0 and the normalisation switches the foil off.
+void pixe_filters(std::int32_t g) {
     ffoil(g) = true;
     if (!readms_try_number(2, nlayfoil(g))) fail(foil_message());
     if (nlayfoil(g) > 10 || nlayfoil(g) > nfoil_max) {
@@ -141,7 +142,10 @@ bool pixe_filters(std::int32_t g) {
     for (std::int32_t l = 1; l <= nlayfoil(g); ++l) {
         const Line line = next_composition_line();
         if (line == Line::end) fail(foil_message());
-        if (line == Line::empty) return false;
+        if (line == Line::empty) {
+            for (std::int32_t k = l; k <= nlayfoil(g); ++k) nelsfoil(g, k) = 0;
+            return;
+        }
         if (nparts % 2 == 0) fail(foil_message());
         if (!readms_try_number(1, thfoil(g, l))) fail(foil_message());
         nelsfoil(g, l) = nparts / 2;
@@ -155,17 +159,21 @@ bool pixe_filters(std::int32_t g) {
             cpfoil(j, g, l) = c.amount;
         }
     }
-    return true;
 }
 
-bool detector_foil(std::int32_t g) {
+// An empty composition line leaves the foil without elements, switched off as a foil whose
+// amounts sum to 0.
+void detector_foil(std::int32_t g) {
     ffoil(g) = true;
     nlayfoil(g) = 1;
     if (!readms_try_number(2, thfoil(g, 1))) fail(foil_message());
     if (nparts == 3 && !readms_try_number(3, inhfoil(g, 1))) fail(foil_message());
     const Line line = next_composition_line();
     if (line == Line::end) fail(foil_message());
-    if (line == Line::empty) return false;
+    if (line == Line::empty) {
+        nelsfoil(g, 1) = 0;
+        return;
+    }
     if (nparts % 2 != 0) fail(foil_message());
     nelsfoil(g, 1) = nparts / 2;
     for (std::int32_t j = 1; j <= nelsfoil(g, 1); ++j) {
@@ -176,7 +184,6 @@ bool detector_foil(std::int32_t g) {
         zfoil(j, g, 1) = c.Z;
         cpfoil(j, g, 1) = c.amount;
     }
-    return true;
 }
 
 }  // namespace
@@ -264,8 +271,11 @@ KeywordNext readms_beamfoil() {
 KeywordNext readms_foil() {
     const std::int32_t g = iong;
     if (nparts == 2 || nparts == 3) {
-        const bool complete = pixeflag(g) ? pixe_filters(g) : detector_foil(g);
-        if (!complete) return KeywordNext::next_line;  // no composition: nothing to list
+        if (pixeflag(g)) {
+            pixe_filters(g);
+        } else {
+            detector_foil(g);
+        }
         for (std::int32_t l = 1; l <= nlayfoil(g); ++l) {
             if (!normalise(nelsfoil(g, l),
                            [g, l](std::int32_t j) -> float& { return cpfoil(j, g, l); })) {

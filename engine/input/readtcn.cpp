@@ -201,11 +201,15 @@ void read_option(std::string given, ConsoleIn& con, std::ostream& out) {
             }
         }
         runtype = option - '0';
-        // Run types 7 and 8 have no annealing settings: a fit would run on zeroed controls,
-        // so they are asked again like any unknown option.
-        if (std::isdigit(static_cast<unsigned char>(option)) && option != '7' && option != '8') {
-            return;
+        // Run types 7 and 8 are digits like the others, but no preset and no technical file
+        // gives them an annealing schedule: a fit would run on zeroed controls. Said at once,
+        // before any other argument is asked for.
+        if (option == '7' || option == '8') {
+            stop(std::string(" Run type ") + option +
+                 " has no annealing settings of its own: use 1 to 5 for a preset, 6 or 9 for "
+                 "the technical file qvr.tcn, x for a local search or 0 for a simulation");
         }
+        if (std::isdigit(static_cast<unsigned char>(option))) return;
         if (option == 'x') {
             local_search = true;
             return;
@@ -359,9 +363,9 @@ void read_optional_tail(ListReader& reader, std::ostream& out) {
     flagndp(2) = v;
 }
 
-// The values of the line just read must be what their quantities can be; one that is not stops
-// the run as an unreadable one would.
-void require(bool ok, const ListReader& reader) {
+// A value that is not a number at all (NaN, an infinity) has no place in any line: it is
+// refused as an unreadable one.
+void require_finite(bool ok, const ListReader& reader) {
     if (!ok) reader.refuse();
 }
 
@@ -369,10 +373,13 @@ bool finite(float v) {
     return std::isfinite(v);
 }
 
-// An allowed change, a rate, a count of transitions per temperature or a stop criterion: a
-// finite amount, not negative.
-bool amount(float v) {
-    return std::isfinite(v) && v >= 0.0f;
+// A value that reads but that the annealing cannot work with: the run stops before any
+// spectrum is computed, with the line the value was read from and what is wrong with it.
+void require(bool ok, ListReader& reader, std::string_view what) {
+    if (ok) return;
+    const TextFile& f = reader.file();
+    stop(" Technical file " + f.name() + ", line " + std::to_string(f.line_number()) + ": " +
+         std::string(rtrim(f.current_line())) + " - " + std::string(what));
 }
 
 void read_technical_file(std::ostream& out) {
@@ -393,42 +400,61 @@ void read_technical_file(std::ostream& out) {
         simann_prf = true;
     }
 
-    // Lines 2 to 5 give the calibration columns 1, 2, 5 and 4; column 3 never varies.
+    // Lines 2 to 5 give the calibration columns 1, 2, 5 and 4; column 3 never varies. A
+    // negative allowed change is taken as read: the sample set-up makes it 0.
     reader.read(flag4par(1), chconv);
-    require(amount(chconv), reader);
+    require_finite(finite(chconv), reader);
     reader.read(flag4par(2), choff);
-    require(amount(choff), reader);
+    require_finite(finite(choff), reader);
     reader.read(flag4par(5), chquad);
-    require(amount(chquad), reader);
+    require_finite(finite(chquad), reader);
     flag4par(3) = 0;
     reader.read(flag4par(4), chsolcha);
-    require(amount(chsolcha), reader);
+    require_finite(finite(chsolcha), reader);
     reader.read(flagmsfit_standard, chmspoly);
-    require(amount(chmspoly), reader);
+    require_finite(finite(chmspoly), reader);
+    require(chmspoly >= 0.0f, reader,
+            "the allowed change factor of the MS polynomial must not be negative");
 
     // The share of moves accepted at the first temperature: at 0 or 1 the temperature drawn
-    // from its logarithm is 0 or infinite.
+    // from its logarithm is 0 or infinite, beyond 1 it is negative.
     reader.read(xacc0);
-    require(xacc0 > 0.0f && xacc0 < 1.0f, reader);
+    require_finite(finite(xacc0), reader);
+    require(xacc0 > 0.0f && xacc0 < 1.0f, reader,
+            "the fraction of moves accepted at the first temperature must lie between 0 and 1");
+    // The cooling factor they give depends on the sample's moves per temperature: the fit
+    // initialisation checks it before the annealing starts.
     reader.read(ak, bk);
-    require(amount(ak) && amount(bk), reader);
+    require_finite(finite(ak) && finite(bk), reader);
+    tcn_cooling_source = file.name() + ", line " + std::to_string(file.line_number()) + ": " +
+                         std::string(rtrim(file.current_line()));
     reader.read(al, bl);
-    require(amount(al) && amount(bl), reader);
+    require_finite(finite(al) && finite(bl), reader);
+    require(al >= 0.0f && bl >= 0.0f, reader,
+            "the coefficients of the moves per temperature must not be negative");
     reader.read(maxtrans);
-    require(maxtrans >= 0, reader);
+    require(maxtrans >= 1, reader, "the largest number of moves per temperature must be 1 or more");
     reader.read(error1, error2);
-    require(amount(error1) && amount(error2), reader);
+    require_finite(finite(error1) && finite(error2), reader);
+    require(error1 >= 0.0f && error2 >= 0.0f, reader,
+            "the stop criteria of the annealing must not be negative");
+    // The annealing makes its stop test only below this temperature, which it never reaches
+    // when it is 0 or less.
     reader.read(Tminimo);
-    require(amount(Tminimo), reader);
+    require_finite(finite(Tminimo), reader);
+    require(Tminimo > 0.0f, reader, "the lowest temperature of the annealing must be above 0");
     reader.read(accmax);
-    require(amount(accmax), reader);
+    require_finite(finite(accmax), reader);
+    require(accmax >= 0.0f, reader,
+            "the accepted fraction that ends a temperature must not be negative");
     reader.read(factnlay);
-    require(amount(factnlay), reader);
+    require_finite(finite(factnlay), reader);
+    require(factnlay >= 0.0f, reader, "the layer factor must not be negative");
 
     // Values out of range are corrected below; one that is not a number has no side to be
     // corrected to.
     reader.read(xdminx);
-    require(finite(xdminx), reader);
+    require_finite(finite(xdminx), reader);
     if (xdminx < 0.1f) {
         xdminx = 0.1f;
         message(out, "xdminx corrected to minimum value of .1");
@@ -438,7 +464,7 @@ void read_technical_file(std::ostream& out) {
     }
 
     reader.read(maxthick);
-    require(finite(maxthick), reader);
+    require_finite(finite(maxthick), reader);
     if (maxthick < 5000.0f) {
         maxthick = 5000.0f;
         message(out, "maxthick corrected to minimum value of 5000");
@@ -485,6 +511,7 @@ void read_technical_file(std::ostream& out) {
 // Everything but a simulation passes here: the run defaults, then the local-search settings,
 // a preset or the technical file.
 void run_settings(std::ostream& out) {
+    tcn_cooling_source.clear();
     flag4par(1) = flag4par(2) = flag4par(4) = flag4par(5) = 1;
     flag4par(3) = 0;
     chconv = 0.05f;

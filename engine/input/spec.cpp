@@ -147,9 +147,13 @@ void read_batch(const std::string& path, std::string_view file) {
         float charge = 0.0f;
         // A charge scales every simulated count: one it cannot take gives no spectrum a fit
         // could reach.
-        if (!read_word(parts(2).trimmed(), charge) || !usable_charge(charge)) {
-            stop("Something wrong with a charge in batch file");
+        const bool read = read_word(parts(2).trimmed(), charge);
+        if (read && charge < 0.0f) {
+            stop(" Batch file " + in.name() + ", line " + std::to_string(in.line_number()) +
+                 ": " + std::string(rtrim(a78.str())) + " - a charge of " +
+                 std::string(parts(2).trimmed()) + " is negative; it must be 0 or more");
         }
+        if (!read || !usable_charge(charge)) stop("Something wrong with a charge in batch file");
         carga(nspec, g) = charge;
         if (bad_stem(3)) stop("Something wrong with a geometry file name in batch file");
         geoname(nspec, g) = std::string(parts(3).trimmed()) + ".geo";

@@ -88,6 +88,7 @@ float chmspoly = 0.0f;
 float xacc0 = 0.0f;
 float ak = 0.0f;
 float bk = 0.0f;
+std::string tcn_cooling_source;
 float al = 0.0f;
 float bl = 0.0f;
 std::int32_t maxtrans = 0;

@@ -156,6 +156,8 @@ extern float chmspoly;                          // its allowed change factor
 extern float xacc0;
 extern float ak;
 extern float bk;
+// Where `ak` and `bk` were read ("qvr.tcn, line 8"); empty when a preset gave them.
+extern std::string tcn_cooling_source;
 extern float al;
 extern float bl;
 extern std::int32_t maxtrans;

@@ -107,7 +107,6 @@ TEST_F(GeoHead, RegionLines) {
         {"force 10 300", 1, {1}, {300}, true, false},
         {"0 1024", 1, {1}, {1024}, false, true},
         {"0 1024 0 1024", 2, {1, 1}, {1024, 1024}, false, false},
-        {"", 0, {}, {}, false, false},
         {"100 200 300 400 500 600 700 800 850 900",
          5,
          {100, 300, 500, 700, 850},
@@ -155,9 +154,21 @@ TEST_F(GeoHead, RegionLinesThatStop) {
         std::string line, message;
     };
     const std::vector<Case> cases = {
-        {"FORCE 10 300", "ROIs wrong in geo file g.geo\n"},
-        {"10 300 400", "ROIs wrong in geo file g.geo\n"},
+        {"FORCE 10 300",
+         "ROIs wrong in geo file g.geo, line 2: FORCE 10 300 (the region line holds pairs of "
+         "first and last channels)\n"},
+        {"10 300 400",
+         "ROIs wrong in geo file g.geo, line 2: 10 300 400 (the region line holds pairs of "
+         "first and last channels)\n"},
+        {"0",
+         "ROIs wrong in geo file g.geo, line 2: 0 (the region line holds pairs of first and "
+         "last channels)\n"},
         {"1 2 3 4 5 6 7 8 9 10 11 12", " More than 5 ROIs in geo file g.geo\n"},
+        // No window at all: nothing to simulate or fit.
+        {"", " No region of interest in geo file g.geo, line 2: the region line gives no pair of "
+             "first and last channels\n"},
+        {"force", " No region of interest in geo file g.geo, line 2: the region line gives no "
+                  "pair of first and last channels\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -730,7 +741,12 @@ TEST_F(Readgeo, LinesThatStop) {
         {"mspoly si\n300 1 2 3\n", "", no_element},
         {"mspoly si\n0 1 2\n", "", " Cut-off 0 of MS polynomial in readgeo file r.geo\n"},
         {"calib 1 2 3 4\n", " ", " Readgeo file r.geo: Something wrong with energy calibration\n"},
-        {"roi 1 2 3\n", " ", "ROIs wrong in readgeo file r.geo\n"},
+        {"roi 1 2 3\n", " ",
+         "ROIs wrong in readgeo file r.geo, line 1: roi 1 2 3 (the roi line holds pairs of first "
+         "and last channels)\n"},
+        {"\nroi\n", " ",
+         " No region of interest in readgeo file r.geo, line 2: the region line gives no pair of "
+         "first and last channels\n"},
         {"roi 1 2 3 4 5 6 7 8 9 10 11 12\n", " ", " More than 5 ROIs in readgeo file r.geo\n"},
         {"energy\n", " Read error in file r.geo, line 1: energy", ""},
         {"\nsolid abc\n", " Read error in file r.geo, line 2: solid abc", ""},

@@ -232,7 +232,6 @@ TEST_F(ReadTcn, RunOptionOfArgumentTwo) {
         {"zp", "1\n", " Will introduce Poisson noise in simulation!\n", 1, false, true, false},
         {"6", "", " Custom cooling\n", 6, false, false, false},
         {"9", "", "", 9, false, false, false},
-        {"7", "x\n", option_menu, 72, false, false, true},
         {"", "q\n2\n", option_menu, 2, false, false, false},
     };
     for (const Case& c : cases) {
@@ -280,18 +279,22 @@ TEST_F(ReadTcn, LocalSearchSettings) {
     EXPECT_EQ(flagoldb, 1);
 }
 
-TEST_F(ReadTcn, RunTypesWithoutSettingsAreAskedAgain) {
+// Run types 7 and 8 are accepted as digits, but nothing gives them an annealing schedule: the
+// run stops at once with the reason, before any other argument is asked for.
+TEST_F(ReadTcn, RunTypesWithoutSettingsStopWithTheReason) {
     for (const char* option : {"7", "8"}) {
         EXPECT_EQ(run(with(normal_args, 2, option)), 1) << option;
-        // The read fails before the blank line that follows an answer.
-        EXPECT_EQ(out, std::string(option_menu).substr(0, std::string(option_menu).size() - 1))
+        EXPECT_EQ(out, "") << option;
+        EXPECT_EQ(stop_text, std::string(" Run type ") + option +
+                                 " has no annealing settings of its own: use 1 to 5 for a "
+                                 "preset, 6 or 9 for the technical file qvr.tcn, x for a local "
+                                 "search or 0 for a simulation\n")
             << option;
-        EXPECT_EQ(stop_text, " Read error in file console input, line 1: \n") << option;
     }
-    // Answered on the console, they are refused as well.
+    // Answered on the console, likewise.
     EXPECT_EQ(run(with(normal_args, 2, ""), "8\n"), 1);
-    const std::string menu = option_menu;
-    EXPECT_EQ(out, menu + menu.substr(0, menu.size() - 1));
+    EXPECT_EQ(out, option_menu);
+    EXPECT_EQ(stop_text.substr(0, 12), " Run type 8 ");
 }
 
 TEST_F(ReadTcn, CompressionOfArgumentThree) {
@@ -835,20 +838,19 @@ TEST_F(ReadTcn, TechnicalFileFailures) {
     EXPECT_EQ(nlini, 30);
 }
 
-// A value that reads but that its quantity cannot take stops the run with the read error of
-// its line; the values around the bounds that real files hold still run.
+// A value that is no number at all stops the run with the read error of its line; a number
+// that the annealing cannot work with stops it with the line and what is wrong; the values
+// around the bounds that real files hold still run.
 TEST_F(ReadTcn, TechnicalFileValuesOutsideTheirQuantity) {
     const struct {
         int line;
         const char* text;
-    } refused[] = {
-        {2, "1 nan"},   {3, "1 -25"},    {4, "0 inf"},    {5, "1 -0.25"}, {6, "1 -inf"},
-        {7, "0"},       {7, "1"},        {7, "1.5"},      {7, "nan"},     {8, "-0.28 0.52"},
-        {8, "0.28 inf"}, {9, "nan 200"}, {9, "75 -200"},  {10, "-1"},     {11, "0.05 nan"},
-        {12, "-0.1"},   {13, "inf"},     {14, "-1"},      {15, "nan"},    {15, "inf"},
+    } unreadable[] = {
+        {2, "1 nan"},   {4, "0 inf"},     {6, "1 -inf"},   {7, "nan"},  {8, "0.28 inf"},
+        {9, "nan 200"}, {11, "0.05 nan"}, {13, "inf"},     {15, "nan"}, {15, "inf"},
         {16, "nan"},    {16, "-inf"},
     };
-    for (const auto& r : refused) {
+    for (const auto& r : unreadable) {
         auto lines = base_tcn();
         lines[r.line - 1] = r.text;
         write_tcn(lines);
@@ -857,11 +859,46 @@ TEST_F(ReadTcn, TechnicalFileValuesOutsideTheirQuantity) {
         EXPECT_EQ(stop_text, " Read error in file qvr.tcn, line " + std::to_string(r.line) +
                                  ": " + r.text + "\n");
     }
+    const std::string accepted = "the fraction of moves accepted at the first temperature must "
+                                 "lie between 0 and 1";
+    const struct {
+        int line;
+        const char* text;
+        std::string what;
+    } meaningless[] = {
+        {6, "1 -0.5", "the allowed change factor of the MS polynomial must not be negative"},
+        {7, "0", accepted},
+        {7, "1", accepted},
+        {7, "1.5", accepted},
+        {7, "-0.9", accepted},
+        {9, "75 -200", "the coefficients of the moves per temperature must not be negative"},
+        {9, "-75 200", "the coefficients of the moves per temperature must not be negative"},
+        {10, "0", "the largest number of moves per temperature must be 1 or more"},
+        {10, "-1", "the largest number of moves per temperature must be 1 or more"},
+        {11, "-0.05 0.005", "the stop criteria of the annealing must not be negative"},
+        {12, "0", "the lowest temperature of the annealing must be above 0"},
+        {12, "-0.1", "the lowest temperature of the annealing must be above 0"},
+        {13, "-0.125", "the accepted fraction that ends a temperature must not be negative"},
+        {14, "-1", "the layer factor must not be negative"},
+    };
+    for (const auto& r : meaningless) {
+        auto lines = base_tcn();
+        lines[r.line - 1] = r.text;
+        write_tcn(lines);
+        FUNDAMENTAL();
+        EXPECT_EQ(run(with(normal_args, 2, "6")), 1) << r.line << " " << r.text;
+        EXPECT_EQ(stop_text, " Technical file qvr.tcn, line " + std::to_string(r.line) + ": " +
+                                 r.text + " - " + r.what + "\n");
+    }
+    // Negative allowed changes of the calibration are taken as read (the sample set-up makes
+    // them 0); the cooling rate and offset are checked with the sample's moves, later.
     const struct {
         int line;
         const char* text;
     } taken[] = {
-        {2, "1 0"}, {7, "0.001"}, {7, "0.999"}, {8, "0 0"}, {10, "0"}, {12, "0"}, {15, "1e6"},
+        {2, "1 0"},      {3, "1 -25"},      {5, "1 -0.25"}, {7, "0.001"}, {7, "0.999"},
+        {8, "0 0"},      {8, "-0.28 0.52"}, {8, "1e30 0.52"}, {10, "1"}, {12, "1e-30"},
+        {15, "1e6"},
     };
     for (const auto& t : taken) {
         auto lines = base_tcn();

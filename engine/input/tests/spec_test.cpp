@@ -227,6 +227,9 @@ TEST_F(Batch, BadInputStops) {
          "Something wrong with a file name in batch file"},
         {"charge not a number", lines({"a abc g s"}),
          "Something wrong with a charge in batch file"},
+        {"negative charge of a second spectrum", lines({"a 1 g s", "b -10 g"}),
+         " Batch file b.spc, line 2: b -10 g - a charge of -10 is negative; it must be 0 or "
+         "more"},
         {"360 samples", many_samples, " A maximum of 359 samples are allowed"},
         {"360 spectra", many_spectra, "A maximum of 359 geometries per sample are allowed"},
         {"spectrum before the first sample", lines({"d0.dat 1 g0", "a 1 g s"}),
