@@ -213,9 +213,8 @@ void check_cooling() {
     const std::int32_t moves = moves_per_temperature(false);
     const float c = cooling_factor(moves);
     if (c > 0.0F && c < 1.0F) return;
-    const std::string where =
-        tcn_cooling_source.empty() ? std::string(" The annealing settings")
-                                   : " Technical file " + tcn_cooling_source;
+    const std::string where = tcn_cooling_source.empty() ? std::string(" The annealing settings")
+                                                         : " Technical file " + tcn_cooling_source;
     stop(where + " - the cooling rate and offset give a cooling factor of " +
          std::string(trim(fmt("(G12.5)", c))) + " for " + std::to_string(moves) +
          " moves per temperature; it must lie between 0 and 1");

@@ -373,13 +373,26 @@ bool finite(float v) {
     return std::isfinite(v);
 }
 
+// The line a value was read from, for a message: "qvr.tcn, line 9: 5 10". A line that holds
+// fewer values than it asks for makes the read go on to the next lines, so the values of line
+// `line` may come from a later one; the message then says so.
+std::string tcn_where(const TextFile& f, int line) {
+    std::string where = f.name() + ", line " + std::to_string(f.line_number()) + ": " +
+                        std::string(rtrim(f.current_line()));
+    if (f.line_number() != line) {
+        where += " (the values of line " + std::to_string(line) + " were read from line " +
+                 std::to_string(f.line_number()) +
+                 ": a line before it holds fewer values than "
+                 "it needs)";
+    }
+    return where;
+}
+
 // A value that reads but that the annealing cannot work with: the run stops before any
 // spectrum is computed, with the line the value was read from and what is wrong with it.
-void require(bool ok, ListReader& reader, std::string_view what) {
+void require(bool ok, ListReader& reader, int line, std::string_view what) {
     if (ok) return;
-    const TextFile& f = reader.file();
-    stop(" Technical file " + f.name() + ", line " + std::to_string(f.line_number()) + ": " +
-         std::string(rtrim(f.current_line())) + " - " + std::string(what));
+    stop(" Technical file " + tcn_where(reader.file(), line) + " - " + std::string(what));
 }
 
 void read_technical_file(std::ostream& out) {
@@ -413,43 +426,43 @@ void read_technical_file(std::ostream& out) {
     require_finite(finite(chsolcha), reader);
     reader.read(flagmsfit_standard, chmspoly);
     require_finite(finite(chmspoly), reader);
-    require(chmspoly >= 0.0f, reader,
+    require(chmspoly >= 0.0f, reader, 6,
             "the allowed change factor of the MS polynomial must not be negative");
 
     // The share of moves accepted at the first temperature: at 0 or 1 the temperature drawn
     // from its logarithm is 0 or infinite, beyond 1 it is negative.
     reader.read(xacc0);
     require_finite(finite(xacc0), reader);
-    require(xacc0 > 0.0f && xacc0 < 1.0f, reader,
+    require(xacc0 > 0.0f && xacc0 < 1.0f, reader, 7,
             "the fraction of moves accepted at the first temperature must lie between 0 and 1");
     // The cooling factor they give depends on the sample's moves per temperature: the fit
     // initialisation checks it before the annealing starts.
     reader.read(ak, bk);
     require_finite(finite(ak) && finite(bk), reader);
-    tcn_cooling_source = file.name() + ", line " + std::to_string(file.line_number()) + ": " +
-                         std::string(rtrim(file.current_line()));
+    tcn_cooling_source = tcn_where(file, 8);
     reader.read(al, bl);
     require_finite(finite(al) && finite(bl), reader);
-    require(al >= 0.0f && bl >= 0.0f, reader,
+    require(al >= 0.0f && bl >= 0.0f, reader, 9,
             "the coefficients of the moves per temperature must not be negative");
     reader.read(maxtrans);
-    require(maxtrans >= 1, reader, "the largest number of moves per temperature must be 1 or more");
+    require(maxtrans >= 1, reader, 10,
+            "the largest number of moves per temperature must be 1 or more");
     reader.read(error1, error2);
     require_finite(finite(error1) && finite(error2), reader);
-    require(error1 >= 0.0f && error2 >= 0.0f, reader,
+    require(error1 >= 0.0f && error2 >= 0.0f, reader, 11,
             "the stop criteria of the annealing must not be negative");
     // The annealing makes its stop test only below this temperature, which it never reaches
     // when it is 0 or less.
     reader.read(Tminimo);
     require_finite(finite(Tminimo), reader);
-    require(Tminimo > 0.0f, reader, "the lowest temperature of the annealing must be above 0");
+    require(Tminimo > 0.0f, reader, 12, "the lowest temperature of the annealing must be above 0");
     reader.read(accmax);
     require_finite(finite(accmax), reader);
-    require(accmax >= 0.0f, reader,
+    require(accmax >= 0.0f, reader, 13,
             "the accepted fraction that ends a temperature must not be negative");
     reader.read(factnlay);
     require_finite(finite(factnlay), reader);
-    require(factnlay >= 0.0f, reader, "the layer factor must not be negative");
+    require(factnlay >= 0.0f, reader, 14, "the layer factor must not be negative");
 
     // Values out of range are corrected below; one that is not a number has no side to be
     // corrected to.

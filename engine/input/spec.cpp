@@ -149,8 +149,8 @@ void read_batch(const std::string& path, std::string_view file) {
         // could reach.
         const bool read = read_word(parts(2).trimmed(), charge);
         if (read && charge < 0.0f) {
-            stop(" Batch file " + in.name() + ", line " + std::to_string(in.line_number()) +
-                 ": " + std::string(rtrim(a78.str())) + " - a charge of " +
+            stop(" Batch file " + in.name() + ", line " + std::to_string(in.line_number()) + ": " +
+                 std::string(rtrim(a78.str())) + " - a charge of " +
                  std::string(parts(2).trimmed()) + " is negative; it must be 0 or more");
         }
         if (!read || !usable_charge(charge)) stop("Something wrong with a charge in batch file");

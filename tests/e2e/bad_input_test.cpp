@@ -169,10 +169,12 @@ const Case cases[] = {
      " Cross section file au.txt holds no point above energy 0"},
     {"a technical file whose moves are all accepted at the first temperature",
      {{"args.txt", 2, "6"}, {"qvr.tcn", 7, "1"}},
-     " Read error in file qvr.tcn, line 7: 1"},
-    {"a technical file with a negative allowed change of the gain",
-     {{"args.txt", 2, "6"}, {"qvr.tcn", 2, "1 -0.05"}},
-     " Read error in file qvr.tcn, line 2: 1 -0.05"},
+     " Technical file qvr.tcn, line 7: 1 - the fraction of moves accepted at the first "
+     "temperature must lie between 0 and 1"},
+    {"a technical file with a negative allowed change of the MS polynomial",
+     {{"args.txt", 2, "6"}, {"qvr.tcn", 6, "1 -0.5"}},
+     " Technical file qvr.tcn, line 6: 1 -0.5 - the allowed change factor of the MS polynomial "
+     "must not be negative"},
     {"a technical file whose depth step is not a number",
      {{"args.txt", 2, "6"}, {"qvr.tcn", 15, "nan"}},
      " Read error in file qvr.tcn, line 15: nan"},
