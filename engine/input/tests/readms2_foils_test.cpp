@@ -99,6 +99,7 @@ TEST_F(Foils, FoilCompositionsThatSwitchOffOrStop) {
 TEST_F(Foils, BlankLineAfterFoilLeavesItWithoutCompositionAndTheSectionGoesOn) {
     run({"foil 100", "", "tschalar off"});
     EXPECT_EQ(nelsfoil(1, 1), 0);
+    EXPECT_FALSE(ffoil(1));  // no amounts: switched off as a composition summing to 0
     EXPECT_FALSE(tschalar(1));
     EXPECT_EQ(nelstot, 2);
 }
@@ -120,6 +121,20 @@ TEST_F(Foils, PixeFilterLayers) {
     EXPECT_NEAR(mfoil(1, 1, 2), mass_al, 1e-3);
     EXPECT_EQ(foil2nelstot(1, 1, 1), 3);
     EXPECT_EQ(foil2nelstot(1, 1, 2), 4);
+
+    // An empty line cuts the layer lines short: the unread layers hold no element, so the
+    // filter is switched off and nothing is listed; the line after it is a keyword line.
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"foil 1", "", "25 Be 1", "tschalar off"},
+          std::vector<std::string>{"foil 2", "25 Be 1", "", "tschalar off"}}) {
+        SCOPED_TRACE(lines[0]);
+        load(lines);
+        pixeflag(1) = true;
+        READMS();
+        EXPECT_FALSE(ffoil(1));
+        EXPECT_EQ(nelstot, 2);
+        EXPECT_FALSE(tschalar(1));
+    }
 
     // An even layer line is an error.
     load({"foil 1", "Be 1"});

@@ -842,6 +842,14 @@ TEST_F(ReadTcn, TechnicalFileFailures) {
 // that the annealing cannot work with stops it with the line and what is wrong; the values
 // around the bounds that real files hold still run.
 TEST_F(ReadTcn, TechnicalFileValuesOutsideTheirQuantity) {
+    // A run of type 6 with one line of the technical file replaced.
+    auto run_with_line = [&](int line, const char* text) {
+        auto lines = base_tcn();
+        lines[static_cast<std::size_t>(line - 1)] = text;
+        write_tcn(lines);
+        FUNDAMENTAL();
+        return run(with(normal_args, 2, "6"));
+    };
     const struct {
         int line;
         const char* text;
@@ -851,11 +859,7 @@ TEST_F(ReadTcn, TechnicalFileValuesOutsideTheirQuantity) {
         {16, "nan"},    {16, "-inf"},
     };
     for (const auto& r : unreadable) {
-        auto lines = base_tcn();
-        lines[r.line - 1] = r.text;
-        write_tcn(lines);
-        FUNDAMENTAL();
-        EXPECT_EQ(run(with(normal_args, 2, "6")), 1) << r.line << " " << r.text;
+        EXPECT_EQ(run_with_line(r.line, r.text), 1) << r.line << " " << r.text;
         EXPECT_EQ(stop_text, " Read error in file qvr.tcn, line " + std::to_string(r.line) +
                                  ": " + r.text + "\n");
     }
@@ -882,11 +886,7 @@ TEST_F(ReadTcn, TechnicalFileValuesOutsideTheirQuantity) {
         {14, "-1", "the layer factor must not be negative"},
     };
     for (const auto& r : meaningless) {
-        auto lines = base_tcn();
-        lines[r.line - 1] = r.text;
-        write_tcn(lines);
-        FUNDAMENTAL();
-        EXPECT_EQ(run(with(normal_args, 2, "6")), 1) << r.line << " " << r.text;
+        EXPECT_EQ(run_with_line(r.line, r.text), 1) << r.line << " " << r.text;
         EXPECT_EQ(stop_text, " Technical file qvr.tcn, line " + std::to_string(r.line) + ": " +
                                  r.text + " - " + r.what + "\n");
     }
@@ -901,11 +901,7 @@ TEST_F(ReadTcn, TechnicalFileValuesOutsideTheirQuantity) {
         {15, "1e6"},
     };
     for (const auto& t : taken) {
-        auto lines = base_tcn();
-        lines[t.line - 1] = t.text;
-        write_tcn(lines);
-        FUNDAMENTAL();
-        EXPECT_EQ(run(with(normal_args, 2, "6")), 0) << t.line << " " << t.text << stop_text;
+        EXPECT_EQ(run_with_line(t.line, t.text), 0) << t.line << " " << t.text << stop_text;
     }
     EXPECT_EQ(xdminx, 200.0f);
 }
