@@ -180,6 +180,8 @@ TEST_F(ChangeInputs, BatchThatCannotGiveTheChargesStops) {
          " Error with a charge in batch file for repeat calculation"},
         {"line without a charge", "a 1 g s\nb 2 g\nc 3 g\nd 5 g s\ne\n",
          " Error with a charge in batch file for repeat calculation"},
+        {"negative charge", "a 1 g s\nb 2 g\nc 3 g\nd 5 g s\ne -4 g\n",
+         " Batch file b.spc, line 5: e -4 g - a charge of -4 is negative; it must be 0 or more"},
         {"fewer lines than spectra", "a 1 g s\nb 2 g\nc 3 g\nd 5 g s\n",
          " Error on reading SPC for repeat calculation"},
         {"no batch file", nullptr, " Error on opening SPC for repeat calculation"},
