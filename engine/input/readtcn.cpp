@@ -382,8 +382,7 @@ std::string tcn_where(const TextFile& f, int line) {
     if (f.line_number() != line) {
         where += " (the values of line " + std::to_string(line) + " were read from line " +
                  std::to_string(f.line_number()) +
-                 ": a line before it holds fewer values than "
-                 "it needs)";
+                 ": a line before it holds fewer values than it needs)";
     }
     return where;
 }
