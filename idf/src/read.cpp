@@ -569,7 +569,71 @@ void note_closing() {
     g.closed = true;
 }
 
+// The lists of an xy block that hold its points, x (or line, in a block of lines) and y: each
+// holds as many values as the block counts. One that is absent, or stands only inside an
+// element of another namespace, is read as given empty, so that it is refused as an empty one
+// is, rather than written as a list of zeros. The error lists may be left out.
+constexpr unsigned kListX = 1, kListLine = 2, kListY = 4;
+std::vector<unsigned> lists_given;  // by depth, for the group open there
+
+unsigned list_bit(const std::string& tag) {
+    return tag == "x" ? kListX : tag == "line" ? kListLine : tag == "y" ? kListY : 0;
+}
+
+void note_list_given() {
+    const size_t d = static_cast<size_t>(std::max(NOPENTAGS_IDF, 0));
+    if (d < lists_given.size()) lists_given[d] |= list_bit(TAG_IDF);
+}
+
+bool holds_child(int32_t row, const char* child) {
+    const Slots& slots = TAGCHILDREN_IDF(row);
+    for (int32_t k = 0; k < NTAGCHILDREN_IDF(row); ++k)
+        if (slots[static_cast<size_t>(k)] == child) return true;
+    return false;
+}
+
+// At the close of the group of row `row`, open at the top of the stack.
+bool absent_lists_read(int32_t row) {
+    const size_t d = static_cast<size_t>(std::max(NOPENTAGS_IDF, 0));
+    const unsigned given = d < lists_given.size() ? lists_given[d] : 0;
+    // a block that holds none of its lists is an empty block
+    if (row < 1 || given == 0 || !holds_child(row, "y")) return true;
+    struct Entry {
+        std::string tag = TAG_IDF, content = CONTENT_IDF, text = ENTRYTEXT_IDF;
+        bool whole = ENTRYWHOLE_IDF, opens = ENTRYOPENS_IDF, closes = ENTRYCLOSES_IDF;
+        int32_t ntag = NTAG_IDF;
+        std::vector<Attribute> attributes = ATTRIBUTES_IDF;
+        ~Entry() {
+            TAG_IDF = tag;
+            CONTENT_IDF = content;
+            ENTRYTEXT_IDF = text;
+            ENTRYWHOLE_IDF = whole;
+            ENTRYOPENS_IDF = opens;
+            ENTRYCLOSES_IDF = closes;
+            NTAG_IDF = ntag;
+            ATTRIBUTES_IDF = attributes;
+            NATTRIBUTES_IDF = static_cast<int32_t>(attributes.size());
+        }
+    } closing;
+    for (const char* list : {"x", "line", "y"}) {
+        if ((given & list_bit(list)) || !holds_child(row, list)) continue;
+        TAG_IDF = list;
+        CONTENT_IDF.clear();
+        ENTRYTEXT_IDF = "<" + TAG_IDF + "></" + TAG_IDF + ">";
+        ENTRYWHOLE_IDF = ENTRYOPENS_IDF = true;
+        ENTRYCLOSES_IDF = false;
+        NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
+        ATTRIBUTES_IDF.clear();
+        NATTRIBUTES_IDF = 0;
+        if (!READ_FILE_IDF_ACTUALLYREADONEVALUE()) return false;
+    }
+    return true;
+}
+
 void opening_rules() {
+    if (lists_given.size() <= static_cast<size_t>(NOPENTAGS_IDF))
+        lists_given.resize(static_cast<size_t>(NOPENTAGS_IDF) + 1);
+    lists_given[static_cast<size_t>(NOPENTAGS_IDF)] = 0;
     const std::optional<Counters> last = note_opening(open_tag(NOPENTAGS_IDF));
     // the counter of a list group's entries: 0 when the group first opens in its parent,
     // else where it stood when the group closed before
@@ -636,6 +700,7 @@ void announce(int32_t sample) {
 
 bool closing_rules(int32_t sample) {
     if (TAG_IDF != open_tag(NOPENTAGS_IDF)) return true;
+    if (!absent_lists_read(NTAG_IDF)) return false;
     pop_open_tag();
     note_closing();
     if (TAG_IDF == "pbp" && open_tag(3) == "pointbypointstructure") {
@@ -684,6 +749,7 @@ bool storing_pass(const std::string& name, int32_t sample) {
             if (!is_true(IDF_OK)) return false;
             if (!is_true(TAGISGROUP_IDF(NTAG_IDF))) {
                 if (!READ_FILE_IDF_ACTUALLYREADONEVALUE()) return false;
+                note_list_given();
             } else if (ENTRYWHOLE_IDF) {
                 // An empty group, on one line or as the writer writes it (its closing line
                 // straight after its opening one), opens and closes like any other: the first
@@ -864,12 +930,13 @@ class SampleCounts {
     Table table_;
 };
 
-// What a document may not hold outside the tags that the entry rules take apart: a tag of no
-// namespace that is not in the table (a tag of the table written in other case), text in a
-// group or after a closing tag, and the head of the document after its samples.
+// What a document may not hold outside the tags that the entry rules take apart: a tag of the
+// IDF namespace that is not in the table (a tag of the table written in other case) or a tag
+// of no namespace, text in a group or after a closing tag, and the head of the document after
+// its samples.
 bool entry_is_xml_of_the_table(const std::string& root_child_before) {
     const std::string& t = TAG_IDF;
-    if (NTAG_IDF == 0 && t.find(':') == std::string::npos) {
+    if (NTAG_IDF == 0 && !ENTRYFOREIGN_IDF) {
         set_error("no namespace in non-idf tag:" + t);
         return false;
     }
@@ -910,7 +977,7 @@ bool count_samples(int32_t& samples) {
     while (true) {
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
-        if (!rooted && TAG_IDF != "idf") {
+        if (!rooted && !ENTRYISROOT_IDF) {
             set_error("first tag in file is not the idf tag");
             return false;
         }
@@ -1003,6 +1070,26 @@ bool read_sample(const std::string& name, int32_t number) {
     return ok;
 }
 
+// What the reader refuses the validator and the sample count refuse, with the reader's
+// message: every sample that the walk counted is read as READ_FILE_IDF reads it, beside the
+// client's document. So a value without its record, a number that single precision cannot
+// hold, point lists of different lengths or a text too long for its field is found by all.
+bool samples_read(const std::string& name, int32_t samples) {
+    const bool announce = announce_read;
+    DocumentAside aside;
+    // the file is cut into records once for all its samples and passes
+    struct Hold {
+        Hold() { UNIT_IDF.hold(); }
+        ~Hold() { UNIT_IDF.end_hold(); }
+    } hold;
+    announce_read = false;
+    // a file of no samples passes the checks of the sample count all the same
+    bool ok = samples > 0 || frame_passes(name);
+    for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
+    announce_read = announce;
+    return ok;
+}
+
 }  // namespace sarnow::core
 
 using namespace sarnow::core;
@@ -1026,10 +1113,13 @@ extern "C" SARNOW_API void GET_NSAMPLES_IDF(const char* filename) {
         if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");
         } else if (count_samples(samples)) {
+            UNIT_IDF.close();
             // the samples as the reader and the validator find them
-            IDF_NSAMPLES = samples;
-            IDF_OK = kTrue;
-            IDF_ERROR.blank();
+            if (samples_read(name, samples)) {
+                IDF_NSAMPLES = samples;
+                IDF_OK = kTrue;
+                IDF_ERROR.blank();
+            }
         }
         UNIT_IDF.close();
         return true;

@@ -15,11 +15,6 @@ std::string file_argument(const char* text) {
     return trim(std::string_view(text ? text : "", n));
 }
 
-std::string namespace_setting(const char* variable, const char* built_in) {
-    const char* env = std::getenv(variable);
-    return env && *env ? std::string(env) : std::string(built_in);
-}
-
 namespace {
 
 template <class T>
@@ -55,27 +50,6 @@ void DocumentAside::swap_with_document() {
 
 namespace {
 
-// What the reader refuses the validator refuses, with the reader's message: every sample that
-// the walk counted is read as READ_FILE_IDF reads it, beside the client's document. So a value
-// without its record, point lists of different lengths or a text too long for its field is
-// found by both.
-bool samples_read(const std::string& name) {
-    const int32_t samples = IDF_NSAMPLES;
-    const bool announce = announce_read;
-    DocumentAside aside;
-    // the file is cut into records once for all its samples and passes
-    struct Hold {
-        Hold() { UNIT_IDF.hold(); }
-        ~Hold() { UNIT_IDF.end_hold(); }
-    } hold;
-    announce_read = false;
-    // a file of no samples passes the checks of the sample count all the same
-    bool ok = samples > 0 || frame_passes(name);
-    for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
-    announce_read = announce;
-    return ok;
-}
-
 std::string TAGPREFIX_IDF;
 int32_t NTAGPARENT_IDF = 0;
 std::string namespace_note_idf;  // a mismatch of the root's namespaces; never refuses a file
@@ -87,8 +61,7 @@ std::string without_slash(std::string s) {
 
 void note_namespaces(const std::string& xsi, const std::string& idf, const std::string& location) {
     namespace_note_idf.clear();
-    const std::string uri =
-        without_slash(namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI));
+    const std::string uri = idf_namespace_uri();
     if (without_slash(xsi) != "http://www.w3.org/2001/XMLSchema-instance")
         namespace_note_idf = "xmlns:xsi is not the XML Schema instance namespace";
     else if (without_slash(idf) != uri)
@@ -97,18 +70,18 @@ void note_namespaces(const std::string& xsi, const std::string& idf, const std::
         namespace_note_idf = "xsi:schemaLocation does not name the IDF namespace";
 }
 
-// A tag of no namespace that is not in the table is refused; one of another namespace passes,
-// as the parser has bound its prefix to a declared namespace.
+// A tag outside the table that is of no namespace, or of the IDF namespace, is refused; one of
+// another namespace passes, as the parser has bound it to a declared namespace.
 bool CHECK_NAMESPACE_IDF() {
     IDF_ERROR.blank();
     IDF_OK = kFalse;
     TAGPREFIX_IDF.clear();
-    const size_t colon = TAG_IDF.find(':');
-    if (colon == std::string::npos) {
+    if (!ENTRYFOREIGN_IDF) {
         set_error("no namespace in non-idf tag:" + TAG_IDF);
         return false;
     }
-    TAGPREFIX_IDF = TAG_IDF.substr(0, colon);
+    const size_t colon = TAG_IDF.find(':');
+    if (colon != std::string::npos && TAG_IDF[0] != '{') TAGPREFIX_IDF = TAG_IDF.substr(0, colon);
     IDF_OK = kTrue;
     return true;
 }
@@ -246,7 +219,7 @@ bool fail(const std::string& message) {
 bool validate_walk() {
     READ_NEXT_ENTRY_IDF();
     if (!is_true(IDF_OK)) return false;
-    if (TAG_IDF != "idf") return fail("first tag in file is not the idf tag");
+    if (!ENTRYISROOT_IDF) return fail("first tag in file is not the idf tag");
     GET_ATTRIBUTES_IDF();
     if (!is_true(IDF_OK)) return false;
     std::string xsi, xmlns, location;
@@ -336,7 +309,7 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
             set_error("file " + name + " does not exist");
         } else if (validate_walk()) {
             UNIT_IDF.close();
-            samples_read(name);
+            samples_read(name, IDF_NSAMPLES);
         } else {
             // What the sample count and the reader refuse, the validator refuses with their
             // message, wherever its own walk stopped first.

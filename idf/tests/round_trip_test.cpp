@@ -335,7 +335,9 @@ TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
         {Sample{.thickness = "0"}.text(), kNotPositive},
         {Sample{.thickness = ""}.text(), kNotPositive},
         {Sample{.thickness = "-5"}.text(), kNotPositive},
-        {Sample{.thickness = "1e-50"}.text(), kNotPositive},
+        // a thickness that single precision cannot hold is no number, not a thickness of 0
+        {Sample{.thickness = "1e-50"}.text(),
+         "error in read_idf_realquantity, when reading tag layerthickness with content 1e-50"},
     };
     int n = 0;
     for (const auto& c : cases) {

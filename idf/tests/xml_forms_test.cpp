@@ -531,10 +531,18 @@ namespace {
 // that message.
 TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
     const std::string foreign = " xmlns:abc=\"urn:abc\"";
+    const std::string kIdfNamespace = "http://idf.schemas.itn.pt";
+    const std::string idf_prefix = " xmlns:i=\"" + kIdfNamespace + "\"";
+    const std::string kMeasuredX =
+        "Number of points in sample%spectra%spectrum(nspectra_idf_counter)%data%simpledata%x not "
+        "equal to ndatapoints_idf";
+    const std::string kProfileY =
+        "Number of points in sample%structure%pointbypointstructure%pbpelement("
+        "npbp_element_idf_counter)%pbp(npbp_idf_counter)%y not equal to nlayerspbp_idf";
     const std::string second_layer = "<layer><layerthickness units=\"nm\">";
     const struct {
         const char* what;
-        const char* file;
+        const char* file;  // the changed document in the corpus, where it is kept there
         std::string base;
         Changes change;
         Changes plain;        // the same document in its plain form, for a row that reads
@@ -722,6 +730,191 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
           {"<name>Si</name>", "<name>&si;</name>"}},
          {{"<idf ", "<idf "}},
          ""},
+        // the lists of an xy block: one absent, or only inside a group of another namespace
+        // that is read past, is refused as one given empty; the error lists may be left out
+        {"a measured x given empty",
+         nullptr,
+         kLayers,
+         {{"<x>0 1 2</x>", "<x></x>"}},
+         {},
+         kMeasuredX},
+        {"a measured spectrum without its x",
+         nullptr,
+         kLayers,
+         {{"<x>0 1 2</x>", ""}},
+         {},
+         kMeasuredX},
+        {"a measured x only inside a group of another namespace",
+         nullptr,
+         kLayers,
+         {{"<x>0 1 2</x>", "<abc:w" + foreign + "><x>0 1 2</x></abc:w>"}},
+         {},
+         kMeasuredX},
+        {"a simulated spectrum without its x",
+         nullptr,
+         kWhole,
+         {{"<x>0 1 2</x><xerror>0 0 0</xerror><y>9 19 29</y>",
+           "<xerror>0 0 0</xerror><y>9 19 29</y>"}},
+         {},
+         "Number of points in sample%spectra%spectrum(nspectra_idf_counter)%process%simulations%    "
+         "simulation(nsimulation_idf_counter)%simpledata%x not equal to nsimpoints_idf"},
+        {"a profile without its y",
+         nullptr,
+         kWhole,
+         {{"<y>0.5 0.25</y>", ""}},
+         {},
+         kProfileY},
+        {"a profile's y only inside a group of another namespace",
+         nullptr,
+         kWhole,
+         {{"<y>0.5 0.25</y>", "<abc:w" + foreign + "><y>0.5 0.25</y></abc:w>"}},
+         {},
+         kProfileY},
+        {"an efficiency curve without its x",
+         nullptr,
+         kWhole,
+         {{"<x>100 200</x>", ""}},
+         {},
+         "Number of points in sample%spectra%spectrum(nspectra_idf_counter)%calibrations%"
+         "detectorefficiencies%detectorefficiency(ndetectorefficiency_idf_counter)%efficiency%x "
+         "not equal to ndetectorefficiencyentries_idf"},
+        {"a charge-state distribution without its y",
+         nullptr,
+         kWhole,
+         {{"<y>0.3 0.7</y>", ""}},
+         {},
+         "Number of points in sample%spectra%spectrum(nspectra_idf_counter)%beam%beamchargestate%y "
+         "not equal to nbeamchargestate_idf"},
+        {"a cross section table without its x",
+         nullptr,
+         kWhole,
+         {{"<x>1000 2000</x>", ""}},
+         {},
+         "Number of points in cross section not equal to ncrosssectionpoints_idf"},
+        {"a profile without its error lists",
+         nullptr,
+         kWhole,
+         {{"<pbp><x>1 2</x><xerror>0 0</xerror><y>0.5 0.25</y><yerror>0 0</yerror>",
+           "<pbp><x>1 2</x><y>0.5 0.25</y>"}},
+         {},
+         ""},
+        // elements by the namespace their prefix or default declaration binds them to
+        {"a layer thickness under a prefix bound to the IDF namespace",
+         nullptr,
+         kLayers,
+         {{"<layerthickness units=\"nm\">100</layerthickness>",
+           "<i:layerthickness" + idf_prefix + " units=\"nm\">100</i:layerthickness>"}},
+         {},
+         ""},
+        {"a sample under a prefix bound to the IDF namespace",
+         nullptr,
+         kLayers,
+         {{"<sample>", "<i:sample" + idf_prefix + ">"}, {"</sample>", "</i:sample>"}},
+         {},
+         ""},
+        {"a measured x under a prefix bound to the IDF namespace",
+         nullptr,
+         kLayers,
+         {{"<x>0 1 2</x>", "<i8:x xmlns:i8=\"" + kIdfNamespace + "\">0 1 2</i8:x>"}},
+         {},
+         ""},
+        {"the root under a prefix bound to the IDF namespace",
+         nullptr,
+         kLayers,
+         {{"<idf ", "<i:idf" + idf_prefix + " "}, {"</idf>", "</i:idf>"}},
+         {},
+         ""},
+        // the writer does not write the engine's tag: a content that is no number shows
+        // whether it is read
+        {"the engine's tag under another prefix",
+         nullptr,
+         kWhole,
+         {{"<y>0.5 0.25</y><yerror>0 0</yerror>",
+           "<y>0.5 0.25</y><yerror>0 0</yerror><e:iong xmlns:e=\"urn:qvr:idf\">x</e:iong>"}},
+         {},
+         "error reading number in tag qvr:iong with content x"},
+        {"the engine's prefix bound to another namespace",
+         nullptr,
+         kWhole,
+         {{"<y>0.5 0.25</y><yerror>0 0</yerror>",
+           "<y>0.5 0.25</y><yerror>0 0</yerror><qvr:iong xmlns:qvr=\"urn:abc\">x</qvr:iong>"}},
+         {},
+         ""},
+        {"a layer of another default namespace",
+         nullptr,
+         kLayers,
+         {{"</layers>", "<layer xmlns=\"urn:other\"><layerthickness units=\"nm\">5"
+                        "</layerthickness></layer></layers>"}},
+         {},
+         ""},
+        {"a density of another default namespace",
+         nullptr,
+         kLayers,
+         {{"<density units=\"g/cm3\">2.33</density>",
+           "<density xmlns=\"urn:other\" units=\"g/cm3\">2.33</density>"}},
+         {{"<density units=\"g/cm3\">2.33</density>", ""}},
+         ""},
+        {"a density of no namespace",
+         nullptr,
+         kLayers,
+         {{"<density units=\"g/cm3\">", "<density xmlns=\"\" units=\"g/cm3\">"}},
+         {},
+         "no namespace in non-idf tag:density"},
+        {"a root of another default namespace",
+         nullptr,
+         kLayers,
+         {{"xmlns=\"" + kIdfNamespace + "\"", "xmlns=\"urn:other\""}},
+         {},
+         "first tag in file is not the idf tag"},
+        {"a root of no namespace",
+         nullptr,
+         kLayers,
+         {{" xmlns=\"" + kIdfNamespace + "\"", ""}},
+         {},
+         "first tag in file is not the idf tag"},
+        {"a root of another namespace under the IDF namespace's prefix",
+         nullptr,
+         kLayers,
+         {{"<idf ", "<i:idf xmlns:i=\"urn:other\" "}, {"</idf>", "</i:idf>"}},
+         {},
+         "first tag in file is not the idf tag"},
+        // reals that single precision cannot hold
+        {"a density beyond single precision",
+         nullptr,
+         kLayers,
+         {{">2.33</density>", ">1e39</density>"}},
+         {},
+         "error in read_idf_realquantity, when reading tag density with content 1e39"},
+        {"a density below single precision",
+         nullptr,
+         kLayers,
+         {{">2.33</density>", ">1e-50</density>"}},
+         {},
+         "error in read_idf_realquantity, when reading tag density with content 1e-50"},
+        {"a density below double precision",
+         nullptr,
+         kLayers,
+         {{">2.33</density>", ">1e-400</density>"}},
+         {},
+         "error in read_idf_realquantity, when reading tag density with content 1e-400"},
+        {"a layer thickness below single precision",
+         nullptr,
+         kLayers,
+         {{">100</layerthickness>", ">1e-50</layerthickness>"}},
+         {},
+         "error in read_idf_realquantity, when reading tag layerthickness with content 1e-50"},
+        {"a measured count below single precision",
+         nullptr,
+         kLayers,
+         {{"<y>10 20 30</y>", "<y>10 2e-46 30</y>"}},
+         {},
+         "error reading number in tag y with content 10 2e-46 30"},
+        {"a zero written small",
+         nullptr,
+         kLayers,
+         {{">2.33</density>", ">0.0e-50</density>"}},
+         {{"<density units=\"g/cm3\">2.33</density>", ""}},
+         ""},
     };
     int row = 0;
     for (const auto& c : cases) {
@@ -729,7 +922,7 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
         [&] {
             const std::string name = "xml" + std::to_string(row++);
             const std::string text = changed(c.base, c.change);
-            expect_in_corpus(c.file, text);
+            if (c.file) expect_in_corpus(c.file, text);
             const std::string p = put(name + ".xml", text);
             if (!c.message.empty()) {
                 EXPECT_EQ(validate(p), c.message);
