@@ -569,71 +569,7 @@ void note_closing() {
     g.closed = true;
 }
 
-// The lists of an xy block that hold its points, x (or line, in a block of lines) and y: each
-// holds as many values as the block counts. One that is absent, or stands only inside an
-// element of another namespace, is read as given empty, so that it is refused as an empty one
-// is, rather than written as a list of zeros. The error lists may be left out.
-constexpr unsigned kListX = 1, kListLine = 2, kListY = 4;
-std::vector<unsigned> lists_given;  // by depth, for the group open there
-
-unsigned list_bit(const std::string& tag) {
-    return tag == "x" ? kListX : tag == "line" ? kListLine : tag == "y" ? kListY : 0;
-}
-
-void note_list_given() {
-    const size_t d = static_cast<size_t>(std::max(NOPENTAGS_IDF, 0));
-    if (d < lists_given.size()) lists_given[d] |= list_bit(TAG_IDF);
-}
-
-bool holds_child(int32_t row, const char* child) {
-    const Slots& slots = TAGCHILDREN_IDF(row);
-    for (int32_t k = 0; k < NTAGCHILDREN_IDF(row); ++k)
-        if (slots[static_cast<size_t>(k)] == child) return true;
-    return false;
-}
-
-// At the close of the group of row `row`, open at the top of the stack.
-bool absent_lists_read(int32_t row) {
-    const size_t d = static_cast<size_t>(std::max(NOPENTAGS_IDF, 0));
-    const unsigned given = d < lists_given.size() ? lists_given[d] : 0;
-    // a block that holds none of its lists is an empty block
-    if (row < 1 || given == 0 || !holds_child(row, "y")) return true;
-    struct Entry {
-        std::string tag = TAG_IDF, content = CONTENT_IDF, text = ENTRYTEXT_IDF;
-        bool whole = ENTRYWHOLE_IDF, opens = ENTRYOPENS_IDF, closes = ENTRYCLOSES_IDF;
-        int32_t ntag = NTAG_IDF;
-        std::vector<Attribute> attributes = ATTRIBUTES_IDF;
-        ~Entry() {
-            TAG_IDF = tag;
-            CONTENT_IDF = content;
-            ENTRYTEXT_IDF = text;
-            ENTRYWHOLE_IDF = whole;
-            ENTRYOPENS_IDF = opens;
-            ENTRYCLOSES_IDF = closes;
-            NTAG_IDF = ntag;
-            ATTRIBUTES_IDF = attributes;
-            NATTRIBUTES_IDF = static_cast<int32_t>(attributes.size());
-        }
-    } closing;
-    for (const char* list : {"x", "line", "y"}) {
-        if ((given & list_bit(list)) || !holds_child(row, list)) continue;
-        TAG_IDF = list;
-        CONTENT_IDF.clear();
-        ENTRYTEXT_IDF = "<" + TAG_IDF + "></" + TAG_IDF + ">";
-        ENTRYWHOLE_IDF = ENTRYOPENS_IDF = true;
-        ENTRYCLOSES_IDF = false;
-        NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
-        ATTRIBUTES_IDF.clear();
-        NATTRIBUTES_IDF = 0;
-        if (!READ_FILE_IDF_ACTUALLYREADONEVALUE()) return false;
-    }
-    return true;
-}
-
 void opening_rules() {
-    if (lists_given.size() <= static_cast<size_t>(NOPENTAGS_IDF))
-        lists_given.resize(static_cast<size_t>(NOPENTAGS_IDF) + 1);
-    lists_given[static_cast<size_t>(NOPENTAGS_IDF)] = 0;
     const std::optional<Counters> last = note_opening(open_tag(NOPENTAGS_IDF));
     // the counter of a list group's entries: 0 when the group first opens in its parent,
     // else where it stood when the group closed before
@@ -700,7 +636,6 @@ void announce(int32_t sample) {
 
 bool closing_rules(int32_t sample) {
     if (TAG_IDF != open_tag(NOPENTAGS_IDF)) return true;
-    if (!absent_lists_read(NTAG_IDF)) return false;
     pop_open_tag();
     note_closing();
     if (TAG_IDF == "pbp" && open_tag(3) == "pointbypointstructure") {
@@ -749,7 +684,6 @@ bool storing_pass(const std::string& name, int32_t sample) {
             if (!is_true(IDF_OK)) return false;
             if (!is_true(TAGISGROUP_IDF(NTAG_IDF))) {
                 if (!READ_FILE_IDF_ACTUALLYREADONEVALUE()) return false;
-                note_list_given();
             } else if (ENTRYWHOLE_IDF) {
                 // An empty group, on one line or as the writer writes it (its closing line
                 // straight after its opening one), opens and closes like any other: the first
@@ -810,7 +744,11 @@ namespace {
 // that disagrees would be read as the one or the other, and the writer would give the other.
 class SampleCounts {
   public:
-    void start() { *this = SampleCounts(); }
+    // At the opening of a sample, the depth of the sample.
+    void start(int32_t sample_depth) {
+        *this = SampleCounts();
+        sample_depth_ = sample_depth;
+    }
 
     // The entry just read, with the stack as it stands before it is pushed or popped; false
     // with the message when a number cannot be read or a dimension disagrees.
@@ -827,7 +765,7 @@ class SampleCounts {
             ++layers_;
         if (opens && t == "element" && parent == "elements") ++elements_;
         if (opens && t == "molecule" && parent == "molecules") ++molecules_;
-        return complex_data(parent);
+        return complex_data(parent) && xy_lists();
     }
 
     // At the close of the sample.
@@ -925,9 +863,143 @@ class SampleCounts {
         }
     };
 
+    // The xy blocks that the reader stores, by their groups from below the sample down to the
+    // block; the path its messages name, followed by the list's name where `names_list`, and
+    // the count that it is read by, the number of values of its x or of its y.
+    struct XyBlock {
+        std::vector<const char*> groups;
+        const char* path;
+        const char* count;
+        const char* counted;
+        bool names_list = true;
+        bool line_as_x = true;  // a list of lines is named as the x it stands for
+    };
+    static const std::vector<XyBlock>& xy_blocks() {
+        const std::string spectrum = "sample%spectra%spectrum(nspectra_idf_counter)%";
+        static const std::string data = spectrum + "data%", beam = spectrum + "beam%",
+                                 efficiency = spectrum +
+                                              "calibrations%detectorefficiencies%"
+                                              "detectorefficiency(ndetectorefficiency_idf_counter)%",
+                                 simulation = spectrum +
+                                              "process%simulations%    "
+                                              "simulation(nsimulation_idf_counter)%",
+                                 simple = data + "simpledata%", line = data + "linedata%",
+                                 energy = efficiency + "efficiency%",
+                                 lines = efficiency + "lineefficiency%",
+                                 charges = beam + "beamchargestate%",
+                                 simulated = simulation + "simpledata%",
+                                 simulated_lines = simulation + "linedata%";
+        static const std::vector<XyBlock> blocks = [&] {
+            const std::vector<const char*> calibrations = {
+                "spectra", "spectrum", "calibrations", "detectorefficiencies",
+                "detectorefficiency"};
+            const std::vector<const char*> sim = {"spectra", "spectrum", "process", "simulations",
+                                                  "simulation"};
+            auto under = [](std::vector<const char*> groups,
+                            std::initializer_list<const char*> more) {
+                groups.insert(groups.end(), more);
+                return groups;
+            };
+            return std::vector<XyBlock>{
+                {{"spectra", "spectrum", "data", "simpledata"},
+                 simple.c_str(), "ndatapoints_idf", "y"},
+                {{"spectra", "spectrum", "data", "linedata"}, line.c_str(), "ndatapoints_idf", "y"},
+                {under(calibrations, {"efficiency"}), energy.c_str(),
+                 "ndetectorefficiencyentries_idf", "y"},
+                {under(calibrations, {"lineefficiency"}), lines.c_str(),
+                 "ndetectorefficiencyentries_idf", "y", true, false},
+                {{"spectra", "spectrum", "beam", "beamchargestate"}, charges.c_str(),
+                 "nbeamchargestate_idf", "x"},
+                {{"structure", "pointbypointstructure", "pbpelement", "pbp"},
+                 "sample%structure%pointbypointstructure%pbpelement(npbp_element_idf_counter)%"
+                 "pbp(npbp_idf_counter)%",
+                 "nlayerspbp_idf", "x"},
+                {under(sim, {"simpledata"}), simulated.c_str(), "nsimpoints_idf", "y"},
+                {under(sim, {"linedata"}), simulated_lines.c_str(), "nsimpoints_idf", "y"},
+                {under(sim, {"physics", "crosssections", "crosssection", "crosssectiondata"}),
+                 "cross section", "ncrosssectionpoints_idf", "y", false},
+                {under(sim, {"physics", "stoppingpowers", "stoppingpower", "stoppingpowerdata"}),
+                 "cross section", "nstoppingpowerpoints_idf", "y", false},
+                {under(sim, {"physics", "energyspreads", "energyspread", "energyspreaddata"}),
+                 "cross section", "nenergyspreadpoints_idf", "y", false},
+            };
+        }();
+        return blocks;
+    }
+
+    // The lists of an xy block hold as many values each as the list it is counted by, as the
+    // reader demands of them, and its x (or line) and its y are there where it holds either: a
+    // list absent, or standing only inside an element of another namespace, is an empty list
+    // rather than one filled up with zeros. The error lists may be left out.
+    bool xy_lists() {
+        const std::string& t = TAG_IDF;
+        const int32_t depth = NOPENTAGS_IDF;  // of the group the entry stands in
+        if (!block_.kind) {
+            if (ENTRYOPENS_IDF && !ENTRYWHOLE_IDF && NTAG_IDF > 0)
+                for (const XyBlock& b : xy_blocks())
+                    if (opens_block(b, depth)) block_ = {&b, depth + 1, {}};
+            return true;
+        }
+        if (depth != block_.depth) return true;
+        if (ENTRYWHOLE_IDF && (t == "x" || t == "xerror" || t == "y" || t == "yerror" ||
+                               t == "line")) {
+            GET_NDATAPOINTS_INTAG_IDF();
+            block_.lists.emplace_back(t, NVALUES_IDF);
+        }
+        if (!ENTRYCLOSES_IDF) return true;
+        const OpenBlock block = std::move(block_);
+        block_ = {};
+        return block.agrees();
+    }
+
+    bool opens_block(const XyBlock& b, int32_t depth) const {
+        if (sample_depth_ < 1 || static_cast<int32_t>(b.groups.size()) != depth + 1 - sample_depth_)
+            return false;
+        for (size_t k = 0; k + 1 < b.groups.size(); ++k)
+            if (open_tag(sample_depth_ + 1 + static_cast<int32_t>(k)) != b.groups[k]) return false;
+        return TAG_IDF == b.groups.back();
+    }
+
+    struct OpenBlock {
+        const XyBlock* kind = nullptr;
+        int32_t depth = 0;
+        std::vector<std::pair<std::string, int32_t>> lists;  // as given, in their order
+
+        bool agrees() const {
+            int32_t points = 0;
+            bool any = false;
+            const bool of_lines = kind->groups.back() == std::string_view("linedata") ||
+                                  kind->groups.back() == std::string_view("lineefficiency");
+            const std::string first = of_lines ? "line" : "x";
+            for (const auto& [tag, n] : lists) {
+                if (tag == kind->counted) points = n;
+                any |= tag == first || tag == "y";
+            }
+            if (!any) return true;  // a block that holds none of its lists is an empty block
+            auto given = [&](const std::string& tag) {
+                for (const auto& l : lists)
+                    if (l.first == tag) return true;
+                return false;
+            };
+            for (const auto& [tag, n] : lists)
+                if (n != points) return fails(tag);
+            for (const std::string& tag : {first, std::string("y")})
+                if (!given(tag) && points != 0) return fails(tag);
+            return true;
+        }
+        bool fails(const std::string& tag) const {
+            std::string path = kind->path;
+            if (kind->names_list) path += tag == "line" && kind->line_as_x ? "x" : tag;
+            set_error("Number of points in " + path + " not equal to " + kind->count);
+            return false;
+        }
+    };
+
     std::vector<std::pair<std::string, int32_t>> counts_;
     int32_t layers_ = 0, elements_ = 0, molecules_ = 0;
     Table table_;
+    int32_t sample_depth_ = 0;
+    OpenBlock block_;
 };
 
 // What a document may not hold outside the tags that the entry rules take apart: a tag of the
@@ -987,6 +1059,15 @@ bool count_samples(int32_t& samples) {
             ++samples;
         if (!in_its_parent() || !entry_nests(false)) return false;
         if (!entry_is_xml_of_the_table(past_head)) return false;
+        // the numbers of every data tag that the reader reads as numbers, read as it reads
+        // them: a log time is kept as the text it is
+        const std::string& t = TAG_IDF;
+        const bool log_time = t == "realtime" || t == "livetime" || t == "deadtime" ||
+                              t == "starttime" || t == "stoptime";
+        if (NTAG_IDF > 0 && ENTRYWHOLE_IDF && !is_true(TAGISGROUP_IDF(NTAG_IDF)) && !log_time) {
+            GET_ATTRIBUTES_IDF();
+            if (!check_numbers()) return false;
+        }
         if (root_child && (TAG_IDF == "sample" || TAG_IDF == "repository") && past_head.empty())
             past_head = TAG_IDF;
         if (sample_depth > 0 && !counts.note()) return false;
@@ -996,7 +1077,7 @@ bool count_samples(int32_t& samples) {
                 push_open_tag(TAG_IDF, "");
                 if (root_child && TAG_IDF == "sample") {
                     sample_depth = NOPENTAGS_IDF;
-                    counts.start();
+                    counts.start(sample_depth);
                 }
             } else if (ENTRYCLOSES_IDF) {
                 if (NOPENTAGS_IDF == sample_depth) {
@@ -1070,26 +1151,6 @@ bool read_sample(const std::string& name, int32_t number) {
     return ok;
 }
 
-// What the reader refuses the validator and the sample count refuse, with the reader's
-// message: every sample that the walk counted is read as READ_FILE_IDF reads it, beside the
-// client's document. So a value without its record, a number that single precision cannot
-// hold, point lists of different lengths or a text too long for its field is found by all.
-bool samples_read(const std::string& name, int32_t samples) {
-    const bool announce = announce_read;
-    DocumentAside aside;
-    // the file is cut into records once for all its samples and passes
-    struct Hold {
-        Hold() { UNIT_IDF.hold(); }
-        ~Hold() { UNIT_IDF.end_hold(); }
-    } hold;
-    announce_read = false;
-    // a file of no samples passes the checks of the sample count all the same
-    bool ok = samples > 0 || frame_passes(name);
-    for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
-    announce_read = announce;
-    return ok;
-}
-
 }  // namespace sarnow::core
 
 using namespace sarnow::core;
@@ -1113,13 +1174,10 @@ extern "C" SARNOW_API void GET_NSAMPLES_IDF(const char* filename) {
         if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");
         } else if (count_samples(samples)) {
-            UNIT_IDF.close();
             // the samples as the reader and the validator find them
-            if (samples_read(name, samples)) {
-                IDF_NSAMPLES = samples;
-                IDF_OK = kTrue;
-                IDF_ERROR.blank();
-            }
+            IDF_NSAMPLES = samples;
+            IDF_OK = kTrue;
+            IDF_ERROR.blank();
         }
         UNIT_IDF.close();
         return true;

@@ -50,6 +50,27 @@ void DocumentAside::swap_with_document() {
 
 namespace {
 
+// What the reader refuses the validator refuses, with the reader's message: every sample that
+// the walk counted is read as READ_FILE_IDF reads it, beside the client's document. So a value
+// without its record, point lists of different lengths or a text too long for its field is
+// found by both.
+bool samples_read(const std::string& name) {
+    const int32_t samples = IDF_NSAMPLES;
+    const bool announce = announce_read;
+    DocumentAside aside;
+    // the file is cut into records once for all its samples and passes
+    struct Hold {
+        Hold() { UNIT_IDF.hold(); }
+        ~Hold() { UNIT_IDF.end_hold(); }
+    } hold;
+    announce_read = false;
+    // a file of no samples passes the checks of the sample count all the same
+    bool ok = samples > 0 || frame_passes(name);
+    for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
+    announce_read = announce;
+    return ok;
+}
+
 std::string TAGPREFIX_IDF;
 int32_t NTAGPARENT_IDF = 0;
 std::string namespace_note_idf;  // a mismatch of the root's namespaces; never refuses a file
@@ -101,6 +122,29 @@ bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child) {
         if (slots[static_cast<size_t>(k)] == child_name) return true;
     set_error("tag " + trim(TAGNAMES_IDF(parent)) + " cannot have as child tag " + child_name);
     return false;
+}
+
+bool check_numbers() {
+    const int32_t row = NTAG_IDF;
+    const std::string& type = TAGTYPES_IDF(row);
+    const std::string& kind = TAGKINDS_IDF(row);
+    if (type == "r" && (kind == "q" || kind == "s")) {
+        READ_IDF_REALQUANTITY();
+        return is_true(IDF_OK);
+    }
+    bool ok = true;
+    if (type == "i") {
+        int32_t n = 0;
+        ok = read_integer(CONTENT_IDF, n);
+    } else if (type == "r") {
+        float v = 0;
+        ok = read_real(CONTENT_IDF, v);
+    } else if (type == "ar") {
+        std::vector<float> values;
+        return GET_REAL_ARRAY_INTAG_IDF(values);
+    }
+    if (!ok) fail_number(TAG_IDF, CONTENT_IDF);
+    return ok;
 }
 
 namespace {
@@ -183,31 +227,6 @@ bool CHECK_ATTRIBUTE_MODE_IDF() {
         return false;
     }
     return true;
-}
-
-// The numbers of a data tag, read as the reader reads them: a quantity with its uncertainties,
-// an integer, a real or the words of a real array.
-bool check_numbers() {
-    const int32_t row = NTAG_IDF;
-    const std::string& type = TAGTYPES_IDF(row);
-    const std::string& kind = TAGKINDS_IDF(row);
-    if (type == "r" && (kind == "q" || kind == "s")) {
-        READ_IDF_REALQUANTITY();
-        return is_true(IDF_OK);
-    }
-    bool ok = true;
-    if (type == "i") {
-        int32_t n = 0;
-        ok = read_integer(CONTENT_IDF, n);
-    } else if (type == "r") {
-        float v = 0;
-        ok = read_real(CONTENT_IDF, v);
-    } else if (type == "ar") {
-        std::vector<float> values;
-        return GET_REAL_ARRAY_INTAG_IDF(values);
-    }
-    if (!ok) fail_number(TAG_IDF, CONTENT_IDF);
-    return ok;
 }
 
 bool fail(const std::string& message) {
@@ -309,7 +328,7 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
             set_error("file " + name + " does not exist");
         } else if (validate_walk()) {
             UNIT_IDF.close();
-            samples_read(name, IDF_NSAMPLES);
+            samples_read(name);
         } else {
             // What the sample count and the reader refuse, the validator refuses with their
             // message, wherever its own walk stopped first.
