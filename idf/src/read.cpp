@@ -867,55 +867,46 @@ class SampleCounts {
     // block; the path its messages name, followed by the list's name where `names_list`, and
     // the count that it is read by, the number of values of its x or of its y.
     struct XyBlock {
-        std::vector<const char*> groups;
-        const char* path;
+        std::vector<std::string> groups;
+        std::string path;
         const char* count;
         const char* counted;
         bool names_list = true;
         bool line_as_x = true;  // a list of lines is named as the x it stands for
     };
     static const std::vector<XyBlock>& xy_blocks() {
-        const std::string spectrum = "sample%spectra%spectrum(nspectra_idf_counter)%";
-        static const std::string data = spectrum + "data%", beam = spectrum + "beam%",
-                                 efficiency = spectrum +
-                                              "calibrations%detectorefficiencies%"
-                                              "detectorefficiency(ndetectorefficiency_idf_counter)%",
-                                 simulation = spectrum +
-                                              "process%simulations%    "
-                                              "simulation(nsimulation_idf_counter)%",
-                                 simple = data + "simpledata%", line = data + "linedata%",
-                                 energy = efficiency + "efficiency%",
-                                 lines = efficiency + "lineefficiency%",
-                                 charges = beam + "beamchargestate%",
-                                 simulated = simulation + "simpledata%",
-                                 simulated_lines = simulation + "linedata%";
-        static const std::vector<XyBlock> blocks = [&] {
-            const std::vector<const char*> calibrations = {
-                "spectra", "spectrum", "calibrations", "detectorefficiencies",
-                "detectorefficiency"};
-            const std::vector<const char*> sim = {"spectra", "spectrum", "process", "simulations",
-                                                  "simulation"};
-            auto under = [](std::vector<const char*> groups,
-                            std::initializer_list<const char*> more) {
+        static const std::vector<XyBlock> blocks = [] {
+            using Groups = std::vector<std::string>;
+            const Groups spectrum = {"spectra", "spectrum"};
+            const Groups calibrations = {"spectra", "spectrum", "calibrations",
+                                         "detectorefficiencies", "detectorefficiency"};
+            const Groups sim = {"spectra", "spectrum", "process", "simulations", "simulation"};
+            auto under = [](Groups groups, std::initializer_list<std::string> more) {
                 groups.insert(groups.end(), more);
                 return groups;
             };
+            const std::string s = "sample%spectra%spectrum(nspectra_idf_counter)%";
+            const std::string e =
+                s + "calibrations%detectorefficiencies%detectorefficiency("
+                    "ndetectorefficiency_idf_counter)%";
+            const std::string m = s + "process%simulations%    simulation(nsimulation_idf_counter)%";
             return std::vector<XyBlock>{
-                {{"spectra", "spectrum", "data", "simpledata"},
-                 simple.c_str(), "ndatapoints_idf", "y"},
-                {{"spectra", "spectrum", "data", "linedata"}, line.c_str(), "ndatapoints_idf", "y"},
-                {under(calibrations, {"efficiency"}), energy.c_str(),
+                {under(spectrum, {"data", "simpledata"}), s + "data%simpledata%",
+                 "ndatapoints_idf", "y"},
+                {under(spectrum, {"data", "linedata"}), s + "data%linedata%", "ndatapoints_idf",
+                 "y"},
+                {under(calibrations, {"efficiency"}), e + "efficiency%",
                  "ndetectorefficiencyentries_idf", "y"},
-                {under(calibrations, {"lineefficiency"}), lines.c_str(),
+                {under(calibrations, {"lineefficiency"}), e + "lineefficiency%",
                  "ndetectorefficiencyentries_idf", "y", true, false},
-                {{"spectra", "spectrum", "beam", "beamchargestate"}, charges.c_str(),
+                {under(spectrum, {"beam", "beamchargestate"}), s + "beam%beamchargestate%",
                  "nbeamchargestate_idf", "x"},
                 {{"structure", "pointbypointstructure", "pbpelement", "pbp"},
                  "sample%structure%pointbypointstructure%pbpelement(npbp_element_idf_counter)%"
                  "pbp(npbp_idf_counter)%",
                  "nlayerspbp_idf", "x"},
-                {under(sim, {"simpledata"}), simulated.c_str(), "nsimpoints_idf", "y"},
-                {under(sim, {"linedata"}), simulated_lines.c_str(), "nsimpoints_idf", "y"},
+                {under(sim, {"simpledata"}), m + "simpledata%", "nsimpoints_idf", "y"},
+                {under(sim, {"linedata"}), m + "linedata%", "nsimpoints_idf", "y"},
                 {under(sim, {"physics", "crosssections", "crosssection", "crosssectiondata"}),
                  "cross section", "ncrosssectionpoints_idf", "y", false},
                 {under(sim, {"physics", "stoppingpowers", "stoppingpower", "stoppingpowerdata"}),
@@ -968,8 +959,8 @@ class SampleCounts {
         bool agrees() const {
             int32_t points = 0;
             bool any = false;
-            const bool of_lines = kind->groups.back() == std::string_view("linedata") ||
-                                  kind->groups.back() == std::string_view("lineefficiency");
+            const bool of_lines =
+                kind->groups.back() == "linedata" || kind->groups.back() == "lineefficiency";
             const std::string first = of_lines ? "line" : "x";
             for (const auto& [tag, n] : lists) {
                 if (tag == kind->counted) points = n;
