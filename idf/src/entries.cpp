@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
