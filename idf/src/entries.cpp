@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@ std::string ENTRYTEXT_IDF;
 std::string TAG_IDF;
 std::string CONTENT_IDF;
 bool ENTRYWHOLE_IDF = false, ENTRYOPENS_IDF = false, ENTRYCLOSES_IDF = false;
+bool ENTRYFOREIGN_IDF = false, ENTRYISROOT_IDF = false;
 int32_t NTAG_IDF = 0;
 
 std::vector<Attribute> ATTRIBUTES_IDF;
@@ -40,6 +42,29 @@ std::string trim(std::string_view s) {
 
 std::string first_chars(std::string_view s, size_t n) {
     return trim(s.substr(0, n));
+}
+
+std::string namespace_setting(const char* variable, const char* built_in) {
+    const char* env = std::getenv(variable);
+    return env && *env ? std::string(env) : std::string(built_in);
+}
+
+namespace {
+
+std::string without_slash(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::string idf_namespace_uri() {
+    return without_slash(namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI));
+}
+
+std::string engine_namespace_uri() {
+    return without_slash(
+        namespace_setting("SARNOW_ENGINE_NAMESPACE_URI", SARNOW_ENGINE_NAMESPACE_URI));
 }
 
 namespace {
@@ -76,9 +101,21 @@ std::string written_name(const char* name) {
     return std::string(second + 1) + ":" + std::string(local, second);
 }
 
+// An element is told by the URI its name is bound to, not by the prefix it is written with: a
+// tag of the table under any prefix bound to the IDF namespace is that tag, and one whose
+// default namespace is another is of that other namespace.
+struct ElementName {
+    std::string tag;
+    XmlEntry::Space space;
+};
+
 class Builder {
   public:
-    Builder(std::vector<XmlEntry>& out, XML_Parser parser) : out_(out), parser_(parser) {}
+    Builder(std::vector<XmlEntry>& out, XML_Parser parser)
+        : out_(out),
+          parser_(parser),
+          idf_uri_(idf_namespace_uri()),
+          engine_uri_(engine_namespace_uri()) {}
 
     static void XMLCALL start(void* self, const XML_Char* name, const XML_Char** attributes) {
         static_cast<Builder*>(self)->on_start(name, attributes);
@@ -121,16 +158,19 @@ class Builder {
         }
         XmlEntry e;
         e.line = XML_GetCurrentLineNumber(parser_);
-        e.tag = written_name(name);
+        ElementName n = element_name(name);
+        e.tag = std::move(n.tag);
+        e.space = n.space;
         e.attributes = std::move(declarations_);
         declarations_.clear();
         for (const XML_Char** a = attributes; *a; a += 2)
             e.attributes.push_back({written_name(a[0]), without_space(a[1])});
         take_stray(e);
         // An element of another namespace is one whole entry: what it holds belongs to that
-        // namespace, tags of the table included, and every walk reads past it alike.
-        if (e.tag.find(':') != std::string::npos) skipped_ = 1;
-        open_.push_back(e.tag);
+        // namespace, tags of the table included, and every walk reads past it alike. The
+        // engine's tag holds a number only.
+        if (e.space == XmlEntry::Space::Other || e.space == XmlEntry::Space::Engine) skipped_ = 1;
+        open_.push_back({e.tag, e.space});
         pending_ = std::move(e);
         text_.clear();
     }
@@ -150,13 +190,30 @@ class Builder {
             XmlEntry e;
             e.kind = XmlEntry::Kind::Close;
             e.line = XML_GetCurrentLineNumber(parser_);
-            e.tag = open_.back();
+            e.tag = open_.back().tag;
+            e.space = open_.back().space;
             take_stray(e);
             out_.push_back(std::move(e));
         }
-        closed_ = std::move(open_.back());
+        closed_ = std::move(open_.back().tag);
         open_.pop_back();
         text_.clear();
+    }
+
+    // The name comes as "uri<sep>local<sep>prefix", "uri<sep>local" under a default
+    // namespace, or the local name alone in no namespace.
+    ElementName element_name(const char* name) const {
+        const char* first = std::strchr(name, kSeparator);
+        if (!first) return {name, XmlEntry::Space::None};
+        const std::string uri(name, first);
+        const char* local = first + 1;
+        const char* second = std::strchr(local, kSeparator);
+        const std::string local_name = second ? std::string(local, second) : std::string(local);
+        const std::string bare = without_slash(uri);
+        if (bare == idf_uri_) return {local_name, XmlEntry::Space::Idf};
+        if (bare == engine_uri_) return {"qvr:" + local_name, XmlEntry::Space::Engine};
+        if (second) return {std::string(second + 1) + ":" + local_name, XmlEntry::Space::Other};
+        return {"{" + uri + "}" + local_name, XmlEntry::Space::Other};
     }
 
     // Text after the closing tag of a sibling goes with the entry that follows it.
@@ -175,10 +232,11 @@ class Builder {
     XML_Parser parser_;
     std::optional<XmlEntry> pending_;
     std::vector<Attribute> declarations_;
-    std::vector<std::string> open_;
+    std::vector<ElementName> open_;
     std::string closed_;  // the element that closed last, while its parent holds no text since
     std::string text_;
     int skipped_ = 0;  // the depth within an element of another namespace; 0 outside
+    const std::string idf_uri_, engine_uri_;
     std::string fault_;
     unsigned long fault_line_ = 0;
 };
@@ -412,6 +470,7 @@ bool IS_TAG_OPEN_IDF(std::string_view name) {
 
 void READ_NEXT_ENTRY_IDF() {
     ENTRYWHOLE_IDF = ENTRYOPENS_IDF = ENTRYCLOSES_IDF = false;
+    ENTRYFOREIGN_IDF = ENTRYISROOT_IDF = false;
     IDF_ERROR.blank();
     IDF_OK = kFalse;
     TAG_IDF.clear();
@@ -435,7 +494,12 @@ void READ_NEXT_ENTRY_IDF() {
     ENTRYOPENS_IDF = e->kind != XmlEntry::Kind::Close;
     ENTRYCLOSES_IDF = e->kind == XmlEntry::Kind::Close;
     IDF_OK = kTrue;
-    NTAG_IDF = GET_IDFNTAG_IDF(TAG_IDF);
+    // only an element of the IDF namespace, or the engine's, is a tag of the table
+    const bool of_table = e->space == XmlEntry::Space::Idf || e->space == XmlEntry::Space::Engine;
+    NTAG_IDF = of_table ? GET_IDFNTAG_IDF(TAG_IDF) : 0;
+    ENTRYFOREIGN_IDF = e->space == XmlEntry::Space::Other ||
+                       (e->space == XmlEntry::Space::Engine && NTAG_IDF == 0);
+    ENTRYISROOT_IDF = e->space == XmlEntry::Space::Idf && TAG_IDF == "idf";
 }
 
 // ---- attributes ----
@@ -502,23 +566,6 @@ size_t digits_from(std::string_view w, size_t p) {
     return p;
 }
 
-// The decimal order of a number word whose parts the caller found (the integer digits end at
-// `integer_end`, the mantissa at `mantissa_end`, the exponent at `end`): 1 for 1 to 9.99.
-long order_of(std::string_view w, size_t integer_end, size_t mantissa_end, size_t end) {
-    long exponent = 0;
-    size_t q = mantissa_end + 1;
-    const bool negative = q < end && w[q] == '-';
-    if (q < end && (w[q] == '+' || w[q] == '-')) ++q;
-    for (; q < end; ++q) exponent = std::min(exponent * 10 + (w[q] - '0'), 100000L);
-    if (negative) exponent = -exponent;
-    size_t p = w[0] == '+' || w[0] == '-' ? 1 : 0;
-    while (p < integer_end && w[p] == '0') ++p;
-    if (p < integer_end) return static_cast<long>(integer_end - p) + exponent;
-    long zeros = 0;
-    for (p = integer_end + 1; p < mantissa_end && w[p] == '0'; ++p) ++zeros;
-    return exponent - zeros;
-}
-
 }  // namespace
 
 bool number_word(std::string_view word, float& value) {
@@ -549,16 +596,13 @@ bool number_word(std::string_view word, float& value) {
     const size_t from = text[0] == '+' ? 1 : 0;
     double d = 0;
     const auto r = std::from_chars(text.data() + from, text.data() + text.size(), d);
-    if (r.ec == std::errc::result_out_of_range) {
-        // beyond double precision: too small is 0, too large is no number
-        if (order_of(word, integer_end, mantissa_end, end) > 0) return false;
-        d = 0;
-    } else if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
-        return false;
-    }
-    // a value beyond single precision would be held as Infinity and written back so
+    // Beyond double precision a number is no number, too large or too small: a value that
+    // single precision cannot hold would be held as Infinity, or as 0 (and then left out of
+    // the file written), and written back so. Below the normal range a value is kept as the
+    // nearest that single precision holds, as the writer writes it, and 0 stays 0.
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
     const float f = static_cast<float>(d);
-    if (!std::isfinite(f)) return false;
+    if (!std::isfinite(f) || (f == 0 && d != 0)) return false;
     value = f;
     return true;
 }

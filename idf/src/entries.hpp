@@ -23,9 +23,14 @@ struct Attribute {
 // before its first child and closes with an entry of its own.
 struct XmlEntry {
     enum class Kind : unsigned char { Whole, Open, Close };
+    // The namespace of the element, by the URI its prefix or default declaration binds it to.
+    enum class Space : unsigned char { Idf, Engine, Other, None };
     Kind kind = Kind::Whole;
+    Space space = Space::Idf;
     unsigned long line = 0;  // of the tag
-    std::string tag;         // prefix:local, or the local name alone
+    // The local name in the IDF namespace or in none, qvr:local in the engine's, and
+    // prefix:local (or {uri}local without a prefix) in another.
+    std::string tag;
     std::vector<Attribute> attributes;
     std::string content;  // white space at either end off
     // Text that stands in the parent before this entry, after the closing tag of the sibling
@@ -82,6 +87,12 @@ class IdfFile {
 
 extern IdfFile UNIT_IDF;  // the one file unit of the library
 
+// A namespace URI set in the environment, else the one built in.
+std::string namespace_setting(const char* variable, const char* built_in);
+// The IDF and the engine namespace URIs, without a trailing slash.
+std::string idf_namespace_uri();
+std::string engine_namespace_uri();
+
 // What the XML parser finds wrong with a document, naming its line; empty when it is
 // well-formed.
 std::string xml_fault(std::string_view text);
@@ -98,6 +109,11 @@ extern std::string CONTENT_IDF;
 // A whole entry also opens (it is an element like any other); only the closing entry of an
 // element that holds elements closes.
 extern bool ENTRYWHOLE_IDF, ENTRYOPENS_IDF, ENTRYCLOSES_IDF;
+// The entry is an element of another namespace: one whole entry that every walk reads past.
+// An element of the engine's namespace that is not in the table is one too.
+extern bool ENTRYFOREIGN_IDF;
+// The entry is the idf element of the IDF namespace.
+extern bool ENTRYISROOT_IDF;
 extern int32_t NTAG_IDF;
 
 void READ_NEXT_ENTRY_IDF();

@@ -744,7 +744,11 @@ namespace {
 // that disagrees would be read as the one or the other, and the writer would give the other.
 class SampleCounts {
   public:
-    void start() { *this = SampleCounts(); }
+    // At the opening of a sample, the depth of the sample.
+    void start(int32_t sample_depth) {
+        *this = SampleCounts();
+        sample_depth_ = sample_depth;
+    }
 
     // The entry just read, with the stack as it stands before it is pushed or popped; false
     // with the message when a number cannot be read or a dimension disagrees.
@@ -761,7 +765,7 @@ class SampleCounts {
             ++layers_;
         if (opens && t == "element" && parent == "elements") ++elements_;
         if (opens && t == "molecule" && parent == "molecules") ++molecules_;
-        return complex_data(parent);
+        return complex_data(parent) && xy_lists();
     }
 
     // At the close of the sample.
@@ -859,17 +863,143 @@ class SampleCounts {
         }
     };
 
+    // The xy blocks that the reader stores, by their groups from below the sample down to the
+    // block; the path its messages name, followed by the list's name where `names_list`, and
+    // the count that it is read by, the number of values of its x or of its y.
+    struct XyBlock {
+        std::vector<std::string> groups;
+        std::string path;
+        const char* count;
+        const char* counted;
+        bool names_list = true;
+        bool line_as_x = true;  // a list of lines is named as the x it stands for
+    };
+    static const std::vector<XyBlock>& xy_blocks() {
+        static const std::vector<XyBlock> blocks = [] {
+            using Groups = std::vector<std::string>;
+            const Groups spectrum = {"spectra", "spectrum"};
+            const Groups calibrations = {"spectra", "spectrum", "calibrations",
+                                         "detectorefficiencies", "detectorefficiency"};
+            const Groups sim = {"spectra", "spectrum", "process", "simulations", "simulation"};
+            auto under = [](Groups groups, std::initializer_list<std::string> more) {
+                groups.insert(groups.end(), more);
+                return groups;
+            };
+            const std::string s = "sample%spectra%spectrum(nspectra_idf_counter)%";
+            const std::string e =
+                s + "calibrations%detectorefficiencies%detectorefficiency("
+                    "ndetectorefficiency_idf_counter)%";
+            const std::string m = s + "process%simulations%    simulation(nsimulation_idf_counter)%";
+            return std::vector<XyBlock>{
+                {under(spectrum, {"data", "simpledata"}), s + "data%simpledata%",
+                 "ndatapoints_idf", "y"},
+                {under(spectrum, {"data", "linedata"}), s + "data%linedata%", "ndatapoints_idf",
+                 "y"},
+                {under(calibrations, {"efficiency"}), e + "efficiency%",
+                 "ndetectorefficiencyentries_idf", "y"},
+                {under(calibrations, {"lineefficiency"}), e + "lineefficiency%",
+                 "ndetectorefficiencyentries_idf", "y", true, false},
+                {under(spectrum, {"beam", "beamchargestate"}), s + "beam%beamchargestate%",
+                 "nbeamchargestate_idf", "x"},
+                {{"structure", "pointbypointstructure", "pbpelement", "pbp"},
+                 "sample%structure%pointbypointstructure%pbpelement(npbp_element_idf_counter)%"
+                 "pbp(npbp_idf_counter)%",
+                 "nlayerspbp_idf", "x"},
+                {under(sim, {"simpledata"}), m + "simpledata%", "nsimpoints_idf", "y"},
+                {under(sim, {"linedata"}), m + "linedata%", "nsimpoints_idf", "y"},
+                {under(sim, {"physics", "crosssections", "crosssection", "crosssectiondata"}),
+                 "cross section", "ncrosssectionpoints_idf", "y", false},
+                {under(sim, {"physics", "stoppingpowers", "stoppingpower", "stoppingpowerdata"}),
+                 "cross section", "nstoppingpowerpoints_idf", "y", false},
+                {under(sim, {"physics", "energyspreads", "energyspread", "energyspreaddata"}),
+                 "cross section", "nenergyspreadpoints_idf", "y", false},
+            };
+        }();
+        return blocks;
+    }
+
+    // The lists of an xy block hold as many values each as the list it is counted by, as the
+    // reader demands of them, and its x (or line) and its y are there where it holds either: a
+    // list absent, or standing only inside an element of another namespace, is an empty list
+    // rather than one filled up with zeros. The error lists may be left out.
+    bool xy_lists() {
+        const std::string& t = TAG_IDF;
+        const int32_t depth = NOPENTAGS_IDF;  // of the group the entry stands in
+        if (!block_.kind) {
+            if (ENTRYOPENS_IDF && !ENTRYWHOLE_IDF && NTAG_IDF > 0)
+                for (const XyBlock& b : xy_blocks())
+                    if (opens_block(b, depth)) block_ = {&b, depth + 1, {}};
+            return true;
+        }
+        if (depth != block_.depth) return true;
+        if (ENTRYWHOLE_IDF && (t == "x" || t == "xerror" || t == "y" || t == "yerror" ||
+                               t == "line")) {
+            GET_NDATAPOINTS_INTAG_IDF();
+            block_.lists.emplace_back(t, NVALUES_IDF);
+        }
+        if (!ENTRYCLOSES_IDF) return true;
+        const OpenBlock block = std::move(block_);
+        block_ = {};
+        return block.agrees();
+    }
+
+    bool opens_block(const XyBlock& b, int32_t depth) const {
+        if (sample_depth_ < 1 || static_cast<int32_t>(b.groups.size()) != depth + 1 - sample_depth_)
+            return false;
+        for (size_t k = 0; k + 1 < b.groups.size(); ++k)
+            if (open_tag(sample_depth_ + 1 + static_cast<int32_t>(k)) != b.groups[k]) return false;
+        return TAG_IDF == b.groups.back();
+    }
+
+    struct OpenBlock {
+        const XyBlock* kind = nullptr;
+        int32_t depth = 0;
+        std::vector<std::pair<std::string, int32_t>> lists;  // as given, in their order
+
+        bool agrees() const {
+            int32_t points = 0;
+            bool any = false;
+            const bool of_lines =
+                kind->groups.back() == "linedata" || kind->groups.back() == "lineefficiency";
+            const std::string first = of_lines ? "line" : "x";
+            for (const auto& [tag, n] : lists) {
+                if (tag == kind->counted) points = n;
+                any |= tag == first || tag == "y";
+            }
+            if (!any) return true;  // a block that holds none of its lists is an empty block
+            auto given = [&](const std::string& tag) {
+                for (const auto& l : lists)
+                    if (l.first == tag) return true;
+                return false;
+            };
+            for (const auto& [tag, n] : lists)
+                if (n != points) return fails(tag);
+            for (const std::string& tag : {first, std::string("y")})
+                if (!given(tag) && points != 0) return fails(tag);
+            return true;
+        }
+        bool fails(const std::string& tag) const {
+            std::string path = kind->path;
+            if (kind->names_list) path += tag == "line" && kind->line_as_x ? "x" : tag;
+            set_error("Number of points in " + path + " not equal to " + kind->count);
+            return false;
+        }
+    };
+
     std::vector<std::pair<std::string, int32_t>> counts_;
     int32_t layers_ = 0, elements_ = 0, molecules_ = 0;
     Table table_;
+    int32_t sample_depth_ = 0;
+    OpenBlock block_;
 };
 
-// What a document may not hold outside the tags that the entry rules take apart: a tag of no
-// namespace that is not in the table (a tag of the table written in other case), text in a
-// group or after a closing tag, and the head of the document after its samples.
+// What a document may not hold outside the tags that the entry rules take apart: a tag of the
+// IDF namespace that is not in the table (a tag of the table written in other case) or a tag
+// of no namespace, text in a group or after a closing tag, and the head of the document after
+// its samples.
 bool entry_is_xml_of_the_table(const std::string& root_child_before) {
     const std::string& t = TAG_IDF;
-    if (NTAG_IDF == 0 && t.find(':') == std::string::npos) {
+    if (NTAG_IDF == 0 && !ENTRYFOREIGN_IDF) {
         set_error("no namespace in non-idf tag:" + t);
         return false;
     }
@@ -910,7 +1040,7 @@ bool count_samples(int32_t& samples) {
     while (true) {
         READ_NEXT_ENTRY_IDF();
         if (!is_true(IDF_OK)) return false;
-        if (!rooted && TAG_IDF != "idf") {
+        if (!rooted && !ENTRYISROOT_IDF) {
             set_error("first tag in file is not the idf tag");
             return false;
         }
@@ -920,6 +1050,15 @@ bool count_samples(int32_t& samples) {
             ++samples;
         if (!in_its_parent() || !entry_nests(false)) return false;
         if (!entry_is_xml_of_the_table(past_head)) return false;
+        // the numbers of every data tag that the reader reads as numbers, read as it reads
+        // them: a log time is kept as the text it is
+        const std::string& t = TAG_IDF;
+        const bool log_time = t == "realtime" || t == "livetime" || t == "deadtime" ||
+                              t == "starttime" || t == "stoptime";
+        if (NTAG_IDF > 0 && ENTRYWHOLE_IDF && !is_true(TAGISGROUP_IDF(NTAG_IDF)) && !log_time) {
+            GET_ATTRIBUTES_IDF();
+            if (!check_numbers()) return false;
+        }
         if (root_child && (TAG_IDF == "sample" || TAG_IDF == "repository") && past_head.empty())
             past_head = TAG_IDF;
         if (sample_depth > 0 && !counts.note()) return false;
@@ -929,7 +1068,7 @@ bool count_samples(int32_t& samples) {
                 push_open_tag(TAG_IDF, "");
                 if (root_child && TAG_IDF == "sample") {
                     sample_depth = NOPENTAGS_IDF;
-                    counts.start();
+                    counts.start(sample_depth);
                 }
             } else if (ENTRYCLOSES_IDF) {
                 if (NOPENTAGS_IDF == sample_depth) {

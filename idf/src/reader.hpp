@@ -61,6 +61,11 @@ bool frame_passes(const std::string& name);
 bool read_sample(const std::string& name, int32_t number);
 extern bool announce_read;
 
+// The numbers of the data tag of the current entry, read as the reader reads them: a quantity
+// with its uncertainties, an integer, a real or the words of a real array; false with the
+// number's message.
+bool check_numbers();
+
 // The document and its counts, held aside while the validator reads a file as the reader
 // would: the client's document is kept whole, and what the validator read is released.
 class DocumentAside {

@@ -15,11 +15,6 @@ std::string file_argument(const char* text) {
     return trim(std::string_view(text ? text : "", n));
 }
 
-std::string namespace_setting(const char* variable, const char* built_in) {
-    const char* env = std::getenv(variable);
-    return env && *env ? std::string(env) : std::string(built_in);
-}
-
 namespace {
 
 template <class T>
@@ -87,8 +82,7 @@ std::string without_slash(std::string s) {
 
 void note_namespaces(const std::string& xsi, const std::string& idf, const std::string& location) {
     namespace_note_idf.clear();
-    const std::string uri =
-        without_slash(namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI));
+    const std::string uri = idf_namespace_uri();
     if (without_slash(xsi) != "http://www.w3.org/2001/XMLSchema-instance")
         namespace_note_idf = "xmlns:xsi is not the XML Schema instance namespace";
     else if (without_slash(idf) != uri)
@@ -97,18 +91,18 @@ void note_namespaces(const std::string& xsi, const std::string& idf, const std::
         namespace_note_idf = "xsi:schemaLocation does not name the IDF namespace";
 }
 
-// A tag of no namespace that is not in the table is refused; one of another namespace passes,
-// as the parser has bound its prefix to a declared namespace.
+// A tag outside the table that is of no namespace, or of the IDF namespace, is refused; one of
+// another namespace passes, as the parser has bound it to a declared namespace.
 bool CHECK_NAMESPACE_IDF() {
     IDF_ERROR.blank();
     IDF_OK = kFalse;
     TAGPREFIX_IDF.clear();
-    const size_t colon = TAG_IDF.find(':');
-    if (colon == std::string::npos) {
+    if (!ENTRYFOREIGN_IDF) {
         set_error("no namespace in non-idf tag:" + TAG_IDF);
         return false;
     }
-    TAGPREFIX_IDF = TAG_IDF.substr(0, colon);
+    const size_t colon = TAG_IDF.find(':');
+    if (colon != std::string::npos && TAG_IDF[0] != '{') TAGPREFIX_IDF = TAG_IDF.substr(0, colon);
     IDF_OK = kTrue;
     return true;
 }
@@ -128,6 +122,29 @@ bool GET_CHECK_VALID_CHILD_IDF(int32_t parent, int32_t child) {
         if (slots[static_cast<size_t>(k)] == child_name) return true;
     set_error("tag " + trim(TAGNAMES_IDF(parent)) + " cannot have as child tag " + child_name);
     return false;
+}
+
+bool check_numbers() {
+    const int32_t row = NTAG_IDF;
+    const std::string& type = TAGTYPES_IDF(row);
+    const std::string& kind = TAGKINDS_IDF(row);
+    if (type == "r" && (kind == "q" || kind == "s")) {
+        READ_IDF_REALQUANTITY();
+        return is_true(IDF_OK);
+    }
+    bool ok = true;
+    if (type == "i") {
+        int32_t n = 0;
+        ok = read_integer(CONTENT_IDF, n);
+    } else if (type == "r") {
+        float v = 0;
+        ok = read_real(CONTENT_IDF, v);
+    } else if (type == "ar") {
+        std::vector<float> values;
+        return GET_REAL_ARRAY_INTAG_IDF(values);
+    }
+    if (!ok) fail_number(TAG_IDF, CONTENT_IDF);
+    return ok;
 }
 
 namespace {
@@ -212,31 +229,6 @@ bool CHECK_ATTRIBUTE_MODE_IDF() {
     return true;
 }
 
-// The numbers of a data tag, read as the reader reads them: a quantity with its uncertainties,
-// an integer, a real or the words of a real array.
-bool check_numbers() {
-    const int32_t row = NTAG_IDF;
-    const std::string& type = TAGTYPES_IDF(row);
-    const std::string& kind = TAGKINDS_IDF(row);
-    if (type == "r" && (kind == "q" || kind == "s")) {
-        READ_IDF_REALQUANTITY();
-        return is_true(IDF_OK);
-    }
-    bool ok = true;
-    if (type == "i") {
-        int32_t n = 0;
-        ok = read_integer(CONTENT_IDF, n);
-    } else if (type == "r") {
-        float v = 0;
-        ok = read_real(CONTENT_IDF, v);
-    } else if (type == "ar") {
-        std::vector<float> values;
-        return GET_REAL_ARRAY_INTAG_IDF(values);
-    }
-    if (!ok) fail_number(TAG_IDF, CONTENT_IDF);
-    return ok;
-}
-
 bool fail(const std::string& message) {
     set_error(message);
     return false;
@@ -246,7 +238,7 @@ bool fail(const std::string& message) {
 bool validate_walk() {
     READ_NEXT_ENTRY_IDF();
     if (!is_true(IDF_OK)) return false;
-    if (TAG_IDF != "idf") return fail("first tag in file is not the idf tag");
+    if (!ENTRYISROOT_IDF) return fail("first tag in file is not the idf tag");
     GET_ATTRIBUTES_IDF();
     if (!is_true(IDF_OK)) return false;
     std::string xsi, xmlns, location;

@@ -14,7 +14,6 @@
 namespace sarnow::core {
 
 std::string file_argument(const char* text);
-std::string namespace_setting(const char* variable, const char* built_in);
 void write_spectra(DocWriter& w);
 
 void fail_list_short(const ListShort& s) {
@@ -253,8 +252,7 @@ bool put_on_disk(const std::string& name, const std::string& text) {
 }
 
 std::string root_tag() {
-    std::string ns = namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI);
-    while (!ns.empty() && ns.back() == '/') ns.pop_back();
+    const std::string ns = idf_namespace_uri();
     const std::string engine =
         namespace_setting("SARNOW_ENGINE_NAMESPACE_URI", SARNOW_ENGINE_NAMESPACE_URI);
     return "<idf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns=\"" +

@@ -169,10 +169,9 @@ TEST_F(Process, TableMessages) {
         EXPECT_EQ(IDF_ERROR.str(), c.message);
         EXPECT_EQ(IDF_OK, 0);
     }
-    // nothing stored beyond the table's four points
-    const auto& b = simulation().physics.energyspreads.energyspread(1).energyspreaddata;
-    ASSERT_EQ(b.x.size, 4);
-    EXPECT_EQ(b.x(4), 4.0f);
+    // refused before any value is stored: nothing beyond the table's four points, nor the
+    // four
+    EXPECT_EQ(SAMPLE.spectra.spectrum.size, 0);
 }
 
 TEST_F(Process, StoppingPowersAndEnergySpreads) {
@@ -288,7 +287,7 @@ TEST_F(Process, SimulatedDataReading) {
         std::string body;
         std::string message;
     } cases[] = {
-        {"<datamode>line</datamode><simpledata><y>1</y></simpledata>",
+        {"<datamode>line</datamode><simpledata><x>0</x><y>1</y></simpledata>",
          "simpledata entry with datamode line"},
         {"<datafile><filename>f</filename></datafile>", "datafile entry with datamode "},
         {"<datamode>simple</datamode><simpledata><x>1 2 3 4</x><y>1 2 3 4 5</y></simpledata>",

@@ -156,7 +156,8 @@ TEST_F(Reading, ValidatorMessages) {
         {fixture_v("<beamshape><shape>Square</shape></beamshape>\n"),
          "tag shape has content Square which is not in the allowed content list"},
         {fixture_v("", "<foo:bar>1</foo:bar>\n"), "XML error in line 10, column 1: unbound prefix"},
-        {without(" xmlns=\"" + kNs + "\""), "idf_attribute xmlns not found in tag idf"},
+        // a root of no namespace is no idf tag
+        {without(" xmlns=\"" + kNs + "\""), "first tag in file is not the idf tag"},
         {fixture_v("<!-- c\n"), "XML error in line 9, column 1: unclosed token"},
         {fixture_v("<beamenergy>5</beamenergy>\n"), "tag beamenergy does not have units attribute"},
         // what XML refuses, the parser refuses, with the line and column of the fault
@@ -319,9 +320,10 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
     EXPECT_FALSE(GET_ATTRIBUTE_IDF("n10", v));
     EXPECT_EQ(IDF_ERROR.str(), "idf_attribute n10 not found in tag a");
 
-    entry(
-        "<layeruniformity units=\"1e15at/cm2\" mode=\"FWHM\"> "
-        "9.99999999999930E+0001</layeruniformity>");
+    // a tag of the table is one of the IDF namespace
+    const std::string idf = " xmlns=\"http://idf.schemas.itn.pt\"";
+    entry("<layeruniformity" + idf +
+          " units=\"1e15at/cm2\" mode=\"FWHM\"> 9.99999999999930E+0001</layeruniformity>");
     READ_IDF_REALQUANTITY();
     ASSERT_EQ(IDF_OK, kTrue);
     EXPECT_FLOAT_EQ(QUANTITY_IDF.value, 100.0f);
@@ -329,8 +331,8 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
     EXPECT_EQ(QUANTITY_IDF.mode.str(), "FWHM");
     EXPECT_EQ(text(QUANTITY_IDF.quantity), blanks(100));
 
-    entry(
-        "<beamenergy units=\"keV\" uncertainty=\"+2D1\" quantity=\"'two words' x\"></beamenergy>");
+    entry("<beamenergy" + idf +
+          " units=\"keV\" uncertainty=\"+2D1\" quantity=\"'two words' x\"></beamenergy>");
     READ_IDF_REALQUANTITY();
     ASSERT_EQ(IDF_OK, kTrue);
     EXPECT_EQ(QUANTITY_IDF.value, 0.0f);
@@ -361,8 +363,11 @@ TEST_F(Reading, AttributesQuantitiesAndNumbers) {
                    {"-0.3402823E+39", true, -3.402823e38f},
                    {"3.4028235e38", true, std::numeric_limits<float>::max()},
                    {"0.3402824E+39", false, 0},
-                   // below double precision it is 0
-                   {"1e-400", true, 0}, {"0.0001e-330", true, 0}};
+                   // too small for single precision to keep: 0 stays 0, the smallest value
+                   // it holds is held
+                   {"1e-50", false, 0}, {"-7e-46", false, 0}, {"1e-400", false, 0},
+                   {"0.0001e-330", false, 0}, {"0e-400", true, 0}, {"-0.000E-99", true, 0},
+                   {"1.4e-45", true, std::numeric_limits<float>::denorm_min()}};
     for (const auto& c : numbers) {
         float f = 0;
         EXPECT_EQ(read_real(c.text, f), c.ok) << c.text;
@@ -518,11 +523,11 @@ TEST_F(Reading, FirstPassCounts) {
     foils +=
         "</dataentries></complexdata></data>\n</spectrum>\n<spectrum><data><datamode>line</"
         "datamode>"
-        "<simpledata><y>1 2 3</y></simpledata></data></spectrum></spectra>\n"
+        "<simpledata><x>0 1 2</x><y>1 2 3</y></simpledata></data></spectrum></spectra>\n"
         "<structure><pointbypointstructure>\n"
         "<pbpelement><elementname>C</elementname><pbp><x>1 2</x><y>3 4</y></pbp></pbpelement>\n"
-        "<pbpelement><elementname>O</elementname><pbp><x>1</x></pbp>"
-        "<pbp><x>1 2 3</x><qvr:iong>4</qvr:iong></pbp></pbpelement>\n"
+        "<pbpelement><elementname>O</elementname><pbp><x>1</x><y>5</y></pbp>"
+        "<pbp><x>1 2 3</x><y>5 6 7</y><qvr:iong>4</qvr:iong></pbp></pbpelement>\n"
         "</pointbypointstructure></structure>\n";
     EXPECT_EQ(read(write("f.xml", in_sample(foils)), 1), "");
     EXPECT_EQ(IDFNSPECTRA, 2);
@@ -559,7 +564,7 @@ TEST_F(Reading, FirstPassCounts) {
     many += "</foillayers></beamfoil></beam>\n<process><simulations>\n";
     for (int k = 0; k < 25; ++k)
         many +=
-            "<simulation><datamode>simple</datamode><simpledata><y>1 2</y></simpledata>"
+            "<simulation><datamode>simple</datamode><simpledata><x>0 1</x><y>1 2</y></simpledata>"
             "</simulation>\n";
     many += "</simulations></process></spectrum></spectra>\n<q:a xmlns:q=\"urn:q\">";
     for (int k = 0; k < 30; ++k) many += "<q:b>\n";

@@ -265,9 +265,16 @@ TEST_F(RoundTrip, ValidatorFindsAFaultOfAnySampleAsTheReaderOfThatSample) {
         bool whole_file = false;
     } cases[] = {
         {"a text too long in the first sample", 1, "<notes><note>" + long_text + "</note></notes>"},
+        // the lists of an xy block are checked with the frame of the whole file, so that the
+        // sample count refuses the file too: no sample of it is read
         {"unequal point lists in a middle sample", 3,
          "<structure><pointbypointstructure><pbpelement><elementname>Si</elementname>"
-         "<pbp><x>1 2 3</x><y>4 5</y></pbp></pbpelement></pointbypointstructure></structure>"},
+         "<pbp><x>1 2 3</x><y>4 5</y></pbp></pbpelement></pointbypointstructure></structure>",
+         true},
+        {"a value single precision cannot hold in a middle sample", 3,
+         "<elementsandmolecules><elements><element><name>Si</name><density units=\"g/cm3\">"
+         "1e-50</density></element></elements></elementsandmolecules>",
+         true},
         // a stray closing tag breaks the nesting of the whole file: no sample of it is read
         {"a stray closing tag in the last sample", 5, "</spectra>", true},
         {"a value without its record in the last sample", 5,
@@ -335,7 +342,9 @@ TEST_F(RoundTrip, RecordsTheWriterCouldNotBeginAgainAreRefused) {
         {Sample{.thickness = "0"}.text(), kNotPositive},
         {Sample{.thickness = ""}.text(), kNotPositive},
         {Sample{.thickness = "-5"}.text(), kNotPositive},
-        {Sample{.thickness = "1e-50"}.text(), kNotPositive},
+        // a thickness that single precision cannot hold is no number, not a thickness of 0
+        {Sample{.thickness = "1e-50"}.text(),
+         "error in read_idf_realquantity, when reading tag layerthickness with content 1e-50"},
     };
     int n = 0;
     for (const auto& c : cases) {
