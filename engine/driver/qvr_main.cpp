@@ -16,6 +16,7 @@
 #include "engine/output/result_text.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/physics/stopping_state.hpp"
+#include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/stop.hpp"
@@ -203,8 +204,9 @@ std::string figure_of_merit_line() {
 
 namespace {
 
+// An existing result batch is rewritten under the name it was found as, whatever its case.
 std::string result_batch_name() {
-    return std::string(trim(namebatchx.str()));
+    return platform::resolve_case_blind(trim(namebatchx.str()));
 }
 
 // The result batch grows in a file beside it; the batch itself is only ever replaced whole, so
