@@ -143,10 +143,19 @@ std::string number_text(float v) {
     return std::string(buf, r.ptr);
 }
 
+// 1e25 atoms/cm2, a metre and more of any solid: far beyond the reach of any ion beam, and
+// about where the single-precision depth grid of the simulation stops resolving the layer.
+constexpr float thickest_layer = 1.0e10f;
+
 // Values that read but describe no sample: the first such one stops the run before anything
 // is simulated.
 void check_layer_values(const std::string& name, std::int32_t j) {
     if (thick(j) < 0.0f) layer_error(name, j, "negative thickness " + number_text(thick(j)));
+    if (thick(j) > thickest_layer) {
+        layer_error(name, j, "thickness " + number_text(thick(j)) +
+                                 " above 1e10 (1e25 atoms/cm2), deeper than the simulation "
+                                 "resolves");
+    }
     for (std::int32_t m = 1; m <= nmols; ++m) {
         if (molamnt(m, j) < 0.0f) {
             layer_error(name, j, "negative amount " + number_text(molamnt(m, j)) +
