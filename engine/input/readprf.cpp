@@ -115,7 +115,7 @@ void read_rough_record(std::int32_t j, TextFile& file, const std::string& name) 
 }
 
 // Every number of a layer record reads as a finite value; what the values mean is checked
-// once the whole profile is in (`check_layers`).
+// after the record (`check_layer_values`) and, for the densities, once the whole profile is in.
 bool layer_numbers_finite(std::int32_t j) {
     if (!std::isfinite(thick(j))) return false;
     for (const float a : amounts(j))

@@ -114,6 +114,11 @@ const Stop stops[] = {
      "2\n10 1 0 0 0\n10000 0 1 0 0\n",
      " Profile file qvr.prf, line 2, layer 1: atomic density 0: inclusion fraction 0 and no "
      "atoms outside the inclusion molecule 1"},
+    // Without a molecule above the inclusion block the layers are made of nothing.
+    {"an inclusion block as the only molecule", "1 100000\n1\nSphere\n0\n5 1\n0 0\n0 1\n",
+     "2\n10 0.1 0\n10000 0.2 0\n",
+     " Structure file ausi.str gives no molecule besides its inclusion block; a sample needs at "
+     "least 1"},
     // A fraction above 1 is corrected to 1: voids then fill the whole substrate.
     {"voids filling the substrate", inclusion_structure("Sphere", 0, "5 1"),
      "2\n10 1 0 0 0\n10000 0 1 1.5 0\n",
@@ -260,27 +265,34 @@ std::vector<std::string> named_case_blind(const qvr::e2e::Sandbox& box, const st
     return found;
 }
 
-// The front end writes QVRPRF.ORD; the engine reads it case-blind and, finding it marked
-// auto, writes its own flags into that same file: thickness 1, and 1 for every amount above 0.
-TEST(RewrittenFiles, ConstraintFileMarkedAutoIsReplacedNotDoubled) {
-    qvr::e2e::Sandbox box;
-    box.copy_fixtures(example_dir, example_files);
-    box.write_file("QVRPRF.ORD", "  2 auto\n 0 0 0\n 0 0 0\n");
-    const auto out = box.run(QVR_PROGRAM, simulate);
-    ASSERT_TRUE(out.started) << out.error;
-    ASSERT_EQ(out.status, 0) << out.console;
-    EXPECT_EQ(named_case_blind(box, "qvrprf.ord"), std::vector<std::string>{"QVRPRF.ORD"});
-    EXPECT_EQ(box.read_file("QVRPRF.ORD"), "  2 auto\n 1 1 0\n 1 0 1\n");
-}
-
-// Without a constraint file the engine writes one under its own name.
-TEST(RewrittenFiles, MissingConstraintFileGetsTheEnginesName) {
-    qvr::e2e::Sandbox box;
-    box.copy_fixtures(example_dir, example_files);
-    const auto out = box.run(QVR_PROGRAM, simulate);
-    ASSERT_EQ(out.status, 0) << out.console;
-    EXPECT_EQ(named_case_blind(box, "qvrprf.ord"), std::vector<std::string>{"qvrprf.ord"});
-    EXPECT_EQ(box.read_file("qvrprf.ord"), "  2 auto\n 1 1 0\n 1 0 1\n");
+// The front end writes QVRPRF.ORD; the engine reads the constraint file case-blind and, when
+// it does not match the profile, writes its own flags into that same file: thickness 1, and 1
+// for every amount above 0. Without a constraint file it writes one under its own name.
+TEST(RewrittenFiles, ConstraintFileIsReplacedUnderTheNameItWasFoundAs) {
+    const struct {
+        const char* what;
+        const char* name;  // the constraint file in the folder before the run; empty: none
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"the front end's file marked auto", "QVRPRF.ORD", "  2 auto\n 0 0 0\n 0 0 0\n",
+         "QVRPRF.ORD"},
+        {"a file of another layer count", "QVRPRF.ORD", "  3\n 0 0 0\n 0 0 0\n 0 0 0\n",
+         "QVRPRF.ORD"},
+        {"a file in mixed case", "Qvrprf.Ord", "  2 auto\n 0 0 0\n 0 0 0\n", "Qvrprf.Ord"},
+        {"no file", "", "", "qvrprf.ord"},
+    };
+    for (const auto& c : cases) {
+        qvr::e2e::Sandbox box;
+        box.copy_fixtures(example_dir, example_files);
+        if (*c.name) box.write_file(c.name, c.text);
+        const auto out = box.run(QVR_PROGRAM, simulate);
+        ASSERT_TRUE(out.started) << out.error;
+        ASSERT_EQ(out.status, 0) << c.what << "\n" << out.console;
+        EXPECT_EQ(named_case_blind(box, "qvrprf.ord"), std::vector<std::string>{c.written})
+            << c.what;
+        EXPECT_EQ(box.read_file(c.written), "  2 auto\n 1 1 0\n 1 0 1\n") << c.what;
+    }
 }
 
 // A result batch left under another case is read and replaced, not joined by a second one.
