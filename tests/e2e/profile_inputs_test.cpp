@@ -27,8 +27,8 @@ const std::vector<std::string> simulate = {"ausi", "0", "0", "1", "0", "0", "0",
 // "Cylinder", `material` the molecule the inclusions are made of (0: voids), `size` the radius
 // (and for cylinders the height) and the organisation factor K.
 std::string inclusion_structure(const std::string& shape, int material, const std::string& size) {
-    return "1 100000\n3\nAu\n0 0\n0 1\nSi\n0 0\n0 1\n" + shape + "\n" +
-           std::to_string(material) + "\n" + size + "\n0 0\n0 1\n";
+    return "1 100000\n3\nAu\n0 0\n0 1\nSi\n0 0\n0 1\n" + shape + "\n" + std::to_string(material) +
+           "\n" + size + "\n0 0\n0 1\n";
 }
 
 std::string lower(std::string s) {
@@ -52,7 +52,7 @@ struct SampleRun {
 
 // The example with its structure and profile replaced where given, simulated.
 SampleRun simulate_example(const std::string& structure, const std::string& profile,
-                     qvr::e2e::Sandbox& box) {
+                           qvr::e2e::Sandbox& box) {
     box.copy_fixtures(example_dir, example_files);
     if (!structure.empty()) box.write_file("ausi.str", structure);
     if (!profile.empty()) box.write_file("qvr.prf", profile);
@@ -208,35 +208,33 @@ INSTANTIATE_TEST_SUITE_P(RbsAuSi, ThickLayers, ::testing::ValuesIn(thick_layers)
 
 // --- Cylinder inclusions ----------------------------------------------------------------------
 
-// With organisation factor 0 every variance the inclusions add is 0, and voids change no
-// areal density: spheres, cylinders and the example without inclusions give one spectrum.
-TEST(CylinderInclusions, WithoutWideningMatchSpheresAndThePlainSample) {
-    const std::string profile = "2\n10 1 0 0 0\n10000 0 1 0.2 1\n";
+// Inclusions that widen nothing leave the spectrum of the example without inclusions: with
+// organisation factor 0 every variance they add is 0, voids change no areal density, and at
+// fraction 0 there are none.
+TEST(CylinderInclusions, WithoutWideningMatchThePlainSample) {
+    const struct {
+        const char* what;
+        std::string structure;
+        const char* profile;
+    } cases[] = {
+        {"cylinders of K 0", inclusion_structure("Cylinder", 0, "5 10 0"),
+         "2\n10 1 0 0 0\n10000 0 1 0.2 1\n"},
+        {"spheres of K 0", inclusion_structure("Sphere", 0, "5 0"),
+         "2\n10 1 0 0 0\n10000 0 1 0.2 1\n"},
+        {"cylinders of fraction 0", inclusion_structure("Cylinder", 0, "5 10 1"),
+         "2\n10 1 0 0 0\n10000 0 1 0 0\n"},
+    };
     const SampleRun plain = simulate_example("", "");
-    const SampleRun cylinders = simulate_example(inclusion_structure("Cylinder", 0, "5 10 0"), profile);
-    const SampleRun spheres = simulate_example(inclusion_structure("Sphere", 0, "5 0"), profile);
     ASSERT_NO_FATAL_FAILURE(expect_finished(plain, "plain"));
-    ASSERT_NO_FATAL_FAILURE(expect_finished(cylinders, "cylinders"));
-    ASSERT_NO_FATAL_FAILURE(expect_finished(spheres, "spheres"));
-    ASSERT_EQ(cylinders.spectrum.size(), plain.spectrum.size());
-    for (std::size_t ch = 0; ch < plain.spectrum.size(); ++ch) {
-        const double tol = 1e-5 * std::max(1.0, plain.spectrum[ch]);
-        EXPECT_NEAR(cylinders.spectrum[ch], plain.spectrum[ch], tol) << "channel " << ch;
-        EXPECT_NEAR(spheres.spectrum[ch], plain.spectrum[ch], tol) << "channel " << ch;
+    for (const auto& c : cases) {
+        const SampleRun r = simulate_example(c.structure, c.profile);
+        ASSERT_NO_FATAL_FAILURE(expect_finished(r, c.what));
+        ASSERT_EQ(r.spectrum.size(), plain.spectrum.size());
+        for (std::size_t ch = 0; ch < plain.spectrum.size(); ++ch)
+            EXPECT_NEAR(r.spectrum[ch], plain.spectrum[ch],
+                        1e-5 * std::max(1.0, plain.spectrum[ch]))
+                << c.what << ", channel " << ch;
     }
-}
-
-// Cylinders in no layer (every fraction 0) leave the sample as it is.
-TEST(CylinderInclusions, AtFractionZeroLeaveThePlainSample) {
-    const SampleRun plain = simulate_example("", "");
-    const SampleRun cylinders = simulate_example(inclusion_structure("Cylinder", 0, "5 10 1"),
-                                           "2\n10 1 0 0 0\n10000 0 1 0 0\n");
-    ASSERT_NO_FATAL_FAILURE(expect_finished(plain, "plain"));
-    ASSERT_NO_FATAL_FAILURE(expect_finished(cylinders, "cylinders"));
-    for (std::size_t ch = 0; ch < plain.spectrum.size(); ++ch)
-        EXPECT_NEAR(cylinders.spectrum[ch], plain.spectrum[ch],
-                    1e-5 * std::max(1.0, plain.spectrum[ch]))
-            << "channel " << ch;
 }
 
 // Voids in the substrate widen its signal: the counts move between channels, but their sum
@@ -244,7 +242,7 @@ TEST(CylinderInclusions, AtFractionZeroLeaveThePlainSample) {
 TEST(CylinderInclusions, WideningKeepsTheCounts) {
     const SampleRun plain = simulate_example("", "");
     const SampleRun cylinders = simulate_example(inclusion_structure("Cylinder", 0, "5 10 1"),
-                                           "2\n10 1 0 0 0\n10000 0 1 0.2 1\n");
+                                                 "2\n10 1 0 0 0\n10000 0 1 0.2 1\n");
     ASSERT_NO_FATAL_FAILURE(expect_finished(plain, "plain"));
     ASSERT_NO_FATAL_FAILURE(expect_finished(cylinders, "cylinders"));
     EXPECT_EQ(cylinders.out.console.find("Index out of bounds"), std::string::npos);
