@@ -70,8 +70,12 @@ bool word_value(std::string_view word, T& value) {
     return r.try_read(value) == ReadStatus::Ok;
 }
 
-[[noreturn]] void record_error(const std::string& name) {
+// The second line, when known, says which line of the file did not read and what it holds.
+[[noreturn]] void record_error(const std::string& name, int line = 0, std::string_view text = {}) {
     say(" Error while reading prf file " + name);
+    if (line > 0)
+        say(" Read error in file " + name + ", line " + std::to_string(line) + ": " +
+            std::string(text));
     stop("");
 }
 
@@ -199,8 +203,8 @@ void read_layers(TextFile& file, ListReader& in, const std::string& name) {
         } else if (!incl && rough == 1) {
             read_rough_record(j, file, name);
         }
-        if (st != ReadStatus::Ok) record_error(name);
-        if (!layer_numbers_finite(j)) record_error(name);
+        if (st != ReadStatus::Ok) record_error(name, in.error_line_number(), in.error_line());
+        if (!layer_numbers_finite(j)) record_error(name, file.line_number(), file.current_line());
         layer_lines()[static_cast<std::size_t>(j - 1)] = file.line_number();
         if (flagformula && imol_formula >= 1 && imol_formula <= nmols) {
             molamnt(imol_formula, j) = 0.0f;

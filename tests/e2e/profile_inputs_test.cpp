@@ -156,6 +156,28 @@ INSTANTIATE_TEST_SUITE_P(RbsAuSi, ProfileStops, ::testing::ValuesIn(stops),
                              return case_name(info.param.what);
                          });
 
+// A value that does not read is still a read error, and the line after the profile reader's
+// own message says which line it is and what it holds.
+TEST(ProfileReadErrors, NameTheLine) {
+    const struct {
+        const char* profile;
+        const char* line;
+    } cases[] = {
+        {"2\n10 x 0\n10000 0 1\n", " Read error in file qvr.prf, line 2: 10 x 0"},
+        {"2\n10 1 0\nnan 0 1\n", " Read error in file qvr.prf, line 3: nan 0 1"},
+    };
+    for (const auto& c : cases) {
+        qvr::e2e::Sandbox box;
+        const SampleRun r = simulate_example("", c.profile, box);
+        ASSERT_TRUE(r.out.started) << r.out.error;
+        EXPECT_EQ(r.out.status, 1) << r.out.console;
+        EXPECT_TRUE(console_has_line(r.out.console, " Error while reading prf file qvr.prf"))
+            << r.out.console;
+        EXPECT_TRUE(console_has_line(r.out.console, c.line)) << r.out.console;
+        EXPECT_FALSE(box.exists("ausf0101.dat"));
+    }
+}
+
 // --- Thick layers run, and the report shows them --------------------------------------------
 
 struct Thick {
