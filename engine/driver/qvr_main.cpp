@@ -224,7 +224,7 @@ std::string whole_file(const std::string& name) {
 std::string scratch_lines_after(std::int32_t skip) {
     TextFile f;
     std::string rest;
-    if (!f.open(fortspc_name)) return rest;
+    if (!f.open(platform::resolve_case_blind(fortspc_name))) return rest;
     std::string_view line;
     for (std::int32_t k = 0; f.next_line(line); ++k) {
         if (k < skip) continue;
@@ -246,7 +246,9 @@ void open_result_batch_units() {
     const std::string spx = result_batch_name();
     COPYFILE(spx, fortspc_name);
     fortspc_unit.close();
-    if (!fortspc_unit.open(fortspc_name)) stop(std::string(" Could not read ") + fortspc_name);
+    // The copy went to a scratch file of another case when one was there.
+    if (!fortspc_unit.open(platform::resolve_case_blind(fortspc_name)))
+        stop(std::string(" Could not read ") + fortspc_name);
     spx_unit.close();
     spx_unit.clear();
     spx_unit.open(growing_result_batch(), std::ios::out | std::ios::trunc | std::ios::binary);

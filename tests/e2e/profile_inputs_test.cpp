@@ -327,4 +327,16 @@ TEST(RewrittenFiles, ResultBatchUnderAnotherCaseIsReplaced) {
     EXPECT_FALSE(box.read_file("AUSI.SPX").empty());
 }
 
+// A scratch copy of the result batch left under another case is written over and read back.
+TEST(RewrittenFiles, ScratchCopyUnderAnotherCaseIsReused) {
+    qvr::e2e::Sandbox box;
+    box.copy_fixtures(example_dir, example_files);
+    box.write_file("FORTSPC.01", "stale\n");
+    const auto out = box.run(QVR_PROGRAM, simulate);
+    ASSERT_EQ(out.status, 0) << out.console;
+    EXPECT_EQ(named_case_blind(box, "fortspc.01"), std::vector<std::string>{"FORTSPC.01"});
+    EXPECT_EQ(box.read_file("FORTSPC.01").find("stale"), std::string::npos);
+    EXPECT_NE(box.read_file("FORTSPC.01").find("ausi.dat"), std::string::npos);
+}
+
 }  // namespace
