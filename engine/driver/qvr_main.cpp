@@ -16,6 +16,7 @@
 #include "engine/output/result_text.hpp"
 #include "engine/output/writer_state.hpp"
 #include "engine/physics/stopping_state.hpp"
+#include "engine/platform/files.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/stop.hpp"
@@ -203,8 +204,9 @@ std::string figure_of_merit_line() {
 
 namespace {
 
+// An existing result batch is rewritten under the name it was found as, whatever its case.
 std::string result_batch_name() {
-    return std::string(trim(namebatchx.str()));
+    return platform::resolve_case_blind(trim(namebatchx.str()));
 }
 
 // The result batch grows in a file beside it; the batch itself is only ever replaced whole, so
@@ -222,7 +224,7 @@ std::string whole_file(const std::string& name) {
 std::string scratch_lines_after(std::int32_t skip) {
     TextFile f;
     std::string rest;
-    if (!f.open(fortspc_name)) return rest;
+    if (!f.open(platform::resolve_case_blind(fortspc_name))) return rest;
     std::string_view line;
     for (std::int32_t k = 0; f.next_line(line); ++k) {
         if (k < skip) continue;
@@ -244,7 +246,9 @@ void open_result_batch_units() {
     const std::string spx = result_batch_name();
     COPYFILE(spx, fortspc_name);
     fortspc_unit.close();
-    if (!fortspc_unit.open(fortspc_name)) stop(std::string(" Could not read ") + fortspc_name);
+    // The copy went to a scratch file of another case when one was there.
+    if (!fortspc_unit.open(platform::resolve_case_blind(fortspc_name)))
+        stop(std::string(" Could not read ") + fortspc_name);
     spx_unit.close();
     spx_unit.clear();
     spx_unit.open(growing_result_batch(), std::ios::out | std::ios::trunc | std::ios::binary);

@@ -1,11 +1,13 @@
 #include "engine/input/readprf.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/driver/qvr_main.hpp"
@@ -21,6 +23,7 @@
 #include "engine/runtime/listread.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
+#include "engine/simulation/inclusions_dens.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -67,8 +70,12 @@ bool word_value(std::string_view word, T& value) {
     return r.try_read(value) == ReadStatus::Ok;
 }
 
-[[noreturn]] void record_error(const std::string& name) {
+// The second line, when known, says which line of the file did not read and what it holds.
+[[noreturn]] void record_error(const std::string& name, int line = 0, std::string_view text = {}) {
     say(" Error while reading prf file " + name);
+    if (line > 0)
+        say(" Read error in file " + name + ", line " + std::to_string(line) + ": " +
+            std::string(text));
     stop("");
 }
 
@@ -111,22 +118,79 @@ void read_rough_record(std::int32_t j, TextFile& file, const std::string& name) 
     READ_ROUGHDIST(j);
 }
 
-// A layer is thinner than 1e8 (1e23 atoms/cm2: half a centimetre or more of any solid, deeper
-// than an ion beam of this analysis reaches, and the widest thickness the report's layer
-// table can show), not negative; its molecule amounts are finite shares, not negative; its
-// inclusion fraction and roughness are finite.
-constexpr float thickest_layer = 1.0e8f;
-
-bool layer_numbers_hold(std::int32_t j) {
-    if (!(std::isfinite(thick(j)) && thick(j) >= 0.0f && thick(j) < thickest_layer)) return false;
+// Every number of a layer record reads as a finite value; what the values mean is checked
+// after the record (`check_layer_values`) and, for the densities, once the whole profile is in.
+bool layer_numbers_finite(std::int32_t j) {
+    if (!std::isfinite(thick(j))) return false;
     for (const float a : amounts(j))
-        if (!(std::isfinite(a) && a >= 0.0f)) return false;
+        if (!std::isfinite(a)) return false;
     return std::isfinite(roughpar(1, j)) && std::isfinite(fvol_sphere(j));
+}
+
+// The line of the file each layer record ended on, for the messages about its values.
+std::vector<int>& layer_lines() {
+    static std::vector<int> lines;
+    return lines;
+}
+
+[[noreturn]] void layer_error(const std::string& name, std::int32_t j, const std::string& what) {
+    const auto k = static_cast<std::size_t>(j - 1);
+    const int line = k < layer_lines().size() ? layer_lines()[k] : 0;
+    const std::string text = " Profile file " + name + ", line " + std::to_string(line) +
+                             ", layer " + std::to_string(j) + ": " + what;
+    stop(text);
+}
+
+std::string number_text(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// 1e25 atoms/cm2, a metre and more of any solid: far beyond the reach of any ion beam, and
+// about where the single-precision depth grid of the simulation stops resolving the layer.
+constexpr float thickest_layer = 1.0e10f;
+
+// Values that read but describe no sample: the first such one stops the run before anything
+// is simulated.
+void check_layer_values(const std::string& name, std::int32_t j) {
+    if (thick(j) < 0.0f) layer_error(name, j, "negative thickness " + number_text(thick(j)));
+    if (thick(j) > thickest_layer) {
+        layer_error(name, j, "thickness " + number_text(thick(j)) +
+                                 " above 1e10 (1e25 atoms/cm2), deeper than the simulation "
+                                 "resolves");
+    }
+    for (std::int32_t m = 1; m <= nmols; ++m) {
+        if (molamnt(m, j) < 0.0f) {
+            layer_error(name, j, "negative amount " + number_text(molamnt(m, j)) +
+                                     " of molecule " + std::to_string(m));
+        }
+    }
+}
+
+// A layer with inclusions whose matrix and inclusions together hold no atoms has no depth
+// in nm and no energy loss: voids filling the whole layer, or a layer made only of the
+// inclusion molecule with no inclusion fraction.
+void check_inclusion_densities(const std::string& name) {
+    if (!has_inclusions()) return;
+    for (std::int32_t j = 1; j <= nlays(); ++j) {
+        const float rho = table().inclusion_layer_density(j);
+        if (rho > 0.0f && std::isfinite(rho)) continue;
+        const std::string f = number_text(fvol_sphere(j));
+        if (f_void) {
+            layer_error(name, j, "atomic density 0: voids of inclusion fraction " + f +
+                                     " leave the layer no atoms");
+        }
+        layer_error(name, j, "atomic density 0: inclusion fraction " + f +
+                                 " and no atoms outside the inclusion molecule " +
+                                 std::to_string(incl_mol));
+    }
 }
 
 void read_layers(TextFile& file, ListReader& in, const std::string& name) {
     const bool incl = has_inclusions();
     const std::int32_t rough = rough_sw(1);
+    layer_lines().assign(static_cast<std::size_t>(nlays()), 0);
     for (std::int32_t j = 1; j <= nlays(); ++j) {
         ReadStatus st = ReadStatus::Ok;
         if (incl && rough == 0) {
@@ -139,11 +203,13 @@ void read_layers(TextFile& file, ListReader& in, const std::string& name) {
         } else if (!incl && rough == 1) {
             read_rough_record(j, file, name);
         }
-        if (st != ReadStatus::Ok) record_error(name);
-        if (!layer_numbers_hold(j)) record_error(name);
+        if (st != ReadStatus::Ok) record_error(name, in.error_line_number(), in.error_line());
+        if (!layer_numbers_finite(j)) record_error(name, file.line_number(), file.current_line());
+        layer_lines()[static_cast<std::size_t>(j - 1)] = file.line_number();
         if (flagformula && imol_formula >= 1 && imol_formula <= nmols) {
             molamnt(imol_formula, j) = 0.0f;
         }
+        check_layer_values(name, j);
         table().LIMIT2B(j);
     }
 }
@@ -189,7 +255,10 @@ bool read_constraint_file() {
 void rewrite_constraint_file() {
     const bool incl = has_inclusions();
     const std::int32_t rough = rough_sw(1);
-    std::ofstream out(constraint_file, std::ios::binary | std::ios::trunc);
+    // The front end spells the file QVRPRF.ORD: a file found under another case is replaced,
+    // never joined by a second one.
+    const std::string path = platform::resolve_case_blind(constraint_file);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << fmt("(I3,A)", nlays(), " auto") << '\n';
     for (std::int32_t j = 1; j <= nlays(); ++j) {
         if (incl) fvol_sphere_var(j) = (fvol_sphere(j) > 0.0f && fvol_sphere_var(j) != 0) ? 1 : 0;
@@ -208,7 +277,7 @@ void rewrite_constraint_file() {
     for (std::int32_t j = 1; j <= nlays(); ++j) var_thick(j) = 1;
     out.close();
     // The flags in memory are complete either way; only the file could not follow them.
-    if (!out) say(" Constraint file qvrprf.ord could not be written");
+    if (!out) say(" Constraint file " + path + " could not be written");
 }
 
 // The composition limits honour the amount flags only when they came from the file.
@@ -251,6 +320,7 @@ PrfEntryPoints shipped_prf_entry_points() {
     PrfEntryPoints e;
     e.LIMIT2B = [](std::int32_t l) { LIMIT2B(l); };
     e.file_is_open = [](const std::string&) { return false; };
+    e.inclusion_layer_density = [](std::int32_t l) { return DENS_VOID(l); };
     return e;
 }
 
@@ -317,6 +387,7 @@ void READPRF() {
     }
 
     read_layers(file, in, name);
+    check_inclusion_densities(name);
 
     if (rough_sw(1) == 1) {
         std::string_view next;

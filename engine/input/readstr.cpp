@@ -421,6 +421,12 @@ void READSTR() {
     if (flagsphere || flagcylinder) {
         f_rough = true;
         nmols -= 1;
+        // The layers are made of the molecules above the block: with none, no layer holds
+        // any atoms.
+        if (nmols < 1) {
+            stop(" Structure file " + name +
+                 " gives no molecule besides its inclusion block; a sample needs at least 1");
+        }
         console() << " sphere/cylinder in str only work in simulation or local search from PRF\n";
     }
 

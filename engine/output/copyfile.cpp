@@ -27,7 +27,9 @@ void COPYFILE(std::string_view source, std::string_view target) {
         if (kept < copy_min_width) out.append(copy_min_width - kept, ' ');
         out += '\n';
     }
-    std::ofstream file(to, std::ios::out | std::ios::trunc | std::ios::binary);
+    // A target that exists under another case is replaced, not joined by a second file.
+    std::ofstream file(platform::resolve_case_blind(to),
+                       std::ios::out | std::ios::trunc | std::ios::binary);
     if (file) file << out;
     if (!file) stop(" Could not write file " + to);
 }

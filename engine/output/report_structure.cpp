@@ -1,6 +1,7 @@
 #include "engine/output/report_structure.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,11 +49,20 @@ float layer_density(std::int32_t l) {
     return inclusions() ? dens_void_entry()(l) : DENS(l);
 }
 
+// A thickness in its 12 columns: fixed with three decimals while that fits, else in
+// exponent form of the same width, so that a layer a centimetre and more thick is shown
+// rather than lost. A value that is not finite keeps the fixed field, which marks it.
+std::string thickness_field(float v) {
+    const double a = v;
+    if (!std::isfinite(a) || (a > -9999999.9995 && a < 99999999.9995)) return fmt("(F12.3)", v);
+    return fmt("(E12.5)", v);
+}
+
 std::string row_head(std::int32_t l) {
     // The row's 3X before the percentages is added by hand: a trailing X of a format that
     // ends there writes nothing.
-    return fmt("(2X,I2,1X,F12.3,1X,F12.3,1X,F6.3)", l, thick(l), thick_nm(l), layer_density(l)) +
-           "   ";
+    return fmt("(2X,I2)", l) + " " + thickness_field(thick(l)) + " " +
+           thickness_field(thick_nm(l)) + fmt("(1X,F6.3)", layer_density(l)) + "   ";
 }
 
 std::string f94_fields(const std::vector<float>& values) {

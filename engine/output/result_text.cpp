@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/files.hpp"
 #include "engine/runtime/format.hpp"
 #include "engine/runtime/ftext.hpp"
 #include "engine/runtime/stop.hpp"
@@ -68,7 +69,9 @@ void remove_new_result_files() {
 }
 
 void replace_file(std::string_view name_in, std::string_view text) {
-    const std::string name(trim(name_in));
+    // A file that exists under another case (a profile or result batch the engine read
+    // case-blind) is replaced under the name it was found as.
+    const std::string name = platform::resolve_case_blind(trim(name_in));
     note_new_result_file(name);
     const std::string temp = replacement_name(name);
     bool ok = false;

@@ -33,7 +33,12 @@ struct Depth {
     void advance(float t, float nm, std::int32_t l) {
         d += t;
         n += nm;
-        for (std::int32_t k = 1; k <= nels; ++k) u += t * 1e21f * amnt(k, l) * m(k) / avogadro;
+        // In double: 1e21 times a thick layer passes the single-precision range long before
+        // the division brings the mass depth back into it.
+        double du = 0.0;
+        for (std::int32_t k = 1; k <= nels; ++k)
+            du += static_cast<double>(t) * 1e21 * amnt(k, l) * m(k) / avogadro;
+        u += static_cast<float>(du);
     }
 };
 

@@ -451,7 +451,9 @@ void READ_SCREEN(const std::string& name, std::int32_t& status) {
     status = 0;
 }
 
-bool WRITE_SCREEN(const std::string& name) {
+bool WRITE_SCREEN(const std::string& name_given) {
+    // A cache file found under another case is replaced, not joined by a second one.
+    const std::string name = platform::resolve_case_blind(name_given);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
     const std::string tmp = name + ".tmp";

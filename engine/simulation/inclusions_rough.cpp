@@ -25,6 +25,13 @@ void walk(std::int32_t last, Term term, Add add) {
     float g = 0.0f;
     for (std::int32_t j = 2; j <= last; ++j) {
         const std::int32_t L = reallayer(j);
+        // The closing internal layer lies below the sample (layer 0): it holds no inclusions
+        // and adds no depth, so it takes the term carried from above. The cylinder walk
+        // reaches it whenever an element's signal comes from the whole sample.
+        if (L < 1) {
+            add(j, g);
+            continue;
+        }
         // A layer without atoms has no thickness in nm; it adds no depth.
         const float dv = DENS_VOID(L);
         if (dv > 0.0f) d += ntot(iong, j) / dv;

@@ -200,18 +200,18 @@ const Case cases[] = {
     {"a charge of 1e38",
      {{"ausi.spc", 1, "ausi.dat 1e38 ausi170 ausi"}},
      "Something wrong with a charge in batch file"},
-    // Layers a centimetre and more thick, beyond what the report's layer table shows.
-    {"a layer thickness of 2147483647",
-     {{"qvr.prf", 2, "2147483647 1 0"}},
-     " Error while reading prf file qvr.prf"},
-    {"a layer thickness of 1e9", {{"qvr.prf", 2, "1e9 1 0"}}, " Error while reading prf file qvr.prf"},
+    // Layers far thicker than the depth grid of the simulation resolves.
     {"a layer thickness of 1e20",
      {{"qvr.prf", 2, "1e20 1 0"}},
-     " Error while reading prf file qvr.prf"},
+     " Profile file qvr.prf, line 2, layer 1: thickness 1e+20 above 1e10 (1e25 atoms/cm2), "
+     "deeper than the simulation resolves"},
     {"a layer thickness of 1e38",
      {{"qvr.prf", 3, "1e38 0 1"}},
-     " Error while reading prf file qvr.prf"},
-    {"a negative molecule amount", {{"qvr.prf", 2, "10 1 -1"}}, " Error while reading prf file qvr.prf"},
+     " Profile file qvr.prf, line 3, layer 2: thickness 1e+38 above 1e10 (1e25 atoms/cm2), "
+     "deeper than the simulation resolves"},
+    {"a negative molecule amount",
+     {{"qvr.prf", 2, "10 1 -1"}},
+     " Profile file qvr.prf, line 2, layer 1: negative amount -1 of molecule 2"},
     {"a stoichiometry that is not a number",
      {{"ausi.str", 3, "Au 1 Si nan"}},
      "Molecule composition wrong in a structure file"},
@@ -233,12 +233,6 @@ const Case cases[] = {
      {{"ausi170.geo", 8, "1e30"}},
      " The figure of merit of data file ausi.dat is not finite: channel 50 holds 0.00000E+00, "
      "simulated Infinity"},
-    // A layer of 5e7 at a density of 1e21 atoms/cm3 is 5e8 nm thick, which the report's
-    // layer table cannot show.
-    {"a layer thickness in nm too wide for the report",
-     {{"qvr.prf", 2, "50000000 1 0"}, {"ausi.str", 3, "Au 0.1"}},
-     " Result file aus01.res holds a value that is not a finite number or does not fit its "
-     "field"},
     {"an infinite count in a resonance scan",
      {{"alm.dat", 10, "991.8 inf"}},
      " Read error in file alm.dat, line 10: 991.8 inf",
@@ -314,6 +308,13 @@ TEST(BadInputLimits, RealValuesStillRun) {
         {"a zero resolution", {{"ausi170.geo", 5, "0"}}},
         {"a zero layer thickness", {{"qvr.prf", 2, "0 1 0"}}},
         {"a substrate of 1e7", {{"qvr.prf", 3, "10000000 0 1"}}},
+        // Layers a centimetre and more thick: the report's layer table shows them in
+        // exponent form.
+        {"a layer thickness of 2147483647", {{"qvr.prf", 2, "2147483647 1 0"}}},
+        {"a layer thickness of 1e9", {{"qvr.prf", 2, "1e9 1 0"}}},
+        // A layer of 5e7 at a density of 1e21 atoms/cm3 is 5e8 nm thick.
+        {"a layer thickness in nm too wide for the fixed field",
+         {{"qvr.prf", 2, "50000000 1 0"}, {"ausi.str", 3, "Au 0.1"}}},
         {"a count of 1e15", {{"ausi.dat", 40, "1e15"}}},
         // Fit switches are read in any table; only a SIMS response is fitted by them.
         {"a gold table with fit switches",

@@ -146,7 +146,8 @@ std::vector<Table> shipped_tables() {
     }
     {
         const PrfEntryPoints& t = prf_entry_points();
-        add("PrfEntryPoints", sizeof t, 0, {ENTRY(LIMIT2B), ENTRY(file_is_open)});
+        add("PrfEntryPoints", sizeof t, 0, {ENTRY(LIMIT2B), ENTRY(file_is_open),
+                                            ENTRY(inclusion_layer_density)});
     }
     {
         const ChangeInputsSeam& t = change_inputs_seam();

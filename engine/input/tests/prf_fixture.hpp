@@ -47,6 +47,8 @@ class PrfTest : public StructureTest {
             --busy_answers;
             return true;
         };
+        // The molecules of these tests have no densities; every layer holds atoms.
+        prf_entry_points().inclusion_layer_density = [](std::int32_t) { return 1.0f; };
         entry_points().LIMIT = [this] { ++limit_calls; };
     }
 
