@@ -68,10 +68,15 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
             ++versionProblems;
             return false;
         }
-        auto lines = platform::readLines(platform::joinPath(FilePath, f));
-        if (!lines) return true;
+        auto lines = platform::readLines(platform::resolveCase(platform::joinPath(FilePath, f)));
+        if (!lines) {
+            report.push_back(label + " file " + f + " cannot be read");
+            ++versionProblems;
+            return false;
+        }
+        const bool profile = UpperText(extension) == ".PRF";
         std::string header;
-        if (UpperText(extension) == ".PRF") {
+        if (profile) {
             for (const std::string& l : *lines) {
                 const std::string u = UpperText(l);
                 if (u.find("QVR") != std::string::npos || u.find("TALVO") != std::string::npos ||
@@ -84,7 +89,19 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
             header = lines->front();
         }
         const std::string v = HeaderVersion(header);
-        if (v.empty()) return true;
+        if (v.empty()) {
+            // A profile without the engine's header was written by the front end after the
+            // run (the Simulation window, a profile editor): it is the user's next starting
+            // point, not a result, and has no run to match.
+            if (profile) {
+                report.push_back(label + " file " + f +
+                                 " was written after the run (no QVR header line): not checked");
+                return false;
+            }
+            report.push_back(label + " file " + f + " has no QVR header line: " + header);
+            ++versionProblems;
+            return false;
+        }
         if (v != reportVersion) {
             report.push_back(label + " file " + f + ": QVR version [" + reportVersion +
                              "] doesn't match QVR version in RES file [" + v + "]");
