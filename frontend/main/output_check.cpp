@@ -20,6 +20,7 @@ namespace {
 
 const char* const kCheckTitle = "Check QVR file dates (ShowSample)";
 const char* const kFrontEndMarker = "The IBA Morvessa";
+const char* const kFrontEndWritten = "The IBA Morvessa: file written by";
 
 // The stamp text of a header line: the trimmed text between "run" and "Filename".
 std::string stampText(const std::string& line, bool& notFound) {
@@ -88,17 +89,17 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
         } else if (!lines->empty()) {
             header = lines->front();
         }
+        // A file the front end wrote after the run (the Simulation window's structure table
+        // with the front end's own header, a profile it saved without the engine's header) is
+        // the user's next step, not an output of the run, and has no run to match: it is
+        // named in the report and not counted.
+        if (header.find(kFrontEndWritten) != std::string::npos || (profile && header.empty())) {
+            report.push_back(label + " file " + f + " was written by the front end after the run: not checked");
+            return false;
+        }
         const std::string v = HeaderVersion(header);
         if (v.empty()) {
-            // A profile without the engine's header was written by the front end after the
-            // run (the Simulation window, a profile editor): it is the user's next starting
-            // point, not a result, and has no run to match.
-            if (profile) {
-                report.push_back(label + " file " + f +
-                                 " was written after the run (no QVR header line): not checked");
-                return false;
-            }
-            report.push_back(label + " file " + f + " has no QVR header line: " + header);
+            report.push_back(label + " file " + f + ": no QVR version in its header line: " + header);
             ++versionProblems;
             return false;
         }

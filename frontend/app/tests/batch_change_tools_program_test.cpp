@@ -240,6 +240,7 @@ TEST_P(BatchChangeTools, TheEditIsAskedAboutAndSavedOnlyIntoItsOwnFile) {
     const std::string own = row.openAndEdit(*this);
     if (HasFatalFailure() || HasFailure()) return;
     ASSERT_NE(forms::Forms::find(row.window), nullptr) << row.window;
+    const std::string caption = forms::Forms::find(row.window)->Caption();
     const auto before = snapshot(folders);
 
     // The tool's question is the first; every later one is answered as a careful user does.
@@ -253,6 +254,8 @@ TEST_P(BatchChangeTools, TheEditIsAskedAboutAndSavedOnlyIntoItsOwnFile) {
     std::size_t first = from;
     while (user.shown[first].kind != "box") ++first;
     const talvo_program::Shown& asked = user.shown[first];
+    // The window itself asks, under its own caption, not an editor it belongs to.
+    EXPECT_EQ(asked.title, caption) << boxesSince(from);
     EXPECT_NE(asked.text.find("unsaved changes"), std::string::npos) << boxesSince(from);
     EXPECT_NE(Mod::LowerText(asked.text).find(Mod::LowerText(fs::path(own).filename().string())),
               std::string::npos)

@@ -29,7 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kReturn = 0x01000004;  // Qt::Key_Return
 
 class BatchChangeWalk : public talvo_walk::WalkTest {
   protected:
@@ -95,15 +94,18 @@ class BatchChangeWalk : public talvo_walk::WalkTest {
     std::set<std::string> pictured;
 };
 
-// rbs-au-si copied without its geometry, opened while the fit plot is open on ni-au-on-si:
-// one box names the missing geometry, and the fit plot shows nothing of ni-au-on-si under
-// the new batch.
+// rbs-au-si as shipped (not run yet) copied without its geometry, opened while the spectra and
+// fit plots are open on ni-au-on-si: one box names the missing geometry (no box of a spectrum
+// file that reads, following from it), and the fit plot draws nothing of ni-au-on-si under
+// the new batch: without its geometry the new spectrum has no format to be read in.
 TEST_F(BatchChangeWalk, AMissingGeometryWithTheFitPlotOpen) {
-    copyExamples({"ni-au-on-si", "rbs-au-si"});
+    copyExamples({"ni-au-on-si"});
+    copyShipped("rbs-au-si");
     fs::remove(fs::path(data) / "rbs-au-si" / "ausi170.geo");
     expected = {{"ShowSample Error", "Can't Open <data>/rbs-au-si/ausi170.geo"}};
     start();
     openBatchStep("ni-au-on-si/nias.spc");
+    key("spec");
     key("Fit");
     ASSERT_TRUE(forms::isLoaded<plotfit>());
     const std::size_t from = user.shown.size();
@@ -113,9 +115,13 @@ TEST_F(BatchChangeWalk, AMissingGeometryWithTheFitPlotOpen) {
     if (forms::isLoaded<plotfit>()) {
         const std::string shown = Mod::LowerText(textsOf(forms::the<plotfit>()));
         EXPECT_EQ(shown.find("nia"), std::string::npos) << shown;
-        for (int j = 0; j < Mod::NSpec; ++j)
-            for (const std::string& label : {Mod::FitSpectra(j).DataLabel, Mod::FitSpectra(j).FitLabel})
+        ASSERT_TRUE(Mod::FitSpectra.dimensioned());
+        for (int j = Mod::FitSpectra.LBound(); j <= Mod::FitSpectra.UBound(); ++j) {
+            const Mod::FitSpectrumRec& r = Mod::FitSpectra(j);
+            EXPECT_LT(r.nchan, 1) << "spectrum " << j << " drawn, labelled " << r.DataLabel;
+            for (const std::string& label : {r.DataLabel, r.FitLabel})
                 EXPECT_EQ(Mod::LowerText(label).find("nia"), std::string::npos) << label;
+        }
         opened(forms::the<plotfit>(), "", [] {});
     }
     expectNoFailures();
@@ -134,11 +140,15 @@ TEST_F(BatchChangeWalk, ABatchOpenedAgainAfterTheSimulationWindowWroteItsProfile
     ASSERT_GE(w.List1.ListCount(), 1);
     ASSERT_EQ(vb::Val(w.Text1(0).Text()), 200) << w.Text1(0).Text();
     step("layer 1 thickness 250 with Return", [&] {
+        w.Text1(0).setEnabled(false);
         w.Text1(0).setText("");
-        driver.type(w.Text1(0), "250");
-        driver.key(w.Text1(0), kReturn);
+        w.Text1(0).setEnabled(true);
+        driver.type(w.Text1(0), "250\r");
     });
-    runUntil([] { return false; }, 3000);
+    // The window has written the profile and its structure table.
+    ASSERT_TRUE(runUntil([this] {
+        return readFile(fs::path(data) / "rbs-multilayer" / "qvr.prf").rfind("3\n250 ", 0) == 0;
+    }, 10000)) << readFile(fs::path(data) / "rbs-multilayer" / "qvr.prf");
     openBatchStep("rbs-demo/demo.spc");
     openBatchStep("rbs-multilayer/mlay.spc");
     ASSERT_EQ(Mod::BatchName, "mlay");

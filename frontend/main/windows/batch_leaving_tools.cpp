@@ -89,8 +89,9 @@ void leaveVariationMatrix() {
 
 void leaveLayerEditor() {
     if (!forms::isLoaded<Edit_layer>() && !forms::isLoaded<Layer_Details>()) return;
-    if (Mod::EditProfileUnsaved() && !Mod::EditPRFname.empty() &&
-        keepEdit(Mod::EditPRFname, "Edit_layer"))
+    const std::string title = forms::isLoaded<Edit_layer>() ? forms::the<Edit_layer>().Caption()
+                                                            : forms::the<Layer_Details>().Caption();
+    if (Mod::EditProfileUnsaved() && !Mod::EditPRFname.empty() && keepEdit(Mod::EditPRFname, title))
         Mod::SaveEditProfile();
     forms::Unload<Layer_Details>();
     forms::Unload<Edit_layer>();
