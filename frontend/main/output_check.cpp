@@ -20,7 +20,6 @@ namespace {
 
 const char* const kCheckTitle = "Check QVR file dates (ShowSample)";
 const char* const kFrontEndMarker = "The IBA Morvessa";
-const char* const kFrontEndWritten = "The IBA Morvessa: file written by";
 
 // The stamp text of a header line: the trimmed text between "run" and "Filename".
 std::string stampText(const std::string& line, bool& notFound) {
@@ -46,10 +45,14 @@ std::string HeaderVersion(const std::string& line) {
     const std::size_t marker = t.find(kFrontEndMarker);
     if (marker != std::string::npos) {
         const std::string rest = t.substr(marker + std::string(kFrontEndMarker).size());
-        if (t.find("file written") != std::string::npos)
+        if (t.find("file written") != std::string::npos) {
+            // The front end's own header names it by its own name and version, whatever that
+            // name is: it is a version text to compare, as the engine's is.
             t = Trim(rest.size() > 2 ? rest.substr(2) : std::string());
-        else
-            t = "QVR " + Trim(rest);
+            if (!t.empty() && t.back() == ',') t.pop_back();
+            return t;
+        }
+        t = "QVR " + Trim(rest);
     }
     if (t.find("QVR") != std::string::npos || t.find("Talvo") != std::string::npos) return t;
     return {};
@@ -89,17 +92,15 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
         } else if (!lines->empty()) {
             header = lines->front();
         }
-        // A file the front end wrote after the run (the Simulation window's structure table
-        // with the front end's own header, a profile it saved without the engine's header) is
-        // the user's next step, not an output of the run, and has no run to match: it is
-        // named in the report and not counted.
-        if (header.find(kFrontEndWritten) != std::string::npos || (profile && header.empty())) {
-            report.push_back(label + " file " + f + " was written by the front end after the run: not checked");
-            return false;
-        }
         const std::string v = HeaderVersion(header);
+        // A file without a version to compare (a profile the front end saved without the
+        // engine's header, a file of another program) is named in the report as one that
+        // does not match the run, rather than stopping the check with a box that names
+        // nothing.
         if (v.empty()) {
-            report.push_back(label + " file " + f + ": no QVR version in its header line: " + header);
+            report.push_back(label + " file " + f +
+                             " holds no QVR version line, so it cannot be matched with the RES file" +
+                             (header.empty() ? std::string() : ": " + header));
             ++versionProblems;
             return false;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend/app/tests/walk_support.hpp"
+#include "frontend/app/tests/window_texts.hpp"
 #include "frontend/forms/controls.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -75,20 +76,6 @@ class BatchChangeWalk : public talvo_walk::WalkTest {
         for (const auto& e : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "examples" / example))
             fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
     }
-    // Every text the window shows in its caption, labels, boxes and lists.
-    static std::string textsOf(forms::Form& f) {
-        std::string s = f.Caption() + "\n";
-        for (forms::Control* c : f.allControls()) {
-            if (auto* b = dynamic_cast<forms::TextBox*>(c))
-                s += b->Text() + "\n";
-            else if (auto* l = dynamic_cast<forms::Label*>(c))
-                s += l->Caption() + "\n";
-            else if (auto* cb = dynamic_cast<forms::ComboBox*>(c))
-                for (int i = 0; i < cb->ListCount(); ++i) s += cb->List(i) + "\n";
-        }
-        return s;
-    }
-
     std::vector<std::pair<std::string, std::string>> expected;
     mutable std::map<std::string, int> met;
     std::set<std::string> pictured;
@@ -113,7 +100,7 @@ TEST_F(BatchChangeWalk, AMissingGeometryWithTheFitPlotOpen) {
     ASSERT_EQ(Mod::BatchName, "ausi");
     EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
     if (forms::isLoaded<plotfit>()) {
-        const std::string shown = Mod::LowerText(textsOf(forms::the<plotfit>()));
+        const std::string shown = Mod::LowerText(talvo_program::textsOf(forms::the<plotfit>()));
         EXPECT_EQ(shown.find("nia"), std::string::npos) << shown;
         ASSERT_TRUE(Mod::FitSpectra.dimensioned());
         for (int j = Mod::FitSpectra.LBound(); j <= Mod::FitSpectra.UBound(); ++j) {
@@ -127,11 +114,16 @@ TEST_F(BatchChangeWalk, AMissingGeometryWithTheFitPlotOpen) {
     expectNoFailures();
 }
 
-// rbs-multilayer's Simulation window takes a thickness with Return (it writes qvr.prf), then
-// rbs-demo and rbs-multilayer again are opened: the check of the output files' dates gives
-// no box, since nothing is wrong with them.
+// rbs-multilayer's Simulation window takes a thickness with Return (it writes qvr.prf and,
+// under the front end's own header, the best-structure table mlap01.dat), then rbs-demo and
+// rbs-multilayer again are opened: the check of the output files' dates gives no box of an
+// unexpected error; it counts the table, which no longer is the run's, once, and its report
+// names it.
 TEST_F(BatchChangeWalk, ABatchOpenedAgainAfterTheSimulationWindowWroteItsProfile) {
     copyExamples({"rbs-multilayer", "rbs-demo"});
+    expected = {{"Check QVR output files for sample 1 in batch mlay.spc",
+                 "0 errors and 1 inconsistencies have been found: would you like to see the Report "
+                 "file for this sample?  (press Cancel to silence this message)"}};
     start();
     openBatchStep("rbs-multilayer/mlay.spc");
     step("SimTool", [this] { driver.click(forms::the<QVRcontrol>().Command5); });
@@ -152,6 +144,10 @@ TEST_F(BatchChangeWalk, ABatchOpenedAgainAfterTheSimulationWindowWroteItsProfile
     openBatchStep("rbs-demo/demo.spc");
     openBatchStep("rbs-multilayer/mlay.spc");
     ASSERT_EQ(Mod::BatchName, "mlay");
+    const std::string report = readFile(fs::path(data) / "rbs-multilayer" / "Report01.txt");
+    EXPECT_NE(report.find("Best layer structure  file mlaP01.DAT: QVR version ["), std::string::npos) << report;
+    EXPECT_NE(report.find("doesn't match QVR version in RES file [file written by Doridi"), std::string::npos)
+        << report;
     expectNoFailures();
 }
 

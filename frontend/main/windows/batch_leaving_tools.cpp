@@ -4,6 +4,7 @@
 
 #include "frontend/forms/form.hpp"
 #include "frontend/geometry/data_file_checks.hpp"
+#include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/depth_par_editor.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/windows/addfoil.hpp"
@@ -53,6 +54,8 @@ void leaveCalibration() {
         saveGeometryEditor();
     }
     if (forms::isLoaded<CalibrationForm>()) forms::Unload<CalibrationForm>();
+    // The channels measured on the old batch's spectrum mean nothing on the next one's.
+    Mod::CalibChannels.fill(0);
 }
 
 void leaveFoilDialog() {
