@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -338,6 +339,32 @@ std::string verify(const std::string& name, bool& errorFlag, const std::string& 
 
 void VerifyNonRFile(const std::string& name, bool& errorFlag, const std::string& geoFile) {
     verify(name, errorFlag, geoFile);
+}
+
+namespace {
+// The files checked by reads of the geometries, with what they were read for and their
+// stamps.
+std::set<std::string> checkedOnRead;
+}  // namespace
+
+void ForgetNonRFileReads() { checkedOnRead.clear(); }
+
+void CheckNonRFileOnRead(const std::string& name, const std::string& geoFile) {
+    std::set<std::string>& checked = checkedOnRead;
+    std::string key = BatchName + "\n" + std::to_string(CurSample) + "\n" + geoFile + "\n" + name;
+    const std::string bare = Trim(name);
+    for (const std::string& dir : {EBSFilePath.empty() ? FilePath : EBSFilePath, FilePath}) {
+        const std::string path = bare.find_first_of("/\\") != std::string::npos
+                                     ? platform::normalizeSeparators(bare)
+                                     : platform::resolveCase(platform::joinPath(dir, bare));
+        if (const auto stamp = platform::fileStamp(path)) {
+            key += "\n" + path + " " + std::to_string(stamp->mtimeNs) + " " + std::to_string(stamp->size);
+            break;
+        }
+    }
+    if (!checked.insert(key).second) return;
+    bool error = false;
+    CheckNonRFile(name, error, geoFile);
 }
 
 bool CheckNonRFile(const std::string& name, bool& errorFlag, const std::string& geoFile) {

@@ -17,6 +17,13 @@ void VerifyNonRFile(const std::string& name, bool& errorFlag, const std::string&
 // VerifyNonRFile, and while it reports an error the offer to open the file in the user's
 // viewer and check it again. True in every outcome; errorFlag is clear on return.
 bool CheckNonRFile(const std::string& name, bool& errorFlag, const std::string& geoFile);
+// CheckNonRFile as a read of the geometry makes it: a file is checked, and its notes and
+// errors told, once for the batch, sample and geometry it is read for while its contents
+// stay the same; the windows that read the geometry again after the batch's opening do not
+// tell the same notes a second time.
+void CheckNonRFileOnRead(const std::string& name, const std::string& geoFile);
+// The batch is left: its files are checked anew at the next reading.
+void ForgetNonRFileReads();
 // Checks a detector efficiency file line by line; returns the number of errors. quiet: no
 // line warnings and no summary.
 std::int16_t CheckEffiFile(const std::string& path, bool quiet);

@@ -669,8 +669,7 @@ void readElementLine(Context& c) {
         e.Element = ElementList.Names(i);
         defaults().NonRuth = -1;
         c.block = geo_write::ElementBlock(i);
-        bool error = false;
-        CheckNonRFile(file, error, Geometry.FileName);
+        CheckNonRFileOnRead(file, Geometry.FileName);
         c.takeLine();
         return;
     }

@@ -45,10 +45,14 @@ std::string HeaderVersion(const std::string& line) {
     const std::size_t marker = t.find(kFrontEndMarker);
     if (marker != std::string::npos) {
         const std::string rest = t.substr(marker + std::string(kFrontEndMarker).size());
-        if (t.find("file written") != std::string::npos)
+        if (t.find("file written") != std::string::npos) {
+            // The front end's own header names it by its own name and version, whatever that
+            // name is: it is a version text to compare, as the engine's is.
             t = Trim(rest.size() > 2 ? rest.substr(2) : std::string());
-        else
-            t = "QVR " + Trim(rest);
+            if (!t.empty() && t.back() == ',') t.pop_back();
+            return t;
+        }
+        t = "QVR " + Trim(rest);
     }
     if (t.find("QVR") != std::string::npos || t.find("Talvo") != std::string::npos) return t;
     return {};
@@ -68,10 +72,15 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
             ++versionProblems;
             return false;
         }
-        auto lines = platform::readLines(platform::joinPath(FilePath, f));
-        if (!lines) return true;
+        auto lines = platform::readLines(platform::resolveCase(platform::joinPath(FilePath, f)));
+        if (!lines) {
+            report.push_back(label + " file " + f + " cannot be read");
+            ++versionProblems;
+            return false;
+        }
+        const bool profile = UpperText(extension) == ".PRF";
         std::string header;
-        if (UpperText(extension) == ".PRF") {
+        if (profile) {
             for (const std::string& l : *lines) {
                 const std::string u = UpperText(l);
                 if (u.find("QVR") != std::string::npos || u.find("TALVO") != std::string::npos ||
@@ -84,7 +93,17 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
             header = lines->front();
         }
         const std::string v = HeaderVersion(header);
-        if (v.empty()) return true;
+        // A file without a version to compare (a profile the front end saved without the
+        // engine's header, a file of another program) is named in the report as one that
+        // does not match the run, rather than stopping the check with a box that names
+        // nothing.
+        if (v.empty()) {
+            report.push_back(label + " file " + f +
+                             " holds no QVR version line, so it cannot be matched with the RES file" +
+                             (header.empty() ? std::string() : ": " + header));
+            ++versionProblems;
+            return false;
+        }
         if (v != reportVersion) {
             report.push_back(label + " file " + f + ": QVR version [" + reportVersion +
                              "] doesn't match QVR version in RES file [" + v + "]");

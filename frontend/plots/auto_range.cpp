@@ -33,7 +33,10 @@ bool scanFitSpectra(float normCharge, bool normalised, F&& f) {
     bool any = false;
     for (int i = 0; i < NumFitSpectra; ++i) {
         FitSpectrumRec& r = FitSpectra(i);
-        if (r.nchan <= 0) {
+        // A spectrum its reading found unreadable (its file or geometry missing, which that
+        // reading has told) has nothing to scan; that is no second fault.
+        if (r.nchan < 0) continue;
+        if (r.nchan == 0) {
             ShowWarning("Fit spectrum #" + std::to_string(i) + " not dimensioned!",
                         "SetAutoFit warning");
             continue;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/sample_names.hpp"
@@ -205,11 +207,20 @@ bool Read01(std::string& name, ElemCurve& curve, bool nmShown) {
     return false;
 }
 
+namespace {
+// The missing files told about since the window opened.
+std::set<std::string> toldMissing;
+}  // namespace
+
+void ForgetMissingFiles() { toldMissing.clear(); }
+
 void BuildCurveList(int elementChoice, bool read, bool nmShown) {
     int n = 0;
     // The engine writes these files only when it makes point-by-point profiles: a sample
-    // without them is told so once per list, not once for every element and spectrum.
-    bool missingTold = false;
+    // without them is told so once per list, not once for every element and spectrum, and
+    // once while the window is open, not again at every refresh. A sample the engine has not
+    // run has none yet, which is its normal state.
+    bool missingTold = !ResultFileExists(CurSample);
     auto missing = [](const std::string& name) {
         return !platform::fileExists(platform::resolveCase(FilePath.empty() ? name : platform::joinPath(FilePath, name)));
     };
@@ -227,10 +238,12 @@ void BuildCurveList(int elementChoice, bool read, bool nmShown) {
                 slot.FileName = FileName(CurSample, j, k);
                 if (read) {
                     const bool absent = missing(slot.FileName);
-                    if (absent && missingTold)
+                    if (absent && (missingTold || toldMissing.count(slot.FileName))) {
                         slot.FileName.clear();
-                    else
+                    } else {
+                        if (absent) toldMissing.insert(slot.FileName);
                         Read01(slot.FileName, slot, nmShown);
+                    }
                     missingTold = missingTold || absent;
                 }
                 if (slot.FileName.empty()) continue;

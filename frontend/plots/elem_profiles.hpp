@@ -43,6 +43,9 @@ bool Read01(std::string& name, ElemCurve& curve, bool nmShown);
 // spectrum: at most 21 files, each read when read is set; a failed file leaves its slot to
 // the next. Sets NumElemCurves and the titles, and shows every listed curve.
 void BuildCurveList(int elementChoice, bool read, bool nmShown);
+// The window opens: a missing file is told about once again (BuildCurveList tells each once
+// while the window stays open, however often it refreshes).
+void ForgetMissingFiles();
 // Reads the listed files again: a file that fails is dropped (the slots after it move
 // down); the others get their titles from their names and the plain style (no line,
 // symbol 1, width 1, shown).

@@ -63,8 +63,13 @@ void ReadPIGE(const std::string& fileName, vb::Array<float>& Data, vb::Array<flo
               vb::Array<float>& Energy, std::int16_t& nchan, bool& plotEnabled) {
     if (fileName.empty()) return failed(fileName);
     const std::string path = PlotFit::DataPath(fileName);
-    const std::optional<std::vector<std::string>> lines =
-        platform::fileExists(path) ? platform::readLines(path) : std::nullopt;
+    // The engine writes the file as it simulates or fits the spectrum: before that the
+    // spectrum has no yields to draw, which is its normal state and no fault.
+    if (!platform::fileExists(path)) {
+        nchan = 0;
+        return;
+    }
+    const std::optional<std::vector<std::string>> lines = platform::readLines(path);
     if (!lines || lines->empty()) return failed(fileName);
     // The heading: the first line in lower case, the later ones as they stand. The engine's
     // first line and its four name lines come before it; a name may hold "energy" (a

@@ -53,21 +53,9 @@ ChannelRange RoIRange(const vb::Array<std::int16_t>& channels, int roi) {
     return a <= b ? ChannelRange{a, b} : ChannelRange{b, a};
 }
 
-void ResetPlotData() {
-    ResetElemCurves();
-    RoIChannels.ReDim(0, 14);
-    RoIOn.ReDim(0, 6);
-    RoINextBound = 0;
-    RoIFirstFile = 0;
-    FitRoIChannels.ReDim(0, 12);
-    FitRoIOn.ReDim(0, 6);
-    FitRoINextBound = 0;
-    Roifs_file_offset = 0;
-    FitRoISSU = false;
-    FitRoIPileupCorrected = false;
-    ResetDepthRoIs();
-    ResetBestStructure();
+namespace {
 
+void emptyPlotBuffers() {
     // The buffers hold channel 0 until a spectrum is read, which grows them.
     FileMathData = FileMathRec{};
     FileMathData.Counts.ReDim(0, 0);
@@ -89,6 +77,39 @@ void ResetPlotData() {
     FitPolyFitCharge = 0;
     FitPolyFitScale = 0;
     FitPolyFitName = "Poly Fit";
+}
+
+}  // namespace
+
+void ForgetPlotBuffers() {
+    // The spectra read next grow the buffers again, to their own channel count, with zeros.
+    const std::int16_t channels = FileMathChannels;
+    emptyPlotBuffers();
+    FileMathData.Counts.ReDim(0, channels);
+    FitFileMathCurve.ReDim(0, channels);
+    FileMathChannels = channels;
+    for (int slot : {21, 22})
+        if (SpectraStyles.dimensioned() && slot <= SpectraStyles.UBound()) SpectraStyles(slot).Shown = false;
+    for (int slot : {41, 42})
+        if (FitStyles.dimensioned() && slot <= FitStyles.UBound()) FitStyles(slot).Shown = false;
+}
+
+void ResetPlotData() {
+    ResetElemCurves();
+    RoIChannels.ReDim(0, 14);
+    RoIOn.ReDim(0, 6);
+    RoINextBound = 0;
+    RoIFirstFile = 0;
+    FitRoIChannels.ReDim(0, 12);
+    FitRoIOn.ReDim(0, 6);
+    FitRoINextBound = 0;
+    Roifs_file_offset = 0;
+    FitRoISSU = false;
+    FitRoIPileupCorrected = false;
+    ResetDepthRoIs();
+    ResetBestStructure();
+
+    emptyPlotBuffers();
 
     PrintLayout = 0;
     Xmin = -2.2f;

@@ -87,5 +87,8 @@ extern SpecPlotKeepRec SpecPlotKeep;
 
 // Every record above, the plot styles and the fit plots' records back to their start values.
 void ResetPlotData();
+// The plots' arithmetic and polynomial-fit buffers emptied and their curves hidden: what they
+// hold was made from one batch's spectra and means nothing for another's.
+void ForgetPlotBuffers();
 
 }  // namespace Mod

@@ -300,6 +300,10 @@ bool ReadParticleSpectrum(FitSpectrumRec& rec, int j) {
     const SpectrumRec& s = sample.Spectra[static_cast<std::size_t>(j)];
     const std::string path = platform::resolveCase(platform::joinPath(FilePath, s.DataFile));
     if (s.DataFile.empty() || !platform::fileExists(path)) return false;
+    // The spectrum's format is its geometry's: without the geometry, whose absence the
+    // sample's reading has told, the file cannot be read as what it is.
+    if (!platform::fileExists(platform::resolveCase(platform::joinPath(FilePath, s.GeoFile + ".geo"))))
+        return false;
     std::int16_t channels =
         static_cast<std::int16_t>(std::clamp<std::int32_t>(NumChannels(s.Format), 0, 32767));
     if (channels < 1) return false;
@@ -349,8 +353,11 @@ bool ReadSpectra() {
                 continue;
             }
             ++NumPIGESpectra;
+        } else if (ReadParticleSpectrum(rec, j)) {
+            fitted = !rec.DataOnly || fitted;
         } else {
-            fitted = (ReadParticleSpectrum(rec, j) && !rec.DataOnly) || fitted;
+            // Nothing of another sample's or batch's curve stays drawn under this name.
+            markUnread(rec);
         }
     }
     NumFitSpectra = static_cast<std::int16_t>(NSpec - others);

@@ -22,6 +22,9 @@ std::string EditSequenceState;
 
 namespace {
 
+// The profile text of the records as read or last saved: an edit is a difference from it.
+std::string heldText;
+
 std::string columnNames(int columns) {
     std::string s;
     for (int j = 1; j <= columns; ++j) s += EditColumnName(j) + " ";
@@ -54,6 +57,7 @@ void ResetEditLayers() {
     EditPRFname.clear();
     EditSampleNo = 0;
     EditSequenceState.clear();
+    heldText.clear();
 }
 
 std::string EditColumnName(int j) {
@@ -127,6 +131,7 @@ bool ReadEditProfile(const std::string& path) {
     }
     EditLayers = std::move(layers);
     EditLayerCount = static_cast<std::int16_t>(count);
+    heldText = EditProfileText();
     return true;
 }
 
@@ -151,7 +156,18 @@ bool SaveEditProfile() {
         vb::MsgBox("Can't write " + EditPRFname, vb::vbExclamation, "Edit_layer");
         return false;
     }
-    return WriteProfileText(EditPRFname, text, "Edit_layer");
+    if (!WriteProfileText(EditPRFname, text, "Edit_layer")) return false;
+    heldText = text;
+    return true;
+}
+
+bool EditProfileUnsaved() {
+    if (EditLayerCount == 0 && heldText.empty()) return false;
+    try {
+        return EditProfileText() != heldText;
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 bool SplitEditLayer(int cur) {

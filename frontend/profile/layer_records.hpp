@@ -60,6 +60,8 @@ std::string EditProfileText();
 // Writes EditProfileText as FilePath/EditPRFname; on failure "Can't write " + name (title
 // "Edit_layer") and false, the old file kept.
 bool SaveEditProfile();
+// Whether the records differ from the profile as it was read or last saved.
+bool EditProfileUnsaved();
 
 // Layer cur halved and doubled: layers cur and cur + 1 equal. False at kMaxEditLayers.
 bool SplitEditLayer(int cur);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend/app/tests/program_fixture.hpp"
+#include "frontend/app/tests/window_texts.hpp"
 #include "frontend/forms/controls.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -62,22 +63,7 @@ class BatchChangePlots : public talvo_program::ProgramTest,
     }
     void toolbar(const std::string& key) { press(key); }
     // Every text a window shows in its caption, boxes, labels, lists and choices.
-    static std::string textsOf(forms::Form& f) {
-        std::string s = f.Caption() + "\n";
-        for (forms::Control* c : f.allControls()) {
-            if (auto* b = dynamic_cast<forms::TextBox*>(c))
-                s += b->Text() + "\n";
-            else if (auto* l = dynamic_cast<forms::Label*>(c))
-                s += l->Caption() + "\n";
-            else if (auto* o = dynamic_cast<forms::OptionButton*>(c))
-                s += o->Caption() + "\n";
-            else if (auto* cb = dynamic_cast<forms::ComboBox*>(c))
-                for (int i = 0; i < cb->ListCount(); ++i) s += cb->List(i) + "\n";
-            else if (auto* lb = dynamic_cast<forms::ListBox*>(c))
-                for (int i = 0; i < lb->ListCount(); ++i) s += lb->List(i) + "\n";
-        }
-        return s;
-    }
+    static std::string textsOf(forms::Form& f) { return talvo_program::textsOf(f); }
     // The counts of a spectrum file of one count a line.
     std::vector<double> countsOf(const std::string& path) const {
         std::ifstream in(fs::path(data) / path);

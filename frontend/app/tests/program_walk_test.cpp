@@ -99,14 +99,6 @@ const AllowedBox kAllowedBoxes[] = {
      "the spectra plot's File > Open Talvo.INI: the data directory holds no talvo.ini"},
     {"PlotFit - separated spectra", "no separated spectra visible",
      "the fit plot's Options > Plot SepSpec before Sep Spectra has read the separated spectra"},
-    {"FileExists warning", "File niape01.dat does not exist. (press Cancel to silence this message)",
-     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
-    {"FileExists warning", "File auspe01.dat does not exist. (press Cancel to silence this message)",
-     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
-    {"FileExists warning", "File mlape01.dat does not exist. (press Cancel to silence this message)",
-     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
-    {"FileExists warning", "File almpe01.dat does not exist. (press Cancel to silence this message)",
-     "Plot Best Structure (Elt) on a sample without a compound: the engine wrote no table by elements"},
     {"PlotElements.Read01 error", "Error reading file au010101.dat.  (Cancel silences this message.)",
      "Plot Elemental Profiles without point-by-point profiles: the engine wrote no elemental-profile file"},
     {"PlotElements.Read01 error", "Error reading file ml010101.dat.  (Cancel silences this message.)",
@@ -139,12 +131,6 @@ const AllowedBox kAllowedBoxes[] = {
      "silence this message)",
      "nrp-al's resonance cross-section file alres.dat passed the check: its summary follows the "
      "note on its header at each read of the geometry"},
-    {"FileExists warning", "File dempe01.dat does not exist. (press Cancel to silence this message)",
-     "Plot Best Structure (Elt) on rbs-demo, whose one sample the engine never ran (qvr.ord leaves "
-     "it unselected): no profile table by elements"},
-    {"PlotElements.Read01 error", "Error reading file de010101.dat.  (Cancel silences this message.)",
-     "Plot Elemental Profiles on rbs-demo, whose one sample the engine never ran: no "
-     "elemental-profile file"},
     {"", "", ""},  // the end of the list; matches no box
 };
 

@@ -658,21 +658,34 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(ResultWindows, TheRealElementPlotWithoutATableByElementsWarnsOncePerRefresh) {
+// Every molecule of ni-au-on-si is one element, so the engine writes no table by real
+// elements: the real-element plot shows the table by logical elements (the same elements),
+// at its opening and at each refresh, with no box.
+TEST_F(ResultWindows, TheRealElementPlotWithoutATableByElementsShowsTheLogicalElementTable) {
     openExample("ni-au-on-si", "nias.spc");
+    ASSERT_FALSE(fs::exists(fs::path(data) / "niape01.dat"));
     std::size_t from = user.shown.size();
-    // OK each time: Cancel would silence the warnings.
-    user.boxAnswers = {vb::vbOK, vb::vbOK};
     press("Struc-Elt");
     ASSERT_TRUE(forms::isLoaded<plotstruct_RealElts>());
     plotstruct_RealElts& w = forms::the<plotstruct_RealElts>();
-    ASSERT_EQ(boxCount(from), 1u) << boxesSince(from);
-    EXPECT_EQ(user.shown.back().title, "FileExists warning");
-    EXPECT_EQ(user.shown.back().text, "File niape01.dat does not exist. (press Cancel to silence this message)");
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    const Mod::StructPlotRec& shown = Mod::structPlotSet(Mod::StructRoISide::Real);
+    EXPECT_EQ(Mod::LowerText(shown.FileName), "niap01.dat");
+    const ProfileTable t = profileTable(file("niap01.dat"), 3);
+    ASSERT_EQ(shown.Conc.size(), 3u);
+    ASSERT_GT(shown.LastPoint, 2);
+    // The row that closes the first layer, as the engine's table gives it.
+    ASSERT_GT(t.depth.size(), 2u);
+    int row = -1;
+    for (int r = 0; r <= shown.LastPoint && row < 0; ++r)
+        if (std::abs(shown.depth(1, r) - t.depth[2]) < 1e-3 * t.depth[2] && shown.conc(0, r) != 0) row = r;
+    ASSERT_GE(row, 0) << "no row at depth " << t.depth[2];
+    for (int e = 0; e < 3; ++e)
+        EXPECT_NEAR(shown.conc(e, row), t.conc[static_cast<std::size_t>(e)][2], 1e-3) << "element " << e;
     from = user.shown.size();
     driver.click(w.Command9);
     vb::DoEvents();
-    EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     picture(w, "plotstruct_RealElts-ni-au-on-si");
 }
 
@@ -709,7 +722,7 @@ TEST_F(ResultWindows, TheDepthRoIsKeepTheTypedRangeAndIntegrateTheProfile) {
 
 // ---------------------------------------------------------------- the elemental profiles
 
-TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnAndShowNoUnsetRange) {
+TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnOnceAndShowNoUnsetRange) {
     // The simulation of rbs-au-si makes no point-by-point profiles.
     openExample("rbs-au-si", "ausi.spc");
     std::size_t from = user.shown.size();
@@ -718,7 +731,8 @@ TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnAndShowNoUnsetRan
     ASSERT_TRUE(forms::isLoaded<plotelements>());
     plotelements& w = forms::the<plotelements>();
     ASSERT_TRUE(w.Visible());
-    // The missing files are reported once per Refresh (the user presses OK).
+    // The missing files are reported once while the window is open (the user presses OK),
+    // not again at each Refresh.
     ASSERT_EQ(boxCount(from), 1u) << boxesSince(from);
     EXPECT_EQ(user.shown.back().title, "PlotElements.Read01 error");
     EXPECT_EQ(user.shown.back().text, "Error reading file au010101.dat.  (Cancel silences this message.)");
@@ -727,7 +741,7 @@ TEST_F(ResultWindows, TheElementalProfilesWithoutTheirFilesWarnAndShowNoUnsetRan
     Recording r(w.Picture1);
     driver.click(w.Command9);
     vb::DoEvents();
-    EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     user.boxAnswers.clear();
     EXPECT_TRUE(r.hasText(" 0"));
     EXPECT_TRUE(r.hasText(" 10000"));

@@ -210,6 +210,7 @@ AddFoilForm::AddFoilForm()
 }
 
 void AddFoilForm::markUnsaved() {
+    edited_ = true;
     SetGeometryCaption("(Unsaved)");
 }
 
@@ -226,6 +227,7 @@ void AddFoilForm::Form_Load() {
     setWidth(kWidth);
     mode_ = addfoiltag;
     savedMarker_ = GeoUnsaved;
+    edited_ = false;
     held_ = HeldUnit::TFU;
     typing_ = false;
 

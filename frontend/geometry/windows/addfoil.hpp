@@ -48,6 +48,8 @@ struct AddFoilForm : forms::Form {
     void FillSlots();
     void Donebutt_Click();
     void quitbutt_Click();
+    // An edit typed since the dialog opened, not yet accepted into the foil.
+    bool HasUnsavedEdits() const { return mode_ != 0 && edited_; }
 
     // The window's state, for its opener and tests.
     std::int16_t mode() const { return mode_; }
@@ -78,5 +80,6 @@ struct AddFoilForm : forms::Form {
     Mod::SMolRec comp_;
     double thickness_ = 0;
     bool typing_ = false;
+    bool edited_ = false;
     Mod::HeldUnit held_ = Mod::HeldUnit::TFU;
 };

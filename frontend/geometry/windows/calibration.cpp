@@ -278,6 +278,8 @@ void CalibrationForm::Form_Load() {
     }
     g = geo.Gain;
     o = geo.Offset;
+    handedGain_ = g;
+    handedOffset_ = o;
     q = geo.CalQuad;
     E0 = geo.Energy;
     E[6] = E0;
@@ -496,4 +498,6 @@ void CalibrationForm::Save_Click() {
     ed.Text8.setText(numText(g));
     ed.numkey = true;
     ed.Text9.setText(numText(o));
+    handedGain_ = g;
+    handedOffset_ = o;
 }

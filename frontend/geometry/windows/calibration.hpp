@@ -58,8 +58,12 @@ struct CalibrationForm : forms::Form {
     void Save_Click();
     void Quadratic_Click();
     void Text6_DblClick(int i);
+    // A gain or offset other than the geometry's that Save has not handed to the editor.
+    bool HasUnsavedEdits() const { return g != handedGain_ || o != handedOffset_; }
 
   private:
+    // The calibration the geometry holds, or the last one Save handed to the editor.
+    float handedGain_ = 0, handedOffset_ = 0;
     void Form_Load();
     void Form_Unload();
     void buildLayout();

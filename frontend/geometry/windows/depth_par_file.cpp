@@ -156,6 +156,7 @@ void DepthParFile::Form_Load() {
     showHeightLabel();
     Command2(2).setCaption(r.ChuStraggling ? "Chu straggling" : "Bohr straggling");
     showArea();
+    edited_ = false;
 }
 
 void DepthParFile::Text1_KeyPress(int index, int& key) {
@@ -179,6 +180,7 @@ void DepthParFile::Text1_KeyPress(int index, int& key) {
 void DepthParFile::Text1_Change(int index) {
     forms::TextBox& box = Text1(index);
     if (!box.Enabled()) return;
+    edited_ = true;
     Mod::DepthParRec& r = DepthParEditorRec;
     if (index == 0) {
         r.DirPath = box.Text();
@@ -207,6 +209,7 @@ void DepthParFile::Text1_Change(int index) {
 
 void DepthParFile::Command2_Click(int index) {
     Mod::DepthParRec& r = DepthParEditorRec;
+    edited_ = true;
     switch (index) {
         case 0:
             r.CircularBeam = r.CircularBeam ? 0 : -1;

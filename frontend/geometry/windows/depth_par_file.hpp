@@ -27,6 +27,8 @@ struct DepthParFile : forms::Form {
     void Text1_Change(int index);
     // Enter runs the change again; a key that makes no number is refused.
     void Text1_KeyPress(int index, int& key);
+    // A value typed or a choice switched since the file was read, not yet saved.
+    bool HasUnsavedEdits() const { return edited_; }
 
   private:
     void Form_Load();
@@ -35,4 +37,5 @@ struct DepthParFile : forms::Form {
     void showArea();
     void showSolidAngle();
     void showHeightLabel();
+    bool edited_ = false;
 };

@@ -147,12 +147,17 @@ TEST_F(OutputCheck, OnlyForEngineVersion9AndWithAReport) {
     Mod::CheckOutputFiles(s);
     EXPECT_EQ(reportLines().size(), 1u) << "an empty report: nothing is checked";
 
-    // A header without a version cannot be checked.
+    // A header without a version cannot be matched with the report: the report names the
+    // file, the question counts it, and no box of an unexpected error comes.
     write("b01.res", header("03/03/2016 10:00:00", "b01.res"));
     write("bf0101.dat", "channel counts\n");
-    dialogs.answerBox(vb::vbOK, "Unexpected error,  error number 0");
+    dialogs.answerBox(vb::vbNo, "0 errors and 1 inconsistencies have been found");
     Mod::CheckOutputFiles(s);
-    EXPECT_EQ(dialogs.boxes.back().title, "Check QVR file dates (ShowSample)");
+    EXPECT_EQ(dialogs.boxes.back().title, "Check QVR output files for sample 1 in batch b.spc");
+    ASSERT_EQ(reportLines().size(), 2u);
+    EXPECT_EQ(reportLines()[1],
+              "PlotFits  file bF0101.DAT holds no QVR version line, so it cannot be matched with the "
+              "RES file: channel counts");
 
     // The engine's own files of its example batch agree with their report.
     Mod::BatchName = "ausi";
@@ -171,6 +176,11 @@ TEST(HeaderVersion, TextBeforeRun) {
     EXPECT_EQ(Mod::HeaderVersion("QVR v9.6i no stamp here"), "");
     EXPECT_EQ(Mod::HeaderVersion("The IBA Morvessa: file written by Talvo 1.0 RUN x"),
               "file written by Talvo 1.0");
+    // The header this front end writes (the Simulation window's structure table) names it by
+    // its own name, with a comma before the stamp.
+    EXPECT_EQ(Mod::HeaderVersion("The IBA Morvessa: file written by Doridi1.0.0,  run 31/12/2026 "
+                                 "13:55:06 filename mlap01.dat"),
+              "file written by Doridi1.0.0");
     EXPECT_EQ(Mod::HeaderVersion("The IBA Morvessa v9 run x"), "QVR v9");
     EXPECT_EQ(Mod::HeaderVersion("QVR truncated run"), "QVR t") << "also inside a word";
     EXPECT_EQ(Mod::HeaderVersion("something else run 1"), "");

@@ -7,6 +7,7 @@
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/batch_leaving_tools.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/rois.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
@@ -96,6 +97,7 @@ void LeaveBatchWindows() {
     // The simulators first: the simple simulator's geometry boxes work through the geometry
     // editor, which closes next.
     SimulationWindows::LeaveBatch();
+    LeaveBatchTools();
     closeGeometryEditor();
     closeProfileEditor();
     for (const char* name : kBatchEditors)

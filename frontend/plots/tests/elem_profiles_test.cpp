@@ -2,6 +2,7 @@
 // reader's header and plain forms and its failures, and the range rules of the profile plot.
 
 #include "frontend/plots/elem_profiles.hpp"
+#include "frontend/plots/plot_fit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,9 @@ TEST_F(ElemProfiles, NamesAndTitlesByTheSampleCodeRule) {
 }
 
 TEST_F(ElemProfiles, TheListTakesEveryReadableFileOfTheParticleSpectra) {
+    // The sample has been run: its report and its fitted spectra are there.
+    write("abq03.res", "QVR v9.6i x rev y run 03/03/2016 10:00:00 Filename: abq03.res\n");
+    for (int j : {1, 2, 3}) write(Mod::PlotFit::FitFileName(3, j), "1 2\n");
     for (int j : {1, 2, 3})
         for (int k : {1, 2, 3}) profile(E::FileName(3, j, k), 3);
     E::BuildCurveList(0, true, false);
@@ -106,13 +110,30 @@ TEST_F(ElemProfiles, TheListTakesEveryReadableFileOfTheParticleSpectra) {
                                "ab030303.dat"}));
     EXPECT_EQ(Mod::ElemCurves[1].Title, "C 03 01");
 
-    // Several files missing (a run without point-by-point profiles): one message for the list.
+    // Told once while the window stays open: the next list (a refresh) says nothing of it.
+    std::size_t before = dialogs.boxes.size();
+    E::BuildCurveList(0, true, false);
+    EXPECT_EQ(dialogs.boxes.size(), before);
+    EXPECT_EQ(listed(), (Names{"ab030101.dat", "ab030103.dat", "ab030301.dat", "ab030302.dat",
+                               "ab030303.dat"}));
+
+    // Several files missing (a run without point-by-point profiles), the window opened again:
+    // one message for the list.
+    E::ForgetMissingFiles();
     fs::remove(fs::path(data) / "ab030301.dat");
     fs::remove(fs::path(data) / "ab030303.dat");
     dialogs.answerBox(vb::vbOK, "Error reading file ab030102.dat");
-    const std::size_t before = dialogs.boxes.size();
+    before = dialogs.boxes.size();
     E::BuildCurveList(0, true, false);
     EXPECT_EQ(dialogs.boxes.size(), before + 1);
+    EXPECT_EQ(listed(), (Names{"ab030101.dat", "ab030103.dat", "ab030302.dat"}));
+
+    // A sample the engine has not run has no profiles yet: nothing to tell.
+    fs::remove(fs::path(data) / "abq03.res");
+    E::ForgetMissingFiles();
+    before = dialogs.boxes.size();
+    E::BuildCurveList(0, true, false);
+    EXPECT_EQ(dialogs.boxes.size(), before);
     EXPECT_EQ(listed(), (Names{"ab030101.dat", "ab030103.dat", "ab030302.dat"}));
 
     // During the load nothing is read, every name is counted.

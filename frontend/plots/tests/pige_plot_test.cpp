@@ -170,11 +170,13 @@ TEST_F(PIGEPlot, ReloadReadsEveryEntryAndNamesTheLegends) {
     NumFitSpectra = 1;
     NumPIXESpectra = 0;
     write("a.dat", "energy\n1 1000 25 24.5\n");
-    FitSpectra(1).FileName = "missing.dat";  // a failed read does not stop the loop
+    // A spectrum not simulated yet has no file: no box, nothing drawn, and the loop goes on.
+    FitSpectra(1).FileName = "missing.dat";
     FitSpectra(2).FileName = "a.dat";
-    dialogs.answerBox(vb::vbOK);
     bool plotOn = false;
     EXPECT_TRUE(P::ReloadEntries(plotOn));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(FitSpectra(1).nchan, 0);
     EXPECT_EQ(FitSpectra(2).nchan, 1);
     EXPECT_EQ(FitSpectra(2).DataLabel, "a.dat.Expt");
     EXPECT_EQ(FitSpectra(2).FitLabel, "a.dat.Fit");

@@ -106,7 +106,6 @@ TEST_F(PIGEReader, FaultsWarnAndKeepThePointCount) {
         {"jump.dat", "energy\n1 1000 25 24.5\n4 1010 30 29\n"},
         // Later lines are compared as they stand: a capital initial is no heading.
         {"capital.dat", "title\nEnergy data fit\n1000 25 24.5\n"},
-        {"missing.dat", nullptr},
         {"", nullptr},
     };
     for (const Case& c : cases) {
@@ -121,6 +120,18 @@ TEST_F(PIGEReader, FaultsWarnAndKeepThePointCount) {
         EXPECT_EQ(rec.nchan, 7);
         EXPECT_FALSE(plotOn);
     }
+}
+
+// The engine writes the file when it simulates or fits the spectrum: before that there is
+// nothing to read, no box, and no points to draw.
+TEST_F(PIGEReader, ASpectrumNotSimulatedYetGivesNoBox) {
+    rec.nchan = 7;
+    plotOn = false;
+    rec.FileName = "almf0101.dat";
+    Mod::PlotPIGE::ReadPIGE(rec, plotOn);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(rec.nchan, 0);
+    EXPECT_FALSE(plotOn);
 }
 
 TEST_F(PIGEReader, HeadingOnTheFirstLineIsFoundInAnyCase) {

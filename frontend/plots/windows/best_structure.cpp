@@ -207,7 +207,15 @@ void BestStructureWindow::setTableName(bool refresh) {
     if (Mod::BatchName.empty()) return;
     const bool real = side_ == Mod::StructRoISide::Real;
     std::string name = Mod::BestStructName(static_cast<std::int16_t>(State.ConcUnit), real);
-    if (real && refresh && !Mod::FileExists(name, 0)) name = Mod::BestStructName(-1, true);
+    if (real && refresh && !Mod::FileExists(name, -1)) {
+        // The engine writes the table by real elements only for a sample with a compound:
+        // where every molecule is one element, the table by logical elements holds the same
+        // elements, and the window shows it.
+        const std::string shortName = Mod::BestStructName(-1, true);
+        name = Mod::FileExists(shortName, -1)
+                   ? shortName
+                   : Mod::BestStructName(static_cast<std::int16_t>(State.ConcUnit), false);
+    }
     Mod::structPlotSet(side_).FileName = name;
 }
 

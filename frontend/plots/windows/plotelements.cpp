@@ -152,6 +152,7 @@ plotelements::~plotelements() {
 
 void plotelements::Form_Load() {
     if (!Enabled()) return;
+    Mod::PlotElements::ForgetMissingFiles();
     setEnabled(false);
     Move(8000, 2600, 7100, 7000);
     Mod::WindowRectRec& r = place();

@@ -145,4 +145,9 @@ struct VariationMatrix : forms::Form {
     void Command10_Click();
     void MoveFocus(int dRow, int dCol);
     void KeyPress(int k, int key);
+    // Flags changed since they were read or last saved.
+    bool HasUnsavedEdits() const { return m.CellFlags != savedFlags_; }
+
+  private:
+    std::vector<std::vector<bool>> savedFlags_;
 };

@@ -251,10 +251,11 @@ TEST_F(BestStructureWindows, RealElementWindowFallsBackToTheSecondName) {
     ASSERT_EQ(main.Combo1.ListCount(), 7);
     for (int k = 1; k < 7; ++k) choose(main, "mnuNextSample");
     ASSERT_EQ(Mod::CurSample, 7);
-    // The opening reads the missing table without a word; its Refresh warns once and takes
-    // the second name.
-    driver.boxes.answerBox(vb::vbOK, "File abcpe07.dat does not exist.");
+    // The opening reads the missing table without a word; its Refresh takes the second name,
+    // under which the engine wrote the table, also without a word.
+    const std::size_t before = driver.boxes.boxes.size();
     plotstruct_RealElts& w = show<plotstruct_RealElts>("Struc-Elt");
+    EXPECT_EQ(driver.boxes.boxes.size(), before);
     EXPECT_EQ(Mod::StructREPlot.FileName, "abcp0e7.dat");
     EXPECT_EQ(Mod::StructREPlot.LastPoint, 4);
     EXPECT_EQ(w.Caption(), "QVR plot - Best Structure (Real Elements):  Sample 7");

@@ -1,0 +1,119 @@
+#include "frontend/main/windows/batch_leaving_tools.hpp"
+
+#include <string>
+
+#include "frontend/forms/form.hpp"
+#include "frontend/geometry/data_file_checks.hpp"
+#include "frontend/geometry/geo_calculators.hpp"
+#include "frontend/geometry/depth_par_editor.hpp"
+#include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/windows/addfoil.hpp"
+#include "frontend/geometry/windows/calibration.hpp"
+#include "frontend/geometry/windows/depth_par_file.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/shared_state.hpp"
+#include "frontend/plots/plot_data.hpp"
+#include "frontend/profile/layer_records.hpp"
+#include "frontend/profile/windows/layer_windows.hpp"
+#include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/vb.hpp"
+
+namespace MainWindows {
+
+namespace {
+
+// Asked once for a window with an edit not yet in its file: Yes writes it to that file, in
+// the batch being left (still the data folder while this runs); No drops it.
+bool keepEdit(const std::string& file, const std::string& title) {
+    return vb::MsgBox(file + " has unsaved changes. Save them to " + file +
+                          " before the other batch opens? (No drops them.)",
+                      vb::vbYesNo + vb::vbQuestion, title) == vb::vbYes;
+}
+
+std::string geometryFileName() {
+    std::string file = Mod::GeoName;
+    if (file.find(".geo") == std::string::npos) file += ".geo";
+    return file;
+}
+
+// The calibration and the foil dialog hand their values to the geometry editor; a Yes for
+// them is a Yes for the editor's file, so the editor writes it at once rather than asking
+// about the same edit a second time.
+void saveGeometryEditor() {
+    if (!forms::isLoaded<Geometry1Form>() || Mod::GeoUnsaved.empty() || Mod::GeoName.empty()) return;
+    forms::the<Geometry1Form>().mnuSaveFile_Click();
+}
+
+void leaveCalibration() {
+    if (!forms::isLoaded<CalibrationForm>()) return;
+    CalibrationForm& tool = forms::the<CalibrationForm>();
+    const std::string file = tool.Label9(1).Caption();
+    if (tool.HasUnsavedEdits() && !file.empty() && keepEdit(file, static_cast<forms::Form&>(tool).Caption())) {
+        tool.Save_Click();
+        saveGeometryEditor();
+    }
+    if (forms::isLoaded<CalibrationForm>()) forms::Unload<CalibrationForm>();
+    // The channels measured on the old batch's spectrum mean nothing on the next one's.
+    Mod::CalibChannels.fill(0);
+}
+
+void leaveFoilDialog() {
+    if (!forms::isLoaded<AddFoilForm>()) return;
+    AddFoilForm& dialog = forms::the<AddFoilForm>();
+    if (dialog.HasUnsavedEdits() && !Mod::GeoName.empty() &&
+        keepEdit(geometryFileName(), dialog.Caption())) {
+        dialog.Donebutt_Click();
+        // A formula that does not parse keeps the dialog open: its edit is dropped.
+        if (!forms::isLoaded<AddFoilForm>()) {
+            saveGeometryEditor();
+            return;
+        }
+    }
+    if (forms::isLoaded<AddFoilForm>()) forms::the<AddFoilForm>().quitbutt_Click();
+}
+
+void leaveDepthParameters() {
+    if (!forms::isLoaded<DepthParFile>()) return;
+    DepthParFile& editor = forms::the<DepthParFile>();
+    const std::string file = Mod::DepthParEditorRec.ParFileName;
+    if (editor.HasUnsavedEdits() && !file.empty() && keepEdit(file, editor.Caption()))
+        editor.Command1_Click(0);
+    if (forms::isLoaded<DepthParFile>()) forms::Unload<DepthParFile>();
+}
+
+void leaveVariationMatrix() {
+    if (!forms::isLoaded<VariationMatrix>()) return;
+    VariationMatrix& editor = forms::the<VariationMatrix>();
+    if (editor.HasUnsavedEdits() && keepEdit("QVRPRF.ORD", editor.Caption()))
+        editor.Command12_Click(0);
+    if (forms::isLoaded<VariationMatrix>()) forms::Unload<VariationMatrix>();
+}
+
+void leaveLayerEditor() {
+    if (!forms::isLoaded<Edit_layer>() && !forms::isLoaded<Layer_Details>()) return;
+    const std::string title = forms::isLoaded<Edit_layer>() ? forms::the<Edit_layer>().Caption()
+                                                            : forms::the<Layer_Details>().Caption();
+    if (Mod::EditProfileUnsaved() && !Mod::EditPRFname.empty() && keepEdit(Mod::EditPRFname, title))
+        Mod::SaveEditProfile();
+    forms::Unload<Layer_Details>();
+    forms::Unload<Edit_layer>();
+    Mod::ResetEditLayers();
+}
+
+}  // namespace
+
+void LeaveBatchTools() {
+    // The geometry editor's helpers first, while the editor they hand their values to is open.
+    leaveCalibration();
+    leaveFoilDialog();
+    leaveDepthParameters();
+    leaveVariationMatrix();
+    leaveLayerEditor();
+    // The arithmetic's results are the old batch's spectra combined: no curve, charge or
+    // file of them may reach the next batch's plots.
+    Mod::ForgetPlotBuffers();
+    Mod::ForgetNonRFileReads();
+}
+
+}  // namespace MainWindows
