@@ -1,6 +1,5 @@
 #include "frontend/run/folder_settings.hpp"
 
-#include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/files.hpp"
@@ -16,7 +15,9 @@ void ReadFolderRunSettings() {
     // change (it opens afresh on the new folder's files), so it hears nothing now.
     RecordingQVRsetupView quiet;
     QVRsetupView* const window = setQVRsetup(&quiet);
-    ResetRunSettings(SyntaxVersion);
+    // As a first start in the folder: the generation of the last batch's geometries says
+    // nothing of this one's, which are read after.
+    ResetRunSettings(-1);
     RunSettings record = Techen;
     std::int16_t silent = -1;
     if (FileExists("qvr.bat", silent)) {
