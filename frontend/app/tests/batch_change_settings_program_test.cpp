@@ -250,6 +250,18 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
             after[row.own] = before.at(row.own);
         else
             after.erase(row.own);
+        // Our engine reads the saved file: a run of the folder's own command ends well.
+        const std::string own = folderOf(row.own);
+        if (fs::exists(fs::path(data) / own / "args.txt")) {
+            const std::string all = data;
+            data = (fs::path(all) / own).string();
+            // Sample 1's report and first spectrum, named from the batch's first three letters.
+            const std::string b = fs::path(row.a).stem().string().substr(0, 3);
+            const EngineRun run = runEngineFor(b + "01.res", b + "f0101.dat");
+            data = all;
+            EXPECT_EQ(run.status, 0) << run.console;
+            EXPECT_FALSE(run.report.empty()) << run.console;
+        }
     }
     // Nothing else changed: the new batch's folder as it was, byte for byte.
     EXPECT_EQ(differences(before, after), "") << boxesSince(from);
