@@ -11,7 +11,7 @@
 namespace Mod {
 
 void ReadFolderRunSettings() {
-    // The readers tell the set-up window what they read; the window is not part of a batch
+    // The readers tell the set-up window what they read; the window belongs to no batch
     // change (it opens afresh on the new folder's files), so it hears nothing now.
     RecordingQVRsetupView quiet;
     QVRsetupView* const window = setQVRsetup(&quiet);
