@@ -11,8 +11,8 @@
 namespace Mod {
 
 void ReadFolderRunSettings() {
-    // The readers tell the set-up window what they read; the window belongs to no batch
-    // change (it opens afresh on the new folder's files), so it hears nothing now.
+    // The readers tell the set-up window what they read; that window opens afresh on the new
+    // folder's files, so it hears nothing now.
     RecordingQVRsetupView quiet;
     QVRsetupView* const window = setQVRsetup(&quiet);
     // As a first start in the folder: the generation of the last batch's geometries says
