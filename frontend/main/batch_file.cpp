@@ -17,6 +17,7 @@
 #include "frontend/platform/files.hpp"
 #include "frontend/run/batch_comments.hpp"
 #include "frontend/run/change_dir.hpp"
+#include "frontend/run/folder_settings.hpp"
 #include "frontend/run/mod_helpers.hpp"
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/runtime/dialogs.hpp"
@@ -302,6 +303,9 @@ bool readBatch(std::string& BatchFile, bool NoShowSample, bool setFilePath) {
         // The open file pickers list the new batch's folder.
         if (ShowDataPathInPickers) ShowDataPathInPickers(FilePath);
         view.listSetItem(ListId::List6, 0, FilePath);
+        // The run and technical settings are the opened batch's folder's, not the last one's,
+        // before its sample is shown with them.
+        ReadFolderRunSettings();
     }
     fillSampleSelector(NumSamples);
     CurSample = 0;

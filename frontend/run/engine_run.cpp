@@ -15,6 +15,7 @@
 #include "frontend/platform/system.hpp"
 #include "frontend/profile/prf_checks.hpp"
 #include "frontend/run/command_line.hpp"
+#include "frontend/run/folder_settings.hpp"
 #include "frontend/run/replace_file.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
@@ -325,6 +326,17 @@ void mnuExecuteQVR_Click() {
     // The check switched the run to the common profile (a selected sample has none of its
     // own): the engine is told so, and qvr.bat says what ran.
     if (lines && !common && Techen.FromQVRprf != 0) UseCommonProfile(bat, *lines, argv);
+    // The engine stops at once on a custom run without its technical file, and says so only
+    // in its console: the user hears it here, before anything starts.
+    if (RunReadsTechnicalFile(argv) && !FileExists("qvr.tcn", -1)) {
+        vb::MsgBox(platform::joinPath(FilePath, "qvr.tcn") + " not found: the run of qvr.bat (speed " +
+                       argv[2] +
+                       ", custom cooling) reads its technical settings from it, and QVR would stop "
+                       "at once. Write it with Setup > Tech Setup > Save TCN, or choose another "
+                       "speed in Setup. QVR was not started.",
+                   vb::vbOKOnly + vb::vbExclamation, "Run QVR");
+        return;
+    }
     const std::int32_t pid =
         argv.empty() ? 0
                      : StartEngineProcess(argv, FilePath, platform::joinPath(FilePath, "QVRDOS.out"));

@@ -1,5 +1,5 @@
-// The charge dialog left open while another batch is opened: its OK changes no charge of the
-// new batch, which the engine then runs with the charge its batch file holds.
+// The charge dialog left open while another batch is opened closes: no charge typed for the
+// old batch reaches the new one, which keeps the charge its batch file holds.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class ChargeDialogBatchChange : public talvo_program::ProgramTest {
     ChargeDialogBatchChange() { user.keepWarnings = true; }
 };
 
-TEST_F(ChargeDialogBatchChange, OkAfterAnotherBatchIsOpenedChangesNoChargeOfIt) {
+TEST_F(ChargeDialogBatchChange, ClosesWhenAnotherBatchIsOpened) {
     copyExampleRun("rbs-au-si");
     const fs::path other = fs::path(data) / "other";
     fs::create_directories(other);
@@ -41,22 +41,11 @@ TEST_F(ChargeDialogBatchChange, OkAfterAnotherBatchIsOpenedChangesNoChargeOfIt) 
 
     openBatch("other/nias.spc");
     ASSERT_EQ(Mod::BatchName, "nias");
-    ASSERT_GE(w.List5.ListCount(), 1);
-    if (w.List5.ListIndex() < 0) w.List5.setListIndex(0);
-    if (w.List3.ListIndex() < 0) w.List3.setListIndex(0);
-    const std::string shown = w.List5.List(0);
-    const float held = Mod::Samples[1].Spectra[0].Charge;
-    const std::size_t from = user.shown.size();
-    driver.click(d.Command1);
-    vb::DoEvents();
-    ASSERT_EQ(boxCount(from), 1u) << boxesSince(from);
-    EXPECT_EQ(user.shown.back().text,
-              "This charge was opened for another batch, which is no longer open: no charge is "
-              "changed");
+    // The dialog closed at the change: it never offers ausi's association under nias.
     EXPECT_FALSE(forms::isLoaded<DLG_Charge>());
-    EXPECT_EQ(w.List5.List(0), shown);
-    EXPECT_EQ(shown, "15.5") << "the charge of nias.spc";
-    EXPECT_EQ(Mod::Samples[1].Spectra[0].Charge, held);
+    ASSERT_GE(w.List5.ListCount(), 1);
+    EXPECT_EQ(w.List5.List(0), "15.5") << "the charge of nias.spc";
+    EXPECT_FLOAT_EQ(Mod::Samples[1].Spectra[0].Charge, 15.5f);
 }
 
 }  // namespace

@@ -791,32 +791,61 @@ bool Geometry3Form::checkEfficiency() {
     return true;
 }
 
+namespace {
+
+// The fields of the geometry this window edits, each handed to f as a member pointer: the
+// main editor may change the rest while the window is open.
+template <class F>
+void forEachEditedField(F&& f) {
+    using G = Mod::GeoRec;
+    f(&G::EnergyVar);
+    f(&G::ScatAngleVar);
+    f(&G::IncAngleVar);
+    f(&G::ExitAngleVar);
+    f(&G::AngleVar);
+    f(&G::FWHMVarA);
+    f(&G::FWHMVarB);
+    f(&G::FWHMb);
+    f(&G::FlagVarCharge);
+    f(&G::FlagVarQuad);
+    f(&G::FlagVarConv);
+    f(&G::FlagVarOffset);
+    f(&G::EffiGiven);
+    f(&G::Efficiency);
+    f(&G::EffiFile);
+    f(&G::ActiveGiven);
+    f(&G::ActiveThickness);
+    f(&G::NDPBack);
+    f(&G::NDPBackA);
+    f(&G::NDPBackB);
+    f(&G::XMLOption);
+}
+
+}  // namespace
+
 void Geometry3Form::copyBack() const {
-    // Only what this window edits: the main editor may have changed the rest meanwhile.
     Mod::GeoRec& g = Mod::Geometry;
-    g.EnergyVar = work.EnergyVar;
-    g.ScatAngleVar = work.ScatAngleVar;
-    g.IncAngleVar = work.IncAngleVar;
-    g.ExitAngleVar = work.ExitAngleVar;
-    g.AngleVar = work.AngleVar;
-    g.FWHMVarA = work.FWHMVarA;
-    g.FWHMVarB = work.FWHMVarB;
-    g.FWHMb = work.FWHMb;
-    g.FlagVarCharge = work.FlagVarCharge;
-    g.FlagVarQuad = work.FlagVarQuad;
-    g.FlagVarConv = work.FlagVarConv;
-    g.FlagVarOffset = work.FlagVarOffset;
-    g.EffiGiven = work.EffiGiven;
-    g.Efficiency = work.Efficiency;
-    g.EffiFile = work.EffiFile;
-    g.ActiveGiven = work.ActiveGiven;
-    g.ActiveThickness = work.ActiveThickness;
-    g.NDPBack = work.NDPBack;
-    g.NDPBackA = work.NDPBackA;
-    g.NDPBackB = work.NDPBackB;
-    g.XMLOption = work.XMLOption;
+    forEachEditedField([&](auto field) { g.*field = work.*field; });
     if (calc.computedSolidAngle) g.SolidAngle = *calc.computedSolidAngle;
     Mod::HasGeoVariation(g);
+}
+
+bool Geometry3Form::HasUnsavedEdits() const {
+    const float* fields[] = {&work.EnergyVar, &work.ScatAngleVar, &work.IncAngleVar, &work.ExitAngleVar,
+                             &work.FWHMVarA,  &work.FWHMVarB,     &work.FWHMb};
+    // A variation typed and not yet entered.
+    for (int i = 0; i < 7; ++i)
+        if (Text2(i).Enabled() && Text2(i).Text() != numText(*fields[i])) return true;
+    bool differs = false;
+    const Mod::GeoRec& g = Mod::Geometry;
+    forEachEditedField([&](auto field) { differs = differs || !(g.*field == work.*field); });
+    return differs || (calc.computedSolidAngle && *calc.computedSolidAngle != g.SolidAngle);
+}
+
+void Geometry3Form::TakeEdits() {
+    for (int i = 0; i < 7; ++i)
+        if (Text2(i).Enabled()) enterVariation(i, false);
+    copyBack();
 }
 
 void Geometry3Form::Command1_Click(int index) {

@@ -102,6 +102,11 @@ struct Geometry3Form : forms::Form {
     void Label16_Click();
     // The option controls a derivative takes from its default file.
     void lockOptions(bool enabled);
+    // Whether the window holds values, entered or only typed, that the geometry does not.
+    bool HasUnsavedEdits() const;
+    // Every variation typed taken as typed, and the window's values copied into the geometry
+    // (as "Save and Exit" does before it writes the file).
+    void TakeEdits();
     // The calculator's texts, enabled states and italics into the boxes.
     void syncCalculator();
     // The figures in the depth label and the figures tip of the note and the label.

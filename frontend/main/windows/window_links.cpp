@@ -11,6 +11,7 @@
 #include "frontend/geometry/windows/dlg_geoclassmod.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/windows/batch_settings_windows.hpp"
 #include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -196,6 +197,8 @@ void InstallWindowLinks() {
         for (std::size_t i = 0; i < elements.size(); ++i) Mod::CalibElements[i] = elements[i];
         Mod::CalibRow = row;
     };
+    // The settings windows and the editors' side windows ask about their edits first.
+    InstallBatchSettingsWindows();
     // The windows of a batch at a change of batch: the editors close, the plots start over.
     InstallBatchChangeWindows();
 }

@@ -122,6 +122,14 @@ void QVRordEditor::setMarks(const std::vector<bool>& m) {
     List1.setEnabled(was);
 }
 
+bool QVRordEditor::HasUnsavedEdits() const {
+    std::vector<bool> shown = marks();
+    shown.resize(std::max(0, int{Mod::NumSamples}));
+    std::vector<bool> saved(shown.size());
+    Mod::ReadQvrOrd(saved);
+    return shown != saved;
+}
+
 bool QVRordEditor::marked(int sample) const {
     return sample >= 1 && sample <= List1.ListCount() && List1.Selected(sample - 1);
 }

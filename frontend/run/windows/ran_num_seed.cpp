@@ -90,6 +90,8 @@ void RanNumSeed::Form_Load() {
             Text1(k).setText("");
         }
         for (int i = 0; i < 3; ++i) Option1(i).setEnabled(true);
+        openedOption_ = checked();
+        openedSeeds_ = seeds_;
         return;
     }
     if (!haveFile) {
@@ -102,6 +104,21 @@ void RanNumSeed::Form_Load() {
         Text1(1).setEnabled(true);
     }
     for (int i = 0; i < 3; ++i) Option1(i).setEnabled(true);
+    openedOption_ = checked();
+    openedSeeds_ = seeds_;
+}
+
+int RanNumSeed::checked() const {
+    for (int i = 0; i < 3; ++i)
+        if (Option1(i).Value()) return i;
+    return -1;
+}
+
+bool RanNumSeed::HasUnsavedEdits() const {
+    const int now = checked();
+    if (now != openedOption_) return true;
+    // "Default" writes no seeds: the ones it shows are the engine's own.
+    return now > 0 && seeds_ != openedSeeds_;
 }
 
 // Both seed boxes show the seeds, disabled, so that their change logic stays quiet.

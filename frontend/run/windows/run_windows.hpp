@@ -110,6 +110,9 @@ struct RanNumSeed : forms::Form {
 
     RanNumSeed();
     void Command1_Click(int index);
+    // Whether the option or the seeds shown differ from what the window found at its opening
+    // (the seed file, or none): what "Save" would change.
+    bool HasUnsavedEdits() const;
 
   private:
     void Form_Load();
@@ -118,8 +121,12 @@ struct RanNumSeed : forms::Form {
     void readNamed();
     void setSeedBoxes();
 
+    // The option checked (-1 none) and the seeds, shown at the opening.
+    int checked() const;
     Mod::Seeds seeds_ = Mod::kDefaultSeeds;
     bool custom_ = false;
+    int openedOption_ = -1;
+    Mod::Seeds openedSeeds_ = Mod::kDefaultSeeds;
 };
 
 // The sample selection qvr.ord.
@@ -135,6 +142,8 @@ struct QVRordEditor : forms::Form {
     std::int16_t EditMode = 0;
 
     QVRordEditor();
+    // Whether the marks differ from what qvr.ord of the data folder says.
+    bool HasUnsavedEdits() const;
     // 0 save, 1 cancel, 2 save and close, 3 read qvr.ord again.
     void Command2_Click(int index);
     // 0 invert, 1 clear, 2 the current sample alone.

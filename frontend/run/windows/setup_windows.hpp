@@ -61,6 +61,9 @@ struct Technical : forms::Form {
     void UpdateTechnicalForm();
     void Command1_Click();  // "Save TCN"
     void Command2_Click();  // "Cancel"
+    // Whether the technical file "Save TCN" would write differs from the one the window read
+    // at its opening: values edited and not saved.
+    bool HasUnsavedEdits() const;
     void SETcombo2TTT();
     void Check3_Click() {}
     void Command5_Click();

@@ -637,6 +637,10 @@ void Technical::Command1_Click() {
     Unload();
 }
 
+bool Technical::HasUnsavedEdits() const {
+    return Mod::TechnicalFileLines(Mod::TCNkeep) != Mod::TechnicalFileLines(TCNdummy);
+}
+
 void Technical::Command2_Click() {
     if (Mod::CompareTCN(Mod::TCNkeep, TCNdummy, 0) != 0) {
         int answer = vb::vbYes;
