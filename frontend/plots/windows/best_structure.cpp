@@ -238,8 +238,8 @@ void BestStructureWindow::Form_Load() {
     plotcanvas::RestoreFont(Picture1, side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont);
     for (int k = 0; k < 6; ++k) store.On(k) = 0;
     for (int k = 0; k < 6; ++k) rois.Check3(k).setValue(0);
-    rois.setWindowState(forms::vbMinimized);
-    rois.Show();
+    // The RoI window is loaded for the plot's clicks and refreshes, and shown only when the
+    // user asks for it (Tools > ROIs).
     auto step = [](const std::function<void()>& f) {
         // From here a failing step is passed over.
         try {
