@@ -366,12 +366,13 @@ void BestStructureWindow::Command10_MouseDown(int Index, int Button, int, float,
                     forms::Unload<ROIfr>();
                 else
                     forms::Unload<ROIf>();
+                // Loaded again as it was: shown only when it was on the screen.
+                StructRoIWindow& again = StructRoIWindowOf(side_);
                 if (visible) {
-                    StructRoIWindow& again = StructRoIWindowOf(side_);
                     again.setWindowState(state);
                     again.Show();
-                    again.paintNextBound(Mod::structRoIStore(side_).NextBound - 1);
                 }
+                again.paintNextBound(Mod::structRoIStore(side_).NextBound - 1);
             }
             Toggle(Check4);
         } else {

@@ -316,10 +316,13 @@ void PRFroughness::MouseMoveRebuild() {
             if (LEListIndex >= 0 && LEListIndex < List1.ListCount())
                 List1.setListIndex(LEListIndex);
         }
-        if (List1.ListIndex() < 0)
+        if (List1.ListIndex() < 0) {
+            // No row to edit: an empty box, not one marked as being edited.
             Text2.setText("");
-        else
+            Text2.setBackColor(kWhite);
+        } else {
             ShowRowInText2();
+        }
         List1.setEnabled(true);
     } catch (const std::exception&) {
         vb::MsgBox("Unexpected error writing PRF file in List1", vb::vbCritical,
