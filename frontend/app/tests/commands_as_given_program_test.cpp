@@ -36,16 +36,8 @@ class CommandsAsGiven : public talvo_program::ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        copyExampleRun("ni-au-on-si");
-        start();
-        openBatch("nias.spc");
+        startOnBatch("ni-au-on-si", "nias.spc");
         ASSERT_EQ(Mod::BatchName, "nias");
-    }
-    static void choose(forms::Form& w, const std::string& menu) {
-        forms::Menu* entry = w.findMenu(menu);
-        ASSERT_NE(entry, nullptr) << menu;
-        ASSERT_TRUE(entry->choose()) << menu;
-        vb::DoEvents();
     }
     void enter(forms::TextBox& box, const std::string& text) {
         box.setText("");
@@ -58,7 +50,7 @@ class CommandsAsGiven : public talvo_program::ProgramTest {
 TEST_F(CommandsAsGiven, SetChangesTheChargesAndMarksNothing) {
     press("spec");
     Plotspectra& p = forms::the<Plotspectra>();
-    choose(p, "mnuROIs");
+    chooseEntry(p, "mnuROIs");
     ROIs& rois = forms::the<ROIs>();
     enter(rois.Text4(0), "300");
     enter(rois.Text4(1), "500");
@@ -126,7 +118,7 @@ TEST_F(CommandsAsGiven, BestStructurePlotsOpenWithoutTheirRegionWindows) {
         // Asked for (Tools > ROIs), it comes in its normal state, and its close box closes it.
         forms::Form* plot = forms::Forms::find(std::string(p.key) == "Struc-Mol" ? "plotstructure" : "plotstruct_RealElts");
         ASSERT_NE(plot, nullptr);
-        choose(*plot, "mnuROIs");
+        chooseEntry(*plot, "mnuROIs");
         StructRoIWindow& w = StructRoIWindowOf(p.side);
         ASSERT_TRUE(w.Visible());
         EXPECT_EQ(w.WindowState(), forms::vbNormal);

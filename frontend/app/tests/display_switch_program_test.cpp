@@ -43,7 +43,9 @@ TEST_P(DisplaySwitch, GoesBackAndForthWithoutABox) {
         EXPECT_EQ(Mod::CurSample, 1);
         ASSERT_GE(Mod::Samples.size(), 2u);
         ASSERT_FALSE(Mod::Samples[1].Spectra.empty());
-        if (kind == "SPC") EXPECT_EQ(Mod::Samples[1].Spectra[0].GeoFile, geometry);
+        if (kind == "SPC") {
+            EXPECT_EQ(Mod::Samples[1].Spectra[0].GeoFile, geometry);
+        }
         if (!shownGeometry.count(kind)) shownGeometry[kind] = Mod::Samples[1].Spectra[0].GeoFile;
         EXPECT_EQ(Mod::Samples[1].Spectra[0].GeoFile, shownGeometry[kind]);
         ASSERT_GT(w.List2.ListCount(), 0);

@@ -77,9 +77,7 @@ class FramedTexts : public talvo_program::ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        copyExampleRun("ni-au-on-si");
-        start();
-        openBatch("nias.spc");
+        startOnBatch("ni-au-on-si", "nias.spc");
         ASSERT_EQ(Mod::BatchName, "nias");
     }
 };
@@ -93,10 +91,7 @@ TEST_F(FramedTexts, TheResultsViewersCommands) {
 }
 
 TEST_F(FramedTexts, TheSwallowImportsRows) {
-    forms::Menu* swallow = forms::the<QVRcontrol>().findMenu("mnuSwallow");
-    ASSERT_NE(swallow, nullptr);
-    ASSERT_TRUE(swallow->choose());
-    vb::DoEvents();
+    chooseEntry(forms::the<QVRcontrol>(), "mnuSwallow");
     ASSERT_TRUE(forms::isLoaded<DLG_RBSFiles>());
     DLG_RBSFiles& d = forms::the<DLG_RBSFiles>();
     ASSERT_TRUE(d.Frame1.Visible());
@@ -106,10 +101,7 @@ TEST_F(FramedTexts, TheSwallowImportsRows) {
 }
 
 TEST_F(FramedTexts, TheProfileEditorsChangeLabelsAndHelpList) {
-    forms::Menu* editor = forms::the<QVRcontrol>().findMenu("mnuPRFeditor");
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(editor->choose());
-    vb::DoEvents();
+    chooseEntry(forms::the<QVRcontrol>(), "mnuPRFeditor");
     PRFroughness& w = forms::the<PRFroughness>();
     ASSERT_TRUE(w.Visible());
     for (forms::Frame* f : {&w.Frame1(0), &w.Frame3}) EXPECT_EQ(framed(*f), "");

@@ -68,16 +68,8 @@ class MenuShortcuts : public talvo_program::ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        copyExampleRun("ni-au-on-si");
-        start();
-        openBatch("nias.spc");
+        startOnBatch("ni-au-on-si", "nias.spc");
         ASSERT_EQ(Mod::BatchName, "nias");
-    }
-    static void choose(forms::Form& w, const std::string& menu) {
-        forms::Menu* entry = w.findMenu(menu);
-        ASSERT_NE(entry, nullptr) << menu;
-        entry->choose();
-        vb::DoEvents();
     }
     // The window in front, with the keyboard in the window itself (not in a box of it, which
     // keeps the editing keys for itself).
@@ -91,7 +83,7 @@ class MenuShortcuts : public talvo_program::ProgramTest {
 
 TEST_F(MenuShortcuts, EveryKeyAMenuShowsChoosesThatEntryAlone) {
     for (const char* key : {"spec", "Fit", "Struc-Mol", "Struc-Elt", "ele", "Results"}) press(key);
-    choose(forms::the<QVRcontrol>(), "mnuPRFeditor");
+    chooseEntry(forms::the<QVRcontrol>(), "mnuPRFeditor");
 
     ShortcutCatcher catcher;
     for (QWidget* top : QApplication::topLevelWidgets())

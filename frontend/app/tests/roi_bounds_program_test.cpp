@@ -23,16 +23,11 @@ class RoIBounds : public talvo_program::ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        copyExampleRun("ni-au-on-si");
-        start();
-        openBatch("nias.spc");
+        startOnBatch("ni-au-on-si", "nias.spc");
         ASSERT_EQ(Mod::BatchName, "nias");
         press("spec");
         ASSERT_TRUE(forms::isLoaded<Plotspectra>());
-        forms::Menu* entry = forms::the<Plotspectra>().findMenu("mnuROIs");
-        ASSERT_NE(entry, nullptr);
-        ASSERT_TRUE(entry->choose());
-        vb::DoEvents();
+        chooseEntry(forms::the<Plotspectra>(), "mnuROIs");
         ASSERT_TRUE(forms::isLoaded<ROIs>());
     }
     // The counts of the first spectrum over channels lo..hi, as the plot scales them.
