@@ -11,13 +11,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 
 #include <sstream>
 #include <string>
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/controls.hpp"
+#include "frontend/forms/testing/layout_check.hpp"
 #include "frontend/forms/lists.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
@@ -32,18 +32,9 @@ struct FrameRects {
 };
 FrameRects rectsOf(forms::Frame& f) {
     auto* box = static_cast<QGroupBox*>(f.widget());
-    QStyleOptionGroupBox opt;
-    opt.initFrom(box);
-    opt.rect = box->rect();
-    opt.text = box->title();
-    opt.textAlignment = box->alignment();
-    opt.lineWidth = 1;
-    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    QStyle* style = box->style();
     FrameRects r;
-    r.border = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, box);
-    r.title = box->title().isEmpty() ? QRect()
-                                     : style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+    r.border = forms::testkit::groupBoxPart(*box, QStyle::SC_GroupBoxFrame);
+    if (!box->title().isEmpty()) r.title = forms::testkit::groupBoxPart(*box, QStyle::SC_GroupBoxLabel);
     return r;
 }
 
