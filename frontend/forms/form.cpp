@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +25,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "frontend/forms/text.hpp"
 #include "frontend/forms/timer.hpp"
@@ -170,8 +172,10 @@ Menu& Menu::add(const std::string& name, const std::string& caption, const std::
         m->action_ = menu_->addSeparator();
     } else {
         m->action_ = menu_->addAction(QString::fromStdString(caption));
-        if (!shortcut.empty())
+        if (!shortcut.empty()) {
             m->action_->setShortcut(QKeySequence(QString::fromStdString(shortcut)));
+            form_->yieldFrameKeys();
+        }
         QObject::connect(m->action_, &QAction::triggered, m->action_, [m] { m->choose(); });
     }
     items_.push_back(std::move(item));
@@ -289,8 +293,26 @@ void Form::attachToFrame() {
     if (!frame) return;
     sub_ = frame->area()->addSubWindow(window_);
     sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+    yieldFrameKeys();
     applyGeometry();
     frame->childShown(this);
+}
+
+void Form::yieldFrameKeys() {
+    if (!sub_ || !sub_->systemMenu()) return;
+    QList<QKeySequence> taken;
+    std::function<void(const Menu&)> collect = [&](const Menu& m) {
+        if (!m.Shortcut().empty()) taken.push_back(QKeySequence(QString::fromStdString(m.Shortcut())));
+        for (const auto& item : m.items()) collect(*item);
+    };
+    for (const auto& m : menus_) collect(*m);
+    if (taken.isEmpty()) return;
+    for (QAction* a : sub_->systemMenu()->actions()) {
+        QList<QKeySequence> keep;
+        for (const QKeySequence& k : a->shortcuts())
+            if (!taken.contains(k)) keep.push_back(k);
+        if (keep.size() != a->shortcuts().size()) a->setShortcuts(keep);
+    }
 }
 
 void Form::Show() {

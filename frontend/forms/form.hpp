@@ -168,6 +168,10 @@ class Form : public Container {
     virtual void windowResized();
     void windowActivated();
     QMdiSubWindow* subWindow() const { return sub_; }
+    // Takes the keys of this form's menus off the commands of its sub-window's own menu
+    // (Close answers to Ctrl+W on this desktop), so that each key a menu shows is that
+    // entry's alone.
+    void yieldFrameKeys();
 
   protected:
     // An MDI frame builds its own window.

@@ -131,11 +131,13 @@ bool OpenIn(const std::string& file, std::string& editor) {
     editor = Trim(editor);
     vb::Viewer* use = nullptr;
     platform::UserViewer own;
+    std::string settingsFile;
     if (viewerInstalled()) {
         use = &vb::viewer();
     } else {
         // The program comes from the user's settings, never from a file of the data folder.
         auto& store = EllReg::Store();
+        settingsFile = store.file();
         std::string program = store.getString(platform::kViewerKey, editor).value_or(std::string());
         program = Trim(program);
         if (program.find('/') != std::string::npos && !platform::fileExists(program)) {
@@ -150,11 +152,34 @@ bool OpenIn(const std::string& file, std::string& editor) {
     }
     if (!FileExists(file, 0)) return false;
     if (!use->show(file)) {
-        vb::MsgBox(editor + " command failed,  opening " + file, vb::vbExclamation,
-                   "OpenIn" + editor + " fatal error");
+        std::string text = editor + " command failed,  opening " + file;
+        if (use == &own) text += ViewerFailureText(own, editor, settingsFile);
+        vb::MsgBox(text, vb::vbExclamation, "OpenIn" + editor + " fatal error");
         return false;
     }
     return true;
+}
+
+std::string ViewerFailureText(const platform::UserViewer& viewer, const std::string& editor,
+                              const std::string& settingsFile) {
+    const std::string place = std::string(platform::kViewerKey) + " in " + settingsFile;
+    std::string text = ".\n\nTried, in this order:";
+    for (const platform::UserViewer::Attempt& a : viewer.attempts()) {
+        std::string source = a.source;
+        if (source == "the settings")
+            source = "the editor of the settings (value \"" + editor + "\", else \"" +
+                     platform::kViewerValue + "\", under " + place + ")";
+        text += "\n  " + source + ": ";
+        if (a.program.empty())
+            text += a.failure;
+        else
+            text += a.program + " - " + (a.failure.empty() ? std::string("started") : a.failure);
+    }
+    text += "\n\nPlease name a viewer: give its program as the value \"" +
+            std::string(platform::kViewerValue) + "\" under " + place +
+            " (a line: key, value name, SZ and the program, separated by tabs), or set $VISUAL "
+            "or $EDITOR before starting talvo, or install xdg-open.";
+    return text;
 }
 
 bool OpenInNotepad(const std::string& file) {

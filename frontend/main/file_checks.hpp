@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class UserViewer;
+}
+
 namespace Mod {
 
 // mode 10: a box with OK and Cancel, Cancel sets mode to 0; 0: a warning box; another
@@ -25,6 +29,10 @@ std::int16_t DriveState(const std::string& path);
 // "notepadplus"; trimmed in place), else the user's viewer, on the file without waiting.
 // True when it was started.
 bool OpenIn(const std::string& file, std::string& editor);
+// What follows the failure of OpenIn's box when none of the user's viewers could be started:
+// each one tried and why it failed, and how to name one.
+std::string ViewerFailureText(const platform::UserViewer& viewer, const std::string& editor,
+                              const std::string& settingsFile);
 bool OpenInNotepad(const std::string& file);
 bool OpenInWordpad(const std::string& file);
 bool OpenInNotepadPlus(const std::string& file);

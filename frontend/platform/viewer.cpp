@@ -34,25 +34,37 @@ UserViewer UserViewer::fromSettings(const SettingsStore& settings) {
 
 bool UserViewer::show(const std::string& path) {
     error_.clear();
+    attempts_.clear();
     if (path.empty()) {
         error_ = "no file to show";
         return false;
     }
     // A name that starts with "-" would read as an option of the viewer.
     std::string file = path[0] == '-' ? "./" + path : path;
-    std::vector<std::vector<std::string>> candidates;
-    if (!configured_.empty()) candidates.push_back({configured_});
-    for (const char* var : {"VISUAL", "EDITOR"}) {
-        auto w = words(getEnv(var));
-        if (!w.empty()) candidates.push_back(w);
-    }
-    candidates.push_back({"xdg-open"});
-    for (auto& argv : candidates) {
-        argv.push_back(file);
+    struct Candidate {
+        std::string source;
+        std::vector<std::string> argv;
+    };
+    std::vector<Candidate> candidates;
+    candidates.push_back({"the settings", configured_.empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{configured_}});
+    for (const char* var : {"VISUAL", "EDITOR"}) candidates.push_back({std::string("$") + var, words(getEnv(var))});
+    candidates.push_back({"xdg-open", {"xdg-open"}});
+    for (Candidate& c : candidates) {
+        if (c.argv.empty()) {
+            attempts_.push_back({c.source, "", "not set"});
+            continue;
+        }
+        const std::string program = c.argv.front();
+        c.argv.push_back(file);
         ProcessSpec spec;
-        spec.argv = argv;
+        spec.argv = c.argv;
         std::string why;
-        if (auto p = Process::start(spec, &why)) return true;  // left running, reaped later
+        if (auto p = Process::start(spec, &why)) {  // left running, reaped later
+            attempts_.push_back({c.source, program, ""});
+            return true;
+        }
+        attempts_.push_back({c.source, program, why});
         error_ += (error_.empty() ? "" : "; ") + why;
     }
     return false;

@@ -4,6 +4,7 @@
 // file of a data directory can name the program.
 
 #include <string>
+#include <vector>
 
 #include "frontend/runtime/viewer.hpp"
 
@@ -21,9 +22,18 @@ class UserViewer : public vb::Viewer {
     bool show(const std::string& path) override;
     const std::string& lastError() const { return error_; }
 
+    // One viewer the last show() looked at: where it comes from ("the settings", "$VISUAL",
+    // "$EDITOR", "xdg-open"), the program ("" when the place names none) and why it was not
+    // started ("" for the one that was).
+    struct Attempt {
+        std::string source, program, failure;
+    };
+    const std::vector<Attempt>& attempts() const { return attempts_; }
+
   private:
     std::string configured_;
     std::string error_;
+    std::vector<Attempt> attempts_;
 };
 
 // The settings value that names the viewer.

@@ -59,13 +59,6 @@ void appendItems(const std::string& line, std::vector<std::string>& items) {
     }
 }
 
-// The closing line of sums of a separated-spectra file.
-bool isSumLine(const std::string& item) {
-    std::string rest = item;
-    std::string sep;
-    return LowerText(NextItem(rest, sep)) == "sum";
-}
-
 std::string stemOf(const std::string& name) {
     std::string ext;
     return SplitExt(name, ext);
@@ -182,7 +175,9 @@ void Read02(const std::string& fileName, std::string& buffer, std::int16_t& ncol
         SepSpecNames.push_back("background");
     }
     ++k;
-    for (bool firstKept = true; k < items.size() && !isSumLine(items[k]); ++k) {
+    // Every line after the heading is kept, the closing line of sums too: the readers of the
+    // text take the data lines by their channel and pass that line over.
+    for (bool firstKept = true; k < items.size(); ++k) {
         buffer += items[k] + '\n';
         if (firstKept) {
             std::string blank = " ";

@@ -58,6 +58,49 @@ std::string RoIsCurveName(int e) {
     return PolyFitName.empty() ? "Poly Fit" : PolyFitName;
 }
 
+namespace {
+
+// A bound as its box shows it: the nearest whole channel, within 0..2047.
+int shownBound(const std::string& text) {
+    const double v = std::nearbyint(vb::Val(text));
+    return static_cast<int>(std::clamp<double>(v, 0, kLastStoredChannel));
+}
+
+}  // namespace
+
+void RoIsRecount(RoIsTable& t, int r) {
+    if (r < 0 || r > 5) return;
+    if (SpecView.empty() || SpecView[0].NumChan == 0) return;
+    const int a = associationCount();
+    const int m = std::clamp(a - RoIFirstFile + 2, 0, 6);
+    // The sums are those of the bounds the two boxes show, however each was entered.
+    const int first = shownBound(t.BoundText[static_cast<std::size_t>(2 * r)]);
+    const int last = shownBound(t.BoundText[static_cast<std::size_t>(2 * r + 1)]);
+    for (int k = 0; k < m; ++k) {
+        const int e = RoIFirstFile + k;
+        t.Headers[k] = RoIsCurveName(e);
+        std::string& value = t.Cells[6 * r + k];
+        if (RoIOn(r) == 0) {
+            value.clear();
+            continue;
+        }
+        // A bound above association 0's channel count is counted to its last channel but one
+        // (a bound equal to the count stays). The bound itself is the user's and stays as
+        // the box shows it: a spectrum of fewer channels, in this batch or another, must not
+        // shorten the RoI drawn and counted on the next one.
+        const int n0 = SpecView[0].NumChan;
+        int hi = std::max(first, last);
+        const int lo = std::min(first, last);
+        if (hi > n0) hi = n0 - 1;
+        value = cell(curveIntegral(e, lo, hi));
+    }
+    for (int k = m; k < 6; ++k) {
+        t.Cells[6 * r + k].clear();
+        // A column past the last curve is headed by the number a curve there would have.
+        t.Headers[k] = "File" + std::to_string(k + RoIFirstFile);
+    }
+}
+
 RoIsOutcome RoIsText4Change(RoIsTable& t, int box) {
     if (box < 0 || box > 11) return RoIsOutcome::NothingLoaded;
     if (SpecView.empty() || SpecView[0].NumChan == 0) return RoIsOutcome::NothingLoaded;
@@ -73,34 +116,14 @@ RoIsOutcome RoIsText4Change(RoIsTable& t, int box) {
         return RoIsOutcome::BoxCorrected;
     }
     RoIChannels(box + 1) = static_cast<std::int16_t>(v);
+    // The other bound of the RoI is taken as its box shows it too (typed and left, say,
+    // without Return), so that what is stored, drawn and summed is what the window shows.
+    const int other = box ^ 1;
+    const double w = std::nearbyint(vb::Val(t.BoundText[static_cast<std::size_t>(other)]));
+    if (w >= 0 && w <= kLastStoredChannel) RoIChannels(other + 1) = static_cast<std::int16_t>(w);
     for (int s : {c, c + 1})
         RoIChannels(s) = static_cast<std::int16_t>(std::clamp<int>(RoIChannels(s), 0, kLastStoredChannel));
-
-    const int a = associationCount();
-    const int m = std::clamp(a - RoIFirstFile + 2, 0, 6);
-    for (int k = 0; k < m; ++k) {
-        const int e = RoIFirstFile + k;
-        t.Headers[k] = RoIsCurveName(e);
-        std::string& value = t.Cells[6 * r + k];
-        if (RoIOn(r) == 0) {
-            value.clear();
-            continue;
-        }
-        // A bound above association 0's channel count is counted to its last channel but one
-        // (a bound equal to the count stays). The bound itself is the user's and stays as
-        // the box shows it: a spectrum of fewer channels, in this batch or another, must not
-        // shorten the RoI drawn and counted on the next one.
-        const int n0 = SpecView[0].NumChan;
-        int hi = std::max(RoIChannels(c), RoIChannels(c + 1));
-        const int lo = std::min(RoIChannels(c), RoIChannels(c + 1));
-        if (hi > n0) hi = n0 - 1;
-        value = cell(curveIntegral(e, lo, hi));
-    }
-    for (int k = m; k < 6; ++k) {
-        t.Cells[6 * r + k].clear();
-        // A column past the last curve is headed by the number a curve there would have.
-        t.Headers[k] = "File" + std::to_string(k + RoIFirstFile);
-    }
+    RoIsRecount(t, r);
     return RoIsOutcome::Recomputed;
 }
 

@@ -28,10 +28,14 @@ enum class RoIsOutcome {
 // The name column e shows: association e's legend text, then File Math, then Poly Fit.
 std::string RoIsCurveName(int e);
 
-// Takes the number in bound box `box` (0 to 11) into RoIChannels and recomputes RoI box / 2
-// for the six columns from RoIFirstFile. A run-time error (a column whose spectrum record is
+// Takes the number in bound box `box` (0 to 11) into RoIChannels, and the other bound of its
+// RoI as its box shows it, and recomputes RoI box / 2 for the six columns from RoIFirstFile. A run-time error (a column whose spectrum record is
 // missing) is thrown with the cells written so far kept in the table.
 RoIsOutcome RoIsText4Change(RoIsTable& t, int box);
+
+// Recomputes the cells of RoI r (0 to 5) over the bounds its two boxes show, each taken as
+// the nearest channel within 0..2047, storing nothing: the sums follow a bound being typed.
+void RoIsRecount(RoIsTable& t, int r);
 
 // The clipboard table: "ROI", "First", "Last" and the six headers, then one row per ticked
 // RoI (number, bound texts, six cells); TAB between fields, LF after every line.

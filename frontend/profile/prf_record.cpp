@@ -149,6 +149,20 @@ bool WriteProfileText(const std::string& path, const std::string& text, const st
     return false;
 }
 
+void EmptyPRFrec(const std::string& path, PRFrec& rec) {
+    rec.roughFL = vb::CBoolInt(HasProfileRoughness(STRfile));
+    rec.roughVarFL = vb::vbTrue;
+    rec.numLE = STRfile.LEcount;
+    rec.inclFL = vb::CBoolInt(STRfile.HasIncl != 0);
+    rec.numLayers = 0;
+    rec.PRFname = path;
+    rec.ReadTexts.clear();
+    const int n = PRFcolumns(rec);
+    rec.Values.ReDim(0, 0, 0, n);
+    rec.Fractions.ReDim(0, 0, 0, n);
+    rec.VarFlags.ReDim(0, 0, 0, n);
+}
+
 bool LoadPRFrec(const std::string& path, PRFrec& rec, const std::string&) {
     const bool rough = HasProfileRoughness(STRfile);
     int X = STRfile.LEcount + (rough ? 2 : 0) + (STRfile.HasIncl ? 1 : 0);

@@ -74,6 +74,9 @@ std::vector<std::string> LineItems(const std::string& line);
 bool WriteProfileText(const std::string& path, const std::string& text, const std::string& title);
 
 bool ReadPRFrec(const std::string& name, const std::string& ext, bool quiet);
+// An empty profile of the current structure under that name: no layers, the structure's
+// logical-element, inclusion and roughness columns.
+void EmptyPRFrec(const std::string& path, PRFrec& rec);
 bool LoadPRFrec(const std::string& path, PRFrec& rec, const std::string& ext = {});
 // 0, or -1 when the profile could not be written.
 std::int16_t WritePRFrec(PRFrec& rec);

@@ -7,7 +7,6 @@
 #include "frontend/main/file_helpers.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
-#include "frontend/main/sample_names.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/warnings.hpp"
 #include "frontend/platform/files.hpp"
@@ -74,18 +73,6 @@ std::optional<std::string> fileCharge(const std::string& dataFile) {
     return std::nullopt;
 }
 
-// Whether the data file was written after the current sample's report: the engine has not
-// seen that spectrum yet.
-bool addedAfterReport(const std::string& dataFile) {
-    std::int16_t length = 0, sample = CurSample;
-    const std::string report = SampleFileName(length, sample, "") + ".res";
-    const auto reportStamp =
-        platform::fileStamp(platform::resolveCase(platform::joinPath(FilePath, report)));
-    const auto dataStamp =
-        platform::fileStamp(platform::resolveCase(platform::joinPath(FilePath, dataFile)));
-    return reportStamp && dataStamp && dataStamp->mtimeNs > reportStamp->mtimeNs;
-}
-
 // The offset of a calibration line: the word after its first "ch"; a lone sign stands before
 // the number it belongs to.
 std::string offsetCell(const std::string& line) {
@@ -109,19 +96,10 @@ std::string spectrumCells(bool withEnergy, const std::vector<std::string>& repor
     const std::optional<std::string> written = fileCharge(dataFile);
     const std::string collected = written ? *written : w.listItem(ListId::List5, static_cast<int>(j));
 
+    // A spectrum the report does not name (one the engine has not fitted yet) ends the
+    // sample's values with the warning: no row is put together from what the batch knows.
     const auto block = findBeforeLast(report, 0, dataFile);
-    if (!block) {
-        // A spectrum added since the engine wrote the report has no values there yet: its
-        // row holds what the batch knows of it, the report's cells empty.
-        if (addedAfterReport(dataFile)) {
-            std::string cells = withEnergy ? "\t\t\t\t" : "\t\t\t";
-            cells += collected + "\t\t";
-            for (float v : {spectrum.LiveTime, spectrum.RealTime, spectrum.SolidAngle})
-                cells += vb::ShortText(v) + "\t";
-            return cells + "\t";
-        }
-        warn("Something wrong:  could not find spectrum " + dataFile + " in " + caption);
-    }
+    if (!block) warn("Something wrong:  could not find spectrum " + dataFile + " in " + caption);
     std::string cells;
     const auto fwhm = findBeforeLast(report, *block, "FWHM");
     cells += (fwhm ? itemAfter(report[*fwhm], "FWHM", 5) : std::string()) + "\t";

@@ -237,20 +237,23 @@ std::vector<std::string> cellsOf(const std::string& text) {
     return out;
 }
 
-TEST_F(AddedSpectrum, TheResultsViewerGivesTheNewSpectrumItsRowBeforeAndAfterItsFit) {
+TEST_F(AddedSpectrum, TheResultsViewerWarnsOfTheNewSpectrumBeforeItsFitAndGivesItsRowAfter) {
     importDurham();
     press("Results");
     TextResults& t = forms::the<TextResults>();
     std::size_t from = user.shown.size();
+    vb::clipboard().setText("before");
     driver.click(t.Label5(0));
     vb::DoEvents();
-    EXPECT_EQ(otherBoxes(from, {}), "");
-    // The fitted spectrum's row from the report, the new one's from the batch alone.
-    std::vector<std::string> cells = cellsOf(vb::clipboard().getText());
-    ASSERT_EQ(cells.size(), 18u) << vb::clipboard().getText();
-    EXPECT_EQ(cells[4], "0.15500E+02") << "the fitted charge of nias.dat";
-    EXPECT_EQ(std::vector<std::string>(cells.begin() + 9, cells.end()),
-              (std::vector<std::string>{"", "", "", "15.5", "", "1000", "1000", "1", ""}));
+    // The report does not name the new spectrum: one warning, and an empty text on the
+    // clipboard, not a row of the fitted spectrum followed by a part of one.
+    EXPECT_EQ(otherBoxes(from, {"could not find spectrum durham1.nec in "}), "");
+    std::size_t warnings = 0;
+    for (std::size_t i = from; i < user.shown.size(); ++i)
+        warnings += user.shown[i].kind == "box" && user.shown[i].title == "TextResults.GetCharges warning" &&
+                    user.shown[i].text.rfind("Something wrong:  could not find spectrum durham1.nec in ", 0) == 0;
+    EXPECT_EQ(warnings, 1u) << boxesSince(from);
+    EXPECT_EQ(vb::clipboard().getText(), "");
 
     // Saved, fitted by our engine with the example's command line, and the viewer refreshed:
     // the new spectrum's row from its block of the new report.
@@ -280,7 +283,7 @@ TEST_F(AddedSpectrum, TheResultsViewerGivesTheNewSpectrumItsRowBeforeAndAfterIts
     driver.click(t.Label5(0));
     vb::DoEvents();
     EXPECT_EQ(otherBoxes(from, {}), "");
-    cells = cellsOf(vb::clipboard().getText());
+    const std::vector<std::string> cells = cellsOf(vb::clipboard().getText());
     ASSERT_EQ(cells.size(), 18u) << vb::clipboard().getText();
     EXPECT_EQ(cells[9 + 4], fitted);
     EXPECT_EQ(cells[9 + 3], "15.5");

@@ -241,6 +241,20 @@ class ProgramTest : public ::testing::Test {
         vb::DoEvents();
     }
 
+    // The program started on a copy of an example the engine ran, with its batch opened.
+    void startOnBatch(const std::string& example, const std::string& spc) {
+        copyExampleRun(example);
+        start();
+        openBatch(spc);
+    }
+    // A menu entry of a window chosen as a user chooses it.
+    static void chooseEntry(forms::Form& w, const std::string& menu) {
+        forms::Menu* entry = w.findMenu(menu);
+        ASSERT_NE(entry, nullptr) << menu;
+        ASSERT_TRUE(entry->choose()) << menu;
+        vb::DoEvents();
+    }
+
     // A key of the frame's toolbar, pressed as a user clicks it.
     void press(const std::string& key) {
         ASSERT_TRUE(forms::the<Talvo_MDI>().pressButton(key)) << key;

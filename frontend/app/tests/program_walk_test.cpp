@@ -27,6 +27,9 @@
 #include "frontend/main/startup.hpp"
 #include "frontend/main/syntax_detection.hpp"
 #include "frontend/plots/fit_spectra.hpp"
+#include "frontend/profile/prf_record.hpp"
+#include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/structure/structure_record.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/engine_run.hpp"
 #include "frontend/run/windows/run_windows.hpp"
@@ -395,6 +398,59 @@ TEST_F(SessionWalk, AddingASpectrumToAFittedSample) {
             if (!label.empty()) {
                 EXPECT_TRUE(names(label)) << "spectrum " << j + 1 << ": a curve labelled " << label;
             }
+    expectNoFailures();
+}
+
+// rbs-demo, whose folder holds no profile file (the engine never ran its sample): View QVR >
+// "Profile file Editor" shows an empty profile with the structure's true labels and says once
+// that the file does not exist yet; Save writes nothing while the profile has no layer; a
+// layer added and saved is written, and reads back.
+TEST_F(SessionWalk, TheProfileEditorOnABatchWithoutAProfile) {
+    example = {"rbs-demo", "demo.spc"};
+    copyExampleRun("rbs-demo");
+    ASSERT_FALSE(fs::exists(fs::path(data) / "qvr.prf"));
+    const std::string missing =
+        "The profile file QVR.PRF does not exist yet: the editor shows an empty profile. Add a "
+        "layer (AddLayer) and save to write it.";
+    const std::string noLayers = "The profile has no layers: nothing is written. Add a layer (AddLayer) first.";
+    extraAllowed = [&](const talvo_program::Shown& s) {
+        return (s.title == "PRFroughness.Form" && s.text == missing) ||
+               (s.title == "QVR.PRF editor" && s.text == noLayers);
+    };
+    start();
+    openExampleBatch();
+    const auto before = snapshot({"."});
+    const std::size_t from = user.shown.size();
+    step("View QVR > Profile file Editor", [] { forms::the<QVRcontrol>().findMenu("mnuPRFeditor")->choose(); });
+    ASSERT_TRUE(forms::isLoaded<PRFroughness>());
+    PRFroughness& w = forms::the<PRFroughness>();
+    ASSERT_TRUE(w.Visible());
+    std::size_t said = 0;
+    for (std::size_t i = from; i < user.shown.size(); ++i) said += user.shown[i].kind == "box";
+    EXPECT_EQ(said, 1u) << boxesSince(from);
+    // The labels of the profile and structure at hand, none of the designer's.
+    EXPECT_EQ(w.Label1(4).Caption(), "QVR.PRF");
+    EXPECT_EQ(w.Label1(1).Caption(), "Number of layers in profile file is 0");
+    EXPECT_EQ(w.Label1(2).Caption(), "Number of logical elements in profile file is " + std::to_string(Mod::STRfile.LEcount));
+    EXPECT_EQ(w.Frame1(1).Caption().rfind("Structure file is " + Mod::STRfile.FileName, 0), 0u) << w.Frame1(1).Caption();
+    EXPECT_EQ(w.Frame1(1).Caption().find("XXX"), std::string::npos);
+    EXPECT_NE(w.Text2.Text(), "Text2");
+    EXPECT_EQ(w.List1.ListCount(), 0);
+
+    // Save with no layer writes nothing.
+    step("Profile file editor: Save", [&] { driver.click(w.Command2(0)); });
+    EXPECT_EQ(differences(before, snapshot({"."})), "");
+
+    // A layer added and saved: the profile of one layer, which the profile reader takes.
+    step("Profile file editor: AddLayer", [&] { driver.click(w.Command6(0)); });
+    EXPECT_EQ(w.Label1(1).Caption(), "Number of layers in profile file is 1");
+    ASSERT_EQ(w.List1.ListCount(), 1);
+    step("Profile file editor: Save", [&] { driver.click(w.Command2(0)); });
+    ASSERT_TRUE(fs::exists(fs::path(data) / "QVR.PRF") || fs::exists(fs::path(data) / "qvr.prf"));
+    Mod::PRFrec back;
+    ASSERT_TRUE(Mod::LoadPRFrec("QVR.PRF", back));
+    EXPECT_EQ(back.numLayers, 1);
+    EXPECT_TRUE(Mod::PRFfitsStructure("QVR.PRF", Mod::STRfile));
     expectNoFailures();
 }
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -22,6 +23,12 @@
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/lists.hpp"
 #include "frontend/forms/text.hpp"
+
+// Qt's own entry for a key a window system delivers: the shortcut map sees it before any
+// widget does (QtGui exports it for its test library).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
 
 namespace forms::testkit {
 
@@ -165,6 +172,26 @@ void Driver::activate(Form& f) {
 bool Driver::hasKeyboard(Control& c) const {
     QWidget* w = QApplication::focusWidget();
     return w && (w == c.widget() || w == keyTarget(c));
+}
+
+bool Driver::pressKeys(const std::string& keys) {
+    const QKeySequence sequence(QString::fromStdString(keys));
+    if (sequence.isEmpty()) return false;
+    const QKeyCombination combination = sequence[0];
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target) return false;
+    const int k = static_cast<int>(combination.key());
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
+    if (qt_sendShortcutOverrideEvent(target, 0, k, mods)) {
+        QApplication::processEvents();
+        return true;
+    }
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods);
+    QApplication::sendEvent(target, &release);
+    return false;
 }
 
 void Driver::key(Control& c, int qtKey, int qtModifiers, const std::string& text) {

@@ -58,6 +58,10 @@ class Driver {
     void activate(Form& f);
     // Whether the control holds the keyboard, as the next key a user presses would reach it.
     bool hasKeyboard(Control& c) const;
+    // A key with its modifiers ("Ctrl+W", "F1") pressed as a user presses it on the program's
+    // window: a shortcut of the active window's menus takes it first, as on the screen, else
+    // the control that holds the keyboard gets it. True when a shortcut took it.
+    bool pressKeys(const std::string& keys);
 
     // Every message box or dialog met while the driver lives must be scripted here; an
     // unexpected one throws and fails the test.

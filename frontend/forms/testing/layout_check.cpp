@@ -208,14 +208,7 @@ class Walk {
         } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
             if (box->title().isEmpty()) return;
             // The title where the style draws it, at the width of its text.
-            QStyleOptionGroupBox opt;
-            opt.initFrom(box);
-            opt.rect = box->rect();
-            opt.text = box->title();
-            opt.textAlignment = box->alignment();
-            opt.lineWidth = 1;
-            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            const QRect title = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+            const QRect title = groupBoxPart(*box, QStyle::SC_GroupBoxLabel);
             const int right = title.left() + box->fontMetrics().horizontalAdvance(box->title());
             needs(c, "caption " + quoted(box->title()), QSize(right, 0), box->size());
         } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
@@ -348,6 +341,17 @@ MDIForm& showMainFrame() {
     MainFrame& frame = the<MainFrame>();
     frame.Show();
     return frame;
+}
+
+QRect groupBoxPart(QGroupBox& box, QStyle::SubControl part) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(&box);
+    opt.rect = box.rect();
+    opt.text = box.title();
+    opt.textAlignment = box.alignment();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return box.style()->subControlRect(QStyle::CC_GroupBox, &opt, part, &box);
 }
 
 std::vector<std::string> layoutFaults(Form& f, const std::vector<std::string>& allowed) {

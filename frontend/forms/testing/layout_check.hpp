@@ -7,8 +7,13 @@
 // hidden container, are left out: a window shows them in another state, where a test may
 // check again.
 
+#include <QRect>
+#include <QStyle>
+
 #include <string>
 #include <vector>
+
+class QGroupBox;
 
 namespace forms {
 class Form;
@@ -16,6 +21,10 @@ class MDIForm;
 }  // namespace forms
 
 namespace forms::testkit {
+
+// A part of a frame as the style draws it (its border line SC_GroupBoxFrame, its title
+// SC_GroupBoxLabel), in the frame's pixels.
+QRect groupBoxPart(QGroupBox& box, QStyle::SubControl part);
 
 // One line per fault, naming the control as the window code does ("Label2(4)"), e.g.
 // "Label2(1): caption \"Maximum Value\" needs 89x13 px, has 84x14". Names in `allowed`

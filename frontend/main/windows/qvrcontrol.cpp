@@ -99,10 +99,9 @@ QVRcontrol::QVRcontrol() : Form("QVRcontrol", true) {
         if (Combo1Click) Combo1Click();
     };
     Check1.Click = [] { Mod::QVRcontrol::Check1_Click(); };
+    // A click switches the display once: the press and the release are one click, so the
+    // switch runs from the click alone (a left click, or the keyboard), not from the press too.
     Command7.Click = [] { Mod::QVRcontrol::Command7_Click(); };
-    Command7.MouseDown = [](int button, int shift, float x, float y) {
-        Mod::QVRcontrol::Command7_MouseDown(button, shift, x, y);
-    };
     Command7.MouseMove = [](int button, int shift, float x, float y) {
         Mod::QVRcontrol::Command7_MouseMove(button, shift, x, y);
     };

@@ -172,20 +172,21 @@ TEST_F(PlotFitFiles, Read01LeavesTheRecordOnFailures) {
     EXPECT_EQ(dialogs.boxes.size(), 2u);
 }
 
-TEST_F(PlotFitFiles, Read02KeepsTheDataLinesWithoutTheSums) {
+TEST_F(PlotFitFiles, Read02KeepsTheDataLinesAndTheSums) {
     write("runx0301.dat", "QVR v1\nbatch b\nstr s\nfile f\ngeo g\nelements  2\n Au Si\n"
                           " Channel elements... background\n 1 0.5 0.25 0\n 2 1 2 3\nsum 1.5 2.25 3\n");
     std::string text = "old";
     std::int16_t cols = 7;
     Read02(SepSpecFileName(3, 1), text, cols);
-    EXPECT_EQ(text, "1 0.5 0.25 0\n2 1 2 3\n");  // leading blanks skipped, as items
+    // Leading blanks skipped, as items; the closing line of sums is kept.
+    EXPECT_EQ(text, "1 0.5 0.25 0\n2 1 2 3\nsum 1.5 2.25 3\n");
     EXPECT_EQ(cols, 4);
     EXPECT_TRUE(dialogs.boxes.empty());
 
     write("bad.dat", "qvr\n channel\n 1 2\n");
     dialogs.answerBox(vb::vbOK);
     Read02("bad.dat", text, cols);
-    EXPECT_EQ(text, "1 0.5 0.25 0\n2 1 2 3\n");  // leading blanks skipped, as items
+    EXPECT_EQ(text, "1 0.5 0.25 0\n2 1 2 3\nsum 1.5 2.25 3\n");  // left as it was
     EXPECT_EQ(cols, 0);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].prompt,
@@ -236,8 +237,10 @@ TEST_F(PlotFitFiles, EngineFilesOfTheAuOnSiExample) {
     std::int16_t cols = 0;
     Read02(SepSpecFileName(1, 1), text, cols);
     EXPECT_EQ(cols, 2 + 2);  // channel, Au, Si, background
-    EXPECT_EQ(text.find("sum"), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), n);
+    // The data lines, one a channel, then the closing line of sums.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), n + 1);
+    const std::size_t last = text.rfind('\n', text.size() - 2);
+    EXPECT_EQ(text.substr(last + 1, 4), "sum ");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 

@@ -112,9 +112,36 @@ TEST_F(SpectrumMath, BoundsTypedAreRoundedClampedAndSummedInEitherOrder) {
     EXPECT_EQ(table.Cells[2], "");
 }
 
+TEST_F(SpectrumMath, TheSumsAreThoseOfTheBoundsTheBoxesShow) {
+    RoIOn(0) = -1;
+    auto sumText = [](int lo, int hi) { return std::to_string(static_cast<long long>(triangle(lo, hi))); };
+    // First entered while Last still shows 0: channels 0 to 850.
+    table.BoundText[0] = "850";
+    ASSERT_EQ(RoIsText4Change(table, 0), RoIsOutcome::Recomputed);
+    EXPECT_EQ(table.Cells[0], sumText(0, 850));
+    // Last typed, not entered: the sums follow it, nothing is stored yet.
+    table.BoundText[1] = "900";
+    RoIsRecount(table, 0);
+    EXPECT_EQ(table.Cells[0], sumText(850, 900));
+    EXPECT_EQ(RoIChannels(2), 0);
+    // Either box entered takes both bounds as shown.
+    table.BoundText[0] = "860";
+    ASSERT_EQ(RoIsText4Change(table, 0), RoIsOutcome::Recomputed);
+    EXPECT_EQ(RoIChannels(1), 860);
+    EXPECT_EQ(RoIChannels(2), 900);
+    EXPECT_EQ(table.Cells[0], sumText(860, 900));
+    // A bound shown beyond the channels counts to the limit; its box is corrected only when
+    // it is itself entered.
+    table.BoundText[1] = "3000";
+    RoIsRecount(table, 0);
+    EXPECT_EQ(table.Cells[0], sumText(860, 1023));
+    EXPECT_EQ(table.BoundText[1], "3000");
+}
+
 TEST_F(SpectrumMath, ABoundBeyondTheFirstSpectrumAndTheDisplayScale) {
     RoIOn(1) = -1;
     RoIChannels(3) = 1000;
+    table.BoundText[2] = "1000";
     table.BoundText[3] = "2000";
     RoIsText4Change(table, 3);
     EXPECT_EQ(RoIChannels(4), 2000);

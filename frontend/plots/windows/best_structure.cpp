@@ -246,8 +246,8 @@ void BestStructureWindow::Form_Load() {
     plotcanvas::RestoreFont(Picture1, side_ == Mod::StructRoISide::Logical ? Mod::StructFont : Mod::StructREFont);
     for (int k = 0; k < 6; ++k) store.On(k) = 0;
     for (int k = 0; k < 6; ++k) rois.Check3(k).setValue(0);
-    rois.setWindowState(forms::vbMinimized);
-    rois.Show();
+    // The RoI window is loaded for the plot's clicks and refreshes, and shown only when the
+    // user asks for it (Tools > ROIs).
     auto step = [](const std::function<void()>& f) {
         // From here a failing step is passed over.
         try {
@@ -374,12 +374,13 @@ void BestStructureWindow::Command10_MouseDown(int Index, int Button, int, float,
                     forms::Unload<ROIfr>();
                 else
                     forms::Unload<ROIf>();
+                // Loaded again as it was: shown only when it was on the screen.
+                StructRoIWindow& again = StructRoIWindowOf(side_);
                 if (visible) {
-                    StructRoIWindow& again = StructRoIWindowOf(side_);
                     again.setWindowState(state);
                     again.Show();
-                    again.paintNextBound(Mod::structRoIStore(side_).NextBound - 1);
                 }
+                again.paintNextBound(Mod::structRoIStore(side_).NextBound - 1);
             }
             Toggle(Check4);
         } else {

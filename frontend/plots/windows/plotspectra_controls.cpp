@@ -427,7 +427,8 @@ void Plotspectra::Command12_Click(int Index) {
             sample->Spectra[static_cast<std::size_t>(i)].Charge = q[static_cast<std::size_t>(i)];
         SpecView[static_cast<std::size_t>(i)].Charge = q[static_cast<std::size_t>(i)];
     }
-    SetBatchCaption(false);
+    // The charges change in the batch in memory alone: no redraw and no mark on the batch's
+    // caption; the batch file takes them when the user saves the batch.
 }
 
 void Plotspectra::Combo1_Click() {

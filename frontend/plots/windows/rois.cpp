@@ -87,6 +87,8 @@ ROIs::ROIs() : Form("ROIs", /*mdiChild=*/true) {
         t.KeyDown = [this, &t](int& key, int) {
             if (key == 13) Text4Change(t.Index());
         };
+        // The sums follow a bound as it is typed; Return (or R, or the tick) takes it.
+        t.KeyUp = [this, &t](int&, int) { Recount(t.Index() / 2); };
         t.DblClick = [this, &t] { Text4_DblClick(t.Index()); };
     });
     HScroll1.Change = [this] {
@@ -151,6 +153,18 @@ void ROIs::Text4Change(int box) {
         plot->Check1.setValue(plot->Check1.Value() ? 0 : 1);
     if (plot) plot->Picture1.setMousePointer(forms::vbCrosshair);
     setMousePointer(forms::vbDefault);
+}
+
+void ROIs::Recount(int r) {
+    pull();
+    try {
+        Mod::RoIsRecount(table_, r);
+    } catch (const std::exception&) {
+        push();
+        vb::MsgBox("Unexpected error", vb::vbCritical, "ROIs.Text4Change");
+        return;
+    }
+    push();
 }
 
 void ROIs::RoIrefresh() {

@@ -25,6 +25,8 @@ struct ROIs : forms::Form {
     void Text4Change(int box);
     // Runs the On-box handler of every ticked RoI.
     void RoIrefresh();
+    // The cells of RoI r over the bounds its boxes show now, nothing stored.
+    void Recount(int r);
 
   private:
     void Form_Load();

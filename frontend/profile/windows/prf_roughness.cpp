@@ -103,13 +103,13 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     Frame1.add(0).setCaption("Profile file layer selection and change");
     Frame1(0).Move(60, 1860, 3900, 1440);
     Label1.add(3).setCaption("Change checked layers by (TFU) :-");
-    Label1(3).Move(120, 2100, 2990, 255);
+    Label1(3).Move(120, 2100, 3100, 255);
     Label1(3).setBorderStyle(1);
-    Text1.add(0).Move(3120, 2085, 780, 285);
+    Text1.add(0).Move(3240, 2085, 660, 285);
     Label1.add(6).setCaption("Change checked LE by (%) :-");
-    Label1(6).Move(120, 2420, 2940, 255);
+    Label1(6).Move(120, 2420, 3100, 255);
     Label1(6).setBorderStyle(1);
-    Text1.add(1).Move(3120, 2405, 780, 285);
+    Text1.add(1).Move(3240, 2405, 660, 285);
     const char* const layerCaptions[] = {"AddLayer", "DelLayer", "Join", "Split"};
     const char* const layerTips[] = {
         "LeftClick: add layer below; RightClick: add layer above currently selected layer ",
@@ -134,10 +134,10 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     List1.setToolTipText(
         "Left click selects layers,  right click selects roughness variation (if STR file has "
         "roughness)");
-    List1.Move(60, 3340, 3900, 1760);
+    List1.Move(60, 3340, 3900, 1360);
 
     Frame3.setCaption("List, Selections and Help");
-    Frame3.Move(60, 5140, 3900, 1400);
+    Frame3.Move(60, 4740, 3900, 1800);
     Text2.setToolTipText(
         "You can edit the selected layer directly from this textbox (press Enter to store).");
     Text2.Move(60, 240, 3780, 285);
@@ -154,7 +154,8 @@ PRFroughness::PRFroughness() : Form("PRFroughness", true) {
     for (const char* item : {"Help", "Help (TFU)", "Help (Roughness)", "Help (Inclusions)"})
         List2.AddItem(item);
     List2.setToolTipText("Helpful description of the Profile file editor");
-    List2.Move(1590, 860, 2250, 480);
+    // The four help entries whole, with no row cut by the list's bottom.
+    List2.Move(1590, 860, 2250, 880);
 
     Frame2.setCaption("Read, Save and Exit");
     Frame2.Move(60, 6580, 3900, 1000);
@@ -240,7 +241,16 @@ void PRFroughness::ReadPRF() {
     if (ProfileName.empty() && !Mod::FileExists(name, quiet) && own != name &&
         Mod::FileExists(own, quiet = -1))
         name = own;
-    if (!Mod::LoadPRFrec(name, read)) {
+    quiet = -1;
+    if (!Mod::FileExists(name, quiet)) {
+        // No profile yet (a batch not simulated or fitted): the editor starts from an empty
+        // one of the structure, and the file is written once a layer is added and saved.
+        Mod::EmptyPRFrec(name, read);
+        vb::MsgBox("The profile file " + name +
+                       " does not exist yet: the editor shows an empty profile. Add a layer "
+                       "(AddLayer) and save to write it.",
+                   vb::vbInformation, "PRFroughness.Form");
+    } else if (!Mod::LoadPRFrec(name, read)) {
         vb::MsgBox("Unexpected errorin PRFfile read", vb::vbInformation, "PRFroughness.Form");
         return;
     }
@@ -306,10 +316,13 @@ void PRFroughness::MouseMoveRebuild() {
             if (LEListIndex >= 0 && LEListIndex < List1.ListCount())
                 List1.setListIndex(LEListIndex);
         }
-        if (List1.ListIndex() < 0)
+        if (List1.ListIndex() < 0) {
+            // No row to edit: an empty box, not one marked as being edited.
             Text2.setText("");
-        else
+            Text2.setBackColor(kWhite);
+        } else {
             ShowRowInText2();
+        }
         List1.setEnabled(true);
     } catch (const std::exception&) {
         vb::MsgBox("Unexpected error writing PRF file in List1", vb::vbCritical,
@@ -540,6 +553,13 @@ void PRFroughness::ShowStructureInfo() {
 void PRFroughness::Command2_Click(int index) {
     try {
         if (index == 0 || index == 2) {
+            // A profile without layers is no profile for the engine: nothing is written.
+            if (Mod::PRFfile.numLayers < 1) {
+                vb::MsgBox("The profile has no layers: nothing is written. Add a layer "
+                           "(AddLayer) first.",
+                           vb::vbInformation, "QVR.PRF editor");
+                return;
+            }
             if (!PT::SaveProfile(Mod::PRFfile, SaveTarget())) return;
             kept_ = Mod::PRFfile;
         }

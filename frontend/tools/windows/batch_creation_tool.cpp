@@ -205,8 +205,11 @@ void BatchCreationTool::Combo2_KeyPress(int& key) {
         Combo2.setText(std::to_string(tool.GroupSize));
         return;
     }
+    // A size the list holds already is chosen there; only a new one joins the list.
     const std::string item = std::to_string(size);
-    Combo2.AddItem(item);
+    bool listed = false;
+    for (int i = 0; i < Combo2.ListCount(); ++i) listed = listed || Combo2.List(i) == item;
+    if (!listed) Combo2.AddItem(item);
     for (int i = 0; i < Combo2.ListCount(); ++i)
         if (Combo2.List(i) == item) {
             Combo2.setListIndex(i);

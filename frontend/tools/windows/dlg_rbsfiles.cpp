@@ -182,7 +182,8 @@ void DLG_RBSFiles::placeControls() {
     Frame1.setCaption("Durham Specials");
     Frame1.Move(60, 2880, 7000, 4300);
     // Two columns of eleven rows, then the channel lists, the collection stamps and buttons.
-    constexpr int pitch = 280, top = 240, labelWidth = 2200, boxWidth = 1150;
+    // The first row below the frame's title and border, the last buttons above its bottom.
+    constexpr int pitch = 276, top = 290, labelWidth = 2200, boxWidth = 1150;
     const int columns[2] = {80, 3540};
     auto row = [](int r) { return static_cast<float>(top + r * pitch); };
     for (int i = 0; i < I::kBoxCount; ++i) {
@@ -214,11 +215,11 @@ void DLG_RBSFiles::placeControls() {
     Label7.add(25).setCaption("Collection date:");
     Label7(25).Move(static_cast<float>(columns[1]), row(12) + 60, 2860, 255);
     Check1.setCaption("Query");
-    Check1.Move(80, row(13) + 100, 900, 285);
+    Check1.Move(80, row(13) + 60, 900, 285);
     Command5.setCaption("Store file and geo file, and associate");
-    Command5.Move(1060, row(13) + 80, 3600, 345);
+    Command5.Move(1060, row(13) + 40, 3600, 345);
     Command6.setCaption("Help");
-    Command6.Move(4780, row(13) + 80, 1100, 345);
+    Command6.Move(4780, row(13) + 40, 1100, 345);
     for (const char* word : I::kGeometryWords) Combo3.AddItem(word);
 }
 

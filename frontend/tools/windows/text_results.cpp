@@ -99,7 +99,9 @@ TextResults::TextResults() : Form("TextResults", true) {
         forms::Label& l = Label1.add(i);
         l.setFontName("Arial Narrow");
         l.setFontSize(8);
-        placeLabel(l, kCommands[i], 60, 80 + 195.0f * i, 3460);
+        // From the frame's top edge on, so that the last line's descenders stay above the
+        // frame's bottom border.
+        placeLabel(l, kCommands[i], 60, 30 + 195.0f * i, 3460);
         l.setHeight(195);
     }
     placeLabel(Label9.add(0), ">>bs", 3580, 120, 520, "Copy QVR.PRF to bs.PRF");

@@ -100,9 +100,8 @@ TEST_F(BestStructureWindows, FirstOpeningReadsTheTableAndLeavesUnitOne) {
     EXPECT_EQ(Mod::PrintLayout, 5);
     EXPECT_EQ(Mod::RoIfNextBound, 1);
     ASSERT_TRUE(forms::isLoaded<ROIf>());
-    // The RoI window is shown with the plot. (It should open minimised; in the frame it opens
-    // normal, since a child of the frame drops a state set before its first show.)
-    EXPECT_TRUE(forms::the<ROIf>().Visible());
+    // The RoI window is loaded with the plot, for its clicks, and shown only when asked for.
+    EXPECT_FALSE(forms::the<ROIf>().Visible());
     EXPECT_EQ(forms::the<ROIf>().Text4(0).BackColor(), forms::vbYellow);
     EXPECT_GT(draws, 0);
     EXPECT_EQ(Mod::structurePlot(Mod::StructRoISide::Logical), &w);

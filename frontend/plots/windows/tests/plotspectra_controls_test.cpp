@@ -321,12 +321,13 @@ TEST_F(SpectraControls, NormaliseToChargeAndToRoIThenSet) {
     EXPECT_FLOAT_EQ(SpecView[0].Scale, 1);
     EXPECT_FLOAT_EQ(SpecView[1].Scale, 0.25f);
 
+    const std::string before = BatchUnsaved;
     driver.click(w.Command12(1));
     EXPECT_EQ(view().listItem(ListId::List5, 0), "10");
     EXPECT_EQ(view().listItem(ListId::List5, 1), "40");
     EXPECT_FLOAT_EQ(Samples[1].Spectra[1].Charge, 40);
     EXPECT_FLOAT_EQ(SpecView[1].Charge, 40);
-    EXPECT_EQ(BatchUnsaved, " - Unsaved");
+    EXPECT_EQ(BatchUnsaved, before);  // the batch is not marked
 
     // No RoI chosen: RoI 0.
     w.Combo1.setEnabled(false);
