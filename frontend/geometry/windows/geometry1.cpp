@@ -316,7 +316,8 @@ void Geometry1Form::buildLayout() {
     Label23.setToolTipText(kCalibTip);
     Label23.Move(120, 920, 1250, 255);
     Text11.setToolTipText(kCalibTip);
-    Text11.Move(1400, 880, 900, 315);
+    // Wide enough for a small term with every digit ("0.000123456", "-1.23456E-06").
+    Text11.Move(1400, 880, 2950, 315);
     Text16.setToolTipText("% error of PIXE:  defaults to 10%");
     Text16.Move(1400, 880, 900, 315);
     Text16.setVisible(false);
