@@ -139,7 +139,7 @@ std::string DecimalsText(float v, int n) {
 
 std::string BoxValueText(float v, int n) {
     const std::string t = DecimalsText(v, n);
-    return std::strtof(t.c_str(), nullptr) == v ? t : vb::ExactText(v);
+    return std::strtof(t.c_str(), nullptr) == v ? t : vb::PlainExactText(v);
 }
 
 std::string InclusionText(int type, const std::string& name) {

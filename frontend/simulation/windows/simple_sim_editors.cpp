@@ -425,9 +425,9 @@ void SimpleSimEditors::enterComposition(const std::string& text) {
 
 void SimpleSimEditors::enter(int index) {
     forms::TextBox& box = w_.Text1(index);
-    // A box the user did not change shows a value the profile holds: Enter on it writes
-    // nothing (its text may show fewer digits than the value has).
-    if (!changed(index)) return;
+    // A box the user did not touch (still white) shows a value the profile holds: Enter on it
+    // writes nothing.
+    if (box.BackColor() == kWhite) return;
     std::string text = box.Text();
     if (!Mod::HoldsNumbers(text)) {
         // Not read as 0: the window shows the values it holds again, this box in red.
