@@ -230,8 +230,34 @@ bool BoxEntryKind(int boxnum, EntryKind& kind) {
 }
 
 std::string GeneralNumber(double value) {
-    return vb::PlainText(static_cast<float>(value));
+    return vb::PlainExactText(static_cast<float>(value));
 }
+
+namespace {
+
+// The significant digits of a number text's mantissa (leading zeros do not count).
+int significantDigits(const std::string& t) {
+    int n = 0;
+    bool leading = true;
+    for (char c : t) {
+        if (c == 'E' || c == 'e') break;
+        if (!std::isdigit(static_cast<unsigned char>(c))) continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++n;
+    }
+    return n;
+}
+
+bool hasExponent(const std::string& t) {
+    return hasChar(t, 'E') || hasChar(t, 'e');
+}
+
+// The most significant digits a box takes: a single carries nine, and a tenth can still be
+// typed before the next key cuts the text to the value the record holds.
+constexpr int kBoxDigits = 9;
+
+}  // namespace
 
 KeyResult FilterKey(EntryKind kind, int key, const std::string& text, bool caretAtStart) {
     KeyResult r;
@@ -241,14 +267,24 @@ KeyResult FilterKey(EntryKind kind, int key, const std::string& text, bool caret
     if (kind == EntryKind::Integer && hasChar(t, '.')) t.resize(t.find('.'));
     r.lastGood = t;
     const bool leadingMinus = !t.empty() && t[0] == '-';
+    const bool exponent = hasExponent(t);
+    const bool afterExponent = !t.empty() && (t.back() == 'E' || t.back() == 'e');
+    const bool mantissaDigit =
+        std::any_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    // A decimal box takes a number in exponent form as well ("1.23456E-06"): one "E" after a
+    // digit, then a sign right after it; no point in the exponent.
+    const bool exponentKey = kind != EntryKind::Integer &&
+                             (((key == 'E' || key == 'e') && !exponent && mantissaDigit) ||
+                              ((key == '-' || key == '+') && afterExponent));
     switch (kind) {
         case EntryKind::Signed:
             r.accepted = (key == '-' && caretAtStart && !hasChar(t, '-')) || isDigitKey(key) ||
-                         key == 8 || (key == '.' && !hasChar(t, '.'));
+                         key == 8 || (key == '.' && !hasChar(t, '.') && !exponent) || exponentKey;
             break;
         case EntryKind::Unsigned:
-            r.accepted =
-                (isDigitKey(key) || key == 8 || (key == '.' && !hasChar(t, '.'))) && !leadingMinus;
+            r.accepted = (isDigitKey(key) || key == 8 || (key == '.' && !hasChar(t, '.') && !exponent) ||
+                          exponentKey) &&
+                         !leadingMinus;
             break;
         case EntryKind::Integer:
             r.accepted = (isDigitKey(key) || key == 8) && !leadingMinus;
@@ -261,14 +297,9 @@ KeyResult FilterKey(EntryKind kind, int key, const std::string& text, bool caret
         r.swallow = true;
         return r;
     }
-    if (hasChar(t, 'E')) {
-        // A value shown in exponent form takes no key: cutting it before the "E" would show
-        // another number than the record holds.
-        r.accepted = false;
-        return r;
-    }
-    if (t.size() > 9) {
-        r.lastGood = GeneralNumber(vb::Val(t.substr(0, 9)));
+    if (significantDigits(t) > kBoxDigits) {
+        // More digits than the record's single holds: the box shows the value it holds.
+        r.lastGood = GeneralNumber(vb::Val(t));
         r.accepted = false;
         r.rewrite = true;
         r.newText = r.lastGood;

@@ -52,6 +52,9 @@ namespace {
 // thicknesses, an empty one keeps them.
 void resetFoil(FoilRec& foil) {
     const int n = foil.Composition.nElt;
+    // Emptied whole: a composition, name or density left from the geometry read before would
+    // be shown (and written) as this geometry's.
+    foil.Composition = SMolRec{};
     DimSMol(foil.Composition, std::max(n, 1));
     if (n > 0) {
         foil.Thickness = 0;

@@ -114,8 +114,8 @@ std::array<std::optional<std::string>, 9> RenderHead(const GeoRec& g, int analys
     }
     l[7] = plain(g.SolidAngle);
     if (analysis != 4) {
-        l[8] = g.CalQuad != 0 ? plain(g.CalQuad) + "  " + plain(g.Gain) + " " + plain(g.Offset)
-                              : plain(g.Gain) + "  " + plain(g.Offset);
+        l[8] = g.CalQuad != 0 ? exact(g.CalQuad) + "  " + exact(g.Gain) + " " + exact(g.Offset)
+                              : exact(g.Gain) + "  " + exact(g.Offset);
     } else {
         // An error of 0 the file did not give stays unwritten: the engine would take it for
         // an error of 0 in place of its default.
@@ -229,8 +229,8 @@ void writeOverrides(Output& out) {
     }
     if (g.OvCalib != 0) {
         out.line("Calib " + (g.CalQuad != 0
-                                 ? join({plain(g.CalQuad), plain(g.Gain), plain(g.Offset)}, " ")
-                                 : plain(g.Gain) + " " + plain(g.Offset)));
+                                 ? join({exact(g.CalQuad), exact(g.Gain), exact(g.Offset)}, " ")
+                                 : exact(g.Gain) + " " + exact(g.Offset)));
     }
     if (g.OvEnergy != 0)
         out.line("Energy " + plain(g.Energy) + (g.EnergyVar != 0 ? "  " + plain(g.EnergyVar) : ""));

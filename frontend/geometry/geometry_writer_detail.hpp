@@ -45,6 +45,11 @@ inline std::string trimmed(float v) {
 inline std::string plain(float v) {
     return vb::PlainText(v);
 }
+// exact form: the plain form with every digit the engine's single-precision reading needs,
+// for values the user types to more digits than the plain form keeps (the calibration).
+inline std::string exact(float v) {
+    return vb::PlainExactText(v);
+}
 // print form: a separate item of a line, the signed form and a blank.
 inline std::string print(float v) {
     return vb::Str(v) + " ";

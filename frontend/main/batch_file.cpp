@@ -344,8 +344,9 @@ std::string number(int v) {
     return vb::Str(v);
 }
 
+// With every digit the engine's single-precision reading of the charge needs.
 std::string chargeText(float charge) {
-    return Trim(vb::ShortText(charge));
+    return Trim(vb::ExactText(charge));
 }
 
 // The checks and the text of the batch file for the given model; empty on failure (a box

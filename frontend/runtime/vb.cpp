@@ -238,6 +238,17 @@ std::string PlainTextDouble(double v) {
     return withLeadingZero(ShortTextDouble(v));
 }
 
+std::string ExactText(float v) {
+    std::string t = ShortText(v);
+    if (!std::isfinite(v)) return t;
+    for (int digits = 8; digits <= 9 && std::strtof(t.c_str(), nullptr) != v; ++digits)
+        t = numberText(static_cast<double>(v), digits, 6);
+    return t;
+}
+std::string PlainExactText(float v) {
+    return withLeadingZero(ExactText(v));
+}
+
 std::string Str(float v) {
     std::string t = ShortText(v);
     return (v >= 0 || std::isnan(v)) ? " " + t : t;

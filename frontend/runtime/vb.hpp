@@ -68,6 +68,12 @@ std::string ShortTextDouble(double v);
 // The plain form: the short text with a zero before the point (".5" -> "0.5").
 std::string PlainText(float v);
 std::string PlainTextDouble(double v);
+// The short text with as many significant digits as the single needs (7, 8 or 9) to read
+// back as the same single: what a reader of single-precision values takes for this value.
+// A value of 7 digits or fewer gives the short text itself.
+std::string ExactText(float v);
+// The exact text with a zero before the point.
+std::string PlainExactText(float v);
 // Str: a blank in front of a value that is not negative.
 std::string Str(float v);
 std::string Str(double v) = delete;  // say which precision: Str(float) or StrDouble

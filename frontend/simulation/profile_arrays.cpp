@@ -1,6 +1,8 @@
 #include "frontend/simulation/profile_arrays.hpp"
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -59,6 +61,22 @@ FileProfile& fileProfile() {
     return kept;
 }
 
+// The items of the profile file last read, as written there, by array, layer and column: a
+// value still as read is written back as the file had it (every digit, the file's own form).
+using ItemTexts = std::map<std::pair<int, int>, std::string>;
+struct ReadTexts {
+    ItemTexts values, steps;
+    ItemTexts* of(const vb::Array2D<float>& array) {
+        if (&array == &PRFarr) return &values;
+        if (&array == &PRFarrSS) return &steps;
+        return nullptr;
+    }
+};
+ReadTexts& readTexts() {
+    static ReadTexts kept;
+    return kept;
+}
+
 }  // namespace
 
 void ResetProfileState() {
@@ -75,6 +93,7 @@ void ResetProfileState() {
     DefaultTexts = {"1000", "100", "", "0", "10"};
     SelLayer = SelLE = 0;
     fileProfile() = FileProfile{};
+    readTexts() = ReadTexts{};
     PRFWriter = ReplaceWriter;
 }
 
@@ -239,14 +258,19 @@ int lastValueColumn() {
 // The row text of the window's number format, where a value that format would change is
 // written whole instead: the file is what the engine simulates and what the window reads
 // back, so a value shown with fewer decimals than it has (an engine's 0.333333, a fitted
-// thickness) keeps every digit, and a save without an edit leaves the profile as it was.
+// thickness) keeps every digit the engine reads, and a value still as the file read gave it
+// keeps the file's text, so that a save without an edit leaves the profile as it was.
 std::string keptRowText(const vb::Array2D<float>& array, int r, int last, int decimals) {
+    const ItemTexts* read = readTexts().of(array);
     std::string out;
     for (int c = 0; c <= last; ++c) {
         std::string t = Mod::Row2Str(array, r, c, c, "", decimals);
         if (t.empty()) return {};
-        if (decimals != 0 && static_cast<float>(vb::Val(t)) != array(r, c))
-            t = Mod::Row2Str(array, r, c, c, "", 0);
+        const auto kept = read ? read->find({r, c}) : ItemTexts::const_iterator{};
+        if (read && kept != read->end() && std::strtof(kept->second.c_str(), nullptr) == array(r, c))
+            t = kept->second;
+        else if (decimals != 0 && std::strtof(t.c_str(), nullptr) != array(r, c))
+            t = vb::ExactText(array(r, c));
         out += (c == 0 ? "" : Separator) + t;
     }
     return out;
@@ -323,11 +347,13 @@ namespace {
 void readRow(vb::Array2D<float>& array, int r, int first, int last, std::string line,
              bool positive) {
     std::string sep;
+    ItemTexts* texts = readTexts().of(array);
     for (int c = first; c <= last; ++c) {
         const std::string item = Mod::NextItem(line, sep);
         float v = item.empty() ? 0.0f : static_cast<float>(vb::Val(item));
         if (positive && v < 0) v = 0;
         array(r, c) = v;
+        if (texts && !item.empty() && vb::IsNumeric(item)) (*texts)[{r, c}] = Mod::Trim(item);
         sep.clear();
     }
 }
@@ -347,6 +373,7 @@ void ReadPRF(std::string& path) {
     std::vector<std::string> lines;
     std::size_t next = 0;
     int rowsRead = -1;
+    readTexts() = ReadTexts{};
     try {
         const std::int16_t L = Mod::CountLines(DataPath(path));
         counter = L;

@@ -137,6 +137,11 @@ std::string DecimalsText(float v, int n) {
     return Mod::TrimZeros(vb::Format(v, DecimalsFormat(n)));
 }
 
+std::string BoxValueText(float v, int n) {
+    const std::string t = DecimalsText(v, n);
+    return std::strtof(t.c_str(), nullptr) == v ? t : vb::PlainExactText(v);
+}
+
 std::string InclusionText(int type, const std::string& name) {
     const char* const words[] = {"No inclusions", "Spherical inclusions", "Cylindrical inclusions"};
     std::string text = type >= 0 && type <= 2 ? words[type] : "";

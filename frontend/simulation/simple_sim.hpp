@@ -99,6 +99,9 @@ void TakeWorkingCopy(Mod::PRFrec& record);
 std::string DecimalsFormat(int n);
 // v with n decimals, trailing zeros and a bare point removed ("0" for zero).
 std::string DecimalsText(float v, int n);
+// What a box shows of v: the decimals text where it reads back as v, else every digit v
+// needs (the decimals chosen never show a value the profile does not hold).
+std::string BoxValueText(float v, int n);
 // "No inclusions", "Spherical inclusions", "Cylindrical inclusions" (empty for another
 // type), then " (" name ")" when name is not empty.
 std::string InclusionText(int type, const std::string& name);

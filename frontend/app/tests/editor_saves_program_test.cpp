@@ -28,6 +28,8 @@
 #include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
+#include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/simulation/windows/simulation_window.hpp"
 #include "frontend/structure/windows/selection_windows.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 
@@ -76,6 +78,7 @@ class EditorSaves : public ProgramTest {
     talvo_program::CarefulUser& usr() { return user; }
     const std::string& dataDir() const { return data; }
     const std::string& engineDir() const { return engine; }
+    std::string shownSince(std::size_t from) const { return boxesSince(from); }
 
     void startOn(const Example& e) {
         start();
@@ -259,6 +262,45 @@ std::string commandOf(EditorSaves& t, const std::string& engineWord) {
     return line + "\n";
 }
 
+// The words of the layer rows of a profile text (its first line gives their count).
+std::vector<std::vector<std::string>> layerWords(const std::string& text) {
+    std::vector<std::vector<std::string>> out;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line)) return out;
+    const int n = static_cast<int>(vb::Val(line));
+    for (int r = 0; r < n && std::getline(in, line); ++r) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        out.push_back(w);
+    }
+    return out;
+}
+
+// The profile with more digits than the window shows: the first layer 10.123456 TFU, the
+// last 123456.789.
+void profileWithManyDigits(EditorSaves& t) {
+    std::istringstream in(t.file("qvr.prf"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 2u);
+    const std::size_t n = static_cast<std::size_t>(vb::Val(lines[0]));
+    ASSERT_GE(lines.size(), n + 1);
+    auto setThickness = [&](std::size_t row, const std::string& value) {
+        std::istringstream words(lines[row]);
+        std::string first, rest;
+        words >> first;
+        std::getline(words, rest);
+        lines[row] = value + rest;
+    };
+    setThickness(1, "10.123456");
+    if (n > 1) setThickness(n, "123456.789");
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    t.writeFile("qvr.prf", text);
+}
+
 std::vector<Row> rows() {
     return {
         {"structure editor", always,
@@ -402,6 +444,27 @@ std::vector<Row> rows() {
              vb::DoEvents();
              EXPECT_EQ(t.file("qvr.ord"), before);
          }},
+        {"simulation window SaveAs", hasProfile,
+         [](EditorSaves& t) {
+             const std::string before = t.file("qvr.prf");
+             t.drv().click(forms::the<QVRcontrol>().Command5);
+             vb::DoEvents();
+             ASSERT_TRUE(forms::isLoaded<SimulationForm>()) << t.shownSince(0);
+             SimulationForm& w = forms::the<SimulationForm>();
+             t.usr().files.push_back(vb::FileDialogAnswer{(fs::path(t.dataDir()) / "qvr.prf").string(), 1});
+             t.usr().boxAnswers.push_back(vb::vbYes);  // a question about overwriting
+             t.drv().click(w.Command1(5));
+             vb::DoEvents();
+             t.shot(w, "editor-saves-simulation-window.png");
+             t.drv().click(w.Command3(2));
+             vb::DoEvents();
+             // The window's hand-shake with a repeat-mode engine is not the example's run.
+             for (const char* talk : {"talk.w", "talk.n"})
+                 fs::remove(platform::resolveCase((fs::path(t.dataDir()) / talk).string()));
+             // Every value as the file read gave it, digit for digit.
+             EXPECT_EQ(layerWords(t.file("qvr.prf")), layerWords(before)) << t.file("qvr.prf");
+         },
+         profileWithManyDigits},
         {"run set-up over the engine's own command file", always,
          [](EditorSaves& t) { saveRunSetupOver(t, commandOf(t, "qvr")); }},
         {"run set-up over the program's file from another folder", always,

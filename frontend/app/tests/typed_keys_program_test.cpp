@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -212,7 +213,7 @@ struct HeadEdit {
     const char* name;
     forms::TextBox& (*box)(Geometry1Form&);
     forms::TextBox& (*other)(Geometry1Form&);  // the box clicked to leave it
-    const char* typed;                           // three keys
+    const char* typed;
     std::size_t line, word;                      // where the head holds the value (0-based)
 };
 
@@ -238,7 +239,8 @@ TEST_P(TypedHeadBox, TheTypedValueIsInTheHeadSaved) {
     ASSERT_GT(lines.size(), e.line);
     const auto w = wordsOf(lines[e.line]);
     ASSERT_GT(w.size(), e.word) << lines[e.line];
-    EXPECT_DOUBLE_EQ(std::stod(w[e.word]), std::stod(e.typed)) << lines[e.line];
+    // As the engine reads the head, in single precision.
+    EXPECT_EQ(std::strtof(w[e.word].c_str(), nullptr), std::strtof(e.typed, nullptr)) << lines[e.line];
 }
 
 forms::TextBox& energyBox(Geometry1Form& g) {
@@ -262,6 +264,9 @@ forms::TextBox& gainBox(Geometry1Form& g) {
 forms::TextBox& offsetBox(Geometry1Form& g) {
     return g.Text9;
 }
+forms::TextBox& quadBox(Geometry1Form& g) {
+    return g.Text11;
+}
 
 // rbs-multilayer's head: line 3 the energy, 4 the resolution, 6 the angles, 7 the solid
 // angle, 8 the calibration.
@@ -273,6 +278,12 @@ const HeadEdit kHeadEdits[] = {
     {"scattering", scatteringBox, incidenceBox, "165", 6, 1},
     {"gain", gainBox, offsetBox, "2.5", 8, 0},
     {"offset", offsetBox, gainBox, "1.5", 8, 1},
+    // The calibration with every digit a single carries: the quadratic term goes first on
+    // the line, small, in either form.
+    {"quad", quadBox, gainBox, "0.000123456", 8, 0},
+    {"quad_exponent", quadBox, offsetBox, "1.23456e-6", 8, 0},
+    {"gain_eight_digits", gainBox, offsetBox, "2.0123456", 8, 0},
+    {"offset_nine_digits", offsetBox, gainBox, "-1.50123456", 8, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Head, TypedHeadBox, leftEachWay(kHeadEdits), RowAndWayName());

@@ -92,19 +92,29 @@ TEST_F(EditorTest, KeyFiltersAcceptWhatEachKindOfBoxTakes) {
     EXPECT_TRUE(enter.rewrite && enter.swallow);
     EXPECT_EQ(enter.newText, "15");
     EXPECT_EQ(FilterKey(EntryKind::Signed, 13, "-.5", false).newText, "-0.5");
-    // Ten characters: the next key cuts the text to nine and is refused.
-    KeyResult cut = FilterKey(EntryKind::Unsigned, '1', "1234.56789", false);
+    // Nine significant digits, all a single carries, still take a tenth (a leading zero or
+    // a point is no digit of the value).
+    EXPECT_TRUE(FilterKey(EntryKind::Unsigned, '1', "1234.56789", false).accepted);
+    EXPECT_TRUE(FilterKey(EntryKind::Signed, '6', "0.00012345", false).accepted);
+    // Ten: the next key cuts the text to the single it holds, with the digits that single
+    // needs (1234.568 would be another single), and is refused.
+    KeyResult cut = FilterKey(EntryKind::Unsigned, '1', "1234.567891", false);
     EXPECT_FALSE(cut.accepted);
     EXPECT_TRUE(cut.rewrite);
-    EXPECT_EQ(cut.newText, "1234.568");  // the nine characters as a single
+    EXPECT_EQ(cut.newText, "1234.5679");
     EXPECT_EQ(cut.lastGood, cut.newText);
-    // Nine characters still take a tenth.
-    EXPECT_TRUE(FilterKey(EntryKind::Unsigned, '1', "123456789", false).accepted);
-    // A value in exponent form takes no key and keeps its text.
+    // A value in exponent form: an "E" after a digit, a sign right after it, then digits.
+    EXPECT_TRUE(FilterKey(EntryKind::Signed, 'e', "1.23456", false).accepted);
+    EXPECT_TRUE(FilterKey(EntryKind::Signed, '-', "1.23456e", false).accepted);
+    EXPECT_TRUE(FilterKey(EntryKind::Unsigned, '6', "1.23456e-", false).accepted);
     KeyResult exp = FilterKey(EntryKind::Signed, '1', "1E-05", false);
-    EXPECT_FALSE(exp.accepted);
+    EXPECT_TRUE(exp.accepted);
     EXPECT_FALSE(exp.rewrite);
-    EXPECT_EQ(exp.lastGood, "1E-05");
+    EXPECT_FALSE(FilterKey(EntryKind::Signed, 'E', "1E-05", false).accepted);
+    EXPECT_FALSE(FilterKey(EntryKind::Signed, '.', "1E-0", false).accepted);
+    EXPECT_FALSE(FilterKey(EntryKind::Signed, 'E', "", true).accepted);
+    EXPECT_FALSE(FilterKey(EntryKind::Integer, 'E', "12", false).accepted);
+    EXPECT_EQ(FilterKey(EntryKind::Signed, 13, "1.23456e-6", false).newText, "1.23456E-06");
 }
 
 TEST_F(EditorTest, RegionCheckTidiesTheRowsInUse) {

@@ -304,9 +304,10 @@ void Geometry1Form::buildLayout() {
     Label13.Move(120, 200, 3000, 255);
     Label14.setCaption("Gain (keV/ch)");
     Label14.setToolTipText(kCalibTip);
-    Label14.Move(120, 540, 1250, 255);
+    Label14.Move(120, 540, 1150, 255);
     Text8.setToolTipText(kCalibTip);
-    Text8.Move(1400, 500, 900, 315);
+    // Wide enough for a gain with every digit a single carries ("2.0123456").
+    Text8.Move(1300, 500, 1050, 315);
     Label15.setCaption("Offset (keV)");
     Label15.setToolTipText(kCalibTip);
     Label15.Move(2400, 540, 1050, 255);
@@ -314,9 +315,10 @@ void Geometry1Form::buildLayout() {
     Text9.Move(3450, 500, 900, 315);
     Label23.setCaption("Quad:");
     Label23.setToolTipText(kCalibTip);
-    Label23.Move(120, 920, 1250, 255);
+    Label23.Move(120, 920, 1150, 255);
     Text11.setToolTipText(kCalibTip);
-    Text11.Move(1400, 880, 900, 315);
+    // Wide enough for a small term with every digit ("0.000123456", "-1.23456E-06").
+    Text11.Move(1300, 880, 3050, 315);
     Text16.setToolTipText("% error of PIXE:  defaults to 10%");
     Text16.Move(1400, 880, 900, 315);
     Text16.setVisible(false);

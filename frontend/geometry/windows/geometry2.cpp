@@ -1096,8 +1096,10 @@ void Geometry2Form::loadFoils() {
         Text3(0).setText(Trim(vb::StrDouble(ERDFoil.Thickness)));
         if (ERDFoil.Spread > 0) Text3(1).setText(Trim(vb::StrDouble(ERDFoil.Spread)));
     }
+    // Each foil's "Set composition" with its foil: a button left from the geometry shown
+    // before would open the dialog on a foil this geometry does not have.
     for (forms::Control* c : std::initializer_list<forms::Control*>{&List1, &Text3(0), &Label8,
-                                                                    &Label16, &Text3(1)})
+                                                                    &Label16, &Text3(1), &Command2})
         c->setVisible(erd);
     const bool dead = present(DeadLayerFoil);
     if (dead) {
@@ -1106,6 +1108,7 @@ void Geometry2Form::loadFoils() {
         Text19.setText(Trim(vb::StrDouble(DeadLayerFoil.Thickness)));
     }
     List2.setVisible(dead);
+    Command3.setVisible(dead);
     Text19.setVisible(dead);
     Label27.setVisible(dead);
     Check18.setVisible(dead);
@@ -1119,6 +1122,7 @@ void Geometry2Form::loadFoils() {
         Text20.setText(Trim(vb::StrDouble(BeamFoil.Thickness)));
     }
     List3.setVisible(beam);
+    Command4.setVisible(beam);
     Text20.setVisible(beam);
     Label29.setVisible(beam);
     // Step 19: with their handlers running (a foil already shown keeps what it has).

@@ -42,8 +42,9 @@ std::string formulaOf(const FoilRec& f) {
 
 // A composition without entries: nothing of the old formula is left to be written.
 void clearComposition(FoilRec& f) {
+    // Its name and densities go with it: the foil dialog would show them for the next one.
+    f.Composition = SMolRec{};
     DimSMol(f.Composition, 0);
-    f.Composition.nElt = 0;
 }
 
 // The formula text becomes the foil's composition (a text that does not parse leaves none).

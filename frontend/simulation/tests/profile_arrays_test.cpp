@@ -52,10 +52,11 @@ TEST_F(ProfileArraysTest, WrittenFileHoldsRowsStepsAndWholeNumberLinks) {
               "PRFarrEq:  the flags array for linking array element step sizes\n1  1  2\n");
 
     // Read back: the steps and links of the blocks, and an amount that two decimals would
-    // change written whole, so that the file keeps what the window held.
+    // change written whole, with the nine digits that give back the single the window held
+    // (".3333333" is another single), so that the file keeps what the window held.
     PRFarr(1, 2) = 1.0f / 3.0f;
     writePRFs(path);
-    EXPECT_EQ(read("qvr.prf").rfind("1\n1000  1  .3333333\n", 0), 0u) << read("qvr.prf");
+    EXPECT_EQ(read("qvr.prf").rfind("1\n1000  1  .33333334\n", 0), 0u) << read("qvr.prf");
     // What the window held is gone before the file is read back.
     for (auto* a : {&PRFarr, &PRFarrSS, &PRFarrEq}) a->Erase();
     NumLayers = 0;

@@ -167,7 +167,7 @@ void SimpleSimEditors::Combo1_Click() {
         SetBoxEnabled(100, false);
         p.curLayer = static_cast<std::int16_t>(w_.Combo1->ListIndex() + 1);
         const float thickness = value(p.curLayer, 0);
-        w_.Text1(0).setText(vb::ShortText(thickness));
+        w_.Text1(0).setText(vb::ExactText(thickness));
         const int model = Mod::STRfile.Rough.LayerModel;
         if (Mod::STRfile.RoughOn != 0 && model > 0) {
             float shown = 0;
@@ -261,7 +261,7 @@ void SimpleSimEditors::WriteComp() {
     try {
         std::vector<std::string> items;
         for (int j = 1; j <= p.numLEcols; ++j)
-            items.push_back(S::DecimalsText(value(p.curLayer, j), Mod::SigFigsLayer));
+            items.push_back(S::BoxValueText(value(p.curLayer, j), Mod::SigFigsLayer));
         w_.Text1(2).setText(joined(items));
         if (inclusions()) ShowInclusions();
     } catch (const std::exception&) {
@@ -278,7 +278,7 @@ void SimpleSimEditors::WriteCompAt() {
         const int last = p.numLEcols - (rec.inclFL ? 1 : 0);
         std::vector<std::string> items;
         for (int j = 1; j <= last; ++j)
-            items.push_back(S::DecimalsText(100 * rec.Fractions(p.curLayer, j), Mod::SigFigsLayer));
+            items.push_back(S::BoxValueText(100 * rec.Fractions(p.curLayer, j), Mod::SigFigsLayer));
         w_.Text1(5).setText(joined(items));
     } catch (const std::exception&) {
         vb::MsgBox("Code error", vb::vbCritical, "SimpleSim.WriteCompAt warning");
@@ -295,14 +295,14 @@ void SimpleSimEditors::ShowInclusions() {
         (varied ? "with" : "no") +
         " fitting variation (click to change, ctrlV to toggle 'variation' on/off for all "
         "layers).");
-    w_.Text1(6).setText(S::DecimalsText(value(p.curLayer, n), Mod::SigFigsLayer + 2));
+    w_.Text1(6).setText(S::BoxValueText(value(p.curLayer, n), Mod::SigFigsLayer + 2));
 }
 
 void SimpleSimEditors::ShowContentRaw() {
     const S::SimpleSimProfile& p = work();
     const int n = p.numLEcols;
     try {
-        w_.Text1(3).setText(vb::ShortText(value(p.curLayer, p.curLE)));
+        w_.Text1(3).setText(vb::ExactText(value(p.curLayer, p.curLE)));
     } catch (const std::exception&) {
     }
     w_.Label2(3).setCaption("Content (raw)");
@@ -325,7 +325,7 @@ void SimpleSimEditors::ShowContentPct() {
     w_.Label2(4).setToolTipText("mol% of logical element shown; number of sig.figs. = " +
                                 std::to_string(sig));
     try {
-        w_.Text1(4).setText(S::DecimalsText(100 * fraction(p.curLayer, p.curLE), sig));
+        w_.Text1(4).setText(S::BoxValueText(100 * fraction(p.curLayer, p.curLE), sig));
     } catch (const std::exception&) {
     }
     if (!inclusions()) return;
@@ -333,7 +333,7 @@ void SimpleSimEditors::ShowContentPct() {
         w_.Label2(4).setCaption("(Content)");
         w_.Label2(4).setToolTipText(kContentNote);
     } else if (p.curLE == n) {
-        w_.Text1(4).setText(S::DecimalsText(100 * fraction(p.curLayer, n), sig + 1));
+        w_.Text1(4).setText(S::BoxValueText(100 * fraction(p.curLayer, n), sig + 1));
         w_.Label2(4).setCaption("Content (VF%)");
         w_.Label2(4).setToolTipText(
             "Volume fraction of inclusions (as %: real density is important!); number of "
@@ -417,6 +417,7 @@ void SimpleSimEditors::Text1_KeyPress(int index, int& keyAscii) {
 
 void SimpleSimEditors::enterComposition(const std::string& text) {
     w_.Text1(2).setText(text);
+    markChanged(2);
     vb::DoEvents();
     int enterKey = 13;
     Text1_KeyPress(2, enterKey);
@@ -424,6 +425,9 @@ void SimpleSimEditors::enterComposition(const std::string& text) {
 
 void SimpleSimEditors::enter(int index) {
     forms::TextBox& box = w_.Text1(index);
+    // A box the user did not touch (still white) shows a value the profile holds: Enter on it
+    // writes nothing.
+    if (box.BackColor() == kWhite) return;
     std::string text = box.Text();
     if (!Mod::HoldsNumbers(text)) {
         // Not read as 0: the window shows the values it holds again, this box in red.
@@ -484,7 +488,7 @@ void SimpleSimEditors::enter(int index) {
         case 3: {
             std::vector<std::string> items;
             for (int j = 1; j <= n; ++j)
-                items.push_back(j == p.curLE ? text : vb::ShortText(value(layer, j)));
+                items.push_back(j == p.curLE ? text : vb::ExactText(value(layer, j)));
             enterComposition(joined(items));
             w_.RefreshWindow();
             break;
@@ -497,10 +501,10 @@ void SimpleSimEditors::enter(int index) {
                 if (j == p.curLE)
                     items.push_back(typed);
                 else if (j == n)
-                    items.push_back(vb::ShortText(inclusions() ? fraction(layer, n)
+                    items.push_back(vb::ExactText(inclusions() ? fraction(layer, n)
                                                                : 100 * fraction(layer, n)));
                 else
-                    items.push_back(vb::ShortText(100 * fraction(layer, j)));
+                    items.push_back(vb::ExactText(100 * fraction(layer, j)));
             }
             enterComposition(joined(items));
             w_.RefreshWindow();
@@ -520,7 +524,7 @@ void SimpleSimEditors::enter(int index) {
         case 6: {
             setValue(layer, n, v);
             std::vector<std::string> items;
-            for (int j = 1; j <= n; ++j) items.push_back(vb::ShortText(value(layer, j)));
+            for (int j = 1; j <= n; ++j) items.push_back(vb::ExactText(value(layer, j)));
             items.push_back(text);
             enterComposition(joined(items));
             w_.RefreshWindow();

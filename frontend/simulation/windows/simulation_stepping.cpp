@@ -428,6 +428,8 @@ void SimulationForm::Command8_MouseDown(int button, int, float, float) {
         t = run.first;
     }
     List1.setList(run.first - 1, S::LayerRowText(run.first, 0));
+    // The boxes show the joined layer's sums, as the list and the file hold them.
+    refreshFields();
     int p = t - 1;
     SelList1(p);
 }

@@ -222,11 +222,14 @@ TEST_F(Geometry1Test, TypedValuesReachTheRecordThroughTheFilters) {
     driver.type(g.Text2(0), ".");
     EXPECT_EQ(g.Text2(0).Text(), "12");
     EXPECT_EQ(Geometry.RoIMax(1), 12);
-    // The eleventh character: cut back to nine, the stored value unchanged.
+    // A tenth significant digit is taken; the key after it cuts the text back to the single
+    // stored, with the digits that single needs, and leaves the value as it was.
     retype(g.Text8, "1.23456789");
     EXPECT_FLOAT_EQ(Geometry.Gain, 1.23456789f);
     driver.type(g.Text8, "1");
-    EXPECT_EQ(g.Text8.Text(), "1.234568");
+    EXPECT_EQ(g.Text8.Text(), "1.234567891");
+    driver.type(g.Text8, "2");
+    EXPECT_EQ(g.Text8.Text(), "1.2345679");
     EXPECT_FLOAT_EQ(Geometry.Gain, 1.23456789f);
     // Return writes the number the text holds.
     retype(g.Text9, "-.5");

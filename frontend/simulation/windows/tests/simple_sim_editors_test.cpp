@@ -319,7 +319,9 @@ TEST_F(SimpleSimInclusionsTest, TheInclusionsAreTheLastLE) {
     ASSERT_EQ(w.Combo2->ListCount(), 4);
     EXPECT_EQ(w.Combo2->List(3), "Spherical inclusions (Si)");
     EXPECT_TRUE(w.Text1(6).Visible());
-    EXPECT_EQ(w.Text1(6).Text(), "0.13") << "two decimals more than the composition";
+    // Two decimals more than the composition, and every digit the value needs: 0.13 would
+    // be another fraction.
+    EXPECT_EQ(w.Text1(6).Text(), "0.125");
     EXPECT_EQ(w.Label2(6).Caption(), "Inclusions + var");
     EXPECT_NE(w.Label2(6).ToolTipText().find("with fitting variation"), std::string::npos);
     // The composition shows the real LEs' percentages only.
