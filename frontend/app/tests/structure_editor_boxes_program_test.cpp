@@ -51,6 +51,15 @@ class StructureEditorBoxes : public talvo_program::ProgramTest {
     Structure4* editor() {
         return forms::isLoaded<Structure4>() ? &forms::the<Structure4>() : nullptr;
     }
+    // rbs-multilayer opened, then Setup > Structure > New when asked, and the editor opened
+    // on the structure.
+    Structure4* openEditor(bool newStructure) {
+        start();
+        openBatch("mlay.spc");
+        if (newStructure && !choose("mnuNewStruc")) return nullptr;
+        if (!choose("mnuEditStructure")) return nullptr;
+        return editor();
+    }
     // The boxes since from whose prompt holds the text.
     std::size_t boxesWith(const std::string& text, std::size_t from = 0) const {
         std::size_t n = 0;
@@ -97,11 +106,7 @@ class MarkThroughCheck : public StructureEditorBoxes, public ::testing::WithPara
 TEST_P(MarkThroughCheck, ANewStructureKeepsTheMarkTickedThroughCheckAndSave) {
     const Mark& m = GetParam();
     copyExampleRun("rbs-multilayer");
-    start();
-    openBatch("mlay.spc");
-    ASSERT_TRUE(choose("mnuNewStruc"));
-    ASSERT_TRUE(choose("mnuEditStructure"));
-    Structure4* s = editor();
+    Structure4* s = openEditor(true);
     ASSERT_NE(s, nullptr) << boxesSince();
     ASSERT_EQ(Mod::Trim(s->List1.List(2)), "Si");
     driver.click(s->Check1(m.box));
@@ -131,10 +136,7 @@ TEST_P(MarkThroughCheck, TheBatchStructureKeepsTheMarkThroughCheckAndRunsAsBefor
     str[static_cast<std::size_t>(3 * m.le + 1)] = m.word;
     writeLines("mlay.str", str);
     const auto before = engineRun();
-    start();
-    openBatch("mlay.spc");
-    ASSERT_TRUE(choose("mnuEditStructure"));
-    Structure4* s = editor();
+    Structure4* s = openEditor(false);
     ASSERT_NE(s, nullptr) << boxesSince();
     driver.select(s->List1, 3 * m.le - 1);
     vb::DoEvents();
@@ -160,11 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Marks, MarkThroughCheck, ::testing::ValuesIn(kMarks),
 // (the box shows no pending change) and saved.
 TEST_F(StructureEditorBoxes, EnterTakesATypedConcentrationMaximum) {
     copyExampleRun("rbs-multilayer");
-    start();
-    openBatch("mlay.spc");
-    ASSERT_TRUE(choose("mnuEditStructure"));
-    Structure4* s = editor();
-    ASSERT_NE(s, nullptr);
+    Structure4* s = openEditor(false);
+    ASSERT_NE(s, nullptr) << boxesSince();
     driver.activate(*s);
     driver.select(s->List1, 5);
     vb::DoEvents();
@@ -197,12 +196,8 @@ TEST_F(StructureEditorBoxes, EnterTakesATypedConcentrationMaximum) {
 // silicon, and no box says that they are the same element as the LE beside them.
 TEST_F(StructureEditorBoxes, NewLEsOfTheProgramsOwnSiliconRaiseNoNote) {
     copyExampleRun("rbs-multilayer");
-    start();
-    openBatch("mlay.spc");
-    ASSERT_TRUE(choose("mnuNewStruc"));
-    ASSERT_TRUE(choose("mnuEditStructure"));
-    Structure4* s = editor();
-    ASSERT_NE(s, nullptr);
+    Structure4* s = openEditor(true);
+    ASSERT_NE(s, nullptr) << boxesSince();
     const std::size_t from = user.shown.size();
     driver.click(s->Command3(0));
     vb::DoEvents();
@@ -262,11 +257,8 @@ TEST_F(BadFormula, OpenBatchSaysOnceThatTheFormulaHasNoT) {
 // file are up, the file box shows the file chosen, never its design name; the question after
 // them has the program's title whole.
 TEST_F(BadFormula, TheFormulaMarkShowsTheChosenFileWhileItIsChecked) {
-    start();
-    openBatch("mlay.spc");
-    ASSERT_TRUE(choose("mnuEditStructure"));
-    Structure4* s = editor();
-    ASSERT_NE(s, nullptr);
+    Structure4* s = openEditor(false);
+    ASSERT_NE(s, nullptr) << boxesSince();
     ASSERT_EQ(s->LElt, 1);
     EXPECT_NE(s->Text6.Text(), "Text6");
     vb::FileDialogAnswer chosen;
