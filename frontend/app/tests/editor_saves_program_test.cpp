@@ -297,6 +297,21 @@ void saveStructureEditor(EditorSaves& t) {
     vb::DoEvents();
 }
 
+// A flag file marked auto with every flag on below the word: the engine makes its own flags
+// from the profile, where without the word it would vary every value.
+void writeAutoWithOwnFlags(EditorSaves& t) {
+    const auto profile = numbers(t.file("qvr.prf"));
+    ASSERT_GE(profile.size(), 2u);
+    const int layers = static_cast<int>(profile[0].at(0));
+    std::string text = std::to_string(layers) + "  auto\n";
+    for (int l = 1; l <= layers; ++l) {
+        for (std::size_t j = 0; j < profile.at(static_cast<std::size_t>(l)).size(); ++j)
+            text += j == 0 ? "1" : "  1";
+        text += "\n";
+    }
+    t.writeFile("qvrprf.ord", text);
+}
+
 // The example's command line with its words joined by blanks, after the engine word given.
 std::string commandOf(EditorSaves& t, const std::string& engineWord) {
     std::string line = engineWord;
@@ -459,6 +474,8 @@ std::vector<Row> rows() {
          "User imposed Gaussian roughness"},
         {"QVRPRF.ORD editor on an auto file with flags of its own", hasProfile,
          [](EditorSaves& t) {
+             // The engine's run wrote its own auto file: the user's is put back.
+             writeAutoWithOwnFlags(t);
              ASSERT_TRUE(t.choose("mnuQVRPRF_ORD"));
              ASSERT_TRUE(forms::isLoaded<setupQVRprfOrd>());
              t.drv().click(forms::the<setupQVRprfOrd>().Command3);
@@ -469,24 +486,14 @@ std::vector<Row> rows() {
              vb::DoEvents();
              const auto saved = linesOfText(t.file("qvrprf.ord"));
              ASSERT_FALSE(saved.empty());
-             EXPECT_NE(Mod::LowerText(saved[0]).find("auto"), std::string::npos) << saved[0];
+             // Without the word the engine would search every value, a run of its own length.
+             ASSERT_NE(Mod::LowerText(saved[0]).find("auto"), std::string::npos) << saved[0];
              if (forms::isLoaded<setupQVRprfOrd>()) forms::Unload<setupQVRprfOrd>();
          },
          [](EditorSaves& t) {
              if (slowSearch(t)) return;
              t.localSearch();
-             // Every flag on below the word auto: the engine makes its own flags from the
-             // profile, where without the word it would vary every value.
-             const auto profile = numbers(t.file("qvr.prf"));
-             ASSERT_GE(profile.size(), 2u);
-             const int layers = static_cast<int>(profile[0].at(0));
-             std::string text = std::to_string(layers) + "  auto\n";
-             for (int l = 1; l <= layers; ++l) {
-                 for (std::size_t j = 0; j < profile.at(static_cast<std::size_t>(l)).size(); ++j)
-                     text += j == 0 ? "1" : "  1";
-                 text += "\n";
-             }
-             t.writeFile("qvrprf.ord", text);
+             writeAutoWithOwnFlags(t);
          }},
         {"run set-up over the engine's own command file", always,
          [](EditorSaves& t) { saveRunSetupOver(t, commandOf(t, "qvr")); }},
