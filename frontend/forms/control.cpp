@@ -13,6 +13,7 @@
 
 #include "frontend/forms/form.hpp"
 #include "frontend/forms/text.hpp"
+#include "frontend/runtime/events.hpp"
 
 namespace forms {
 
@@ -417,6 +418,8 @@ bool Control::filterEvent(QObject* watched, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(watched);
     // Input never reaches a control a user could not act on.
     bool live = w && w->isEnabled() && !(disablePending_ && !enabled_);
+    if (live && (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::KeyPress))
+        vb::NoteUserAction();
     switch (ev->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 #include <filesystem>
 
 #include "frontend/forms/picture.hpp"
@@ -143,6 +147,17 @@ int QtDialogs::msgBox(const std::string& prompt, int style, const std::string& t
             buttons = {{B::Ok, vb::vbOK}};
     }
     for (auto& [b, a] : buttons) box.addButton(b);
+    // A box with a short prompt is narrow, and the window frame cuts a long title short: the
+    // box is made as wide as its title, with room for the frame's own buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        const int titleWidth =
+            std::max(QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()),
+                     QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()));
+        grid->addItem(new QSpacerItem(titleWidth * 11 / 10 + 120, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     size_t def = static_cast<size_t>(vb::defaultButtonOf(style) - 1);
     if (def >= buttons.size()) def = 0;
     box.setDefaultButton(buttons[def].first);

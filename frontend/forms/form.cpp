@@ -29,6 +29,7 @@
 
 #include "frontend/forms/text.hpp"
 #include "frontend/forms/timer.hpp"
+#include "frontend/runtime/events.hpp"
 
 namespace forms {
 
@@ -212,6 +213,7 @@ void Menu::setChecked(bool v) {
 
 bool Menu::choose() {
     if (!live()) return false;
+    vb::NoteUserAction();
     Click();
     return true;
 }
@@ -863,6 +865,7 @@ bool MDIForm::pressButton(const std::string& key) {
     for (auto& [k, a] : buttons_)
         if (k == key) {
             if (!a->isEnabled() || a->isSeparator() || !Enabled()) return false;
+            vb::NoteUserAction();
             ButtonClick(key);
             return true;
         }

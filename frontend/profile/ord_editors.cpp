@@ -175,6 +175,7 @@ void VarMatrix::Load(const PRFrec& rec, const StructureRec& structure) {
             if (rec.VarFlags.contains(l, j))
                 CellFlags[static_cast<std::size_t>(l)][static_cast<std::size_t>(j)] =
                     rec.VarFlags(l, j) != 0;
+    LoadedFlags = CellFlags;
     TopLayer = LeftColumn = FocusCell = 0;
     MultipleMode = false;
     ShowLEs = true;
@@ -356,7 +357,9 @@ void VarMatrix::Save(PRFrec& rec) const {
             if (rec.VarFlags.contains(l, j))
                 rec.VarFlags(l, j) =
                     CellFlags[static_cast<std::size_t>(l)][static_cast<std::size_t>(j)] ? 1 : 0;
-    if (rec.QVRPRFordFL != 2) {
+    // Cells as they were loaded leave the mode as the file gave it: an automatic file stays
+    // automatic, whatever flags are written below its first line.
+    if (rec.QVRPRFordFL != 2 && CellFlags != LoadedFlags) {
         // What the flag writer puts in place of the flags outside the manual mode.
         bool same = true;
         for (int l = 0; l < L && same; ++l)

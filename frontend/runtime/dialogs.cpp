@@ -93,6 +93,18 @@ void DoEvents() {
     if (doEventsHook) doEventsHook();
 }
 
+namespace {
+unsigned long userActions = 0;
+}
+
+void NoteUserAction() {
+    ++userActions;
+}
+
+unsigned long UserAction() {
+    return userActions;
+}
+
 // ---- scripted dialogs ----
 
 ScriptedDialogs::ScriptedDialogs() {

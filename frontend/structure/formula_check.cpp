@@ -1,6 +1,7 @@
 #include "frontend/structure/formula_check.hpp"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "frontend/geometry/geo_text.hpp"
@@ -10,6 +11,7 @@
 #include "frontend/platform/files.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace Mod {
@@ -122,7 +124,10 @@ std::int16_t ParseFormula(std::string& item) {
     return -1;
 }
 
-bool checkFormula(const std::string& name) {
+namespace {
+
+// Every fault of the file, each in a box of its own.
+bool checkFile(const std::string& name) {
     if (!formulaFileListed(name)) {
         vb::MsgBox("The formula file " + name + " does not appear to exist.", vb::vbOKOnly,
                    "checkFormula warning");
@@ -172,7 +177,8 @@ bool checkFormula(const std::string& name) {
     for (std::string_view op : {"+", "-", "*", "/", "^"}) setApart(working, op);
     for (std::string_view op : {"t", "(", ")"}) setApart(working, op);
 
-    if (working.find(" T ") == std::string::npos) {
+    // A formula without any t has been reported above: its items apart say it once more.
+    if (anyT && working.find(" T ") == std::string::npos) {
         vb::MsgBox("No independent variable 't' in formula " + working, vb::vbOKCancel,
                    kErrorTitle);
         passed = false;
@@ -248,6 +254,34 @@ bool checkFormula(const std::string& name) {
                 return false;
         }
     }
+    return passed;
+}
+
+// The last file checked and what the check found, in the user's action that checked it.
+struct LastCheck {
+    bool made = false;
+    std::string name, path;
+    std::optional<std::string> text;
+    unsigned long action = 0;
+    bool passed = false;
+};
+LastCheck lastCheck;
+
+}  // namespace
+
+bool checkFormula(const std::string& name) {
+    // One action may check the same file several times (a batch's structure read more than
+    // once, its formula LE shown again): its faults are told once, and the file as it is
+    // then gives the same answer. A file changed since, or the next action, is checked anew.
+    const std::string path = platform::resolveCase(platform::joinPath(FilePath, name));
+    std::optional<std::string> text;
+    if (formulaFileListed(name)) text = platform::readText(path);
+    const unsigned long action = vb::UserAction();
+    if (lastCheck.made && lastCheck.name == name && lastCheck.path == path && lastCheck.text == text &&
+        lastCheck.action == action)
+        return lastCheck.passed;
+    const bool passed = checkFile(name);
+    lastCheck = {true, name, path, text, action, passed};
     return passed;
 }
 

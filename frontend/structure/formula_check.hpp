@@ -11,7 +11,9 @@ namespace Mod {
 
 // Checks the formula file name (in the data directory, found without regard to case; a name
 // with a folder part counts as missing). Every fault is shown in a box of its own; True when
-// the file passed or is missing (a warning), False after any fault or a Cancel.
+// the file passed or is missing (a warning), False after any fault or a Cancel. Within one
+// action of the user the same file, unchanged, is reported once: a second check gives the
+// first one's answer without its boxes.
 bool checkFormula(const std::string& name);
 
 // The class of one formula item, which is folded to lower case in place: -1 unrecognised or

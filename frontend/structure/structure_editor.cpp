@@ -177,6 +177,7 @@ RangeEntry BoundRange(int box, const std::string& typed, float min, float max) {
     r.min = min;
     r.max = max;
     r.text = Plain(v);
+    r.asTyped = typed == r.text || (!r.text.empty() && r.text[0] == '.' && typed == "0" + r.text);
     return r;
 }
 

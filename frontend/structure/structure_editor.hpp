@@ -105,6 +105,10 @@ struct RangeEntry {
     bool partnerMoved = false;
     std::string text;         // plain value
     std::string partnerText;  // plain partner, when it moved
+    // The typed text is the plain value as a user writes it: the same text, or the same with
+    // the zero before the decimal point that the plain form leaves out ("0.8" for ".8"). An
+    // Enter takes such a text at once; another (a bound applied, "2.50") is shown first.
+    bool asTyped = false;
 };
 // box 0/1 depth, 2/3 concentration, 4/5 thickness limits (even the minimum); min and max the
 // stored pair.

@@ -550,7 +550,10 @@ std::vector<std::string> structureLines(const StructureRec& s) {
     }
 
     const RoughnessRec& r = s.Rough;
-    if (r.ModelsOn && (r.LayerModel > 0 || r.Model2 > 0 || r.Model35 > 0)) {
+    // A section read with every model off still tells the engine its distribution (and the
+    // gamma point count), so it is written back; with no model on the engine reads no
+    // parameter lines after the switches.
+    if (r.ModelsOn) {
         out.push_back(std::string("ROUGH  ") +
                       (r.RoughDist == 1   ? "Gauss"
                        : r.RoughDist == 2 ? "Gamma" + GammaCountText(r)
@@ -558,9 +561,11 @@ std::vector<std::string> structureLines(const StructureRec& s) {
         out.push_back(vb::PrintText({static_cast<long long>(r.LayerModel), " ",
                                      static_cast<long long>(r.Model2), " ",
                                      static_cast<long long>(r.Model35)}));
-        out.push_back(numberItem(r.dq) + trimmedStr(r.dqFit));
-        out.push_back(numberItem(r.dX) + trimmedStr(r.dXFit));
-        out.push_back(numberItem(r.L) + trimmedStr(r.LFit));
+        if (r.LayerModel > 0 || r.Model2 > 0 || r.Model35 > 0) {
+            out.push_back(numberItem(r.dq) + trimmedStr(r.dqFit));
+            out.push_back(numberItem(r.dX) + trimmedStr(r.dXFit));
+            out.push_back(numberItem(r.L) + trimmedStr(r.LFit));
+        }
     }
     if (r.SurfaceOn) {
         out.push_back("SURFACE  ");

@@ -138,6 +138,15 @@ class EditorSaves : public ProgramTest {
             << platform::readText((root / "engine-output.txt").string()).value_or("");
         return runOutputs(data);
     }
+    // The lines of the last engine run's console that hold the text.
+    std::vector<std::string> consoleLines(const char* text) const {
+        std::vector<std::string> out;
+        if (!text) return out;
+        std::istringstream in(platform::readText((root / "engine-output.txt").string()).value_or(""));
+        for (std::string l; std::getline(in, l);)
+            if (l.find(text) != std::string::npos) out.push_back(l);
+        return out;
+    }
     std::vector<std::string> exampleArgs() const {
         std::vector<std::string> a;
         std::istringstream in(file("args.txt"));
@@ -155,7 +164,17 @@ struct Row {
     std::function<void(EditorSaves&)> openAndSave;
     // Makes the file as a user gets it where no example ships it, before the first run.
     std::function<void(EditorSaves&)> setUp = nullptr;
+    // A text of the engine's console that the run before the save shows: the run after it
+    // shows the same lines with it.
+    const char* console = nullptr;
 };
+
+std::vector<std::string> linesOfText(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
 
 // The numbers of each line of a text.
 std::vector<std::vector<double>> numbers(const std::string& text) {
@@ -253,6 +272,47 @@ void saveRunSetupOver(EditorSaves& t, const std::string& bat) {
     // The run after the save is the one qvr.bat now holds.
     std::ofstream out(fs::path(t.dataDir()) / "args.txt");
     for (const std::string& w : argv) out << w << "\n";
+}
+
+// The structure file of the example's sample.
+std::string structureOf(const EditorSaves& t) {
+    const std::map<std::string, std::string> files = {{"rbs-au-si", "ausi.str"},
+                                                      {"rbs-multilayer", "mlay.str"},
+                                                      {"rbs-demo", "sio2.str"},
+                                                      {"nrp-al", "alm.str"},
+                                                      {"ni-au-on-si", "nias.str"}};
+    return files.at(t.example.folder);
+}
+
+// The example's structure with a section added after its logical elements.
+void addToStructure(EditorSaves& t, const std::string& section) {
+    const std::string name = structureOf(t);
+    std::string text = t.file(name);
+    if (!text.empty() && text.back() != '\n') text += "\n";
+    t.writeFile(name, text + section);
+}
+
+void saveStructureEditor(EditorSaves& t) {
+    ASSERT_TRUE(t.choose("mnuEditStructure"));
+    ASSERT_TRUE(forms::isLoaded<Structure4>());
+    Structure4& s = forms::the<Structure4>();
+    t.drv().click(s.Command1(2));
+    vb::DoEvents();
+}
+
+// A flag file marked auto with every flag on below the word: the engine makes its own flags
+// from the profile, where without the word it would vary every value.
+void writeAutoWithOwnFlags(EditorSaves& t) {
+    const auto profile = numbers(t.file("qvr.prf"));
+    ASSERT_GE(profile.size(), 2u);
+    const int layers = static_cast<int>(profile[0].at(0));
+    std::string text = std::to_string(layers) + "  auto\n";
+    for (int l = 1; l <= layers; ++l) {
+        for (std::size_t j = 0; j < profile.at(static_cast<std::size_t>(l)).size(); ++j)
+            text += j == 0 ? "1" : "  1";
+        text += "\n";
+    }
+    t.writeFile("qvrprf.ord", text);
 }
 
 // The example's command line with its words joined by blanks, after the engine word given.
@@ -465,6 +525,39 @@ std::vector<Row> rows() {
              EXPECT_EQ(layerWords(t.file("qvr.prf")), layerWords(before)) << t.file("qvr.prf");
          },
          profileWithManyDigits},
+        {"structure editor on a gamma section with every model off", always,
+         saveStructureEditor,
+         [](EditorSaves& t) { addToStructure(t, "rough gamma 50\n0 0 0\n"); },
+         "n_recursive_max="},
+        {"structure editor on a Gaussian section before a surface section", always,
+         saveStructureEditor,
+         [](EditorSaves& t) {
+             addToStructure(t, "rough gauss\n0 0 0\nsurface\n0 0\n0 0\n1 1\n");
+         },
+         "User imposed Gaussian roughness"},
+        {"QVRPRF.ORD editor on an auto file with flags of its own", hasProfile,
+         [](EditorSaves& t) {
+             // The engine's run wrote its own auto file: the user's is put back.
+             writeAutoWithOwnFlags(t);
+             ASSERT_TRUE(t.choose("mnuQVRPRF_ORD"));
+             ASSERT_TRUE(forms::isLoaded<setupQVRprfOrd>());
+             t.drv().click(forms::the<setupQVRprfOrd>().Command3);
+             vb::DoEvents();
+             ASSERT_TRUE(forms::isLoaded<VariationMatrix>());
+             t.shot(forms::the<VariationMatrix>(), "editor-saves-qvrprf-ord-auto.png");
+             t.drv().click(forms::the<VariationMatrix>().Command12(2));
+             vb::DoEvents();
+             const auto saved = linesOfText(t.file("qvrprf.ord"));
+             ASSERT_FALSE(saved.empty());
+             // Without the word the engine would search every value, a run of its own length.
+             ASSERT_NE(Mod::LowerText(saved[0]).find("auto"), std::string::npos) << saved[0];
+             if (forms::isLoaded<setupQVRprfOrd>()) forms::Unload<setupQVRprfOrd>();
+         },
+         [](EditorSaves& t) {
+             if (slowSearch(t)) return;
+             t.localSearch();
+             writeAutoWithOwnFlags(t);
+         }},
         {"run set-up over the engine's own command file", always,
          [](EditorSaves& t) { saveRunSetupOver(t, commandOf(t, "qvr")); }},
         {"run set-up over the program's file from another folder", always,
@@ -497,6 +590,8 @@ TEST_P(EditorSavesTable, OpenAndSaveWithNoEditRunsAsBefore) {
     }
     const auto before = engineRun();
     ASSERT_FALSE(before.empty());
+    const std::vector<std::string> consoleBefore = consoleLines(row.console);
+    if (row.console) ASSERT_FALSE(consoleBefore.empty()) << "the engine's run shows no " << row.console;
     start();
     openBatch(example.batch);
     const std::size_t from = user.shown.size();
@@ -505,6 +600,7 @@ TEST_P(EditorSavesTable, OpenAndSaveWithNoEditRunsAsBefore) {
     for (std::size_t i = from; i < user.shown.size(); ++i)
         EXPECT_EQ(user.shown[i].text.find("nexpected"), std::string::npos) << boxesSince(from);
     const auto after = engineRun();
+    if (row.console) EXPECT_EQ(consoleLines(row.console), consoleBefore) << file(structureOf(*this));
     std::string names;
     for (const auto& [name, text] : after) names += name + " ";
     ASSERT_EQ(after.size(), before.size()) << names << "\nqvr.ord: " << file("qvr.ord");

@@ -378,8 +378,9 @@ TEST_F(SimulationWalk, TheTabularEditorShowsEachChangeAndWritesTheChosenRow) {
         EXPECT_FALSE(differ.count(kept)) << kept;
 }
 
-// The structure editor's "Add new LE...": pure silicon, which the structure holds already, so
-// the one box is the note that two LEs are silicon; the editor stays in front.
+// The structure editor's "Add new LE...": pure silicon, which the structure holds already. The
+// silicon is the program's placeholder, so no box notes that two LEs are silicon until the
+// user asks for a check; the editor stays in front.
 TEST_F(SimulationWalk, AddingALogicalElementLeavesTheStructureEditorInFront) {
     openExample("rbs-au-si", "ausi.spc");
 
@@ -390,11 +391,14 @@ TEST_F(SimulationWalk, AddingALogicalElementLeavesTheStructureEditorInFront) {
     vb::DoEvents();
     EXPECT_EQ(s.List1.List(1), "3");
     EXPECT_EQ(Mod::Trim(s.List1.List(2)), "Si");
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    EXPECT_EQ(forms::mdiFrame()->ActiveForm(), &s);
+    shot(s, "simulation-walk-structure-editor-new-le.png");
+    driver.click(s.Command1(4));  // Check
+    vb::DoEvents();
     EXPECT_EQ(boxCount(from), 1u) << boxesSince(from);
     EXPECT_NE(boxesSince(from).find("logical element 1 = logical element 3  (Si)"), std::string::npos)
         << boxesSince(from);
-    EXPECT_EQ(forms::mdiFrame()->ActiveForm(), &s);
-    shot(s, "simulation-walk-structure-editor-new-le.png");
     // Nothing is written until the user saves.
     const std::set<std::string> differ = changed(before, folder());
     for (const char* kept : {"ausi.str", "qvr.prf", "aus01.prf"})

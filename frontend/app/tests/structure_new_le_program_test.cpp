@@ -1,7 +1,7 @@
 // The structure editor's "Add new LE..." on the nickel and gold on silicon example: a pure
 // silicon LE, "0 0" ranges, put in the place of the current LE, which moves down one; the
 // button's tip says so. Our engine takes a structure with silicon in two LEs, so the new LE
-// is silicon even where the structure has silicon already.
+// is silicon even where the structure has silicon already, and nothing notes it then.
 
 #include <gtest/gtest.h>
 
@@ -42,12 +42,8 @@ TEST_F(StructureNewLE, AddNewLEPutsPureSiliconAboveTheCurrentLE) {
     for (int i = 1; i <= 5 && i < s.List1.ListCount(); ++i) lines.push_back(Mod::Trim(s.List1.List(i)));
     EXPECT_EQ(lines, (std::vector<std::string>{"4", "Si", "0 0", "0 0", "Ni"}));
     EXPECT_EQ(Mod::Trim(s.Text3.Text()), "Si");
-    // The only box: the front end's note that LE 1 and LE 4 are both silicon.
-    for (std::size_t i = from; i < user.shown.size(); ++i) {
-        if (user.shown[i].kind != "box") continue;
-        EXPECT_NE(user.shown[i].text.find("logical element 1 = logical element 4"), std::string::npos)
-            << user.shown[i].text;
-    }
+    // No box: the silicon is the program's own placeholder, not yet the user's choice.
+    EXPECT_EQ(user.shown.size(), from) << boxesSince(from);
     EXPECT_FALSE(forms::testkit::saveScreenshot(s, "structure-editor-new-silicon-le.png").empty());
 }
 

@@ -277,9 +277,9 @@ TEST_P(StructureLECommands, TheEngineReadsEachElementWithItsOwnAmounts) {
         if (c.after[j] == "*") added = Mod::Trim(Mod::STRedit.TRL.LogElt(static_cast<int>(j) + 1).Formula);
     shot(editor, std::string("structure-steps-le-") + c.name + ".png");
     driver.click(editor.Command1(2));
-    // The new LE is silicon, which the structure holds already: the one box is the note that
-    // two LEs are silicon.
-    EXPECT_EQ(boxCount(from), c.button == 0 ? 1u : 0u) << boxesSince(from);
+    // The new LE is silicon, which the structure holds already; it is the program's own
+    // placeholder, so no box notes that two LEs are silicon.
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     driver.click(editor.Command1(1));
 
     ASSERT_EQ(runEngineWithExampleArgs(), 0) << engineOutput();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/prf_record.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 
 namespace {
 
@@ -143,6 +145,87 @@ class TypedKeys : public talvo_program::ProgramTest {
         return wordsOf(line);
     }
 };
+
+// ---- the structure file editor's number boxes ----
+
+// rbs-multilayer's structure: "1 100000", six LEs (Au, Ag, Ti, O, N, Si), each "0 0" / "0 1".
+struct StructureEdit {
+    const char* name;
+    bool density;       // a density box (Text2), else a range or thickness box (Text1)
+    int box;            // its index
+    int le;             // the LE shown
+    const char* typed;  // the keys, typed over the box's text
+    int line;           // the structure file's line (0-based) the edit goes to
+    const char* saved;  // that line's words as saved: a name word, then numbers
+};
+
+class TypedStructureBox : public TypedKeys,
+                          public ::testing::WithParamInterface<std::tuple<StructureEdit, Leave>> {};
+
+TEST_P(TypedStructureBox, TheTypedValueIsTheStructureSaved) {
+    const auto& [e, how] = GetParam();
+    copyExampleRun("rbs-multilayer");
+    start();
+    openBatch("mlay.spc");
+    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuEditStructure");
+    ASSERT_TRUE(entry && entry->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<Structure4>()) << boxesSince();
+    Structure4& s = forms::the<Structure4>();
+    driver.activate(s);
+    driver.select(s.List1, 3 * e.le - 1);
+    vb::DoEvents();
+    ASSERT_EQ(s.LElt, e.le);
+    forms::TextBox& box = e.density ? s.Text2(e.box) : s.Text1(e.box);
+    forms::TextBox& other = e.density ? s.Text2(1 - e.box) : s.Text1(e.box % 2 == 0 ? e.box + 1 : e.box - 1);
+    ASSERT_TRUE(box.Visible() && box.Enabled() && other.Visible());
+    // The keys typed over the box's whole text, as after a double click in it.
+    clickInto(box);
+    ASSERT_TRUE(driver.hasKeyboard(box));
+    box.setSelStart(0);
+    box.setSelLength(static_cast<int>(box.Text().size()));
+    for (char c : std::string(e.typed)) {
+        ASSERT_TRUE(driver.hasKeyboard(box)) << "before '" << c << "', the box shows " << box.Text();
+        driver.type(box, std::string(1, c));
+        vb::DoEvents();
+    }
+    EXPECT_EQ(box.Text(), e.typed);
+    leave(how, box, other);
+    if (how != Leave::Button) {
+        EXPECT_FALSE(driver.hasKeyboard(box)) << "the box was left";
+    }
+    EXPECT_FALSE(forms::testkit::saveScreenshot(s, std::string("typed-structure-") + e.name + "-" +
+                                                       leaveName(how) + ".png")
+                     .empty());
+    driver.click(s.Command1(2));  // Save
+    vb::DoEvents();
+
+    const auto want = wordsOf(e.saved);
+    const auto got = lineWords(fs::path(data) / "mlay.str", static_cast<std::size_t>(e.line));
+    ASSERT_EQ(got.size(), want.size()) << "line " << e.line;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(want[i][0]))) {
+            EXPECT_EQ(got[i], want[i]);
+            continue;
+        }
+        const double w = std::stod(want[i]);
+        EXPECT_NEAR(vb::Val(got[i]), w, 1e-3 * std::max(1.0, std::fabs(w))) << "line " << e.line;
+    }
+}
+
+const StructureEdit kStructureEdits[] = {
+    {"thickness_minimum", false, 4, 1, "2", 0, "2 100000"},
+    {"thickness_maximum", false, 5, 1, "50000", 0, "1 50000"},
+    {"depth_minimum", false, 0, 2, "10", 6, "10 0"},
+    {"depth_maximum", false, 1, 2, "5000", 6, "0 5000"},
+    {"concentration_minimum", false, 2, 2, "0.2", 7, "0.2 1"},
+    {"concentration_maximum", false, 3, 2, "0.8", 7, "0 0.8"},
+    {"atomic_density", true, 0, 1, "5.9", 2, "Au 5.9"},
+    // 19 g/cc of gold: 19 / 196.967 g/mol x 6.02214e23 /mol = 5.8090e22 atoms/cc.
+    {"mass_density", true, 1, 1, "19", 2, "Au 5.8090"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Structure, TypedStructureBox, leftEachWay(kStructureEdits), RowAndWayName());
 
 // ---- the advanced window's range foil ----
 

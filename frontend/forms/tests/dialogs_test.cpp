@@ -89,6 +89,30 @@ TEST_F(Dialogs, QtBoxBreaksLinesAtCarriageReturns) {
     vb::setDialogs(old);
 }
 
+// A short question under a long title: the box is wide enough for the whole title, which
+// the window frame would otherwise cut short.
+TEST_F(Dialogs, QtBoxIsAsWideAsItsTitle) {
+    QtDialogs qt;
+    vb::Dialogs* old = vb::setDialogs(&qt);
+    const QString title = "Structure4.check1:  bad format in formula file";
+    int width = 0, titleWidth = 0;
+    std::function<void()> read = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(0, read);
+            return;
+        }
+        width = box->width();
+        titleWidth = box->fontMetrics().horizontalAdvance(title);
+        box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(0, read);
+    EXPECT_EQ(MsgBox("Fix x?", vbOKOnly, title.toStdString()), vbOK);
+    EXPECT_GT(titleWidth, 0);
+    EXPECT_GE(width, titleWidth + 100) << "room for the title and the frame's buttons";
+    vb::setDialogs(old);
+}
+
 TEST_F(Dialogs, BatchFilterHasTwoCaseBlindEntries) {
     auto f = parseFilter("Batch files *.spc|*.spc|Alternate Batch files *.spx|*.spx");
     ASSERT_EQ(f.size(), 2u);

@@ -6,6 +6,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/tests/state_fixture.hpp"
 #include "frontend/runtime/dialogs.hpp"
+#include "frontend/runtime/events.hpp"
 
 namespace {
 
@@ -49,8 +50,11 @@ TEST_F(FormulaCheck, EveryFaultHasItsBox) {
         {"t^-1\n", {"Syntax error at 3'th item (-) in formula t^-1 in file f.frm"}, false},
         {"1e-5*t\n", {"Unrecognised item 1e in formula 1e-5*t in file f.frm"}, false},
         {"tan(a0)\n1 0 2 0\n", {"No independent variable 't' in formula  TAN  (  A0  ) "}, false},
-        {"\n",
-         {"No independent variable 't' in formula ", "No independent variable 't' in formula "},
+        // A formula without t is said to have none once.
+        {"\n", {"No independent variable 't' in formula "}, false},
+        {"x\n",
+         {"No independent variable 't' in formula x",
+          "Unrecognised item x in formula x in file f.frm"},
          false},
         {"A0+a3+a0*t\n0.5 0 1 1\n",
          {"Not enough parameter control lines in file f.frm.  There are only 1 and we need 2"},
@@ -105,6 +109,34 @@ TEST_F(FormulaCheck, AMissingFileIsOnlyAWarning) {
         EXPECT_EQ(dialogs.boxes.back().title, "checkFormula warning");
     }
     // Found without regard to case.
+    EXPECT_TRUE(Mod::checkFormula("f.frm"));
+}
+
+// One action of the user that checks a file twice (a structure read twice) is told of its
+// faults once; the next action, or the file changed, is told again.
+TEST_F(FormulaCheck, OneActionIsToldOnceOfTheSameFile) {
+    write("f.frm", "x\n");
+    const std::vector<std::string> faults = {"No independent variable 't' in formula x",
+                                             "Unrecognised item x in formula x in file f.frm"};
+    const std::vector<std::string> changed = {"No independent variable 't' in formula y",
+                                              "Unrecognised item y in formula y in file f.frm"};
+    auto expect = [&](const std::vector<std::string>& prompts) {
+        dialogs.boxes.clear();
+        for (const auto& p : prompts) dialogs.answerBox(vb::vbOK, p);
+    };
+    vb::NoteUserAction();
+    expect(faults);
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(Mod::checkFormula("f.frm"));
+    EXPECT_EQ(shown(), faults);
+    vb::NoteUserAction();
+    expect(faults);
+    EXPECT_FALSE(Mod::checkFormula("f.frm"));
+    EXPECT_EQ(shown(), faults) << "a new action";
+    write("f.frm", "y\n");
+    expect(changed);
+    EXPECT_FALSE(Mod::checkFormula("f.frm"));
+    EXPECT_EQ(shown(), changed) << "the file changed";
+    write("f.frm", "t\n");
     EXPECT_TRUE(Mod::checkFormula("f.frm"));
 }
 

@@ -151,6 +151,18 @@ TEST_F(StructureEditorLogic, TypedRangesAreBoundedAndOrdered) {
     }
 }
 
+// A value typed as users write it is taken at once: with the zero before its decimal point
+// that the plain form leaves out, or just as the plain form writes it.
+TEST_F(StructureEditorLogic, TypedRangesInTheirOwnFormAreTakenAsTyped) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"0.8", true}, {".8", true}, {"1", true}, {"0.50", false}, {"00.8", false},
+        {"0.80", false}, {"7", false}, {"-0.3", false}};
+    for (auto [typed, asTyped] : cases) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(SE::BoundRange(3, typed, 0, 1).asTyped, asTyped);
+    }
+}
+
 TEST_F(StructureEditorLogic, NormalisedMoleculesAreInPercent) {
     struct Case {
         const char* text;

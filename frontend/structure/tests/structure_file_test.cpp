@@ -593,11 +593,19 @@ TEST_F(StructureWriter, OnlyTheFirstFormulaLEGetsItsFormulaLines) {
     EXPECT_NE(le(3).Substrate, 0);
 }
 
-TEST_F(StructureWriter, RoughnessModelsAllZeroWriteNoRoughBlock) {
+// A section of switches all 0 still gives the engine its distribution: it is written without
+// the parameter lines, which the engine then does not read.
+TEST_F(StructureWriter, RoughnessModelsAllZeroKeepTheirSectionWithoutParameters) {
     load({"100", "1", "Si", "0 1", "0 1"});
-    Mod::STRfile.Rough.ModelsOn = vb::vbTrue;
     ASSERT_TRUE(Mod::WriteStructureFile("w.str"));
-    EXPECT_EQ(written().size(), 5u);
+    EXPECT_EQ(written().size(), 5u) << "no section read, none written";
+    Mod::STRfile.Rough.ModelsOn = vb::vbTrue;
+    Mod::STRfile.Rough.RoughDist = 2;
+    Mod::STRfile.Rough.GammaCount = 50;
+    ASSERT_TRUE(Mod::WriteStructureFile("w.str"));
+    ASSERT_EQ(written().size(), 7u);
+    EXPECT_EQ(written().at(5), "ROUGH  Gamma 50");
+    EXPECT_EQ(written().at(6), " 0   0   0 ");
     Mod::STRfile.Rough.Model2 = 1;
     Mod::STRfile.Rough.RoughDist = 1;
     ASSERT_TRUE(Mod::WriteStructureFile("w.str"));

@@ -53,10 +53,12 @@ Structure4::Structure4()
     Text1.onLoad([this](forms::TextBox& b) {
         b.Change = [this, &b] { Text1_Change(b.Index()); };
         b.KeyDown = [this, &b](int& code, int shift) { Text1_KeyDown(b.Index(), code, shift); };
+        b.LostFocus = [this, &b] { leaveRange(b.Index()); };
     });
     Text2.onLoad([this](forms::TextBox& b) {
         b.Change = [this, &b] { Text2_Change(b.Index()); };
         b.KeyPress = [this, &b](int& key) { Text2_KeyPress(b.Index(), key); };
+        b.LostFocus = [this, &b] { leaveDensity(b.Index()); };
     });
     Label7.onLoad([this](forms::Label& l) { l.Click = [this, &l] { Label7_Click(l.Index()); }; });
     layOut();
@@ -193,6 +195,8 @@ void Structure4::layOut() {
         "Click to switch between spherical and cylindrical inclusions.  Voids are empty "
         "inclusions");
     Text6.Move(120, 1455, 2160, 285);
+    // The box shows a file name or an inclusion only; it is empty until it has one.
+    Text6.setText("");
     Text6.setToolTipText(
         "Press Return to look for the file,  see file syntax in QVR9 Manual section 4.4.  "
         "Maximum of 250chars & 10 fittable parameters.");
@@ -232,12 +236,15 @@ void Structure4::layOut() {
         "Exit allowing revert, leaving structure file as when it was last saved (query unsaved "
         "changes)",
         roughTip};
-    // Three rows: the roughness and inclusion windows, check and help, the ways out.
+    // Three rows: the roughness and inclusion windows, check and help, the ways out. The
+    // last column is the widest, for "Add high-roughness ..", in the width of the list.
     const int order[] = {0, 6, 8, 4, 5, 2, 3, 7, 1};
+    const float columnLeft[] = {120, 1965, 3810};
+    const float columnWidth[] = {1800, 1800, 2205};
     for (int k = 0; k < 9; ++k) {
         const int i = order[k];
         forms::CommandButton& b = Command1.add(i);
-        b.Move(120 + 1980.0f * (k % 3), 4650 + 390.0f * (k / 3), 1935, 345);
+        b.Move(columnLeft[k % 3], 4650 + 390.0f * (k / 3), columnWidth[k % 3], 345);
         b.setCaption(commands[i]);
         b.setToolTipText(commandTips[i]);
         b.setEnabled(false);

@@ -68,6 +68,8 @@ struct Structure4 : forms::Form, Mod::StructureLineSource {
     std::string ShownMolText;
     bool PRFfollows = true;
     bool DecimalTyping = false;
+    // True while a box the user has left is being taken.
+    bool leaving_ = false;
 
     Structure4();
     ~Structure4() override;
@@ -122,7 +124,17 @@ struct Structure4 : forms::Form, Mod::StructureLineSource {
     // What an accepted key and a taken molecule update.
     void moleculeKeyUpdates();
     void applyMolecule();
-    void takeRange(int i);
+    void takeRange(int i, bool leaving = false);
+    // A box left (Tab, a click elsewhere, a command) with a value typed: the value is taken
+    // as Enter takes it, and the keyboard stays where the user put it.
+    void leaveRange(int i);
+    bool densityTyped(int i);
+    // Enter's work on the density boxes; false when nothing was taken.
+    bool takeDensity();
+    void leaveDensity(int i);
+    // Every box of the LE shown whose typed value is not taken yet, before a command uses
+    // the structure.
+    void takeTypedBoxes();
     void setNormaliseLabel();
     void windowColours();
     Mod::LogEltRec* shownLE();

@@ -29,14 +29,35 @@ namespace {
 
 constexpr forms::Color kChanged = SE::kChangedColour;
 
-void putCursorAtEnd(forms::TextBox& b) {
+void putCursorAtEnd(forms::TextBox& b, bool focus = true) {
     b.setSelStart(static_cast<int>(b.Text().size()));
-    b.SetFocus();
+    if (focus) b.SetFocus();
 }
 
 std::string lengthText(const forms::TextBox& b) {
     return SE::Plain(static_cast<float>(b.Text().size()));
 }
+
+// Whether the box is on show: it and every frame around it visible. A box in a hidden frame
+// keeps its own visible flag, but the user can neither see nor type into it.
+bool onShow(const forms::Control& c) {
+    const forms::Control* at = &c;
+    while (at) {
+        if (!at->Visible()) return false;
+        at = dynamic_cast<const forms::Control*>(&at->container());
+    }
+    return true;
+}
+
+// Marks the time a box that the user has left is taken: nothing then takes the keyboard.
+struct LeavingBox {
+    explicit LeavingBox(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~LeavingBox() { flag_ = was_; }
+    LeavingBox(const LeavingBox&) = delete;
+    LeavingBox& operator=(const LeavingBox&) = delete;
+    bool& flag_;
+    bool was_;
+};
 
 }  // namespace
 
@@ -49,7 +70,7 @@ void Structure4::Text1_Change(int index) {
 void Structure4::Text1_KeyDown(int index, int& keyCode, int) {
     if (index < 0 || index > 5) return;
     forms::TextBox& box = Text1(index);
-    if (!box.Visible() || !box.Enabled() || keyCode != 13) return;
+    if (!onShow(box) || !box.Enabled() || keyCode != 13) return;
     try {
         takeRange(index);
     } catch (const std::exception&) {
@@ -61,7 +82,25 @@ void Structure4::Text1_KeyDown(int index, int& keyCode, int) {
     }
 }
 
-void Structure4::takeRange(int i) {
+void Structure4::leaveRange(int i) {
+    if (i < 0 || i > 5 || !isLoaded()) return;
+    forms::TextBox& box = Text1(i);
+    if (box.BackColor() != kChanged || !onShow(box) || !box.Enabled()) return;
+    const LeavingBox left(leaving_);
+    try {
+        takeRange(i, true);
+    } catch (const std::exception&) {
+        box.setEnabled(true);
+        MarkStr4Unsaved(Mod::StructuresMatch(Mod::STRedit, Mod::STRfile));
+    }
+}
+
+void Structure4::takeTypedBoxes() {
+    for (int i = 0; i <= 5; ++i) leaveRange(i);
+    for (int i = 0; i <= 1; ++i) leaveDensity(i);
+}
+
+void Structure4::takeRange(int i, bool leaving) {
     Mod::StructureRec& s = Mod::STRedit;
     const int p = i % 2 == 0 ? i + 1 : i - 1;
     forms::TextBox& box = Text1(i);
@@ -87,10 +126,12 @@ void Structure4::takeRange(int i) {
     }
     const SE::RangeEntry r = SE::BoundRange(i, box.Text(), *pair[0], *pair[1]);
     if (r.partnerMoved) Text1(p).setText(r.partnerText);
-    const bool standard = box.Text() == r.text;
+    // Enter shows a corrected value first and takes it with the next Enter; a box the user
+    // has left takes the value it shows at once.
+    const bool standard = leaving || r.asTyped;
     box.setText(r.text);
     box.setEnabled(true);
-    putCursorAtEnd(box);
+    if (!leaving) putCursorAtEnd(box);
     if (!standard) return;
 
     *pair[0] = r.min;
@@ -202,15 +243,41 @@ void Structure4::Text2_KeyPress(int index, int& keyAscii) {
         return;
     }
     if (keyAscii != 13) return;
+    if (takeDensity()) putCursorAtEnd(Text2(index));
+}
+
+bool Structure4::takeDensity() {
     for (int i = 0; i <= 1; ++i)
         Text2(i).setText(vb::ShortTextDouble(vb::Val(Text2(i).Text())));
-    if (Text2(0).BackColor() == kChanged || Text2(1).BackColor() == kChanged) return;
+    if (Text2(0).BackColor() == kChanged || Text2(1).BackColor() == kChanged) return false;
     const Mod::LogEltRec* e = shownLE();
-    if (!e) return;
+    if (!e) return false;
     Text3.setText(e->Formula + " " + Text2(0).Text());
     int enter = 13;
     Text3_KeyPress(enter);
-    putCursorAtEnd(Text2(index));
+    return true;
+}
+
+// A density differs from the LE's when it is still pale orange (a decimal part being typed)
+// or reads as another value than the one shown for the LE.
+bool Structure4::densityTyped(int i) {
+    const Mod::LogEltRec* e = shownLE();
+    if (!e) return false;
+    const forms::TextBox& box = Text2(i);
+    const float stored = i == 0 ? e->Density : e->Rho;
+    return box.BackColor() == kChanged ||
+           SE::Plain(static_cast<float>(vb::Val(box.Text()))) != SE::Plain(stored);
+}
+
+void Structure4::leaveDensity(int i) {
+    if (i < 0 || i > 1 || !isLoaded()) return;
+    forms::TextBox& box = Text2(i);
+    if (!onShow(box) || !box.Enabled() || !densityTyped(i)) return;
+    const LeavingBox left(leaving_);
+    // The decimal part typed last is complete now.
+    DecimalTyping = false;
+    if (box.BackColor() == kChanged) Text2_Change(i);
+    takeDensity();
 }
 
 void Structure4::Text2_Change(int index) {
@@ -231,7 +298,7 @@ void Structure4::Text2_Change(int index) {
     if (trimmed != SE::Plain(v) && !typing) {
         box.setText(SE::Plain(v));
         box.setEnabled(true);
-        putCursorAtEnd(box);
+        putCursorAtEnd(box, !leaving_);
         return;
     }
     Mod::SMolRec& sm = m.SMol(1);
@@ -252,7 +319,7 @@ void Structure4::Text2_Change(int index) {
     other.setEnabled(true);
     box.setBackColor(forms::vbWindowBackground);
     box.setEnabled(true);
-    putCursorAtEnd(box);
+    putCursorAtEnd(box, !leaving_);
 }
 
 // ---- labels ----

@@ -109,6 +109,7 @@ void Structure4::Command1_Click(int index) {
 }
 
 bool Structure4::save() {
+    takeTypedBoxes();
     const bool shown = Mod::WarningsShown;
     Mod::SetWarningsShown(false);
     // Only lines the reader took are written, and the profile follows only a written file.
@@ -125,6 +126,7 @@ bool Structure4::save() {
 
 void Structure4::saveAs() {
     const Mod::StructureEditorLinks& links = Mod::structureEditorLinks();
+    takeTypedBoxes();
     if (!links.showSaveDialog || !readEditorLines()) return;
     Mod::dlg_FileName.clear();
     links.showSaveDialog();
@@ -229,15 +231,19 @@ void Structure4::Command3_Click(int index) {
             List1.AddItem("0 0", at + 1);
             List1.AddItem("0 0", at + 2);
             List1.setList(1, SE::Plain(static_cast<float>(vb::Val(List1.List(1)) + 1)));
-            // The record follows the list before the new LE is shown.
-            if (readEditorLines()) Mod::AssignStructure(s, Mod::STRfile);
+            // The record follows the list before the new LE is shown. The silicon is the
+            // program's own placeholder, so the reader's note that two LEs now hold the same
+            // element is not shown: the user has not chosen it (Check still notes it).
+            const bool shown = Mod::WarningsShown;
+            Mod::SetWarningsShown(false);
+            const bool read = readEditorLines();
+            Mod::SetWarningsShown(shown);
+            if (read) Mod::AssignStructure(s, Mod::STRfile);
             List1.setEnabled(true);
             List1.setListIndex(at);
             Text2(0).setBackColor(forms::vbWindowBackground);
             Text2(1).setBackColor(forms::vbWindowBackground);
             MarkStr4Unsaved(false);
-            // The note that silicon is now in two LEs leaves the editor in front, where the
-            // user edits the new LE.
             SetFocus();
         } else if (index == 2) {
             if (LElt > s.LEcount) {
@@ -430,6 +436,8 @@ void Structure4::Check1_Click(int index) {
             Frame1.setVisible(!e->Substrate && !e->PureLayer);
             Frame3.setVisible(true);
         };
+        // The file box shows the LE's file, or nothing until one is chosen.
+        Text6.setText(e->FormulaFile);
         Text6.setVisible(set);
         Label3(3).setVisible(!set);
         Check1(3).setVisible(!set);
@@ -448,6 +456,7 @@ void Structure4::Check1_Click(int index) {
                 return;
             }
             const std::string name = Mod::Trim(CommonDialog1.FileTitle);
+            Text6.setText(name);
             bool passed = Mod::checkFormula(name);
             while (!passed) {
                 const char* const title = "Structure4.check1:  bad format in formula file";
@@ -462,6 +471,8 @@ void Structure4::Check1_Click(int index) {
                 vb::viewer().show(platform::joinPath(Mod::FilePath, name));
                 vb::MsgBox("Pausing until you are ready ... (press OK to continue)", vb::vbOKOnly,
                            title);
+                // The user's OK asks for the file to be checked anew, with every fault told.
+                vb::NoteUserAction();
                 passed = Mod::checkFormula(name);
             }
             if (passed) e->FormulaFile = name;

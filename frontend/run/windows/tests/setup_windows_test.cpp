@@ -491,9 +491,8 @@ TEST_F(SetupWindows, CutoffNormalisationAndCompression) {
 
 TEST_F(SetupWindows, WriteAndExitMakesASimulationBatchWhenNoneIsOpen) {
     qvrsetup& s = openSetup(false);
-    // The simulation batch's geometry is made in the geometry editor, whose load finds no
-    // structure read yet.
-    driver.boxes.answerBox(vb::vbOK, "It seems no structure file is defined for this geometry");
+    // The simulation batch's geometry is made in the geometry editor, whose load finds the
+    // structure the program has just made and read: no box says there is none.
     driver.click(s.Command1);
     EXPECT_EQ(Mod::BatchName, "Sim");
     EXPECT_TRUE(exists("Sim.spc"));
