@@ -591,7 +591,9 @@ TEST_P(EditorSavesTable, OpenAndSaveWithNoEditRunsAsBefore) {
     const auto before = engineRun();
     ASSERT_FALSE(before.empty());
     const std::vector<std::string> consoleBefore = consoleLines(row.console);
-    if (row.console) ASSERT_FALSE(consoleBefore.empty()) << "the engine's run shows no " << row.console;
+    if (row.console) {
+        ASSERT_FALSE(consoleBefore.empty()) << "the engine's run shows no " << row.console;
+    }
     start();
     openBatch(example.batch);
     const std::size_t from = user.shown.size();
@@ -600,7 +602,9 @@ TEST_P(EditorSavesTable, OpenAndSaveWithNoEditRunsAsBefore) {
     for (std::size_t i = from; i < user.shown.size(); ++i)
         EXPECT_EQ(user.shown[i].text.find("nexpected"), std::string::npos) << boxesSince(from);
     const auto after = engineRun();
-    if (row.console) EXPECT_EQ(consoleLines(row.console), consoleBefore) << file(structureOf(*this));
+    if (row.console) {
+        EXPECT_EQ(consoleLines(row.console), consoleBefore) << file(structureOf(*this));
+    }
     std::string names;
     for (const auto& [name, text] : after) names += name + " ";
     ASSERT_EQ(after.size(), before.size()) << names << "\nqvr.ord: " << file("qvr.ord");

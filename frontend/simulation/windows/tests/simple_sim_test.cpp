@@ -160,11 +160,13 @@ TEST_F(SimpleSimTest, OwnProfileModeSimulatesTheSamplesProfileThroughQvrPrf) {
 }
 
 // Closing shows the sample again, whose profile the commit rewrote without the engine's
-// header line: the output check cannot tell which run wrote it and warns.
+// header line: the output check cannot match it with the run and counts it as an
+// inconsistency of the sample's files.
 void closeAfterResultBatchCommit(forms::testkit::Driver& driver) {
-    driver.boxes.answerBox(vb::vbOK, "Unexpected error,  error number 0");
+    driver.boxes.answerBox(vb::vbNo, "0 errors and 1 inconsistencies have been found");
     ASSERT_TRUE(forms::the<SimpleSim>().closeBox());
-    EXPECT_EQ(driver.boxes.boxes.back().title, "Check QVR file dates (ShowSample)");
+    EXPECT_EQ(driver.boxes.boxes.back().title.rfind("Check QVR output files for sample", 0), 0u)
+        << driver.boxes.boxes.back().title;
 }
 
 // The engine's run left its result batch, best-fit geometry, structure and profile (ausi.spx,
