@@ -16,20 +16,13 @@
 #include "frontend/profile/layer_records.hpp"
 #include "frontend/profile/windows/layer_windows.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
+#include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 
 namespace MainWindows {
 
 namespace {
-
-// Asked once for a window with an edit not yet in its file: Yes writes it to that file, in
-// the batch being left (still the data folder while this runs); No drops it.
-bool keepEdit(const std::string& file, const std::string& title) {
-    return vb::MsgBox(file + " has unsaved changes. Save them to " + file +
-                          " before the other batch opens? (No drops them.)",
-                      vb::vbYesNo + vb::vbQuestion, title) == vb::vbYes;
-}
 
 std::string geometryFileName() {
     std::string file = Mod::GeoName;
@@ -49,7 +42,7 @@ void leaveCalibration() {
     if (!forms::isLoaded<CalibrationForm>()) return;
     CalibrationForm& tool = forms::the<CalibrationForm>();
     const std::string file = tool.Label9(1).Caption();
-    if (tool.HasUnsavedEdits() && !file.empty() && keepEdit(file, static_cast<forms::Form&>(tool).Caption())) {
+    if (tool.HasUnsavedEdits() && !file.empty() && SaveBeforeLeaving(file, static_cast<forms::Form&>(tool).Caption())) {
         tool.Save_Click();
         saveGeometryEditor();
     }
@@ -62,7 +55,7 @@ void leaveFoilDialog() {
     if (!forms::isLoaded<AddFoilForm>()) return;
     AddFoilForm& dialog = forms::the<AddFoilForm>();
     if (dialog.HasUnsavedEdits() && !Mod::GeoName.empty() &&
-        keepEdit(geometryFileName(), dialog.Caption())) {
+        SaveBeforeLeaving(geometryFileName(), dialog.Caption())) {
         dialog.Donebutt_Click();
         // A formula that does not parse keeps the dialog open: its edit is dropped.
         if (!forms::isLoaded<AddFoilForm>()) {
@@ -77,7 +70,7 @@ void leaveDepthParameters() {
     if (!forms::isLoaded<DepthParFile>()) return;
     DepthParFile& editor = forms::the<DepthParFile>();
     const std::string file = Mod::DepthParEditorRec.ParFileName;
-    if (editor.HasUnsavedEdits() && !file.empty() && keepEdit(file, editor.Caption()))
+    if (editor.HasUnsavedEdits() && !file.empty() && SaveBeforeLeaving(file, editor.Caption()))
         editor.Command1_Click(0);
     if (forms::isLoaded<DepthParFile>()) forms::Unload<DepthParFile>();
 }
@@ -85,7 +78,7 @@ void leaveDepthParameters() {
 void leaveVariationMatrix() {
     if (!forms::isLoaded<VariationMatrix>()) return;
     VariationMatrix& editor = forms::the<VariationMatrix>();
-    if (editor.HasUnsavedEdits() && keepEdit("QVRPRF.ORD", editor.Caption()))
+    if (editor.HasUnsavedEdits() && SaveBeforeLeaving("QVRPRF.ORD", editor.Caption()))
         editor.Command12_Click(0);
     if (forms::isLoaded<VariationMatrix>()) forms::Unload<VariationMatrix>();
 }
@@ -94,7 +87,7 @@ void leaveLayerEditor() {
     if (!forms::isLoaded<Edit_layer>() && !forms::isLoaded<Layer_Details>()) return;
     const std::string title = forms::isLoaded<Edit_layer>() ? forms::the<Edit_layer>().Caption()
                                                             : forms::the<Layer_Details>().Caption();
-    if (Mod::EditProfileUnsaved() && !Mod::EditPRFname.empty() && keepEdit(Mod::EditPRFname, title))
+    if (Mod::EditProfileUnsaved() && !Mod::EditPRFname.empty() && SaveBeforeLeaving(Mod::EditPRFname, title))
         Mod::SaveEditProfile();
     forms::Unload<Layer_Details>();
     forms::Unload<Edit_layer>();

@@ -12,6 +12,7 @@
 #include "frontend/run/technical_file.hpp"
 #include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/setup_windows.hpp"
+#include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
@@ -20,20 +21,12 @@ namespace MainWindows {
 
 namespace {
 
-// One question for a window with unsaved edits; Yes saves them into the window's own file, in
-// the folder of the batch being left.
-bool keepEdit(const std::string& file, const std::string& title) {
-    return vb::MsgBox(file + " has unsaved changes. Save them to " + file +
-                          " before the other batch opens? (No drops them.)",
-                      vb::vbYesNo + vb::vbQuestion, title) == vb::vbYes;
-}
-
 // Technical Setup: its values go into qvr.tcn alone (not the speed's preset file, which "Save
 // TCN" also writes), as the engine reads them in this folder.
 void leaveTechnical() {
     if (!forms::isLoaded<Technical>()) return;
     Technical& w = forms::the<Technical>();
-    if (w.HasUnsavedEdits() && keepEdit("qvr.tcn", "Technical Setup")) {
+    if (w.HasUnsavedEdits() && SaveBeforeLeaving("qvr.tcn", "Technical Setup")) {
         Mod::AssignRunSettings(Mod::Techen, Mod::TCNdummy);
         Mod::dlg_FileName = "qvr.tcn";
         std::string name;
@@ -51,7 +44,7 @@ void leaveSeedWindow() {
     if (!forms::isLoaded<RanNumSeed>()) return;
     RanNumSeed& w = forms::the<RanNumSeed>();
     // "Save" writes (or, for Default, deletes) ISEED and closes the window.
-    if (w.HasUnsavedEdits() && keepEdit("ISEED", "Random Number Seed")) w.Command1_Click(2);
+    if (w.HasUnsavedEdits() && SaveBeforeLeaving("ISEED", "Random Number Seed")) w.Command1_Click(2);
     if (forms::isLoaded<RanNumSeed>()) forms::Unload<RanNumSeed>();
 }
 
@@ -59,7 +52,7 @@ void leaveSampleSelection() {
     if (!forms::isLoaded<QVRordEditor>()) return;
     QVRordEditor& w = forms::the<QVRordEditor>();
     // "Save and Exit".
-    if (w.HasUnsavedEdits() && keepEdit("qvr.ord", "QVR.ORD Editor")) w.Command2_Click(2);
+    if (w.HasUnsavedEdits() && SaveBeforeLeaving("qvr.ord", "QVR.ORD Editor")) w.Command2_Click(2);
     if (forms::isLoaded<QVRordEditor>()) forms::Unload<QVRordEditor>();
 }
 
@@ -71,7 +64,7 @@ void leaveMorePlus() {
     if (w.HasUnsavedEdits() && !Mod::GeoName.empty() && forms::isLoaded<Geometry1Form>()) {
         std::string file = Mod::GeoName;
         if (file.find(".geo") == std::string::npos) file += ".geo";
-        if (keepEdit(file, "Geometry: other parameters & functions")) {
+        if (SaveBeforeLeaving(file, "Geometry: other parameters & functions")) {
             w.TakeEdits();
             forms::the<Geometry1Form>().mnuSaveFile_Click();
         }

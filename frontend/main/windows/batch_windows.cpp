@@ -18,6 +18,12 @@
 
 namespace MainWindows {
 
+bool SaveBeforeLeaving(const std::string& file, const std::string& title) {
+    return vb::MsgBox(file + " has unsaved changes. Save them to " + file +
+                          " before the other batch opens? (No drops them.)",
+                      vb::vbYesNo + vb::vbQuestion, title) == vb::vbYes;
+}
+
 namespace {
 
 // The windows that edit a file of the batch, or act on its files, by the name each gives its
@@ -34,14 +40,6 @@ const char* const kBatchEditors[] = {
     // The technical settings and their file dialogs.
     "Technical", "DLG_Save_TCN", "DLG_Open_TCN"};
 
-// Asked once for an editor with unsaved edits: Yes writes them to the editor's own file, in
-// the batch being left (still the data folder while this runs); No drops them.
-bool saveBeforeLeaving(const std::string& file, const std::string& title) {
-    return vb::MsgBox(file + " has unsaved changes. Save them to " + file +
-                          " before the other batch opens? (No drops them.)",
-                      vb::vbYesNo + vb::vbQuestion, title) == vb::vbYes;
-}
-
 void closeGeometryEditor() {
     if (!forms::isLoaded<Geometry1Form>()) return;
     Geometry1Form& editor = forms::the<Geometry1Form>();
@@ -49,7 +47,7 @@ void closeGeometryEditor() {
     if (!Mod::GeoUnsaved.empty() && !Mod::GeoName.empty()) {
         std::string file = Mod::GeoName;
         if (file.find(".geo") == std::string::npos) file += ".geo";
-        if (saveBeforeLeaving(file, "Geometry editor")) editor.mnuSaveFile_Click();
+        if (SaveBeforeLeaving(file, "Geometry editor")) editor.mnuSaveFile_Click();
     }
     Mod::GeoUnsaved.clear();
     editor.Unload();
@@ -58,7 +56,7 @@ void closeGeometryEditor() {
 void closeProfileEditor() {
     if (!forms::isLoaded<PRFroughness>()) return;
     PRFroughness& editor = forms::the<PRFroughness>();
-    if (editor.HasUnsavedEdits() && saveBeforeLeaving(editor.SaveTarget(), "QVR.PRF editor"))
+    if (editor.HasUnsavedEdits() && SaveBeforeLeaving(editor.SaveTarget(), "QVR.PRF editor"))
         editor.Command2_Click(0);
     editor.Unload();
 }
@@ -76,7 +74,7 @@ void closePlotTools() {
 // saved is asked about while that file is still the one in the data folder, then the window
 // closes, so that it never stands over the next batch with this one's comment.
 void closeCommentWindow(CommentWindow& w, const std::string& held) {
-    if (w.Text1.Text() != held && saveBeforeLeaving(Mod::BatchName + ".txt", w.Caption()))
+    if (w.Text1.Text() != held && SaveBeforeLeaving(Mod::BatchName + ".txt", w.Caption()))
         w.Command1_Click();
     if (w.isLoaded()) w.Unload();
 }
