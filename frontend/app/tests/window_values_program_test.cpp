@@ -2,8 +2,9 @@
 // them in the running program on shipped examples: a calibration term and a charge typed with
 // many digits reach the engine whole, the foil dialog shows the foil of the geometry it was
 // opened on, the simple simulator's boxes show the layer's values with the digits they need
-// and write nothing on an Enter the user did not change, and the Simulation window's boxes
-// show the layer its list and file hold after a join.
+// and write nothing on an Enter the user did not change, the Simulation window's boxes show
+// the layer its list and file hold after a join, and a PIXE head whose calibration file is
+// missing is shown and saved as its own.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/simulation/windows/simulation_window.hpp"
+#include "frontend/structure/pickers.hpp"
 
 namespace {
 
@@ -317,5 +319,73 @@ TEST_F(WindowValues, TheSimulationWindowShowsTheJoinedLayer) {
     driver.click(w.Command3(2));
     vb::DoEvents();
 }
+
+// ---- a PIXE geometry whose calibration file is missing ----
+
+// rbs-au-si's RBS geometry shown first, then a batch of the same folder whose geometry is a
+// PIXE head naming a calibration file that is not there. The editor shows the PIXE head's own
+// values, never the RBS geometry's; the boxes of the batch and the editor name the missing
+// file and nothing else; an edit saved with Ctrl+S reaches the file with the head as it was.
+// Both with the warnings kept and with the first one answered Cancel, as a user may.
+class PixeWithoutCalibration : public WindowValues, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PixeWithoutCalibration, TheEditorShowsThePixeHeadAndSavesIt) {
+    user.keepWarnings = GetParam();
+    copyExampleRun("rbs-au-si");
+    const std::vector<std::string> head = {"26",  "1 1024", "1H X", "2000",
+                                           "0.15", "IBM",   "0 135", "1", "pixecal.dat 0.05"};
+    {
+        std::ofstream geo(fs::path(data) / "px135.geo");
+        for (const std::string& l : head) geo << l << "\n";
+        std::ofstream(fs::path(data) / "px.spc") << "ausi.dat 10.0 px135 ausi\n";
+    }
+    start();
+    openBatch("ausi.spc");
+    {
+        Geometry1Form& g = openEditor();
+        ASSERT_EQ(g.Combo5.Text(), "RBS") << boxesSince();
+        ASSERT_EQ(g.Text5.Text(), "170.00");
+        forms::Unload<Geometry1Form>();
+        vb::DoEvents();
+    }
+    const std::size_t before = user.shown.size();
+    openBatch("px.spc");
+    Geometry1Form& g = openEditor();
+    EXPECT_EQ(g.Caption(), "Geometry px135.geo");
+    EXPECT_EQ(g.Combo5.Text(), "PIXE");
+    EXPECT_EQ(Mod::Pickers::ParticleOnButton(g.Command6(0).Caption()), "1H");
+    EXPECT_EQ(g.Command6(1).Caption(), "X");
+    EXPECT_EQ(g.Text5.Text(), "135.00");
+    EXPECT_EQ(g.Text3.Text(), "2000");
+    EXPECT_EQ(g.Text12.Text(), "pixecal.dat");
+    EXPECT_EQ(g.Text16.Text(), "0.05");
+    EXPECT_FALSE(g.Text8.Visible() && g.Text8.Text() == "2") << "the RBS geometry's gain";
+    for (std::size_t i = before; i < user.shown.size(); ++i) {
+        if (user.shown[i].kind != "box") continue;
+        EXPECT_NE(user.shown[i].text.find("pixecal.dat does not exist"), std::string::npos)
+            << "[" << user.shown[i].title << "] " << user.shown[i].text;
+    }
+    EXPECT_GE(boxCount(before), GetParam() ? 2u : 1u) << "the missing file is named";
+    EXPECT_FALSE(forms::testkit::saveScreenshot(g, "window-values-pixe-head.png").empty());
+
+    retype(g.Text7, "2");
+    driver.key(g.Text7, kReturn, 0, "\r");
+    vb::DoEvents();
+    forms::Menu* save = g.findMenu("mnuSaveFile");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->choose());
+    vb::DoEvents();
+    std::vector<std::string> written = linesOf(file("px135.geo"));
+    ASSERT_GE(written.size(), head.size()) << file("px135.geo");
+    std::vector<std::string> expected = head;
+    expected[7] = "2";
+    for (std::size_t k = 0; k < head.size(); ++k)
+        EXPECT_EQ(wordsOf(written[k]), wordsOf(expected[k])) << "head line " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Warnings, PixeWithoutCalibration, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? std::string("kept") : std::string("silenced");
+                         });
 
 }  // namespace
