@@ -53,14 +53,7 @@ class BatchChangePlots : public talvo_program::ProgramTest,
     using ProgramTest::driver;
     using ProgramTest::user;
 
-    void menu(const std::string& window, const std::string& entry) {
-        forms::Form* f = forms::Forms::find(window);
-        ASSERT_NE(f, nullptr) << window;
-        forms::Menu* m = f->findMenu(entry);
-        ASSERT_NE(m, nullptr) << window << " " << entry;
-        ASSERT_TRUE(m->choose()) << window << " " << entry;
-        vb::DoEvents();
-    }
+    void menu(const std::string& window, const std::string& entry) { chooseIn(window, entry); }
     void toolbar(const std::string& key) { press(key); }
     // Every text a window shows in its caption, boxes, labels, lists and choices.
     static std::string textsOf(forms::Form& f) { return talvo_program::textsOf(f); }

@@ -77,16 +77,8 @@ class SettingsChange : public talvo_program::ProgramTest {
     using ProgramTest::boxesSince;
     using ProgramTest::driver;
     using ProgramTest::press;
-    void menu(const std::string& entry) {
-        forms::Menu* m = forms::the<QVRcontrol>().findMenu(entry);
-        ASSERT_NE(m, nullptr) << entry;
-        ASSERT_TRUE(m->choose()) << entry;
-        vb::DoEvents();
-    }
-    void click(forms::Control& c) {
-        driver.click(c);
-        vb::DoEvents();
-    }
+    using ProgramTest::click;
+    void menu(const std::string& entry) { chooseEntry(forms::the<QVRcontrol>(), entry); }
     // The box cleared from its end and the text typed into it, key by key.
     void retype(forms::TextBox& box, const std::string& text) {
         if (box.widget()->isEnabled()) box.widget()->setFocus(Qt::MouseFocusReason);

@@ -66,18 +66,8 @@ class BatchChangeTools : public talvo_program::ProgramTest,
     using ProgramTest::press;
     using ProgramTest::user;
 
-    void menu(const std::string& window, const std::string& entry) {
-        forms::Form* f = forms::Forms::find(window);
-        ASSERT_NE(f, nullptr) << window;
-        forms::Menu* m = f->findMenu(entry);
-        ASSERT_NE(m, nullptr) << entry;
-        ASSERT_TRUE(m->choose()) << entry;
-        vb::DoEvents();
-    }
-    void click(forms::Control& c) {
-        driver.click(c);
-        vb::DoEvents();
-    }
+    using ProgramTest::click;
+    void menu(const std::string& window, const std::string& entry) { chooseIn(window, entry); }
     void retype(forms::TextBox& box, const std::string& text) {
         box.setText("");
         driver.type(box, text);

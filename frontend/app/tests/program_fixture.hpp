@@ -7,6 +7,8 @@
 // unless the test queued a choice).
 
 #include <gtest/gtest.h>
+
+#include <QWidget>
 #include <unistd.h>
 
 #include <chrono>
@@ -253,6 +255,24 @@ class ProgramTest : public ::testing::Test {
         ASSERT_NE(entry, nullptr) << menu;
         ASSERT_TRUE(entry->choose()) << menu;
         vb::DoEvents();
+    }
+    // A menu entry of the loaded window of that name, chosen as a user chooses it.
+    static void chooseIn(const std::string& window, const std::string& menu) {
+        forms::Form* f = forms::Forms::find(window);
+        ASSERT_NE(f, nullptr) << window;
+        chooseEntry(*f, menu);
+    }
+    // A control clicked, and what the click starts let run.
+    void click(forms::Control& c) {
+        driver.click(c);
+        vb::DoEvents();
+    }
+    // A click as a user's: the press gives the control the keyboard first (the driver's
+    // events are not the window system's, which Qt gives the keyboard for).
+    void clickInto(forms::Control& c) {
+        if (c.widget()->isEnabled() && (c.widget()->focusPolicy() & Qt::ClickFocus))
+            c.widget()->setFocus(Qt::MouseFocusReason);
+        click(c);
     }
 
     // A key of the frame's toolbar, pressed as a user clicks it.

@@ -66,14 +66,6 @@ struct RowAndWayName {
 
 class TypedKeys : public talvo_program::ProgramTest {
   protected:
-    // A click as a user's: the press gives the control the keyboard first (the driver's
-    // events are not the window system's, which Qt gives the keyboard for).
-    void clickInto(forms::Control& c) {
-        if (c.widget()->isEnabled() && (c.widget()->focusPolicy() & Qt::ClickFocus))
-            c.widget()->setFocus(Qt::MouseFocusReason);
-        driver.click(c);
-        vb::DoEvents();
-    }
     // Clears the box from its end and types the text; every key must reach the box, and the
     // box must still hold the keyboard after it.
     void retype(forms::TextBox& box, const std::string& text) {

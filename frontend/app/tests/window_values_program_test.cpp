@@ -68,12 +68,6 @@ class WindowValues : public talvo_program::ProgramTest {
     std::string file(const std::string& name) const {
         return platform::readText(platform::resolveCase((fs::path(data) / name).string())).value_or("");
     }
-    void clickInto(forms::Control& c) {
-        if (c.widget()->isEnabled() && (c.widget()->focusPolicy() & Qt::ClickFocus))
-            c.widget()->setFocus(Qt::MouseFocusReason);
-        driver.click(c);
-        vb::DoEvents();
-    }
     void retype(forms::TextBox& box, const std::string& text) {
         clickInto(box);
         driver.key(box, kEnd);
