@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
 #include <unistd.h>
 
 #include <chrono>
@@ -267,12 +266,10 @@ class ProgramTest : public ::testing::Test {
         driver.click(c);
         vb::DoEvents();
     }
-    // A click as a user's: the press gives the control the keyboard first (the driver's
-    // events are not the window system's, which Qt gives the keyboard for).
+    // A click as a user's, which gives the control the keyboard first.
     void clickInto(forms::Control& c) {
-        if (c.widget()->isEnabled() && (c.widget()->focusPolicy() & Qt::ClickFocus))
-            c.widget()->setFocus(Qt::MouseFocusReason);
-        click(c);
+        driver.clickInto(c);
+        vb::DoEvents();
     }
 
     // A key of the frame's toolbar, pressed as a user clicks it.

@@ -145,6 +145,12 @@ void Driver::click(Control& c, int button, int shift) {
     clickAt(c, w->width() / 2, w->height() / 2, button, shift);
 }
 
+void Driver::clickInto(Control& c) {
+    QWidget* w = c.widget();
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) w->setFocus(Qt::MouseFocusReason);
+    click(c);
+}
+
 void Driver::clickAt(Control& c, int x, int y, int button, int shift) {
     QPoint p(x, y);
     QWidget* w = clickTarget(c, p);

@@ -34,6 +34,10 @@ class Driver {
     // a frame or picture box it lands on the control of its own that lies there, if any.
     void click(Control& c, int button = 1, int shift = 0);
     void rightClick(Control& c, int shift = 0) { click(c, 2, shift); }
+    // A left click as a user's: the press gives a control that takes the keyboard on a click
+    // the keyboard first, as the window system does (these events are not the window
+    // system's).
+    void clickInto(Control& c);
     // A click at a pixel of the control.
     void clickAt(Control& c, int x, int y, int button = 1, int shift = 0);
     void doubleClick(Control& c);
