@@ -39,13 +39,7 @@ class BatchChangeWalk : public talvo_walk::WalkTest {
         talvo_walk::WalkTest::TearDown();
     }
     void opened(forms::Form& f, const std::string&, const std::function<void()>&) override {
-        if (f.WindowState() == forms::vbMinimized) return;
-        const std::string name = "walk-batch-change-" +
-                                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                 "-" + f.Name() + ".png";
-        if (pictured.insert(f.Name()).second) {
-            EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
-        }
+        pictureOnce(f, "walk-batch-change-" + testFileName());
     }
     // A box is allowed when its title and prompt (the data folder written "<data>") are one
     // of `expected`; each may come once in the whole walk.
@@ -54,14 +48,6 @@ class BatchChangeWalk : public talvo_walk::WalkTest {
         for (const auto& [title, text] : expected)
             if (s.title == title && prompt == text) return ++met[title + "\n" + text] == 1;
         return false;
-    }
-    void step(const std::string& where, const std::function<void()>& choose) { act(where, choose); }
-    void expectNoFailures() {
-        std::ostringstream unexpected;
-        for (const auto& [where, boxes] : boxFailures)
-            for (const auto& b : boxes) unexpected << where << " -> " << b << "\n";
-        for (const auto& f : failures) unexpected << f << "\n";
-        EXPECT_TRUE(unexpected.str().empty()) << unexpected.str();
     }
     void openBatchStep(const std::string& spc) {
         step("Batch > OpenBatch " + spc, [&] { openBatch(spc); });
@@ -78,7 +64,6 @@ class BatchChangeWalk : public talvo_walk::WalkTest {
     }
     std::vector<std::pair<std::string, std::string>> expected;
     mutable std::map<std::string, int> met;
-    std::set<std::string> pictured;
 };
 
 // rbs-au-si as shipped (not run yet) copied without its geometry, opened while the spectra and

@@ -34,13 +34,7 @@ class BoxWalk : public talvo_walk::WalkTest {
         talvo_walk::WalkTest::TearDown();
     }
     void opened(forms::Form& f, const std::string&, const std::function<void()>&) override {
-        if (f.WindowState() == forms::vbMinimized) return;
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : test)
-            if (c == '/') c = '_';
-        if (pictured.insert(f.Name()).second) {
-            EXPECT_FALSE(forms::testkit::saveScreenshot(f, "walk-boxes-" + test + "-" + f.Name() + ".png").empty());
-        }
+        pictureOnce(f, "walk-boxes-" + testFileName());
     }
     // The boxes a row expects, by title and prompt ("<data>" stands for the data directory).
     bool allowed(const talvo_program::Shown& s) const override {
@@ -49,22 +43,13 @@ class BoxWalk : public talvo_walk::WalkTest {
             if (s.title == title && prompt == text) return true;
         return false;
     }
-    void step(const std::string& where, const std::function<void()>& choose) { act(where, choose); }
     void openTheBatch(const std::string& where) {
         const std::size_t from = user.shown.size();
         openBatch(example.batch);
         checkBoxes(where, from);
         checkShownWindows(where);
     }
-    void expectNoFailures() {
-        std::ostringstream unexpected;
-        for (const auto& [where, boxes] : boxFailures)
-            for (const auto& b : boxes) unexpected << where << " -> " << b << "\n";
-        for (const auto& f : failures) unexpected << f << "\n";
-        EXPECT_TRUE(unexpected.str().empty()) << unexpected.str();
-    }
     std::vector<std::pair<std::string, std::string>> expected;
-    std::set<std::string> pictured;
 };
 
 // rbs-au-si copied without its geometry file ausi170.geo: Batch > OpenBatch gives one box,

@@ -66,10 +66,7 @@ class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInter
         if (f.WindowState() == forms::vbMinimized) return;
         for (const std::string& fault : forms::testkit::screenLayoutFaults(f))
             if (faults[f.Name()].insert(fault).second) where_[f.Name() + fault] = where;
-        if (pictured.insert(f.Name()).second) {
-            const std::string name = "layout-" + size() + "-" + example.folder + "-" + f.Name() + ".png";
-            EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
-        }
+        pictureOnce(f, "layout-" + size() + "-" + example.folder);
     }
 
     // The geometry editor, which the opened batch shows, and as a user opens it again, by a
@@ -244,7 +241,6 @@ class LayoutWalk : public talvo_walk::WalkTest, public ::testing::WithParamInter
         std::function<void()> again;
     };
     std::map<std::string, std::vector<Way>> ways;
-    std::set<std::string> pictured;
 };
 
 TEST_P(LayoutWalk, EveryWindowFitsItsPlace) {

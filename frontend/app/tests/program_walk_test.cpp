@@ -154,12 +154,7 @@ const Example kExamples[] = {
 class ProgramWalk : public talvo_walk::WalkTest, public ::testing::WithParamInterface<Example> {
   protected:
     void opened(forms::Form& f, const std::string&, const std::function<void()>&) override {
-        const std::string name = std::string("walk-") + GetParam().folder + "-" + f.Name() + ".png";
-        // A window opened as an icon (the plots' RoI tables) is pictured when it is shown.
-        if (f.WindowState() == forms::vbMinimized) return;
-        if (pictured.insert(f.Name()).second) {
-            EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
-        }
+        pictureOnce(f, std::string("walk-") + GetParam().folder);
     }
 
     bool allowed(const talvo_program::Shown& s) const override {
@@ -212,7 +207,6 @@ class ProgramWalk : public talvo_walk::WalkTest, public ::testing::WithParamInte
     }
 
     mutable std::set<std::size_t> matched;  // the entries of kAllowedBoxes met
-    std::set<std::string> pictured;
 };
 
 TEST_P(ProgramWalk, EveryWindowOpensWithoutAnErrorBox) {
@@ -278,12 +272,7 @@ class SessionWalk : public talvo_walk::WalkTest {
         talvo_walk::WalkTest::TearDown();
     }
     void opened(forms::Form& f, const std::string&, const std::function<void()>&) override {
-        if (f.WindowState() == forms::vbMinimized) return;
-        const std::string name = "walk-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                 "-" + f.Name() + ".png";
-        if (pictured.insert(f.Name()).second) {
-            EXPECT_FALSE(forms::testkit::saveScreenshot(f, name).empty()) << f.Name();
-        }
+        pictureOnce(f, "walk-session-" + testFileName());
     }
     bool allowed(const talvo_program::Shown& s) const override {
         std::string prompt = replaced(replaced(s.text, data, "<data>"), engine, "<engine>");
@@ -292,19 +281,9 @@ class SessionWalk : public talvo_walk::WalkTest {
             if (*a.situation && s.title == a.title && prompt == a.prompt) return true;
         return extraAllowed && extraAllowed(s);
     }
-    // The choices of a session, each checked as the walk checks one.
-    void step(const std::string& where, const std::function<void()>& choose) { act(where, choose); }
     // Lets the program run (its timers, the engine) until the condition holds.
     bool waitFor(const std::function<bool()>& condition, int ms) { return runUntil(condition, ms); }
-    void expectNoFailures() {
-        std::ostringstream unexpected;
-        for (const auto& [where, boxes] : boxFailures)
-            for (const auto& b : boxes) unexpected << where << " -> " << b << "\n";
-        for (const auto& f : failures) unexpected << f << "\n";
-        EXPECT_TRUE(unexpected.str().empty()) << unexpected.str();
-    }
     std::function<bool(const talvo_program::Shown&)> extraAllowed;
-    std::set<std::string> pictured;
 };
 
 // rbs-au-si run from the front end (its folder holds no qvr.tcn), EXIT answered Yes to saving

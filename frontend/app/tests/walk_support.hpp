@@ -13,12 +13,14 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/placeholder_check.hpp"
+#include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 
 namespace talvo_walk {
@@ -180,6 +182,33 @@ class WalkTest : public talvo_program::ProgramTest {
         return out;
     }
 
+    // A choice of a walk written out step by step, checked as every choice of the walk is.
+    void step(const std::string& where, const std::function<void()>& choose) { act(where, choose); }
+
+    // The window pictured the first time the walk shows it, as "<prefix>-<window>.png"; one
+    // opened as an icon (the plots' RoI tables) is pictured when it is shown.
+    void pictureOnce(forms::Form& f, const std::string& prefix) {
+        if (f.WindowState() == forms::vbMinimized) return;
+        if (pictured.insert(f.Name()).second) {
+            EXPECT_FALSE(forms::testkit::saveScreenshot(f, prefix + "-" + f.Name() + ".png").empty()) << f.Name();
+        }
+    }
+    // The running test's name as a file name can hold it.
+    static std::string testFileName() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
+
+    // Every box no row allowed, under the choice that showed it, and every other failure.
+    void expectNoFailures() const {
+        std::ostringstream unexpected;
+        for (const auto& [where, boxes] : boxFailures)
+            for (const auto& b : boxes) unexpected << where << " -> " << b << "\n";
+        for (const auto& f : failures) unexpected << f << "\n";
+        EXPECT_TRUE(unexpected.str().empty()) << unexpected.str();
+    }
+
     void closeNew(const std::set<forms::Form*>& keep) {
         for (int round = 0; round < 4; ++round) {
             bool any = false;
@@ -323,6 +352,8 @@ class WalkTest : public talvo_program::ProgramTest {
     std::map<std::string, std::vector<std::string>> boxFailures;
     // The placeholders met so far ("window: fault"), each reported once.
     std::set<std::string> placeholdersSeen;
+    // The windows pictured so far, by name.
+    std::set<std::string> pictured;
 };
 
 }  // namespace talvo_walk
