@@ -763,14 +763,10 @@ void NewSimBatchProcedure() {
         }
     }
     if (!listHolds(ListId::List1, "null.txt")) view.listAdd(ListId::List1, "null.txt");
-    std::string structure = "null", element;
-    WriteNullStructure(structure, element);
     current().StructFile = "null.str";
     // The geometry made next lists the structure's elements: the structure is read first, so
     // that the new geometry finds the one the program has just made.
-    std::string read = "null";
-    std::int16_t error = 0;
-    QVRcontrol::ReadStructureFile(read, error);
+    MakeNullStructure();
     CreateGeometry("null", 0);
     // The new geometry is left out of List2 by its writer; Associate All pairs from the list.
     if (!listHolds(ListId::List2, "null")) view.listAdd(ListId::List2, "null");

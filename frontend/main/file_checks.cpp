@@ -166,7 +166,7 @@ std::string ViewerFailureText(const platform::UserViewer& viewer, const std::str
     std::string text = ".\n\nTried, in this order:";
     for (const platform::UserViewer::Attempt& a : viewer.attempts()) {
         std::string source = a.source;
-        if (source == "the settings")
+        if (source == platform::UserViewer::kSettingsSource)
             source = "the editor of the settings (value \"" + editor + "\", else \"" +
                      platform::kViewerValue + "\", under " + place + ")";
         text += "\n  " + source + ": ";

@@ -67,17 +67,16 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
         const std::int16_t which = number2 != 0 ? number2 : number;
         const std::string code = which != 0 ? SampleCode(which) : std::string();
         const std::string f = prefix + code + extension;
-        if (!FileExists(f, 0)) {
-            report.push_back(label + " file " + f + " for file " + code + " doesn't exist");
+        // A file that cannot be matched with the run: named in the report, counted, and the
+        // check of it ends.
+        auto unmatched = [&](const std::string& why) {
+            report.push_back(label + " file " + f + why);
             ++versionProblems;
             return false;
-        }
+        };
+        if (!FileExists(f, 0)) return unmatched(" for file " + code + " doesn't exist");
         auto lines = platform::readLines(platform::resolveCase(platform::joinPath(FilePath, f)));
-        if (!lines) {
-            report.push_back(label + " file " + f + " cannot be read");
-            ++versionProblems;
-            return false;
-        }
+        if (!lines) return unmatched(" cannot be read");
         const bool profile = UpperText(extension) == ".PRF";
         std::string header;
         if (profile) {
@@ -97,13 +96,9 @@ bool CheckOutputFile(const std::string& reportVersion, const std::string& report
         // engine's header, a file of another program) is named in the report as one that
         // does not match the run, rather than stopping the check with a box that names
         // nothing.
-        if (v.empty()) {
-            report.push_back(label + " file " + f +
-                             " holds no QVR version line, so it cannot be matched with the RES file" +
+        if (v.empty())
+            return unmatched(" holds no QVR version line, so it cannot be matched with the RES file" +
                              (header.empty() ? std::string() : ": " + header));
-            ++versionProblems;
-            return false;
-        }
         if (v != reportVersion) {
             report.push_back(label + " file " + f + ": QVR version [" + reportVersion +
                              "] doesn't match QVR version in RES file [" + v + "]");

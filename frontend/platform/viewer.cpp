@@ -46,7 +46,7 @@ bool UserViewer::show(const std::string& path) {
         std::vector<std::string> argv;
     };
     std::vector<Candidate> candidates;
-    candidates.push_back({"the settings", configured_.empty() ? std::vector<std::string>{}
+    candidates.push_back({kSettingsSource, configured_.empty() ? std::vector<std::string>{}
                                                               : std::vector<std::string>{configured_}});
     for (const char* var : {"VISUAL", "EDITOR"}) candidates.push_back({std::string("$") + var, words(getEnv(var))});
     candidates.push_back({"xdg-open", {"xdg-open"}});

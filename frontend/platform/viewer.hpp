@@ -22,7 +22,9 @@ class UserViewer : public vb::Viewer {
     bool show(const std::string& path) override;
     const std::string& lastError() const { return error_; }
 
-    // One viewer the last show() looked at: where it comes from ("the settings", "$VISUAL",
+    // Where the viewer named in the settings comes from, as an attempt gives it.
+    static constexpr const char* kSettingsSource = "the settings";
+    // One viewer the last show() looked at: where it comes from (kSettingsSource, "$VISUAL",
     // "$EDITOR", "xdg-open"), the program ("" when the place names none) and why it was not
     // started ("" for the one that was).
     struct Attempt {

@@ -51,7 +51,8 @@ class VarMatrix {
     int InclColumn = -1;                       // ORD column of "I"
     int RoughColumn = -1;                      // ORD column of "R"
     std::vector<std::vector<bool>> CellFlags;  // [layer][ORD column]
-    // The flags as the matrix was loaded: a save of unchanged cells keeps the file's mode.
+    // The flags the file holds, as the matrix was loaded or last saved: a save of unchanged
+    // cells keeps the file's mode.
     std::vector<std::vector<bool>> LoadedFlags;
     int TopLayer = 0, LeftColumn = 0, FocusCell = 0;
     bool MultipleMode = false;

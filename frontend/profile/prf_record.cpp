@@ -150,14 +150,12 @@ bool WriteProfileText(const std::string& path, const std::string& text, const st
 }
 
 void EmptyPRFrec(const std::string& path, PRFrec& rec) {
-    rec.roughFL = vb::CBoolInt(HasProfileRoughness(STRfile));
     rec.roughVarFL = vb::vbTrue;
-    rec.numLE = STRfile.LEcount;
-    rec.inclFL = vb::CBoolInt(STRfile.HasIncl != 0);
+    // The structure's logical elements, inclusion and roughness give the columns.
+    const int n = PRFcolumns(rec, true);
     rec.numLayers = 0;
     rec.PRFname = path;
     rec.ReadTexts.clear();
-    const int n = PRFcolumns(rec);
     rec.Values.ReDim(0, 0, 0, n);
     rec.Fractions.ReDim(0, 0, 0, n);
     rec.VarFlags.ReDim(0, 0, 0, n);

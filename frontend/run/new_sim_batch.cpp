@@ -16,6 +16,7 @@
 #include "frontend/main/shared_state.hpp"
 #include "frontend/platform/archive.hpp"
 #include "frontend/platform/files.hpp"
+#include "frontend/structure/structure_file.hpp"
 
 namespace Mod {
 
@@ -63,6 +64,13 @@ bool WriteNullStructure(std::string& name, std::string& element) {
     out << "100\n1\n" << element << "\n0 25000\n0 1\n";
     out.close();
     return static_cast<bool>(out);
+}
+
+void MakeNullStructure() {
+    std::string file = "null", element, read = "null";
+    WriteNullStructure(file, element);
+    std::int16_t error = 0;
+    QVRcontrol::ReadStructureFile(read, error);
 }
 
 std::function<void(const std::string& name)> SaveGeometryUnseen;

@@ -23,6 +23,9 @@ extern std::function<void(const std::string& name, int formatOption)> AddNullSpe
 // empty element becomes "Si", a name without "." or without "str" gets ".str". A bare name
 // goes to the data directory. Returns false when the file could not be written.
 bool WriteNullStructure(std::string& name, std::string& element);
+// The default structure written as null.str with its default element and read as the current
+// structure, so that a geometry made after it finds its elements.
+void MakeNullStructure();
 // A new geometry file from a freshly loaded editor with data-format code format, read back
 // and shown in the editor; the main window's geometry list is left empty.
 void CreateGeometry(const std::string& name, std::int16_t format);

@@ -24,12 +24,6 @@ namespace MainWindows {
 
 namespace {
 
-std::string geometryFileName() {
-    std::string file = Mod::GeoName;
-    if (file.find(".geo") == std::string::npos) file += ".geo";
-    return file;
-}
-
 // The calibration and the foil dialog hand their values to the geometry editor; a Yes for
 // them is a Yes for the editor's file, so the editor writes it at once rather than asking
 // about the same edit a second time.
@@ -46,7 +40,7 @@ void leaveCalibration() {
         tool.Save_Click();
         saveGeometryEditor();
     }
-    if (forms::isLoaded<CalibrationForm>()) forms::Unload<CalibrationForm>();
+    forms::Unload<CalibrationForm>();
     // The channels measured on the old batch's spectrum mean nothing on the next one's.
     Mod::CalibChannels.fill(0);
 }
@@ -55,7 +49,7 @@ void leaveFoilDialog() {
     if (!forms::isLoaded<AddFoilForm>()) return;
     AddFoilForm& dialog = forms::the<AddFoilForm>();
     if (dialog.HasUnsavedEdits() && !Mod::GeoName.empty() &&
-        SaveBeforeLeaving(geometryFileName(), dialog.Caption())) {
+        SaveBeforeLeaving(GeometryFileName(), dialog.Caption())) {
         dialog.Donebutt_Click();
         // A formula that does not parse keeps the dialog open: its edit is dropped.
         if (!forms::isLoaded<AddFoilForm>()) {
@@ -72,7 +66,7 @@ void leaveDepthParameters() {
     const std::string file = Mod::DepthParEditorRec.ParFileName;
     if (editor.HasUnsavedEdits() && !file.empty() && SaveBeforeLeaving(file, editor.Caption()))
         editor.Command1_Click(0);
-    if (forms::isLoaded<DepthParFile>()) forms::Unload<DepthParFile>();
+    forms::Unload<DepthParFile>();
 }
 
 void leaveVariationMatrix() {
@@ -80,7 +74,7 @@ void leaveVariationMatrix() {
     VariationMatrix& editor = forms::the<VariationMatrix>();
     if (editor.HasUnsavedEdits() && SaveBeforeLeaving("QVRPRF.ORD", editor.Caption()))
         editor.Command12_Click(0);
-    if (forms::isLoaded<VariationMatrix>()) forms::Unload<VariationMatrix>();
+    forms::Unload<VariationMatrix>();
 }
 
 void leaveLayerEditor() {

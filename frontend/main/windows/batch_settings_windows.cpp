@@ -32,12 +32,12 @@ void leaveTechnical() {
         std::string name;
         Mod::QVRcontrol::writeTCN(name);
     }
-    if (forms::isLoaded<Technical>()) forms::Unload<Technical>();
+    forms::Unload<Technical>();
 }
 
 // The run set-up shows the old folder's run: the next opening reads the new folder's qvr.bat.
 void leaveRunSetup() {
-    if (forms::isLoaded<qvrsetup>()) forms::Unload<qvrsetup>();
+    forms::Unload<qvrsetup>();
 }
 
 void leaveSeedWindow() {
@@ -45,7 +45,7 @@ void leaveSeedWindow() {
     RanNumSeed& w = forms::the<RanNumSeed>();
     // "Save" writes (or, for Default, deletes) ISEED and closes the window.
     if (w.HasUnsavedEdits() && SaveBeforeLeaving("ISEED", "Random Number Seed")) w.Command1_Click(2);
-    if (forms::isLoaded<RanNumSeed>()) forms::Unload<RanNumSeed>();
+    forms::Unload<RanNumSeed>();
 }
 
 void leaveSampleSelection() {
@@ -53,7 +53,7 @@ void leaveSampleSelection() {
     QVRordEditor& w = forms::the<QVRordEditor>();
     // "Save and Exit".
     if (w.HasUnsavedEdits() && SaveBeforeLeaving("qvr.ord", "QVR.ORD Editor")) w.Command2_Click(2);
-    if (forms::isLoaded<QVRordEditor>()) forms::Unload<QVRordEditor>();
+    forms::Unload<QVRordEditor>();
 }
 
 // More+ keeps its values in a working copy until its "Save and Exit": they go into the
@@ -62,20 +62,18 @@ void leaveMorePlus() {
     if (!forms::isLoaded<Geometry3Form>()) return;
     Geometry3Form& w = forms::the<Geometry3Form>();
     if (w.HasUnsavedEdits() && !Mod::GeoName.empty() && forms::isLoaded<Geometry1Form>()) {
-        std::string file = Mod::GeoName;
-        if (file.find(".geo") == std::string::npos) file += ".geo";
-        if (SaveBeforeLeaving(file, "Geometry: other parameters & functions")) {
+        if (SaveBeforeLeaving(GeometryFileName(), "Geometry: other parameters & functions")) {
             w.TakeEdits();
             forms::the<Geometry1Form>().mnuSaveFile_Click();
         }
     }
-    if (forms::isLoaded<Geometry3Form>()) forms::Unload<Geometry3Form>();
+    forms::Unload<Geometry3Form>();
 }
 
 // The charge dialog names a spectrum of the old batch's sample; its charge goes into that
 // batch's record, which is not saved once the batch is left: it closes.
 void leaveChargeDialog() {
-    if (forms::isLoaded<DLG_Charge>()) forms::Unload<DLG_Charge>();
+    forms::Unload<DLG_Charge>();
 }
 
 }  // namespace
@@ -87,13 +85,6 @@ void LeaveBatchSettingsWindows() {
     leaveSeedWindow();
     leaveSampleSelection();
     leaveChargeDialog();
-}
-
-void InstallBatchSettingsWindows() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Mod::BatchLeavingHooks().push_back(LeaveBatchSettingsWindows);
 }
 
 }  // namespace MainWindows

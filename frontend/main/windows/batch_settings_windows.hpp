@@ -8,9 +8,8 @@
 namespace MainWindows {
 
 // Runs before the other windows of the batch close (More+ before the geometry editor that
-// opened it, the technical window before the simulators' exits, which save it when open).
+// opened it, the technical window before the simulators' exits, which save it when open):
+// LeaveBatchWindows calls it first.
 void LeaveBatchSettingsWindows();
-// Adds it to Mod::BatchLeavingHooks (once); called before InstallBatchChangeWindows.
-void InstallBatchSettingsWindows();
 
 }  // namespace MainWindows

@@ -8,6 +8,7 @@
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/batch_leaving_tools.hpp"
+#include "frontend/main/windows/batch_settings_windows.hpp"
 #include "frontend/plots/plot_fit.hpp"
 #include "frontend/plots/windows/rois.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
@@ -22,6 +23,12 @@ bool SaveBeforeLeaving(const std::string& file, const std::string& title) {
     return vb::MsgBox(file + " has unsaved changes. Save them to " + file +
                           " before the other batch opens? (No drops them.)",
                       vb::vbYesNo + vb::vbQuestion, title) == vb::vbYes;
+}
+
+std::string GeometryFileName() {
+    std::string file = Mod::GeoName;
+    if (file.find(".geo") == std::string::npos) file += ".geo";
+    return file;
 }
 
 namespace {
@@ -44,11 +51,9 @@ void closeGeometryEditor() {
     if (!forms::isLoaded<Geometry1Form>()) return;
     Geometry1Form& editor = forms::the<Geometry1Form>();
     // A geometry without a name would need the save dialog, which opens after the change.
-    if (!Mod::GeoUnsaved.empty() && !Mod::GeoName.empty()) {
-        std::string file = Mod::GeoName;
-        if (file.find(".geo") == std::string::npos) file += ".geo";
-        if (SaveBeforeLeaving(file, "Geometry editor")) editor.mnuSaveFile_Click();
-    }
+    if (!Mod::GeoUnsaved.empty() && !Mod::GeoName.empty() &&
+        SaveBeforeLeaving(GeometryFileName(), "Geometry editor"))
+        editor.mnuSaveFile_Click();
     Mod::GeoUnsaved.clear();
     editor.Unload();
 }
@@ -92,6 +97,7 @@ void closeCommentWindows() {
 }  // namespace
 
 void LeaveBatchWindows() {
+    LeaveBatchSettingsWindows();
     // The simulators first: the simple simulator's geometry boxes work through the geometry
     // editor, which closes next.
     SimulationWindows::LeaveBatch();

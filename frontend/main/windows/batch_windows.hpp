@@ -10,6 +10,8 @@ namespace MainWindows {
 // Asked once for a window with unsaved edits: Yes (true) writes them to the window's own file,
 // in the batch being left (still the data folder while this runs); No drops them.
 bool SaveBeforeLeaving(const std::string& file, const std::string& title);
+// The file of the geometry the editor holds: its name, with ".geo" added when it has none.
+std::string GeometryFileName();
 
 // Adds the program's batch-leaving step to Mod::BatchLeavingHooks (once).
 void InstallBatchChangeWindows();

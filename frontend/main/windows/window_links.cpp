@@ -11,7 +11,6 @@
 #include "frontend/geometry/windows/dlg_geoclassmod.hpp"
 #include "frontend/geometry/windows/geometry2.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
-#include "frontend/main/windows/batch_settings_windows.hpp"
 #include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/main/windows/qvrcontrol_associations.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -197,8 +196,6 @@ void InstallWindowLinks() {
         for (std::size_t i = 0; i < elements.size(); ++i) Mod::CalibElements[i] = elements[i];
         Mod::CalibRow = row;
     };
-    // The settings windows and the editors' side windows ask about their edits first.
-    InstallBatchSettingsWindows();
     // The windows of a batch at a change of batch: the editors close, the plots start over.
     InstallBatchChangeWindows();
 }

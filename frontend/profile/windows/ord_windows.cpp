@@ -282,7 +282,6 @@ void VariationMatrix::Form_Load() {
         // the sample's own file is only a copy that the editors keep beside its profile.
         Mod::ReadPRFord(Mod::PRFfile, 0);
         m.Load(Mod::PRFfile, Mod::STRfile);
-        savedFlags_ = m.CellFlags;
         for (int i = 0; i < 4; ++i) {
             Command6(i).setFontBold(i == Mod::VarMatrix::None);
             if (!m.ManyLayers) Command8(i).setVisible(false);
@@ -443,7 +442,7 @@ void VariationMatrix::Command12_Click(int i) {
     try {
         if (i == 0 || i == 2) {
             m.Save(Mod::PRFfile);
-            savedFlags_ = m.CellFlags;
+            m.LoadedFlags = m.CellFlags;
         }
         if (i >= 1) Unload();
     } catch (const std::exception&) {

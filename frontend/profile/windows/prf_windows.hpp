@@ -146,8 +146,5 @@ struct VariationMatrix : forms::Form {
     void MoveFocus(int dRow, int dCol);
     void KeyPress(int k, int key);
     // Flags changed since they were read or last saved.
-    bool HasUnsavedEdits() const { return m.CellFlags != savedFlags_; }
-
-  private:
-    std::vector<std::vector<bool>> savedFlags_;
+    bool HasUnsavedEdits() const { return m.CellFlags != m.LoadedFlags; }
 };

@@ -393,11 +393,7 @@ void SimpleSim::openWindow() {
         }
         if (answer == vb::vbYes) {
             Mod::STRfile.FileName = "null";
-            std::string file = "null", element;
-            Mod::WriteNullStructure(file, element);
-            std::string read = "null";
-            std::int16_t error = 0;
-            Mod::QVRcontrol::ReadStructureFile(read, error);
+            Mod::MakeNullStructure();
         }
     }
     const std::string structureFile = withStructureExtension(Mod::STRfile.FileName);
