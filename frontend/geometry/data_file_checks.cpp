@@ -258,6 +258,22 @@ void twoColumn(const std::string& name, const std::string& F, const std::string&
                     "this EBS!)");
 }
 
+// The cross-section file a geometry names (trimmed), as the engine finds it: relative to the
+// data directory, in the cross-section folder for a bare name, except that a bare name the
+// data directory holds, and that the cross-section folder does not, is the file the engine
+// reads (it opens such a name in its working directory); inData tells that case. The folder,
+// EBSFilePath, is left with one trailing separator, empty for the data directory itself.
+std::string nonRFileName(const std::string& trimmed, bool& inData) {
+    std::string& ebs = EBSFilePath;
+    if (!ebs.empty() && IsSeparator(ebs.back())) ebs.pop_back();
+    if (!ebs.empty()) ebs += "/";
+    const bool bare = LastSeparator(trimmed) == std::string::npos;
+    std::int16_t silent = -1;
+    const bool inFolder = !ebs.empty() && FileExists(inDataDirectory(ebs + trimmed), silent);
+    inData = bare && !inFolder && platform::fileExists(platform::resolveCase(inDataDirectory(trimmed)));
+    return bare && !inData ? ebs + trimmed : trimmed;
+}
+
 // VerifyNonRFile; returns the path of the file it checked (empty when it found none).
 std::string verify(const std::string& name, bool& errorFlag, const std::string& geoFile) {
     errorFlag = false;
@@ -273,20 +289,13 @@ std::string verify(const std::string& name, bool& errorFlag, const std::string& 
                               " and Geofile = " + G);
     };
 
-    // The folder of the cross-section files: one trailing separator, empty for the data
-    // directory itself.
-    std::string& ebs = EBSFilePath;
-    if (!ebs.empty() && IsSeparator(ebs.back())) ebs.pop_back();
-    if (!ebs.empty()) ebs += "/";
-    const bool bare = LastSeparator(trimmed) == std::string::npos;
-    // A bare name that the data directory holds, and that the cross-section folder does not,
-    // is the file the engine reads (it opens such a name in its working directory): it is
-    // checked there, and a cross-section folder that this system lacks is no error for it.
-    std::int16_t silent = -1;
-    const bool inFolder = !ebs.empty() && FileExists(inDataDirectory(ebs + trimmed), silent);
-    const bool inData = bare && !inFolder && platform::fileExists(platform::resolveCase(inDataDirectory(trimmed)));
+    bool inData = false;
+    const std::string located = nonRFileName(trimmed, inData);
+    const std::string& ebs = EBSFilePath;
+    // A cross-section folder that this system lacks is no error for a file the data directory
+    // holds.
     if (!ebs.empty() && !inData) {
-        silent = -1;
+        std::int16_t silent = -1;
         if (!FileExists(inDataDirectory(ebs) + "/", silent)) {
             errorFlag = true;
             ShowWarning("EBSFilePath " + ebs + "does not appear to exist", "VerifyNonRFile error ");
@@ -294,7 +303,7 @@ std::string verify(const std::string& name, bool& errorFlag, const std::string& 
         }
     }
 
-    if (bare && !inData) trimmed = ebs + trimmed;
+    trimmed = located;
     const std::string quoted = "\"" + trimmed + "\"";
     const std::string path = platform::resolveCase(inDataDirectory(trimmed));
     std::int16_t mode = 0;
@@ -350,19 +359,13 @@ std::set<std::string> checkedOnRead;
 void ForgetNonRFileReads() { checkedOnRead.clear(); }
 
 void CheckNonRFileOnRead(const std::string& name, const std::string& geoFile) {
-    std::set<std::string>& checked = checkedOnRead;
     std::string key = BatchName + "\n" + std::to_string(CurSample) + "\n" + geoFile + "\n" + name;
-    const std::string bare = Trim(name);
-    for (const std::string& dir : {EBSFilePath.empty() ? FilePath : EBSFilePath, FilePath}) {
-        const std::string path = bare.find_first_of("/\\") != std::string::npos
-                                     ? platform::normalizeSeparators(bare)
-                                     : platform::resolveCase(platform::joinPath(dir, bare));
-        if (const auto stamp = platform::fileStamp(path)) {
-            key += "\n" + path + " " + std::to_string(stamp->mtimeNs) + " " + std::to_string(stamp->size);
-            break;
-        }
-    }
-    if (!checked.insert(key).second) return;
+    // The file the check reads, by its stamp: an edit of it is checked again.
+    bool inData = false;
+    const std::string path = platform::resolveCase(inDataDirectory(nonRFileName(Trim(name), inData)));
+    if (const auto stamp = platform::fileStamp(path))
+        key += "\n" + path + " " + std::to_string(stamp->mtimeNs) + " " + std::to_string(stamp->size);
+    if (!checkedOnRead.insert(key).second) return;
     bool error = false;
     CheckNonRFile(name, error, geoFile);
 }

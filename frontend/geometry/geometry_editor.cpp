@@ -276,15 +276,15 @@ KeyResult FilterKey(EntryKind kind, int key, const std::string& text, bool caret
     const bool exponentKey = kind != EntryKind::Integer &&
                              (((key == 'E' || key == 'e') && !exponent && mantissaDigit) ||
                               ((key == '-' || key == '+') && afterExponent));
+    // The keys of a decimal number, its sign apart.
+    const bool decimalKey = isDigitKey(key) || key == 8 ||
+                            (key == '.' && !hasChar(t, '.') && !exponent) || exponentKey;
     switch (kind) {
         case EntryKind::Signed:
-            r.accepted = (key == '-' && caretAtStart && !hasChar(t, '-')) || isDigitKey(key) ||
-                         key == 8 || (key == '.' && !hasChar(t, '.') && !exponent) || exponentKey;
+            r.accepted = (key == '-' && caretAtStart && !hasChar(t, '-')) || decimalKey;
             break;
         case EntryKind::Unsigned:
-            r.accepted = (isDigitKey(key) || key == 8 || (key == '.' && !hasChar(t, '.') && !exponent) ||
-                          exponentKey) &&
-                         !leadingMinus;
+            r.accepted = decimalKey && !leadingMinus;
             break;
         case EntryKind::Integer:
             r.accepted = (isDigitKey(key) || key == 8) && !leadingMinus;

@@ -55,13 +55,14 @@ ChannelRange RoIRange(const vb::Array<std::int16_t>& channels, int roi) {
 
 namespace {
 
-void emptyPlotBuffers() {
-    // The buffers hold channel 0 until a spectrum is read, which grows them.
+// The arithmetic buffers zeroed over channels 0 to `channels`; a spectrum read with more
+// channels grows them.
+void emptyPlotBuffers(std::int16_t channels) {
     FileMathData = FileMathRec{};
-    FileMathData.Counts.ReDim(0, 0);
-    FileMathChannels = 0;
+    FileMathData.Counts.ReDim(0, channels);
+    FileMathChannels = channels;
     FileMathName = "File Math";
-    FitFileMathCurve.ReDim(0, 0);
+    FitFileMathCurve.ReDim(0, channels);
     FitFileMathCharge = 0;
     FitFileMathScale = 0;
     FitFileMathName = "File Math";
@@ -82,12 +83,8 @@ void emptyPlotBuffers() {
 }  // namespace
 
 void ForgetPlotBuffers() {
-    // The spectra read next grow the buffers again, to their own channel count, with zeros.
-    const std::int16_t channels = FileMathChannels;
-    emptyPlotBuffers();
-    FileMathData.Counts.ReDim(0, channels);
-    FitFileMathCurve.ReDim(0, channels);
-    FileMathChannels = channels;
+    // Zeros over the channels the buffers had, which the next batch's spectra may grow.
+    emptyPlotBuffers(FileMathChannels);
     for (int slot : {21, 22})
         if (SpectraStyles.dimensioned() && slot <= SpectraStyles.UBound()) SpectraStyles(slot).Shown = false;
     for (int slot : {41, 42})
@@ -109,7 +106,7 @@ void ResetPlotData() {
     ResetDepthRoIs();
     ResetBestStructure();
 
-    emptyPlotBuffers();
+    emptyPlotBuffers(0);
 
     PrintLayout = 0;
     Xmin = -2.2f;

@@ -269,7 +269,7 @@ LastCheck lastCheck;
 
 }  // namespace
 
-bool checkFormula(const std::string& name) {
+bool checkFormula(const std::string& name, bool anew) {
     // One action may check the same file several times (a batch's structure read more than
     // once, its formula LE shown again): its faults are told once, and the file as it is
     // then gives the same answer. A file changed since, or the next action, is checked anew.
@@ -277,7 +277,7 @@ bool checkFormula(const std::string& name) {
     std::optional<std::string> text;
     if (formulaFileListed(name)) text = platform::readText(path);
     const unsigned long action = vb::UserAction();
-    if (lastCheck.made && lastCheck.name == name && lastCheck.path == path && lastCheck.text == text &&
+    if (!anew && lastCheck.made && lastCheck.name == name && lastCheck.path == path && lastCheck.text == text &&
         lastCheck.action == action)
         return lastCheck.passed;
     const bool passed = checkFile(name);

@@ -13,8 +13,9 @@ namespace Mod {
 // with a folder part counts as missing). Every fault is shown in a box of its own; True when
 // the file passed or is missing (a warning), False after any fault or a Cancel. Within one
 // action of the user the same file, unchanged, is reported once: a second check gives the
-// first one's answer without its boxes.
-bool checkFormula(const std::string& name);
+// first one's answer without its boxes; `anew` checks it again all the same (after the user
+// has had the file in an editor).
+bool checkFormula(const std::string& name, bool anew = false);
 
 // The class of one formula item, which is folded to lower case in place: -1 unrecognised or
 // empty, 0 a number, 1 "+" "-", 2 "*" "/" "^", 3 a function name, 4 a0..a9, 5 "t", 6 "(",

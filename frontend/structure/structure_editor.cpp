@@ -177,7 +177,8 @@ RangeEntry BoundRange(int box, const std::string& typed, float min, float max) {
     r.min = min;
     r.max = max;
     r.text = Plain(v);
-    r.asTyped = typed == r.text || (!r.text.empty() && r.text[0] == '.' && typed == "0" + r.text);
+    // Typed as the box shows it, or with the leading zero the box leaves out.
+    r.asTyped = typed == r.text || typed == vb::PlainText(v);
     return r;
 }
 

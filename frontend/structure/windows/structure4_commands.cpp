@@ -59,6 +59,15 @@ bool readEditorLines() {
     return error == 0;
 }
 
+// The same with the reader's warnings held back (its notes are the program's, not the user's).
+bool readEditorLinesQuietly() {
+    const bool shown = Mod::WarningsShown;
+    Mod::SetWarningsShown(false);
+    const bool read = readEditorLines();
+    Mod::SetWarningsShown(shown);
+    return read;
+}
+
 // STRfile written under its own name with warnings off; true when the file was written.
 bool writeSTRfile() {
     const bool shown = Mod::WarningsShown;
@@ -110,12 +119,8 @@ void Structure4::Command1_Click(int index) {
 
 bool Structure4::save() {
     takeTypedBoxes();
-    const bool shown = Mod::WarningsShown;
-    Mod::SetWarningsShown(false);
     // Only lines the reader took are written, and the profile follows only a written file.
-    const bool read = readEditorLines();
-    Mod::SetWarningsShown(shown);
-    if (!read || !writeSTRfile()) return false;
+    if (!readEditorLinesQuietly() || !writeSTRfile()) return false;
     MarkStr4Unsaved(true);
     SE::FollowWorkingProfile(Mod::STRfile);
     copyProfile("qvr.prf", "temporaryQVR.PRF");
@@ -234,11 +239,7 @@ void Structure4::Command3_Click(int index) {
             // The record follows the list before the new LE is shown. The silicon is the
             // program's own placeholder, so the reader's note that two LEs now hold the same
             // element is not shown: the user has not chosen it (Check still notes it).
-            const bool shown = Mod::WarningsShown;
-            Mod::SetWarningsShown(false);
-            const bool read = readEditorLines();
-            Mod::SetWarningsShown(shown);
-            if (read) Mod::AssignStructure(s, Mod::STRfile);
+            if (readEditorLinesQuietly()) Mod::AssignStructure(s, Mod::STRfile);
             List1.setEnabled(true);
             List1.setListIndex(at);
             Text2(0).setBackColor(forms::vbWindowBackground);
@@ -472,8 +473,7 @@ void Structure4::Check1_Click(int index) {
                 vb::MsgBox("Pausing until you are ready ... (press OK to continue)", vb::vbOKOnly,
                            title);
                 // The user's OK asks for the file to be checked anew, with every fault told.
-                vb::NoteUserAction();
-                passed = Mod::checkFormula(name);
+                passed = Mod::checkFormula(name, true);
             }
             if (passed) e->FormulaFile = name;
         }
