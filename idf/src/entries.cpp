@@ -49,14 +49,10 @@ std::string namespace_setting(const char* variable, const char* built_in) {
     return env && *env ? std::string(env) : std::string(built_in);
 }
 
-namespace {
-
 std::string without_slash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
 }
-
-}  // namespace
 
 std::string idf_namespace_uri() {
     return without_slash(namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI));
@@ -205,15 +201,16 @@ class Builder {
     ElementName element_name(const char* name) const {
         const char* first = std::strchr(name, kSeparator);
         if (!first) return {name, XmlEntry::Space::None};
-        const std::string uri(name, first);
+        // The URI as the namespace settings are compared: without its trailing slashes.
+        std::string_view bare(name, static_cast<size_t>(first - name));
+        while (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
         const char* local = first + 1;
         const char* second = std::strchr(local, kSeparator);
         const std::string local_name = second ? std::string(local, second) : std::string(local);
-        const std::string bare = without_slash(uri);
         if (bare == idf_uri_) return {local_name, XmlEntry::Space::Idf};
         if (bare == engine_uri_) return {"qvr:" + local_name, XmlEntry::Space::Engine};
         if (second) return {std::string(second + 1) + ":" + local_name, XmlEntry::Space::Other};
-        return {"{" + uri + "}" + local_name, XmlEntry::Space::Other};
+        return {"{" + std::string(name, first) + "}" + local_name, XmlEntry::Space::Other};
     }
 
     // Text after the closing tag of a sibling goes with the entry that follows it.

@@ -89,6 +89,8 @@ extern IdfFile UNIT_IDF;  // the one file unit of the library
 
 // A namespace URI set in the environment, else the one built in.
 std::string namespace_setting(const char* variable, const char* built_in);
+// A namespace URI without its trailing slashes: one URI, written with or without them.
+std::string without_slash(std::string s);
 // The IDF and the engine namespace URIs, without a trailing slash.
 std::string idf_namespace_uri();
 std::string engine_namespace_uri();

@@ -944,11 +944,13 @@ class SampleCounts {
     }
 
     bool opens_block(const XyBlock& b, int32_t depth) const {
-        if (sample_depth_ < 1 || static_cast<int32_t>(b.groups.size()) != depth + 1 - sample_depth_)
+        // The group's own name first: it rules out most blocks without a walk of the open tags.
+        if (TAG_IDF != b.groups.back() || sample_depth_ < 1 ||
+            static_cast<int32_t>(b.groups.size()) != depth + 1 - sample_depth_)
             return false;
         for (size_t k = 0; k + 1 < b.groups.size(); ++k)
             if (open_tag(sample_depth_ + 1 + static_cast<int32_t>(k)) != b.groups[k]) return false;
-        return TAG_IDF == b.groups.back();
+        return true;
     }
 
     struct OpenBlock {

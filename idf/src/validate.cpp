@@ -75,11 +75,6 @@ std::string TAGPREFIX_IDF;
 int32_t NTAGPARENT_IDF = 0;
 std::string namespace_note_idf;  // a mismatch of the root's namespaces; never refuses a file
 
-std::string without_slash(std::string s) {
-    while (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
-}
-
 void note_namespaces(const std::string& xsi, const std::string& idf, const std::string& location) {
     namespace_note_idf.clear();
     const std::string uri = idf_namespace_uri();
