@@ -231,9 +231,8 @@ void CHANGE_SPC() {
         if (!next_batch_record(f)) batch_error("Error on reading SPC for repeat calculation");
         PARSE();
         float charge = 0.0f;
-        const bool read = nparts >= 2 && number_from(parts(2).trimmed(), charge);
-        if (read) refuse_negative_charge(f, charge, parts(2).trimmed());
-        if (!read || !usable_charge(charge)) {
+        if (nparts < 2 || !number_from(parts(2).trimmed(), charge) ||
+            !usable_charge(f, charge, parts(2).trimmed())) {
             batch_error("Error with a charge in batch file for repeat calculation");
         }
         carga(is, i) = charge;

@@ -144,6 +144,30 @@ namespace {
     stop(stop_text);
 }
 
+// The words of the region line just parsed, of the geometry ("geo") or readgeo file of src,
+// as pairs of first and last channels: a leading "force" word forces the kernel's region of
+// geometry g; an odd count of channels, or more than five regions, stops the run. Returns the
+// number of channel words.
+std::int32_t region_words(std::int32_t g, std::string_view kind, std::string_view line_kind,
+                          const Source& src) {
+    std::int32_t n = nparts;
+    if (n % 2 == 1) {
+        if (!starts_with(parts(1).str(), "force")) {
+            say_and_stop("ROIs wrong in " + std::string(kind) + " file " + src.name + ", line " +
+                             std::to_string(src.file->line_number()) + ": " + src.line + " (the " +
+                             std::string(line_kind) + " line holds pairs of first and last channels)",
+                         " ");
+        }
+        forceroi(g) = true;
+        remove_first_word();
+        --n;
+    }
+    if (n / 2 > most_windows)
+        say_and_stop(" More than 5 ROIs in " + std::string(kind) + " file " + src.name, " ");
+    set_region_source(kind, src);
+    return n;
+}
+
 // Sets a variation of parameter p from word k when the word holds a number; a positive one
 // also switches the parameter's fit on.
 void variation(std::int32_t k, std::int32_t p, std::int32_t g) {
@@ -241,21 +265,7 @@ void read_head(std::int32_t g) {
     // Region line.
     if (!take(read_head_record(f))) return;
     PARSE();
-    std::int32_t n = nparts;
-    if (n % 2 == 1) {
-        if (starts_with(parts(1).str(), "force")) {
-            forceroi(g) = true;
-            remove_first_word();
-            --n;
-        } else {
-            say_and_stop("ROIs wrong in geo file " + name + ", line " +
-                             std::to_string(f.line_number()) + ": " + src.line +
-                             " (the region line holds pairs of first and last channels)",
-                         " ");
-        }
-    }
-    if (n / 2 > most_windows) say_and_stop(" More than 5 ROIs in geo file " + name, " ");
-    set_region_source("geo", src);
+    const std::int32_t n = region_words(g, "geo", "region", src);
     nrois(g) = n / 2;
     for (std::int32_t r = 1; r <= nrois(g); ++r) {
         if (!try_word(2 * r - 1, xini(g, r))) return;
@@ -805,24 +815,7 @@ void READGEO() {
 
         if (key == "roi") {
             forceroi(g) = false;
-            std::int32_t values = n;
-            if (values % 2 == 1) {
-                if (starts_with(parts(1).str(), "force")) {
-                    forceroi(g) = true;
-                    remove_first_word();
-                    --values;
-                } else {
-                    say_and_stop("ROIs wrong in readgeo file " + rname + ", line " +
-                                     std::to_string(f.line_number()) + ": " + src.line +
-                                     " (the roi line holds pairs of first and last channels)",
-                                 " ");
-                }
-            }
-            if (values / 2 > most_windows) {
-                say_and_stop(" More than 5 ROIs in readgeo file " + rname, " ");
-            }
-            set_region_source("readgeo", src);
-            nrois(g) = values / 2;
+            nrois(g) = region_words(g, "readgeo", "roi", src) / 2;
             for (std::int32_t r = 1; r <= nrois(g); ++r) {
                 plain_word(2 * r - 1, xini(g, r), src);
                 plain_word(2 * r, xfin(g, r), src);

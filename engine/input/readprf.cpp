@@ -15,6 +15,7 @@
 #include "engine/input/structure_state.hpp"
 #include "engine/input/thickdist.hpp"
 #include "engine/output/names.hpp"
+#include "engine/output/writer_state.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/platform/system.hpp"
@@ -23,7 +24,6 @@
 #include "engine/runtime/listread.hpp"
 #include "engine/runtime/stop.hpp"
 #include "engine/runtime/textfile.hpp"
-#include "engine/simulation/inclusions_dens.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -127,15 +127,8 @@ bool layer_numbers_finite(std::int32_t j) {
     return std::isfinite(roughpar(1, j)) && std::isfinite(fvol_sphere(j));
 }
 
-// The line of the file each layer record ended on, for the messages about its values.
-std::vector<int>& layer_lines() {
-    static std::vector<int> lines;
-    return lines;
-}
-
-[[noreturn]] void layer_error(const std::string& name, std::int32_t j, const std::string& what) {
-    const auto k = static_cast<std::size_t>(j - 1);
-    const int line = k < layer_lines().size() ? layer_lines()[k] : 0;
+// `line`: the line of the file layer j's record ended on.
+[[noreturn]] void layer_error(const std::string& name, std::int32_t j, int line, const std::string& what) {
     const std::string text = " Profile file " + name + ", line " + std::to_string(line) +
                              ", layer " + std::to_string(j) + ": " + what;
     stop(text);
@@ -153,16 +146,16 @@ constexpr float thickest_layer = 1.0e10f;
 
 // Values that read but describe no sample: the first such one stops the run before anything
 // is simulated.
-void check_layer_values(const std::string& name, std::int32_t j) {
-    if (thick(j) < 0.0f) layer_error(name, j, "negative thickness " + number_text(thick(j)));
+void check_layer_values(const std::string& name, std::int32_t j, int line) {
+    if (thick(j) < 0.0f) layer_error(name, j, line, "negative thickness " + number_text(thick(j)));
     if (thick(j) > thickest_layer) {
-        layer_error(name, j, "thickness " + number_text(thick(j)) +
+        layer_error(name, j, line, "thickness " + number_text(thick(j)) +
                                  " above 1e10 (1e25 atoms/cm2), deeper than the simulation "
                                  "resolves");
     }
     for (std::int32_t m = 1; m <= nmols; ++m) {
         if (molamnt(m, j) < 0.0f) {
-            layer_error(name, j, "negative amount " + number_text(molamnt(m, j)) +
+            layer_error(name, j, line, "negative amount " + number_text(molamnt(m, j)) +
                                      " of molecule " + std::to_string(m));
         }
     }
@@ -171,26 +164,29 @@ void check_layer_values(const std::string& name, std::int32_t j) {
 // A layer with inclusions whose matrix and inclusions together hold no atoms has no depth
 // in nm and no energy loss: voids filling the whole layer, or a layer made only of the
 // inclusion molecule with no inclusion fraction.
-void check_inclusion_densities(const std::string& name) {
+// lines: the line each layer's record ended on, layer 1 first.
+void check_inclusion_densities(const std::string& name, const std::vector<int>& lines) {
     if (!has_inclusions()) return;
     for (std::int32_t j = 1; j <= nlays(); ++j) {
-        const float rho = table().inclusion_layer_density(j);
+        const int line = lines[static_cast<std::size_t>(j - 1)];
+        const float rho = dens_void_entry()(j);
         if (rho > 0.0f && std::isfinite(rho)) continue;
         const std::string f = number_text(fvol_sphere(j));
         if (f_void) {
-            layer_error(name, j, "atomic density 0: voids of inclusion fraction " + f +
+            layer_error(name, j, line, "atomic density 0: voids of inclusion fraction " + f +
                                      " leave the layer no atoms");
         }
-        layer_error(name, j, "atomic density 0: inclusion fraction " + f +
+        layer_error(name, j, line, "atomic density 0: inclusion fraction " + f +
                                  " and no atoms outside the inclusion molecule " +
                                  std::to_string(incl_mol));
     }
 }
 
-void read_layers(TextFile& file, ListReader& in, const std::string& name) {
+// Returns the line of the file each layer's record ended on, for the messages about its values.
+std::vector<int> read_layers(TextFile& file, ListReader& in, const std::string& name) {
     const bool incl = has_inclusions();
     const std::int32_t rough = rough_sw(1);
-    layer_lines().assign(static_cast<std::size_t>(nlays()), 0);
+    std::vector<int> lines(static_cast<std::size_t>(nlays()), 0);
     for (std::int32_t j = 1; j <= nlays(); ++j) {
         ReadStatus st = ReadStatus::Ok;
         if (incl && rough == 0) {
@@ -205,13 +201,15 @@ void read_layers(TextFile& file, ListReader& in, const std::string& name) {
         }
         if (st != ReadStatus::Ok) record_error(name, in.error_line_number(), in.error_line());
         if (!layer_numbers_finite(j)) record_error(name, file.line_number(), file.current_line());
-        layer_lines()[static_cast<std::size_t>(j - 1)] = file.line_number();
+        const int line = file.line_number();
+        lines[static_cast<std::size_t>(j - 1)] = line;
         if (flagformula && imol_formula >= 1 && imol_formula <= nmols) {
             molamnt(imol_formula, j) = 0.0f;
         }
-        check_layer_values(name, j);
+        check_layer_values(name, j, line);
         table().LIMIT2B(j);
     }
+    return lines;
 }
 
 // Flags from qvrprf.ord; false when the file is missing, marked auto, of another layer count
@@ -320,7 +318,6 @@ PrfEntryPoints shipped_prf_entry_points() {
     PrfEntryPoints e;
     e.LIMIT2B = [](std::int32_t l) { LIMIT2B(l); };
     e.file_is_open = [](const std::string&) { return false; };
-    e.inclusion_layer_density = [](std::int32_t l) { return DENS_VOID(l); };
     return e;
 }
 
@@ -386,8 +383,8 @@ void READPRF() {
         fvol_sphere_var(j) = -1;
     }
 
-    read_layers(file, in, name);
-    check_inclusion_densities(name);
+    const std::vector<int> lines = read_layers(file, in, name);
+    check_inclusion_densities(name, lines);
 
     if (rough_sw(1) == 1) {
         std::string_view next;

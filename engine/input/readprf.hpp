@@ -32,9 +32,6 @@ struct PrfEntryPoints {
     // its file whole and closes it before it returns, so between two readers no profile is
     // ever open and the shipped check answers false.
     std::function<bool(const std::string&)> file_is_open;
-    // Atomic density of a layer with its inclusions (matrix and inclusion material weighted
-    // by the inclusion fraction); read only when the structure has an inclusion block.
-    std::function<float(std::int32_t)> inclusion_layer_density;
 };
 
 PrfEntryPoints& prf_entry_points();

@@ -17,15 +17,12 @@
 
 namespace qvr {
 
-bool usable_charge(float charge) {
-    return std::isfinite(charge) && charge >= 0.0f && charge <= 1.0e12f;
-}
-
-void refuse_negative_charge(const TextFile& batch, float charge, std::string_view word) {
-    if (!(charge < 0.0f)) return;
-    stop(" Batch file " + batch.name() + ", line " + std::to_string(batch.line_number()) + ": " +
-         std::string(rtrim(a78.str())) + " - a charge of " + std::string(word) +
-         " is negative; it must be 0 or more");
+bool usable_charge(const TextFile& batch, float charge, std::string_view word) {
+    if (charge < 0.0f)
+        stop(" Batch file " + batch.name() + ", line " + std::to_string(batch.line_number()) + ": " +
+             std::string(rtrim(a78.str())) + " - a charge of " + std::string(word) +
+             " is negative; it must be 0 or more");
+    return std::isfinite(charge) && charge <= 1.0e12f;
 }
 
 FText<132> namebatchx;
@@ -154,9 +151,8 @@ void read_batch(const std::string& path, std::string_view file) {
         float charge = 0.0f;
         // A charge scales every simulated count: one it cannot take gives no spectrum a fit
         // could reach.
-        const bool read = read_word(parts(2).trimmed(), charge);
-        if (read) refuse_negative_charge(in, charge, parts(2).trimmed());
-        if (!read || !usable_charge(charge)) stop("Something wrong with a charge in batch file");
+        if (!read_word(parts(2).trimmed(), charge) || !usable_charge(in, charge, parts(2).trimmed()))
+            stop("Something wrong with a charge in batch file");
         carga(nspec, g) = charge;
         if (bad_stem(3)) stop("Something wrong with a geometry file name in batch file");
         geoname(nspec, g) = std::string(parts(3).trimmed()) + ".geo";

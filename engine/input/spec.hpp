@@ -18,13 +18,11 @@
 
 namespace qvr {
 
-// A charge a spectrum can have: finite, not negative and at most 1e12 (uC: a million
-// coulombs, which no beam delivers). Every simulated count is proportional to it.
-bool usable_charge(float charge);
-
-// A charge that reads but lies below 0 stops the run with the batch file, the line just read
-// (a78) and the charge as written.
-void refuse_negative_charge(const TextFile& batch, float charge, std::string_view word);
+// A charge a spectrum can have, read from the line just read (a78) of the batch file as
+// `word`: finite, not negative and at most 1e12 (uC: a million coulombs, which no beam
+// delivers). Every simulated count is proportional to it. A negative charge stops the run
+// with the batch file, the line and the charge as written.
+bool usable_charge(const TextFile& batch, float charge, std::string_view word);
 
 // The result batch name (also NAMEBATCHX): the batch name with its extension .spc replaced by
 // .spx. The driver sets it before the batch is read.

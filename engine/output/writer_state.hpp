@@ -1,5 +1,6 @@
 #pragma once
-// The result writers' own state, and the seam of the inclusion densities they use.
+// The result writers' own state, and the seam of the inclusion densities that they and the
+// profile reader's check of a layer's density use.
 
 #include <cstdint>
 #include <functional>

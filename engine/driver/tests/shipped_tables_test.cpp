@@ -146,8 +146,7 @@ std::vector<Table> shipped_tables() {
     }
     {
         const PrfEntryPoints& t = prf_entry_points();
-        add("PrfEntryPoints", sizeof t, 0, {ENTRY(LIMIT2B), ENTRY(file_is_open),
-                                            ENTRY(inclusion_layer_density)});
+        add("PrfEntryPoints", sizeof t, 0, {ENTRY(LIMIT2B), ENTRY(file_is_open)});
     }
     {
         const ChangeInputsSeam& t = change_inputs_seam();

@@ -18,6 +18,7 @@
 #include "engine/input/readprf.hpp"
 #include "engine/input/structure_state.hpp"
 #include "engine/input/tests/structure_fixture.hpp"
+#include "engine/output/writer_state.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 #include "engine/state/options.hpp"
@@ -48,12 +49,13 @@ class PrfTest : public StructureTest {
             return true;
         };
         // The molecules of these tests have no densities; every layer holds atoms.
-        prf_entry_points().inclusion_layer_density = [](std::int32_t) { return 1.0f; };
+        dens_void_entry() = [](std::int32_t) { return 1.0f; };
         entry_points().LIMIT = [this] { ++limit_calls; };
     }
 
     void TearDown() override {
         restore_prf_entry_points();
+        restore_dens_void_entry();
         restore_entry_points();
         reset_switches();
         namebatch = "";
