@@ -50,27 +50,6 @@ void DocumentAside::swap_with_document() {
 
 namespace {
 
-// What the reader refuses the validator refuses, with the reader's message: every sample that
-// the walk counted is read as READ_FILE_IDF reads it, beside the client's document. So a value
-// without its record, point lists of different lengths or a text too long for its field is
-// found by both.
-bool samples_read(const std::string& name) {
-    const int32_t samples = IDF_NSAMPLES;
-    const bool announce = announce_read;
-    DocumentAside aside;
-    // the file is cut into records once for all its samples and passes
-    struct Hold {
-        Hold() { UNIT_IDF.hold(); }
-        ~Hold() { UNIT_IDF.end_hold(); }
-    } hold;
-    announce_read = false;
-    // a file of no samples passes the checks of the sample count all the same
-    bool ok = samples > 0 || frame_passes(name);
-    for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
-    announce_read = announce;
-    return ok;
-}
-
 std::string TAGPREFIX_IDF;
 int32_t NTAGPARENT_IDF = 0;
 std::string namespace_note_idf;  // a mismatch of the root's namespaces; never refuses a file
@@ -337,16 +316,21 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
         if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");
         } else if (validate_walk()) {
+            // What the reader refuses in any sample, the validator refuses with the reader's
+            // message: a value without its record, point lists of different lengths or a text
+            // too long for its field.
             UNIT_IDF.close();
-            samples_read(name);
+            int32_t samples = 0;
+            file_reads(name, samples);
         } else {
             // What the sample count and the reader refuse, the validator refuses with their
             // message, wherever its own walk stopped first.
             UNIT_IDF.close();
             const std::string own = IDF_ERROR.str();
-            const int32_t samples = IDF_NSAMPLES;
-            if (frame_passes(name)) set_error(own);
-            IDF_NSAMPLES = samples;
+            const int32_t walked = IDF_NSAMPLES;
+            int32_t samples = 0;
+            if (file_reads(name, samples)) set_error(own);
+            IDF_NSAMPLES = walked;
         }
         UNIT_IDF.close();
         std::printf("validate_file_idf: %s\n", IDF_ERROR.str().c_str());
