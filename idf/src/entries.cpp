@@ -146,7 +146,8 @@ class Builder {
                          v.find_first_not_of("0123456789", 2) == std::string_view::npos;
         if (one) return;
         auto* b = static_cast<Builder*>(self);
-        b->fault_ = "the XML declaration gives version " + std::string(v) + ", which is not 1.x";
+        b->fault_ =
+            "the XML declaration gives version " + std::string(v) + ", not 1. followed by digits";
         b->fault_line_ = XML_GetCurrentLineNumber(b->parser_);
         XML_StopParser(b->parser_, XML_FALSE);
     }
