@@ -242,23 +242,27 @@ TEST_F(Writing, EmptyDocument) {
 }
 
 TEST_F(Writing, NamespacesFromTheEnvironment) {
-    ::setenv("SARNOW_IDF_NAMESPACE_URI", "http://example.org/idf/", 1);
-    ::setenv("SARNOW_ENGINE_NAMESPACE_URI", "urn:e", 1);
-    const std::string p = path("ns.xml");
-    const std::string message = write(p);
-    const auto lines = lines_of(contents(p));
-    const std::string ok = validate(p);
-    ::unsetenv("SARNOW_IDF_NAMESPACE_URI");
-    ::unsetenv("SARNOW_ENGINE_NAMESPACE_URI");
-    ASSERT_EQ(message, "");
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(
-        lines[1].find(" xmlns=\"http://example.org/idf\" xmlns:idf=\"http://example.org/idf\" "
-                      "xmlns:qvr=\"urn:e\" xsi:schemaLocation=\"http://example.org/idf "
-                      "idfv1.xsd urn:e qvrv1.xsd\">"),
-        std::string::npos)
-        << lines[1];
-    EXPECT_EQ(ok, "");
+    // The settings are written as given, and the file written reads as of them: a setting of
+    // two trailing slashes is another namespace than the one of none, as the reader takes it.
+    for (const std::string idf : {"http://example.org/idf/", "http://example.org/idf//"}) {
+        SCOPED_TRACE(idf);
+        ::setenv("SARNOW_IDF_NAMESPACE_URI", idf.c_str(), 1);
+        ::setenv("SARNOW_ENGINE_NAMESPACE_URI", "urn:e", 1);
+        const std::string p = path("ns.xml");
+        const std::string message = write(p);
+        const auto lines = lines_of(contents(p));
+        const std::string ok = validate(p);
+        ::unsetenv("SARNOW_IDF_NAMESPACE_URI");
+        ::unsetenv("SARNOW_ENGINE_NAMESPACE_URI");
+        ASSERT_EQ(message, "");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[1].find(" xmlns=\"" + idf + "\" xmlns:idf=\"" + idf +
+                                "\" xmlns:qvr=\"urn:e\" xsi:schemaLocation=\"" + idf +
+                                " idfv1.xsd urn:e qvrv1.xsd\">"),
+                  std::string::npos)
+            << lines[1];
+        EXPECT_EQ(ok, "");
+    }
 }
 
 TEST_F(Writing, FailuresLeaveFilesAsTheyWere) {
