@@ -1180,10 +1180,12 @@ bool read_sample(const std::string& name, int32_t number) {
     // those after it once it is read, so that the message is that of the first sample refused,
     // as the sample count and the validator give it.
     int32_t samples = 0;
-    bool ok = READ_FILE_IDF_FRAME(name, samples) &&
-              samples_read_aside(name, 1, std::min(number - 1, samples)) &&
-              read_one_sample(name, number) &&
-              samples_read_aside(name, std::max(number + 1, 1), samples);
+    bool ok = READ_FILE_IDF_FRAME(name, samples);
+    // a number outside 1 to the count reads no sample of its own, after all of them
+    const bool counted = number >= 1 && number <= samples;
+    const int32_t before = counted ? number - 1 : samples;
+    ok = ok && samples_read_aside(name, 1, before) && read_one_sample(name, number) &&
+         (!counted || samples_read_aside(name, number + 1, samples));
     UNIT_IDF.close();
     if (ok) {
         IDF_OK = kTrue;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "fuzz/idf_file.hpp"
 #include "idf/tests/write_fixture.hpp"
@@ -304,6 +305,10 @@ TEST_F(RoundTrip, AFaultOfAnySampleRefusesTheFileForAllThree) {
     ASSERT_EQ(read(sound, 40), "");
     EXPECT_EQ(SAMPLE.description.str(), "sample 40");
     EXPECT_EQ(SAMPLE.spectra.spectrum(1).data.simpledata.y(2), 401.0f);
+    // a number of no sample, however far beyond the count or below 1, finds none
+    for (const int32_t k : {0, -1, 41, std::numeric_limits<int32_t>::max(),
+                            std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(read(sound, k), "found end of file without </idf> tag appearing") << k;
 }
 
 TEST_F(RoundTrip, AValidatedFileIsReadAnewAfterwards) {
