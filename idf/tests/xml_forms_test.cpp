@@ -937,7 +937,7 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
         // the root: of the IDF namespace under any prefix, asking for the schema instance
         // namespace and its schema location by their namespace, under any prefix
         {"the root under a prefix bound to the IDF namespace, and no default namespace",
-         nullptr,
+         "root-under-prefix.xml",
          kLayers,
          {{"<idf " + xsi + " xmlns=", "<i:idf " + xsi + " xmlns:i="},
           {"<sample>", "<sample xmlns=\"" + kIdfNamespace + "\">"},
@@ -945,7 +945,7 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
          {},
          ""},
         {"the schema instance namespace under another prefix",
-         nullptr,
+         "schema-instance-other-prefix.xml",
          kLayers,
          {{"xmlns:xsi=", "xmlns:s="}, {"xsi:schemaLocation=", "s:schemaLocation="}},
          {},
@@ -984,7 +984,7 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
          ""},
         // the version of the XML declaration
         {"an XML declaration of version 1.1",
-         nullptr,
+         "xml-version-1.1.xml",
          kLayers,
          {{"version=\"1.0\"", "version=\"1.1\""}},
          {},
@@ -1011,7 +1011,7 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
          "text in tag description with content " + std::string(100, 'd') +
              " is longer than 100 characters"},
         {"a description longer than its field in a second sample",
-         nullptr,
+         "description-too-long-second-sample.xml",
          kLayers,
          {{"</sample>\n</idf>",
            "</sample>\n<sample><description>" + std::string(101, 'd') +
@@ -1065,7 +1065,7 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
          "text in tag technique with content RBSRBS is longer than 5 characters"},
         // reals that seven digits cannot hold
         {"integers that single precision holds and seven digits do not",
-         nullptr,
+         "reals-of-eight-digits.xml",
          kLayers,
          {{"<y>10 20 30</y>", "<y>12345678 16777215 7</y>"}},
          {{"<y>10 20 30</y>", "<y>1.2345678E7 0.16777215E+08 7.0</y>"}},
