@@ -50,7 +50,7 @@ std::string namespace_setting(const char* variable, const char* built_in) {
 }
 
 std::string without_slash(std::string s) {
-    while (!s.empty() && s.back() == '/') s.pop_back();
+    if (!s.empty() && s.back() == '/') s.pop_back();
     return s;
 }
 
@@ -136,6 +136,22 @@ class Builder {
         XML_StopParser(b->parser_, XML_FALSE);
     }
 
+    // XML 1.0 gives a version of the form "1." and digits; a document of another version is
+    // not one that this parser reads as its author meant it.
+    static void XMLCALL xml_declaration(void* self, const XML_Char* version, const XML_Char*,
+                                        int) {
+        if (!version) return;  // a text declaration: it gives no version of its own
+        const std::string_view v(version);
+        const bool one = v.size() > 2 && v.substr(0, 2) == "1." &&
+                         v.find_first_not_of("0123456789", 2) == std::string_view::npos;
+        if (one) return;
+        auto* b = static_cast<Builder*>(self);
+        b->fault_ =
+            "the XML declaration gives version " + std::string(v) + ", not 1. followed by digits";
+        b->fault_line_ = XML_GetCurrentLineNumber(b->parser_);
+        XML_StopParser(b->parser_, XML_FALSE);
+    }
+
     const std::string& fault() const { return fault_; }
     unsigned long fault_line() const { return fault_line_; }
 
@@ -201,9 +217,10 @@ class Builder {
     ElementName element_name(const char* name) const {
         const char* first = std::strchr(name, kSeparator);
         if (!first) return {name, XmlEntry::Space::None};
-        // The URI as the namespace settings are compared: without its trailing slashes.
+        // The URI as the namespace settings are compared: without its trailing slash. Only one
+        // is passed over: "uri//" names another namespace than "uri", as XML compares them.
         std::string_view bare(name, static_cast<size_t>(first - name));
-        while (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
+        if (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
         const char* local = first + 1;
         const char* second = std::strchr(local, kSeparator);
         const std::string local_name = second ? std::string(local, second) : std::string(local);
@@ -359,6 +376,7 @@ void IdfFile::parse(std::string_view data) {
     XML_SetCharacterDataHandler(parser, Builder::text);
     XML_SetStartNamespaceDeclHandler(parser, Builder::declaration);
     XML_SetSkippedEntityHandler(parser, Builder::skipped);
+    XML_SetXmlDeclHandler(parser, Builder::xml_declaration);
     XML_SetExternalEntityRefHandler(parser, no_external_entities);
     if (!parse_whole(parser, data)) {
         if (!builder.fault().empty()) {

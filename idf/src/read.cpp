@@ -1093,38 +1093,29 @@ struct Frame {
     bool known = false;
     bool ok = false;
     std::string message;
+    int32_t samples = 0;
 };
 Frame frame;
 
-bool READ_FILE_IDF_FRAME(const std::string& name) {
+bool READ_FILE_IDF_FRAME(const std::string& name, int32_t& samples) {
+    samples = 0;
     if (!start_pass(name)) return false;
     const bool held = UNIT_IDF.held();
     if (held && frame.known && frame.generation == UNIT_IDF.generation()) {
+        samples = frame.samples;
         if (frame.ok) return end_pass(true);
         set_error(frame.message);
         return end_pass(false);
     }
-    int32_t samples = 0;
     const bool ok = count_samples(samples);
-    frame = {UNIT_IDF.generation(), held, ok, IDF_ERROR.str()};
+    frame = {UNIT_IDF.generation(), held, ok, IDF_ERROR.str(), samples};
     return end_pass(ok);
 }
 
-}  // namespace
-
-bool frame_passes(const std::string& name) {
-    const bool ok = READ_FILE_IDF_FRAME(name);
-    if (ok) {
-        IDF_OK = kTrue;
-        IDF_ERROR.blank();
-    }
-    return ok;
-}
-
-bool announce_read = true;
-
-bool read_sample(const std::string& name, int32_t number) {
-    bool ok = READ_FILE_IDF_FRAME(name) && READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
+// Sample `number` alone, after the frame of the file.
+bool read_one_sample(const std::string& name, int32_t number) {
+    int32_t samples = 0;
+    bool ok = READ_FILE_IDF_FRAME(name, samples) && READ_FILE_IDF_USERSNOTES_ATTRIBUTES(name) &&
               READ_FILE_IDF_DIMENSIONS_NGEOMETRIES(name, number);
     if (ok) {
         const TablesGrowAsCounted counted;
@@ -1136,6 +1127,65 @@ bool read_sample(const std::string& name, int32_t number) {
         ok = is_true(IDF_OK);
     }
     if (ok) ok = storing_pass(name, number);
+    UNIT_IDF.close();
+    return ok;
+}
+
+// While it lives, the unit keeps the entries of the file it opens for every sample and pass;
+// a hold that a caller began goes on as it is.
+class UnitHeld {
+  public:
+    UnitHeld() : mine_(!UNIT_IDF.held()) {
+        if (mine_) UNIT_IDF.hold();
+    }
+    ~UnitHeld() {
+        if (mine_) UNIT_IDF.end_hold();
+    }
+    UnitHeld(const UnitHeld&) = delete;
+    UnitHeld& operator=(const UnitHeld&) = delete;
+
+  private:
+    bool mine_;
+};
+
+// Samples `from` to `to`, each read as READ_FILE_IDF reads it, beside the client's document,
+// which they leave as it was; what they read is released.
+bool samples_read_aside(const std::string& name, int32_t from, int32_t to) {
+    if (from > to) return true;
+    const bool announce = announce_read;
+    DocumentAside aside;
+    announce_read = false;
+    bool ok = true;
+    for (int32_t n = from; ok && n <= to; ++n) ok = read_one_sample(name, n);
+    announce_read = announce;
+    return ok;
+}
+
+}  // namespace
+
+bool file_reads(const std::string& name, int32_t& samples) {
+    const UnitHeld held;
+    if (!READ_FILE_IDF_FRAME(name, samples)) return false;
+    if (!samples_read_aside(name, 1, samples)) return false;
+    IDF_OK = kTrue;
+    IDF_ERROR.blank();
+    return true;
+}
+
+bool announce_read = true;
+
+bool read_sample(const std::string& name, int32_t number) {
+    const UnitHeld held;
+    // What refuses any sample refuses the file: the samples before this one are read first, and
+    // those after it once it is read, so that the message is that of the first sample refused,
+    // as the sample count and the validator give it.
+    int32_t samples = 0;
+    bool ok = READ_FILE_IDF_FRAME(name, samples);
+    // a number outside 1 to the count reads no sample of its own, after all of them
+    const bool counted = number >= 1 && number <= samples;
+    const int32_t before = counted ? number - 1 : samples;
+    ok = ok && samples_read_aside(name, 1, before) && read_one_sample(name, number) &&
+         (!counted || samples_read_aside(name, number + 1, samples));
     UNIT_IDF.close();
     if (ok) {
         IDF_OK = kTrue;
@@ -1164,14 +1214,9 @@ extern "C" SARNOW_API void GET_NSAMPLES_IDF(const char* filename) {
     const std::string name = file_argument(filename);
     run_export(kRuleNsamples, "get_nsamples_idf", [&] {
         int32_t samples = 0;
-        if (!UNIT_IDF.open(name)) {
-            set_error("file " + name + " does not exist");
-        } else if (count_samples(samples)) {
-            // the samples as the reader and the validator find them
-            IDF_NSAMPLES = samples;
-            IDF_OK = kTrue;
-            IDF_ERROR.blank();
-        }
+        // the samples as the reader and the validator find them, counted only when every one
+        // of them reads
+        if (file_reads(name, samples)) IDF_NSAMPLES = samples;
         UNIT_IDF.close();
         return true;
     });

@@ -51,12 +51,14 @@ bool nothing_after_root();
 // validator's, so that both give the message of the first fault.
 bool count_samples(int32_t& samples);
 
-// Whether the file passes the checks that the sample count makes, as READ_FILE_IDF checks them
-// before it reads a sample; false with the message.
-bool frame_passes(const std::string& name);
+// Whether the file passes the checks that the sample count makes and every one of its samples
+// reads, as READ_FILE_IDF reads it, beside the document held; false with the message of the
+// first fault. `samples` is the number of samples that the count finds.
+bool file_reads(const std::string& name, int32_t& samples);
 
 // Reads sample `number` of the file into the document, as READ_FILE_IDF does; false with the
-// message when the file is refused. The line that tells of a successful read is printed only
+// message when the file is refused: what the reader refuses in any sample refuses the file
+// for the read of every sample. The line that tells of a successful read is printed only
 // while announce_read is true.
 bool read_sample(const std::string& name, int32_t number);
 extern bool announce_read;

@@ -5,25 +5,46 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "idf/src/entries.hpp"
 #include "idf/src/writer.hpp"
 
 namespace sarnow::core {
+
+namespace {
+
+// The value in the E form with `digits` significant digits: a sign or a blank, "0.", the
+// digits, "E", the exponent's sign and two digits. The digits are rounded once from the exact
+// value.
+std::string e_form(double v, int digits) {
+    char buf[48];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                           digits - 1);
+    const std::string s(buf, r.ptr);  // d.ddd...e[+-]XX
+    const size_t e = s.find('e');
+    const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2);
+    const int exponent = std::stoi(s.substr(e + 1)) + 1;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return std::string(v < 0 ? "-" : " ") + "0." + mantissa + tail;
+}
+
+}  // namespace
 
 std::string e14_7(float value) {
     const double v = value;
     if (std::isnan(v)) return std::string(11, ' ') + "NaN";
     if (std::isinf(v)) return v > 0 ? std::string(6, ' ') + "Infinity" : "     -Infinity";
     if (v == 0) return " 0.0000000E+00";
-    char buf[40];
-    // seven significant digits, rounded once from the exact value
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 6);
-    const std::string s(buf, r.ptr);  // d.dddddde[+-]XX
-    const size_t e = s.find('e');
-    const std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-    const int exponent = std::stoi(s.substr(e + 1)) + 1;
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return std::string(v < 0 ? "-" : " ") + "0." + digits + tail;
+    // Seven digits as the form gives them, where they hold the value; else as many more as the
+    // value needs to read back as itself, as the reader reads numbers: nine always do.
+    for (int digits = 7; digits < 9; ++digits) {
+        const std::string form = e_form(v, digits);
+        std::string_view word = form;
+        if (word.front() == ' ') word.remove_prefix(1);
+        float back = 0;
+        if (number_word(word, back) && back == value) return form;
+    }
+    return e_form(v, 9);
 }
 
 std::string integer_field(int32_t n) {

@@ -50,40 +50,38 @@ void DocumentAside::swap_with_document() {
 
 namespace {
 
-// What the reader refuses the validator refuses, with the reader's message: every sample that
-// the walk counted is read as READ_FILE_IDF reads it, beside the client's document. So a value
-// without its record, point lists of different lengths or a text too long for its field is
-// found by both.
-bool samples_read(const std::string& name) {
-    const int32_t samples = IDF_NSAMPLES;
-    const bool announce = announce_read;
-    DocumentAside aside;
-    // the file is cut into records once for all its samples and passes
-    struct Hold {
-        Hold() { UNIT_IDF.hold(); }
-        ~Hold() { UNIT_IDF.end_hold(); }
-    } hold;
-    announce_read = false;
-    // a file of no samples passes the checks of the sample count all the same
-    bool ok = samples > 0 || frame_passes(name);
-    for (int32_t n = 1; ok && n <= samples; ++n) ok = read_sample(name, n);
-    announce_read = announce;
-    return ok;
-}
-
 std::string TAGPREFIX_IDF;
 int32_t NTAGPARENT_IDF = 0;
 std::string namespace_note_idf;  // a mismatch of the root's namespaces; never refuses a file
 
-void note_namespaces(const std::string& xsi, const std::string& idf, const std::string& location) {
-    namespace_note_idf.clear();
-    const std::string uri = idf_namespace_uri();
-    if (without_slash(xsi) != "http://www.w3.org/2001/XMLSchema-instance")
-        namespace_note_idf = "xmlns:xsi is not the XML Schema instance namespace";
-    else if (without_slash(idf) != uri)
-        namespace_note_idf = "xmlns is not the IDF namespace";
-    else if (location.find(uri) == std::string::npos)
-        namespace_note_idf = "xsi:schemaLocation does not name the IDF namespace";
+const char* const kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
+
+// The root asks for the XML Schema instance namespace and for its schema location by the
+// namespaces they are bound to, under whatever prefix the file gives them: `<i:idf
+// xmlns:i=...>` and `s:schemaLocation` with `xmlns:s` bound to the schema instance are the root
+// that `<idf xmlns=...>` and `xsi:schemaLocation` are. The root is the idf element of the IDF
+// namespace, so that namespace is declared on it. The prefixes of the root's attributes are
+// declared on the root itself, which has no parent to declare them.
+bool root_namespaces_declared() {
+    std::vector<std::string> schema_prefixes;
+    for (const Attribute& a : ATTRIBUTES_IDF)
+        if (a.name.rfind("xmlns:", 0) == 0 && without_slash(a.value) == kSchemaInstance)
+            schema_prefixes.push_back(a.name.substr(6));
+    if (schema_prefixes.empty()) {
+        set_error("tag idf does not declare the XML Schema instance namespace");
+        return false;
+    }
+    for (const std::string& prefix : schema_prefixes) {
+        for (const Attribute& a : ATTRIBUTES_IDF) {
+            if (a.name != prefix + ":schemaLocation") continue;
+            namespace_note_idf.clear();
+            if (a.value.find(idf_namespace_uri()) == std::string::npos)
+                namespace_note_idf = "the schema location does not name the IDF namespace";
+            return true;
+        }
+    }
+    set_error("tag idf has no schemaLocation attribute of the XML Schema instance namespace");
+    return false;
 }
 
 // A tag outside the table that is of no namespace, or of the IDF namespace, is refused; one of
@@ -236,11 +234,7 @@ bool validate_walk() {
     if (!ENTRYISROOT_IDF) return fail("first tag in file is not the idf tag");
     GET_ATTRIBUTES_IDF();
     if (!is_true(IDF_OK)) return false;
-    std::string xsi, xmlns, location;
-    if (!GET_ATTRIBUTE_IDF("xmlns:xsi", xsi) || !GET_ATTRIBUTE_IDF("xmlns", xmlns) ||
-        !GET_ATTRIBUTE_IDF("xsi:schemaLocation", location))
-        return false;
-    note_namespaces(xsi, xmlns, location);
+    if (!root_namespaces_declared()) return false;
     IDF_NSAMPLES = 0;
     // a root that holds nothing is a document of no samples
     if (ENTRYWHOLE_IDF) return true;
@@ -322,16 +316,21 @@ extern "C" SARNOW_API void VALIDATE_FILE_IDF(const char* filename) {
         if (!UNIT_IDF.open(name)) {
             set_error("file " + name + " does not exist");
         } else if (validate_walk()) {
+            // What the reader refuses in any sample, the validator refuses with the reader's
+            // message: a value without its record, point lists of different lengths or a text
+            // too long for its field.
             UNIT_IDF.close();
-            samples_read(name);
+            int32_t samples = 0;
+            file_reads(name, samples);
         } else {
             // What the sample count and the reader refuse, the validator refuses with their
             // message, wherever its own walk stopped first.
             UNIT_IDF.close();
             const std::string own = IDF_ERROR.str();
-            const int32_t samples = IDF_NSAMPLES;
-            if (frame_passes(name)) set_error(own);
-            IDF_NSAMPLES = samples;
+            const int32_t walked = IDF_NSAMPLES;
+            int32_t samples = 0;
+            if (file_reads(name, samples)) set_error(own);
+            IDF_NSAMPLES = walked;
         }
         UNIT_IDF.close();
         std::printf("validate_file_idf: %s\n", IDF_ERROR.str().c_str());

@@ -252,7 +252,9 @@ bool put_on_disk(const std::string& name, const std::string& text) {
 }
 
 std::string root_tag() {
-    const std::string ns = idf_namespace_uri();
+    // the settings as given: a URI of two trailing slashes written without one would be
+    // another namespace than the one it is read as
+    const std::string ns = namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI);
     const std::string engine =
         namespace_setting("SARNOW_ENGINE_NAMESPACE_URI", SARNOW_ENGINE_NAMESPACE_URI);
     return "<idf xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns=\"" +

@@ -12,7 +12,8 @@
 namespace sarnow::core {
 
 // ---- number and text forms ----
-std::string e14_7(float v);            // " 0.1500000E+01"
+// " 0.1500000E+01": the E14.7 form, or eight or nine digits for a value that seven do not hold
+std::string e14_7(float v);
 std::string integer_field(int32_t n);  // " 5", "10", " -7"
 std::string escape_content(std::string_view s);
 std::string escape_attribute(std::string_view s);

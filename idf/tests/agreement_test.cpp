@@ -167,6 +167,26 @@ TEST_F(Agreement, ValidatorCountAndReaderTakeEachDocumentAlike) {
         {"a layer thickness inside a list of layer elements", kLayers, "<layerelements>",
          "<layerelements><layerthickness units=\"nm\">5</layerthickness>",
          "tag layerelements cannot have as child tag layerthickness", -1, "", nullptr},
+        // the validator asks the root for the schema instance namespace and its schema
+        // location, by their namespace; the count and the reader do not
+        {"a root without the schema instance namespace", kLayers,
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns=\"http://idf.schemas."
+         "itn.pt\" xsi:schemaLocation=\"http://idf.schemas.itn.pt idfv1.xsd\"",
+         "xmlns=\"http://idf.schemas.itn.pt\"",
+         "tag idf does not declare the XML Schema instance namespace", 1, "none",
+         [](int32_t, bool) { expect_two_layers(); }},
+        {"a root whose schema instance prefix is bound to another namespace", kLayers,
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"", "xmlns:xsi=\"urn:other\"",
+         "tag idf does not declare the XML Schema instance namespace", 1, "none",
+         [](int32_t, bool) { expect_two_layers(); }},
+        {"a root without a schema location", kLayers,
+         " xsi:schemaLocation=\"http://idf.schemas.itn.pt idfv1.xsd\"", "",
+         "tag idf has no schemaLocation attribute of the XML Schema instance namespace", 1,
+         "none", [](int32_t, bool) { expect_two_layers(); }},
+        {"a schema location of another namespace", kLayers, " xsi:schemaLocation=",
+         " xmlns:o=\"urn:other\" o:schemaLocation=",
+         "tag idf has no schemaLocation attribute of the XML Schema instance namespace", 1,
+         "none", [](int32_t, bool) { expect_two_layers(); }},
         // empty samples are samples, read as empty
         {"an empty sample on two lines", kLayers, "</sample>\n</idf>",
          "</sample>\n<sample>\n</sample>\n</idf>", "", 2, "",

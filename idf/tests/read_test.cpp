@@ -627,7 +627,8 @@ TEST_F(Reading, RealFilesMatchTheirManifest) {
     EXPECT_EQ(NCALIBRATIONPARAMETER_IDF.get(1, 1), 3);
     EXPECT_EQ(ATTRIBUTES.idfversion.str(), "1.01");
     EXPECT_EQ(ATTRIBUTES.createtime.str(), "2023-01-31 13:16:05");
-    EXPECT_EQ(validate(rough), "idf_attribute xsi:schemaLocation not found in tag idf");
+    EXPECT_EQ(validate(rough),
+              "tag idf has no schemaLocation attribute of the XML Schema instance namespace");
 }
 
 }  // namespace

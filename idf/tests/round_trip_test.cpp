@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "fuzz/idf_file.hpp"
 #include "idf/tests/write_fixture.hpp"
@@ -256,52 +257,58 @@ std::string samples_of(int32_t count, int32_t faulty, const std::string& fault) 
     return text + "</idf>\n";
 }
 
-TEST_F(RoundTrip, ValidatorFindsAFaultOfAnySampleAsTheReaderOfThatSample) {
+TEST_F(RoundTrip, AFaultOfAnySampleRefusesTheFileForAllThree) {
+    // What the reader refuses in one sample, the validator, the sample count and the read of
+    // every other sample refuse with the same message: a client that counts the samples and
+    // reads them one by one meets no file of which some samples read and others do not.
     const std::string long_text(101, 'd');
     const struct {
         const char* what;
         int32_t faulty;
         std::string fault;
-        bool whole_file = false;
     } cases[] = {
         {"a text too long in the first sample", 1, "<notes><note>" + long_text + "</note></notes>"},
-        // the lists of an xy block are checked with the frame of the whole file, so that the
-        // sample count refuses the file too: no sample of it is read
+        {"a description too long in a middle sample", 3,
+         "<description>" + std::string(101, 'e') + "</description>"},
         {"unequal point lists in a middle sample", 3,
          "<structure><pointbypointstructure><pbpelement><elementname>Si</elementname>"
-         "<pbp><x>1 2 3</x><y>4 5</y></pbp></pbpelement></pointbypointstructure></structure>",
-         true},
+         "<pbp><x>1 2 3</x><y>4 5</y></pbp></pbpelement></pointbypointstructure></structure>"},
         {"a value single precision cannot hold in a middle sample", 3,
          "<elementsandmolecules><elements><element><name>Si</name><density units=\"g/cm3\">"
-         "1e-50</density></element></elements></elementsandmolecules>",
-         true},
-        // a stray closing tag breaks the nesting of the whole file: no sample of it is read
-        {"a stray closing tag in the last sample", 5, "</spectra>", true},
+         "1e-50</density></element></elements></elementsandmolecules>"},
+        {"a stray closing tag in the last sample", 5, "</spectra>"},
         {"a value without its record in the last sample", 5,
          "<elementsandmolecules><elements><element><density units=\"g/cm3\">1</density>"
          "</element></elements></elementsandmolecules>"},
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const std::string p =
             put("samples" + std::to_string(n++) + ".xml", samples_of(5, c.faulty, c.fault));
         const std::string refused = read(p, c.faulty);
-        EXPECT_NE(refused, "") << c.what;
-        EXPECT_EQ(validate(p), refused) << c.what;
-        // the samples before the faulty one, and those after it, read as they stand
-        for (int32_t k = 1; k <= 5; ++k) {
-            if (k == c.faulty) continue;
-            if (c.whole_file) {
-                EXPECT_EQ(read(p, k), refused) << c.what << ", sample " << k;
-                continue;
-            }
-            ASSERT_EQ(read(p, k), "") << c.what << ", sample " << k;
-            EXPECT_EQ(SAMPLE.description.str(), "sample " + std::to_string(k)) << c.what;
-            EXPECT_EQ(SAMPLE.spectra.spectrum(1).data.simpledata.y(2), 10.0f * k + 1) << c.what;
-        }
+        EXPECT_NE(refused, "");
+        EXPECT_EQ(validate(p), refused);
+        IDF_NSAMPLES = 99;
+        GET_NSAMPLES_IDF(FileName(p).text);
+        EXPECT_EQ(IDF_OK, kFalse);
+        EXPECT_EQ(IDF_ERROR.str(), refused);
+        EXPECT_EQ(IDF_NSAMPLES, 99);
+        for (int32_t k = 1; k <= 5; ++k) EXPECT_EQ(read(p, k), refused) << "sample " << k;
     }
     // every sample of a sound file is accepted, however many there are
-    EXPECT_EQ(validate(put("sound.xml", samples_of(40, 0, ""))), "");
+    const std::string sound = put("sound.xml", samples_of(40, 0, ""));
+    EXPECT_EQ(validate(sound), "");
+    GET_NSAMPLES_IDF(FileName(sound).text);
+    EXPECT_EQ(IDF_OK, kTrue) << IDF_ERROR.str();
+    EXPECT_EQ(IDF_NSAMPLES, 40);
+    ASSERT_EQ(read(sound, 40), "");
+    EXPECT_EQ(SAMPLE.description.str(), "sample 40");
+    EXPECT_EQ(SAMPLE.spectra.spectrum(1).data.simpledata.y(2), 401.0f);
+    // a number of no sample, however far beyond the count or below 1, finds none
+    for (const int32_t k : {0, -1, 41, std::numeric_limits<int32_t>::max(),
+                            std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(read(sound, k), "found end of file without </idf> tag appearing") << k;
 }
 
 TEST_F(RoundTrip, AValidatedFileIsReadAnewAfterwards) {
@@ -309,12 +316,12 @@ TEST_F(RoundTrip, AValidatedFileIsReadAnewAfterwards) {
     // changes after the validation is read as it then stands, by the reader and the validator.
     const std::string p = put("changing.xml", samples_of(3, 0, ""));
     ASSERT_EQ(validate(p), "");
+    put("changing.xml", samples_of(4, 0, ""));
+    ASSERT_EQ(read(p, 4), "");
+    EXPECT_EQ(SAMPLE.description.str(), "sample 4");
     const std::string long_note = "<notes><note>" + std::string(101, 'n') + "</note></notes>";
     put("changing.xml", samples_of(4, 4, long_note));
-    ASSERT_EQ(read(p, 2), "");
-    EXPECT_EQ(SAMPLE.description.str(), "sample 2");
-    EXPECT_EQ(read(p, 3), "");
-    const std::string refused = read(p, 4);
+    const std::string refused = read(p, 2);
     EXPECT_EQ(refused.rfind("text in tag note with content nnn", 0), 0u) << refused;
     EXPECT_EQ(validate(p), refused);
     put("changing.xml", samples_of(2, 0, ""));

@@ -5,6 +5,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "idf/src/reader.hpp"
@@ -119,11 +122,16 @@ TEST(TagWriter, NumberFormsIgnoreTheLocale) {
         float v;
         const char* text;
     } cases[] = {{1.5f, " 0.1500000E+01"},     {0.0f, " 0.0000000E+00"},
-                 {-2.5e-7f, "-0.2500000E-06"}, {123456789.0f, " 0.1234568E+09"},
-                 {1.0f, " 0.1000000E+01"},     {9.9999999f, " 0.1000000E+02"},
-                 {1e-30f, " 0.1000000E-29"},   {3.4e38f, " 0.3400000E+39"},
-                 // the largest value rounds down, so its written form reads back
-                 {std::numeric_limits<float>::max(), " 0.3402823E+39"}};
+                 {-2.5e-7f, "-0.2500000E-06"}, {1.0f, " 0.1000000E+01"},
+                 {9.9999999f, " 0.1000000E+02"}, {1e-30f, " 0.1000000E-29"},
+                 {3.4e38f, " 0.3400000E+39"},
+                 // integers that single precision holds exactly and seven digits do not: as
+                 // many digits as the value needs to read back as itself, nine at most
+                 {12345678.0f, " 0.12345678E+08"}, {16777215.0f, " 0.16777215E+08"},
+                 {-16777215.0f, "-0.16777215E+08"}, {123456789.0f, " 0.12345679E+09"},
+                 {106878.625f, " 0.106878625E+06"},
+                 // the largest value is written as itself, not as a smaller one
+                 {std::numeric_limits<float>::max(), " 0.34028235E+39"}};
     const char* saved = std::setlocale(LC_NUMERIC, nullptr);
     const std::string keep = saved ? saved : "C";
     for (const char* locale : {"C", "de_DE.UTF-8"}) {
@@ -133,6 +141,41 @@ TEST(TagWriter, NumberFormsIgnoreTheLocale) {
         EXPECT_EQ(e14_7(std::nanf("")).size(), 14u);
     }
     std::setlocale(LC_NUMERIC, keep.c_str());
+}
+
+// Every value written reads back as the value it was, by the reader's own reading of numbers;
+// one that seven digits hold keeps the fourteen characters of the E14.7 form. The values are
+// every 16411th bit pattern of the finite positive and negative floats, subnormals included.
+TEST(TagWriter, EveryRealReadsBackAsItself) {
+    long wrong = 0, seven = 0, wider = 0, total = 0;
+    for (uint64_t bits = 1; bits < 0x100000000ull; bits += 16411) {
+        const uint32_t b = static_cast<uint32_t>(bits);
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        if (!std::isfinite(v)) continue;
+        ++total;
+        const std::string form = e14_7(v);
+        float back = 0;
+        const std::string word = form[0] == ' ' ? form.substr(1) : form;
+        if (!number_word(word, back) || back != v) {
+            if (++wrong < 5) ADD_FAILURE() << form;
+        }
+        // seven digits, rounded from the value, where they read back as it
+        char seven_digits[32];
+        std::snprintf(seven_digits, sizeof seven_digits, "%.6E", static_cast<double>(v));
+        const bool holds = static_cast<float>(std::strtod(seven_digits, nullptr)) == v;
+        if (holds) {
+            ++seven;
+            EXPECT_EQ(form.size(), 14u) << form;
+        } else {
+            ++wider;
+            EXPECT_GE(form.size(), 15u) << form;
+            EXPECT_LE(form.size(), 16u) << form;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(seven, 0);
+    EXPECT_GT(wider, total / 4);  // many values need more than seven digits
 }
 
 TEST(TagWriter, Arrays) {
@@ -199,23 +242,27 @@ TEST_F(Writing, EmptyDocument) {
 }
 
 TEST_F(Writing, NamespacesFromTheEnvironment) {
-    ::setenv("SARNOW_IDF_NAMESPACE_URI", "http://example.org/idf/", 1);
-    ::setenv("SARNOW_ENGINE_NAMESPACE_URI", "urn:e", 1);
-    const std::string p = path("ns.xml");
-    const std::string message = write(p);
-    const auto lines = lines_of(contents(p));
-    const std::string ok = validate(p);
-    ::unsetenv("SARNOW_IDF_NAMESPACE_URI");
-    ::unsetenv("SARNOW_ENGINE_NAMESPACE_URI");
-    ASSERT_EQ(message, "");
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(
-        lines[1].find(" xmlns=\"http://example.org/idf\" xmlns:idf=\"http://example.org/idf\" "
-                      "xmlns:qvr=\"urn:e\" xsi:schemaLocation=\"http://example.org/idf "
-                      "idfv1.xsd urn:e qvrv1.xsd\">"),
-        std::string::npos)
-        << lines[1];
-    EXPECT_EQ(ok, "");
+    // The settings are written as given, and the file written reads as of them: a setting of
+    // two trailing slashes is another namespace than the one of none, as the reader takes it.
+    for (const std::string idf : {"http://example.org/idf/", "http://example.org/idf//"}) {
+        SCOPED_TRACE(idf);
+        ::setenv("SARNOW_IDF_NAMESPACE_URI", idf.c_str(), 1);
+        ::setenv("SARNOW_ENGINE_NAMESPACE_URI", "urn:e", 1);
+        const std::string p = path("ns.xml");
+        const std::string message = write(p);
+        const auto lines = lines_of(contents(p));
+        const std::string ok = validate(p);
+        ::unsetenv("SARNOW_IDF_NAMESPACE_URI");
+        ::unsetenv("SARNOW_ENGINE_NAMESPACE_URI");
+        ASSERT_EQ(message, "");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[1].find(" xmlns=\"" + idf + "\" xmlns:idf=\"" + idf +
+                                "\" xmlns:qvr=\"urn:e\" xsi:schemaLocation=\"" + idf +
+                                " idfv1.xsd urn:e qvrv1.xsd\">"),
+                  std::string::npos)
+            << lines[1];
+        EXPECT_EQ(ok, "");
+    }
 }
 
 TEST_F(Writing, FailuresLeaveFilesAsTheyWere) {

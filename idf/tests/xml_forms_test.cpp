@@ -4,6 +4,7 @@
 // is refused by the validator, the sample count and the reader alike, with one message. Each
 // case is a document of the kept fuzz corpus with one change; the corpus keeps the changed
 // documents too.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -533,6 +534,7 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
     const std::string foreign = " xmlns:abc=\"urn:abc\"";
     const std::string kIdfNamespace = "http://idf.schemas.itn.pt";
     const std::string idf_prefix = " xmlns:i=\"" + kIdfNamespace + "\"";
+    const std::string xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
     const std::string kMeasuredX =
         "Number of points in sample%spectra%spectrum(nspectra_idf_counter)%data%simpledata%x not "
         "equal to ndatapoints_idf";
@@ -615,9 +617,10 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
                             "</layers>"}},
          {{"</layers>", "</layers>"}},
          ""},
-        // prefixes
+        // prefixes: a document refused only for a prefix it does not declare is not kept in the
+        // corpus, as fuzzing from it would never reach the reader
         {"an undeclared prefix",
-         "undeclared-prefix.xml",
+         nullptr,
          kLayers,
          {{"</layers>", "<abc:zz/></layers>"}},
          {},
@@ -931,6 +934,142 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
          {{">2.33</density>", ">0.0e-50</density>"}},
          {{"<density units=\"g/cm3\">2.33</density>", ""}},
          ""},
+        // the root: of the IDF namespace under any prefix, asking for the schema instance
+        // namespace and its schema location by their namespace, under any prefix
+        {"the root under a prefix bound to the IDF namespace, and no default namespace",
+         "root-under-prefix.xml",
+         kLayers,
+         {{"<idf " + xsi + " xmlns=", "<i:idf " + xsi + " xmlns:i="},
+          {"<sample>", "<sample xmlns=\"" + kIdfNamespace + "\">"},
+          {"</idf>", "</i:idf>"}},
+         {},
+         ""},
+        {"the schema instance namespace under another prefix",
+         "schema-instance-other-prefix.xml",
+         kLayers,
+         {{"xmlns:xsi=", "xmlns:s="}, {"xsi:schemaLocation=", "s:schemaLocation="}},
+         {},
+         ""},
+        {"the schema instance namespace with a trailing slash",
+         nullptr,
+         kLayers,
+         {{"XMLSchema-instance\"", "XMLSchema-instance/\""}},
+         {},
+         ""},
+        // the IDF namespace with one trailing slash, and no more
+        {"the root of the IDF namespace with a trailing slash",
+         nullptr,
+         kLayers,
+         {{"xmlns=\"" + kIdfNamespace + "\"", "xmlns=\"" + kIdfNamespace + "/\""}},
+         {},
+         ""},
+        {"the root of the IDF namespace with two trailing slashes",
+         nullptr,
+         kLayers,
+         {{"xmlns=\"" + kIdfNamespace + "\"", "xmlns=\"" + kIdfNamespace + "//\""}},
+         {},
+         "first tag in file is not the idf tag"},
+        {"the root of the IDF namespace with three trailing slashes",
+         nullptr,
+         kLayers,
+         {{"xmlns=\"" + kIdfNamespace + "\"", "xmlns=\"" + kIdfNamespace + "///\""}},
+         {},
+         "first tag in file is not the idf tag"},
+        {"a density under a prefix bound to the IDF namespace with two trailing slashes",
+         nullptr,
+         kLayers,
+         {{"<density units=\"g/cm3\">2.33</density>",
+           "<i:density xmlns:i=\"" + kIdfNamespace + "//\" units=\"g/cm3\">2.33</i:density>"}},
+         {{"<density units=\"g/cm3\">2.33</density>", ""}},
+         ""},
+        // the version of the XML declaration
+        {"an XML declaration of version 1.1",
+         "xml-version-1.1.xml",
+         kLayers,
+         {{"version=\"1.0\"", "version=\"1.1\""}},
+         {},
+         ""},
+        {"an XML declaration of version 2.0",
+         nullptr,
+         kLayers,
+         {{"version=\"1.0\"", "version=\"2.0\""}},
+         {},
+         "XML error in line 1: the XML declaration gives version 2.0, not 1. followed by digits"},
+        {"an XML declaration of version 1",
+         nullptr,
+         kLayers,
+         {{"version=\"1.0\"", "version=\"1\""}},
+         {},
+         "XML error in line 1: the XML declaration gives version 1, not 1. followed by digits"},
+        // texts longer than their fields, in any sample: one message from all three
+        {"a description longer than its field",
+         nullptr,
+         kWhole,
+         {{"<description>every subtree</description>",
+           "<description>" + std::string(101, 'd') + "</description>"}},
+         {},
+         "text in tag description with content " + std::string(100, 'd') +
+             " is longer than 100 characters"},
+        {"a description longer than its field in a second sample",
+         "description-too-long-second-sample.xml",
+         kLayers,
+         {{"</sample>\n</idf>",
+           "</sample>\n<sample><description>" + std::string(101, 'd') +
+               "</description></sample>\n</idf>"}},
+         {},
+         "text in tag description with content " + std::string(100, 'd') +
+             " is longer than 100 characters"},
+        {"a user of the document longer than its field",
+         nullptr,
+         kWhole,
+         {{"<user>Ann</user>", "<user>" + std::string(101, 'u') + "</user>"}},
+         {},
+         "text in tag user with content " + std::string(100, 'u') +
+             " is longer than 100 characters"},
+        {"a user of a sample longer than its field",
+         nullptr,
+         kWhole,
+         {{"<user>Cy</user>", "<user>" + std::string(101, 'u') + "</user>"}},
+         {},
+         "text in tag user with content " + std::string(100, 'u') +
+             " is longer than 100 characters"},
+        {"an element name longer than its field",
+         nullptr,
+         kLayers,
+         {{"<name>Si</name>", "<name>" + std::string(101, 'n') + "</name>"}},
+         {},
+         "text in tag name with content " + std::string(100, 'n') +
+             " is longer than 100 characters"},
+        {"a roughness longer than its field",
+         nullptr,
+         kLayers,
+         {{"</layers></layeredstructure>",
+           "</layers><roughness>" + std::string(1001, 'r') + "</roughness></layeredstructure>"}},
+         {},
+         "text in tag roughness with content " + std::string(100, 'r') +
+             " is longer than 1000 characters"},
+        {"a word of a line list longer than its field",
+         nullptr,
+         kLayers,
+         {{"<datamode>simple</datamode><simpledata><x>0 1 2</x><y>10 20 30</y></simpledata>",
+           "<datamode>line</datamode><linedata><line>K L " + std::string(21, 'w') +
+               "</line><y>10 20 30</y></linedata>"}},
+         {},
+         "text in tag line with content " + std::string(21, 'w') +
+             " is longer than 20 characters"},
+        {"a technique outside its list and longer than its field",
+         nullptr,
+         kWhole,
+         {{"<technique>RBS</technique>", "<technique>RBSRBS</technique>"}},
+         {},
+         "text in tag technique with content RBSRBS is longer than 5 characters"},
+        // reals that seven digits cannot hold
+        {"integers that single precision holds and seven digits do not",
+         "reals-of-eight-digits.xml",
+         kLayers,
+         {{"<y>10 20 30</y>", "<y>12345678 16777215 7</y>"}},
+         {{"<y>10 20 30</y>", "<y>1.2345678E7 0.16777215E+08 7.0</y>"}},
+         ""},
     };
     int row = 0;
     for (const auto& c : cases) {
@@ -969,6 +1108,54 @@ TEST_F(XmlForms, FormsThatOnceReadOtherwiseReadAsXmlMeansThem) {
             EXPECT_EQ(written[0], written[1]);
         }();
     }
+}
+
+// A real that single precision holds and seven digits do not is written with the digits it
+// needs, and reads back as itself: 12345678 and 16777215 (2^24 - 1) are exact in single
+// precision, and seven digits would give 12345680 and 16777220.
+TEST_F(XmlForms, ARealWrittenReadsBackAsTheSameValue) {
+    const std::string p = put("reals.xml", changed(kLayers, {{"<y>10 20 30</y>",
+                                                              "<y>12345678 16777215 7</y>"}}));
+    auto expect_values = [] {
+        const auto& y = spectrum().data.simpledata.y;
+        ASSERT_EQ(y.size, 3);
+        EXPECT_EQ(y(1), 12345678.0f);
+        EXPECT_EQ(y(2), 16777215.0f);
+        EXPECT_EQ(y(3), 7.0f);
+    };
+    ASSERT_EQ(read(p), "");
+    expect_values();
+    const std::string once = path("reals-once.xml"), twice = path("reals-twice.xml");
+    ASSERT_EQ(write(once), "");
+    // the value that seven digits hold is written as it always was
+    EXPECT_NE(contents(once).find("\n 0.12345678E+08  0.16777215E+08  0.7000000E+01\n"),
+              std::string::npos)
+        << contents(once);
+    EXPECT_EQ(validate(once), "");
+    ASSERT_EQ(read(once), "");
+    expect_values();
+    ASSERT_EQ(write(twice), "");
+    EXPECT_EQ(contents(twice), contents(once));
+}
+
+// Fuzzing from the kept corpus reaches the reader: no document of it is refused only because
+// it uses a prefix that it does not declare.
+TEST_F(XmlForms, TheCorpusDeclaresThePrefixesItUses) {
+    int files = 0;
+    for (const char* folder : {"idf_validate", "idf_read"}) {
+        const std::string dir = kCorpus + "/" + folder;
+        DIR* d = ::opendir(dir.c_str());
+        ASSERT_NE(d, nullptr) << dir;
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() < 5 || n.substr(n.size() - 4) != ".xml") continue;
+            ++files;
+            EXPECT_EQ(validate(dir + "/" + n).find("unbound prefix"), std::string::npos)
+                << folder << "/" << n;
+        }
+        ::closedir(d);
+    }
+    EXPECT_GE(files, 100);
 }
 
 // A document of no sample: the validator and the sample count take it, and the reader says
