@@ -125,20 +125,25 @@ std::string array_file(int32_t n, bool laid) {
 }
 
 // One array of n values in the writer's form (14 characters, eight digits), eight to a line
-// as the writer lays them out, or all on one line.
+// as the writer lays them out, or all on one line. A y list is read only beside its x list, so
+// the channels 1 to n stand before it in the same layout.
 std::string one_array_file(int32_t n, bool laid) {
+    std::string x;
     std::string y;
     char word[32];
     for (int32_t k = 1; k <= n; ++k) {
+        const char gap = laid && k % 8 == 0 ? '\n' : ' ';
+        x += std::to_string(k);
+        x += gap;
         std::snprintf(word, sizeof word, " 0.%07dE+%02d", (k * 7919) % 10000000, 1 + k % 6);
         y += word;
-        y += laid && k % 8 == 0 ? '\n' : ' ';
+        y += gap;
     }
     const std::string name = (laid ? "y-laid" : "y-one") + std::to_string(n) + ".xml";
     return put(name, head() +
                          "<spectra><spectrum><data><datamode>simple</datamode>"
-                         "<simpledata>\n<y>\n" +
-                         y +
+                         "<simpledata>\n<x>\n" +
+                         x + "\n</x>\n<y>\n" + y +
                          "\n</y>\n</simpledata></data></spectrum>"
                          "</spectra>\n</sample>\n</idf>\n");
 }
@@ -168,7 +173,8 @@ void run_read(benchmark::State& state, const std::string& path) {
     std::fclose(f);
 }
 
-// One array of 65 536 values (1 MB) or 262 144 (3.9 MB), eight to a line and on one line.
+// A y list of 65 536 values (1 MB) or 262 144 (3.9 MB) beside its channel numbers, eight to a
+// line and on one line.
 void BM_ReadArrayLaidOut(benchmark::State& state) {
     array_file(1, false);  // the library's tables
     run_read(state, one_array_file(static_cast<int32_t>(state.range(0)), true));
