@@ -115,7 +115,8 @@ inline std::string idf_validate(const std::string& path) {
 
 // The three routines take a document alike. A document that the sample count refuses (it is no
 // XML, a tag stands outside its parent, a count disagrees with its list, something follows the
-// root) is refused by the reader and the validator with the count's message. A document
+// root, a text is longer than its field or any sample holds what the reader refuses) is refused
+// by the reader and the validator with the count's message. A document
 // that the validator accepts must be read, every sample of it, and the sample count must be the
 // validator's: the validator refuses what the reader refuses. The file written from each sample
 // must pass the validator in its turn. Returns what went wrong for the first sample where
