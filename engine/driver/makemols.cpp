@@ -58,7 +58,7 @@ std::string share_fault(std::string_view word) {
     float v = 0.0f;
     if (word.empty()) return "gives no value";
     if (!read_real(word, v)) return "is not a number";
-    if (!std::isfinite(v)) return "is not a finite number";
+    if (!std::isfinite(v)) return "is not finite";
     return "is negative";
 }
 
@@ -175,7 +175,9 @@ void build_submolecule(FitEntries& e, std::int32_t k, std::int32_t s) {
         molfull(k, s, p) = el;
         const std::string_view st = word(2 * p);
         float v = 1.0f;
-        const std::string of = " of " + std::string(el) + " ";
+        FText<5> symbol(el);
+        STANDARD(symbol);  // the element as the messages write it, whatever the line's case
+        const std::string of = " of " + std::string(symbol.trimmed()) + " ";
         if (st[0] == '?') {
             add_fitted_composition(e, k, s, p);
             if (st.size() == 2) {

@@ -38,14 +38,16 @@ void refuse_charge(const TextFile& batch, std::string_view text, std::string_vie
     say(text);
     TextFile one = TextFile::from_string("word", std::string(word));
     ListReader reader(one);
-    float charge = 0.0f;
+    // In double precision, so that a charge beyond the range of the stored real is still
+    // told apart from one that is no finite number.
+    double charge = 0.0;
     std::string why;
     if (word.empty()) {
         why = "the line gives no charge";
     } else if (reader.try_read(charge) != ReadStatus::Ok) {
         why = "a charge of " + std::string(word) + " is not a number";
     } else if (!std::isfinite(charge)) {
-        why = "a charge of " + std::string(word) + " is not a finite number";
+        why = "a charge of " + std::string(word) + " is not finite";
     } else {
         why = "a charge of " + std::string(word) + " is above 1e12";
     }
