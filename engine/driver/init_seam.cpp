@@ -11,6 +11,7 @@
 #include "engine/driver/inonrerd.hpp"
 #include "engine/driver/inonrut.hpp"
 #include "engine/driver/kinematics.hpp"
+#include "engine/driver/makemols.hpp"
 #include "engine/driver/nratheta.hpp"
 #include "engine/driver/single.hpp"
 #include "engine/input/channels.hpp"
@@ -41,7 +42,11 @@ InitSeam shipped_init_seam() {
     s.ENVVAR = [] { ENVVAR(); };
     s.BUFFERS = [] { BUFFERS(); };
     s.ISOTOPES = [] { ISOTOPES(); };
-    s.MOL_DENSITY = [] { MOL_DENSITY(); };
+    s.MOL_DENSITY = [] {
+        MOL_DENSITY();
+        // From here on every layer's depth in nm divides by its density.
+        check_molecule_densities();
+    };
     s.GET_NCH_ORIGINAL = [] { GET_NCH_ORIGINAL(); };
     s.STOPC00 = [] { STOPC00(); };
     s.NDATAIN = [] { NDATAIN(); };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/input/structure_state.hpp"
+#include "engine/physics/composition.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -51,8 +53,31 @@ bool read_share(std::string_view word, float& value) {
     return true;
 }
 
-// The run time's read error for a value inside a definition text.
+// What is wrong with a word that `read_share` refused, as the end of a sentence.
+std::string share_fault(std::string_view word) {
+    float v = 0.0f;
+    if (word.empty()) return "gives no value";
+    if (!read_real(word, v)) return "is not a number";
+    if (!std::isfinite(v)) return "is not finite";
+    return "is negative";
+}
+
+// The stop of a molecule definition: the text the reader is known by, then a line naming the
+// structure file, the molecule's line and what is wrong with it.
+[[noreturn]] void refuse(std::int32_t k, const char* text, const std::string& what) {
+    say(text);
+    stop(molecule_where(k) + " - " + what);
+}
+
+// The run time's read error for a value inside a definition text: the molecule's line when it
+// came from the structure file.
 [[noreturn]] void definition_read_error(std::int32_t k, std::string_view word) {
+    const auto m = static_cast<std::size_t>(k);
+    if (k >= 1 && m < molecule_sources.size() && molecule_sources[m].line > 0) {
+        stop(" Read error in file " + structure_name() + ", line " +
+             std::to_string(molecule_sources[m].line) + ": " +
+             std::string(rtrim(molecule_sources[m].text)));
+    }
     stop(" Read error in file " + structure_name() + ", molecule " + std::to_string(k) + ": " +
          std::string(word));
 }
@@ -104,12 +129,14 @@ void read_density(FitEntries& e, std::int32_t k, std::int32_t s, std::string_vie
     float v = 0.0f;
     if (!w.empty() && w[0] == '?') {
         add_fitted_density(e, k, s);
-        if (!read_share(w.size() > 2 ? w.substr(2) : std::string_view(""), v)) {
+        const std::string_view value = w.size() > 2 ? w.substr(2) : std::string_view("");
+        if (!read_share(value, v)) {
             if (two_word) definition_read_error(k, w);
-            stop(msg_density);
+            refuse(k, msg_density,
+                   "the fitted density " + std::string(w) + " " + share_fault(value));
         }
     } else if (!read_share(w, v)) {
-        stop(msg_density);
+        refuse(k, msg_density, "the density " + std::string(w) + " " + share_fault(w));
     }
     molatrho(k, s) = v;
     f_calc_molatrho(k, s) = false;
@@ -118,7 +145,7 @@ void read_density(FitEntries& e, std::int32_t k, std::int32_t s, std::string_vie
 // The words of sub-molecule s of molecule k, already split by PARSE.
 void build_submolecule(FitEntries& e, std::int32_t k, std::int32_t s) {
     const std::int32_t n = nparts;
-    if (n == 0) stop(msg_zero);
+    if (n == 0) refuse(k, msg_zero, "a sub-molecule names no element");
     if (n <= 2) {
         molnats(k, s) = 1;
         molfull(k, s, 1) = word(1);
@@ -129,32 +156,47 @@ void build_submolecule(FitEntries& e, std::int32_t k, std::int32_t s) {
     const std::int32_t pairs = n / 2;
     const auto atom_cap = static_cast<std::int32_t>(molcomp.ubound(3));
     if (pairs > atom_cap) {
-        stop(" Molecule " + std::to_string(k) + " of structure file " + structure_name() + " has " +
-             std::to_string(pairs) + " elements in a sub-molecule; at most " +
-             std::to_string(atom_cap) + " fit the element count of the sample");
+        say(" Molecule " + std::to_string(k) + " of structure file " + structure_name() + " has " +
+            std::to_string(pairs) + " elements in a sub-molecule; at most " +
+            std::to_string(atom_cap) + " fit the element count of the sample");
+        stop(molecule_where(k) + " - " + std::to_string(pairs) +
+             " elements in a sub-molecule, at most " + std::to_string(atom_cap));
     }
     molnats(k, s) = pairs;
     float sum = 0.0f;
     for (std::int32_t p = 1; p <= pairs; ++p) {
         std::string_view el = word(2 * p - 1);
-        if (lparts(2 * p - 1) > 5)
-            stop("Element name in structure file with more than 5 characters");
+        if (lparts(2 * p - 1) > 5) {
+            refuse(k, "Element name in structure file with more than 5 characters",
+                   "the element name " + std::string(el) + " has more than 5 characters");
+        }
         if (el == "d" || el == "D") el = "2H";
         if (el == "t" || el == "T") el = "3H";
         molfull(k, s, p) = el;
         const std::string_view st = word(2 * p);
         float v = 1.0f;
+        FText<5> symbol(el);
+        STANDARD(symbol);  // the element as the messages write it, whatever the line's case
+        const std::string of = " of " + std::string(symbol.trimmed()) + " ";
         if (st[0] == '?') {
             add_fitted_composition(e, k, s, p);
-            if (st.size() == 2) stop(msg_composition);
-            if (st.size() > 2 && !read_share(st.substr(2), v)) stop(msg_composition);
+            if (st.size() == 2) {
+                refuse(k, msg_composition,
+                       "the fitted stoichiometry " + std::string(st) + of + "gives no value");
+            }
+            if (st.size() > 2 && !read_share(st.substr(2), v)) {
+                refuse(k, msg_composition,
+                       "the fitted stoichiometry " + std::string(st) + of +
+                           share_fault(st.substr(2)));
+            }
         } else if (!read_share(st, v)) {
-            stop(msg_composition);
+            refuse(k, msg_composition,
+                   "the stoichiometry " + std::string(st) + of + share_fault(st));
         }
         molcomp(k, s, p) = v;
         sum += v;
     }
-    if (sum == 0.0f) stop(msg_zero);
+    if (sum == 0.0f) refuse(k, msg_zero, "the stoichiometries of a sub-molecule sum to 0");
     for (std::int32_t p = 1; p <= pairs; ++p) molcomp(k, s, p) = molcomp(k, s, p) / sum;
     if (n % 2 == 1) read_density(e, k, s, word(n), false);
 }
@@ -193,10 +235,13 @@ void build_molecule(std::int32_t k, bool& one_word) {
         if (molnsub(k) > nsub_max) {
             say(fmt("(A,I2)", " The maximum number of sub-molecules in a given molecule is ",
                     nsub_max));
-            stop("");
+            stop(molecule_where(k) + " - more than " + std::to_string(nsub_max) +
+                 " sub-molecules");
         }
         const std::size_t close = text.find(')', open + 1);
-        if (close == std::string::npos) stop(msg_composition);
+        if (close == std::string::npos) {
+            refuse(k, msg_composition, "a \"(\" is not closed by a \")\"");
+        }
         // One separator is expected on each inner side of the brackets.
         const std::size_t first = open + 2;
         const std::size_t last = close >= 2 ? close - 2 : 0;
@@ -215,8 +260,12 @@ void build_molecule(std::int32_t k, bool& one_word) {
         float v = 0.0f;
         if (!amount.empty() && amount[0] == '?') {
             add_fitted_amount(e, k, s);
-            if (!read_share(amount.size() > 2 ? amount.substr(2) : std::string_view(""), v)) {
-                stop(msg_composition);
+            const std::string_view value =
+                amount.size() > 2 ? amount.substr(2) : std::string_view("");
+            if (!read_share(value, v)) {
+                refuse(k, msg_composition,
+                       "the fitted amount " + std::string(amount) + " of sub-molecule " +
+                           std::to_string(s) + " " + share_fault(value));
             }
         } else if (!read_share(amount, v)) {
             definition_read_error(k, amount);
@@ -228,7 +277,7 @@ void build_molecule(std::int32_t k, bool& one_word) {
     if (flag_molnsub(k)) {
         float sum = 0.0f;
         for (std::int32_t s = 1; s <= molnsub(k); ++s) sum += molsubcomp(k, s);
-        if (sum == 0.0f) stop(msg_composition);
+        if (sum == 0.0f) refuse(k, msg_composition, "the sub-molecule amounts sum to 0");
         for (std::int32_t s = 1; s <= molnsub(k); ++s) molsubcomp(k, s) = molsubcomp(k, s) / sum;
     }
     for (std::int32_t s = 1; s <= molnsub(k); ++s) {
@@ -295,6 +344,18 @@ void MAKEMOLS() {
     CHECK_FLAGNEWB();
     if (flagnewb && imol.allocated()) {
         for (std::int32_t k = 1; k <= nmols; ++k) imol(k) = k;
+    }
+}
+
+void check_molecule_densities() {
+    for (std::int32_t k = 1; k <= nmols; ++k) {
+        const float rho = MOLATRHO_FULL(k);
+        if (rho > 0.0f && std::isfinite(rho)) continue;
+        char value[32];
+        std::snprintf(value, sizeof value, "%g", static_cast<double>(rho));
+        stop(molecule_where(k) + " - molecule " + std::to_string(k) +
+             " has an atomic density of " + value +
+             ": a layer of it would have no thickness in nm");
     }
 }
 

@@ -11,4 +11,9 @@ namespace qvr {
 
 void MAKEMOLS();
 
+// Stops, naming the structure file and the molecule's line, when a molecule of the sample has
+// no atomic density (0, given or from its composition): the thickness of a layer in nm is its
+// areal density divided by the layer's density. Runs once the densities are known.
+void check_molecule_densities();
+
 }  // namespace qvr

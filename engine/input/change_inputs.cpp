@@ -231,9 +231,10 @@ void CHANGE_SPC() {
         if (!next_batch_record(f)) batch_error("Error on reading SPC for repeat calculation");
         PARSE();
         float charge = 0.0f;
-        if (nparts < 2 || !number_from(parts(2).trimmed(), charge) ||
-            !usable_charge(f, charge, parts(2).trimmed())) {
-            batch_error("Error with a charge in batch file for repeat calculation");
+        const std::string_view word = nparts < 2 ? std::string_view() : parts(2).trimmed();
+        if (nparts < 2 || !number_from(word, charge) || !usable_charge(f, charge, word)) {
+            refuse_charge(f, list_out("Error with a charge in batch file for repeat calculation"),
+                          word);
         }
         carga(is, i) = charge;
         exp_par(4, i) = omega(i) * live_real(i) * carga(is, i);

@@ -83,7 +83,8 @@ bool word_value(std::string_view word, T& value) {
 // inclusion block every record carries an empty inclusion (fraction and flag 0), so that the
 // reader that follows finds the columns the structure asks for.
 void write_default_profile(const std::string& name) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::resolve_case_blind_for_writing(name),
+                      std::ios::binary | std::ios::trunc);
     std::string tail;
     for (std::int32_t m = 1; m <= nmols; ++m) tail += " 1";
     if (has_inclusions()) tail += " 0 0";
@@ -255,7 +256,7 @@ void rewrite_constraint_file() {
     const std::int32_t rough = rough_sw(1);
     // The front end spells the file QVRPRF.ORD: a file found under another case is replaced,
     // never joined by a second one.
-    const std::string path = platform::resolve_case_blind(constraint_file);
+    const std::string path = platform::resolve_case_blind_for_writing(constraint_file);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << fmt("(I3,A)", nlays(), " auto") << '\n';
     for (std::int32_t j = 1; j <= nlays(); ++j) {

@@ -82,6 +82,17 @@ class StructureFile {
     const std::string& line() const { return line_; }
     int line_number() const { return file_.line_number(); }
 
+    // " Structure file <name>, line <n>: <the line> - " for the line read last.
+    std::string where() const {
+        return " Structure file " + name_ + ", line " + std::to_string(file_.line_number()) + ": " +
+               std::string(rtrim(file_.current_line())) + " - ";
+    }
+    // The same for the line a failed read of `in()` stopped on.
+    std::string where_read() const {
+        return " Structure file " + name_ + ", line " + std::to_string(in_.error_line_number()) +
+               ": " + std::string(rtrim(in_.error_line())) + " - ";
+    }
+
     // Reads values from the line read last; the line must hold them all.
     template <class... T>
     void from_line(T&... values) {
@@ -122,13 +133,13 @@ void read_inclusion_block(StructureFile& f, std::int32_t m, bool cylinder) {
     if (m != nmols) {
         say(fmt("(A,A20,A,A,A)", " Structure file ", fixed_width(f.name(), 132), " has a \"", word,
                 "\" not given as last molecule"));
-        stop(" ");
+        stop(f.where() + "the inclusion block must be the last molecule");
     }
     (cylinder ? flagcylinder : flagsphere) = true;
     f.in().read(incl_mol);
     // The inclusions are voids or one of the molecules of the layers above the block.
     if (incl_mol < 0 || incl_mol >= nmols) {
-        stop(" Structure file " + f.name() + ": inclusion material " + std::to_string(incl_mol) +
+        stop(f.where() + "inclusion material " + std::to_string(incl_mol) +
              " is not 0 or a molecule from 1 to " + std::to_string(nmols - 1));
     }
     f_void = incl_mol == 0;
@@ -141,6 +152,7 @@ void read_inclusion_block(StructureFile& f, std::int32_t m, bool cylinder) {
 
 void read_molecule(StructureFile& f, std::int32_t m) {
     f.whole_line();
+    molecule_sources[static_cast<std::size_t>(m)] = {f.line_number(), f.line()};
     molname(m) = f.line();
     mol_n(m) = f.line();
     CHECK_COMPOUND(molname(m));
@@ -164,7 +176,7 @@ void read_molecule(StructureFile& f, std::int32_t m) {
         if (nmols <= 1) {
             say(fmt("(A,A40)", "Formula only allowed with more than one element! Check ",
                     fixed_width(f.name(), 132)));
-            stop("");
+            stop(f.where() + "a depth formula needs a second molecule");
         }
         f.whole_line();
         formula_file = f.line();  // the name as written, never folded
@@ -220,9 +232,9 @@ void read_molecule(StructureFile& f, std::int32_t m) {
     }
 }
 
-[[noreturn]] void rough_error() {
+[[noreturn]] void rough_error(const StructureFile& f) {
     console() << " Something wrong with roughness in str file\n";
-    stop(" ");
+    stop(f.where_read() + "a roughness line does not read as its numbers");
 }
 
 // Largest gamma point count the arrays of this sample hold.
@@ -253,9 +265,8 @@ void read_rough_section(StructureFile& f) {
                 // beyond them would be written past their end.
                 const std::int32_t cap = gamma_capacity();
                 if (n < 1 || n > cap) {
-                    stop(" Gamma roughness count " + std::to_string(n) + " in structure file " +
-                         f.name() + " is outside 1 to " + std::to_string(cap) +
-                         " (n_recursive_max)");
+                    stop(f.where() + "gamma roughness count " + std::to_string(n) +
+                         " is outside 1 to " + std::to_string(cap) + " (n_recursive_max)");
                 }
                 ngamma_max = n;
                 console() << list_out("User imposed gamma roughness, with n_recursive_max=", n)
@@ -266,7 +277,7 @@ void read_rough_section(StructureFile& f) {
         }
     }
 
-    if (f.in().try_read(rough_sw(1), rough_sw(2), rough_sw(3)) != ReadStatus::Ok) rough_error();
+    if (f.in().try_read(rough_sw(1), rough_sw(2), rough_sw(3)) != ReadStatus::Ok) rough_error(f);
     if (rough_sw(1) + rough_sw(2) + rough_sw(3) + rough_sw(4) < 1) return;
 
     if (rough_sw(1) == 4 || rough_sw(1) == 6) {
@@ -287,10 +298,10 @@ void read_rough_section(StructureFile& f) {
     }
     if (rough_sw(2) != 1) rough_sw(2) = 0;
 
-    if (f.in().try_read(roughpar(2, 1), roughvar(2, 1)) != ReadStatus::Ok) rough_error();
+    if (f.in().try_read(roughpar(2, 1), roughvar(2, 1)) != ReadStatus::Ok) rough_error(f);
     roughpar(2, 1) = roughpar(2, 1) * pi / 180.0f;
-    if (f.in().try_read(roughpar(3, 1), roughvar(3, 1)) != ReadStatus::Ok) rough_error();
-    if (f.in().try_read(roughpar(3, 2), roughvar(3, 2)) != ReadStatus::Ok) rough_error();
+    if (f.in().try_read(roughpar(3, 1), roughvar(3, 1)) != ReadStatus::Ok) rough_error(f);
+    if (f.in().try_read(roughpar(3, 2), roughvar(3, 2)) != ReadStatus::Ok) rough_error(f);
 
     rough_npar(1) = nlay_max;
     rough_npar(2) = 1;
@@ -321,9 +332,9 @@ void read_rough_section(StructureFile& f) {
 }
 
 void read_surface_section(StructureFile& f) {
-    auto fail = [] {
+    auto fail = [&f] {
         say(" Something wrong with surface roughness in str file");
-        stop(" ");
+        stop(f.where_read() + "a surface roughness line does not read as its numbers");
     };
     if (f.in().try_read(roughpar(4, 1), roughvar(4, 1)) != ReadStatus::Ok) fail();
     if (f.in().try_read(roughpar(4, 2), roughvar(4, 2)) != ReadStatus::Ok) fail();
@@ -331,9 +342,9 @@ void read_surface_section(StructureFile& f) {
     if (roughpar(4, 1) > 0.0f && roughpar(4, 2) > 0.0f && surf_lay1 > 0 && surf_lay2 > 0) {
         // The layers name rows of the per-layer tables.
         if (surf_lay1 > nlay_max || surf_lay2 > nlay_max) {
-            stop(" Surface roughness layers " + std::to_string(surf_lay1) + " to " +
-                 std::to_string(surf_lay2) + " in structure file " + f.name() +
-                 " beyond the layer limit " + std::to_string(nlay_max));
+            stop(f.where() + "surface roughness layers " + std::to_string(surf_lay1) + " to " +
+                 std::to_string(surf_lay2) + " beyond the layer limit " +
+                 std::to_string(nlay_max));
         }
         vbrecalculate_sigmad_seam();
         f_rough = true;
@@ -364,6 +375,7 @@ void READSTR() {
     f_gauss_rough = false;
     f_gamma_rough = false;
 
+    molecule_sources.clear();
     const std::string name(trim(parname(is).str()));
     StructureFile f(name);
     if (!f.open()) {
@@ -401,11 +413,11 @@ void READSTR() {
     // Every layer is made of the molecules: a structure without any has no matter to
     // simulate (the energy loss and straggling tables need at least one).
     if (nmols < 1) {
-        stop(" Structure file " + name + " gives " + std::to_string(nmols) +
+        stop(f.where() + "the structure gives " + std::to_string(nmols) +
              " molecules; a sample needs at least 1");
     }
     if (nmols > cap) {
-        stop(" Structure file " + name + " gives " + std::to_string(nmols) +
+        stop(f.where() + "the structure gives " + std::to_string(nmols) +
              " molecules; its arrays hold 0 to " + std::to_string(cap));
     }
     norddept = 0;
@@ -413,6 +425,7 @@ void READSTR() {
     nfelsd = 0;
     nfelsnd = 0;
     f_substrate = false;
+    molecule_sources.assign(static_cast<std::size_t>(nmols) + 1, MoleculeSource{});
 
     // 4. Molecule blocks.
     for (std::int32_t m = 1; m <= nmols; ++m) read_molecule(f, m);

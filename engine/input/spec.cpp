@@ -17,12 +17,46 @@
 
 namespace qvr {
 
+namespace {
+
+// " Batch file <name>, line <n>: <the line> - " for the line just read.
+std::string batch_where(const TextFile& batch) {
+    return " Batch file " + batch.name() + ", line " + std::to_string(batch.line_number()) + ": " +
+           std::string(rtrim(a78.str())) + " - ";
+}
+
+}  // namespace
+
 bool usable_charge(const TextFile& batch, float charge, std::string_view word) {
     if (charge < 0.0f)
-        stop(" Batch file " + batch.name() + ", line " + std::to_string(batch.line_number()) + ": " +
-             std::string(rtrim(a78.str())) + " - a charge of " + std::string(word) +
+        stop(batch_where(batch) + "a charge of " + std::string(word) +
              " is negative; it must be 0 or more");
     return std::isfinite(charge) && charge <= 1.0e12f;
+}
+
+void refuse_charge(const TextFile& batch, std::string_view text, std::string_view word) {
+    say(text);
+    TextFile one = TextFile::from_string("word", std::string(word));
+    ListReader reader(one);
+    // In double precision, so that a charge beyond the range of the stored real is still
+    // told apart from one that is no finite number.
+    double charge = 0.0;
+    std::string why;
+    if (word.empty()) {
+        why = "the line gives no charge";
+    } else if (reader.try_read(charge) != ReadStatus::Ok) {
+        why = "a charge of " + std::string(word) + " is not a number";
+    } else if (!std::isfinite(charge)) {
+        why = "a charge of " + std::string(word) + " is not finite";
+    } else {
+        why = "a charge of " + std::string(word) + " is above 1e12";
+    }
+    stop(batch_where(batch) + why);
+}
+
+void refuse_batch_value(const TextFile& batch, std::string_view text, const std::string& why) {
+    say(text);
+    stop(batch_where(batch) + why);
 }
 
 FText<132> namebatchx;
@@ -57,6 +91,16 @@ bool read_word(std::string_view word, T& value) {
 
 bool bad_stem(std::int32_t word) {
     return lparts(word) > max_stem || parts(word).str().find('.') != std::string::npos;
+}
+
+// Why `bad_stem` refused the name of a geometry or structure.
+std::string stem_fault(const char* what, std::int32_t word) {
+    if (lparts(word) > max_stem) {
+        return std::string("the ") + what + " name has more than " + std::to_string(max_stem) +
+               " characters";
+    }
+    return std::string("the ") + what + " name " + std::string(parts(word).trimmed()) +
+           " holds a \".\" (it is given without its extension)";
 }
 
 // A link marker: the kind is the first of ( < { [ that the word holds, the number what stands
@@ -124,7 +168,10 @@ void read_batch(const std::string& path, std::string_view file) {
             ngeom(nspec) = 1;
             markers.assign(2, Marker{});
             fmultspec(nspec, 1) = fchargespec(nspec, 1) = fcalibspec(nspec, 1) = 0;
-            if (bad_stem(4)) stop("Something wrong with a parameter file name in batch file");
+            if (bad_stem(4)) {
+                refuse_batch_value(in, "Something wrong with a parameter file name in batch file",
+                                   stem_fault("structure", 4));
+            }
             parname(nspec) = std::string(parts(4).trimmed()) + ".str";
         } else {
             if (nspec == 0) spectrum_before_sample(file);
@@ -146,15 +193,21 @@ void read_batch(const std::string& path, std::string_view file) {
             }
             markers.push_back(m);
         }
-        if (lparts(1) > 132) stop("Something wrong with a file name in batch file");
+        if (lparts(1) > 132) {
+            refuse_batch_value(in, "Something wrong with a file name in batch file",
+                               "the data file name has more than 132 characters");
+        }
         allnames(nspec, g) = parts(1).str();
         float charge = 0.0f;
         // A charge scales every simulated count: one it cannot take gives no spectrum a fit
         // could reach.
         if (!read_word(parts(2).trimmed(), charge) || !usable_charge(in, charge, parts(2).trimmed()))
-            stop("Something wrong with a charge in batch file");
+            refuse_charge(in, "Something wrong with a charge in batch file", parts(2).trimmed());
         carga(nspec, g) = charge;
-        if (bad_stem(3)) stop("Something wrong with a geometry file name in batch file");
+        if (bad_stem(3)) {
+            refuse_batch_value(in, "Something wrong with a geometry file name in batch file",
+                               stem_fault("geometry", 3));
+        }
         geoname(nspec, g) = std::string(parts(3).trimmed()) + ".geo";
     }
     if (nspec < 1) stop("Something is wrong with the batch file");

@@ -24,6 +24,16 @@ namespace qvr {
 // with the batch file, the line and the charge as written.
 bool usable_charge(const TextFile& batch, float charge, std::string_view word);
 
+// Stops for a charge word of the line just read that `usable_charge` refused or that does not
+// read: `text` first, then a line naming the batch file, the line and what is wrong with the
+// charge.
+[[noreturn]] void refuse_charge(const TextFile& batch, std::string_view text, std::string_view word);
+
+// Stops for another value of the line just read: `text`, then the batch file, the line and
+// `why`.
+[[noreturn]] void refuse_batch_value(const TextFile& batch, std::string_view text,
+                                     const std::string& why);
+
 // The result batch name (also NAMEBATCHX): the batch name with its extension .spc replaced by
 // .spx. The driver sets it before the batch is read.
 extern FText<132> namebatchx;

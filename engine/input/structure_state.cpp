@@ -41,4 +41,19 @@ std::int32_t nmolsubcomp_var = 0;
 StaticArray<FText<13>, 92> name_elemento;
 bool flagchain = false;
 
+std::vector<MoleculeSource> molecule_sources;
+
+std::string molecule_where(std::int32_t m) {
+    std::string name;
+    if (parname.allocated() && is >= parname.lbound(1) && is <= parname.ubound(1)) {
+        name = std::string(trim(parname(is).str()));
+    }
+    const auto k = static_cast<std::size_t>(m);
+    if (m >= 1 && k < molecule_sources.size() && molecule_sources[k].line > 0) {
+        return " Structure file " + name + ", line " + std::to_string(molecule_sources[k].line) +
+               ": " + std::string(rtrim(molecule_sources[k].text));
+    }
+    return " Structure file " + name + ", molecule " + std::to_string(m);
+}
+
 }  // namespace qvr

@@ -12,6 +12,8 @@
 // (engine/physics/interpreter.hpp). This header brings them in with the rest.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/physics/interpreter.hpp"
 #include "engine/runtime/farray.hpp"
@@ -75,5 +77,17 @@ extern bool flagchain;
 extern std::int32_t nmoldens_var;     // fitted densities
 extern std::int32_t nmolcomp_var;     // fitted stoichiometries
 extern std::int32_t nmolsubcomp_var;  // fitted sub-molecule amounts
+
+// ---- where each molecule was defined, for the messages about its values ----
+// Entry m: the structure file line that holds molecule m's definition and its text as
+// written; line 0 when the definition did not come from a structure file line.
+struct MoleculeSource {
+    int line = 0;
+    std::string text;
+};
+extern std::vector<MoleculeSource> molecule_sources;
+// " Structure file <name>, line <n>: <text>" for molecule m, or " Structure file <name>,
+// molecule <m>" when its line is not known.
+std::string molecule_where(std::int32_t m);
 
 }  // namespace qvr

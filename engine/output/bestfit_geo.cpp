@@ -112,7 +112,8 @@ void WRITEBGSFGEO(std::string_view fitted_name, const ReportCalibration& cal) {
     const std::string out_name = bestfit_geo_name(fitted_name);
     std::string source(trim(geoname(is, iong).str()));
     // In a result batch the geometry file may be this very output: read it from a copy.
-    if (files_per_sample && same_text(source, out_name) && platform::file_exists(out_name)) {
+    if (files_per_sample && same_text(source, out_name) &&
+        platform::file_exists(platform::resolve_case_blind(out_name))) {
         COPYFILE(out_name, "fortgeo.01");
         source = "fortgeo.01";
     }

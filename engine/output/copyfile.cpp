@@ -28,7 +28,7 @@ void COPYFILE(std::string_view source, std::string_view target) {
         out += '\n';
     }
     // A target that exists under another case is replaced, not joined by a second file.
-    std::ofstream file(platform::resolve_case_blind(to),
+    std::ofstream file(platform::resolve_case_blind_for_writing(to),
                        std::ios::out | std::ios::trunc | std::ios::binary);
     if (file) file << out;
     if (!file) stop(" Could not write file " + to);

@@ -71,7 +71,7 @@ void remove_new_result_files() {
 void replace_file(std::string_view name_in, std::string_view text) {
     // A file that exists under another case (a profile or result batch the engine read
     // case-blind) is replaced under the name it was found as.
-    const std::string name = platform::resolve_case_blind(trim(name_in));
+    const std::string name = platform::resolve_case_blind_for_writing(trim(name_in));
     note_new_result_file(name);
     const std::string temp = replacement_name(name);
     bool ok = false;

@@ -114,13 +114,15 @@ void srim_entry(std::int32_t iel, std::int32_t k) {
     const std::string name =
         platform::join_path(folder, ion + el + static_cast<char>(97 + n) + ".se");
 
-    const bool exists = platform::file_exists(name);
+    // The curve is read and rewritten under the name the cache holds it as, whatever its case.
+    const std::string found = platform::resolve_case_blind(name);
+    const bool exists = platform::file_exists(found);
     bool regenerate = true;
     CHECK_SRIM03_VERSION();
-    if (exists) READ_SRIM03(name, regenerate);
+    if (exists) READ_SRIM03(found, regenerate);
     if (regenerate) {
         SRIM03_GENERATE(iel, k, n);
-        WRITE_SRIM03(name);
+        WRITE_SRIM03(platform::resolve_case_blind_for_writing(name));
     }
     const float h = 0.1f * std::pow(2.0f, static_cast<float>(n)) / nsrim_points;
     const float scale = scalese(g, iel, k);
@@ -214,7 +216,9 @@ void ALLSTOPPINGS(std::int32_t k) {
     // made only means that a SRIM-2003 curve is computed again when it is needed.
     {
         std::error_code ec;
-        std::filesystem::create_directories(srim_cache_folder(), ec);
+        // A cache folder of another case (SE) is the cache: no second folder beside it.
+        std::filesystem::create_directories(
+            platform::resolve_case_blind_for_writing(srim_cache_folder()), ec);
     }
 
     for (std::int32_t iel = 1; iel <= nelstot; ++iel) {

@@ -368,7 +368,8 @@ void build_row(std::int32_t iel) {
         const float pi_s = static_cast<float>(vantorel::pi);
         if (std::fabs(theta - pi_s) / pi_s < 1e-5f) theta = pi_s - 1e-5f;
         std::int32_t status = -1;
-        if (platform::file_exists(name)) READ_SCREEN(name, status);
+        // A cache that was found and rewritten under another case is read back from there.
+        if (platform::file_exists(platform::resolve_case_blind(name))) READ_SCREEN(name, status);
         if (status != 0) {
             console() << "Calculating potential " << letter << " screening for "
                       << trimmed(ionfull(iong, 1).str()) << "/" << trimmed(namefull(jel).str())
@@ -452,8 +453,9 @@ void READ_SCREEN(const std::string& name, std::int32_t& status) {
 }
 
 bool WRITE_SCREEN(const std::string& name_given) {
-    // A cache file found under another case is replaced, not joined by a second one.
-    const std::string name = platform::resolve_case_blind(name_given);
+    // A cache file found under another case is replaced, not joined by a second one; a new
+    // one goes into the cache folder as it is found (scr, SCR, ...).
+    const std::string name = platform::resolve_case_blind_for_writing(name_given);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
     const std::string tmp = name + ".tmp";

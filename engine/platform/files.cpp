@@ -79,10 +79,12 @@ std::string normalize_separators(std::string_view name) {
     return out;
 }
 
-std::string resolve_case_blind(std::string_view name) {
-    const std::string wanted = normalize_separators(name);
-    if (wanted.empty() || path_present(wanted)) return wanted;
+namespace {
 
+// The components of `wanted` resolved one by one; at the first one that exists under no case,
+// the whole name as given (`keep_rest` false) or the resolved folders followed by the rest as
+// spelled (`keep_rest` true).
+std::string resolve_components(const std::string& wanted, bool keep_rest) {
     std::string current = wanted.front() == '/' ? "/" : "";
     std::size_t pos = 0;
     while (pos <= wanted.size()) {
@@ -96,18 +98,36 @@ std::string resolve_case_blind(std::string_view name) {
             current = exact;
             continue;
         }
-        if (part == "." || part == "..") return wanted;
         std::string found;
-        for (const std::string& entry : list_folder(current)) {
-            if (equal_case_blind(entry, part)) {
-                found = entry;
-                break;
+        if (part != "." && part != "..") {
+            for (const std::string& entry : list_folder(current)) {
+                if (equal_case_blind(entry, part)) {
+                    found = entry;
+                    break;
+                }
             }
         }
-        if (found.empty()) return wanted;
+        if (found.empty()) {
+            if (!keep_rest) return wanted;
+            return join_path(current, wanted.substr(pos - (part.size() + 1)));
+        }
         current = join_path(current, found);
     }
     return current;
+}
+
+}  // namespace
+
+std::string resolve_case_blind(std::string_view name) {
+    const std::string wanted = normalize_separators(name);
+    if (wanted.empty() || path_present(wanted)) return wanted;
+    return resolve_components(wanted, false);
+}
+
+std::string resolve_case_blind_for_writing(std::string_view name) {
+    const std::string wanted = normalize_separators(name);
+    if (wanted.empty() || path_present(wanted)) return wanted;
+    return resolve_components(wanted, true);
 }
 
 std::string join_path(std::string_view folder, std::string_view name) {

@@ -35,6 +35,12 @@ std::string normalize_separators(std::string_view name);
 // normalized name when no match is found (so opening it fails with the name as given).
 std::string resolve_case_blind(std::string_view name);
 
+// The name to write a file under: the name `resolve_case_blind` finds when the file exists
+// under any case; otherwise the folders that exist under another case are taken as found and
+// the rest is kept as spelled, so that a new file joins the folder a reader finds rather than
+// a second folder of another case.
+std::string resolve_case_blind_for_writing(std::string_view name);
+
 // Joins two paths with `/`. An empty folder means the working directory: the name alone.
 std::string join_path(std::string_view folder, std::string_view name);
 

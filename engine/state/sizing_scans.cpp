@@ -111,6 +111,16 @@ bool starts_with_x(const std::string& w) {
 
 // ---- structure scan ----
 
+// " Structure file <name>, line <n>: <the line> - ", by default for the line read last.
+std::string structure_where(const TextFile& str, int line = 0, std::string_view text = {}) {
+    if (line == 0) {
+        line = str.line_number();
+        text = str.current_line();
+    }
+    return " Structure file " + std::string(trim(parname(is).str())) + ", line " +
+           std::to_string(line) + ": " + std::string(rtrim(text)) + " - ";
+}
+
 [[noreturn]] void stop_structure() {
     write_fmt(console(), "(' Problem with structure file ',A20,' in sample alloc ',I2)",
               name20(parname(is).str()), is);
@@ -695,6 +705,7 @@ void MAKEMOLS_ALLOC() {
     for (std::int32_t m = 1; m <= nmols; ++m) {
         if (!read_a78(str)) stop_structure();
         const std::string line_a(a78.trimmed());
+        const int m_line = str.line_number();
         FText<1000> work = a78;
         bool molextra = false;
         CHECK_COMPOUND(work);
@@ -709,7 +720,7 @@ void MAKEMOLS_ALLOC() {
                     fmt("(' Structure file ',A20,' has a \"',A,'\" not given as last molecule "
                         "alloc')",
                         name20(parname(is).str()), word));
-                stop(" ");
+                stop(structure_where(str) + "the inclusion block must be the last molecule");
             }
             (word[0] == 's' ? flagsphere : flagcylinder) = true;
             ListReader records(str);
@@ -743,7 +754,8 @@ void MAKEMOLS_ALLOC() {
                 write_list(
                     console(),
                     "Element name in a structure file with more than 5 characters alloc " + name);
-                stop("");
+                stop(structure_where(str, m_line, line_a) + "the element name " + name +
+                     " has more than 5 characters");
             }
             if (name == "d" || name == "D") name = "2H";
             if (name == "t" || name == "T") name = "3H";

@@ -220,10 +220,12 @@ const Case cases[] = {
      "Molecule composition wrong in a structure file"},
     {"a structure without molecules",
      {{"ausi.str", 2, "0"}},
-     " Structure file ausi.str gives 0 molecules; a sample needs at least 1"},
+     " Structure file ausi.str, line 2: 0 - the structure gives 0 molecules; a sample needs at "
+     "least 1"},
     {"a structure of minus 0 molecules",
      {{"ausi.str", 2, "-0"}},
-     " Structure file ausi.str gives 0 molecules; a sample needs at least 1"},
+     " Structure file ausi.str, line 2: -0 - the structure gives 0 molecules; a sample needs at "
+     "least 1"},
     {"an efficiency that is not finite",
      {{"ausi170.geo", 0, "eff eff.txt"}, {"eff.txt", 0, "0 1"}, {"eff.txt", 0, "3000 inf"}},
      " Read error in file eff.txt, line 2: 3000 inf"},

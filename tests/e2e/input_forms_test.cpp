@@ -80,6 +80,27 @@ bool has_line(const std::string& console, const std::string& line, bool prefix =
     return false;
 }
 
+// `lines` (one or more, separated by line ends) stand one after the other in the console; the
+// last of them only begins so with `prefix`.
+bool has_lines(const std::string& console, const std::string& lines, bool prefix = false) {
+    const std::vector<std::string> want = lines_of(lines);
+    if (want.size() <= 1) return has_line(console, lines, prefix);
+    std::vector<std::string> got = lines_of(console);
+    for (std::string& l : got) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+    }
+    for (std::size_t i = 0; i + want.size() <= got.size(); ++i) {
+        bool all = true;
+        for (std::size_t k = 0; k < want.size() && all; ++k) {
+            const std::string& l = got[i + k];
+            const bool last = k + 1 == want.size();
+            all = l == want[k] || (last && prefix && l.rfind(want[k], 0) == 0);
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
 // What no run may end in, whatever its input.
 void expect_sound_ending(const Ending& e) {
     EXPECT_TRUE(e.ended) << "the run did not end within the limit:\n" << e.console;
@@ -202,6 +223,46 @@ const Row rows[] = {
      [](Sandbox& b) { tcn_line(b, 2, "1 -0.05"); }, "", nias_fit},
     {"a negative allowed change of the offset", Example::ni_au_on_si,
      [](Sandbox& b) { tcn_line(b, 3, "1 -25"); }, "", nias_fit},
+    // Molecule densities and charges: a value the reader refuses names its file and line (a
+    // reader's own text first where it has one), before anything is simulated.
+    {"a molecule density of 0", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 0"); },
+     " Structure file ausi.str, line 3: Au 0 - molecule 1 has an atomic density of 0: a layer of "
+     "it would have no thickness in nm"},
+    {"a density of 0 after two elements", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 1 Ag 1 0"); },
+     " Structure file ausi.str, line 3: Au 1 Ag 1 0 - molecule 1 has an atomic density of 0: a "
+     "layer of it would have no thickness in nm"},
+    {"a density of 0 in the only sub-molecule with an amount", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "( Au 0 ) 1 ( Ag ) 0"); },
+     " Structure file ausi.str, line 3: ( Au 0 ) 1 ( Ag ) 0 - molecule 1 has an atomic density "
+     "of 0: a layer of it would have no thickness in nm"},
+    {"a density of 0 in the substrate", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.str", 6, "Si 0"); },
+     " Structure file ausi.str, line 6: Si 0 - molecule 2 has an atomic density of 0: a layer of "
+     "it would have no thickness in nm"},
+    {"a molecule density of 19.3", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 19.3"); }, ""},
+    {"a negative molecule density", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au -5"); },
+     "Molecule density wrong in a structure file\n"
+     " Structure file ausi.str, line 3: Au -5 - the density -5 is negative"},
+    {"a stoichiometry that is no number", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 1 Ag x"); },
+     "Molecule composition wrong in a structure file\n"
+     " Structure file ausi.str, line 3: Au 1 Ag x - the stoichiometry x of Ag is not a number"},
+    {"a charge nan", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.spc", 1, "ausi.dat nan ausi170 ausi"); },
+     "Something wrong with a charge in batch file\n"
+     " Batch file ausi.spc, line 1: ausi.dat nan ausi170 ausi - a charge of nan is not finite"},
+    {"a charge 1e40", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.spc", 1, "ausi.dat 1e40 ausi170 ausi"); },
+     "Something wrong with a charge in batch file\n"
+     " Batch file ausi.spc, line 1: ausi.dat 1e40 ausi170 ausi - a charge of 1e40 is above 1e12"},
+    {"a charge that is no number", Example::rbs_au_si,
+     [](Sandbox& b) { replace_line(b, "ausi.spc", 1, "ausi.dat ten ausi170 ausi"); },
+     "Something wrong with a charge in batch file\n"
+     " Batch file ausi.spc, line 1: ausi.dat ten ausi170 ausi - a charge of ten is not a number"},
 };
 
 void PrintTo(const Row& row, std::ostream* os) {
@@ -232,7 +293,7 @@ TEST_P(InputForms, RunOrStopWithTheirMessage) {
     } else {
         EXPECT_EQ(e.status, 1) << e.console;
         EXPECT_FALSE(box.exists(result));
-        EXPECT_TRUE(has_line(e.console, row.stop_line, row.prefix))
+        EXPECT_TRUE(has_lines(e.console, row.stop_line, row.prefix))
             << "no line \"" << row.stop_line << "\" in\n"
             << e.console;
     }

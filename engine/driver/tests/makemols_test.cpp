@@ -100,31 +100,95 @@ TEST_F(Makemols, BracketedSubMolecules) {
 
 TEST_F(Makemols, WrongDefinitionsStop) {
     struct Case {
-        std::string def, stop;
+        std::string def;
+        std::string said;  // the builder's own text, written before the stop; empty: none
+        std::string what;  // the stop names the file and the molecule, then says this
     };
     const std::string zero = "Molecule with stoichiometry 0 in a structure file";
     const std::string comp = "Molecule composition wrong in a structure file";
     const std::string dens = "Molecule density wrong in a structure file";
     const Case cases[] = {
-        {"Si 0 O 0", zero},
-        {"", zero},
-        {"( ) 1", zero},
-        {"( Si ) 0 ( O ) 0", comp},
-        {"Silicn 1 O 2", "Element name in structure file with more than 5 characters"},
-        {"Si 1 O ?=", comp},
-        {"Si 1 O ?x", comp},
-        {"Si 1 O x", comp},
-        {"Si 1 O 2 x", dens},
-        {"Si 1 O 2 ?=x", dens},
-        {"Si x", dens},
-        {"( Si ) ?=x", comp},
-        {"( Si ) 1 ( O", comp},
-        {"Si ?", " Read error in file s.str, molecule 1: ?"},
-        {"( Si ) x", " Read error in file s.str, molecule 1: x"},
+        {"Si 0 O 0", zero, "the stoichiometries of a sub-molecule sum to 0"},
+        {"", zero, "a sub-molecule names no element"},
+        {"( ) 1", zero, "a sub-molecule names no element"},
+        {"( Si ) 0 ( O ) 0", comp, "the sub-molecule amounts sum to 0"},
+        {"Silicn 1 O 2", "Element name in structure file with more than 5 characters",
+         "the element name Silicn has more than 5 characters"},
+        {"Si 1 O ?=", comp, "the fitted stoichiometry ?= of O gives no value"},
+        {"Si 1 O ?x", comp, "the fitted stoichiometry ?x of O gives no value"},
+        {"Si 1 O x", comp, "the stoichiometry x of O is not a number"},
+        {"Si 1 O -2", comp, "the stoichiometry -2 of O is negative"},
+        {"Si 1 O 2 x", dens, "the density x is not a number"},
+        {"Si 1 O 2 ?=x", dens, "the fitted density ?=x is not a number"},
+        {"Si x", dens, "the density x is not a number"},
+        {"Au -5", dens, "the density -5 is negative"},
+        {"Au nan", dens, "the density nan is not finite"},
+        {"( Si ) ?=x", comp, "the fitted amount ?=x of sub-molecule 1 is not a number"},
+        {"( Si ) 1 ( O", comp, "a \"(\" is not closed by a \")\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.def);
-        EXPECT_EQ(stop_text([&] { build(*this, {c.def}); }), c.stop);
+        const std::size_t before = console_text().size();
+        EXPECT_EQ(stop_text([&] { build(*this, {c.def}); }),
+                  " Structure file s.str, molecule 1 - " + c.what);
+        EXPECT_EQ(console_text().substr(before), c.said + "\n");
+    }
+    // Values the run time reads: its own read error, with no text of the builder.
+    for (const std::string def : {"Si ?", "( Si ) x"}) {
+        SCOPED_TRACE(def);
+        EXPECT_EQ(stop_text([&] { build(*this, {def}); }),
+                  " Read error in file s.str, molecule 1: " + def.substr(def.size() - 1));
+    }
+}
+
+// A definition read from the structure file is named by its line, as the file holds it.
+TEST_F(Makemols, StopsNameTheLineOfTheDefinition) {
+    const struct {
+        std::string line;
+        std::string stop;
+    } cases[] = {
+        {"Au -5", " Structure file s.str, line 6: Au -5 - the density -5 is negative"},
+        {"Au ?", " Read error in file s.str, line 6: Au ?"},
+        {"( au ) x", " Read error in file s.str, line 6: ( au ) x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        allocate(1, 2, 6);
+        molname(1) = "Si";
+        molname(2) = c.line;
+        molecule_sources = {{}, {3, "Si"}, {6, c.line + "  "}};
+        EXPECT_EQ(stop_text([] { MAKEMOLS(); }), c.stop);
+    }
+    molecule_sources.clear();
+}
+
+// The thickness of a layer in nm divides by its density: a molecule with none stops the run,
+// whether the file gives 0 or the amounts leave only a sub-molecule of density 0.
+TEST_F(Makemols, MoleculesWithoutDensityStop) {
+    const struct {
+        std::vector<std::string> defs;
+        std::string stop;  // empty: the densities are taken
+    } cases[] = {
+        {{"Si 2.33", "Au 0"},
+         " Structure file s.str, molecule 2 - molecule 2 has an atomic density of 0: a layer of "
+         "it would have no thickness in nm"},
+        {{"Au 1 Ag 1 0"},
+         " Structure file s.str, molecule 1 - molecule 1 has an atomic density of 0: a layer of "
+         "it would have no thickness in nm"},
+        {{"( Au 0 ) 1 ( Si 2.33 ) 0"},
+         " Structure file s.str, molecule 1 - molecule 1 has an atomic density of 0: a layer of "
+         "it would have no thickness in nm"},
+        {{"( Au 0 ) 1 ( Si 2.33 ) 1"}, ""},
+        {{"Si 2.33", "Au 19.3"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.defs.back());
+        build(*this, c.defs);
+        if (c.stop.empty()) {
+            EXPECT_NO_THROW(check_molecule_densities());
+        } else {
+            EXPECT_EQ(stop_text([] { check_molecule_densities(); }), c.stop);
+        }
     }
 }
 
@@ -136,7 +200,8 @@ TEST_F(Makemols, AtMostTwentySubMolecules) {
     EXPECT_FLOAT_EQ(molsubcomp(1, 20), 0.05f);
 
     def += "( O ) 1";
-    EXPECT_EQ(stop_text([&] { build(*this, {def}); }), "");
+    EXPECT_EQ(stop_text([&] { build(*this, {def}); }),
+              " Structure file s.str, molecule 1 - more than 20 sub-molecules");
     EXPECT_NE(console_text().find(" The maximum number of sub-molecules in a given molecule is 20"),
               std::string::npos);
 }

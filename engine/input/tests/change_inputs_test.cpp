@@ -174,12 +174,17 @@ TEST_F(ChangeInputs, BatchThatCannotGiveTheChargesStops) {
         const char* what;
         const char* batch;  // nullptr: no file
         const char* stop;
+        bool said = false;  // the reader's own line about the charge comes first
     };
     const Case cases[] = {
         {"charge not a number", "a 1 g s\nb 2 g\nc 3 g\nd abc g s\ne 4 g\n",
-         " Error with a charge in batch file for repeat calculation"},
+         " Batch file b.spc, line 4: d abc g s - a charge of abc is not a number", true},
+        {"charge nan", "a 1 g s\nb 2 g\nc 3 g\nd nan g s\ne 4 g\n",
+         " Batch file b.spc, line 4: d nan g s - a charge of nan is not finite", true},
+        {"charge 1e40", "a 1 g s\nb 2 g\nc 3 g\nd 5 g s\ne 1e40 g\n",
+         " Batch file b.spc, line 5: e 1e40 g - a charge of 1e40 is above 1e12", true},
         {"line without a charge", "a 1 g s\nb 2 g\nc 3 g\nd 5 g s\ne\n",
-         " Error with a charge in batch file for repeat calculation"},
+         " Batch file b.spc, line 5: e - the line gives no charge", true},
         {"negative charge", "a 1 g s\nb 2 g\nc 3 g\nd 5 g s\ne -4 g\n",
          " Batch file b.spc, line 5: e -4 g - a charge of -4 is negative; it must be 0 or more"},
         {"fewer lines than spectra", "a 1 g s\nb 2 g\nc 3 g\nd 5 g s\n",
@@ -190,7 +195,11 @@ TEST_F(ChangeInputs, BatchThatCannotGiveTheChargesStops) {
         SCOPED_TRACE(c.what);
         fs::remove("b.spc");
         if (c.batch) write("b.spc", c.batch);
+        out_.str("");
         EXPECT_EQ(stop_text([] { CHANGE_SPC(); }), c.stop);
+        if (c.said) {
+            EXPECT_EQ(out_.str(), " Error with a charge in batch file for repeat calculation\n");
+        }
     }
 }
 

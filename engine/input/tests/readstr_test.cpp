@@ -151,7 +151,8 @@ TEST_F(Readstr, FormulaMarkNeedsASecondMolecule) {
 
     allocate(2, 4, 4);
     write("s.str", "10 1000\n1\nAu\nF\nForm.txt\n");
-    EXPECT_EQ(stop_text([] { READSTR(); }), "");
+    EXPECT_EQ(stop_text([] { READSTR(); }),
+              " Structure file s.str, line 4: F - a depth formula needs a second molecule");
     EXPECT_NE(console_text().find("Formula only allowed with more than one element! Check s.str" +
                                   std::string(35, ' ')),
               std::string::npos);
@@ -183,11 +184,14 @@ TEST_F(Readstr, InclusionBlocks) {
     allocate(2, 4, 4);
     write("s.str", "10 1000\n2\nSi\n0 0\n0 0\nSphere\n2\n5 0.5\n0 0\n0 0\n");
     EXPECT_EQ(stop_text([] { READSTR(); }),
-              " Structure file s.str: inclusion material 2 is not 0 or a molecule from 1 to 1");
+              " Structure file s.str, line 7: 2 - inclusion material 2 is not 0 or a molecule from "
+              "1 to 1");
 
     allocate(2, 4, 4);
     write("s.str", "10 1000\n2\nsPhere\n0\n5 0.5\n0 0\n0 0\nSi\n0 0\n0 0\n");
-    EXPECT_EQ(stop_text([] { READSTR(); }), " ");
+    EXPECT_EQ(stop_text([] { READSTR(); }),
+              " Structure file s.str, line 3: sPhere - the inclusion block must be the last "
+              "molecule");
     EXPECT_NE(console_text().find(" Structure file s.str                has a \"sphere\" not given "
                                   "as last molecule"),
               std::string::npos);
@@ -236,13 +240,15 @@ TEST_F(Readstr, RoughSections) {
 
     allocate(2, 4, 4);
     write("s.str", base_file() + "rough\nx\n");
-    EXPECT_EQ(stop_text([] { READSTR(); }), " ");
+    EXPECT_EQ(stop_text([] { READSTR(); }),
+              " Structure file s.str, line 10: x - a roughness line does not read as its numbers");
     EXPECT_NE(console_text().find(" Something wrong with roughness in str file"),
               std::string::npos);
 
     allocate(2, 4, 4);
     write("s.str", base_file() + "rough\n1 0 0\n0 0\n");
-    EXPECT_EQ(stop_text([] { READSTR(); }), " ");
+    EXPECT_EQ(stop_text([] { READSTR(); }),
+              " Structure file s.str, line 12:  - a roughness line does not read as its numbers");
 }
 
 TEST_F(Readstr, GammaRoughnessCountWithinItsArrays) {
@@ -293,7 +299,9 @@ TEST_F(Readstr, SurfaceSectionEndsTheReading) {
 
     allocate(2, 4, 4);
     write("s.str", base_file() + "surface\n2 1\n");
-    EXPECT_EQ(stop_text([] { READSTR(); }), " ");
+    EXPECT_EQ(stop_text([] { READSTR(); }),
+              " Structure file s.str, line 11:  - a surface roughness line does not read as its "
+              "numbers");
     EXPECT_NE(console_text().find(" Something wrong with surface roughness in str file"),
               std::string::npos);
     vbrecalculate_sigmad_seam = saved;
@@ -320,9 +328,15 @@ TEST_F(Readstr, FileProblems) {
         {"10 1000\n2\nSi\n0 0\n0 0\nAu\n0 500\n", " Read error in file s.str, line 8: "},
         {"10 1000\n2\nSi\n0 x\n", " Read error in file s.str, line 4: 0 x"},
         {"10 1000\n2\nSi\n0 0\n\n", " Read error in file s.str, line 5: "},
-        {"10 1000\n5\n", " Structure file s.str gives 5 molecules; its arrays hold 0 to 4"},
-        {"10 1000\n0\n", " Structure file s.str gives 0 molecules; a sample needs at least 1"},
-        {"10 1000\n-0\n", " Structure file s.str gives 0 molecules; a sample needs at least 1"},
+        {"10 1000\n5\n",
+         " Structure file s.str, line 2: 5 - the structure gives 5 molecules; its arrays hold 0 "
+         "to 4"},
+        {"10 1000\n0\n",
+         " Structure file s.str, line 2: 0 - the structure gives 0 molecules; a sample needs at "
+         "least 1"},
+        {"10 1000\n-0\n",
+         " Structure file s.str, line 2: -0 - the structure gives 0 molecules; a sample needs at "
+         "least 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -214,19 +214,39 @@ TEST_F(Batch, BadInputStops) {
         std::string what;
         std::string batch;
         std::string text;
+        // The reader's own line before the stop, empty for none.
+        std::string said = {};
     };
+    const std::string geometry = "Something wrong with a geometry file name in batch file";
+    const std::string charge = "Something wrong with a charge in batch file";
     const Case cases[] = {
         {"three words only", lines({"a 1 g", "b 1 g"}), "Something wrong with batch file"},
         {"geometry with extension", lines({"a 1 run1.geo s"}),
-         "Something wrong with a geometry file name in batch file"},
+         " Batch file b.spc, line 1: a 1 run1.geo s - the geometry name run1.geo holds a \".\" "
+         "(it is given without its extension)",
+         geometry},
         {"structure with a dot", lines({"a 1 g s.1"}),
+         " Batch file b.spc, line 1: a 1 g s.1 - the structure name s.1 holds a \".\" (it is "
+         "given without its extension)",
          "Something wrong with a parameter file name in batch file"},
         {"geometry of 130 characters", lines({"a 1 " + std::string(130, 'g') + " s"}),
-         "Something wrong with a geometry file name in batch file"},
+         " Batch file b.spc, line 1: a 1 " + std::string(130, 'g') +
+             " s - the geometry name has more than 129 characters",
+         geometry},
         {"data file of 133 characters", lines({long_name + " 1 g s"}),
+         " Batch file b.spc, line 1: " + long_name +
+             " 1 g s - the data file name has more than 132 characters",
          "Something wrong with a file name in batch file"},
         {"charge not a number", lines({"a abc g s"}),
-         "Something wrong with a charge in batch file"},
+         " Batch file b.spc, line 1: a abc g s - a charge of abc is not a number", charge},
+        {"charge nan of a second spectrum", lines({"a 1 g s", "b nan g"}),
+         " Batch file b.spc, line 2: b nan g - a charge of nan is not finite", charge},
+        {"charge inf", lines({"a inf g s"}),
+         " Batch file b.spc, line 1: a inf g s - a charge of inf is not finite", charge},
+        {"charge 1e40, beyond a 4-byte real", lines({"a 1e40 g s"}),
+         " Batch file b.spc, line 1: a 1e40 g s - a charge of 1e40 is above 1e12", charge},
+        {"charge 2e12", lines({"a 2e12 g s"}),
+         " Batch file b.spc, line 1: a 2e12 g s - a charge of 2e12 is above 1e12", charge},
         {"negative charge of a second spectrum", lines({"a 1 g s", "b -10 g"}),
          " Batch file b.spc, line 2: b -10 g - a charge of -10 is negative; it must be 0 or "
          "more"},
@@ -241,7 +261,12 @@ TEST_F(Batch, BadInputStops) {
         SCOPED_TRACE(c.what);
         DEALLOC_VARS_SPEC();
         fs::remove("b.spx");
+        const std::size_t before = console_text().size();
         EXPECT_EQ(stop_of([&] { load(c.batch); }), c.text);
+        if (!c.said.empty()) {
+            EXPECT_NE(console_text().find(c.said + "\n", before), std::string::npos)
+                << console_text();
+        }
     }
 }
 

@@ -68,6 +68,7 @@ class StructureTest : public ::testing::Test {
         parname.deallocate();
         parname.allocate(1);
         parname(1) = "s.str";
+        molecule_sources.clear();
         stopping_state::geoname.deallocate();
         stopping_state::geoname.allocate(1, geometries);
         stopping_state::is = 1;

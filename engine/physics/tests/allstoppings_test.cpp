@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/physics/charge_nuclear.hpp"
 #include "engine/physics/tests/allstoppings_fixture.hpp"
@@ -315,6 +319,66 @@ TEST_F(Builder, CacheFolderIsMadeWhateverTheModels) {
     ASSERT_FALSE(std::filesystem::exists(home.path() + "/se"));
     ALLSTOPPINGS(1);
     EXPECT_TRUE(std::filesystem::is_directory(home.path() + "/se"));
+}
+
+// The names the cache holds, sorted: "folder/file" for every file below the engine directory's
+// folders, whatever their case.
+std::vector<std::string> cache_names(const std::string& home) {
+    std::vector<std::string> names;
+    for (const auto& d : std::filesystem::directory_iterator(home)) {
+        if (!d.is_directory()) continue;
+        for (const auto& f : std::filesystem::directory_iterator(d.path())) {
+            names.push_back(d.path().filename().string() + "/" + f.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A cache copied from a system that spells it in capitals is the cache: a second call reads
+// its curves back under the names found, runs no module and makes no second folder.
+TEST_F(Builder, CurvesFoundUnderAnotherCaseAreReadBack) {
+    for (const bool upper_files : {false, true}) {
+        SCOPED_TRACE(upper_files ? "SE/4HESIP.SE" : "SE/4HeSip.se");
+        EngineCopy home(upper_files ? "u" : "l");
+        std::ofstream(home.path() + "/SRModule.exe") << "";
+        RecordingModule module;
+        qvr::zblmstar = 4;
+        ALLSTOPPINGS(1);
+        const std::size_t runs = module.runs.size();  // the curves for Si and for Au
+        ASSERT_GT(runs, 0u);
+        std::vector<float> first;
+        for (int j = 0; j <= qvr::innstop; ++j) first.push_back(qvr::nnstop(2, j, 1, 1));
+
+        namespace fs = std::filesystem;
+        fs::rename(home.path() + "/se", home.path() + "/SE");
+        if (upper_files) {
+            for (const char* f : {"4HeSip.se", "4HeAup.se"}) {
+                fs::rename(home.path() + "/SE/" + f, home.path() + "/SE/" + upper(f));
+            }
+        }
+        const std::vector<std::string> before = cache_names(home.path());
+        qvr::nnstop = 0.0f;
+        ALLSTOPPINGS(1);
+        EXPECT_EQ(module.runs.size(), runs);
+        EXPECT_EQ(cache_names(home.path()), before);
+        for (int j = 0; j <= qvr::innstop; ++j) {
+            ASSERT_EQ(qvr::nnstop(2, j, 1, 1), first[static_cast<std::size_t>(j)]) << j;
+        }
+
+        // A damaged curve is made again and rewritten where it was found.
+        const std::string si = home.path() + "/SE/" + (upper_files ? "4HESIP.SE" : "4HeSip.se");
+        std::ofstream(si) << "damaged\n";
+        ALLSTOPPINGS(1);
+        EXPECT_EQ(module.runs.size(), runs + runs / 2);
+        EXPECT_EQ(cache_names(home.path()), before);
+        EXPECT_GT(fs::file_size(si), 100u);
+    }
 }
 
 }  // namespace

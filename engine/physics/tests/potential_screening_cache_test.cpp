@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/driver/entry_points.hpp"
 #include "engine/physics/potential_screening.hpp"
@@ -248,6 +251,81 @@ TEST_F(Cache, FitMoveKeepsTheProfile) {
     EXPECT_FLOAT_EQ(eamnt(2, 1), 0.25f);
     thick.deallocate();
     molamnt.deallocate();
+}
+
+// Every file below the engine directory, "folder/file", sorted.
+std::vector<std::string> files_below(const fs::path& home) {
+    std::vector<std::string> names;
+    for (const auto& d : fs::directory_iterator(home)) {
+        if (!d.is_directory()) continue;
+        for (const auto& f : fs::directory_iterator(d.path()))
+            names.push_back(d.path().filename().string() + "/" + f.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string with_case(const std::string& name, int file_case) {
+    std::string out = name;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (file_case == 1) c = static_cast<char>(std::toupper(u));
+        if (file_case == 2) c = static_cast<char>(std::tolower(u));
+    }
+    return out;
+}
+
+// A cache folder and files copied under another case (as another system may name them) are
+// the cache: a second call finds every curve, computes none, prints nothing, gives the same
+// row and leaves no second folder or file beside them; a curve that does not read back is
+// computed again and rewritten under the name it was found as.
+TEST_F(Cache, FolderAndFilesFoundUnderAnotherCaseAreReadBack) {
+    const char* folders[] = {"scr", "SCR", "Scr"};
+    const char* file_cases[] = {"as built", "upper case", "lower case"};
+    for (const char* folder : folders) {
+        for (int file_case = 0; file_case < 3; ++file_case) {
+            SCOPED_TRACE(std::string(folder) + ", " + file_cases[file_case]);
+            fs::remove_all(home_);
+            fs::create_directories(home_);
+            fraction_au_ = 0.25f;
+            CALC_SCREENING(1);
+            std::vector<float> row;
+            for (int n = 0; n <= 220; ++n) row.push_back(screenin(1, n, 1));
+
+            fs::rename(home_ / "scr", home_ / "tmp");
+            fs::rename(home_ / "tmp", home_ / folder);
+            for (const char* f : {"4HeAuAup1700u.scn", "4HeAuSip1700u.scn"}) {
+                fs::rename(home_ / folder / f, home_ / folder / "x");
+                fs::rename(home_ / folder / "x", home_ / folder / with_case(f, file_case));
+            }
+            const std::vector<std::string> cache = files_below(home_);
+            ASSERT_EQ(cache.size(), 2u);
+
+            out_.str("");
+            calls_ = 0;
+            screenin.fill(-1.0f);
+            CALC_SCREENING(1);
+            EXPECT_EQ(calls_, 0);
+            EXPECT_EQ(out_.str(), "");
+            EXPECT_EQ(files_below(home_), cache);
+            for (int n = 0; n <= 220; ++n) ASSERT_EQ(screenin(1, n, 1), row[n]) << n;
+
+            const fs::path au_si = home_ / folder / with_case("4HeAuSip1700u.scn", file_case);
+            std::ofstream(au_si) << "249\n";
+            CALC_SCREENING(1);
+            EXPECT_EQ(calls_, 250);
+            EXPECT_EQ(files_below(home_), cache);
+            for (int n = 0; n <= 220; ++n) ASSERT_EQ(screenin(1, n, 1), row[n]) << n;
+        }
+    }
+}
+
+// A new curve joins the cache folder found under another case, not a second folder.
+TEST_F(Cache, NewCurvesJoinTheFolderFound) {
+    fs::create_directories(home_ / "SCR");
+    CALC_SCREENING(1);
+    EXPECT_EQ(files_below(home_),
+              (std::vector<std::string>{"SCR/4HeAuAup1700u.scn", "SCR/4HeAuSip1700u.scn"}));
 }
 
 }  // namespace

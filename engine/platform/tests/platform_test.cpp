@@ -222,6 +222,36 @@ TEST(ResolveCaseBlind, TableOfNames) {
     }
 }
 
+// A name to write under: what exists under any case is taken as found, the rest as given.
+TEST(ResolveCaseBlind, NamesToWriteJoinTheFoldersFound) {
+    TempDir dir;
+    write(dir.path / "SCR" / "4HEAUSIP1700U.SCN", "x");
+    write(dir.path / "Data" / "Sub" / "File.TXT", "x");
+    const std::string base = dir.path.string();
+    struct Case {
+        std::string given, expected;
+    };
+    const std::vector<Case> cases = {
+        {base + "/scr/4HeAuSip1700u.scn", base + "/SCR/4HEAUSIP1700U.SCN"},
+        {base + "/scr/4HeAuAup1700u.scn", base + "/SCR/4HeAuAup1700u.scn"},
+        {base + "\\data\\sub\\new.txt", base + "/Data/Sub/new.txt"},
+        {base + "/data/new/deeper/a.txt", base + "/Data/new/deeper/a.txt"},
+        {base + "/se/a.se", base + "/se/a.se"},
+        {base + "/data/../scr/b.scn", base + "/Data/../SCR/b.scn"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolve_case_blind_for_writing(c.given), c.expected) << c.given;
+    }
+    const std::string before = current_directory();
+    ASSERT_TRUE(set_current_directory(base));
+    const std::string relative = resolve_case_blind_for_writing("data/x.dat");
+    const std::string plain = resolve_case_blind_for_writing("x.dat");
+    ASSERT_TRUE(set_current_directory(before));
+    EXPECT_EQ(relative, "Data/x.dat");
+    EXPECT_EQ(plain, "x.dat");
+}
+
 TEST(ResolveCaseBlind, RelativeNamesResolveInTheWorkingDirectory) {
     TempDir dir;
     write(dir.path / "Geo" / "RBS.GEO", "x");

@@ -80,10 +80,13 @@ TEST_F(StructureScan, Refusals) {
         std::string console;
     };
     const std::vector<Case> cases = {
-        {"0 1000\n3\nSi 1\n2.3\n0 0\nsphere 1\n1\n1\nx\n0\nO 1\n2.3\n0 0\n", " ",
+        {"0 1000\n3\nSi 1\n2.3\n0 0\nsphere 1\n1\n1\nx\n0\nO 1\n2.3\n0 0\n",
+         " Structure file s.str, line 6: sphere 1 - the inclusion block must be the last molecule",
          " Structure file s.str                has a \"sphere\" not given as last molecule "
          "alloc\n"},
-        {structure({"Silicon 1"}), "",
+        {structure({"Silicon 1"}),
+         " Structure file s.str, line 3: Silicon 1 - the element name Silicon has more than 5 "
+         "characters",
          " Element name in a structure file with more than 5 characters alloc Silicon\n"},
         {structure({"( Si 1 O 2 3"}), "Sub-mol in a structure file is wrong has ( no ) alloc", ""},
         {structure({"( Si 1 O ) 2"}), "Sub-mol in a structure file is wrong alloc", ""},
