@@ -433,6 +433,9 @@ TEST_F(R33, RealLibraryFiles) {
         const float y1 = static_cast<float>(f.first_value) * static_cast<float>(f.value_factor);
         EXPECT_FLOAT_EQ(xnr(1, 1, 1), e1);
         EXPECT_FLOAT_EQ(ynr(1, 1, 1), y1);
+        // The set-up's reading finds no line that cuts the library's data short.
+        read_sigma_r33(1, SigmaReading::set_up);
+        EXPECT_EQ(nnr(1, 1), f.points);
 
         // The whole set-up of the table: a backscattering geometry with a Rutherford factor.
         for (int k = 1; k <= 3; ++k) flag_cs(1, 1, k) = true;
