@@ -61,19 +61,11 @@ void write_banner(const std::string& file, std::int32_t entries, std::int32_t ke
     for (int k = 0; k < 3; ++k) say_console(bar);
 }
 
-void say_not_read_well(const std::string& file) {
+// The console line of a file whose data cannot be read, then a stop that says which line of
+// the file is to blame and why.
+[[noreturn]] void stop_not_read_well(const std::string& file, const std::string& why) {
     say_console(" Could not read well R33 file " + fixed_width(file, 20) + " in geo " +
                 fixed_width(geometry_file_name(), 20));
-}
-
-[[noreturn]] void stop_not_read_well(const std::string& file) {
-    say_not_read_well(file);
-    stop(" ");
-}
-
-// The same, then the stop says which line of the data is to blame and why.
-[[noreturn]] void stop_not_read_well(const std::string& file, const std::string& why) {
-    say_not_read_well(file);
     stop(why);
 }
 
@@ -188,7 +180,11 @@ void read_sigma_r33(std::int32_t iel, SigmaReading reading) {
 
     std::string_view line;
     for (;;) {
-        if (!f.next_line(line)) stop_not_read_well(file);
+        if (!f.next_line(line)) {
+            stop_not_read_well(file, " Cross section file " + file + " ends at line " +
+                                         std::to_string(f.line_number()) +
+                                         " before the Nvalues: or Data: line that opens its data");
+        }
         parse_lower(line, file);
         if (nparts < 1) continue;
         const std::string_view w1 = parts(1).trimmed();

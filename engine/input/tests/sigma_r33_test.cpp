@@ -279,7 +279,10 @@ TEST_F(R33, BrokenFilesStop) {
          bad},
         {"open-ended data that end with the file at once", "Theta: 170\nData:\n\n",
          " Cross section file f.r33 ends at line 3: the data that line 2 opens hold no point", bad},
-        {"no data keyword", "Theta: 170\n1000 0 1\n", " ", bad},
+        {"no data keyword", "Theta: 170\n1000 0 1\n",
+         " Cross section file f.r33 ends at line 2 before the Nvalues: or Data: line that opens "
+         "its data",
+         bad},
         {"zeds not numbers", "Zeds: a, b\n", " Read error in file f.r33, line 1: Zeds: a, b", ""},
         {"too few enfactors", "Enfactors: 1.0 0.0\nData:\n1 0 1\n",
          " Read error in file f.r33, line 1: Enfactors: 1.0 0.0", ""},
