@@ -257,7 +257,7 @@ TEST_F(R33, BrokenFilesStop) {
         std::string name, text, stop, console;
     };
     const Case cases[] = {
-        // The data lines: the Part's line, then the stop says which line ended them and why.
+        // The data lines: the console line, then the stop says which line ended them and why.
         {"fewer points than counted", "Theta: 170\nNvalues: 3\n1000 0 1\n2000 0 2\n",
          " Cross section file f.r33 ends at line 4 after 2 of the 3 points that line 2 counts",
          bad},
