@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/input/table_lines.hpp"
 #include "engine/physics/interp.hpp"
 #include "engine/platform/files.hpp"
 #include "engine/runtime/ftext.hpp"
@@ -65,14 +66,35 @@ void EFFICIENCY() {
 
     // A missing or unreadable file would leave the efficiency at 0 and so an empty spectrum.
     const std::string name(rtrim(effi_file(g).str()));
+    const std::string what = " Efficiency file " + name;
     TextFile file;
-    Point a;
-    bool readable = file.open(platform::resolve_case_blind(name));
-    ListReader reader(file);
-    if (readable) readable = reader.try_read(a.e, a.y) == ReadStatus::Ok;
-    if (!readable) {
-        stop(" Efficiency file " + name + " of geometry " + geometry_name(g) + " cannot be read");
+    if (!file.open(platform::resolve_case_blind(name))) {
+        stop(what + " of geometry " + geometry_name(g) + " cannot be read");
     }
+    ListReader reader(file);
+    // A record that does not read ends the points only when no later line reads as one: else
+    // the curve would stop at a typo and every energy above it would take the last efficiency
+    // read. A file left without a point says which line ended it.
+    const auto check_end = [&](ReadStatus st, bool first) {
+        if (st == ReadStatus::End) {
+            if (first) {
+                stop(what + " of geometry " + geometry_name(g) +
+                     " holds no point: it has no line of numbers");
+            }
+            return;
+        }
+        const PointShape shape{2, 0};
+        const int line_no = reader.error_line_number();
+        const std::string line = reader.error_line();
+        const std::string at =
+            table_line_ref(what, line_no, line) + " - " + point_fault(line, shape);
+        if (const int next = next_point_line(file, line_no, shape); next > 0) {
+            stop(at + ", and more points follow from line " + std::to_string(next) + " on");
+        }
+        if (first) stop(at + "; the file holds no point");
+    };
+    Point a;
+    if (const ReadStatus st = reader.try_read(a.e, a.y); st != ReadStatus::Ok) check_end(st, true);
     if (!usable(a)) reader.refuse();
     Point b = a;
     bool ended = false;
@@ -89,7 +111,8 @@ void EFFICIENCY() {
         }
         while (b.e < e) {
             Point next;
-            if (reader.try_read(next.e, next.y) != ReadStatus::Ok) {
+            if (const ReadStatus st = reader.try_read(next.e, next.y); st != ReadStatus::Ok) {
+                check_end(st, false);
                 ended = true;
                 break;
             }
@@ -98,6 +121,15 @@ void EFFICIENCY() {
             b = next;
         }
         effi(i, g) = ended ? b.y : INTERP2PTS(a.e, a.y, b.e, b.y, e);
+    }
+    // The points beyond the grid are not used, but a typo among them is one all the same: a
+    // wider grid (a fit's calibration limits) would reach it.
+    if (!ended) {
+        Point rest;
+        ReadStatus st = ReadStatus::Ok;
+        while ((st = reader.try_read(rest.e, rest.y)) == ReadStatus::Ok) {
+        }
+        check_end(st, false);
     }
     file.close();
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/input/sigma_common.hpp"
+#include "engine/input/table_lines.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -29,16 +30,43 @@ std::string_view header_line(TextFile& f, const std::string& file) {
     return line;
 }
 
-// One data point; false when the read fails (the end of the file or a line of no numbers).
-bool read_point(ListReader& in, std::int32_t columns, float& energy, float& value,
-                std::int32_t& fit) {
-    if (columns == 2) return in.try_read(energy, value) == ReadStatus::Ok;
-    return in.try_read(energy, value, fit) == ReadStatus::Ok;
+// One data point: Ok, or End (the end of the file) or Error (a line of no numbers).
+ReadStatus read_point(ListReader& in, std::int32_t columns, float& energy, float& value,
+                      std::int32_t& fit) {
+    if (columns == 2) return in.try_read(energy, value);
+    return in.try_read(energy, value, fit);
+}
+
+std::string words(std::int32_t n) {
+    return std::to_string(n) + (n == 1 ? " word" : " words");
+}
+
+// Where the points of the set-up's reading ended without the end of the file. A line that
+// does not read is the table's end only when no later line reads as a point; otherwise the
+// points after it would be lost without a word. A table left without a point says which line
+// ended it.
+void check_table_end(ListReader& in, ReadStatus status, TextFile& f, const std::string& file,
+                     PointShape shape, bool empty) {
+    const std::string what = " Cross section file " + file;
+    if (status == ReadStatus::End) {
+        if (empty) {
+            stop(what + " ends at line " + std::to_string(in.error_line_number() - 1) +
+                 " before its first point");
+        }
+        return;
+    }
+    const int line_no = in.error_line_number();
+    const std::string line = in.error_line();
+    const std::string at = table_line_ref(what, line_no, line) + " - " + point_fault(line, shape);
+    if (const int next = next_point_line(f, line_no, shape); next > 0) {
+        stop(at + ", and more points follow from line " + std::to_string(next) + " on");
+    }
+    if (empty) stop(at + "; the table holds no point");
 }
 
 }  // namespace
 
-std::int32_t read_sigma_ascii_columns(std::int32_t iel, bool* cut_at_icross) {
+std::int32_t read_sigma_ascii_columns(std::int32_t iel, bool* cut_at_icross, SigmaReading reading) {
     if (cut_at_icross != nullptr) *cut_at_icross = false;
     const std::int32_t g = iong;
     const std::int32_t nnr_max = ncross_max;
@@ -87,10 +115,28 @@ std::int32_t read_sigma_ascii_columns(std::int32_t iel, bool* cut_at_icross) {
     }
 
     // Column probe.
+    const bool set_up = reading == SigmaReading::set_up;
+    const std::string what = " Cross section file " + file;
     std::string_view probe;
-    if (!f.next_line(probe)) return 0;
+    if (!f.next_line(probe)) {
+        if (set_up) {
+            stop(what + " ends at line " + std::to_string(f.line_number()) +
+                 ": the number of columns is read from the line after it, so the table holds "
+                 "no point");
+        }
+        return 0;
+    }
     parse_lower(probe, file);
     const std::int32_t columns = nparts;
+    if (set_up && columns != 2 && columns != 3) {
+        const std::string at = table_line_ref(what, f.line_number(), probe);
+        if (columns == 0) {
+            stop(at + " - the number of columns is read from it, so the table holds no point");
+        }
+        stop(at + " - the number of columns is read from this line, and its " + words(columns) +
+             " are neither 2 nor 3 columns, so the table holds no point");
+    }
+    const PointShape shape{2, columns == 3 ? 1 : 0};
 
     f.rewind();
     std::string_view skip;
@@ -114,12 +160,17 @@ std::int32_t read_sigma_ascii_columns(std::int32_t iel, bool* cut_at_icross) {
             if (i > icross) {
                 // The work tables hold no more. Whether that cut stands is the caller's to say:
                 // the sizing reads a file before the tables are made large enough for it.
-                if (cut_at_icross != nullptr && read_point(in, columns, energy, value, fit)) {
+                if (cut_at_icross != nullptr &&
+                    read_point(in, columns, energy, value, fit) == ReadStatus::Ok) {
                     *cut_at_icross = true;
                 }
                 break;
             }
-            if (!read_point(in, columns, energy, value, fit)) break;
+            if (const ReadStatus st = read_point(in, columns, energy, value, fit);
+                st != ReadStatus::Ok) {
+                if (set_up) check_table_end(in, st, f, file, shape, nnr(iel, g) == 0);
+                break;
+            }
             xnr(i, iel, g) = energy;
             ynr(i, iel, g) = value;
             if (columns == 3) {

@@ -156,10 +156,10 @@ void READ_SIGMA_DATA(std::int32_t iel) {
 
     std::int32_t columns = 0;
     if (CHECK_R33(iel)) {
-        READ_SIGMA_R33(iel);
+        read_sigma_r33(iel, SigmaReading::set_up);
     } else {
         bool cut = false;
-        columns = read_sigma_ascii_columns(iel, &cut);
+        columns = read_sigma_ascii_columns(iel, &cut, SigmaReading::set_up);
         if (cut) say_sigma_cut(iel);
     }
     sort_sigma_table(iel, columns == 3);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/input/sigma_common.hpp"
+#include "engine/input/table_lines.hpp"
 #include "engine/physics/parse.hpp"
 #include "engine/runtime/console.hpp"
 #include "engine/runtime/format.hpp"
@@ -60,11 +61,24 @@ void write_banner(const std::string& file, std::int32_t entries, std::int32_t ke
     for (int k = 0; k < 3; ++k) say_console(bar);
 }
 
-[[noreturn]] void stop_not_read_well(const std::string& file) {
+// The console line of a file whose data cannot be read, then a stop that says which line of
+// the file is to blame and why.
+[[noreturn]] void stop_not_read_well(const std::string& file, const std::string& why) {
     say_console(" Could not read well R33 file " + fixed_width(file, 20) + " in geo " +
                 fixed_width(geometry_file_name(), 20));
-    stop(" ");
+    stop(why);
 }
+
+// A keyword line ("enddata:", "comment: ..."): it closes the data wherever it stands.
+bool keyword_line(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return false;
+    const std::size_t end = line.find_first_of(" \t", start);
+    return line.substr(start, end == std::string_view::npos ? end : end - start).find(':') !=
+           std::string_view::npos;
+}
+
+constexpr PointShape r33_point{3, 0};  // energy, a number not used, value
 
 }  // namespace
 
@@ -140,6 +154,10 @@ bool CHECK_R33(std::int32_t iel) {
 }
 
 void READ_SIGMA_R33(std::int32_t iel) {
+    read_sigma_r33(iel, SigmaReading::sizing);
+}
+
+void read_sigma_r33(std::int32_t iel, SigmaReading reading) {
     const std::int32_t g = iong;
     const std::int32_t nnr_max = ncross_max;
     nnr(iel, g) = 0;
@@ -157,10 +175,16 @@ void READ_SIGMA_R33(std::int32_t iel) {
     float value_factor = 1.0f;
     bool counted = false;
     std::int32_t count = 0;
+    int data_line = 0;  // the line of "nvalues:" or "data:", and what it holds
+    std::string data_text;
 
     std::string_view line;
     for (;;) {
-        if (!f.next_line(line)) stop_not_read_well(file);
+        if (!f.next_line(line)) {
+            stop_not_read_well(file, " Cross section file " + file + " ends at line " +
+                                         std::to_string(f.line_number()) +
+                                         " before the Nvalues: or Data: line that opens its data");
+        }
         parse_lower(line, file);
         if (nparts < 1) continue;
         const std::string_view w1 = parts(1).trimmed();
@@ -185,8 +209,11 @@ void READ_SIGMA_R33(std::int32_t iel) {
         } else if (begins_with(w1, "nvalues:")) {
             read_ints_from(line, 9, &count, 1, file, no);
             counted = true;
+            data_line = no;
+            data_text = std::string(line);
             break;
         } else if (begins_with(w1, "data:")) {
+            data_line = no;
             break;
         }
     }
@@ -195,29 +222,78 @@ void READ_SIGMA_R33(std::int32_t iel) {
     float energy = 0.0f;
     float skipped = 0.0f;
     float value = 0.0f;
+    const std::string what = " Cross section file " + file;
+    const std::string opened = "line " + std::to_string(data_line);
     if (counted) {
         // A negative count holds no point.
         const std::int32_t n = std::clamp(count, 0, nnr_max);
+        if (n == 0 && reading == SigmaReading::set_up) {
+            stop(table_line_ref(what, data_line, data_text) + " - a count of " +
+                 std::to_string(count) + " points, so the table holds no point");
+        }
         if (count > nnr_max) write_banner(file, count, nnr_max);
         for (std::int32_t i = 1; i <= n; ++i) {
-            if (in.try_read(energy, skipped, value) != ReadStatus::Ok) stop_not_read_well(file);
+            const ReadStatus st = in.try_read(energy, skipped, value);
+            if (st != ReadStatus::Ok) {
+                const std::string got = std::to_string(i - 1) + " of the " + std::to_string(count) +
+                                        " points that " + opened + " counts";
+                if (st == ReadStatus::End) {
+                    stop_not_read_well(file, what + " ends at line " +
+                                                 std::to_string(in.error_line_number() - 1) +
+                                                 " after " + got);
+                }
+                const std::string at =
+                    table_line_ref(what, in.error_line_number(), in.error_line()) + " - ";
+                if (keyword_line(in.error_line())) {
+                    stop_not_read_well(file, at + "the data end here after " + got);
+                }
+                stop_not_read_well(file, at + point_fault(in.error_line(), r33_point));
+            }
             xnr(i, iel, g) = energy;
             ynr(i, iel, g) = value;
             nnr(iel, g) = i;
         }
     } else {
+        ReadStatus st = ReadStatus::Ok;
         for (;;) {
             const std::int32_t n = nnr(iel, g);
             if (n == nnr_max) {
                 write_banner(file, nnr_max + 1, nnr_max);
                 break;
             }
-            if (in.try_read(energy, skipped, value) != ReadStatus::Ok) break;
+            st = in.try_read(energy, skipped, value);
+            if (st != ReadStatus::Ok) break;
             xnr(n + 1, iel, g) = energy;
             ynr(n + 1, iel, g) = value;
             nnr(iel, g) = n + 1;
         }
-        if (nnr(iel, g) == 0) stop_not_read_well(file);
+        // A closing keyword or the end of the file ends the data; a line of another kind ends
+        // them only when no point follows it before the next keyword line.
+        const bool unreadable = st == ReadStatus::Error && !keyword_line(in.error_line());
+        const std::string at =
+            st == ReadStatus::Error
+                ? table_line_ref(what, in.error_line_number(), in.error_line()) + " - "
+                : std::string();
+        if (unreadable && reading == SigmaReading::set_up) {
+            const int next = next_point_line(f, in.error_line_number(), r33_point, keyword_line);
+            if (next > 0) {
+                stop(at + point_fault(in.error_line(), r33_point) +
+                     ", and more points follow from line " + std::to_string(next) + " on");
+            }
+        }
+        if (nnr(iel, g) == 0) {
+            if (st == ReadStatus::End) {
+                stop_not_read_well(file, what + " ends at line " +
+                                             std::to_string(in.error_line_number() - 1) +
+                                             ": the data that " + opened + " opens hold no point");
+            }
+            if (unreadable) {
+                stop_not_read_well(file, at + point_fault(in.error_line(), r33_point) +
+                                             "; the table holds no point");
+            }
+            stop_not_read_well(
+                file, at + "the data that " + opened + " opens end here before their first point");
+        }
     }
 
     for (std::int32_t i = 1; i <= nnr(iel, g); ++i) {

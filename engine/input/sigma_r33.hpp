@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/input/sigma_ascii.hpp"
+
 namespace qvr {
 
 // True when the file is an R33 file the engine accepts. Stops the run on a broken header: a
@@ -16,7 +18,9 @@ bool CHECK_R33(std::int32_t iel);
 
 // Reads points 1..nnr(iel, iong) of xnr and ynr (energy in keV and value, with the file's own
 // energy and value factors applied) and clears flag_cs(iel, iong, 1) or (3) as "units:" says.
-// At most nnr_max points are kept; a cut is reported.
+// At most nnr_max points are kept; a cut is reported. Reads as the sizing passes do; the
+// set-up's reading adds the checks of SigmaReading::set_up.
 void READ_SIGMA_R33(std::int32_t iel);
+void read_sigma_r33(std::int32_t iel, SigmaReading reading);
 
 }  // namespace qvr

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "engine/pixe/pixe_fail.hpp"
@@ -139,18 +140,30 @@ bool same_text(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A whole file as blank-separated tokens.
+// A whole file as blank-separated tokens, each with the line it stands on (for messages).
 class Tokens {
   public:
     explicit Tokens(const std::string& name) : name_(name) {
         std::ifstream in(platform::resolve_case_blind(name), std::ios::binary);
         if (!in) fail("ERROR: Could not open file '" + name + "' for read.");
-        std::string t;
-        while (in >> t) tokens_.push_back(std::move(t));
+        std::string line;
+        while (std::getline(in, line)) {
+            // LF, CRLF and CR alike end a line.
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t cr = line.find('\r', start);
+                take_line(line.substr(start, cr == std::string::npos ? cr : cr - start));
+                if (cr == std::string::npos || cr + 1 == line.size()) break;
+                start = cr + 1;
+            }
+        }
     }
     bool at_end() const { return pos_ >= tokens_.size(); }
     const std::string& peek() const { return tokens_[pos_]; }
     std::string next() { return at_end() ? std::string() : tokens_[pos_++]; }
+    // The line number (from 1) and the text of the line of the token read last.
+    int last_line() const { return pos_ == 0 ? 0 : lines_of_[pos_ - 1]; }
+    const std::string& line_text(int n) const { return lines_[static_cast<std::size_t>(n - 1)]; }
     // Moves past `keyword`; false when the file ends first.
     bool skip_to(std::string_view keyword) {
         while (!at_end()) {
@@ -179,8 +192,21 @@ class Tokens {
     }
 
   private:
+    void take_line(std::string line) {
+        lines_.push_back(line);
+        const int n = static_cast<int>(lines_.size());
+        std::istringstream words(line);
+        std::string t;
+        while (words >> t) {
+            tokens_.push_back(std::move(t));
+            lines_of_.push_back(n);
+        }
+    }
+
     std::string name_;
     std::vector<std::string> tokens_;
+    std::vector<int> lines_of_;  // the line of each token
+    std::vector<std::string> lines_;
     std::size_t pos_ = 0;
 };
 
@@ -331,7 +357,11 @@ void read_efficiencies(const std::string& file, const std::vector<std::int32_t>&
     }
     t.need("DETECTORCURVE");
     // The curve: pairs up to the pair that starts with the line-efficiency keyword.
-    std::vector<std::string> pairs;
+    struct Word {
+        std::string text;
+        int line;
+    };
+    std::vector<Word> pairs;
     bool have_entries = false;
     while (!t.at_end()) {
         std::string first = t.next();
@@ -340,8 +370,9 @@ void read_efficiencies(const std::string& file, const std::vector<std::int32_t>&
             break;
         }
         if (t.at_end()) break;
-        pairs.push_back(std::move(first));
-        pairs.push_back(t.next());
+        pairs.push_back({std::move(first), t.last_line()});
+        std::string second = t.next();
+        pairs.push_back({std::move(second), t.last_line()});
     }
     const std::size_t n = pairs.size() / 2;
     std::vector<double> ener, eff;
@@ -349,12 +380,29 @@ void read_efficiencies(const std::string& file, const std::vector<std::int32_t>&
     size_table(eff, n, "tempEffArray");
     const std::string bad_curve =
         "ERROR: format not valid in '" + file + "' (energies must be sorted and not negative).";
-    for (std::size_t i = 0; i < n; ++i) {
+    // A value of the curve that is not a number: the message names its line and the value.
+    const auto unreadable = [&](const Word& w, const std::string& why) -> void {
+        fail("ERROR: format not valid in '" + file + "', line " + std::to_string(w.line) + ": " +
+             t.line_text(w.line) + " (" + why + ").");
+    };
+    // Word k of the curve as a number.
+    const auto number_of = [&](std::size_t k) {
+        const Word& w = pairs[k];
         char* end = nullptr;
-        ener[i] = std::strtod(pairs[2 * i].c_str(), &end);
-        if (end == pairs[2 * i].c_str() || *end != '\0') fail(bad_curve);
-        eff[i] = std::strtod(pairs[2 * i + 1].c_str(), &end);
-        if (end == pairs[2 * i + 1].c_str() || *end != '\0') fail(bad_curve);
+        const double v = std::strtod(w.text.c_str(), &end);
+        if (end != w.text.c_str() && *end == '\0') return v;
+        // The keyword in the place of an efficiency: the energy before it has none.
+        if (k % 2 == 1 && same_text(w.text, "LINEEFFICIENCIES")) {
+            const Word& e = pairs[k - 1];
+            unreadable(w, "the energy " + e.text + " of line " + std::to_string(e.line) +
+                              " has no efficiency");
+        }
+        unreadable(w, w.text + " does not read as a number");
+        return v;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        ener[i] = number_of(2 * i);
+        eff[i] = number_of(2 * i + 1);
         if (ener[i] < 0.0 || (i > 0 && ener[i] < ener[i - 1])) fail(bad_curve);
     }
     size_table(efficiencies, static_cast<std::size_t>(maxz) + 1, "EffArray");

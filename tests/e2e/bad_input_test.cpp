@@ -165,7 +165,7 @@ const Case cases[] = {
      with_r33({{"si.r33", 24, "inf 0.0 1.006 0.0"}}),
      " Cross section file si.r33 holds a point that is not a finite number"},
     {"a gold table whose only point stands at energy 0",
-     {{"ausi170.geo", 0, "Au au.txt"}, {"au.txt", 0, "0. 00 0"}},
+     {{"ausi170.geo", 0, "Au au.txt"}, {"au.txt", 0, "mb"}, {"au.txt", 0, "0. 00 0"}},
      " Cross section file au.txt holds no point above energy 0"},
     {"a technical file whose moves are all accepted at the first temperature",
      {{"args.txt", 2, "6"}, {"qvr.tcn", 7, "1"}},

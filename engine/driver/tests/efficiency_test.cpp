@@ -83,8 +83,8 @@ TEST_F(Efficiency, SinglePointEverywhere) {
 }
 
 TEST_F(Efficiency, ManyPointsCommasAndAnUnreadableTail) {
-    // Points every 250 keV along a parabola; reading ends at the first bad record.
-    file("curve.eff", "250, 0.1\n750 0.3\n1000 0.45\n1250, 0.6\nbad line\n1750 0.0\n");
+    // Points every 250 keV along a parabola; reading ends at a bad record with no point after.
+    file("curve.eff", "250, 0.1\n750 0.3\n1000 0.45\n1250, 0.6\nbad line\nnotes 2\n");
     EFFICIENCY();
     const std::vector<std::pair<double, double>> pts = {
         {250, 0.1}, {750, 0.3}, {1000, 0.45}, {1250, 0.6}};
@@ -140,13 +140,38 @@ TEST_F(Efficiency, MissingOrUnreadableFileStops) {
     EXPECT_EQ(stop_text([] { EFFICIENCY(); }),
               " Efficiency file " + (dir_ / "missing.eff").string() +
                   " of geometry detector.geo         cannot be read");
-    file("text.eff", "energy efficiency\n500 0.5\n");
+    file("empty.eff", "\n\n");
     EXPECT_EQ(stop_text([] { EFFICIENCY(); }),
-              " Efficiency file " + (dir_ / "text.eff").string() +
-                  " of geometry detector.geo         cannot be read");
-    file("empty.eff", "");
-    EXPECT_NE(stop_text([] { EFFICIENCY(); }), "<no stop>");
+              " Efficiency file " + (dir_ / "empty.eff").string() +
+                  " of geometry detector.geo         holds no point: it has no line of numbers");
     geoname.deallocate();
+}
+
+// A record that does not read ends the curve only when no later line reads as a point: a
+// typo inside the curve, also one beyond the energies the spectrum covers, stops the run
+// with its line; a file left without a point says which line ended it.
+TEST_F(Efficiency, AnUnreadableLineFollowedByPointsStops) {
+    const struct {
+        const char* text;
+        const char* stop;  // after the file name
+    } cases[] = {
+        {"energy efficiency\n500 0.5\n",
+         ", line 1: energy efficiency - energy does not read as a number, and more points follow "
+         "from line 2 on"},
+        {"500 0.5\n1000 0.6\n1200 O.7\n1500 1.0\n",
+         ", line 3: 1200 O.7 - O.7 does not read as a number, and more points follow from line 4 "
+         "on"},
+        {"500 0.5\n1500 1.0\n2000 1.0\n3000 l.0\n4000 1.0\n",
+         ", line 4: 3000 l.0 - l.0 does not read as a number, and more points follow from line 5 "
+         "on"},
+        {"abc 0.5\n", ", line 1: abc 0.5 - abc does not read as a number; the file holds no point"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        file("bad.eff", c.text);
+        EXPECT_EQ(stop_text([] { EFFICIENCY(); }),
+                  " Efficiency file " + (dir_ / "bad.eff").string() + c.stop);
+    }
 }
 
 TEST_F(Efficiency, NameInAnotherCase) {

@@ -8,6 +8,7 @@
 
 #include "engine/input/tests/sigma_fixture.hpp"
 #include "engine/runtime/console.hpp"
+#include "engine/runtime/stop.hpp"
 #include "engine/state/arrays.hpp"
 #include "engine/state/counts.hpp"
 
@@ -81,6 +82,102 @@ TEST_F(TwoColumn, HeadersAndColumns) {
         EXPECT_EQ(flag_cs(1, 1, 1), c.differential);
         EXPECT_EQ(flag_cs(1, 1, 2), c.lab);
         EXPECT_EQ(flag_cs(1, 1, 3), c.ratio);
+    }
+}
+
+// The set-up's reading fills the table the simulation uses. A line that does not read ends the
+// table only when no later line reads as a point; a typo followed by more points, and a table
+// left without a point, stop the run with the line and what is wrong with it. The sizing
+// passes read the same files as above: they only count.
+TEST_F(TwoColumn, TheSetUpReadingStopsWhereALineCutsTheTable) {
+    struct Case {
+        std::string name, text;
+        P points;          // read when `stop` is empty
+        std::string stop;  // the stop's text
+    };
+    const std::string f = " Cross section file f.txt";
+    const Case cases[] = {
+        {"a letter in a value, then more points",
+         "mb\n1000 2\n2000 3O\n3000 4\n",
+         {},
+         f + ", line 3: 2000 3O - 3O does not read as a number, and more points follow from line "
+             "4 on"},
+        {"a line of text, then more points",
+         "1000 2\n2000 3\nend of table\n3000 4\n",
+         {},
+         f + ", line 3: end of table - end does not read as a number, and more points follow from "
+             "line 4 on"},
+        {"the bad line after the last point",
+         "1000 2\n2000 3\n3000 abc\n",
+         {{1000, 2}, {2000, 3}},
+         ""},
+        {"trailing text with no number line after it",
+         "1000 2\n2000 3\n\nend of table\nsee the notes\n",
+         {{1000, 2}, {2000, 3}},
+         ""},
+        {"blank lines among the data are passed over",
+         "1000 2\n2000 3\n\n3000 4\n",
+         {{1000, 2}, {2000, 3}, {3000, 4}},
+         ""},
+        {"a point over two lines, the second one bad",
+         "mb\n1000 2\n2000\nx 3\n3000 4\n",
+         {},
+         f + ", line 4: x 3 - x does not read as a number, and more points follow from line 5 on"},
+        {"a fit switch with a decimal point, then more points",
+         "1000 2 1\n2000 3 1.0\n3000 4 0\n",
+         {},
+         f + ", line 2: 2000 3 1.0 - the fit switch 1.0 is not a whole number, and more points "
+             "follow from line 3 on"},
+        {"a fit switch with a decimal point on the last line",
+         "1000 2 1\n2000 3 0\n3000 4 1.0\n",
+         {{1000, 2}, {2000, 3}},
+         ""},
+        {"a first line that does not read, the second does",
+         "500 4O\n5000 220\n",
+         {},
+         f + ", line 1: 500 4O - 4O does not read as a number, and more points follow from line 2 "
+             "on"},
+        {"five words are no units line",
+         "mb cm x y z\n1000 2\n2000 3\n",
+         {},
+         f + ", line 1: mb cm x y z - mb does not read as a number, and more points follow from "
+             "line 2 on"},
+        {"no line reads",
+         "mb\n1000 2x\n2000 3x\n",
+         {},
+         f + ", line 2: 1000 2x - 2x does not read as a number; the table holds no point"},
+        {"a blank probe line",
+         "500 40\n\n5000 220\n",
+         {},
+         f + ", line 2 is blank - the number of columns is read from it, so the table holds no "
+             "point"},
+        {"four columns",
+         "1000 2 1 1\n2000 3 1 1\n",
+         {},
+         f + ", line 2: 2000 3 1 1 - the number of columns is read from this line, and its 4 words "
+             "are neither 2 nor 3 columns, so the table holds no point"},
+        {"one data line and no header",
+         "1000 2.5\n",
+         {},
+         f + " ends at line 1: the number of columns is read from the line after it, so the "
+             "table holds no point"},
+        {"a one-point table", "mb\n1000 2\n", {{1000, 2}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        give(1, "f.txt", c.text);
+        std::string stopped;
+        try {
+            read_sigma_ascii_columns(1, nullptr, SigmaReading::set_up);
+        } catch (const StopRun& s) {
+            stopped = s.text();
+        }
+        EXPECT_EQ(stopped, c.stop);
+        if (c.stop.empty()) {
+            EXPECT_EQ(table(1), c.points);
+        }
+        // The sizing passes count what they can and never stop on these.
+        READ_SIGMA_ASCII(1);
     }
 }
 

@@ -186,16 +186,30 @@ TEST_F(Table, NuclearReactionTablesStayInMillibarn) {
 TEST_F(Table, AnEmptyTableStopsTheRun) {
     give(1, "f.txt", "mb\n1000 2.5\n");
     write("x010101.dat", "old contents\n");
-    give(1, "f.txt", "1000 2.5\n");
-    flag_cs(1, 1, 3) = false;
-    std::string text = "(no stop)";
-    try {
-        READ_SIGMA_DATA(1);
-    } catch (const StopRun& s) {
-        text = s.text();
+    // The reader says which line left the table empty; points it read at energy 0 or below
+    // are dropped by the sort.
+    const struct {
+        const char* text;
+        const char* stop;
+    } cases[] = {
+        {"1000 2.5\n",
+         " Cross section file f.txt ends at line 1: the number of columns is read from the line "
+         "after it, so the table holds no point"},
+        {"0 2.5\n-1 3\n", " Cross section file f.txt holds no point above energy 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        give(1, "f.txt", c.text);
+        flag_cs(1, 1, 3) = false;
+        std::string text = "(no stop)";
+        try {
+            READ_SIGMA_DATA(1);
+        } catch (const StopRun& s) {
+            text = s.text();
+        }
+        EXPECT_EQ(text, c.stop);
+        EXPECT_TRUE(prepared.empty());
     }
-    EXPECT_EQ(text, " Cross section file f.txt holds no point above energy 0");
-    EXPECT_TRUE(prepared.empty());
 }
 
 TEST_F(Table, ResonanceFlags) {
@@ -241,7 +255,7 @@ TEST_F(Table, TheShippedPreparationPutsTheTableOnTheGrid) {
     scross(1) = 300.0f;
     give(1, "f.txt", "1000 2\n2000 4\n");
     READ_SIGMA_DATA(1);
-    EXPECT_FLOAT_EQ(nonrutcs(1, 5, 1), 3.0f);  // 1500 keV, halfway between the points
+    EXPECT_FLOAT_EQ(nonrutcs(1, 5, 1), 3.0f);   // 1500 keV, halfway between the points
     EXPECT_FLOAT_EQ(nonrutcs(1, 10, 1), 4.0f);  // beyond the table: its last value
     release_vars_2();
     verbosity.deallocate();

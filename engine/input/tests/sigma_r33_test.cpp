@@ -195,6 +195,61 @@ TEST_F(R33, DataLinesAndCounts) {
     EXPECT_TRUE(flag_cs(1, 1, 3));
 }
 
+// The set-up's reading of open-ended data: a line that does not read ends them only when no
+// point follows it before the next keyword line; a closing keyword ends them wherever it
+// stands. The sizing passes read them as before.
+TEST_F(R33, TheSetUpReadingStopsWhereALineCutsTheData) {
+    using P = std::vector<std::pair<float, float>>;
+    struct Case {
+        std::string name, data;
+        P points;
+        std::string stop;
+    };
+    const Case cases[] = {
+        {"a letter in a value, then more points",
+         "Data:\n1000 0 2.5\n1500 0 2.O\n2000 0 3\nEndData:\n",
+         {},
+         " Cross section file f.r33, line 11: 1500 0 2.O - 2.O does not read as a number, and more "
+         "points follow from line 12 on"},
+        {"the bad line after the last point",
+         "Data:\n1000 0 2.5\n2000 0 3\n2500 0 x\nEndData:\n",
+         {{1000, 2.5f}, {2000, 3}},
+         ""},
+        {"a keyword line after the data ends them",
+         "Data:\n1000 0 2.5\nUnits: mb\n2000 0 3\n",
+         {{1000, 2.5f}},
+         ""},
+        {"text after the closing keyword",
+         "Data:\n1000 0 2.5\nEndData:\nnotes follow\n2000 0 3\n",
+         {{1000, 2.5f}},
+         ""},
+        {"a count of 0",
+         "Nvalues: 0\n1000 0 2.5\n",
+         {},
+         " Cross section file f.r33, line 9: Nvalues: 0 - a count of 0 points, so the table holds "
+         "no point"},
+        {"the library's layout: four numbers a line",
+         "Data:\n1000.0, 0.0, 2.5, 0.1\n2000.0, 0.0, 3.0, 0.1\nEndData:\nComment: end\n\n",
+         {{1000, 2.5f}, {2000, 3}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        give(1, "f.r33", complete_head + "Theta: 170\n" + c.data);
+        std::string stopped;
+        try {
+            read_sigma_r33(1, SigmaReading::set_up);
+        } catch (const StopRun& s) {
+            stopped = s.text();
+        }
+        EXPECT_EQ(stopped, c.stop);
+        if (c.stop.empty()) {
+            EXPECT_EQ(table(1), c.points);
+        }
+        READ_SIGMA_R33(1);
+    }
+}
+
 TEST_F(R33, BrokenFilesStop) {
     const std::string bad =
         " Could not read well R33 file f.r33                in geo g1.geo              ";
@@ -202,10 +257,32 @@ TEST_F(R33, BrokenFilesStop) {
         std::string name, text, stop, console;
     };
     const Case cases[] = {
-        {"fewer points than counted", "Theta: 170\nNvalues: 3\n1000 0 1\n2000 0 2\n", " ", bad},
-        {"a counted point that is text", "Theta: 170\nNvalues: 2\n1000 0 1\nEndData:\n", " ", bad},
-        {"open-ended data with no point", "Theta: 170\nData:\nEndData:\n", " ", bad},
-        {"no data keyword", "Theta: 170\n1000 0 1\n", " ", bad},
+        // The data lines: the console line, then the stop says which line ended them and why.
+        {"fewer points than counted", "Theta: 170\nNvalues: 3\n1000 0 1\n2000 0 2\n",
+         " Cross section file f.r33 ends at line 4 after 2 of the 3 points that line 2 counts",
+         bad},
+        {"a closing keyword among the counted points",
+         "Theta: 170\nNvalues: 2\n1000 0 1\nEndData:\n",
+         " Cross section file f.r33, line 4: EndData: - the data end here after 1 of the 2 points "
+         "that line 2 counts",
+         bad},
+        {"a counted point with a letter in a value",
+         "Theta: 170\nNvalues: 3\n1000 0 1\n2000 0 2O\n3000 0 3\n",
+         " Cross section file f.r33, line 4: 2000 0 2O - 2O does not read as a number", bad},
+        {"open-ended data with no point", "Theta: 170\nData:\nEndData:\n",
+         " Cross section file f.r33, line 3: EndData: - the data that line 2 opens end here "
+         "before their first point",
+         bad},
+        {"open-ended data whose only line does not read", "Theta: 170\nData:\n1000 0 x\n",
+         " Cross section file f.r33, line 3: 1000 0 x - x does not read as a number; the table "
+         "holds no point",
+         bad},
+        {"open-ended data that end with the file at once", "Theta: 170\nData:\n\n",
+         " Cross section file f.r33 ends at line 3: the data that line 2 opens hold no point", bad},
+        {"no data keyword", "Theta: 170\n1000 0 1\n",
+         " Cross section file f.r33 ends at line 2 before the Nvalues: or Data: line that opens "
+         "its data",
+         bad},
         {"zeds not numbers", "Zeds: a, b\n", " Read error in file f.r33, line 1: Zeds: a, b", ""},
         {"too few enfactors", "Enfactors: 1.0 0.0\nData:\n1 0 1\n",
          " Read error in file f.r33, line 1: Enfactors: 1.0 0.0", ""},
@@ -242,7 +319,9 @@ TEST_F(R33, LongTablesAreCutWithABanner) {
     }
     clear_console();
     give(1, "f.r33", complete_head + "Theta: 170\nNvalues: 6000\n1 0 1\n");
-    EXPECT_EQ(stop_text([] { READ_SIGMA_R33(1); }), " ");
+    EXPECT_EQ(stop_text([] { READ_SIGMA_R33(1); }),
+              " Cross section file f.r33 ends at line 10 after 1 of the 6000 points that line 9 "
+              "counts");
     const std::vector<std::string> lines = console_lines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[3],
@@ -357,6 +436,9 @@ TEST_F(R33, RealLibraryFiles) {
         const float y1 = static_cast<float>(f.first_value) * static_cast<float>(f.value_factor);
         EXPECT_FLOAT_EQ(xnr(1, 1, 1), e1);
         EXPECT_FLOAT_EQ(ynr(1, 1, 1), y1);
+        // The set-up's reading finds no line that cuts the library's data short.
+        read_sigma_r33(1, SigmaReading::set_up);
+        EXPECT_EQ(nnr(1, 1), f.points);
 
         // The whole set-up of the table: a backscattering geometry with a Rutherford factor.
         for (int k = 1; k <= 3; ++k) flag_cs(1, 1, k) = true;

@@ -359,6 +359,20 @@ TEST_F(PixeCalibrationReader, Failures) {
          "ERROR: format not valid in '@' (energies must be sorted and not negative)."},
         {"negative", "EFFIFILEVERSION 3\nDETECTORCURVE -1 0.1 10 0.9\n",
          "ERROR: format not valid in '@' (energies must be sorted and not negative)."},
+        // Sorted energies with a value that does not read: the message says so, with its line.
+        {"an efficiency that is not a number",
+         "EFFIFILEVERSION 3\nDETECTORCURVE\n0.5 1.0\n100.0 abc\nLINEEFFICIENCIES\n",
+         "ERROR: format not valid in '@', line 4: 100.0 abc (abc does not read as a number)."},
+        {"an energy that is not a number, CRLF line ends",
+         "EFFIFILEVERSION 3\r\nDETECTORCURVE\r\n0.5 1.0\r\n1OO 0.5\r\n200 0.4\r\n",
+         "ERROR: format not valid in '@', line 4: 1OO 0.5 (1OO does not read as a number)."},
+        {"a curve on one line", "EFFIFILEVERSION 3\nDETECTORCURVE 1 0.1 10 x 20 0.5\n",
+         "ERROR: format not valid in '@', line 2: DETECTORCURVE 1 0.1 10 x 20 0.5 (x does not "
+         "read as a number)."},
+        {"an energy without its efficiency",
+         "EFFIFILEVERSION 3\nDETECTORCURVE\n0.5 1.0\n100.0\nLINEEFFICIENCIES 26 Fe Ka12 0.5\n",
+         "ERROR: format not valid in '@', line 5: LINEEFFICIENCIES 26 Fe Ka12 0.5 (the energy "
+         "100.0 of line 4 has no efficiency)."},
         {"line name", "EFFIFILEVERSION 3\n" + curve + "LINEEFFICIENCIES 26 Fe Kz 0.5\n",
          "ERROR: Bad format in Calib. file '@'. Unrecognized line name 'Kz'"},
         {"symbol", "EFFIFILEVERSION 3\n" + curve + "LINEEFFICIENCIES 27 Fe Ka12 0.5\n",
