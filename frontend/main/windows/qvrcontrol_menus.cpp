@@ -127,7 +127,10 @@ void mnuaddsample_Click() {
     QVRcontrol& w = forms::the<QVRcontrol>();
     if (w.Command7.Caption().find("SPX") != std::string::npos)
         Mod::QVRcontrol::Command7_MouseDown(1, 0, 0, 0);
-    const std::int16_t p = Mod::CurSample;
+    // A batch not saved or read yet counts no sample, while the selector shows sample 1 with
+    // whatever the user gave it: that sample is kept, and the new one comes after it.
+    if (Mod::NumSamples < 1) Mod::NumSamples = 1;
+    const std::int16_t p = std::clamp<std::int16_t>(Mod::CurSample, 1, Mod::NumSamples);
     ++Mod::NumSamples;
     Mod::CurSample = Mod::NumSamples;
     w.Combo1.setEnabled(false);
