@@ -95,11 +95,13 @@ class NewBatch : public talvo_program::ProgramTest {
         pick(d.File1, file);
         click(d.Command1);
     }
-    // Spectra > Add Spectra, the file picked, "Store".
+    // Spectra > Add Spectra, the data files listed, the file picked, "Store".
     void addSpectrum(const std::string& file) {
         choose("mnuAddFiles");
         ASSERT_TRUE(forms::isLoaded<DLG_RBSFiles>());
         DLG_RBSFiles& d = forms::the<DLG_RBSFiles>();
+        d.Text1.setText("*.dat");
+        driver.key(d.Text1, 0x01000004);  // Return: the filter applies
         pick(d.File1, file);
         click(d.Command1);
         ASSERT_FALSE(forms::isLoaded<DLG_RBSFiles>());
@@ -209,6 +211,8 @@ TEST_F(NewBatch, AddExtraSampleBeforeTheFirstSaveKeepsSampleOneWhole) {
     EXPECT_EQ(lines("qvr.ord"), (std::vector<std::string>{"1", "0"})) << "the new sample unselected";
     EXPECT_EQ(items(main().List4), std::vector<std::string>{"New"}) << "sample 1's structure";
     EXPECT_EQ(items(main().List2), std::vector<std::string>{"ausi170"}) << "sample 1's geometry";
+    EXPECT_EQ(items(main().List1), std::vector<std::string>{}) << "the new sample has no spectrum yet";
+    EXPECT_EQ(items(main().List3), std::vector<std::string>{});
     addSpectrum("ausi2.dat");
     click(main().Command3);
     ASSERT_EQ(items(main().List3), std::vector<std::string>{"ausi2.dat ==> ausi170"}) << boxesSince(from);

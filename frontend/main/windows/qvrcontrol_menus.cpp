@@ -132,7 +132,6 @@ void mnuaddsample_Click() {
     if (Mod::NumSamples < 1) Mod::NumSamples = 1;
     const std::int16_t p = std::clamp<std::int16_t>(Mod::CurSample, 1, Mod::NumSamples);
     ++Mod::NumSamples;
-    Mod::CurSample = Mod::NumSamples;
     w.Combo1.setEnabled(false);
     w.Combo1.AddItem(" " + std::to_string(Mod::NumSamples));
     w.Combo1.setEnabled(true);
@@ -150,7 +149,11 @@ void mnuaddsample_Click() {
     // samples it selects, and the new one is added unselected below.
     const bool follows = Mod::ORDfollows;
     Mod::ORDfollows = false;
+    // Sample p stays current until the selector leaves it, so that the files its lists hold
+    // and no association uses are kept as sample p's own: the new sample starts with none.
+    Mod::CurSample = p;
     if (w.Combo1.ListIndex() >= 0) w.Combo1.setListIndex(Mod::NumSamples - 1);
+    Mod::CurSample = Mod::NumSamples;
     Mod::ORDfollows = follows;
     Mod::Samples[static_cast<std::size_t>(Mod::NumSamples)].AllDataAssociated = false;
     Mod::SetWarningsShown(shown);
