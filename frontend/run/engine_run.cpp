@@ -16,6 +16,7 @@
 #include "frontend/profile/prf_checks.hpp"
 #include "frontend/run/command_line.hpp"
 #include "frontend/run/folder_settings.hpp"
+#include "frontend/run/qvr_ord.hpp"
 #include "frontend/run/replace_file.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/events.hpp"
@@ -259,7 +260,10 @@ void RunStub(const RunSettings& record) {
             return;
         }
         DOSpathname(FilePath);
-        const std::int32_t pid = StartEngineProcess(MakeCommandArgv(), FilePath,
+        const std::vector<std::string> argv = MakeCommandArgv();
+        if (const std::string why = WriteSelectionRunReads(argv); !why.empty())
+            ShowWarning("Can't write qvr.ord: " + why, "RunStub warning");
+        const std::int32_t pid = StartEngineProcess(argv, FilePath,
                                                     platform::joinPath(FilePath, "QVRDOS.out"));
         if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
         if (pid != 0 && EngineRunStarted) EngineRunStarted();
@@ -337,6 +341,8 @@ void mnuExecuteQVR_Click() {
                    vb::vbOKOnly + vb::vbExclamation, "Run QVR");
         return;
     }
+    if (const std::string why = WriteSelectionRunReads(argv); !why.empty())
+        ShowWarning("Can't write qvr.ord: " + why, "RunStub warning");
     const std::int32_t pid =
         argv.empty() ? 0
                      : StartEngineProcess(argv, FilePath, platform::joinPath(FilePath, "QVRDOS.out"));

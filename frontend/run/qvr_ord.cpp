@@ -120,6 +120,20 @@ std::string WriteQvrOrd(const std::vector<bool>& marks) {
     return ReplaceFile(platform::joinPath(FilePath, "qvr.ord"), text);
 }
 
+std::string WriteSelectionRunReads(const std::vector<std::string>& argv) {
+    // The engine, its batch, the speed and five flags, then the selection letter: "n", or
+    // none, runs the whole batch and reads no selection.
+    constexpr std::size_t kSelection = 8;
+    if (argv.size() <= kSelection || argv[kSelection].empty()) return {};
+    const char letter = argv[kSelection][0];
+    if (letter == 'n' || letter == ' ' || NumSamples < 1) return {};
+    const std::string path = platform::resolveCase(platform::joinPath(FilePath, "qvr.ord"));
+    if (platform::fileExists(path)) return {};
+    std::vector<bool> marks(static_cast<std::size_t>(NumSamples));
+    QvrOrdMarks("", marks);
+    return WriteQvrOrd(marks);
+}
+
 bool OnlyCurrentMarked(const std::vector<bool>& marks, std::int16_t currentSample) {
     int count = 0;
     for (bool m : marks) count += m ? 1 : 0;

@@ -29,6 +29,11 @@ void ReadQvrOrd(std::vector<bool>& marks);
 void QvrOrdMarks(const std::string& text, std::vector<bool>& marks);
 // FilePath/qvr.ord replaced by one line per mark; the reason of a failure, empty on success.
 std::string WriteQvrOrd(const std::vector<bool>& marks);
+// Before a run of the engine's arguments that reads the selection: a missing qvr.ord written
+// with the selection the engine takes without one (every sample, up to sample 99), one line a
+// sample of the batch, for the engine would otherwise leave an empty file behind, which the
+// checks of the next runs read as selecting no sample. The reason of a failure, else empty.
+std::string WriteSelectionRunReads(const std::vector<std::string>& argv);
 // True when exactly one of the marks is set and it is the current sample's (sample from 1).
 bool OnlyCurrentMarked(const std::vector<bool>& marks, std::int16_t currentSample);
 

@@ -1,5 +1,7 @@
 #include "frontend/tools/result_copy.hpp"
 
+#include <algorithm>
+
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/file_helpers.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -28,9 +30,15 @@ std::string bareName(std::string path) {
     return SplitExt(SplitPath(path, false), extension);
 }
 
-// A copy without questions, skipped when the source is missing.
-void quietCopy(const std::string& target, const std::string& source) {
-    if (source.empty() || !FileExists(source, -1)) return;
+// A copy without questions; a missing source is skipped and its name kept in `missing`.
+void quietCopy(const std::string& target, const std::string& source,
+               std::vector<std::string>& missing) {
+    if (source.empty()) return;
+    if (!FileExists(source, -1)) {
+        if (std::find(missing.begin(), missing.end(), source) == missing.end())
+            missing.push_back(source);
+        return;
+    }
     bool ask = false;
     std::int16_t result = 0;
     CopyFiles(target, source, ask, result);
@@ -142,19 +150,32 @@ Outcome CopyToBatch(const std::string& target, const std::vector<bool>& chosen) 
             return Outcome::Refused;
         }
     }
+    // The batch file and the result batch go by the batches' whole names: the engine names
+    // them after the batch, while the prefix names only the per-sample files (a batch of four
+    // letters or more has no batch file of its prefix).
+    const std::string newBatch = bareName(target);
+    std::vector<std::string> missing;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         if (!chosen[k]) continue;
         const int a = static_cast<int>(k) + 1;
         const std::string ss = code(a);
-        quietCopy(N + ss + ".PRF", profileName(a));
-        quietCopy(N + "s" + ss + ".STR", currentName("STR", a));
+        quietCopy(N + ss + ".PRF", profileName(a), missing);
+        quietCopy(N + "s" + ss + ".STR", currentName("STR", a), missing);
         const int spectra = a < static_cast<int>(Samples.size()) ? Samples[static_cast<std::size_t>(a)].NumSpectra : 0;
         for (int f = 1; f <= spectra; ++f)
-            quietCopy(N + "g" + ss + code(f) + ".GEO", currentName("GEO", a, f));
-        if (!FileExists(N + ".SPC", -1)) {
-            quietCopy(N + ".SPC", currentName("SPC", a));
-            quietCopy(N + ".SPX", currentName("SPX", a));
+            quietCopy(N + "g" + ss + code(f) + ".GEO", currentName("GEO", a, f), missing);
+        if (!BatchName.empty() && !newBatch.empty() && !FileExists(newBatch + ".SPC", -1)) {
+            quietCopy(newBatch + ".SPC", BatchName + ".SPC", missing);
+            quietCopy(newBatch + ".SPX", BatchName + ".SPX", missing);
         }
+    }
+    // Nothing is asked, but a file that could not be copied is named, so that a copy that
+    // lacks it is not taken for whole.
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& m : missing) names += "\n" + m;
+        vb::MsgBox("These files were not found and are not copied:" + names, vb::vbExclamation,
+                   "Copy bs.PRF to batch:");
     }
     return Outcome::Copied;
 }

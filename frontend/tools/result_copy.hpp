@@ -28,9 +28,10 @@ enum class Outcome {
     Copied,    // the dialog closes
 };
 // Profiles, structures and geometries of the chosen samples of the current batch copied to
-// the prefix of target (its first three characters, cut before a "."), and the batch and
-// result batch while the target batch file is missing. No questions; missing sources are
-// skipped.
+// the prefix of target (its first three characters, cut before a "."), and the batch file and
+// result batch by whole names (BatchName + ".SPC" and ".SPX" to target's name without its
+// extension + ".SPC" and ".SPX") while the target batch file is missing. No questions; missing
+// sources are skipped, and named in one box at the end.
 Outcome CopyToBatch(const std::string& target, const std::vector<bool>& chosen);
 
 }  // namespace Mod::ResultCopy

@@ -127,9 +127,11 @@ void mnuaddsample_Click() {
     QVRcontrol& w = forms::the<QVRcontrol>();
     if (w.Command7.Caption().find("SPX") != std::string::npos)
         Mod::QVRcontrol::Command7_MouseDown(1, 0, 0, 0);
-    const std::int16_t p = Mod::CurSample;
+    // A batch not saved or read yet counts no sample, while the selector shows sample 1 with
+    // whatever the user gave it: that sample is kept, and the new one comes after it.
+    if (Mod::NumSamples < 1) Mod::NumSamples = 1;
+    const std::int16_t p = std::clamp<std::int16_t>(Mod::CurSample, 1, Mod::NumSamples);
     ++Mod::NumSamples;
-    Mod::CurSample = Mod::NumSamples;
     w.Combo1.setEnabled(false);
     w.Combo1.AddItem(" " + std::to_string(Mod::NumSamples));
     w.Combo1.setEnabled(true);
@@ -147,7 +149,11 @@ void mnuaddsample_Click() {
     // samples it selects, and the new one is added unselected below.
     const bool follows = Mod::ORDfollows;
     Mod::ORDfollows = false;
+    // Sample p stays current until the selector leaves it, so that the files its lists hold
+    // and no association uses are kept as sample p's own: the new sample starts with none.
+    Mod::CurSample = p;
     if (w.Combo1.ListIndex() >= 0) w.Combo1.setListIndex(Mod::NumSamples - 1);
+    Mod::CurSample = Mod::NumSamples;
     Mod::ORDfollows = follows;
     Mod::Samples[static_cast<std::size_t>(Mod::NumSamples)].AllDataAssociated = false;
     Mod::SetWarningsShown(shown);

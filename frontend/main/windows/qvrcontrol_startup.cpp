@@ -247,7 +247,10 @@ void Form_Load() {
         }
         for (int i = 0; i <= Mod::NumSamples && i < static_cast<int>(Mod::Samples.size()); ++i)
             Mod::ShowFlagsSize = std::max(Mod::ShowFlagsSize, Mod::Samples[static_cast<std::size_t>(i)].NumSpectra);
-        if (Mod::NumSamples > 0) Mod::CurSample = 1;
+        // Sample 1 is current even while the batch is empty: the selector shows it, and a
+        // structure or geometry chosen before the first spectrum belongs to the sample the
+        // first association fills (record 0 is no sample of the batch).
+        Mod::CurSample = 1;
         clearOpenFlags();
         Mod::StartingUp = false;
         // Without a batch there is no sample to show (its empty record would only give boxes

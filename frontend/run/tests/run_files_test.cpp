@@ -119,6 +119,47 @@ TEST_F(RunFiles, SelectionFileMarksOnlyOnes) {
     EXPECT_EQ(Mod::OrdCustomCaption(4), "ERROR! Unknown value!");
 }
 
+// A run whose selection letter reads qvr.ord finds one line a sample, selecting what the
+// engine selects without the file; a batch run, or a file already there, is left alone.
+TEST_F(RunFiles, ARunThatReadsTheSelectionFindsOneLineASample) {
+    const Lines head{"qvr", "ausi", "0", "0", "1", "0", "0", "0"};
+    const struct {
+        const char* letter;  // empty: no selection word at all
+        int samples;
+        const char* before;  // qvr.ord before the run; nullptr: none
+        const char* after;   // nullptr: none
+    } cases[] = {
+        {"x", 3, nullptr, "1\n1\n1\n"},
+        {"p", 1, nullptr, "1\n"},
+        {"f", 2, nullptr, "1\n1\n"},
+        {"n", 3, nullptr, nullptr},
+        {"", 3, nullptr, nullptr},
+        {"x", 0, nullptr, nullptr},
+        {"x", 3, "0\n1\n0\n", "0\n1\n0\n"},
+        {"x", 3, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.letter) + " " + std::to_string(c.samples));
+        fs::remove(fs::path(data) / "qvr.ord");
+        if (c.before) write("qvr.ord", c.before);
+        Mod::NumSamples = static_cast<std::int16_t>(c.samples);
+        Lines argv = head;
+        if (*c.letter) argv.insert(argv.end(), {c.letter, "1", "0"});
+        EXPECT_EQ(Mod::WriteSelectionRunReads(argv), "");
+        EXPECT_EQ(fs::exists(fs::path(data) / "qvr.ord"), c.after != nullptr);
+        if (c.after) EXPECT_EQ(read("qvr.ord"), c.after);
+    }
+    std::vector<bool> marks(100);
+    Mod::NumSamples = 100;
+    fs::remove(fs::path(data) / "qvr.ord");
+    Lines argv = head;
+    argv.push_back("x");
+    EXPECT_EQ(Mod::WriteSelectionRunReads(argv), "");
+    Mod::ReadQvrOrd(marks);
+    EXPECT_TRUE(marks[98]) << "sample 99";
+    EXPECT_FALSE(marks[99]) << "sample 100, which the engine runs only by its line";
+}
+
 TEST_F(RunFiles, ConsoleAndLogLineEnds) {
     EXPECT_EQ(Mod::ConsoleLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
     EXPECT_EQ(Mod::ConsoleLines("a\r\nb\nc", false), (Lines{"a", "b"}));

@@ -12,6 +12,7 @@
 #include "frontend/run/replace_file.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/talvo_ini.hpp"
+#include "frontend/run/windows/run_windows.hpp"
 #include "frontend/run/windows/window_place.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/viewer.hpp"
@@ -174,6 +175,7 @@ void Simulate2::Command1_Click(int index) {
         return;
     }
     if (index != 1 || Command1(1).Caption() != kStartCaption) return;
+    selectCurrentSampleAlone();
     Command1(1).setCaption("QVR running");
     Simulation::SimulationLink& link = Simulation::simulationLink();
     link.setLabel2Caption(Simulation::Lbl2Cap(1));
@@ -187,6 +189,22 @@ void Simulate2::Command1_Click(int index) {
     Mod::Techen.RunBatch = user.RunBatch;
     Mod::Techen.NotFromSPX = user.NotFromSPX;
     link.setQVRprocNumber(Mod::EngineTaskId);
+}
+
+// The repeat run simulates one sample: qvr.ord selects the current sample alone, one line a
+// sample of the batch, as the selection editor's "Select This Sample" and "Save" write it.
+// Without the file the engine would make an empty one, which selects no sample for the
+// checks of the runs after. An editor left open keeps showing the selection; one holding a
+// list of another length (from before a change of the batch) is made anew first.
+void Simulate2::selectCurrentSampleAlone() {
+    if (Mod::NumSamples < 1 || Mod::CurSample < 1 || Mod::CurSample > Mod::NumSamples) return;
+    const bool open = forms::isLoaded<QVRordEditor>();
+    if (open && forms::the<QVRordEditor>().List1.ListCount() != Mod::NumSamples)
+        forms::Unload<QVRordEditor>();
+    const bool keepOpen = forms::isLoaded<QVRordEditor>();
+    QVRordEditor& editor = forms::the<QVRordEditor>();
+    editor.Command3_Click(2);
+    editor.Command2_Click(keepOpen ? 0 : 2);
 }
 
 void Simulate2::Command2_Click(int index) {

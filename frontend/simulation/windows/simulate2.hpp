@@ -60,6 +60,7 @@ struct Simulate2 : forms::Form {
     void Form_Unload();
     void Timer1_Timer();
     void setTimerRunning(bool running);
+    void selectCurrentSampleAlone();
 
     std::string watchedFile_;
     std::string resultFile_;

@@ -396,13 +396,53 @@ TEST_F(ResultCopy, TheDialogCopiesProfileStructureGeometriesAndTheBatchesOnce) {
     EXPECT_FALSE(exists("xyz02.PRF")) << "the file of the other case was replaced";
     EXPECT_FALSE(exists("xyz01.PRF"));
 
-    // With the batch file there only the per-sample files are copied.
+    // With the batch file there only the per-sample files are copied; the structure sample 1
+    // lacks is named.
     fs::remove(fs::path(data) / "xyz.SPX");
     write("xyz.SPC", "my batch\n");
+    dialogs.answerBox(vb::vbOK, "These files were not found and are not copied:\nabqS01.STR");
     EXPECT_EQ(Mod::ResultCopy::CopyToBatch("xyz", {true, false, false}), Mod::ResultCopy::Outcome::Copied);
+    EXPECT_TRUE(dialogs.done());
     EXPECT_TRUE(exists("xyz01.PRF"));
     EXPECT_EQ(read("xyz.SPC"), "my batch\n");
     EXPECT_FALSE(exists("xyz.SPX"));
+}
+
+// The batch file and the result batch go by the batches' whole names, whatever the length of
+// the name; the per-sample files by the prefixes. A batch file or result batch that is not
+// there is named once, however many samples are copied.
+TEST_F(ResultCopy, TheBatchFilesGoByWholeNamesAndMissingOnesAreNamed) {
+    struct Case {
+        const char* batch;
+        const char* target;
+        const char* newBatch;  // the batch file written, without its extension
+        const char* prefix;    // the per-sample files' new prefix
+        bool resultBatch;      // the current batch has its result batch
+        const char* missing;   // the box's list of files not found
+    };
+    const Case cases[] = {
+        {"abqd", "new", "new", "new", true, "abqS01.STR\nabqS02.STR"},
+        {"abqdef", "otherbatch.spc", "otherbatch", "oth", true, "abqS01.STR\nabqS02.STR"},
+        {"abq", "xy", "xy", "xy", false, "abqS01.STR\nabq.SPX\nabqS02.STR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        Mod::BatchName = c.batch;
+        write(std::string(c.batch) + ".spc", std::string("d1.dat  10  g1  ") + c.batch + "\n");
+        if (c.resultBatch) write(std::string(c.batch) + ".spx", "result batch\n");
+        dialogs.answerBox(vb::vbOK, std::string("These files were not found and are not copied:\n") + c.missing);
+        EXPECT_EQ(Mod::ResultCopy::CopyToBatch(c.target, {true, true, false}),
+                  Mod::ResultCopy::Outcome::Copied);
+        EXPECT_TRUE(dialogs.done());
+        const std::string b = c.newBatch, p = c.prefix;
+        ASSERT_TRUE(exists(b + ".SPC"));
+        EXPECT_EQ(read(b + ".SPC"), read(std::string(c.batch) + ".spc"));
+        EXPECT_EQ(exists(b + ".SPX"), c.resultBatch);
+        if (c.resultBatch) EXPECT_EQ(read(b + ".SPX"), "result batch\n");
+        EXPECT_TRUE(exists(p + "01.PRF"));
+        EXPECT_TRUE(exists(p + "02.PRF"));
+        if (p != b) EXPECT_FALSE(exists(p + ".SPC")) << "no batch file under the prefix alone";
+    }
 }
 
 // ---- comments ----

@@ -429,7 +429,10 @@ TEST_F(CopyResults, TheDialogRefusesTheCurrentPrefixAndCopiesWithoutQuestions) {
     EXPECT_FALSE(exists("abq01.PRF"));
 
     d.Text1.setText("xyz");
+    // Sample 1 has no structure or geometry of the engine's: both are named, nothing asked.
+    driver.boxes.answerBox(vb::vbOK, "These files were not found and are not copied:\nabqS01.STR\nabqG0101.GEO");
     driver.click(d.Command1);
+    EXPECT_EQ(driver.boxes.boxes.back().title, "Copy bs.PRF to batch:");
     EXPECT_FALSE(forms::isLoaded<DLG_Copy_bsPRF>());
     EXPECT_TRUE(forms::isLoaded<QVRordEditor>());
     for (const auto& [target, source] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -440,7 +443,7 @@ TEST_F(CopyResults, TheDialogRefusesTheCurrentPrefixAndCopiesWithoutQuestions) {
         EXPECT_EQ(lines(read(target)), lines(read(source))) << target;
     }
     EXPECT_FALSE(exists("xyz02.PRF")) << "sample 2 is not chosen";
-    EXPECT_FALSE(exists("xyzs01.STR")) << "no such source: skipped without a word";
+    EXPECT_FALSE(exists("xyzs01.STR")) << "no such source: skipped, and named";
 
     ASSERT_TRUE(choose("mnu_bsPRFcopy"));
     Mod::dlg_FileName = "something";
