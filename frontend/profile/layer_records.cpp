@@ -67,7 +67,8 @@ void SetEditLayerValue(LayerRec& rec, int j, const std::string& text) {
         if (!rec.Amount.dimensioned() || j > rec.Amount.UBound()) return;
         rec.Amount(j) = v;
     }
-    if (rec.Texts.size() <= static_cast<std::size_t>(j)) rec.Texts.resize(static_cast<std::size_t>(j) + 1);
+    if (rec.Texts.size() <= static_cast<std::size_t>(j))
+        rec.Texts.resize(static_cast<std::size_t>(j) + 1);
     rec.Texts[static_cast<std::size_t>(j)] = item;
 }
 
@@ -143,8 +144,9 @@ bool ReadEditProfile(const std::string& path) {
     for (int L = 1; L <= count; ++L) {
         const std::vector<std::string> items = LineItems(Trim(lines[L]));
         LayerRec& rec = layers(L);
-        rec.Texts.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(
-                                                        std::min<std::size_t>(items.size(), c + 1)));
+        rec.Texts.assign(items.begin(),
+                         items.begin() + static_cast<std::ptrdiff_t>(
+                                             std::min<std::size_t>(items.size(), c + 1)));
         rec.Thick = items.empty() ? 0.0f : static_cast<float>(vb::Val(items[0]));
         rec.Total = 0;
         for (int j = 1; j <= c; ++j) {

@@ -69,7 +69,8 @@ std::string HeldValueText(const std::string& held, float v) {
     const char* last = held.data() + held.size();
     double x = 0;
     const auto [end, ec] = std::from_chars(first, last, x);
-    if (!held.empty() && ec == std::errc() && end == last && static_cast<float>(x) == v) return held;
+    if (!held.empty() && ec == std::errc() && end == last && static_cast<float>(x) == v)
+        return held;
     return vb::ShortText(v);
 }
 

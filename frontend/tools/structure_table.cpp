@@ -93,7 +93,8 @@ struct ReportLE {
 std::map<int, ReportLE> reportLEs(const std::vector<std::string>& report) {
     std::map<int, ReportLE> out;
     std::size_t k = 0;
-    while (k < report.size() && LowerText(report[k]).find("logical elements") == std::string::npos) ++k;
+    while (k < report.size() && LowerText(report[k]).find("logical elements") == std::string::npos)
+        ++k;
     ReportLE* current = nullptr;
     auto close = [&](bool subMolecules) {
         if (current && subMolecules) current->compound = false;
@@ -101,15 +102,20 @@ std::map<int, ReportLE> reportLEs(const std::vector<std::string>& report) {
     bool subMolecules = false;
     for (++k; k < report.size(); ++k) {
         const std::string line = Trim(report[k]);
-        if (line.find("r(1e22at/cm3)") != std::string::npos || line.find("Total amount") != std::string::npos) break;
+        if (line.find("r(1e22at/cm3)") != std::string::npos ||
+            line.find("Total amount") != std::string::npos)
+            break;
         const std::size_t colon = line.find(':');
-        const bool element = line.rfind("Element ", 0) == 0, molecule = line.rfind("Molecule ", 0) == 0;
+        const bool element = line.rfind("Element ", 0) == 0,
+                   molecule = line.rfind("Molecule ", 0) == 0;
         if ((element || molecule) && colon != std::string::npos) {
             close(subMolecules);
             subMolecules = false;
             current = nullptr;
-            const std::string number = Trim(line.substr(element ? 8 : 9, colon - (element ? 8 : 9)));
-            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string number =
+                Trim(line.substr(element ? 8 : 9, colon - (element ? 8 : 9)));
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+                continue;
             current = &out[std::stoi(number)];
             *current = ReportLE{molecule, {}};
             continue;
@@ -170,7 +176,8 @@ StructureTable BuildStructureTable(const StructureRec& structure,
             row1 += le + "1\t" + Tabs(static_cast<int>(c->elements.size()));
             row2 += "SMol1\t";
             for (const std::string& name : c->elements) row2 += name + "\t";
-            row3 += Trim(e.Name.empty() ? e.Formula : e.Name) + "\t" + Tabs(static_cast<int>(c->elements.size()));
+            row3 += Trim(e.Name.empty() ? e.Formula : e.Name) + "\t" +
+                    Tabs(static_cast<int>(c->elements.size()));
             continue;
         }
         if (!mol) {

@@ -213,7 +213,8 @@ std::string TotalsTable() {
         d = std::max(d, particleSpectra());
         if (!rows.empty()) lCount = std::max(lCount, cellCount(rows[0]));
         if (rows.size() > 2) r = std::max(r, cellCount(rows[2]));
-        std::vector<std::string> names = RealElementNames(l.reportLines ? l.reportLines() : std::vector<std::string>{});
+        std::vector<std::string> names =
+            RealElementNames(l.reportLines ? l.reportLines() : std::vector<std::string>{});
         if (!names.empty()) reportNames = std::move(names);
     }
     std::string table = "Sample#\tLog Elt Totals (TFU)" + Tabs(2 * lCount) + "RealElt Totals (TFU)" +
@@ -228,7 +229,9 @@ std::string TotalsTable() {
                                    : nullptr;
     const int m = current ? current->MatrixCount + current->MoleculeCount : 0;
     int named = 0;
-    for (int i = 1; i <= m && i <= lCount && i <= STRfile.TRL.nLE && i <= STRfile.TRL.LogElt.UBound(); ++i, ++named)
+    for (int i = 1;
+         i <= m && i <= lCount && i <= STRfile.TRL.nLE && i <= STRfile.TRL.LogElt.UBound();
+         ++i, ++named)
         les += STRfile.TRL.LogElt(i).Name + "\t";
     // Each group of names spans its group of values, so that the next group's names stand over
     // the next group's values.

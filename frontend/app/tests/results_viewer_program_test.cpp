@@ -155,7 +155,7 @@ std::string cell(const std::vector<std::string>& row, std::size_t c) {
 
 // What our engine's report of the compound batch says, read from its text.
 struct CompoundReport {
-    std::vector<std::string> real;            // the names over the element layer table
+    std::vector<std::string> real;             // the names over the element layer table
     std::vector<std::string> totals, notLast;  // the real-element totals
     std::vector<std::string> signal, raw;      // geometry 1's signal areas, both blocks
     std::vector<std::string> compound;         // the compound's element lines: name, at.%
@@ -170,7 +170,8 @@ CompoundReport readReport(const std::vector<std::string>& lines) {
         const std::string& l = lines[i];
         const auto after = [&](const std::string& key) {
             const std::size_t at = l.find(key);
-            return at == std::string::npos ? std::vector<std::string>{} : wordsOf(l.substr(at + key.size()));
+            return at == std::string::npos ? std::vector<std::string>{}
+                                           : wordsOf(l.substr(at + key.size()));
         };
         if (l.find("r(1e22at/cm3)") != std::string::npos) r.real = after("r(1e22at/cm3)");
         if (l.find("Total amount (1e15at/cm2):") != std::string::npos && ++totals == 2) {
@@ -242,8 +243,10 @@ TEST_F(ResultsViewerTables, EveryColumnIsHeadedByTheElementOrMoleculeOfItsValue)
         for (std::size_t e = 0; e < R; ++e) {
             const std::size_t c = 1 + 2 * L + group * R + e;
             EXPECT_EQ(cell(t[2], c), report.real[e]) << "column " << c;
-            const std::vector<std::string>& values =
-                group == 0 ? report.totals : group == 1 ? report.notLast : group == 2 ? report.signal : report.raw;
+            const std::vector<std::string>& values = group == 0   ? report.totals
+                                                     : group == 1 ? report.notLast
+                                                     : group == 2 ? report.signal
+                                                                  : report.raw;
             EXPECT_EQ(cell(t[3], c), values[e]) << "column " << c << " under " << report.real[e];
         }
 
@@ -264,18 +267,20 @@ TEST_F(ResultsViewerTables, EveryColumnIsHeadedByTheElementOrMoleculeOfItsValue)
     // C and E, right button: each value under its own name.
     for (bool withEnergy : {false, true}) {
         SCOPED_TRACE(withEnergy ? "E" : "C");
-        driver.click(withEnergy ? static_cast<forms::Control&>(viewer.Label6) : viewer.Label5(0), 2);
+        driver.click(withEnergy ? static_cast<forms::Control&>(viewer.Label6) : viewer.Label5(0),
+                     2);
         vb::DoEvents();
         const auto c = tableOf(vb::clipboard().getText());
         ASSERT_EQ(c.size(), 4u) << vb::clipboard().getText();
         const std::pair<const char*, std::string> expected[] = {
-            {"FWHM", report.fwhm}, {"Energy", report.energy}, {"Gain", report.gain},
+            {"FWHM", report.fwhm},     {"Energy", report.energy}, {"Gain", report.gain},
             {"Offset", report.offset}, {"Fitted", report.fitted}, {"chisq", report.chisq}};
         for (const auto& [name, value] : expected) {
             if (!withEnergy && std::string(name) == "Energy") continue;
             const auto at = std::find(c[1].begin(), c[1].end(), name);
             ASSERT_NE(at, c[1].end()) << name;
-            EXPECT_EQ(cell(c[3], static_cast<std::size_t>(at - c[1].begin())), value) << "under " << name;
+            EXPECT_EQ(cell(c[3], static_cast<std::size_t>(at - c[1].begin())), value)
+                << "under " << name;
         }
     }
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);

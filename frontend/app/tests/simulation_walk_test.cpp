@@ -325,9 +325,10 @@ TEST_F(SimulationWalk, TheLayerEditorEditsTheProfileTheEngineReads) {
     // them, which a single's seven digits would write as .333333).
     driver.click(e.Command3);
     const std::string saved = file("qvr.prf");
-    EXPECT_EQ(saved, " 3\n 200 3 0.2 0 0 0 0             | Au Ag Ti O  N  Si  \n"
-                     " 1500 0 0 0.333333 0.533333 0.133334 0             | Au Ag Ti O  N  Si  \n"
-                     " 20000 0 0 0 0 0 1             | Au Ag Ti O  N  Si  \n");
+    EXPECT_EQ(saved,
+              " 3\n 200 3 0.2 0 0 0 0             | Au Ag Ti O  N  Si  \n"
+              " 1500 0 0 0.333333 0.533333 0.133334 0             | Au Ag Ti O  N  Si  \n"
+              " 20000 0 0 0 0 0 1             | Au Ag Ti O  N  Si  \n");
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     EXPECT_EQ(changed(before, folder()), (std::set<std::string>{"qvr.prf"}));
 }

@@ -2,10 +2,10 @@
 // the keyboard, and the value typed is the value written to the file the engine reads (the
 // geometry editor's head boxes, the advanced window's range foil and its other number
 // boxes, the More+ window's boxes, the foil dialog's thickness boxes, the simple
-// simulator's layer boxes, the profile editor's row box and thickness box), whether the box is left by Tab, by a click on another box, or
-// by the window's own Save, Done or Accept. The keys are sent one by one to the box that has the keyboard after
-// the key before, as a keyboard sends them, so that a box that gives the keyboard away is
-// seen.
+// simulator's layer boxes, the profile editor's row box and thickness box), whether the box is left
+// by Tab, by a click on another box, or by the window's own Save, Done or Accept. The keys are sent
+// one by one to the box that has the keyboard after the key before, as a keyboard sends them, so
+// that a box that gives the keyboard away is seen.
 
 #include <gtest/gtest.h>
 
@@ -964,10 +964,10 @@ constexpr const char* kFineProfile = "2\n10.123456 1 1.23456e-6\n123456.789 0 1\
 
 struct ProfileRowEdit {
     const char* name;
-    int row;            // the list row (layer row + 1) clicked
-    bool thicknessBox;  // the value goes into "Change selected layer to (TFU)", else the row box
-    const char* typed;  // the keys typed over the box's text; nullptr: Enter with nothing typed
-    const char* layer1; // the words of the layer lines saved
+    int row;             // the list row (layer row + 1) clicked
+    bool thicknessBox;   // the value goes into "Change selected layer to (TFU)", else the row box
+    const char* typed;   // the keys typed over the box's text; nullptr: Enter with nothing typed
+    const char* layer1;  // the words of the layer lines saved
     const char* layer2;
 };
 void PrintTo(const ProfileRowEdit& e, std::ostream* os) {
@@ -1007,8 +1007,8 @@ TEST_P(TypedProfileRow, TheProfileSavedHoldsTheDigitsOfTheFileOrOfTheKeys) {
     if (e.typed) retype(box, e.typed);
     driver.type(box, "\r");
     vb::DoEvents();
-    EXPECT_FALSE(forms::testkit::saveScreenshot(w, std::string("typed-profile-") + e.name + ".png")
-                     .empty());
+    EXPECT_FALSE(
+        forms::testkit::saveScreenshot(w, std::string("typed-profile-") + e.name + ".png").empty());
     driver.click(w.Command2(0));  // Save
     vb::DoEvents();
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
@@ -1028,8 +1028,7 @@ const ProfileRowEdit kProfileRowEdits[] = {
     {"gold_row_typed", 1, false, "20.123456 1 2.5e-7", "20.123456 1 2.5e-7", "123456.789 0 1"},
     {"silicon_row_typed", 2, false, "123456.789 0.25 1", "10.123456 1 1.23456e-6",
      "123456.789 0.25 1"},
-    {"silicon_thickness_typed", 2, true, "234567.891", "10.123456 1 1.23456e-6",
-     "234567.891 0 1"},
+    {"silicon_thickness_typed", 2, true, "234567.891", "10.123456 1 1.23456e-6", "234567.891 0 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Profile, TypedProfileRow, ::testing::ValuesIn(kProfileRowEdits),

@@ -427,13 +427,15 @@ TEST_F(LayerEditorTest, SaveKeepsTheDigitsOfTheFileAndOfTheBoxes) {
     EXPECT_TRUE(Mod::EditProfileUnsaved());
     Mod::EditPRFname = "fine.prf";
     ASSERT_TRUE(Mod::SaveEditProfile());
-    EXPECT_EQ(read("fine.prf"), " 2\n 20.123456 1 2.5e-7             | Au Si  \n"
-                                " 123456.789 0 1             | Au Si  \n");
+    EXPECT_EQ(read("fine.prf"),
+              " 2\n 20.123456 1 2.5e-7             | Au Si  \n"
+              " 123456.789 0 1             | Au Si  \n");
     // A layer split: the halves are new values, the layer after them keeps its digits.
     ASSERT_TRUE(Mod::SplitEditLayer(1));
-    EXPECT_EQ(Mod::EditProfileText(), " 3\n 10.06173 1 2.5e-7             | Au Si  \n"
-                                      " 10.06173 1 2.5e-7             | Au Si  \n"
-                                      " 123456.789 0 1             | Au Si  \n");
+    EXPECT_EQ(Mod::EditProfileText(),
+              " 3\n 10.06173 1 2.5e-7             | Au Si  \n"
+              " 10.06173 1 2.5e-7             | Au Si  \n"
+              " 123456.789 0 1             | Au Si  \n");
 }
 
 TEST_F(LayerEditorTest, AFailedSaveSaysSoAndKeepsTheOldFile) {

@@ -276,7 +276,8 @@ TEST_F(TotalsTables, TheRealElementColumnsAreHeadedByTheReportsElements) {
     EXPECT_EQ(TR::RealElementNames(reports[1]), Strings{});
     TR::TotalsMouseDown(2);
     const std::string fallback = clipboard.getText();
-    EXPECT_NE(fallback.find("\n\tAu\tSiO2\tSi\tAu\tSiO2\tSi\tAu\tSiO2\tSi\tAu\tSiO2\tSi\t"), std::string::npos)
+    EXPECT_NE(fallback.find("\n\tAu\tSiO2\tSi\tAu\tSiO2\tSi\tAu\tSiO2\tSi\tAu\tSiO2\tSi\t"),
+              std::string::npos)
         << fallback;
 }
 
