@@ -47,7 +47,30 @@ void shiftDown(int from, int to) {
     for (int i = to; i >= from + 1; --i) EditLayers(i) = EditLayers(i - 1);
 }
 
+// The text column j of a layer was read or typed with, if any.
+const std::string& heldOf(const LayerRec& rec, int j) {
+    static const std::string none;
+    return j >= 0 && static_cast<std::size_t>(j) < rec.Texts.size()
+               ? rec.Texts[static_cast<std::size_t>(j)]
+               : none;
+}
+
 }  // namespace
+
+void SetEditLayerValue(LayerRec& rec, int j, const std::string& text) {
+    if (j < 0) return;
+    const std::string item = Trim(text);
+    const float v = static_cast<float>(vb::Val(item));
+    if (j == 0) {
+        rec.Thick = v;
+    } else {
+        if (!rec.Amount.dimensioned() || j > rec.Amount.UBound()) return;
+        rec.Amount(j) = v;
+    }
+    if (rec.Texts.size() <= static_cast<std::size_t>(j))
+        rec.Texts.resize(static_cast<std::size_t>(j) + 1);
+    rec.Texts[static_cast<std::size_t>(j)] = item;
+}
 
 void ResetEditLayers() {
     EditLayers = vb::Array<LayerRec>();
@@ -121,6 +144,9 @@ bool ReadEditProfile(const std::string& path) {
     for (int L = 1; L <= count; ++L) {
         const std::vector<std::string> items = LineItems(Trim(lines[L]));
         LayerRec& rec = layers(L);
+        rec.Texts.assign(items.begin(),
+                         items.begin() + static_cast<std::ptrdiff_t>(
+                                             std::min<std::size_t>(items.size(), c + 1)));
         rec.Thick = items.empty() ? 0.0f : static_cast<float>(vb::Val(items[0]));
         rec.Total = 0;
         for (int j = 1; j <= c; ++j) {
@@ -141,8 +167,8 @@ std::string EditProfileText() {
     const std::string names = columnNames(c);
     for (int i = 1; i <= EditLayerCount; ++i) {
         const LayerRec& rec = EditLayers(i);
-        std::string line = " " + vb::ShortText(rec.Thick);
-        for (int j = 1; j <= c; ++j) line += " " + vb::ShortText(rec.Amount(j));
+        std::string line = " " + HeldValueText(heldOf(rec, 0), rec.Thick);
+        for (int j = 1; j <= c; ++j) line += " " + HeldValueText(heldOf(rec, j), rec.Amount(j));
         text += line + kBar + names + " \n";
     }
     return text;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/runtime/array.hpp"
 
@@ -17,7 +18,12 @@ struct LayerRec {
     float Total = 0;
     // Columns 1..max(16, c): the logical elements, then the further columns; unused ones 0.
     vb::Array<float> Amount;
+    // The texts the values were read or typed with (0 the thickness, j Amount(j)), so that a
+    // save writes every digit they held; a text is used only while it still means its value.
+    std::vector<std::string> Texts;
 };
+// Column j of a layer (0 the thickness) takes the number of a typed text, and keeps the text.
+void SetEditLayerValue(LayerRec& rec, int j, const std::string& text);
 
 // The records from index 1; at least EditLayerCount + 1 of them.
 extern vb::Array<LayerRec> EditLayers;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "frontend/main/file_checks.hpp"
@@ -43,9 +44,11 @@ bool readRaw(PRFrec& rec, const std::string& file, const std::string& title) {
                 const std::vector<std::string> first = LineItems(withoutComment(lines[1]));
                 rec.numLE = static_cast<std::int16_t>(static_cast<int>(first.size()) - 1);
                 rec.Values.ReDim(0, rec.numLayers, 0, rec.numLE < 0 ? 0 : rec.numLE);
+                rec.ReadTexts.assign(static_cast<std::size_t>(rec.numLayers) + 1, {});
                 for (int r = 1; r <= rec.numLayers; ++r) {
                     const std::vector<std::string> items =
                         LineItems(withoutComment(lines[static_cast<std::size_t>(r)]));
+                    rec.ReadTexts[static_cast<std::size_t>(r)] = items;
                     for (int j = 0; j <= rec.numLE; ++j) {
                         const std::size_t k = static_cast<std::size_t>(j);
                         rec.Values(r, j) =
@@ -62,8 +65,9 @@ bool readRaw(PRFrec& rec, const std::string& file, const std::string& title) {
     return ok;
 }
 
-std::string valueText(float v) {
-    return (v < 0 ? "" : " ") + vb::ShortText(v) + " ";
+// A value as the file held it (every digit it was read with), else in its short form.
+std::string valueText(const PRFrec& rec, int r, int j) {
+    return (rec.Values(r, j) < 0 ? "" : " ") + PRFvalueText(rec, r, j) + " ";
 }
 
 // The file rewritten from the raw record, each line from the given column order (-1: a new
@@ -72,7 +76,7 @@ bool rewrite(const PRFrec& rec, const std::string& file, const std::vector<int>&
              const std::string& title) {
     std::string text = std::to_string(rec.numLayers) + "\n";
     for (int r = 1; r <= rec.numLayers; ++r) {
-        for (int j : order) text += j < 0 ? std::string(" 0 ") : valueText(rec.Values(r, j));
+        for (int j : order) text += j < 0 ? std::string(" 0 ") : valueText(rec, r, j);
         text += "\n";
     }
     return WriteProfileText(file, text, title);
@@ -379,6 +383,28 @@ bool EditPRFarray(vb::Array2D<std::int16_t>& array, std::int16_t& rows, std::int
     return editArray(array, rows, cols, first, second, layerEdit);
 }
 
+namespace {
+
+// The texts the values were read or typed with follow their cells: a row (layer) or a
+// column inserted at p or deleted at p, as the value block.
+void moveTexts(std::vector<std::vector<std::string>>& texts, int p, bool insertion,
+               bool layerEdit) {
+    if (p < 0) return;
+    const auto at = static_cast<std::size_t>(p);
+    auto edit = [&](auto& list) {
+        using Item = typename std::decay_t<decltype(list)>::value_type;
+        if (insertion && at <= list.size()) list.insert(list.begin() + p, Item{});
+        if (!insertion && at < list.size()) list.erase(list.begin() + p);
+    };
+    if (layerEdit) {
+        edit(texts);
+    } else {
+        for (std::vector<std::string>& row : texts) edit(row);
+    }
+}
+
+}  // namespace
+
 bool EditPRFrec(PRFrec& rec, int first, int second, bool layerEdit) {
     const std::int16_t C = PRFcolumns(rec);
     std::int16_t rows = rec.numLayers, cols = C;
@@ -396,6 +422,7 @@ bool EditPRFrec(PRFrec& rec, int first, int second, bool layerEdit) {
     EditPRFarray(rec.VarFlags, gRows, gCols, layerEdit ? flagRow(first) : first,
                  layerEdit ? flagRow(second) : second, layerEdit);
     const bool insertion = OutOfRange(first, 0, layerEdit ? rec.numLayers : C);
+    moveTexts(rec.ReadTexts, insertion ? second : first, insertion, layerEdit);
     if (layerEdit) {
         rec.numLayers = rows;
     } else {

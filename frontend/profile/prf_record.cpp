@@ -50,14 +50,8 @@ std::string valueText(const PRFrec& rec, int r, int j) {
     const float v = rec.Values(r, j);
     if (r >= 0 && static_cast<std::size_t>(r) < rec.ReadTexts.size()) {
         const std::vector<std::string>& items = rec.ReadTexts[static_cast<std::size_t>(r)];
-        if (j >= 0 && static_cast<std::size_t>(j) < items.size()) {
-            const std::string& read = items[static_cast<std::size_t>(j)];
-            const char* first = read.data() + (read.size() > 1 && read[0] == '+' ? 1 : 0);
-            const char* last = read.data() + read.size();
-            double x = 0;
-            const auto [end, ec] = std::from_chars(first, last, x);
-            if (ec == std::errc() && end == last && static_cast<float>(x) == v) return read;
-        }
+        if (j >= 0 && static_cast<std::size_t>(j) < items.size())
+            return HeldValueText(items[static_cast<std::size_t>(j)], v);
     }
     return vb::ShortText(v);
 }
@@ -69,6 +63,16 @@ bool loadFailed(const std::string& path, PRFrec& rec) {
 }
 
 }  // namespace
+
+std::string HeldValueText(const std::string& held, float v) {
+    const char* first = held.data() + (held.size() > 1 && held[0] == '+' ? 1 : 0);
+    const char* last = held.data() + held.size();
+    double x = 0;
+    const auto [end, ec] = std::from_chars(first, last, x);
+    if (!held.empty() && ec == std::errc() && end == last && static_cast<float>(x) == v)
+        return held;
+    return vb::ShortText(v);
+}
 
 void ResetProfileState() {
     PRFfile = PRFrec{};
@@ -321,6 +325,21 @@ void AssignPRF(PRFrec& dest, const PRFrec& src) {
             if (s.VarFlags.contains(i, j)) dest.VarFlags(i, j) = s.VarFlags(i, j);
         }
     }
+}
+
+std::string PRFvalueText(const PRFrec& rec, int r, int j) {
+    return valueText(rec, r, j);
+}
+
+void SetTypedValue(PRFrec& rec, int r, int j, const std::string& text) {
+    if (r < 0 || j < 0 || !rec.Values.contains(r, j)) return;
+    const std::string item = Trim(text);
+    rec.Values(r, j) = static_cast<float>(vb::Val(item));
+    const auto row = static_cast<std::size_t>(r), column = static_cast<std::size_t>(j);
+    if (rec.ReadTexts.size() <= row) rec.ReadTexts.resize(row + 1);
+    std::vector<std::string>& items = rec.ReadTexts[row];
+    if (items.size() <= column) items.resize(column + 1);
+    items[column] = item;
 }
 
 void AssignPRFwithFlags(PRFrec& dest, const PRFrec& src) {

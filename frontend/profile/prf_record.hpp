@@ -82,6 +82,16 @@ bool LoadPRFrec(const std::string& path, PRFrec& rec, const std::string& ext = {
 std::int16_t WritePRFrec(PRFrec& rec);
 bool PRFfitsStructure(const std::string& path, const StructureRec& structure);
 void AssignPRF(PRFrec& dest, const PRFrec& src);
+// A value as a profile file holds it: the text it was read or typed with (held) while that
+// text means the value in single precision, else its short form.
+std::string HeldValueText(const std::string& held, float v);
+// Cell (r, j) as a profile file holds it: the text it was read or typed with while that text
+// still means the value, else the value's short form.
+std::string PRFvalueText(const PRFrec& rec, int r, int j);
+// Cell (r, j) takes the value of a number text the user gave, and the text is kept beside it,
+// so that a save writes the value with the digits typed (a single-precision value cannot carry
+// them all).
+void SetTypedValue(PRFrec& rec, int r, int j, const std::string& text);
 void AssignPRFwithFlags(PRFrec& dest, const PRFrec& src);
 void SetPRFvarFlags(PRFrec& rec);
 std::int16_t CountParticleSpectra(std::int16_t sample);

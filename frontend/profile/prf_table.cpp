@@ -90,7 +90,14 @@ void TypeRow(PRFrec& rec, int k, const std::string& text) {
     for (int j : order) {
         std::string separator;
         const std::string item = NextItem(rest, separator, false);
-        if (rec.Values.contains(k, j)) rec.Values(k, j) = static_cast<float>(vb::Val(item));
+        if (!rec.Values.contains(k, j)) continue;
+        // An item as the row shows it is the value left as it was: the row shows a short form,
+        // and taking that form would cut the digits the file held.
+        if (!item.empty() && item == vb::ShortText(rec.Values(k, j))) continue;
+        if (item.empty())
+            rec.Values(k, j) = 0.0f;
+        else
+            SetTypedValue(rec, k, j, item);
     }
 }
 
@@ -115,15 +122,23 @@ bool selected(const std::vector<bool>& s, int i) {
     return i >= 0 && i < static_cast<int>(s.size()) && s[static_cast<std::size_t>(i)];
 }
 
+// A cell set to the value typed, with the text when it means that value.
+void setTo(PRFrec& rec, int r, int j, float x, const std::string& typed) {
+    if (!typed.empty() && static_cast<float>(vb::Val(typed)) == x)
+        SetTypedValue(rec, r, j, typed);
+    else
+        rec.Values(r, j) = x;
+}
+
 }  // namespace
 
 void ApplyThickness(PRFrec& rec, const std::vector<bool>& layerSelected, const ChangeModes& m,
-                    float x) {
+                    float x, const std::string& typed) {
     for (int r = 1; r <= rec.numLayers; ++r) {
         if (!selected(layerSelected, r) || !rec.Values.contains(r, 0)) continue;
         float& v = rec.Values(r, 0);
         if (!m.ThickBy)
-            v = x;
+            setTo(rec, r, 0, x, typed);
         else if (!m.ThickPercent)
             v = v + x;
         else
@@ -132,13 +147,17 @@ void ApplyThickness(PRFrec& rec, const std::vector<bool>& layerSelected, const C
 }
 
 void ApplyLE(PRFrec& rec, const std::vector<bool>& layerSelected,
-             const std::vector<bool>& leSelected, const ChangeModes& m, float x) {
+             const std::vector<bool>& leSelected, const ChangeModes& m, float x,
+             const std::string& typed) {
     for (int r = 1; r <= rec.numLayers; ++r) {
         if (!selected(layerSelected, r)) continue;
         for (int j = 1; j <= rec.numLE; ++j) {
             if (!selected(leSelected, j) || !rec.Values.contains(r, j)) continue;
             float& v = rec.Values(r, j);
-            v = m.LEByFactor ? v * (1.0f + x) : x;
+            if (m.LEByFactor)
+                v = v * (1.0f + x);
+            else
+                setTo(rec, r, j, x, typed);
         }
     }
 }

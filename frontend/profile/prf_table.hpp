@@ -52,13 +52,15 @@ struct ChangeModes {
 // typed text.
 std::string NormalForm(const std::string& typed, float& value);
 // Every selected layer's thickness (layerSelected from index 1): set, shifted by x TFU, or
-// scaled by (1 + x).
+// scaled by (1 + x). A value set takes the typed text along when one is given, so that a save
+// writes the digits typed.
 void ApplyThickness(PRFrec& rec, const std::vector<bool>& layerSelected, const ChangeModes& m,
-                    float x);
+                    float x, const std::string& typed = {});
 // The cells of the selected layers and selected logical elements (leSelected from index 1):
-// set, or scaled by (1 + x).
+// set, or scaled by (1 + x); a value set takes the typed text along as above.
 void ApplyLE(PRFrec& rec, const std::vector<bool>& layerSelected,
-             const std::vector<bool>& leSelected, const ChangeModes& m, float x);
+             const std::vector<bool>& leSelected, const ChangeModes& m, float x,
+             const std::string& typed = {});
 
 // The caption and tool tip of the thickness label and of the logical-element label for one
 // or several selected layers.

@@ -1,6 +1,7 @@
 #include "frontend/tools/structure_table.hpp"
 
 #include <cmath>
+#include <map>
 
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/mod_text.hpp"
@@ -79,6 +80,55 @@ void subMoleculeText(SMolRec& sm) {
     sm.EltName(0) = Trim(text);
 }
 
+// A logical element as the report lists it: a molecule of one sub-molecule with the names of
+// its elements in the report's order, or another entry.
+struct ReportLE {
+    bool compound = false;
+    std::vector<std::string> elements;
+};
+
+// The report's list of logical elements by their numbers. A structure may name a compound
+// that the engine takes from its data base as one word (SiO2): the report then lists that
+// logical element as a molecule of the elements it was split into.
+std::map<int, ReportLE> reportLEs(const std::vector<std::string>& report) {
+    std::map<int, ReportLE> out;
+    std::size_t k = 0;
+    while (k < report.size() && LowerText(report[k]).find("logical elements") == std::string::npos)
+        ++k;
+    ReportLE* current = nullptr;
+    auto close = [&](bool subMolecules) {
+        if (current && subMolecules) current->compound = false;
+    };
+    bool subMolecules = false;
+    for (++k; k < report.size(); ++k) {
+        const std::string line = Trim(report[k]);
+        if (line.find("r(1e22at/cm3)") != std::string::npos ||
+            line.find("Total amount") != std::string::npos)
+            break;
+        const std::size_t colon = line.find(':');
+        const bool element = line.rfind("Element ", 0) == 0,
+                   molecule = line.rfind("Molecule ", 0) == 0;
+        if ((element || molecule) && colon != std::string::npos) {
+            close(subMolecules);
+            subMolecules = false;
+            current = nullptr;
+            const std::string number =
+                Trim(line.substr(element ? 8 : 9, colon - (element ? 8 : 9)));
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            current = &out[std::stoi(number)];
+            *current = ReportLE{molecule, {}};
+            continue;
+        }
+        if (!current || !current->compound) continue;
+        if (line.rfind("Sub-molecule", 0) == 0) subMolecules = true;
+        if (colon != std::string::npos && LowerText(line).find("at.%") != std::string::npos)
+            current->elements.push_back(Trim(line.substr(0, colon)));
+    }
+    close(subMolecules);
+    return out;
+}
+
 std::string inclusionLines(const InclusionRec& c) {
     const std::string end = "\r\n";
     std::string text;
@@ -110,9 +160,26 @@ StructureTable BuildStructureTable(const StructureRec& structure,
         if (e.MolIndex <= 0 || e.MolIndex > s.TRL.MRL.nMol) return nullptr;
         return &s.TRL.MRL.Mol(e.MolIndex);
     };
+    const std::map<int, ReportLE> listed = report ? reportLEs(*report) : std::map<int, ReportLE>{};
+    // A logical element the structure holds as one word that the report gives as the
+    // elements of a compound: its columns are those elements.
+    auto compound = [&](int i) -> const ReportLE* {
+        const auto e = listed.find(i);
+        if (molecule(i) || e == listed.end()) return nullptr;
+        return e->second.compound && !e->second.elements.empty() ? &e->second : nullptr;
+    };
     for (int i = 1; i <= les; ++i) {
         const std::string le = "LE" + std::to_string(i) + ",";
         MoleculeRec* mol = molecule(i);
+        if (const ReportLE* c = compound(i)) {
+            const LogEltRec& e = s.TRL.LogElt(i);
+            row1 += le + "1\t" + Tabs(static_cast<int>(c->elements.size()));
+            row2 += "SMol1\t";
+            for (const std::string& name : c->elements) row2 += name + "\t";
+            row3 += Trim(e.Name.empty() ? e.Formula : e.Name) + "\t" +
+                    Tabs(static_cast<int>(c->elements.size()));
+            continue;
+        }
         if (!mol) {
             const LogEltRec& e = s.TRL.LogElt(i);
             row1 += le + "1\t";
@@ -141,6 +208,16 @@ StructureTable BuildStructureTable(const StructureRec& structure,
         try {
             for (int i = 1; i <= les; ++i) {
                 MoleculeRec* mol = molecule(i);
+                if (const ReportLE* c = compound(i)) {
+                    // Its block read as a molecule's of one sub-molecule; the structure keeps
+                    // the compound's name, so nothing of it is written back.
+                    read.find("Molecule");
+                    read.nextLine();
+                    row4 += "0\t";
+                    for (std::size_t k = 0; k < c->elements.size(); ++k)
+                        row4 += atPercent(read.nextLine()) + "\t";
+                    continue;
+                }
                 if (!mol) {
                     row4 += "1\t";
                     continue;

@@ -22,6 +22,8 @@ namespace {
 const std::string kTotal = "Total amount (1e15at/cm2):";
 const std::string kNotLast = "Not considering last layer:";
 const std::string kSignal = "Signal areas (in counts)";
+// The end of the layer table's heading, after which the engine names its columns.
+const std::string kLayerHeading = "r(1e22at/cm3)";
 
 struct Warned {};
 
@@ -162,6 +164,23 @@ std::string GetTotals(const std::vector<std::string>& report, const std::string&
     return totals;
 }
 
+std::vector<std::string> RealElementNames(const std::vector<std::string>& report) {
+    std::size_t logical = 0, real = 0, title = 0;
+    if (!search(report, 1, kTotal, logical)) return {};
+    if (search(report, logical + 2, kTotal, real)) {
+        for (std::size_t k = real; k-- > logical + 1;) {
+            const std::size_t at = report[k].find(kLayerHeading);
+            if (at != std::string::npos) return words(report[k].substr(at + kLayerHeading.size()));
+        }
+    }
+    if (search(report, logical + 1, kSignal, title)) {
+        std::vector<std::string> w = words(report[title + 1]);
+        if (!w.empty()) w.erase(w.begin());
+        return w;
+    }
+    return {};
+}
+
 std::string TotalsOneSample() {
     const std::vector<std::string> rows = rowsOf(currentTotals());
     std::size_t next = 0;
@@ -185,12 +204,18 @@ std::string TotalsTable() {
     if (!l.ordListIndex || l.ordListIndex() < 0) return {};
     const std::vector<int> samples = selectedSamples();
     int d = 1, lCount = 1, r = 1;
+    // The names over the real-element columns are the report's own, in its order: a compound
+    // logical element stands there as the elements the engine split it into.
+    std::vector<std::string> reportNames;
     for (int k : samples) {
         qvrcontrol().showSample(static_cast<std::int16_t>(k));
         const std::vector<std::string> rows = rowsOf(currentTotals());
         d = std::max(d, particleSpectra());
         if (!rows.empty()) lCount = std::max(lCount, cellCount(rows[0]));
         if (rows.size() > 2) r = std::max(r, cellCount(rows[2]));
+        std::vector<std::string> names =
+            RealElementNames(l.reportLines ? l.reportLines() : std::vector<std::string>{});
+        if (!names.empty()) reportNames = std::move(names);
     }
     std::string table = "Sample#\tLog Elt Totals (TFU)" + Tabs(2 * lCount) + "RealElt Totals (TFU)" +
                         Tabs(2 * r) + "Signal Areas (counts), background subtracted" + Tabs(d * r) +
@@ -203,10 +228,24 @@ std::string TotalsTable() {
                                    ? &Samples[static_cast<std::size_t>(CurSample)]
                                    : nullptr;
     const int m = current ? current->MatrixCount + current->MoleculeCount : 0;
-    for (int i = 1; i <= m && i <= STRfile.TRL.nLE && i <= STRfile.TRL.LogElt.UBound(); ++i)
+    int named = 0;
+    for (int i = 1;
+         i <= m && i <= lCount && i <= STRfile.TRL.nLE && i <= STRfile.TRL.LogElt.UBound();
+         ++i, ++named)
         les += STRfile.TRL.LogElt(i).Name + "\t";
-    for (int i = 1; i <= ElementList.Nelts && i <= ElementList.Names.UBound(); ++i)
-        elements += ElementList.Names(i) + "\t";
+    // Each group of names spans its group of values, so that the next group's names stand over
+    // the next group's values.
+    les += Tabs(lCount - named);
+    if (reportNames.empty())
+        for (int i = 1; i <= ElementList.Nelts && i <= ElementList.Names.UBound(); ++i)
+            reportNames.push_back(ElementList.Names(i));
+    named = 0;
+    for (const std::string& name : reportNames) {
+        if (named == r) break;
+        elements += name + "\t";
+        ++named;
+    }
+    elements += Tabs(r - named);
     table += "\t" + les + les;
     for (int i = 0; i < 2 * d + 2; ++i) table += elements;
     table += "\n";

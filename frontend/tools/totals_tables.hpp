@@ -18,6 +18,11 @@ inline constexpr const char* kTotalsWarningTitle =
 std::string GetTotals(const std::vector<std::string>& report, const std::string& caption,
                       int particleSpectra);
 
+// The real elements and isotopes of a report, in the order of its real-element totals and
+// signal areas: the names over the layer table that ends in the second totals line, else the
+// names over the first signal-area block; empty when the report has neither.
+std::vector<std::string> RealElementNames(const std::vector<std::string>& report);
+
 // The one-sample table of the current sample (rows ended by a carriage return alone).
 std::string TotalsOneSample();
 // The table over the selected samples (three header lines, one row per sample, rows ended by

@@ -321,11 +321,14 @@ TEST_F(SimulationWalk, TheLayerEditorEditsTheProfileTheEngineReads) {
     shot(e, "simulation-walk-layer-editor.png");
     shot(d, "simulation-walk-layer-details.png");
 
+    // The amount typed, and every other value with the digits the file held (0.333333 among
+    // them, which a single's seven digits would write as .333333).
     driver.click(e.Command3);
     const std::string saved = file("qvr.prf");
-    EXPECT_EQ(saved.substr(0, saved.find('\n', saved.find('\n') + 1) + 1),
-              " 3\n 200 3 .2 0 0 0 0             | Au Ag Ti O  N  Si  \n")
-        << saved;
+    EXPECT_EQ(saved,
+              " 3\n 200 3 0.2 0 0 0 0             | Au Ag Ti O  N  Si  \n"
+              " 1500 0 0 0.333333 0.533333 0.133334 0             | Au Ag Ti O  N  Si  \n"
+              " 20000 0 0 0 0 0 1             | Au Ag Ti O  N  Si  \n");
     EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
     EXPECT_EQ(changed(before, folder()), (std::set<std::string>{"qvr.prf"}));
 }

@@ -2,10 +2,10 @@
 // the keyboard, and the value typed is the value written to the file the engine reads (the
 // geometry editor's head boxes, the advanced window's range foil and its other number
 // boxes, the More+ window's boxes, the foil dialog's thickness boxes, the simple
-// simulator's layer boxes), whether the box is left by Tab, by a click on another box, or
-// by the window's own Save, Done or Accept. The keys are sent one by one to the box that has the keyboard after
-// the key before, as a keyboard sends them, so that a box that gives the keyboard away is
-// seen.
+// simulator's layer boxes, the profile editor's row box and thickness box), whether the box is left
+// by Tab, by a click on another box, or by the window's own Save, Done or Accept. The keys are sent
+// one by one to the box that has the keyboard after the key before, as a keyboard sends them, so
+// that a box that gives the keyboard away is seen.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/profile/prf_record.hpp"
+#include "frontend/profile/windows/prf_windows.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 
@@ -955,5 +956,82 @@ TEST_P(TypedSimBox, TheTypedThicknessIsInTheProfileWritten) {
 const SimEdit kSimEdits[] = {{"thickness", false}, {"thickness_with_le_list", true}};
 
 INSTANTIATE_TEST_SUITE_P(Simulator, TypedSimBox, leftEachWay(kSimEdits), RowAndWayName());
+
+// ---- the profile editor's row box and thickness box ----
+
+// rbs-au-si's profile with values a single cannot carry in its seven shown digits.
+constexpr const char* kFineProfile = "2\n10.123456 1 1.23456e-6\n123456.789 0 1\n";
+
+struct ProfileRowEdit {
+    const char* name;
+    int row;             // the list row (layer row + 1) clicked
+    bool thicknessBox;   // the value goes into "Change selected layer to (TFU)", else the row box
+    const char* typed;   // the keys typed over the box's text; nullptr: Enter with nothing typed
+    const char* layer1;  // the words of the layer lines saved
+    const char* layer2;
+};
+void PrintTo(const ProfileRowEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class TypedProfileRow : public TypedKeys, public ::testing::WithParamInterface<ProfileRowEdit> {};
+
+// View QVR > Profile file Editor, a layer's row clicked, the box clicked, the keys and Enter,
+// then Save: every value is saved with the digits the file held or the keys gave, and with
+// nothing typed our engine's report and spectrum stay as they were.
+TEST_P(TypedProfileRow, TheProfileSavedHoldsTheDigitsOfTheFileOrOfTheKeys) {
+    const ProfileRowEdit& e = GetParam();
+    copyExampleRun("rbs-au-si");
+    const fs::path prf = fs::path(data) / "qvr.prf";
+    std::ofstream(prf, std::ios::binary) << kFineProfile;
+    const EngineRun before = runEngineFor("aus01.res", "ausf0101.dat");
+    ASSERT_EQ(before.status, 0) << before.console;
+    user.keepWarnings = true;
+    start();
+    openBatch("ausi.spc");
+    const std::size_t from = user.shown.size();
+    forms::Menu* entry = forms::the<QVRcontrol>().findMenu("mnuPRFeditor");
+    ASSERT_TRUE(entry && entry->choose());
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<PRFroughness>()) << boxesSince(from);
+    PRFroughness& w = forms::the<PRFroughness>();
+    driver.activate(w);
+    ASSERT_EQ(w.List1.ListCount(), 2);
+    driver.select(w.List1, e.row - 1);
+    vb::DoEvents();
+    ASSERT_EQ(w.List1.ListIndex(), e.row - 1);
+    forms::TextBox& box = e.thicknessBox ? w.Text1(0) : w.Text2;
+    ASSERT_TRUE(box.Visible() && box.Enabled());
+    clickInto(box);
+    ASSERT_TRUE(driver.hasKeyboard(box));
+    if (e.typed) retype(box, e.typed);
+    driver.type(box, "\r");
+    vb::DoEvents();
+    EXPECT_FALSE(
+        forms::testkit::saveScreenshot(w, std::string("typed-profile-") + e.name + ".png").empty());
+    driver.click(w.Command2(0));  // Save
+    vb::DoEvents();
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+
+    EXPECT_EQ(lineWords(prf, 1), wordsOf(e.layer1)) << readFile(prf);
+    EXPECT_EQ(lineWords(prf, 2), wordsOf(e.layer2)) << readFile(prf);
+    if (e.typed) return;
+    const EngineRun after = runEngineFor("aus01.res", "ausf0101.dat");
+    ASSERT_EQ(after.status, 0) << after.console;
+    EXPECT_EQ(after.report, before.report);
+    EXPECT_EQ(after.spectrum, before.spectrum);
+}
+
+const ProfileRowEdit kProfileRowEdits[] = {
+    {"gold_row_enter", 1, false, nullptr, "10.123456 1 1.23456e-6", "123456.789 0 1"},
+    {"silicon_row_enter", 2, false, nullptr, "10.123456 1 1.23456e-6", "123456.789 0 1"},
+    {"gold_row_typed", 1, false, "20.123456 1 2.5e-7", "20.123456 1 2.5e-7", "123456.789 0 1"},
+    {"silicon_row_typed", 2, false, "123456.789 0.25 1", "10.123456 1 1.23456e-6",
+     "123456.789 0.25 1"},
+    {"silicon_thickness_typed", 2, true, "234567.891", "10.123456 1 1.23456e-6", "234567.891 0 1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Profile, TypedProfileRow, ::testing::ValuesIn(kProfileRowEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

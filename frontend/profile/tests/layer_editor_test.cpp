@@ -413,6 +413,31 @@ TEST_F(LayerEditorTest, SaveWritesTheProfileFormTheEngineReads) {
     EXPECT_EQ(Mod::EditProfileText(), " 0\n");
 }
 
+// A save after an edit of one layer writes every other value with the digits the file held,
+// and the edited value with the digits typed.
+TEST_F(LayerEditorTest, SaveKeepsTheDigitsOfTheFileAndOfTheBoxes) {
+    names({"Au", "Si"});
+    write("fine.prf", "2\n10.123456 1 1.23456e-6\n123456.789 0 1\n");
+    Mod::EditLEcount = 2;
+    ASSERT_TRUE(Mod::ReadEditProfile(data + "/fine.prf"));
+    EXPECT_FALSE(Mod::EditProfileUnsaved());
+    Mod::SetEditLayerValue(Mod::EditLayers(1), 0, "20.123456");
+    Mod::SetEditLayerValue(Mod::EditLayers(1), 2, " 2.5e-7");
+    EXPECT_FLOAT_EQ(Mod::EditLayers(1).Thick, 20.123456f);
+    EXPECT_TRUE(Mod::EditProfileUnsaved());
+    Mod::EditPRFname = "fine.prf";
+    ASSERT_TRUE(Mod::SaveEditProfile());
+    EXPECT_EQ(read("fine.prf"),
+              " 2\n 20.123456 1 2.5e-7             | Au Si  \n"
+              " 123456.789 0 1             | Au Si  \n");
+    // A layer split: the halves are new values, the layer after them keeps its digits.
+    ASSERT_TRUE(Mod::SplitEditLayer(1));
+    EXPECT_EQ(Mod::EditProfileText(),
+              " 3\n 10.06173 1 2.5e-7             | Au Si  \n"
+              " 10.06173 1 2.5e-7             | Au Si  \n"
+              " 123456.789 0 1             | Au Si  \n");
+}
+
 TEST_F(LayerEditorTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
     layers({{100, 1}}, 1);
     write("abc01.prf", "old");

@@ -42,6 +42,12 @@ TEST_F(PrfEditsTest, ColumnEditsOfTheFile) {
     write("p.prf", "1\n100 -.25 1E-05\n");
     EXPECT_TRUE(Mod::PRFaddLE(2, "p.prf"));
     EXPECT_EQ(read("p.prf"), "1\n 100 -.25  1E-05  0 \n");
+    // Every value keeps the digits the file held, beyond what a single's short form shows.
+    write("p.prf", "1\n123456.789 0.123456789 1.23456e-6\n");
+    EXPECT_TRUE(Mod::PRFaddLE(2, "p.prf"));
+    EXPECT_EQ(read("p.prf"), "1\n 123456.789  0.123456789  1.23456e-6  0 \n");
+    EXPECT_TRUE(Mod::PRFswap(0, 1, "p.prf"));
+    EXPECT_EQ(read("p.prf"), "1\n 0.123456789  123456.789  1.23456e-6  0 \n");
 }
 
 TEST_F(PrfEditsTest, OutOfRangeEditsLeaveTheFile) {
@@ -160,6 +166,25 @@ TEST_F(PrfRecordEditsTest, InsertingALayer) {
     EXPECT_FALSE(Mod::EditPRFrec(same, 1, 2, true));
     EXPECT_EQ(same.numLayers, 3);
     EXPECT_EQ(same.Values(3, 0), 300);
+}
+
+// The digits a layer was read with go with it when a layer is added or deleted above it.
+TEST_F(PrfRecordEditsTest, AMovedLayerKeepsTheDigitsItWasReadWith) {
+    structure(2);
+    write("fine.prf", "2\n10.123456 1 1.23456e-6\n123456.789 0 1\n");
+    Mod::PRFrec rec;
+    ASSERT_TRUE(Mod::LoadPRFrec("fine.prf", rec));
+    ASSERT_TRUE(Mod::EditPRFrec(rec, -1, 1, true));
+    rec.PRFname = "saved.prf";
+    ASSERT_EQ(Mod::WritePRFrec(rec), 0);
+    EXPECT_EQ(read("saved.prf"), " 3 \n0 0 0 \n10.123456 1 1.23456e-6 \n123456.789 0 1 \n \n");
+    ASSERT_TRUE(Mod::EditPRFrec(rec, 2, -1, true));
+    ASSERT_EQ(Mod::WritePRFrec(rec), 0);
+    EXPECT_EQ(read("saved.prf"), " 2 \n0 0 0 \n123456.789 0 1 \n \n");
+    // A column added before the second logical element moves the texts after it.
+    ASSERT_TRUE(Mod::EditPRFrec(rec, -1, 2, false));
+    ASSERT_EQ(Mod::WritePRFrec(rec), 0);
+    EXPECT_EQ(read("saved.prf"), " 2 \n0 0 0 0 \n123456.789 0 0 1 \n \n");
 }
 
 TEST_F(PrfRecordEditsTest, InsertingAColumnBeforeTheExtraColumns) {

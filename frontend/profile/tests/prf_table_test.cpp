@@ -107,6 +107,39 @@ TEST_F(PrfTableTest, ChangeBoxesShowTheNormalFormAndApplyIt) {
     EXPECT_EQ(r.Values(1, 2), before[1]);
 }
 
+// Values a single cannot carry in the seven digits a row shows: a row entered as shown, a
+// row typed anew and a thickness set in the change box are saved with the digits of the file
+// or of the keys.
+TEST_F(PrfTableTest, EnteredRowsAndSetValuesAreSavedWithTheirOwnDigits) {
+    structure(2);
+    const std::string fine = "2\n10.123456 1 1.23456e-6\n123456.789 0 1\n";
+    write("fine.prf", fine);
+    Mod::PRFrec rec;
+    ASSERT_TRUE(Mod::LoadPRFrec("fine.prf", rec));
+    EXPECT_EQ(PT::LayerRow(rec, 2), "2 123456.8  0 1 ");
+    for (int k = 1; k <= 2; ++k) PT::TypeRow(rec, k, PT::RowWithoutNumber(PT::LayerRow(rec, k)));
+    rec.PRFname = "saved.prf";
+    ASSERT_EQ(Mod::WritePRFrec(rec), 0);
+    EXPECT_EQ(read("saved.prf"), " 2 \n10.123456 1 1.23456e-6 \n123456.789 0 1 \n \n");
+
+    PT::TypeRow(rec, 1, "20.123456 1 2.5e-7");
+    PT::TypeRow(rec, 2, "+123456.789 .25 1");
+    ASSERT_EQ(Mod::WritePRFrec(rec), 0);
+    EXPECT_EQ(read("saved.prf"), " 2 \n20.123456 1 2.5e-7 \n+123456.789 .25 1 \n \n");
+
+    const std::vector<bool> second = {false, false, true};
+    float x = 0;
+    ASSERT_EQ(PT::NormalForm("234567.891", x), "234567.891");
+    PT::ApplyThickness(rec, second, PT::ChangeModes{}, x, "234567.891");
+    PT::ApplyLE(rec, second, {false, true, false}, PT::ChangeModes{}, .123456789f, "0.123456789");
+    ASSERT_EQ(Mod::WritePRFrec(rec), 0);
+    EXPECT_EQ(read("saved.prf"), " 2 \n20.123456 1 2.5e-7 \n234567.891 0.123456789 1 \n \n");
+    // A value computed from the typed one is no longer the text: its short form is written.
+    PT::ApplyThickness(rec, second, PT::ChangeModes{true, false, false}, 1, "1");
+    ASSERT_EQ(Mod::WritePRFrec(rec), 0);
+    EXPECT_EQ(read("saved.prf"), " 2 \n20.123456 1 2.5e-7 \n234568.9 0.123456789 1 \n \n");
+}
+
 TEST_F(PrfTableTest, SaveTargetsAndTheirTexts) {
     EXPECT_EQ(PT::SaveTarget("QVR.PRF", false), "QVR.PRF");
     EXPECT_EQ(PT::SaveTarget("qvr.prf", false), "qvr.prf");

@@ -172,7 +172,7 @@ void Layer_Details::showFraction(int row, const std::string& text) {
 void Layer_Details::Text2_Change() {
     if (!Text2.Enabled() || CurLayer < 1 || CurLayer > Mod::EditLayerCount) return;
     if (!taken(Text2)) return;
-    Mod::EditLayers(CurLayer).Thick = static_cast<float>(vb::Val(Text2.Text()));
+    Mod::SetEditLayerValue(Mod::EditLayers(CurLayer), 0, Text2.Text());
     redrawEditor();
 }
 
@@ -180,7 +180,7 @@ void Layer_Details::Text3_Change(int index) {
     if (!Text3(index).Enabled() || CurLayer < 1 || CurLayer > Mod::EditLayerCount) return;
     if (!taken(Text3(index))) return;
     Mod::LayerRec& rec = Mod::EditLayers(CurLayer);
-    rec.Amount(index + 1) = static_cast<float>(vb::Val(Text3(index).Text()));
+    Mod::SetEditLayerValue(rec, index + 1, Text3(index).Text());
     float sum = Mod::EditLayerSum(CurLayer);
     Text4.setText(vb::Str(sum));
     if (sum == 0) sum = 1;

@@ -712,9 +712,9 @@ void PRFroughness::Text1_KeyPress(int index, int& key) {
         return;
     }
     if (index == 0)
-        PT::ApplyThickness(Mod::PRFfile, LaySelected, modes, x);
+        PT::ApplyThickness(Mod::PRFfile, LaySelected, modes, x, typed);
     else
-        PT::ApplyLE(Mod::PRFfile, LaySelected, LESelected, modes, x);
+        PT::ApplyLE(Mod::PRFfile, LaySelected, LESelected, modes, x, typed);
     MouseMoveRebuild();
     if (saveMode()) Command2_Click(0);
     if (Text1(index).Enabled() && Visible()) Text1(index).SetFocus();

@@ -225,4 +225,60 @@ TEST_F(TotalsTables, AllSamplesTableKeepsEveryGroupInItsColumns) {
     EXPECT_EQ(clipboard.getText(), "");
 }
 
+// A structure naming a compound as one word (SiO2) holds three names of its own, while the
+// engine's report gives the real elements Au, Si and O over the layer table and the signal
+// areas: the header names the report's elements over their values, each group spanning its
+// values.
+TEST_F(TotalsTables, TheRealElementColumnsAreHeadedByTheReportsElements) {
+    structure({"Au", "SiO2", "Si"}, {"Au", "SiO2", "Si", "Ge"});
+    totalsSample(1, 1);
+    Mod::Samples[1].MatrixCount = 3;
+    Mod::NumSamples = 1;
+    show(1);
+    reports[1] = {"QVR v9.6i",
+                  "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)  Au        Si1o26.9  Si      ",
+                  "     Total amount (1e15at/cm2):           0.1000E+02  0.1000E+04  0.1000E+05",
+                  "     Not considering last layer:          0.1000E+02  0.1000E+04  0.0000E+00",
+                  "",
+                  "Layer  t (1e15at/cm2) t (nm) r(1e22at/cm3)     Au        Si        O    ",
+                  "   1       10.000        1.694  5.904     100.0000    0.0000    0.0000",
+                  "     Total amount (1e15at/cm2):           0.1000E+02  0.1033E+05  0.6667E+03",
+                  "     Not considering last layer:          0.1000E+02  0.3333E+03  0.6667E+03",
+                  "",
+                  "Signal areas (in counts) - Data, with the calculated partial spectra",
+                  "Geometry     Au        Si        O    ",
+                  "       1       0.4949E+04  0.3738E+06  0.9307E+04",
+                  "",
+                  "Signal areas (in counts) - same as before, but backgroung not subtracted",
+                  "Geometry     Au        Si        O    ",
+                  "       1       0.4949E+04  0.3738E+06  0.9307E+04",
+                  "end"};
+    EXPECT_EQ(TR::RealElementNames(reports[1]), (Strings{"Au", "Si", "O"}));
+    selected = {1};
+    TR::TotalsMouseDown(2);
+    const std::string text = clipboard.getText();
+    Strings lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 4u) << text;
+    const std::string names = "Au\tSi\tO\t";
+    EXPECT_EQ(lines[2], "\tAu\tSiO2\tSi\tAu\tSiO2\tSi\t" + names + names + names + names);
+    EXPECT_EQ(cellAt(lines[3], 7), "0.1000E+02");
+    EXPECT_EQ(cellAt(lines[3], 8), "0.1033E+05") << "under Si";
+    EXPECT_EQ(cellAt(lines[3], 9), "0.6667E+03") << "under O";
+    EXPECT_EQ(cellAt(lines[3], 15), "0.9307E+04") << "O's signal area";
+
+    // Without the engine's headings the structure's own element list is used, as many names
+    // as the values' group has columns.
+    reports[1].erase(reports[1].begin() + 5);
+    reports[1].erase(reports[1].begin() + 1);
+    reports[1][9] = reports[1][13] = "Geometry";
+    EXPECT_EQ(TR::RealElementNames(reports[1]), Strings{});
+    TR::TotalsMouseDown(2);
+    const std::string fallback = clipboard.getText();
+    EXPECT_NE(fallback.find("\n\tAu\tSiO2\tSi\tAu\tSiO2\tSi\tAu\tSiO2\tSi\tAu\tSiO2\tSi\t"),
+              std::string::npos)
+        << fallback;
+}
+
 }  // namespace

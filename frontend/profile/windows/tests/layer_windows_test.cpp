@@ -183,9 +183,11 @@ TEST_F(LayerWindowsTest, AnEngineProfileIsDrawnAndSavedInTheEditorsForm) {
     shot(e, "layer-editor-window.png");
     shot(d, "layer-details-window.png");
 
+    // The editor's line form, each value with the digits the file held.
     driver.click(e.Command3);
-    EXPECT_EQ(read("nia01.prf"),
-              " 2\n 600 .7 .3 0             | Ni Au Si  \n 10000 0 0 1             | Ni Au Si  \n");
+    EXPECT_EQ(
+        read("nia01.prf"),
+        " 2\n 600 0.7 0.3 0             | Ni Au Si  \n 10000 0 0 1             | Ni Au Si  \n");
 
     // The engine's own output form is read as well.
     write("aus01.prf", fixture("aus01.prf"));
