@@ -32,6 +32,7 @@
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -114,6 +115,12 @@ struct EditRow {
     // Opens the window on the first batch and makes the edit, through its controls; it sets
     // expectSaved for the own file's text after Yes.
     std::function<void(SettingsChange&)> edit;
+    // The scratch files the window keeps in its folder while it is open and removes as it
+    // closes.
+    std::vector<std::string> scratch = {};
+    // After Yes and our engine's run of the own folder: what the run wrote, against the
+    // files the example's run had written there (the snapshot before the change).
+    std::function<void(SettingsChange&, const std::map<std::string, std::string>&)> ran = nullptr;
 };
 
 // Technical Setup: "allow gain to vary by (factor)" ticked and .05 typed, as after a user's
@@ -192,6 +199,85 @@ void morePlusFwhmVariation(SettingsChange& t) {
     };
 }
 
+// The words of a text's line (0-based), empty past its end.
+std::vector<std::string> wordsOfLine(const std::string& text, std::size_t line) {
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::string> words;
+    if (line >= lines.size()) return words;
+    std::istringstream in(lines[line]);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The fit column (the third) of an engine spectrum's channel lines.
+std::vector<double> fitColumn(const std::string& spectrum) {
+    std::vector<double> fit;
+    for (const std::string& line : linesOf(spectrum)) {
+        const std::vector<double> v = numbersOf(line);
+        if (v.size() == 3) fit.push_back(v[2]);
+    }
+    return fit;
+}
+
+// The structure editor (Setup > Edit Structure) on rbs-multilayer's mlay.str: "Maximum
+// (1e15atm/cm2)" 100000 -> 90000, left with Tab (the caption then says the change is
+// unsaved) or still in the box.
+void structureMaximum(SettingsChange& t, bool leftWithTab) {
+    ASSERT_NO_FATAL_FAILURE(t.menu("mnuEditStructure"));
+    ASSERT_TRUE(forms::isLoaded<Structure4>()) << t.boxesSince();
+    Structure4& w = forms::the<Structure4>();
+    t.driver.activate(w);
+    forms::TextBox& maximum = w.Text1(5);
+    ASSERT_TRUE(maximum.Visible());
+    ASSERT_EQ(vb::Val(maximum.Text()), 100000.0);
+    t.retype(maximum, "90000");
+    if (leftWithTab) {
+        t.driver.key(maximum, kTab, 0, "\t");
+        vb::DoEvents();
+        ASSERT_NE(w.Caption().find("(Unsaved)"), std::string::npos) << w.Caption();
+    }
+    ASSERT_TRUE(w.HasUnsavedEdits());
+    const std::vector<std::string> was = linesOf(t.file("rbs-multilayer/mlay.str"));
+    t.expectSaved = [was](const std::string& text) {
+        // The thickness line holds the new maximum; the LE lines stay as they were.
+        std::vector<std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.size(), was.size()) << text;
+        EXPECT_EQ(numbersOf(lines[0]), (std::vector<double>{1, 90000})) << text;
+        lines[0] = was[0];
+        EXPECT_EQ(lines, was);
+    };
+}
+
+// The charge dialog (a double click on rbs-multilayer's charge 10), 22 typed, OK not pressed.
+void typedCharge(SettingsChange& t) {
+    QVRcontrol& main = forms::the<QVRcontrol>();
+    ASSERT_EQ(main.List5.ListCount(), 1);
+    ASSERT_EQ(vb::Val(main.List5.List(0)), 10.0);
+    t.driver.select(main.List5, 0);
+    t.driver.doubleClick(main.List5);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<DLG_Charge>()) << t.boxesSince();
+    DLG_Charge& w = forms::the<DLG_Charge>();
+    ASSERT_EQ(vb::Val(w.Text1.Text()), 10.0);
+    t.retype(w.Text1, "22");
+    ASSERT_TRUE(w.HasUnsavedEdits());
+    t.expectSaved = [](const std::string& text) {
+        const std::vector<std::string> words = wordsOfLine(text, 0);
+        ASSERT_EQ(words.size(), 4u) << text;
+        EXPECT_EQ(words[0], "mlay.dat");
+        EXPECT_EQ(vb::Val(words[1]), 22.0) << text;
+        EXPECT_EQ(words[2], "mlay170");
+        EXPECT_EQ(words[3], "mlay");
+        EXPECT_EQ(linesOf(text).size(), 1u) << text;
+    };
+}
+
+void maximumRead(SettingsChange& t, const std::map<std::string, std::string>&) {
+    const std::vector<std::string> fitted = linesOf(t.file("rbs-multilayer/mlas01.str"));
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_EQ(numbersOf(fitted[0]), (std::vector<double>{1, 90000}));
+}
+
 const EditRow kEditRows[] = {
     {"TechnicalWindow", kNias.c_str(), kMlay.c_str(), "ni-au-on-si/qvr.tcn", "Technical",
      technicalGain},
@@ -200,6 +286,28 @@ const EditRow kEditRows[] = {
      sampleOneTurnedOver},
     {"MorePlus", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay170.geo", "Geometry3",
      morePlusFwhmVariation},
+    // The engine takes the saved structure: the fitted structure it writes repeats the new
+    // maximum.
+    {"StructureEditor", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str", "Structure4",
+     [](SettingsChange& t) { structureMaximum(t, true); },
+     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead},
+    {"StructureEditorValueNotLeft", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str",
+     "Structure4", [](SettingsChange& t) { structureMaximum(t, false); },
+     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead},
+    // The simulation at the charge saved: the report says 22 uC, and every channel of the
+    // simulated spectrum is 2.2 times the example's run at 10 uC.
+    {"ChargeDialog", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.spc", "DLG_Charge",
+     typedCharge, {},
+     [](SettingsChange& t, const std::map<std::string, std::string>& before) {
+         const std::string report = t.file("rbs-multilayer/mla01.res");
+         EXPECT_NE(report.find("Charge = 0.22000E+02 puC"), std::string::npos) << report.substr(0, 1200);
+         const std::vector<double> was = fitColumn(before.at("rbs-multilayer/mlaf0101.dat"));
+         const std::vector<double> now = fitColumn(t.file("rbs-multilayer/mlaf0101.dat"));
+         ASSERT_EQ(was.size(), 1024u);
+         ASSERT_EQ(now.size(), was.size());
+         for (std::size_t c = 0; c < was.size(); ++c)
+             EXPECT_NEAR(now[c], 2.2 * was[c], 1e-4 * 2.2 * was[c] + 1e-4) << "channel " << c + 1;
+     }},
 };
 
 class WindowWithAnEdit : public SettingsChange,
@@ -214,7 +322,11 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
     ASSERT_EQ(Mod::BatchName, fs::path(row.a).stem().string());
     ASSERT_NO_FATAL_FAILURE(row.edit(*this));
     ASSERT_NE(forms::Forms::find(row.window), nullptr) << row.window;
-    const auto before = snapshot(folders);
+    auto before = snapshot(folders);
+    for (const std::string& f : row.scratch) {
+        EXPECT_TRUE(before.count(f)) << f;
+        before.erase(f);
+    }
 
     user.boxAnswers.push_back(answer);
     const std::size_t from = user.shown.size();
@@ -253,6 +365,7 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
             data = all;
             EXPECT_EQ(run.status, 0) << run.console;
             EXPECT_FALSE(run.report.empty()) << run.console;
+            if (row.ran) row.ran(*this, before);
         }
     }
     // Nothing else changed: the new batch's folder as it was, byte for byte.
@@ -315,6 +428,34 @@ TEST_F(SettingsChange, TheChargeDialogClosesAtTheChange) {
         for (const Mod::SpectrumRec& spectrum : Mod::Samples[s].Spectra)
             EXPECT_NE(spectrum.Charge, 33.0f);
     EXPECT_EQ(differences(before, snapshot({"rbs-multilayer", "rbs-demo"})), "") << boxesSince();
+}
+
+// The structure editor and the charge dialog opened and left without an edit: the change asks
+// nothing, both close, and neither folder changes (the editor's scratch copies of the profile
+// go with it).
+TEST_F(SettingsChange, TheStructureEditorAndTheChargeDialogWithoutAnEditAskNothing) {
+    const std::vector<std::string> folders{"rbs-multilayer", "rbs-demo"};
+    copyExamples(folders);
+    start();
+    openBatch(kMlay);
+    const auto before = snapshot(folders);
+    ASSERT_NO_FATAL_FAILURE(menu("mnuEditStructure"));
+    ASSERT_TRUE(forms::isLoaded<Structure4>()) << boxesSince();
+    EXPECT_FALSE(forms::the<Structure4>().HasUnsavedEdits());
+    QVRcontrol& main = forms::the<QVRcontrol>();
+    driver.select(main.List5, 0);
+    driver.doubleClick(main.List5);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<DLG_Charge>());
+    EXPECT_FALSE(forms::the<DLG_Charge>().HasUnsavedEdits());
+
+    const std::size_t from = user.shown.size();
+    openBatch(kDemo);
+    ASSERT_EQ(Mod::BatchName, "demo");
+    EXPECT_EQ(boxesSince(from).find("unsaved"), std::string::npos) << boxesSince(from);
+    EXPECT_FALSE(forms::isLoaded<Structure4>());
+    EXPECT_FALSE(forms::isLoaded<DLG_Charge>());
+    EXPECT_EQ(differences(before, snapshot(folders)), "") << boxesSince(from);
 }
 
 // ---------------------------------------------------------------- the settings that follow

@@ -11,6 +11,7 @@
 #include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/profile/layer_records.hpp"
@@ -19,6 +20,7 @@
 #include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 
 namespace MainWindows {
 
@@ -88,6 +90,21 @@ void leaveLayerEditor() {
     Mod::ResetEditLayers();
 }
 
+// The structure file editor: a change marked unsaved, or a range typed and not left yet, is
+// asked about while its file is still the one in the data folder; Yes writes it as the
+// editor's Save does (the file and the working profile that follows it), No drops it. The
+// editor and its own windows then close, before the batch's clearing would close them
+// without a word.
+void leaveStructureEditor() {
+    if (!forms::isLoaded<Structure4>()) return;
+    Structure4& editor = forms::the<Structure4>();
+    std::string file = Mod::STRedit.FileName;
+    if (!file.empty() && Mod::LowerText(file).find(".str") == std::string::npos) file += ".str";
+    if (!file.empty() && editor.HasUnsavedEdits() && SaveBeforeLeaving(file, "Edit Structure File"))
+        editor.SaveEdits();
+    forms::Unload<Structure4>();
+}
+
 }  // namespace
 
 void LeaveBatchTools() {
@@ -97,6 +114,7 @@ void LeaveBatchTools() {
     leaveDepthParameters();
     leaveVariationMatrix();
     leaveLayerEditor();
+    leaveStructureEditor();
     // The arithmetic's results are the old batch's spectra combined: no curve, charge or
     // file of them may reach the next batch's plots.
     Mod::ForgetPlotBuffers();
