@@ -121,7 +121,21 @@ struct EditRow {
     // After Yes and our engine's run of the own folder: what the run wrote, against the
     // files the example's run had written there (the snapshot before the change).
     std::function<void(SettingsChange&, const std::map<std::string, std::string>&)> ran = nullptr;
+    // The profiles of the own folder that the window's save writes again after its own file,
+    // in its own layout: their layers hold the values they held.
+    std::vector<std::string> profiles = {};
 };
+
+// A profile's layer rows (its first line's count of rows after it), as numbers.
+std::vector<std::vector<double>> layerRows(const std::string& text) {
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::vector<double>> rows;
+    if (lines.empty()) return rows;
+    const std::vector<double> head = numbersOf(lines[0]);
+    const std::size_t n = head.empty() ? 0 : static_cast<std::size_t>(head[0]);
+    for (std::size_t i = 1; i <= n && i < lines.size(); ++i) rows.push_back(numbersOf(lines[i]));
+    return rows;
+}
 
 // Technical Setup: "allow gain to vary by (factor)" ticked and .05 typed, as after a user's
 // tick and keys.
@@ -239,12 +253,13 @@ void structureMaximum(SettingsChange& t, bool leftWithTab) {
     ASSERT_TRUE(w.HasUnsavedEdits());
     const std::vector<std::string> was = linesOf(t.file("rbs-multilayer/mlay.str"));
     t.expectSaved = [was](const std::string& text) {
-        // The thickness line holds the new maximum; the LE lines stay as they were.
-        std::vector<std::string> lines = linesOf(text);
+        // The thickness line holds the new maximum; the LE lines hold the words they held, in
+        // the writer's spacing.
+        const std::vector<std::string> lines = linesOf(text);
         ASSERT_EQ(lines.size(), was.size()) << text;
         EXPECT_EQ(numbersOf(lines[0]), (std::vector<double>{1, 90000})) << text;
-        lines[0] = was[0];
-        EXPECT_EQ(lines, was);
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(wordsOfLine(text, i), wordsOfLine(was[i], 0)) << "line " << i + 1;
     };
 }
 
@@ -288,12 +303,16 @@ const EditRow kEditRows[] = {
      morePlusFwhmVariation},
     // The engine takes the saved structure: the fitted structure it writes repeats the new
     // maximum.
+    // (Its Save writes the batch's profile and the sample's own again, as the structure's
+    // columns go with it.)
     {"StructureEditor", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str", "Structure4",
      [](SettingsChange& t) { structureMaximum(t, true); },
-     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead},
+     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead,
+     {"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}},
     {"StructureEditorValueNotLeft", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str",
      "Structure4", [](SettingsChange& t) { structureMaximum(t, false); },
-     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead},
+     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead,
+     {"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}},
     // The simulation at the charge saved: the report says 22 uC, and every channel of the
     // simulated spectrum is 2.2 times the example's run at 10 uC.
     {"ChargeDialog", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.spc", "DLG_Charge",
@@ -354,6 +373,13 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
             after[row.own] = before.at(row.own);
         else
             after.erase(row.own);
+        for (const std::string& f : row.profiles) {
+            ASSERT_TRUE(before.count(f) && after.count(f)) << f;
+            const auto layers = layerRows(before.at(f));
+            EXPECT_FALSE(layers.empty()) << f;
+            EXPECT_EQ(layerRows(after[f]), layers) << f << ":\n" << after[f];
+            after[f] = before.at(f);
+        }
         // Our engine reads the saved file: a run of the folder's own command ends well.
         const std::string own = folderOf(row.own);
         if (fs::exists(fs::path(data) / own / "args.txt")) {
