@@ -32,6 +32,7 @@
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
@@ -121,9 +122,11 @@ struct EditRow {
     // After Yes and our engine's run of the own folder: what the run wrote, against the
     // files the example's run had written there (the snapshot before the change).
     std::function<void(SettingsChange&, const std::map<std::string, std::string>&)> ran = nullptr;
-    // The profiles of the own folder that the window's save writes again after its own file,
-    // in its own layout: their layers hold the values they held.
-    std::vector<std::string> profiles = {};
+    // The files of the own folder that the window's save writes after its own file (the
+    // profiles that follow a structure): checked against the snapshot before the change, then
+    // taken out of the comparison of everything else.
+    std::function<void(const std::map<std::string, std::string>&, std::map<std::string, std::string>&)>
+        follows = nullptr;
 };
 
 // A profile's layer rows (its first line's count of rows after it), as numbers.
@@ -287,6 +290,52 @@ void typedCharge(SettingsChange& t) {
     };
 }
 
+// The profiles written again with the structure: the layers of each hold what they held, with
+// the column of an LE dropped (-1: none dropped).
+auto profilesFollow(std::vector<std::string> files, int dropped) {
+    return [files, dropped](const std::map<std::string, std::string>& before,
+                            std::map<std::string, std::string>& after) {
+        for (const std::string& f : files) {
+            ASSERT_TRUE(before.count(f) && after.count(f)) << f;
+            auto layers = layerRows(before.at(f));
+            EXPECT_FALSE(layers.empty()) << f;
+            if (dropped >= 0)
+                for (auto& row : layers) {
+                    ASSERT_GT(row.size(), static_cast<std::size_t>(dropped)) << f;
+                    row.erase(row.begin() + dropped);
+                }
+            EXPECT_EQ(layerRows(after[f]), layers) << f << ":\n" << after[f];
+            after[f] = before.at(f);
+        }
+    };
+}
+
+// The element selection (Spectra > Add/Replace Structure) on rbs-multilayer: nitrogen, the
+// fifth of its six elements, unticked and not saved.
+void nitrogenUnticked(SettingsChange& t) {
+    ASSERT_NO_FATAL_FAILURE(t.menu("mnuReplStruc"));
+    ASSERT_TRUE(forms::isLoaded<Structure1>()) << t.boxesSince();
+    Structure1& w = forms::the<Structure1>();
+    ASSERT_EQ(w.Check1(6).Caption(), "N");
+    ASSERT_EQ(w.Check1(6).Value(), forms::vbChecked);
+    t.click(w.Check1(6));
+    ASSERT_EQ(w.Check1(6).Value(), forms::vbUnchecked);
+    ASSERT_NE(w.Caption().find("Unsaved"), std::string::npos) << w.Caption();
+    const std::vector<std::string> was = linesOf(t.file("rbs-multilayer/mlay.str"));
+    t.expectSaved = [was](const std::string& text) {
+        // Five LEs: the six without the lines of N (the fifth LE's three lines).
+        std::vector<std::string> kept;
+        for (std::size_t i = 2; i < was.size(); ++i)
+            if (i < 2 + 3 * 4 || i >= 2 + 3 * 5) kept.push_back(was[i]);
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.size(), 2 + kept.size()) << text;
+        EXPECT_EQ(numbersOf(lines[0]), numbersOf(was[0])) << text;
+        EXPECT_EQ(numbersOf(lines[1]), (std::vector<double>{5})) << text;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(wordsOfLine(text, i + 2), wordsOfLine(kept[i], 0)) << "line " << i + 3;
+    };
+}
+
 void maximumRead(SettingsChange& t, const std::map<std::string, std::string>&) {
     const std::vector<std::string> fitted = linesOf(t.file("rbs-multilayer/mlas01.str"));
     ASSERT_FALSE(fitted.empty());
@@ -308,11 +357,17 @@ const EditRow kEditRows[] = {
     {"StructureEditor", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str", "Structure4",
      [](SettingsChange& t) { structureMaximum(t, true); },
      {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead,
-     {"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}},
+     profilesFollow({"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}, -1)},
     {"StructureEditorValueNotLeft", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str",
      "Structure4", [](SettingsChange& t) { structureMaximum(t, false); },
      {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead,
-     {"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}},
+     profilesFollow({"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}, -1)},
+    // Without nitrogen the profiles lose its column (the sixth number of a layer row, after
+    // the thickness and four elements) and keep every other amount; the engine reads them
+    // (its own "auto" flag file stays as it was).
+    {"ElementSelection", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str", "Structure1",
+     nitrogenUnticked, {}, nullptr,
+     profilesFollow({"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}, 5)},
     // The simulation at the charge saved: the report says 22 uC, and every channel of the
     // simulated spectrum is 2.2 times the example's run at 10 uC.
     {"ChargeDialog", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.spc", "DLG_Charge",
@@ -373,13 +428,7 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
             after[row.own] = before.at(row.own);
         else
             after.erase(row.own);
-        for (const std::string& f : row.profiles) {
-            ASSERT_TRUE(before.count(f) && after.count(f)) << f;
-            const auto layers = layerRows(before.at(f));
-            EXPECT_FALSE(layers.empty()) << f;
-            EXPECT_EQ(layerRows(after[f]), layers) << f << ":\n" << after[f];
-            after[f] = before.at(f);
-        }
+        if (row.follows) row.follows(before, after);
         // Our engine reads the saved file: a run of the folder's own command ends well.
         const std::string own = folderOf(row.own);
         if (fs::exists(fs::path(data) / own / "args.txt")) {

@@ -20,6 +20,7 @@
 #include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
 #include "frontend/structure/windows/structure4.hpp"
 
 namespace MainWindows {
@@ -105,6 +106,20 @@ void leaveStructureEditor() {
     forms::Unload<Structure4>();
 }
 
+// The element-selection editor (Add/Replace Structure): an element or molecule chosen and not
+// saved is asked about; Yes writes the structure under its name, as the editor's Save does,
+// No drops it. A structure without a name would need the save dialog, which opens after the
+// change: it is not asked about.
+void leaveElementSelection() {
+    if (!forms::isLoaded<Structure1>()) return;
+    std::string file = Mod::StructureName;
+    if (Mod::LowerText(file).find(".str") == std::string::npos) file += ".str";
+    if (!Mod::StructureUnsavedMark.empty() && !Mod::StructureName.empty() &&
+        SaveBeforeLeaving(file, "Select Matrix Elements"))
+        forms::the<Structure1>().SaveEdits();
+    forms::Unload<Structure1>();
+}
+
 }  // namespace
 
 void LeaveBatchTools() {
@@ -115,6 +130,7 @@ void LeaveBatchTools() {
     leaveVariationMatrix();
     leaveLayerEditor();
     leaveStructureEditor();
+    leaveElementSelection();
     // The arithmetic's results are the old batch's spectra combined: no curve, charge or
     // file of them may reach the next batch's plots.
     Mod::ForgetPlotBuffers();
