@@ -486,8 +486,9 @@ TEST_F(SettingsChange, TheSimpleSimulatorsEnteredThicknessStaysInItsOwnProfile) 
     EXPECT_EQ(differences(demo, snapshot({"rbs-demo"})), "") << boxesSince();
 }
 
-// The charge dialog, a charge typed: it closes at the change (the charge would go into the
-// record of a batch no longer open), and the new batch's charges are its own.
+// The charge dialog, a charge typed: the change asks about it, and on No the dialog closes
+// (the charge would go into the record of a batch no longer open) and the new batch's
+// charges are its own.
 TEST_F(SettingsChange, TheChargeDialogClosesAtTheChange) {
     copyExamples({"rbs-multilayer", "rbs-demo"});
     start();
