@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kNias = "ni-au-on-si/nias.spc", kMlay = "rbs-multilayer/mlay.spc",
-                  kAlm = "nrp-al/alm.spc";
+                  kAlm = "nrp-al/alm.spc", kDemo = "rbs-demo/demo.spc", kAusi = "rbs-au-si/ausi.spc";
 
 class BatchChangePlots;
 struct PlotRow {
@@ -94,6 +94,55 @@ std::function<void(BatchChangePlots&)> showsNew(const char* window, const char* 
         }
         EXPECT_EQ(shown.find(refused), std::string::npos) << shown;
     };
+}
+
+// The names a coefficient window's element box offers, in order.
+std::vector<std::string> elementChoices(const forms::ComboBox& box) {
+    std::vector<std::string> names;
+    for (int i = 0; i < box.ListCount(); ++i) names.push_back(box.List(i));
+    return names;
+}
+
+// A coefficient window, left open with coefficients applied, closes at the change; opened
+// again from its plot's Tools > addpoly it offers the new batch's elements alone, so that its
+// Send names an element of the geometry it writes into.
+std::function<void(BatchChangePlots&)> coefficientsReopen(const char* window, const char* plot,
+                                                          std::vector<std::string> elements) {
+    return [=](BatchChangePlots& t) {
+        closes({window})(t);
+        if (!forms::Forms::find(plot)) t.toolbar(std::string(plot) == "Plotspectra" ? "spec" : "Fit");
+        ASSERT_NE(forms::Forms::find(plot), nullptr) << plot;
+        t.menu(plot, "mnuaddpoly");
+        forms::Form* f = forms::Forms::find(window);
+        ASSERT_NE(f, nullptr) << window;
+        auto* box = dynamic_cast<forms::ComboBox*>(f->control("Combo1"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(elementChoices(*box), elements);
+        EXPECT_FALSE(forms::testkit::saveScreenshot(*f, std::string("batch-change-") + window + ".png").empty());
+    };
+}
+
+// Tools > addpoly of the plot, a0 = 300 typed and applied.
+void applyCoefficients(BatchChangePlots& t, const char* plot, const char* window) {
+    t.menu(plot, "mnuaddpoly");
+    forms::Form* f = forms::Forms::find(window);
+    ASSERT_NE(f, nullptr) << window;
+    auto* a0 = dynamic_cast<forms::TextBox*>(f->control("Text1", 0));
+    ASSERT_NE(a0, nullptr);
+    a0->setText("");
+    t.driver.type(*a0, "300");
+    for (int i = 1; i < 5; ++i) {
+        auto* box = dynamic_cast<forms::TextBox*>(f->control("Text1", i));
+        ASSERT_NE(box, nullptr);
+        box->setText("");
+        t.driver.type(*box, "0");
+    }
+    for (forms::Control* c : f->allControls())
+        if (auto* b = dynamic_cast<forms::CommandButton*>(c); b && b->Caption() == "Apply") t.driver.click(*b);
+    vb::DoEvents();
+    auto* elements = dynamic_cast<forms::ComboBox*>(f->control("Combo1"));
+    ASSERT_NE(elements, nullptr);
+    ASSERT_GT(elements->ListCount(), 0);
 }
 
 const PlotRow kPlotRows[] = {
@@ -187,6 +236,21 @@ const PlotRow kPlotRows[] = {
          ASSERT_NE(forms::Forms::find("Polyfit"), nullptr);
      },
      closes({"Polyfit"})},
+    // The two coefficient windows, from the multilayer's six elements to the demo's two and
+    // from the fit example's three to rbs-au-si's two (the fit plot's box starts with the
+    // all-elements entry).
+    {"SpectraAddPoly", kMlay.c_str(), kDemo.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("spec");
+         applyCoefficients(t, "Plotspectra", "PolyCoefs");
+     },
+     coefficientsReopen("PolyCoefs", "Plotspectra", {"Si", "O"})},
+    {"FitAddPoly", kNias.c_str(), kAusi.c_str(),
+     [](BatchChangePlots& t) {
+         t.toolbar("Fit");
+         applyCoefficients(t, "plotfit", "PolyCoefs_Fit");
+     },
+     coefficientsReopen("PolyCoefs_Fit", "plotfit", {"", "Au", "Si"})},
     // The fit plot stays and takes the new batch; its arithmetic, which holds the old
     // batch's spectra and charges, closes.
     {"FitFileMath", kNias.c_str(), kMlay.c_str(),

@@ -32,6 +32,8 @@
 #include "frontend/run/windows/setup_windows.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/simulation/windows/simple_sim.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 #include "frontend/tools/windows/tools_windows.hpp"
 
 namespace {
@@ -114,7 +116,29 @@ struct EditRow {
     // Opens the window on the first batch and makes the edit, through its controls; it sets
     // expectSaved for the own file's text after Yes.
     std::function<void(SettingsChange&)> edit;
+    // The scratch files the window keeps in its folder while it is open and removes as it
+    // closes.
+    std::vector<std::string> scratch = {};
+    // After Yes and our engine's run of the own folder: what the run wrote, against the
+    // files the example's run had written there (the snapshot before the change).
+    std::function<void(SettingsChange&, const std::map<std::string, std::string>&)> ran = nullptr;
+    // The files of the own folder that the window's save writes after its own file (the
+    // profiles that follow a structure): checked against the snapshot before the change, then
+    // taken out of the comparison of everything else.
+    std::function<void(const std::map<std::string, std::string>&, std::map<std::string, std::string>&)>
+        follows = nullptr;
 };
+
+// A profile's layer rows (its first line's count of rows after it), as numbers.
+std::vector<std::vector<double>> layerRows(const std::string& text) {
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::vector<double>> rows;
+    if (lines.empty()) return rows;
+    const std::vector<double> head = numbersOf(lines[0]);
+    const std::size_t n = head.empty() ? 0 : static_cast<std::size_t>(head[0]);
+    for (std::size_t i = 1; i <= n && i < lines.size(); ++i) rows.push_back(numbersOf(lines[i]));
+    return rows;
+}
 
 // Technical Setup: "allow gain to vary by (factor)" ticked and .05 typed, as after a user's
 // tick and keys.
@@ -192,6 +216,132 @@ void morePlusFwhmVariation(SettingsChange& t) {
     };
 }
 
+// The words of a text's line (0-based), empty past its end.
+std::vector<std::string> wordsOfLine(const std::string& text, std::size_t line) {
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::string> words;
+    if (line >= lines.size()) return words;
+    std::istringstream in(lines[line]);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The fit column (the third) of an engine spectrum's channel lines.
+std::vector<double> fitColumn(const std::string& spectrum) {
+    std::vector<double> fit;
+    for (const std::string& line : linesOf(spectrum)) {
+        const std::vector<double> v = numbersOf(line);
+        if (v.size() == 3) fit.push_back(v[2]);
+    }
+    return fit;
+}
+
+// The structure editor (Setup > Edit Structure) on rbs-multilayer's mlay.str: "Maximum
+// (1e15atm/cm2)" 100000 -> 90000, left with Tab (the caption then says the change is
+// unsaved) or still in the box.
+void structureMaximum(SettingsChange& t, bool leftWithTab) {
+    ASSERT_NO_FATAL_FAILURE(t.menu("mnuEditStructure"));
+    ASSERT_TRUE(forms::isLoaded<Structure4>()) << t.boxesSince();
+    Structure4& w = forms::the<Structure4>();
+    t.driver.activate(w);
+    forms::TextBox& maximum = w.Text1(5);
+    ASSERT_TRUE(maximum.Visible());
+    ASSERT_EQ(vb::Val(maximum.Text()), 100000.0);
+    t.retype(maximum, "90000");
+    if (leftWithTab) {
+        t.driver.key(maximum, kTab, 0, "\t");
+        vb::DoEvents();
+        ASSERT_NE(w.Caption().find("(Unsaved)"), std::string::npos) << w.Caption();
+    }
+    ASSERT_TRUE(w.HasUnsavedEdits());
+    const std::vector<std::string> was = linesOf(t.file("rbs-multilayer/mlay.str"));
+    t.expectSaved = [was](const std::string& text) {
+        // The thickness line holds the new maximum; the LE lines hold the words they held, in
+        // the writer's spacing.
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.size(), was.size()) << text;
+        EXPECT_EQ(numbersOf(lines[0]), (std::vector<double>{1, 90000})) << text;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(wordsOfLine(text, i), wordsOfLine(was[i], 0)) << "line " << i + 1;
+    };
+}
+
+// The charge dialog (a double click on rbs-multilayer's charge 10), 22 typed, OK not pressed.
+void typedCharge(SettingsChange& t) {
+    QVRcontrol& main = forms::the<QVRcontrol>();
+    ASSERT_EQ(main.List5.ListCount(), 1);
+    ASSERT_EQ(vb::Val(main.List5.List(0)), 10.0);
+    t.driver.select(main.List5, 0);
+    t.driver.doubleClick(main.List5);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<DLG_Charge>()) << t.boxesSince();
+    DLG_Charge& w = forms::the<DLG_Charge>();
+    ASSERT_EQ(vb::Val(w.Text1.Text()), 10.0);
+    t.retype(w.Text1, "22");
+    ASSERT_TRUE(w.HasUnsavedEdits());
+    t.expectSaved = [](const std::string& text) {
+        const std::vector<std::string> words = wordsOfLine(text, 0);
+        ASSERT_EQ(words.size(), 4u) << text;
+        EXPECT_EQ(words[0], "mlay.dat");
+        EXPECT_EQ(vb::Val(words[1]), 22.0) << text;
+        EXPECT_EQ(words[2], "mlay170");
+        EXPECT_EQ(words[3], "mlay");
+        EXPECT_EQ(linesOf(text).size(), 1u) << text;
+    };
+}
+
+// The profiles written again with the structure: the layers of each hold what they held, with
+// the column of an LE dropped (-1: none dropped).
+auto profilesFollow(std::vector<std::string> files, int dropped) {
+    return [files, dropped](const std::map<std::string, std::string>& before,
+                            std::map<std::string, std::string>& after) {
+        for (const std::string& f : files) {
+            ASSERT_TRUE(before.count(f) && after.count(f)) << f;
+            auto layers = layerRows(before.at(f));
+            EXPECT_FALSE(layers.empty()) << f;
+            if (dropped >= 0)
+                for (auto& row : layers) {
+                    ASSERT_GT(row.size(), static_cast<std::size_t>(dropped)) << f;
+                    row.erase(row.begin() + dropped);
+                }
+            EXPECT_EQ(layerRows(after[f]), layers) << f << ":\n" << after[f];
+            after[f] = before.at(f);
+        }
+    };
+}
+
+// The element selection (Spectra > Add/Replace Structure) on rbs-multilayer: nitrogen, the
+// fifth of its six elements, unticked and not saved.
+void nitrogenUnticked(SettingsChange& t) {
+    ASSERT_NO_FATAL_FAILURE(t.menu("mnuReplStruc"));
+    ASSERT_TRUE(forms::isLoaded<Structure1>()) << t.boxesSince();
+    Structure1& w = forms::the<Structure1>();
+    ASSERT_EQ(w.Check1(6).Caption(), "N");
+    ASSERT_EQ(w.Check1(6).Value(), forms::vbChecked);
+    t.click(w.Check1(6));
+    ASSERT_EQ(w.Check1(6).Value(), forms::vbUnchecked);
+    ASSERT_NE(w.Caption().find("Unsaved"), std::string::npos) << w.Caption();
+    const std::vector<std::string> was = linesOf(t.file("rbs-multilayer/mlay.str"));
+    t.expectSaved = [was](const std::string& text) {
+        // Five LEs: the six without the lines of N (the fifth LE's three lines).
+        std::vector<std::string> kept;
+        for (std::size_t i = 2; i < was.size(); ++i)
+            if (i < 2 + 3 * 4 || i >= 2 + 3 * 5) kept.push_back(was[i]);
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.size(), 2 + kept.size()) << text;
+        EXPECT_EQ(numbersOf(lines[0]), numbersOf(was[0])) << text;
+        EXPECT_EQ(numbersOf(lines[1]), (std::vector<double>{5})) << text;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(wordsOfLine(text, i + 2), wordsOfLine(kept[i], 0)) << "line " << i + 3;
+    };
+}
+
+void maximumRead(SettingsChange& t, const std::map<std::string, std::string>&) {
+    const std::vector<std::string> fitted = linesOf(t.file("rbs-multilayer/mlas01.str"));
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_EQ(numbersOf(fitted[0]), (std::vector<double>{1, 90000}));
+}
+
 const EditRow kEditRows[] = {
     {"TechnicalWindow", kNias.c_str(), kMlay.c_str(), "ni-au-on-si/qvr.tcn", "Technical",
      technicalGain},
@@ -200,6 +350,38 @@ const EditRow kEditRows[] = {
      sampleOneTurnedOver},
     {"MorePlus", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay170.geo", "Geometry3",
      morePlusFwhmVariation},
+    // The engine takes the saved structure: the fitted structure it writes repeats the new
+    // maximum.
+    // (Its Save writes the batch's profile and the sample's own again, as the structure's
+    // columns go with it.)
+    {"StructureEditor", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str", "Structure4",
+     [](SettingsChange& t) { structureMaximum(t, true); },
+     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead,
+     profilesFollow({"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}, -1)},
+    {"StructureEditorValueNotLeft", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str",
+     "Structure4", [](SettingsChange& t) { structureMaximum(t, false); },
+     {"rbs-multilayer/temporaryQVR.PRF", "rbs-multilayer/keepQVR.PRF"}, maximumRead,
+     profilesFollow({"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}, -1)},
+    // Without nitrogen the profiles lose its column (the sixth number of a layer row, after
+    // the thickness and four elements) and keep every other amount; the engine reads them
+    // (its own "auto" flag file stays as it was).
+    {"ElementSelection", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.str", "Structure1",
+     nitrogenUnticked, {}, nullptr,
+     profilesFollow({"rbs-multilayer/qvr.prf", "rbs-multilayer/mla01.prf"}, 5)},
+    // The simulation at the charge saved: the report says 22 uC, and every channel of the
+    // simulated spectrum is 2.2 times the example's run at 10 uC.
+    {"ChargeDialog", kMlay.c_str(), kDemo.c_str(), "rbs-multilayer/mlay.spc", "DLG_Charge",
+     typedCharge, {},
+     [](SettingsChange& t, const std::map<std::string, std::string>& before) {
+         const std::string report = t.file("rbs-multilayer/mla01.res");
+         EXPECT_NE(report.find("Charge = 0.22000E+02 puC"), std::string::npos) << report.substr(0, 1200);
+         const std::vector<double> was = fitColumn(before.at("rbs-multilayer/mlaf0101.dat"));
+         const std::vector<double> now = fitColumn(t.file("rbs-multilayer/mlaf0101.dat"));
+         ASSERT_EQ(was.size(), 1024u);
+         ASSERT_EQ(now.size(), was.size());
+         for (std::size_t c = 0; c < was.size(); ++c)
+             EXPECT_NEAR(now[c], 2.2 * was[c], 1e-4 * 2.2 * was[c] + 1e-4) << "channel " << c + 1;
+     }},
 };
 
 class WindowWithAnEdit : public SettingsChange,
@@ -214,7 +396,11 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
     ASSERT_EQ(Mod::BatchName, fs::path(row.a).stem().string());
     ASSERT_NO_FATAL_FAILURE(row.edit(*this));
     ASSERT_NE(forms::Forms::find(row.window), nullptr) << row.window;
-    const auto before = snapshot(folders);
+    auto before = snapshot(folders);
+    for (const std::string& f : row.scratch) {
+        EXPECT_TRUE(before.count(f)) << f;
+        before.erase(f);
+    }
 
     user.boxAnswers.push_back(answer);
     const std::size_t from = user.shown.size();
@@ -242,6 +428,7 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
             after[row.own] = before.at(row.own);
         else
             after.erase(row.own);
+        if (row.follows) row.follows(before, after);
         // Our engine reads the saved file: a run of the folder's own command ends well.
         const std::string own = folderOf(row.own);
         if (fs::exists(fs::path(data) / own / "args.txt")) {
@@ -253,6 +440,7 @@ TEST_P(WindowWithAnEdit, AsksOnceAndSavesOnlyIntoItsOwnFileOnYes) {
             data = all;
             EXPECT_EQ(run.status, 0) << run.console;
             EXPECT_FALSE(run.report.empty()) << run.console;
+            if (row.ran) row.ran(*this, before);
         }
     }
     // Nothing else changed: the new batch's folder as it was, byte for byte.
@@ -298,8 +486,9 @@ TEST_F(SettingsChange, TheSimpleSimulatorsEnteredThicknessStaysInItsOwnProfile) 
     EXPECT_EQ(differences(demo, snapshot({"rbs-demo"})), "") << boxesSince();
 }
 
-// The charge dialog, a charge typed: it closes at the change (the charge would go into the
-// record of a batch no longer open), and the new batch's charges are its own.
+// The charge dialog, a charge typed: the change asks about it, and on No the dialog closes
+// (the charge would go into the record of a batch no longer open) and the new batch's
+// charges are its own.
 TEST_F(SettingsChange, TheChargeDialogClosesAtTheChange) {
     copyExamples({"rbs-multilayer", "rbs-demo"});
     start();
@@ -315,6 +504,34 @@ TEST_F(SettingsChange, TheChargeDialogClosesAtTheChange) {
         for (const Mod::SpectrumRec& spectrum : Mod::Samples[s].Spectra)
             EXPECT_NE(spectrum.Charge, 33.0f);
     EXPECT_EQ(differences(before, snapshot({"rbs-multilayer", "rbs-demo"})), "") << boxesSince();
+}
+
+// The structure editor and the charge dialog opened and left without an edit: the change asks
+// nothing, both close, and neither folder changes (the editor's scratch copies of the profile
+// go with it).
+TEST_F(SettingsChange, TheStructureEditorAndTheChargeDialogWithoutAnEditAskNothing) {
+    const std::vector<std::string> folders{"rbs-multilayer", "rbs-demo"};
+    copyExamples(folders);
+    start();
+    openBatch(kMlay);
+    const auto before = snapshot(folders);
+    ASSERT_NO_FATAL_FAILURE(menu("mnuEditStructure"));
+    ASSERT_TRUE(forms::isLoaded<Structure4>()) << boxesSince();
+    EXPECT_FALSE(forms::the<Structure4>().HasUnsavedEdits());
+    QVRcontrol& main = forms::the<QVRcontrol>();
+    driver.select(main.List5, 0);
+    driver.doubleClick(main.List5);
+    vb::DoEvents();
+    ASSERT_TRUE(forms::isLoaded<DLG_Charge>());
+    EXPECT_FALSE(forms::the<DLG_Charge>().HasUnsavedEdits());
+
+    const std::size_t from = user.shown.size();
+    openBatch(kDemo);
+    ASSERT_EQ(Mod::BatchName, "demo");
+    EXPECT_EQ(boxesSince(from).find("unsaved"), std::string::npos) << boxesSince(from);
+    EXPECT_FALSE(forms::isLoaded<Structure4>());
+    EXPECT_FALSE(forms::isLoaded<DLG_Charge>());
+    EXPECT_EQ(differences(before, snapshot(folders)), "") << boxesSince(from);
 }
 
 // ---------------------------------------------------------------- the settings that follow

@@ -1,5 +1,6 @@
-// The charge dialog left open while another batch is opened closes: no charge typed for the
-// old batch reaches the new one, which keeps the charge its batch file holds.
+// The charge dialog left open while another batch is opened closes (a charge typed is asked
+// about first, and this user answers No): no charge typed for the old batch reaches the new
+// one, which keeps the charge its batch file holds.
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "frontend/geometry/windows/calibration.hpp"
 #include "frontend/geometry/windows/depth_par_file.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/profile/layer_records.hpp"
@@ -19,6 +20,8 @@
 #include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
+#include "frontend/structure/windows/selection_windows.hpp"
+#include "frontend/structure/windows/structure4.hpp"
 
 namespace MainWindows {
 
@@ -88,6 +91,35 @@ void leaveLayerEditor() {
     Mod::ResetEditLayers();
 }
 
+// The structure file editor: a change marked unsaved, or a range typed and not left yet, is
+// asked about while its file is still the one in the data folder; Yes writes it as the
+// editor's Save does (the file and the working profile that follows it), No drops it. The
+// editor and its own windows then close, before the batch's clearing would close them
+// without a word.
+void leaveStructureEditor() {
+    if (!forms::isLoaded<Structure4>()) return;
+    Structure4& editor = forms::the<Structure4>();
+    std::string file = Mod::STRedit.FileName;
+    if (!file.empty() && Mod::LowerText(file).find(".str") == std::string::npos) file += ".str";
+    if (!file.empty() && editor.HasUnsavedEdits() && SaveBeforeLeaving(file, "Edit Structure File"))
+        editor.SaveEdits();
+    forms::Unload<Structure4>();
+}
+
+// The element-selection editor (Add/Replace Structure): an element or molecule chosen and not
+// saved is asked about; Yes writes the structure under its name, as the editor's Save does,
+// No drops it. A structure without a name would need the save dialog, which opens after the
+// change: it is not asked about.
+void leaveElementSelection() {
+    if (!forms::isLoaded<Structure1>()) return;
+    std::string file = Mod::StructureName;
+    if (Mod::LowerText(file).find(".str") == std::string::npos) file += ".str";
+    if (!Mod::StructureUnsavedMark.empty() && !Mod::StructureName.empty() &&
+        SaveBeforeLeaving(file, "Select Matrix Elements"))
+        forms::the<Structure1>().SaveEdits();
+    forms::Unload<Structure1>();
+}
+
 }  // namespace
 
 void LeaveBatchTools() {
@@ -97,6 +129,8 @@ void LeaveBatchTools() {
     leaveDepthParameters();
     leaveVariationMatrix();
     leaveLayerEditor();
+    leaveStructureEditor();
+    leaveElementSelection();
     // The arithmetic's results are the old batch's spectra combined: no curve, charge or
     // file of them may reach the next batch's plots.
     Mod::ForgetPlotBuffers();

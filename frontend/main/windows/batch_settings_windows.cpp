@@ -6,7 +6,9 @@
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/windows/geometry3.hpp"
 #include "frontend/geometry/windows/geometry_windows.hpp"
+#include "frontend/main/batch_file.hpp"
 #include "frontend/main/batch_model.hpp"
+#include "frontend/main/qvrcontrol_view.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/run/run_settings.hpp"
 #include "frontend/run/technical_file.hpp"
@@ -70,9 +72,20 @@ void leaveMorePlus() {
     forms::Unload<Geometry3Form>();
 }
 
-// The charge dialog names a spectrum of the old batch's sample; its charge goes into that
-// batch's record, which is not saved once the batch is left: it closes.
+// The charge dialog names a spectrum of the old batch's sample, and its charge goes into that
+// batch's record, which is not saved once the batch is left. A charge typed is asked about:
+// Yes stores it as OK does and writes the batch file shown, as Save Batch does, while the
+// old batch is still the one open; No drops it. Then the dialog closes.
 void leaveChargeDialog() {
+    if (!forms::isLoaded<DLG_Charge>()) return;
+    DLG_Charge& dialog = forms::the<DLG_Charge>();
+    if (dialog.HasUnsavedEdits() && !Mod::BatchName.empty()) {
+        const bool spx =
+            Mod::qvrcontrol().labelCaption(Mod::LabelId::Command7).find("SPX") != std::string::npos;
+        if (SaveBeforeLeaving(Mod::BatchName + (spx ? ".spx" : ".spc"), dialog.Caption()) &&
+            dialog.StoreTyped())
+            Mod::QVRcontrol::mnuSave_Click();
+    }
     forms::Unload<DLG_Charge>();
 }
 

@@ -69,9 +69,13 @@ void closeProfileEditor() {
 // The plots' arithmetic and polynomial-fit tools: each took the spectra of the batch left,
 // with their names, charges and live times, when it opened. The spectra plot they serve
 // closes as another batch opens, and the fit plot takes the new batch's spectra: a tool left
-// open would offer the old batch's spectra, under their names, to the new batch's plot.
+// open would offer the old batch's spectra, under their names, to the new batch's plot. The
+// two coefficient windows list the old batch's elements, and their coefficients are emptied
+// with the plot buffers: a Send from one would put zeros into the new batch's geometry under
+// whichever element stands at the old element's place. Opened again, each lists the new
+// batch's elements.
 void closePlotTools() {
-    for (const char* name : {"FileMath", "Polyfit", "FileMath_Fit"})
+    for (const char* name : {"FileMath", "Polyfit", "FileMath_Fit", "PolyCoefs", "PolyCoefs_Fit"})
         if (forms::Form* f = forms::Forms::find(name)) f->Unload();
 }
 

@@ -138,8 +138,12 @@ struct Structure1 : forms::Form {
     // The editor's own structure-file writer (the hidden Check3's click).
     void Check3_Click();
     void Form_Unload(int& cancel);
+    // Save under the structure's own name, its replacing already agreed to (the question at
+    // a change of batch): true when the structure was written.
+    bool SaveEdits();
 
   private:
+    bool replaceAgreed_ = false;
     void layOut();
     void refreshCaption();
     void rangeBoxes(bool cylinder);

@@ -481,6 +481,14 @@ void Structure1::mnuSave_Click() {
     Check3_Click();
 }
 
+bool Structure1::SaveEdits() {
+    if (Mod::StructureName.empty()) return false;
+    replaceAgreed_ = true;
+    mnuSave_Click();
+    replaceAgreed_ = false;
+    return Mod::StructureUnsavedMark.empty();
+}
+
 void Structure1::mnuSaveStruct_Click() {
     Mod::qvrcontrol().showSaveStructureDialog();
 }
@@ -501,7 +509,7 @@ void Structure1::Check3_Click() {
     }
     const std::string target = platform::joinPath(Mod::FilePath, fileName);
     const std::string existing = platform::resolveCase(target);
-    if (platform::fileExists(existing) &&
+    if (!replaceAgreed_ && platform::fileExists(existing) &&
         Mod::LowerText(existing.substr(existing.find_last_of('/') + 1)) == Mod::LowerText(fileName)) {
         if (vb::MsgBox("Over write " + path + "?", vb::vbOKCancel + vb::vbExclamation, "Please Check") != vb::vbOK)
             return;

@@ -83,6 +83,12 @@ struct Structure4 : forms::Form, Mod::StructureLineSource {
         DisplayLE(k);
     }
     void MarkStr4Unsaved(bool saved);
+    // True while the editor holds a change its file does not: the structure marked unsaved,
+    // or a range or density typed into a box and not taken yet.
+    bool HasUnsavedEdits();
+    // Save: the typed boxes taken, the structure written to its own file and the working
+    // profile following it; false when the lines did not read or the file was not written.
+    bool SaveEdits() { return save(); }
     void Form_Resize();
     void Form_Unload(int& cancel);
 

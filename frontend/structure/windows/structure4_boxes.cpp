@@ -95,6 +95,41 @@ void Structure4::leaveRange(int i) {
     }
 }
 
+bool Structure4::HasUnsavedEdits() {
+    const Mod::StructureRec& s = Mod::STRedit;
+    if (s.Unsaved != 0) return true;
+    // A box the user typed into and did not leave yet, on show in its change colour, whose
+    // value is not the one the structure holds (the editor's own filling of a box colours it
+    // too, with the value it holds).
+    auto typed = [](const forms::TextBox& box, float stored) {
+        return box.BackColor() == kChanged && onShow(box) && box.Enabled() &&
+               SE::Plain(static_cast<float>(vb::Val(box.Text()))) != SE::Plain(stored);
+    };
+    const bool inclusion = SE::IsInclusionLE(s, LElt);
+    const bool ordinary = !inclusion && LElt >= 1 && LElt <= s.TRL.nLE;
+    for (int i = 0; i <= 5; ++i) {
+        float lo = 0, hi = 0;
+        if (i >= 4) {
+            lo = s.MinThick;
+            hi = s.MaxThick;
+        } else if (inclusion) {
+            lo = i < 2 ? s.Incl.DepthMin : s.Incl.ConcMin;
+            hi = i < 2 ? s.Incl.DepthMax : s.Incl.ConcMax;
+        } else if (ordinary) {
+            const Mod::LogEltRec& e = s.TRL.LogElt(LElt);
+            lo = i < 2 ? e.DepthMin : e.ConcMin;
+            hi = i < 2 ? e.DepthMax : e.ConcMax;
+        } else {
+            continue;
+        }
+        if (typed(Text1(i), i % 2 == 0 ? lo : hi)) return true;
+    }
+    if (const Mod::LogEltRec* e = shownLE())
+        for (int i = 0; i <= 1; ++i)
+            if (typed(Text2(i), i == 0 ? e->Density : e->Rho)) return true;
+    return false;
+}
+
 void Structure4::takeTypedBoxes() {
     for (int i = 0; i <= 5; ++i) leaveRange(i);
     for (int i = 0; i <= 1; ++i) leaveDensity(i);

@@ -1,6 +1,7 @@
 // The charge dialog: one spectrum's collected charge, typed by the user or handed over by the
 // windows that drive it as a procedure.
 
+#include "frontend/main/mod_text.hpp"
 #include "frontend/main/windows/qvrcontrol.hpp"
 #include "frontend/run/talvo_ini.hpp"
 #include "frontend/run/windows/window_place.hpp"
@@ -13,6 +14,13 @@ namespace {
 
 Mod::WindowRectRec& place() {
     return Mod::WindowRect(Mod::Win::DLG_Charge);
+}
+
+// OK's storing of a text, with its box for a text that is no number.
+Mod::ChargeDialog::Stored storeText(const std::string& text) {
+    const Mod::ChargeDialog::Stored stored = Mod::ChargeDialog::Store(text);
+    if (stored == Mod::ChargeDialog::Stored::NotNumber) vb::MsgBox(Mod::ChargeDialog::NotNumberMessage(text));
+    return stored;
 }
 
 }  // namespace
@@ -43,6 +51,8 @@ void DLG_Charge::Form_Load() {
     RunWindows::applyPlace(*this, place(), false);
     place().Open = true;
     const Mod::ChargeDialog::Shown shown = Mod::ChargeDialog::Load();
+    selected_ = shown.selected;
+    shown_ = shown.charge;
     if (!shown.selected) return;
     Label1.setCaption(shown.heading);
     Text1.setText(shown.charge);
@@ -52,6 +62,18 @@ void DLG_Charge::Form_Load() {
 
 bool DLG_Charge::Stale() const {
     return batch_ != Mod::Comments::BatchKey();
+}
+
+bool DLG_Charge::HasUnsavedEdits() const {
+    if (!selected_ || Stale()) return false;
+    const std::string text = Text1.Text();
+    // The same charge written another way ("15.50" for "15.5") is no change.
+    if (vb::IsNumeric(text) && vb::IsNumeric(shown_)) return vb::Val(text) != vb::Val(shown_);
+    return Mod::Trim(text) != Mod::Trim(shown_);
+}
+
+bool DLG_Charge::StoreTyped() {
+    return !Stale() && storeText(Text1.Text()) == Mod::ChargeDialog::Stored::Done;
 }
 
 void DLG_Charge::Command1_Click() {
@@ -64,12 +86,9 @@ void DLG_Charge::Command1_Click() {
         Unload();
         return;
     }
-    const std::string text = Text1.Text();
-    switch (Mod::ChargeDialog::Store(text)) {
+    switch (storeText(Text1.Text())) {
         case Stored::NoSelection:
-            return;
         case Stored::NotNumber:
-            vb::MsgBox(Mod::ChargeDialog::NotNumberMessage(text));
             return;
         case Stored::Done:
         case Stored::NoRecord:

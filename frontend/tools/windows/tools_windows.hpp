@@ -80,10 +80,17 @@ struct DLG_Charge : forms::Form {
     void Command1_Click();
     // True when another batch was opened since the dialog was loaded.
     bool Stale() const;
+    // True when the box holds another charge than the one the dialog opened with, for the
+    // association it opened on.
+    bool HasUnsavedEdits() const;
+    // OK's storing, without the closing: true when the charge went into the batch.
+    bool StoreTyped();
 
   private:
     void Form_Load();
     std::string batch_;  // the data directory and batch the dialog was loaded on
+    bool selected_ = false;  // it opened on an association
+    std::string shown_;      // the charge text it opened with
 };
 
 namespace ToolsWindows {
