@@ -194,7 +194,8 @@ std::vector<ReadoutRow> ReadoutValues(int channel) {
         const int slot = 2 * i;
         const bool shown = slot <= PIGEStyles.UBound() && PIGEStyles(slot).Shown &&
                            !(PIGEStyles(slot).LineStyle == 5 && PIGEStyles(slot).Symbol == 6);
-        if (shown && channel >= 0 && channel <= r.nchan && channel <= r.Data.UBound() &&
+        // Index c holds point c + 1: the read-out stands where the drawing puts the point.
+        if (shown && channel >= 0 && channel < r.nchan && channel <= r.Data.UBound() &&
             channel <= r.Fit.UBound()) {
             const float scale = r.Ratio;
             row.Data = vb::Str(r.Data(channel) * scale);

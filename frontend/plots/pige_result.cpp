@@ -104,17 +104,18 @@ void ReadPIGE(const std::string& fileName, vb::Array<float>& Data, vb::Array<flo
         } else {
             point = n + 1;
         }
-        // Point p is drawn at p, as the engine numbers its points from 1; the arrays reach
-        // one beyond the last point. A point beyond them or below 1 has no place.
+        // Point p is held at index p - 1, so that the N points of a file fill indices 0 to
+        // N - 1, which the automatic range, the drawing and the cursor read-out all walk; the
+        // arrays reach index N, which holds 0. A point beyond them or below 1 has no place.
         if (point < 1 || point > n + 2) return failed(fileName);
-        for (vb::Array<float>* a : {&Data, &Fit, &Energy}) a->ReDimPreserve(std::max(point, n) + 1);
-        growFileMath(std::max(point, n) + 1);
+        for (vb::Array<float>* a : {&Data, &Fit, &Energy}) a->ReDimPreserve(std::max(point, n));
+        growFileMath(std::max(point, n));
         auto value = [&](std::size_t i) {
             return i < it.size() ? static_cast<float>(vb::Val(it[i])) : 0.0f;
         };
-        Energy(point) = value(at);
-        Data(point) = value(at + 1);
-        Fit(point) = value(at + 2);
+        Energy(point - 1) = value(at);
+        Data(point - 1) = value(at + 1);
+        Fit(point - 1) = value(at + 2);
         n = point;
     }
     nchan = static_cast<std::int16_t>(n);

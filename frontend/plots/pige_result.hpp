@@ -17,10 +17,9 @@ inline constexpr const char* kReadTitle = "PlotPIGEFit.ReadPIGE error";
 // the first line compared in lower case, later ones as they stand; behind the engine's first
 // line and its four name lines), each line is one point. Three items on the first data line
 // mean the engine's layout (energy, data, fit; points numbered 1, 2, ... here); four or more
-// mean a numbered layout (point, energy, data, fit). Point p goes to index p of Energy,
-// Data and Fit (the engine's numbering; index 0 holds 0), which end one beyond the last
-// point number; nchan becomes that number and plotEnabled
-// true. A missing file, no heading, a point number below 1 or beyond the arrays warns "Can't
+// mean a numbered layout (point, energy, data, fit). Point p goes to index p - 1 of Energy,
+// Data and Fit, which end at the last point number (that last element holds 0); nchan
+// becomes that number and plotEnabled true. A missing file, no heading, a point number below 1 or beyond the arrays warns "Can't
 // Open <name> (press Cancel to not show this warning)" and leaves nchan as it was (the arrays
 // keep what was read). The File Math buffers grow to the points read, never shrink.
 void ReadPIGE(const std::string& fileName, vb::Array<float>& Data, vb::Array<float>& Fit,

@@ -2,22 +2,34 @@
 // in its normal state and in front; its list of the sample's PIGE spectra steps with Ctrl+N
 // and Ctrl+P typed on the keyboard, wrapping at its ends, and takes no other key; left open
 // while a batch without PIGE spectra is opened, it says so on its picture, with no axes and no
-// cursor or read-out left from the other batch.
+// cursor or read-out left from the other batch. On yield files of one, two and five points of
+// a PIGE batch and on the resonance example, every point of the engine's file, first to last,
+// is drawn, read by the cursor and counted in the automatic range at one place.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "frontend/app/tests/canvas_recording.hpp"
 #include "frontend/app/tests/program_fixture.hpp"
 #include "frontend/forms/testing/screenshot.hpp"
 #include "frontend/main/shared_state.hpp"
 #include "frontend/main/windows/talvo_mdi.hpp"
+#include "frontend/plots/fit_spectra.hpp"
+#include "frontend/plots/pige_plot.hpp"
+#include "frontend/plots/plot_styles.hpp"
+#include "frontend/plots/windows/plot_canvas.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 #include "frontend/plots/windows/plot_pige.hpp"
 #include "frontend/runtime/events.hpp"
+#include "frontend/runtime/vb.hpp"
 
 namespace {
 
@@ -138,5 +150,184 @@ TEST_F(PIGEPlotKeys, CtrlNAndCtrlPStepThroughTheListAndWrap) {
     }
     EXPECT_EQ(w.Combo3.Text(), "alm.dat") << "a typed letter leaves the chosen entry's text";
 }
+
+// ---- every point of the engine's yield file ----
+
+using forms::Primitive;
+using talvo_canvas::Recording;
+
+// A yield file of the engine: after the line " energy data fit", per point the beam energy,
+// the measured and the fitted yield.
+struct Yields {
+    std::vector<float> energy, data, fit;
+};
+Yields yieldsOf(const std::string& text) {
+    Yields y;
+    std::istringstream in(text);
+    bool body = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("energy data fit") != std::string::npos) {
+            body = true;
+            continue;
+        }
+        double e = 0, d = 0, f = 0;
+        if (body && std::istringstream(line) >> e >> d >> f) {
+            y.energy.push_back(static_cast<float>(e));
+            y.data.push_back(static_cast<float>(d));
+            y.fit.push_back(static_cast<float>(f));
+        }
+    }
+    return y;
+}
+
+struct PointsRow {
+    const char* name;
+    // The beam energies and measured yields of a PIGE scan of a thin 19F film; empty: the
+    // resonance example as shipped.
+    std::vector<int> energies, counts;
+};
+
+class PIGEPlotPoints : public talvo_program::ProgramTest,
+                       public ::testing::WithParamInterface<PointsRow> {
+  protected:
+    PIGEPlotPoints() { user.keepWarnings = true; }
+    // The data folder holds the batch our engine ran; its result file.
+    std::string prepare(const PointsRow& row) {
+        if (row.energies.empty()) {
+            copyExampleRun("nrp-al");
+            batch = "alm.spc";
+            return "almf0101.dat";
+        }
+        // 40e15 at/cm2 of 19F under 10 uC of protons, 5 msr: the yield is
+        // (Q/e) Omega sigma(E0) n t, rising with the gamma production 40 + (E0 - 500) / 25 mb/sr.
+        const fs::path d(data);
+        std::ofstream dat(d / "fpg.dat");
+        for (std::size_t k = 0; k < row.energies.size(); ++k)
+            dat << row.energies[k] << " " << row.counts[k] << "\n";
+        dat.close();
+        std::ofstream(d / "sig.dat") << "mb\n0 0\n500 40\n5000 220\n";
+        std::ofstream(d / "fpg.spc") << "fpg.dat 10.0 fpg fpg\n";
+        std::ofstream(d / "fpg.geo") << "32\n1 " << row.energies.size()
+                                     << "\n1H 19F\n1000\n1.0\nIBM\n0 135\n5\n1 0\nzbl90\n19F sig.dat\n";
+        std::ofstream(d / "fpg.str") << "0 10000\n1\n19F\n0 0\n0 1\n";
+        std::ofstream(d / "qvr.prf") << "1\n40 1\n";
+        std::ofstream(d / "args.txt") << "fpg\n0\n0\n1\n0\n0\n0\nn\n1\n0\n";
+        EXPECT_EQ(runEngineWithExampleArgs(), 0) << readFile(root / "engine-output.txt");
+        batch = "fpg.spc";
+        return "fpgf0101.dat";
+    }
+    // The mouse over the picture at a point of its scale, as a user moves it there (the
+    // picture's drawing starts inside its 2-pixel border).
+    void moveTo(Plot_PIGE& w, float x, float y) {
+        const double border = w.Picture1.BorderStyle() ? 2 : 0;
+        forms::testkit::Driver::mouse(w.Picture1.widget(), 5 /* QEvent::MouseMove */,
+                                      static_cast<int>(std::lround(w.Picture1.toPxX(x) + border)),
+                                      static_cast<int>(std::lround(w.Picture1.toPxY(y) + border)),
+                                      0, 0, 0);
+        vb::DoEvents();
+    }
+    std::string batch;
+};
+
+TEST_P(PIGEPlotPoints, EveryPointIsDrawnReadAndRangedInItsPlace) {
+    const PointsRow& row = GetParam();
+    const std::string result = prepare(row);
+    const Yields file = yieldsOf(readFile(fs::path(data) / result));
+    const std::size_t n = row.energies.empty() ? 151 : row.energies.size();
+    ASSERT_EQ(file.data.size(), n) << "the engine writes one line a point";
+    start();
+    openBatch(batch);
+    press("Fit");
+    ASSERT_TRUE(forms::isLoaded<Plot_PIGE>()) << boxesSince();
+    Plot_PIGE& w = forms::the<Plot_PIGE>();
+    const int entry = Mod::PlotPIGE::FirstEntry();
+    ASSERT_LT(entry, Mod::PlotPIGE::EndEntry());
+    ASSERT_EQ(Mod::FitSpectra(entry).nchan, static_cast<int>(n));
+    // The fit in a colour of its own, as the curve details would set it.
+    const forms::Color fitColour = forms::RGB(0, 0, 255);
+    Mod::PIGEStyles(2 * entry + 1).Colour = static_cast<std::uint32_t>(fitColour);
+    const forms::Color dataColour = static_cast<forms::Color>(Mod::PIGEStyles(2 * entry).Colour);
+    ASSERT_NE(dataColour, fitColour);
+    const std::size_t from = user.shown.size();
+
+    Recording r(w.Picture1);
+    driver.click(w.Command7);  // Refresh
+    vb::DoEvents();
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+
+    // The automatic range reaches the largest value of the file, wherever it stands.
+    float largest = 0;
+    for (std::size_t k = 0; k < n; ++k) largest = std::max({largest, file.data[k], file.fit[k]});
+    EXPECT_FLOAT_EQ(Mod::FitYmax, largest);
+    EXPECT_FLOAT_EQ(static_cast<float>(vb::Val(w.Text3.Text())), largest);
+    EXPECT_FLOAT_EQ(Mod::FitXmin[0], 0);
+    EXPECT_FLOAT_EQ(Mod::FitXmax[0], static_cast<float>(n)) << "the axis ends at the last point";
+
+    const plotcanvas::Frame f{w.View.PlotLeft, w.View.PlotTop, w.View.PlotWidth, w.View.PlotHeight};
+    const double step = static_cast<double>(f.Width) / static_cast<double>(n);
+    ASSERT_NEAR(w.View.XScale, step, 1e-3);
+    auto yOf = [&](double v) {
+        return std::clamp<double>(std::nearbyint(f.Top + f.Height * (1 - (v - Mod::FitYmin) /
+                                                                        (Mod::FitYmax - Mod::FitYmin))),
+                                  f.Top, f.bottom());
+    };
+    // The fit: one flat step a point, point k + 1 from k to k + 1 steps along the axis, at its
+    // fitted yield; nothing else.
+    std::map<std::size_t, float> steps;
+    for (const Primitive* p : r.of(Primitive::Line, fitColour)) {
+        // A step runs 2 units into the next one; risers and the legend's line are no steps.
+        if (p->y1 != p->y2 || std::abs(p->x2 - p->x1 - (step + 2)) > 1) continue;
+        const double k = (p->x1 - f.Left) / step;
+        ASSERT_NEAR(k, std::round(k), 0.6 / step) << "a step that starts between two points";
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, static_cast<double>(n)) << "a step past the last point";
+        steps[static_cast<std::size_t>(std::lround(k))] = p->y1;
+    }
+    ASSERT_EQ(steps.size(), n) << "one step for each point";
+    for (const auto& [k, y] : steps) EXPECT_NEAR(y, yOf(file.fit[k]), 1) << "point " << k + 1;
+    // The data: a triangle a point, centred in its step at its measured yield.
+    const int symbol = Mod::PIGEStyles(2 * entry).Symbol;
+    ASSERT_EQ(symbol, 4) << "a triangle pointing up";
+    const double s = 10.0 * Mod::PIGEStyles(2 * entry).LineWidth + 10;
+    std::map<std::size_t, float> marks;
+    for (const Primitive* p : r.of(Primitive::Line, dataColour)) {
+        if (p->y1 != p->y2 || std::abs(p->x2 - p->x1 - 2 * s) > 0.5) continue;  // a flat side
+        const double centre = (p->x1 + p->x2) / 2;
+        if (std::abs(centre - (f.right() - 100)) < 0.5) continue;  // the legend's symbol
+        const double k = (centre - 1 - f.Left) / step - 0.5;
+        ASSERT_GE(k, -0.5);
+        ASSERT_LT(k, static_cast<double>(n) - 0.5) << "a symbol past the last point";
+        marks[static_cast<std::size_t>(std::lround(k))] = static_cast<float>(p->y1 - s);
+    }
+    ASSERT_EQ(marks.size(), n) << "one symbol for each point";
+    for (const auto& [k, y] : marks)
+        EXPECT_NEAR(y, std::max<double>(yOf(file.data[k]), f.Top), 1) << "point " << k + 1;
+
+    // The cursor in the middle of each point's step reads that point's yields.
+    const float middle = static_cast<float>(f.Top + f.Height / 2);
+    for (std::size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE("point " + std::to_string(k + 1));
+        moveTo(w, static_cast<float>(f.Left + (static_cast<double>(k) + 0.5) * step), middle);
+        ASSERT_EQ(w.Label10(0).Caption(), "Chan: " + std::to_string(k));
+        EXPECT_EQ(w.Label3.Caption(), std::to_string(k));
+        ASSERT_TRUE(w.Label10(1).Visible());
+        EXPECT_NEAR(vb::Val(w.Label10(1).Caption()), file.data[k], 1e-6 * std::max(1.0f, file.data[k]));
+        EXPECT_NEAR(vb::Val(w.Label11(1).Caption()), file.fit[k], 1e-6 * std::max(1.0f, file.fit[k]));
+    }
+    // Past the axis's end there is no point to read.
+    moveTo(w, static_cast<float>(f.right() + step / 2), middle);
+    EXPECT_EQ(w.Label10(1).Caption(), "");
+    EXPECT_EQ(w.Label11(1).Caption(), "");
+    EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    EXPECT_FALSE(forms::testkit::saveScreenshot(w, std::string("pige-plot-points-") + row.name + ".png").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PIGEPlotPoints,
+    ::testing::Values(PointsRow{"one", {1000}, {700}},
+                      PointsRow{"two", {1000, 3000}, {700, 1900}},
+                      PointsRow{"five", {1000, 1500, 2000, 2500, 3000}, {700, 900, 1100, 1300, 1500}},
+                      PointsRow{"resonance", {}, {}}),
+    [](const ::testing::TestParamInfo<PointsRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

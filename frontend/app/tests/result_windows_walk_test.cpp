@@ -485,11 +485,9 @@ TEST_F(ResultWindows, TheNrpPlotShowsTheEnginesYieldCurve) {
     Plot_PIGE& w = forms::the<Plot_PIGE>();
     ASSERT_TRUE(w.Visible());
     // The engine's resonance curve: beam energy, measured and fitted yield, one point a line.
-    // Point p of the engine's file at entry p (entry 0, no point, 0).
-    std::vector<double> measured = column(file("almf0101.dat"), 6, 1);
-    std::vector<double> fitted = column(file("almf0101.dat"), 6, 2);
-    measured.insert(measured.begin(), 0.0);
-    fitted.insert(fitted.begin(), 0.0);
+    // Point p of the engine's file at entry p - 1, from the axis's left end.
+    const std::vector<double> measured = column(file("almf0101.dat"), 6, 1);
+    const std::vector<double> fitted = column(file("almf0101.dat"), 6, 2);
     ASSERT_GT(measured.size(), 100u);
     {
         Recording r(w.Picture1);
@@ -497,9 +495,9 @@ TEST_F(ResultWindows, TheNrpPlotShowsTheEnginesYieldCurve) {
         vb::DoEvents();
         const int entry = Mod::PlotPIGE::FirstEntry();
         const Mod::FitSpectrumRec& rec = Mod::FitSpectra(entry);
-        ASSERT_EQ(rec.nchan, static_cast<int>(measured.size()) - 1);
+        ASSERT_EQ(rec.nchan, static_cast<int>(measured.size()));
         EXPECT_TRUE(r.hasText("Channel"));
-        EXPECT_TRUE(r.hasText(" " + std::to_string(measured.size() - 1)));
+        EXPECT_TRUE(r.hasText(" " + std::to_string(measured.size())));
         EXPECT_GE(Mod::FitYmax, *std::max_element(measured.begin(), measured.end()));
         // Where a yield stands on the picture (the top at FitYmax, the bottom at FitYmin).
         const plotcanvas::Frame f{w.View.PlotLeft, w.View.PlotTop, w.View.PlotWidth, w.View.PlotHeight};
@@ -520,7 +518,7 @@ TEST_F(ResultWindows, TheNrpPlotShowsTheEnginesYieldCurve) {
             ++steps;
             if (std::abs(p->y1 - yOf(fitted[k])) > 1) ++wrongFit;
         }
-        EXPECT_GE(steps, static_cast<int>(fitted.size()) - 1);
+        EXPECT_EQ(steps, static_cast<int>(fitted.size()));
         EXPECT_EQ(wrongFit, 0);
         // The measured yield: a symbol at each point, centred on its yield.
         const int symbol = Mod::PIGEStyles(2 * entry).Symbol;
@@ -542,13 +540,11 @@ TEST_F(ResultWindows, TheNrpPlotShowsTheEnginesYieldCurve) {
                 if (p->y1 == p->y2 && std::abs(p->x2 - p->x1 - 2 * s) < 0.5)
                     note((p->x1 + p->x2) / 2, symbol == 4 ? p->y1 - s : p->y1 + s);
         }
-        EXPECT_GE(centres.size(), measured.size() - 1);
+        EXPECT_EQ(centres.size(), measured.size());
         int wrongData = 0;
-        // The symbol pass also marks the element after the last point, which holds 0.
         for (const auto& [k, y] : centres) {
-            ASSERT_LE(k, measured.size());
-            const double v = k < measured.size() ? measured[k] : 0.0;
-            if (std::abs(y - std::max<double>(yOf(v), f.Top)) > 1) ++wrongData;
+            ASSERT_LT(k, measured.size());
+            if (std::abs(y - std::max<double>(yOf(measured[k]), f.Top)) > 1) ++wrongData;
         }
         EXPECT_EQ(wrongData, 0);
     }

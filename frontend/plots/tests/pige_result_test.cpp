@@ -50,19 +50,17 @@ TEST_F(PIGEReader, EngineLayoutNumbersTheLinesFromOne) {
     EXPECT_TRUE(dialogs.boxes.empty());
     ASSERT_EQ(rec.nchan, 3);
     EXPECT_TRUE(plotOn);
-    // Point p at index p, as the engine numbers the points; index 0 and the one after the
-    // last hold 0.
-    ASSERT_EQ(rec.Data.UBound(), 4);
+    // Point p at index p - 1: the three points fill indices 0 to 2, which the plot walks;
+    // the element after the last holds 0.
+    ASSERT_EQ(rec.Data.UBound(), 3);
     const float energy[] = {1000, 1010, 1020}, dat[] = {25, 30, 31}, fit[] = {24.5, 29, 30.5};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(rec.Extra(i + 1), energy[i]);
-        EXPECT_FLOAT_EQ(rec.Data(i + 1), dat[i]);
-        EXPECT_FLOAT_EQ(rec.Fit(i + 1), fit[i]);
+        EXPECT_FLOAT_EQ(rec.Extra(i), energy[i]);
+        EXPECT_FLOAT_EQ(rec.Data(i), dat[i]);
+        EXPECT_FLOAT_EQ(rec.Fit(i), fit[i]);
     }
-    for (int i : {0, 4}) {
-        EXPECT_FLOAT_EQ(rec.Data(i), 0);
-        EXPECT_FLOAT_EQ(rec.Fit(i), 0);
-    }
+    EXPECT_FLOAT_EQ(rec.Data(3), 0);
+    EXPECT_FLOAT_EQ(rec.Fit(3), 0);
 }
 
 // A yield curve our engine wrote for a resonance scan, 990 to 1020 keV in 0.2 keV steps:
@@ -74,14 +72,14 @@ TEST_F(PIGEReader, ReadsTheEnginesResonanceScan) {
     Mod::PlotPIGE::ReadPIGE(rec, plotOn);
     EXPECT_TRUE(dialogs.boxes.empty());
     ASSERT_EQ(rec.nchan, 151);
-    EXPECT_FLOAT_EQ(rec.Extra(1), 990);
-    EXPECT_NEAR(rec.Extra(151), 1020, 1e-3);
-    EXPECT_NEAR(rec.Extra(76), 1005, 1e-2);  // the steps of 0.2 keV
-    EXPECT_FLOAT_EQ(rec.Data(1), 1);
-    EXPECT_FLOAT_EQ(rec.Fit(2), 0.92075419e-6f);
+    EXPECT_FLOAT_EQ(rec.Extra(0), 990);
+    EXPECT_NEAR(rec.Extra(150), 1020, 1e-3);
+    EXPECT_NEAR(rec.Extra(75), 1005, 1e-2);  // the steps of 0.2 keV
+    EXPECT_FLOAT_EQ(rec.Data(0), 1);
+    EXPECT_FLOAT_EQ(rec.Fit(1), 0.92075419e-6f);
     // The yield peaks near 1003.8 keV, where the beam meets the resonance at the marker.
-    int peak = 1;
-    for (int i = 1; i <= 151; ++i)
+    int peak = 0;
+    for (int i = 0; i < 151; ++i)
         if (rec.Fit(i) > rec.Fit(peak)) peak = i;
     EXPECT_NEAR(rec.Extra(peak), 1003.8, 1.0);
 }
@@ -89,11 +87,11 @@ TEST_F(PIGEReader, ReadsTheEnginesResonanceScan) {
 TEST_F(PIGEReader, NumberedLayoutPlacesPointsByNumber) {
     read("n.dat", "energy\n1 1000 25 24.5\n2 1010 30 29\n3 1020 31\n");
     ASSERT_EQ(rec.nchan, 3);
-    EXPECT_FLOAT_EQ(rec.Extra(2), 1010);
-    EXPECT_FLOAT_EQ(rec.Data(2), 30);
-    EXPECT_FLOAT_EQ(rec.Fit(2), 29);
-    EXPECT_FLOAT_EQ(rec.Data(3), 31);
-    EXPECT_FLOAT_EQ(rec.Fit(3), 0);  // a missing item counts 0
+    EXPECT_FLOAT_EQ(rec.Extra(1), 1010);
+    EXPECT_FLOAT_EQ(rec.Data(1), 30);
+    EXPECT_FLOAT_EQ(rec.Fit(1), 29);
+    EXPECT_FLOAT_EQ(rec.Data(2), 31);
+    EXPECT_FLOAT_EQ(rec.Fit(2), 0);  // a missing item counts 0
 }
 
 TEST_F(PIGEReader, FaultsWarnAndKeepThePointCount) {

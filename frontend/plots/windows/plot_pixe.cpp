@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/shared_state.hpp"
@@ -172,6 +173,35 @@ Plot_PIXE::Plot_PIXE() : Form("Plot_PIXE", /*mdiChild=*/true) {
     Picture1.MouseMove = [this](int, int, float, float y) { Picture1_MouseMove(y); };
 }
 
+namespace {
+
+// The result files of the current sample's PIXE spectra, in the order of its fit records.
+std::vector<std::string> sampleResults() {
+    std::vector<std::string> names;
+    int spectra = 0;
+    if (CurSample >= 0 && static_cast<std::size_t>(CurSample) < Samples.size())
+        spectra = Samples[static_cast<std::size_t>(CurSample)].NumSpectra;
+    if (!FitSpectra.dimensioned()) return names;
+    spectra = std::min(spectra, FitSpectra.UBound() + 1);
+    for (int i = 0; i < spectra; ++i)
+        if (FitSpectra(i).IsPIXE != 0) names.push_back(FitSpectra(i).FileName);
+    return names;
+}
+
+}  // namespace
+
+void Plot_PIXE::listSampleResults() {
+    PIXEReaderServices& reader = pixeReaderServices();
+    if (!reader.ResultFileExists || !reader.ResultFileExists(CurSample)) return;
+    const std::vector<std::string> names = sampleResults();
+    bool same = static_cast<int>(names.size()) == Combo1.ListCount();
+    for (int i = 0; same && i < Combo1.ListCount(); ++i)
+        same = Combo1.List(i) == names[static_cast<std::size_t>(i)];
+    if (same) return;
+    Combo1.Clear();
+    for (const std::string& name : names) Combo1.AddItem(name);
+}
+
 void Plot_PIXE::readPIXE() {
     Mod::readPIXE();
 }
@@ -243,13 +273,7 @@ void Plot_PIXE::formLoad() {
             if (reader.ResultFileExists && reader.ResultFileExists(CurSample)) {
                 Command1.setVisible(false);
                 Combo1.Clear();
-                int spectra = 0;
-                if (CurSample >= 0 && static_cast<std::size_t>(CurSample) < Samples.size())
-                    spectra = Samples[static_cast<std::size_t>(CurSample)].NumSpectra;
-                if (FitSpectra.dimensioned())
-                    spectra = std::min(spectra, FitSpectra.UBound() + 1);
-                for (int i = 0; i < spectra; ++i)
-                    if (FitSpectra(i).IsPIXE != 0) Combo1.AddItem(FitSpectra(i).FileName);
+                for (const std::string& name : sampleResults()) Combo1.AddItem(name);
                 if (Combo1.ListCount() > 0) {
                     PIXEChooserView* plotfit = services.PlotfitCombo3();
                     DrawReady = true;

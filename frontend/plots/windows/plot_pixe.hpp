@@ -47,6 +47,12 @@ struct Plot_PIXE : forms::Form {
     void readPIXE();
     bool initPIXEarray();
 
+    // The chooser lists the PIXE result files of the current sample's fit records, as the
+    // load lists them while the sample's report exists. A chooser that lists other names (the
+    // chart opened before the data-and-fit plot named the records, or on another sample) is
+    // filled anew, with nothing chosen; one that lists them is left as it is.
+    void listSampleResults();
+
     // The axis line's height in the picture: 600 above its bottom.
     float AxisLine() const { return axisLine_; }
 

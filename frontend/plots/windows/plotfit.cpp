@@ -881,6 +881,9 @@ void plotfit::Combo3_Click() {
                              "PlotFit.Combo3 error", 0);
         } else if (forms::isLoaded<Plot_PIXE>()) {
             Plot_PIXE& chart = forms::the<Plot_PIXE>();
+            // The chart opened before the records were named lists them now, so that it shows
+            // the result just read.
+            chart.listSampleResults();
             int found = chart.Combo1.ListCount() > 0 ? 0 : -1;
             for (int i = 0; i < chart.Combo1.ListCount(); ++i)
                 if (chart.Combo1.List(i) == Mod::CurPIXESpectrum.FileName) found = i;
@@ -896,7 +899,15 @@ void plotfit::Label13_MouseDown(int button, int shift) {
     try {
         if (button == forms::vbLeftButton && shift == 0) {
             if (Mod::PlotPIXEOpen() && forms::isLoaded<Plot_PIXE>()) {
-                forms::the<Plot_PIXE>().Combo1.setListIndex(Combo3.ListIndex());
+                // A chart opened before this plot named the sample's records has nothing in
+                // its chooser yet: it lists them now, so that the label picks the result
+                // chosen here (and the chooser's click shows it and chooses it here too). With
+                // nothing chosen here (no chart was open when the plot read the sample), the
+                // first PIXE result is the one picked.
+                Plot_PIXE& chart = forms::the<Plot_PIXE>();
+                chart.listSampleResults();
+                const int index = std::max(0, Combo3.ListIndex());
+                if (index < chart.Combo1.ListCount()) chart.Combo1.setListIndex(index);
             } else if (resultFileExists()) {
                 Mod::dlg_FileName = Combo3.Text();
                 OpenPlotPIXE();
