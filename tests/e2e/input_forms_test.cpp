@@ -19,31 +19,12 @@
 
 namespace {
 
+using qvr::e2e::lines_of;
 using qvr::e2e::Sandbox;
+using qvr::e2e::text_of;
 
 const std::string examples_dir = QVR_E2E_FIXTURES "/../../../examples/";
 const std::string pixe_dir = QVR_E2E_FIXTURES "/pixe-fesi";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-std::string text_of(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
-
-// Line `line` (from 1) of a file of the sandbox replaced by `text`.
-void replace_line(Sandbox& box, const std::string& file, int line, const std::string& text) {
-    std::vector<std::string> lines = lines_of(box.read_file(file));
-    ASSERT_LE(static_cast<std::size_t>(line), lines.size()) << file;
-    lines[static_cast<std::size_t>(line - 1)] = text;
-    box.write_file(file, text_of(lines));
-}
 
 void append_lines(Sandbox& box, const std::string& file, const std::vector<std::string>& extra) {
     box.write_file(file, box.read_file(file) + text_of(extra));
@@ -146,19 +127,19 @@ const std::string cooling_message = " - the cooling rate and offset give a cooli
 
 const Row rows[] = {
     {"a blank region line", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi170.geo", 2, ""); },
+     [](Sandbox& b) { b.replace_line("ausi170.geo", 2, ""); },
      " No region of interest in geo file ausi170.geo, line 2: the region line gives no pair of "
      "first and last channels"},
     {"a region line 0", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi170.geo", 2, "0"); },
+     [](Sandbox& b) { b.replace_line("ausi170.geo", 2, "0"); },
      "ROIs wrong in geo file ausi170.geo, line 2: 0 (the region line holds pairs of first and "
      "last channels)"},
     {"a region line force alone", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi170.geo", 2, "force"); },
+     [](Sandbox& b) { b.replace_line("ausi170.geo", 2, "force"); },
      " No region of interest in geo file ausi170.geo, line 2: the region line gives no pair of "
      "first and last channels"},
     {"a negative charge", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.spc", 1, "ausi.dat -10 ausi170 ausi"); },
+     [](Sandbox& b) { b.replace_line("ausi.spc", 1, "ausi.dat -10 ausi170 ausi"); },
      " Batch file ausi.spc, line 1: ausi.dat -10 ausi170 ausi - a charge of -10 is negative; it "
      "must be 0 or more"},
     {"run type 7",
@@ -226,41 +207,41 @@ const Row rows[] = {
     // Molecule densities and charges: a value the reader refuses names its file and line (a
     // reader's own text first where it has one), before anything is simulated.
     {"a molecule density of 0", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 0"); },
+     [](Sandbox& b) { b.replace_line("ausi.str", 3, "Au 0"); },
      " Structure file ausi.str, line 3: Au 0 - molecule 1 has an atomic density of 0: a layer of "
      "it would have no thickness in nm"},
     {"a density of 0 after two elements", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 1 Ag 1 0"); },
+     [](Sandbox& b) { b.replace_line("ausi.str", 3, "Au 1 Ag 1 0"); },
      " Structure file ausi.str, line 3: Au 1 Ag 1 0 - molecule 1 has an atomic density of 0: a "
      "layer of it would have no thickness in nm"},
     {"a density of 0 in the only sub-molecule with an amount", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "( Au 0 ) 1 ( Ag ) 0"); },
+     [](Sandbox& b) { b.replace_line("ausi.str", 3, "( Au 0 ) 1 ( Ag ) 0"); },
      " Structure file ausi.str, line 3: ( Au 0 ) 1 ( Ag ) 0 - molecule 1 has an atomic density "
      "of 0: a layer of it would have no thickness in nm"},
     {"a density of 0 in the substrate", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.str", 6, "Si 0"); },
+     [](Sandbox& b) { b.replace_line("ausi.str", 6, "Si 0"); },
      " Structure file ausi.str, line 6: Si 0 - molecule 2 has an atomic density of 0: a layer of "
      "it would have no thickness in nm"},
     {"a molecule density of 19.3", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 19.3"); }, ""},
+     [](Sandbox& b) { b.replace_line("ausi.str", 3, "Au 19.3"); }, ""},
     {"a negative molecule density", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au -5"); },
+     [](Sandbox& b) { b.replace_line("ausi.str", 3, "Au -5"); },
      "Molecule density wrong in a structure file\n"
      " Structure file ausi.str, line 3: Au -5 - the density -5 is negative"},
     {"a stoichiometry that is no number", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.str", 3, "Au 1 Ag x"); },
+     [](Sandbox& b) { b.replace_line("ausi.str", 3, "Au 1 Ag x"); },
      "Molecule composition wrong in a structure file\n"
      " Structure file ausi.str, line 3: Au 1 Ag x - the stoichiometry x of Ag is not a number"},
     {"a charge nan", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.spc", 1, "ausi.dat nan ausi170 ausi"); },
+     [](Sandbox& b) { b.replace_line("ausi.spc", 1, "ausi.dat nan ausi170 ausi"); },
      "Something wrong with a charge in batch file\n"
      " Batch file ausi.spc, line 1: ausi.dat nan ausi170 ausi - a charge of nan is not finite"},
     {"a charge 1e40", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.spc", 1, "ausi.dat 1e40 ausi170 ausi"); },
+     [](Sandbox& b) { b.replace_line("ausi.spc", 1, "ausi.dat 1e40 ausi170 ausi"); },
      "Something wrong with a charge in batch file\n"
      " Batch file ausi.spc, line 1: ausi.dat 1e40 ausi170 ausi - a charge of 1e40 is above 1e12"},
     {"a charge that is no number", Example::rbs_au_si,
-     [](Sandbox& b) { replace_line(b, "ausi.spc", 1, "ausi.dat ten ausi170 ausi"); },
+     [](Sandbox& b) { b.replace_line("ausi.spc", 1, "ausi.dat ten ausi170 ausi"); },
      "Something wrong with a charge in batch file\n"
      " Batch file ausi.spc, line 1: ausi.dat ten ausi170 ausi - a charge of ten is not a number"},
 };

@@ -19,43 +19,16 @@
 
 namespace {
 
+using qvr::e2e::lines_of;
 using qvr::e2e::Sandbox;
+using qvr::e2e::text_of;
 
 const std::string root_dir = QVR_E2E_FIXTURES "/../../..";
 const std::string r33_file =
     root_dir + "/engine/input/tests/data/sigma_r33/16O-alpha-alpha-160deg.r33";
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-std::string text_of(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
-
-// `text` put in as line `line` (from 1) of a file of the sandbox, the lines from there on one
-// further down; a line one past the last is added at the end.
-void insert_line(Sandbox& box, const std::string& file, int line, const std::string& text) {
-    std::vector<std::string> lines = lines_of(box.read_file(file));
-    ASSERT_LE(static_cast<std::size_t>(line), lines.size() + 1) << file;
-    lines.insert(lines.begin() + (line - 1), text);
-    box.write_file(file, text_of(lines));
-}
-
-void replace_line(Sandbox& box, const std::string& file, int line, const std::string& text) {
-    std::vector<std::string> lines = lines_of(box.read_file(file));
-    ASSERT_LE(static_cast<std::size_t>(line), lines.size()) << file;
-    lines[static_cast<std::size_t>(line - 1)] = text;
-    box.write_file(file, text_of(lines));
-}
-
 void append_line(Sandbox& box, const std::string& file, const std::string& text) {
-    insert_line(box, file, static_cast<int>(lines_of(box.read_file(file)).size()) + 1, text);
+    box.insert_line(file, static_cast<int>(lines_of(box.read_file(file)).size()) + 1, text);
 }
 
 // What a row starts from: its files in a fresh sandbox, the run's arguments and the file of
@@ -136,7 +109,7 @@ void PrintTo(const Row& row, std::ostream* os) {
 const Row rows[] = {
     // The resonance table of the example: 233 lines, a units line and then points.
     {"nrp-al with a bad line in the middle of its resonance table", Start::nrp_al,
-     [](Sandbox& b) { insert_line(b, "alres.dat", 101, "991.000 abc"); },
+     [](Sandbox& b) { b.insert_line("alres.dat", 101, "991.000 abc"); },
      " Cross section file alres.dat, line 101: 991.000 abc - abc does not read as a number, and "
      "more points follow from line 102 on"},
     {"nrp-al with the same line after the last point", Start::nrp_al,
@@ -144,7 +117,7 @@ const Row rows[] = {
     {"nrp-al with a line of text after the last point", Start::nrp_al,
      [](Sandbox& b) { append_line(b, "alres.dat", "end of the 27Al table"); }, ""},
     {"nrp-al with a blank line where the column count is read", Start::nrp_al,
-     [](Sandbox& b) { replace_line(b, "alres.dat", 2, ""); },
+     [](Sandbox& b) { b.replace_line("alres.dat", 2, ""); },
      " Cross section file alres.dat, line 2 is blank - the number of columns is read from it, "
      "so the table holds no point"},
     {"a PIGE table with a letter for a zero", Start::pige,
@@ -171,11 +144,11 @@ const Row rows[] = {
      [](Sandbox& b) { append_line(b, "sig.dat", "6000 3OO"); }, ""},
     // The R33 table: its data from line 24 to the closing keyword on line 378.
     {"an R33 table with a letter in the middle of its data", Start::rbs_r33,
-     [](Sandbox& b) { replace_line(b, "si.r33", 30, "2110.0 0.0 1.0O6 0.0"); },
+     [](Sandbox& b) { b.replace_line("si.r33", 30, "2110.0 0.0 1.0O6 0.0"); },
      " Cross section file si.r33, line 30: 2110.0 0.0 1.0O6 0.0 - 1.0O6 does not read as a "
      "number, and more points follow from line 31 on"},
     {"an R33 table with a bad line just before its closing keyword", Start::rbs_r33,
-     [](Sandbox& b) { insert_line(b, "si.r33", 378, "6900.0 0.0 x 0.0"); }, ""},
+     [](Sandbox& b) { b.insert_line("si.r33", 378, "6900.0 0.0 x 0.0"); }, ""},
     {"an R33 table with notes after its closing keyword", Start::rbs_r33,
      [](Sandbox& b) {
          append_line(b, "si.r33", "Remark: checked");
@@ -183,7 +156,7 @@ const Row rows[] = {
      },
      ""},
     {"a detector efficiency file with a letter in a value", Start::rbs_efficiency,
-     [](Sandbox& b) { replace_line(b, "eff.txt", 2, "1000 O.8"); },
+     [](Sandbox& b) { b.replace_line("eff.txt", 2, "1000 O.8"); },
      " Efficiency file eff.txt, line 2: 1000 O.8 - O.8 does not read as a number, and more "
      "points follow from line 3 on"},
     {"a detector efficiency file with a text line after its points", Start::rbs_efficiency,

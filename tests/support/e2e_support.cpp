@@ -87,6 +87,35 @@ std::string Sandbox::read_file(const std::string& name) const {
     return slurp(fs::path(work_) / name);
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+std::string text_of(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+void Sandbox::replace_line(const std::string& name, int line, const std::string& text) {
+    std::vector<std::string> lines = lines_of(read_file(name));
+    if (line < 1 || static_cast<std::size_t>(line) > lines.size())
+        throw std::out_of_range(name + " has no line " + std::to_string(line));
+    lines[static_cast<std::size_t>(line - 1)] = text;
+    write_file(name, text_of(lines));
+}
+
+void Sandbox::insert_line(const std::string& name, int line, const std::string& text) {
+    std::vector<std::string> lines = lines_of(read_file(name));
+    if (line < 1 || static_cast<std::size_t>(line) > lines.size() + 1)
+        throw std::out_of_range(name + " has no line " + std::to_string(line - 1));
+    lines.insert(lines.begin() + (line - 1), text);
+    write_file(name, text_of(lines));
+}
+
 bool Sandbox::exists(const std::string& name) const {
     return fs::exists(fs::path(work_) / name);
 }

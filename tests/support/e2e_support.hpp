@@ -64,6 +64,11 @@ class Started {
     std::string console_file_;
 };
 
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+// The lines joined, each ended by a line feed.
+std::string text_of(const std::vector<std::string>& lines);
+
 class Sandbox {
   public:
     // Makes a fresh folder; it is removed again by the destructor unless the environment
@@ -86,6 +91,11 @@ class Sandbox {
     void write_file(const std::string& name, const std::string& contents);
     std::string read_file(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // Line `line` (from 1) of a file of the folder replaced by `text`.
+    void replace_line(const std::string& name, int line, const std::string& text);
+    // `text` put in as line `line` (from 1), the lines from there on one further down; a line
+    // one past the last is added at the end. Both throw for a line the file does not reach.
+    void insert_line(const std::string& name, int line, const std::string& text);
     // The regular files of the folder and its sub-folders, sorted, relative names.
     std::vector<std::string> files() const;
 
