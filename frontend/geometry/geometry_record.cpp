@@ -161,6 +161,11 @@ void InitGeometry(GeoRec& geo) {
     SetGeoIndirection(-1, "");
 }
 
+GeoRec& DerivativeDefault() {
+    static GeoRec record;
+    return record;
+}
+
 void SetGeoIndirection(std::int16_t off, const std::string& file) {
     Geometry.Indirection = off != 0 ? 0 : -1;
     Geometry.ReadgeoFile = file.empty() ? Geometry.ReadgeoFile : file;
