@@ -61,13 +61,19 @@ class DerivativeGeometry : public talvo_program::ProgramTest {
         ASSERT_GE(at, 0) << file;
         driver.select(c.File1, at);
         vb::DoEvents();
-        user.boxAnswers.push_back(vb::vbOK);  // "Geometry unsaved. Continuing will lose changes"
+        const std::size_t from = user.shown.size();
+        user.boxAnswers.push_back(vb::vbOK);
         driver.click(c.Command1);
         vb::DoEvents();
         ASSERT_FALSE(forms::isLoaded<ChngeDir>());
         ASSERT_TRUE(runUntil([&] { return !g.Timer1.Enabled(); }, 5000));
         vb::DoEvents();
+        // The one box: the question about the geometry the derivative replaces in the editor.
+        EXPECT_EQ(questionsAsked(from), 1u) << boxesSince(from);
+        EXPECT_EQ(boxCount(), 1u) << boxesSince();
+        derived = user.shown.size();
     }
+    std::size_t derived = 0;  // what had been shown when the derivative was made
     std::size_t questionsAsked(std::size_t from) const {
         std::size_t n = 0;
         for (std::size_t i = from; i < user.shown.size(); ++i)
@@ -300,7 +306,7 @@ TEST_F(DerivativeGeometry, BrowseOntoTheDefaultFileKeepsTheDerivativesOwnName) {
     const std::string saved = readFile(fs::path(data) / "cmt.geo");
     EXPECT_EQ(saved.rfind("READGEO ", 0), 0u) << saved;
     EXPECT_NE(saved.find("mlay170.geo"), std::string::npos) << saved;
-    EXPECT_EQ(boxCount(), 0u) << boxesSince();
+    EXPECT_EQ(boxCount(derived), 0u) << boxesSince(derived);
     const Result after = runMultilayer();
     ASSERT_EQ(after.status, 0) << after.console << saved;
     EXPECT_TRUE(before.report == after.report) << saved;
@@ -342,7 +348,7 @@ TEST_F(DerivativeGeometry, ADerivativeRunsAsTheSameValuesWrittenInFull) {
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(save->choose());
     vb::DoEvents();
-    EXPECT_EQ(boxCount(), 0u) << boxesSince();
+    EXPECT_EQ(boxCount(derived), 0u) << boxesSince(derived);
     EXPECT_EQ(readFile(fs::path(data) / "base.geo"), original);
     const std::string saved = readFile(geo);
     ASSERT_EQ(saved.rfind("READGEO ", 0), 0u) << saved;
@@ -362,7 +368,7 @@ TEST_F(DerivativeGeometry, ADerivativeRunsAsTheSameValuesWrittenInFull) {
     EXPECT_TRUE(again.Label8.Enabled());
     EXPECT_FALSE(again.Label10.Enabled());
     EXPECT_EQ(Mod::Geometry.StragModel, "bohr");
-    EXPECT_EQ(boxCount(), 0u) << boxesSince();
+    EXPECT_EQ(boxCount(derived), 0u) << boxesSince(derived);
 }
 
 }  // namespace
