@@ -196,6 +196,7 @@ void SetGeoIndirection(std::int16_t off, const std::string& file) {
 
 void ResetGeometryState() {
     Geometry = GeoRec{};
+    DerivativeDefault() = GeoRec{};
     AdvGeomElements.ReDim(0, 0);
     ERDFoil = FoilRec{};
     DeadLayerFoil = FoilRec{};
