@@ -271,7 +271,7 @@ TEST_F(DerivativeGeometry, AnEnergyTypedIntoADerivativeIsWhatTheEngineRuns) {
         << saved << "\n" << after.report.substr(0, 600);
 }
 
-// The steps: a second geometry, a copy of the default file, edited; OpenDerivative,
+// A second geometry, a copy of the default file, edited; OpenDerivative,
 // Browse onto the default file. The derivative keeps the name of the geometry being edited,
 // the default file stays byte for byte what it was, and the derivative runs as the copy did.
 TEST_F(DerivativeGeometry, BrowseOntoTheDefaultFileKeepsTheDerivativesOwnName) {
