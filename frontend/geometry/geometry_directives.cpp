@@ -113,7 +113,14 @@ bool readComposition(Context& c, FoilRec& foil) {
 void readPixeFoils(Context& c, const std::vector<std::string>& w) {
     const std::string count = WordAt(w, 1);
     const double n = isNumber(count) ? Number(count) : 0;
-    if (!isNumber(count) || vb::CInt(n) <= 0) {
+    // A count of 0 is how a geometry without a filter may be written: the engine reads it as
+    // a foil of no layers, which absorbs nothing.
+    if (isNumber(count) && vb::CInt(n) == 0) {
+        PIXEfoil.nfoil = 0;
+        PIXEfoil.noFilterLine = c.written();
+        return;
+    }
+    if (!isNumber(count) || vb::CInt(n) < 0) {
         ShowWarning(
             "There must be at least one PIXE detector foil definition must follow "
             "calibration.  Here it is on line" +
@@ -125,6 +132,7 @@ void readPixeFoils(Context& c, const std::vector<std::string>& w) {
     }
     const int filters = vb::CInt(n);
     PIXEfoil.nfoil = static_cast<std::int16_t>(filters);
+    PIXEfoil.noFilterLine.clear();
     for (int k = 1; k <= filters; ++k) {
         if (k > PIXEfoil.Foil.UBound()) c.undetermined();
         c.need();
@@ -797,6 +805,15 @@ bool readDirective(Context& c) {
     const std::string arg = WordAt(w, 1);
     const std::string rest = RestAfterFirst(line);
     c.block = blockOf(key);
+    // The lines an older editor wrote into a derivative for the values it overrode: the
+    // engine's keyword section does not read them so (the head above them holds those
+    // values), so they stay as written, a polynomial line with its parameter line.
+    if (c.derivative && (key == "ROI" || key == "ENERGY" || key == "ANGLES" || key == "FWHM" ||
+                         key == "SOLID" || key == "CALIB" || key == "MSPOLY")) {
+        c.block = 0;
+        if (key == "MSPOLY") c.next();
+        return false;
+    }
     if (key == "AUTOL") {
         // "autol" switches the layering on and "autol off" keeps it off; the engine ignores
         // any other autol line, which therefore stays as written.

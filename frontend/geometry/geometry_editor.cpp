@@ -132,6 +132,8 @@ void OpenReadgeoEditor(const std::string& defaultFileIn, const std::string& deri
     ReadgeoNested = -1;
     OpenGeometryEditor(defaultFile);
     ReadgeoNested = 0;
+    // What the new derivative's head is compared with, and what an emptied box takes back.
+    DerivativeDefault() = Geometry;
     Geometry.Indirection = -1;
     Geometry.ReadgeoFile = defaultFile;
     SetGeoIndirection(0, "");
@@ -492,37 +494,49 @@ void StoreBoxValue(int& boxnum, double value, bool& invalid, OvLabels* labels) {
 void ClearOverride(int& boxnum, OvLabels& labels) {
     GeoRec& g = Geometry;
     if (g.Indirection == 0) return;
+    // The derivative holds every value the engine runs with: an emptied box takes the default
+    // file's value back, so that what is greyed as taken from the default is what runs.
+    const GeoRec& d = DerivativeDefault();
     auto grey = [&labels](OvLabel l) { labels[static_cast<int>(l)] = false; };
     auto on = [&labels](OvLabel l) { return labels[static_cast<int>(l)]; };
     switch (boxnum) {
         case 3:
+            g.Energy = d.Energy;
             if (g.EnergyVar == 0) g.OvEnergy = 0;
             grey(OvLabel::Energy);
             break;
         case 4:
+            g.FWHM = d.FWHM;
             if (g.FWHMb == 0 && g.FWHMVarA == 0 && g.FWHMVarB == 0) g.OvFWHM = 0;
             grey(OvLabel::FWHM);
             break;
         case 5:
+            g.ScatAngle = d.ScatAngle;
             grey(OvLabel::Scat);
             break;
         case 6:
+            g.IncAngle = d.IncAngle;
             grey(OvLabel::Inc);
             break;
         case 13:
+            g.ExitAngle = d.ExitAngle;
             grey(OvLabel::Exit);
             break;
         case 7:
+            g.SolidAngle = d.SolidAngle;
             g.OvSolid = 0;
             grey(OvLabel::Solid);
             break;
         case 8:
+            g.Gain = d.Gain;
             grey(OvLabel::Gain);
             break;
         case 9:
+            g.Offset = d.Offset;
             grey(OvLabel::Offset);
             break;
         case 11:
+            g.CalQuad = d.CalQuad;
             grey(OvLabel::Quad);
             break;
         case 10:
@@ -530,9 +544,11 @@ void ClearOverride(int& boxnum, OvLabels& labels) {
             break;
         default:
             if (boxnum >= 101 && boxnum <= 105) {
+                g.RoIMin(boxnum - 100) = d.RoIMin(boxnum - 100);
                 g.OvRoI = 0;
                 grey(static_cast<OvLabel>(static_cast<int>(OvLabel::Min0) + boxnum - 101));
             } else if (boxnum >= 111 && boxnum <= 115) {
+                g.RoIMax(boxnum - 110) = d.RoIMax(boxnum - 110);
                 g.OvRoI = 0;
                 grey(static_cast<OvLabel>(static_cast<int>(OvLabel::Max0) + boxnum - 111));
             } else {

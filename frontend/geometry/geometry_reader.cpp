@@ -8,6 +8,7 @@
 #include "frontend/geometry/geo_text.hpp"
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader_detail.hpp"
+#include "frontend/geometry/geometry_snapshot.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/geometry_writer_detail.hpp"
 #include "frontend/main/element_data.hpp"
@@ -446,47 +447,6 @@ void takeHeadAsRead() {
     Geometry.HeadReadTaken = true;
 }
 
-void readMSpoly(Context& c, const std::string& element) {
-    const std::string wanted = UpperText(element);
-    int found = 0;
-    for (int i = 1; i <= ElementList.Nelts; ++i)
-        if (UpperText(ElementList.Names(i)) == wanted) {
-            found = i;
-            break;
-        }
-    if (found == 0) {
-        ShowWarning("MSpoly for element " + element + " not in Structure file",
-                    "ReadGeometry, GEO file " + c.name);
-        return;
-    }
-    c.need();
-    const std::vector<std::string> w = Words(c.line);
-    for (int k : {0, found}) {
-        AdvGeomElements(k).MSCorr = -1;
-        AdvGeomElements(k).MSGiven = -1;
-    }
-    AdvGeomElement& e = AdvGeomElements(found);
-    int values = 0;
-    switch (w.size()) {
-        case 3:
-            e.MSDirtier = -1, e.MSBrelTrickValue = 0, e.MSBrelTrick = 0, values = 2;
-            break;
-        case 5:
-            e.MSDirtier = 0, e.MSBrelTrickValue = 0, e.MSBrelTrick = 0, values = 4;
-            break;
-        case 7:
-            e.MSDirtier = 0, e.MSBrelTrickValue = 0, e.MSBrelTrick = -1, values = 6;
-            break;
-        case 8:
-            e.MSDirtier = 0, e.MSBrelTrickValue = -1, e.MSBrelTrick = 0, values = 7;
-            break;
-        default:
-            return;
-    }
-    e.MSCutoff = toInt(Number(w[0]));
-    for (int k = 1; k <= values; ++k) e.MSValues(k) = static_cast<float>(Number(w[k]));
-}
-
 // What the reader kept of the file last read (its lines, blocks, head and blank lines as
 // written), which a save compares with: forgotten before another file is read into Geometry.
 void forgetReadShape() {
@@ -497,8 +457,10 @@ void forgetReadShape() {
     Geometry.InnerBlanks.clear();
 }
 
-void readDerivative(Context& c, std::int16_t& failed) {
-    const std::string indirected = Trim(c.line.substr(7));
+// The default file a derivative's READGEO line names, read beside the derivative (its values
+// are what the derivative's head is compared with); a cycle of READGEO lines or a file that is
+// not there ends the read.
+void readDefaultOf(const std::string& indirected) {
     const std::string target = geoPath(GeoFileWithExtension(indirected));
     const auto& chain = readChain();
     const bool cycle = std::find(chain.begin(), chain.end(), chainKey(target)) != chain.end() ||
@@ -507,66 +469,105 @@ void readDerivative(Context& c, std::int16_t& failed) {
         throw ReadError{"Indirected GEO file, " + indirected +
                             " apparently does not exist. Many undesired defaults will be used.",
                         "READGEO error"};
+    const std::int16_t nested = ReadgeoNested;
     ReadgeoNested = -1;
-    std::int16_t nestedFailed = 0;
-    ReadGeometry(indirected, nestedFailed);
-    ReadgeoNested = 0;
-    Geometry.ReadgeoFile = indirected;
-    GeoName = c.name;
-    Geometry.FileName = c.name;
-    SetGeoIndirection(0, "");
-    // The default file's lines are not this file's: a derivative keeps its own shape.
-    forgetReadShape();
-    const int count = CountLines(c.path);
-    Geometry.GeoLines.ReDim(0, std::max(count, 0));
-    Geometry.GeoLines(0) = std::to_string(count);
+    GeoRec def;
+    std::int16_t failed = 0;
+    try {
+        ReadGeometryInto(indirected, def, failed);
+    } catch (...) {
+        ReadgeoNested = nested;
+        throw;
+    }
+    ReadgeoNested = nested;
+    DerivativeDefault() = def;
+}
 
-    // The derivative's own head is checked on a copy: its values are the default file's.
-    {
-        GeoRec scratch = Geometry;
-        c.need();
-        try {
-            readHead(c, scratch);
-        } catch (const vb::RuntimeError&) {
-            c.parseError();
+bool sameRoI(const GeoRec& a, const GeoRec& b) {
+    if (a.NRoI != b.NRoI || a.ForceRoI != b.ForceRoI) return false;
+    for (int i = 1; i <= a.NRoI; ++i)
+        if (a.RoIMin(i) != b.RoIMin(i) || a.RoIMax(i) != b.RoIMax(i)) return false;
+    return true;
+}
+
+// The lines of a derivative's default file that the engine applies over the derivative's
+// head (its readgeo reader takes them from any line of that file): applied to the record
+// as the engine applies them, their groups taken from the default. Their text, for the
+// warning; empty when there are none, as in a geometry the editor wrote.
+std::string applyDefaultsHeadLines(const std::string& indirected, GeoRec& geo) {
+    const auto lines =
+        platform::readLines(platform::resolveCase(geoPath(GeoFileWithExtension(indirected))));
+    if (!lines) return std::string();
+    std::string found;
+    for (std::size_t k = 0; k < lines->size(); ++k) {
+        const std::string text = Trim(EngineColumns((*lines)[k]));
+        if (text.empty() || text[0] == '\\') continue;
+        const std::vector<std::string> w = Words(text);
+        const std::string key = LowerText(WordAt(w, 0));
+        const std::string rest = RestAfterFirst(text);
+        const auto starts = [&key](const char* head) { return key.rfind(head, 0) == 0; };
+        std::int16_t* group = nullptr;
+        if (key == "roi") {
+            ReadRoILine(rest, geo);
+            group = &geo.OvRoI;
+        } else if (starts("energy")) {
+            if (geo.IsPIGE == 0) {
+                geo.Energy = static_cast<float>(Number(WordAt(w, 1)));
+                geo.EnergyVar = static_cast<float>(Number(WordAt(w, 2)));
+            }
+            group = &geo.OvEnergy;
+        } else if (starts("fwhm")) {
+            ReadFWHMLine(rest, geo);
+            group = &geo.OvFWHM;
+        } else if (starts("angles")) {
+            ReadAnglesLine(rest, geo);
+            group = &geo.OvAngles;
+        } else if (starts("solid")) {
+            geo.SolidAngle = static_cast<float>(Number(WordAt(w, 1)));
+            group = &geo.OvSolid;
+        } else if (starts("calib")) {
+            ReadCalibLine(rest, geo);
+            group = &geo.OvCalib;
+        } else if (starts("mspoly")) {
+            ++k;  // its parameter line
+        } else {
+            continue;
         }
+        if (group) *group = 0;
+        found += (found.empty() ? "" : ", ") + text;
     }
-    const std::string name = c.name;
-    while (c.next()) {
-        const std::vector<std::string> w = Words(c.line);
-        const std::string key = UpperText(WordAt(w, 0));
-        const std::string rest = RestAfterFirst(c.line);
-        if (key == "ROI") {
-            if (ReadRoILine(rest, Geometry) == -1) c.parseError();
-            Geometry.OvRoI = -1;
-        } else if (key == "ENERGY") {
-            Geometry.Energy = static_cast<float>(Number(WordAt(w, 1)));
-            Geometry.EnergyVar = static_cast<float>(Number(WordAt(w, 2)));
-            if (Geometry.EnergyVar != 0) c.variation = true;
-            Geometry.OvEnergy = -1;
-        } else if (key == "ANGLES") {
-            if (ReadAnglesLine(rest, Geometry) == 0) c.anglesError();
-            if (c.variation || Geometry.AngleVar != 0) SyntaxMarks[SMGeoFileVariation] = 4;
-            Geometry.OvAngles = -1;
-        } else if (key == "FWHM") {
-            if (ReadFWHMLine(rest, Geometry) == -1) c.parseError();
-            if (Geometry.FWHMVarA != 0 && Geometry.FWHMVarB != 0) c.variation = true;
-            Geometry.OvFWHM = -1;
-        } else if (key == "SOLID") {
-            Geometry.SolidAngle = static_cast<float>(Number(WordAt(w, 1)));
-            Geometry.OvSolid = -1;
-        } else if (key == "CALIB") {
-            if (ReadCalibLine(rest, Geometry) == 0) c.undetermined();
-            Geometry.OvCalib = -1;
-        } else if (key == "MSPOLY") {
-            readMSpoly(c, WordAt(w, 1));
-        }
-    }
-    Geometry.Indirection = -1;
-    Geometry.FileName = name;
-    GeoName = name;
-    vb::Close(c.file);
-    (void)failed;  // a derivative read to its end keeps the caller's value
+    return found;
+}
+
+// A derivative read as the engine reads it: its own head and keyword section, which the
+// reader has just read, then the lines of the default file that the engine applies over that
+// head. The groups whose values differ from the default file's are the ones it overrides.
+void finishDerivative(const Context& c, const std::string& indirected) {
+    GeoRec& g = Geometry;
+    const GeoRec& d = DerivativeDefault();
+    const auto flag = [](bool overridden) -> std::int16_t { return overridden ? -1 : 0; };
+    g.OvRoI = flag(!sameRoI(g, d));
+    g.OvEnergy = flag(g.Energy != d.Energy || g.EnergyVar != d.EnergyVar);
+    g.OvAngles = flag(g.IncAngle != d.IncAngle || g.ScatAngle != d.ScatAngle ||
+                      g.ExitAngle != d.ExitAngle || g.AngleVar != d.AngleVar ||
+                      g.IncAngleVar != d.IncAngleVar || g.ScatAngleVar != d.ScatAngleVar ||
+                      g.ExitAngleVar != d.ExitAngleVar);
+    g.OvFWHM = flag(g.FWHM != d.FWHM || g.FWHMb != d.FWHMb || g.FWHMVarA != d.FWHMVarA ||
+                    g.FWHMVarB != d.FWHMVarB);
+    g.OvSolid = flag(g.SolidAngle != d.SolidAngle);
+    g.OvCalib = flag(g.Gain != d.Gain || g.Offset != d.Offset || g.CalQuad != d.CalQuad ||
+                     g.PIXECalFile != d.PIXECalFile || g.PIXECalError != d.PIXECalError);
+    const std::string applied = applyDefaultsHeadLines(indirected, g);
+    g.Indirection = -1;
+    g.ReadgeoFile = indirected;
+    if (applied.empty()) return;
+    static std::set<std::string> told;
+    if (told.insert(c.path + "\n" + indirected + "\n" + applied).second)
+        ShowWarning(indirected + " holds lines that the engine applies over the head of every "
+                                 "geometry naming it in a READGEO line (" +
+                        applied + "). The editor shows their values for " + c.name +
+                        "; a value typed into their boxes does not reach the engine.",
+                    "ReadGeometry: readgeo head file");
 }
 
 void readPileSpeed() {
@@ -742,11 +743,17 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         c.need();
         GeoName = c.name;
         Geometry.FileName = c.name;
-        if (UpperText(c.line.substr(0, 7)) == "READGEO") {
-            if (readgeoNamesGeometry(c.line)) {
-                readDerivative(c, failed);
-                return;
-            }
+        // The default file of a derivative: the engine reads the head below the READGEO line
+        // and this file's keyword section, and applies only the head lines of the file named.
+        std::string derivativeOf;
+        if (UpperText(c.line.substr(0, 7)) == "READGEO" && readgeoNamesGeometry(c.line)) {
+            derivativeOf = Trim(c.line.substr(7));
+            readDefaultOf(derivativeOf);
+            // The writer writes the line from the default file's name, which Browse may change.
+            Geometry.GeoLines(c.counter - 1).clear();
+            c.derivative = true;
+            c.need();
+        } else if (UpperText(c.line.substr(0, 7)) == "READGEO") {
             // The engine's head file: the line stays where it is, as written, and the head
             // below it is this file's own. What the file's lines change the editor does not
             // show; it says so once.
@@ -770,6 +777,10 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         }
         Geometry.Indirection = 0;
         forgetReadShape();
+        // The filters are this file's: a PIXE file without a filter line has none, whatever
+        // the geometry read before it had.
+        PIXEfoil.nfoil = 0;
+        PIXEfoil.noFilterLine.clear();
         readHead(c, Geometry);
         Geometry.HeadEnd = c.counter - 1;
         ReadKeywordSection(c);
@@ -781,6 +792,7 @@ void ReadGeometry(const std::string& given, std::int16_t& failed) {
         Geometry.ReadBlocks = geo_write::RenderBlocks(Geometry.AnalysisType == 4);
         Geometry.ReadBlocksTaken = true;
         takeHeadAsRead();
+        if (!derivativeOf.empty()) finishDerivative(c, derivativeOf);
         failed = 0;
     } catch (const ReadError& e) {
         if (!e.shown) ShowWarning(e.message, "ReadGeometry warning: " + e.title);

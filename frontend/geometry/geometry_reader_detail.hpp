@@ -30,6 +30,7 @@ struct Context {
     bool variation = false;
     std::map<int, std::string> texts;  // every meaningful line read, by its line number
     int block = 0;                     // the writer's block of the directive being read (0: none)
+    bool derivative = false;           // the file begins with a READGEO line naming a geometry
 
     // The next meaningful line into `line`; false at the end of the file.
     bool next();

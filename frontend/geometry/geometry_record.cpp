@@ -161,6 +161,11 @@ void InitGeometry(GeoRec& geo) {
     SetGeoIndirection(-1, "");
 }
 
+GeoRec& DerivativeDefault() {
+    static GeoRec record;
+    return record;
+}
+
 void SetGeoIndirection(std::int16_t off, const std::string& file) {
     Geometry.Indirection = off != 0 ? 0 : -1;
     Geometry.ReadgeoFile = file.empty() ? Geometry.ReadgeoFile : file;
@@ -191,6 +196,7 @@ void SetGeoIndirection(std::int16_t off, const std::string& file) {
 
 void ResetGeometryState() {
     Geometry = GeoRec{};
+    DerivativeDefault() = GeoRec{};
     AdvGeomElements.ReDim(0, 0);
     ERDFoil = FoilRec{};
     DeadLayerFoil = FoilRec{};

@@ -195,6 +195,10 @@ struct FoilRec {
 struct PIXEFoilList {
     vb::Array<FoilRec> Foil{0, 20};
     std::int16_t nfoil = 0;
+    // The filter line of a file read with a count of 0, as written: the engine reads it as a
+    // filter of no layers (its report lists that foil), so it is written again while no
+    // filter is given. Empty when the file had no such line.
+    std::string noFilterLine;
 };
 
 // The contents of one DEPTH parameter file, in the file's order of fields. (The DEPTH window
@@ -345,6 +349,10 @@ void InitAdvGeomElt(AdvGeomElement& e);
 // off -1 switches READGEO indirection off, 0 on; an empty file keeps the current one. The
 // override flags and every element's correction flags are cleared.
 void SetGeoIndirection(std::int16_t off, const std::string& file);
+// The default file of the derivative being edited, as the editor read it: a derivative's head
+// values that differ from its head are the ones it overrides, and an emptied box of a
+// derivative takes the value back from it.
+GeoRec& DerivativeDefault();
 
 // The count of AdvGeomElements records that follow the real elements: one per logical
 // element that owns a molecule, by its molecule number.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "frontend/geometry/geo_text.hpp"
+#include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/geometry_syntax.hpp"
 #include "frontend/geometry/geometry_writer_detail.hpp"
@@ -199,6 +200,14 @@ void writeHead(Output& out, int analysis) {
                    vb::vbOKOnly, "Error");
     out.position = 9;
     if (analysis != 4) return;
+    // No filter is written as no filter line, as the engine reads a PIXE geometry without
+    // one; a count of 0 the file had stays as it was written (the engine reports that foil).
+    if (PIXEfoil.nfoil <= 0) {
+        if (PIXEfoil.noFilterLine.empty()) return;
+        out.line(PIXEfoil.noFilterLine);
+        out.position = 10;
+        return;
+    }
     out.line("foil " + sgn(PIXEfoil.nfoil));
     for (int i = 1; i <= PIXEfoil.nfoil; ++i) {
         const FoilRec& f = PIXEfoil.Foil(i);
@@ -206,58 +215,6 @@ void writeHead(Output& out, int analysis) {
         out.line(sgn(f.Thickness) + "  " + c.EltName(0) + (c.nElt == 1 ? " 1" : ""));
     }
     out.position = 10 + PIXEfoil.nfoil;
-}
-
-void writeOverrides(Output& out) {
-    const GeoRec& g = Geometry;
-    if (g.OvAngles != 0) {
-        std::string a;
-        if (isGeneral() && g.AngleVar != 0) {
-            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle),
-                      plain(g.IncAngleVar), plain(g.ScatAngleVar), plain(g.ExitAngleVar)},
-                     "  ");
-        } else if (isGeneral()) {
-            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.ExitAngle)}, " ");
-        } else if (g.AngleVar != 0) {
-            a = join({plain(g.IncAngle), plain(g.ScatAngle), plain(g.IncAngleVar),
-                      plain(g.ScatAngleVar)},
-                     " ");
-        } else {
-            a = plain(g.IncAngle) + " " + plain(g.ScatAngle);
-        }
-        out.line("Angles " + a);
-    }
-    if (g.OvCalib != 0) {
-        out.line("Calib " + (g.CalQuad != 0
-                                 ? join({exact(g.CalQuad), exact(g.Gain), exact(g.Offset)}, " ")
-                                 : exact(g.Gain) + " " + exact(g.Offset)));
-    }
-    if (g.OvEnergy != 0)
-        out.line("Energy " + plain(g.Energy) + (g.EnergyVar != 0 ? "  " + plain(g.EnergyVar) : ""));
-    if (g.OvFWHM != 0) {
-        std::string f = "FWHM " + plain(g.FWHM);
-        if (g.FWHMVarA != 0 || g.FWHMb != 0 || g.FWHMVarB != 0)
-            f += "  " + join({plain(g.FWHMb), plain(g.FWHMVarA), plain(g.FWHMVarB)}, "  ");
-        out.line(f);
-    }
-    if (AdvGeomElements(0).MSGiven != 0) {
-        for (int i = 1; i <= ElementList.Nelts && i <= AdvGeomElements.UBound(); ++i) {
-            const AdvGeomElement& e = AdvGeomElements(i);
-            if (e.MSGiven == 0 || e.MSCorr == 0) continue;
-            const std::string name = e.Element.empty() ? ElementList.Names(i) : e.Element;
-            out.line("MSpoly " + name);
-            std::string coef = sgn(e.MSCutoff);
-            const int n = e.MSDirtier != 0 ? 2 : 4;
-            for (int k = 1; k <= n; ++k) coef += " " + sgn(e.MSValues(k));
-            out.line(coef);
-        }
-    }
-    if (g.OvRoI != 0) {
-        std::string roi = "ROI ";
-        for (int i = 1; i <= g.NRoI; ++i) roi += sgn(g.RoIMin(i)) + " " + sgn(g.RoIMax(i)) + " ";
-        out.line(roi);
-    }
-    if (g.OvSolid != 0) out.line("Solid " + plain(g.SolidAngle));
 }
 
 // The file is written beside nothing: a scratch file in the temporary folder, then its text
@@ -315,6 +272,16 @@ std::string savedGeometryName(const std::string& name) {
     return folder == data ? platform::nameOf(n) : n;
 }
 
+// Two names of one file (its case as the file system finds it, links and ".." resolved).
+bool sameFile(const std::string& a, const std::string& b) {
+    auto key = [](const std::string& path) {
+        std::error_code ec;
+        const auto p = std::filesystem::weakly_canonical(platform::resolveCase(path), ec);
+        return ec ? path : p.string();
+    };
+    return key(a) == key(b);
+}
+
 bool derivativeShape(int analysis) {
     // The editor shows "Indirection" for a derivative, but its head must keep a particle
     // line, which the reader checks: the default file's analysis decides it.
@@ -329,13 +296,26 @@ bool derivativeShape(int analysis) {
     }
     std::string name = dlg_FileName;
     dlg_FileName = SplitPath(name, false);
+    const std::string target = platform::joinPath(FilePath, dlg_FileName);
+    // Written under its default file's name, a derivative would put a file that names itself
+    // in place of the geometry every derivative of it reads.
+    if (sameFile(target, inDataFolder(GeoFileWithExtension(Trim(Geometry.ReadgeoFile))))) {
+        vb::MsgBox("A derivative geometry cannot be saved as its own default geometry file " +
+                       Trim(Geometry.ReadgeoFile) + ": save it under another name",
+                   vb::vbExclamation, "Geometry file write routine");
+        return false;
+    }
+    // The engine reads a derivative's own head and keyword section and takes from the default
+    // file only the head lines of its readgeo reader, which a geometry file does not hold: the
+    // derivative holds every value the editor shows, the default's values where it overrides
+    // none, as a geometry of its own would.
     try {
         ScratchFile scratch;
         Output out{scratch.number(), 1};
         out.line("READGEO " + Geometry.ReadgeoFile);
         writeHead(out, analysis);
-        writeOverrides(out);
-        replaceOrFail(platform::joinPath(FilePath, dlg_FileName), scratch.text());
+        geo_write::WriteDirectives(out, analysis == 4);
+        replaceOrFail(target, scratch.text());
         return true;
     } catch (const std::exception&) {
         return false;

@@ -6,6 +6,7 @@
 #include "frontend/geometry/geometry_editor.hpp"
 #include "frontend/geometry/geometry_reader.hpp"
 #include "frontend/geometry/geometry_record.hpp"
+#include "frontend/geometry/geometry_snapshot.hpp"
 #include "frontend/main/batch_model.hpp"
 #include "frontend/main/file_checks.hpp"
 #include "frontend/main/qvrcontrol_view.hpp"
@@ -74,11 +75,19 @@ std::string FileClick(const std::string& mode, const std::string& folder, const 
     } else if (mode == "2") {
         const std::string name = isDataFolder(folder) ? file : full;
         geoEditor().setIndirectText(name);
-        // The default file of a derivative, read as the reader reads a READGEO file.
+        // The default file of a derivative, read as the reader reads a READGEO file, so that
+        // the reader says what is wrong with it. It is read beside the geometry being edited,
+        // which keeps its name and values: saved, it must not take the default file's name.
         const std::int16_t nested = ReadgeoNested;
         ReadgeoNested = -1;
         std::int16_t failed = 0;
-        ReadGeometry(name, failed);
+        GeoRec chosen;
+        try {
+            ReadGeometryInto(name, chosen, failed);
+        } catch (...) {
+            ReadgeoNested = nested;
+            throw;
+        }
         ReadgeoNested = nested;
     }
     return file;

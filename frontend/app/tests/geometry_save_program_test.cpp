@@ -1,8 +1,9 @@
 // A geometry file opened in the geometry editor and saved with no edit runs in our engine
-// exactly as before: one row per directive form of the engine's keyword section, each added
-// to a shipped example's geometry, saved once through the editor's Save (Ctrl+S) and once
-// through the advanced window (More, Done, then Save). The engine's report and simulated
-// spectrum of the saved file are compared with those of the file as it was.
+// exactly as before and opens again in the editor: one row per directive form of the
+// engine's keyword section and per head form, each added to a shipped example's geometry (or
+// a small PIXE sample), saved once through the editor's Save (Ctrl+S) and once through the
+// advanced window (More, Done, then Save). The engine's report and simulated spectrum of the
+// saved file are compared with those of the file as it was.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,10 @@ struct Example {
     const char* geometry;  // the geometry the batch names
     const char* report;    // what the engine writes for the sample
     const char* spectrum;
+    // A folder of the source tree that is no shipped example, and the engine's arguments
+    // for it (one a line, as an example's args.txt).
+    const char* source = nullptr;
+    const char* args = nullptr;
 };
 
 const Example kMultilayer{"rbs-multilayer", "mlay.spc", "mlay170.geo", "mla01.res", "mlaf0101.dat"};
@@ -39,6 +44,9 @@ const Example kNrp{"nrp-al", "alm.spc", "alm.geo", "alm01.res", "almf0101.dat"};
 const char* const kMbarnNote = "Non-Rutherford file starts with mbarn/sr keyword";
 // A sample light enough for double scattering to run in seconds.
 const Example kAuSi{"rbs-au-si", "ausi.spc", "ausi170.geo", "aus01.res", "ausf0101.dat"};
+// PIXE: a head whose calibration line names an efficiency file, and no filter line.
+const Example kPixe{"pixe-fesi", "fesi.spc", "fesi.geo", "fes01.res", "fesf0101.dat",
+                    "tests/e2e/fixtures/pixe-fesi", "fesi\n0\n0\n1\n0\n0\n0\nn\n1\n0\n"};
 
 // Lines added to the example's geometry: before its own keyword lines and after them.
 struct Row {
@@ -54,6 +62,8 @@ struct Row {
     const char* text = nullptr;
     // The nine head lines (and the comment lines among them) in place of the example's own.
     const char* head = nullptr;
+    // More files written into the data folder: name and text.
+    std::vector<std::pair<const char*, const char*>> files = {};
 };
 
 void PrintTo(const Row& r, std::ostream* os) {
@@ -181,6 +191,19 @@ const Row kRows[] = {
     // a beam foil whose composition line is blank: the engine reads no composition and goes
     // on with the next line as a directive
     {"beamfoil_then_blank_line", &kMultilayer, "", "beamfoil 50\n\nscre n\n"},
+    // every head form the engine reads: PIXE without a filter line, with a filter count of 0
+    // (a foil of no layers, which the engine's report lists) and with a filter; elastic recoil
+    // (a sample holding the recoil); resonance profiling (the shipped nrp-al above) and PIGE
+    // (the same head with a smooth gamma yield table); backscattering (the shipped rows above)
+    {"pixe_without_a_filter", &kPixe, "", ""},
+    {"pixe_filter_count_0", &kPixe, "", "foil 0\n"},
+    {"pixe_filter", &kPixe, "", "foil  1\n 301200  Al 1\n"},
+    {"erda", &kAuSi, "", "", nullptr, nullptr, nullptr,
+     "8\n1 1024\n4He 1H\n2000\n15\nIBM\n75 30\n1\n2.0 0\n",
+     {{"ausi.str", "1 100000\n3\nAu\n0 0\n0 1\nSi\n0 0\n0 1\n1H\n0 0\n0 1\n"},
+      {"qvr.prf", "2\n50 0.5 0 0.5\n100000 0 1 0\n"}}},
+    {"pige", &kNrp, "", "", kMbarnNote, "alres.dat", "mb\n0 0\n500 40\n5000 220\n",
+     "32\n1 151\n1H 27Al\n1000\n1.0 0.1\nIBM\n0 135\n5\n1 0\n"},
 };
 
 enum class Path { Editor, Advanced };
@@ -222,14 +245,31 @@ class GeometrySave : public talvo_program::ProgramTest,
         text += row.after;
         std::ofstream(path, std::ios::binary) << text;
     }
+    void copyExample(const Example& e) {
+        if (!e.source) {
+            copyExampleRun(e.folder);
+            return;
+        }
+        copyFolder((fs::path(TALVO_SOURCE_DIR) / e.source).string());
+        std::ofstream(fs::path(data) / "args.txt", std::ios::binary) << e.args;
+    }
+    // The geometry editor opened on the batch's geometry through the main window's menu.
+    void openEditor() {
+        forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->choose());
+        vb::DoEvents();
+    }
 };
 
 TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
     const Row& row = std::get<0>(GetParam());
     const Path path = std::get<1>(GetParam());
     const Example& e = *row.example;
-    copyExampleRun(e.folder);
+    copyExample(e);
     if (row.file) std::ofstream(fs::path(data) / row.file, std::ios::binary) << row.text;
+    for (const auto& [name, text] : row.files)
+        std::ofstream(fs::path(data) / name, std::ios::binary) << text;
     addLines(e, row);
     const std::string geoPath = (fs::path(data) / e.geometry).string();
     const std::string unsaved = readFile(geoPath);
@@ -239,10 +279,7 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
     Talvo_MDI& frame = start();
     (void)frame;
     openBatch(e.batch);
-    forms::Menu* edit = forms::the<QVRcontrol>().findMenu("mnuCreateGeom");
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(edit->choose());
-    vb::DoEvents();
+    openEditor();
     ASSERT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince();
     Geometry1Form& g = forms::the<Geometry1Form>();
     const auto stamp = fs::last_write_time(geoPath);
@@ -282,6 +319,15 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
     }
     ASSERT_NE(fs::last_write_time(geoPath), stamp) << "the geometry was not saved";
     const std::string saved = readFile(geoPath);
+    // The saved file opens again in the editor, with no box of its own.
+    {
+        const std::size_t from = user.shown.size();
+        forms::Unload<Geometry1Form>();
+        vb::DoEvents();
+        openEditor();
+        EXPECT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince(from) << "saved:\n" << saved;
+        if (row.box == nullptr) EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+    }
     // Every comment line stays, in its order.
     {
         std::vector<std::string> before, kept;

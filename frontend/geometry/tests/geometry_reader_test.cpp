@@ -248,29 +248,46 @@ TEST_F(ReaderTest, PrematureEndWarnsOnlyOnce) {
     EXPECT_EQ(readGeo("t"), -1);
 }
 
-TEST_F(ReaderTest, DerivativesReadTheirDefaultThenOverride) {
+// A derivative is read as the engine reads it: its own head and keyword section (nothing of
+// the default file's keyword section), the groups whose head values differ from the default
+// file's marked as overridden. The lines an older editor wrote for its overrides, which the
+// engine's keyword section does not read so, stay as written.
+TEST_F(ReaderTest, DerivativesAreReadAsTheEngineReadsThem) {
     write("base.geo", geoText({}, {"chu 1.5"}));
-    write("d.geo", "READGEO base.geo\n" + geoText() +
-                       "Energy 2000  3\nCalib 3 40\nROI 1 100 200 300\nSolid 4\n"
-                       "Angles 10 150\nFWHM 20\nunknown line\n");
+    write("d.geo", "READGEO base.geo\n" + geoText({{4, "2100  3"}, {8, "4"}}) +
+                       "Energy 2000  3\nCalib 3 40\nROI 1 100 200 300\nSolid 5\n"
+                       "Angles 10 150\nFWHM 20\nMSpoly Si\n300 1 2\n");
     EXPECT_EQ(readGeo("d"), 0);
     const GeoRec& g = Geometry;
     EXPECT_EQ(g.Indirection, -1);
     EXPECT_EQ(g.ReadgeoFile, "base.geo");
     EXPECT_EQ(GeoName, "d.geo");
-    EXPECT_EQ(g.StragModel, "chu");  // from the default file
-    EXPECT_FLOAT_EQ(g.StragFactor, 1.5f);
-    EXPECT_FLOAT_EQ(g.Energy, 2000);
+    EXPECT_EQ(g.StragModel, "") << "the engine reads no straggling line for d.geo";
+    EXPECT_FLOAT_EQ(g.Energy, 2100);
     EXPECT_FLOAT_EQ(g.EnergyVar, 3);
-    EXPECT_FLOAT_EQ(g.Gain, 3);
-    EXPECT_FLOAT_EQ(g.Offset, 40);
-    EXPECT_EQ(g.NRoI, 2);
     EXPECT_FLOAT_EQ(g.SolidAngle, 4);
-    EXPECT_FLOAT_EQ(g.IncAngle, 10);
-    EXPECT_FLOAT_EQ(g.ExitAngle, 40);
-    EXPECT_FLOAT_EQ(g.FWHM, 20);
-    for (std::int16_t f : {g.OvEnergy, g.OvCalib, g.OvRoI, g.OvSolid, g.OvAngles, g.OvFWHM})
-        EXPECT_EQ(f, -1);
+    EXPECT_EQ(g.OvEnergy, -1);
+    EXPECT_EQ(g.OvSolid, -1);
+    for (std::int16_t f : {g.OvCalib, g.OvRoI, g.OvAngles, g.OvFWHM}) EXPECT_EQ(f, 0);
+    EXPECT_FLOAT_EQ(DerivativeDefault().Energy, 1500) << "the default file's head";
+    EXPECT_FLOAT_EQ(DerivativeDefault().StragFactor, 1.5f);
+    const std::string text = read("d.geo");
+    ASSERT_TRUE(writeGeo("d.geo"));
+    EXPECT_EQ(read("d.geo"), text) << "saved with no edit";
+}
+
+// The head lines of the default file the engine's readgeo reader applies over the
+// derivative's head (here the default is a derivative an older editor wrote, with its
+// override line): shown as the engine takes them (taken from the default), with one warning.
+TEST_F(ReaderTest, TheDefaultFilesReadgeoLinesAreAppliedAsTheEngineAppliesThem) {
+    write("root.geo", geoText());
+    write("base.geo", "READGEO root.geo\n" + geoText({}, {"Energy 1800"}));
+    write("d.geo", "READGEO base.geo\n" + geoText({{4, "2100"}}));
+    dialogs.answerBox(vb::vbOK, "base.geo holds lines that the engine applies");
+    EXPECT_EQ(readGeo("d"), 0);
+    EXPECT_FLOAT_EQ(Geometry.Energy, 1800);
+    EXPECT_EQ(Geometry.OvEnergy, 0);
+    EXPECT_EQ(Geometry.Indirection, -1);
 }
 
 TEST_F(ReaderTest, DerivativeCyclesAndMissingDefaultsEndInTheReadgeoError) {
@@ -295,13 +312,32 @@ TEST_F(ReaderTest, DerivativeCyclesAndMissingDefaultsEndInTheReadgeoError) {
     EXPECT_EQ(ReadgeoNested, 0);
 }
 
-TEST_F(ReaderTest, PixeFilterCountOfZeroFailsTheRead) {
+// A filter count of 0 is a geometry without a filter, as the engine reads it: it opens with
+// no filter (the filters of a geometry read before it gone), and the line is kept as written.
+// A negative count or none fails the read.
+TEST_F(ReaderTest, PixeFilterCounts) {
     write("PIXE.dcl", "c\n");
-    write("t.geo", geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl 3"}}, {"FOIL 0"}));
-    dialogs.answerBox(vb::vbOK, "There must be at least one PIXE detector foil definition");
-    EXPECT_EQ(readGeo("t"), -1);
-    EXPECT_EQ(dialogs.boxes.back().title, "PIXE geometry file error");
+    write("t.geo", geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl"}}, {"FOIL 1", "100 Be"}));
+    ASSERT_EQ(readGeo("t"), 0);
+    ASSERT_EQ(PIXEfoil.nfoil, 1);
+    write("t.geo", geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl 3"}}, {"FOIL  0"}));
+    EXPECT_EQ(readGeo("t"), 0);
+    EXPECT_EQ(PIXEfoil.nfoil, 0);
+    EXPECT_EQ(PIXEfoil.noFilterLine, "FOIL  0");
     EXPECT_FLOAT_EQ(Geometry.PIXECalError, 3);
+    write("t.geo", geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl"}}, {"FOIL 1", "100 Be"}));
+    ASSERT_EQ(readGeo("t"), 0);
+    write("t.geo", geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl"}}));
+    EXPECT_EQ(readGeo("t"), 0);
+    EXPECT_EQ(PIXEfoil.nfoil, 0) << "no filter line, no filter";
+    EXPECT_EQ(PIXEfoil.noFilterLine, "");
+    for (const char* bad : {"FOIL -1", "FOIL none"}) {
+        SCOPED_TRACE(bad);
+        write("t.geo", geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl"}}, {bad}));
+        dialogs.answerBox(vb::vbOK, "There must be at least one PIXE detector foil definition");
+        EXPECT_EQ(readGeo("t"), -1);
+        EXPECT_EQ(dialogs.boxes.back().title, "PIXE geometry file error");
+    }
 
     write("t.geo",
           geoText({{1, "26"}, {3, "1H X"}, {9, "PIXE.dcl"}},

@@ -186,21 +186,24 @@ TEST_F(RoundTripTest, AFileOfManyDirectivesKeepsItsCommentsInPlace) {
     EXPECT_EQ(lines("a4.geo"), edited);
 }
 
+// A derivative holds its values in its own head, as the engine reads it: what differs from
+// the default file's head is what it overrides. Written again, it is the file as it was; the
+// default file's keyword section is not the derivative's.
 TEST_F(RoundTripTest, ADerivativeKeepsItsOverrides) {
     write("b0.geo", "0\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2 40\nchu 1.5\n");
-    write("b.geo",
-          "READGEO b0.geo\n0\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2 40\n"
-          "Energy 2500  5\nCalib 0.001 2.2 35\n");
+    const std::string derivative =
+        "READGEO b0.geo\n0\n1 1024\n4He 4He\n2500  5\n15\nIBM\n0 170\n1\n0.001 2.2 35\n"
+        "zbl90\n";
+    write("b.geo", derivative);
     const std::string text = roundTrip("b");
     EXPECT_EQ(Geometry.Indirection, -1);
     EXPECT_EQ(Geometry.OvEnergy, -1);
     EXPECT_EQ(Geometry.OvCalib, -1);
+    EXPECT_EQ(Geometry.OvAngles, 0);
     EXPECT_FLOAT_EQ(Geometry.Energy, 2500);
     EXPECT_FLOAT_EQ(Geometry.CalQuad, 0.001f);
-    EXPECT_FLOAT_EQ(Geometry.StragFactor, 1.5f);  // from the default file
-    EXPECT_EQ(text,
-              "READGEO b0.geo\n 0\n 1  1024 \n4He 4He\n2500  5\n15\nIBM\n0  170\n1\n0.001  2.2 35\n"
-              "Calib 0.001 2.2 35\nEnergy 2500  5\n");
+    EXPECT_EQ(Geometry.StragModel, "") << "the engine reads no chu line for b.geo";
+    EXPECT_EQ(text, derivative);
 }
 
 TEST_F(RoundTripTest, StoppingFitsOnRealAndLogicalElements) {

@@ -129,6 +129,23 @@ TEST_F(WriterTest, PixeWritesItsFiltersAndAtMostTheBeamFoil) {
     EXPECT_EQ(lines("p.geo"), expected);
 }
 
+// Without a filter a PIXE geometry has no filter line, as the engine reads it; a zero count
+// the file had is written again as it was.
+TEST_F(WriterTest, PixeWithoutAFilterWritesNoFilterCount) {
+    Geometry.IncidentIon = "1H", Geometry.DetectedIon = "X", Geometry.FileFormat = 28;
+    Geometry.PIXECalFile = "eff.dat";
+    PIXEfoil.nfoil = 0;
+    ASSERT_TRUE(writeAs("p.geo", 4));
+    const std::vector<std::string> head = {" 28", " 0  0 ", "1H X", "1500", "15",
+                                           "IBM", "0  160", "1",    "eff.dat"};
+    EXPECT_EQ(lines("p.geo"), head);
+    PIXEfoil.noFilterLine = "foil 0";
+    ASSERT_TRUE(writeAs("p.geo", 4));
+    std::vector<std::string> kept = head;
+    kept.push_back("foil 0");
+    EXPECT_EQ(lines("p.geo"), kept);
+}
+
 TEST_F(WriterTest, DirectiveLines) {
     struct Case {
         const char* what;
@@ -329,18 +346,36 @@ TEST_F(WriterTest, AFinishedSaveUpdatesTheEditorAndTheBatch) {
     EXPECT_EQ(view.list(ListId::List2).items.size(), 1u);
 }
 
+// A derivative holds every value the editor shows, its head and its keyword section, as the
+// engine reads it: nothing but the READGEO line tells it from a geometry of its own.
 TEST_F(WriterTest, TheDerivativeShapeLandsInTheDataFolder) {
     platform::setCurrentDirectory(root.string());
     SetGeoIndirection(0, "base.geo");
     Geometry.OvEnergy = -1;
+    Geometry.Energy = 2100;
+    Geometry.StragModel = "bohr";
+    Geometry.StragFactor = 1;
     GeoUnsaved = "(Unsaved)";
     ASSERT_TRUE(writeAs("sub/deriv.geo", 7));
     const std::vector<std::string> expected = {
-        "READGEO base.geo", " 0", " 0  0 ", "4He 4He",    "1500", "15", "IBM",
-        "0  160",           "1",  "2  30",  "Energy 1500"};
+        "READGEO base.geo", " 0", " 0  0 ", "4He 4He", "2100", "15", "IBM",
+        "0  160",           "1",  "2  30",  "bohr  1"};
     EXPECT_EQ(lines("deriv.geo"), expected);
     EXPECT_FALSE(fs::exists(root / "deriv.geo"));
     EXPECT_EQ(GeoUnsaved, "(Unsaved)");  // the derivative shape leaves the mark
+}
+
+// Under the name of its own default file a derivative would replace that file with one that
+// names itself: refused, whatever case or path names it, and the file kept.
+TEST_F(WriterTest, ADerivativeIsNotWrittenOverItsDefaultFile) {
+    for (const char* name : {"base.geo", "BASE.geo"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(FilePath + "/base.geo") << "8\n1 1024\n";
+        SetGeoIndirection(0, FilePath + "/base.geo");
+        dialogs.answerBox(vb::vbOK, "cannot be saved as its own default geometry file");
+        EXPECT_FALSE(writeAs(name, 7));
+        EXPECT_EQ(lines("base.geo"), (std::vector<std::string>{"8", "1 1024"}));
+    }
 }
 
 // A derivative without a default file would be written as an unreadable file over the

@@ -27,6 +27,13 @@ class Geometry1Test : public geometry_test::EditorWindowTest {
   protected:
     // The nine head lines of the example's geometry.
     std::string head() const { return read("ausi170.geo"); }
+    // The same geometry at another beam energy: the head of a derivative that overrides it.
+    std::string headAt2100() const {
+        std::string h = head();
+        const std::size_t at = h.find("\n2000\n");
+        if (at != std::string::npos) h.replace(at, 6, "\n2100\n");
+        return h;
+    }
 };
 
 TEST_F(Geometry1Test, LoadsTheGeometriesOurEngineReadAndWrote) {
@@ -97,7 +104,7 @@ TEST_F(Geometry1WithoutBatch, TheNullGeometrySavesWithoutAName) {
 }
 
 TEST_F(Geometry1Test, ADerivativeShowsItsReadgeoFrameAndLocksTheDefaults) {
-    write("d.geo", "READGEO ausi170.geo\n" + head() + "Energy 2100\n");
+    write("d.geo", "READGEO ausi170.geo\n" + headAt2100());
     Geometry1Form& g = open("d");
     EXPECT_EQ(g.Caption(), "Geometry d.geo");
     EXPECT_EQ(g.Combo5.ListIndex(), 7);
@@ -445,7 +452,7 @@ TEST_F(Geometry1Test, SaveAndExitKeepsTheEditorWhenTheFileWasNotWritten) {
 TEST_F(Geometry1Test, ANewDerivativeStartsUnsavedWithEveryOverrideOff) {
     // A derivative of the example's geometry opened, then File > "Open&Derivative": the
     // editor starts a new derivative of the same default under the file's name.
-    write("deriv.geo", "READGEO ausi170.geo\n" + head() + "Energy 2100\n");
+    write("deriv.geo", "READGEO ausi170.geo\n" + headAt2100());
     Geometry1Form& e = open("deriv");
     ASSERT_EQ(Geometry.OvEnergy, -1);
     ASSERT_TRUE(choose(e, "mnuOpenDerivativeFile"));

@@ -89,6 +89,9 @@ TEST_F(ChngeDirTest, ModeTwoTakesTheClickedDefaultGeometry) {
     fs::create_directories(root / "geometries");
     std::ofstream(root / "geometries" / "base.geo")
         << "8\n1 1024\n4He 4He\n2000\n15\nIBM\n0 170\n1\n2.0 0\n";
+    // The geometry being edited.
+    Mod::GeoName = "cmt";
+    Mod::Geometry.Energy = 1500;
     RunWindows::ShowChngeDir("2");
     ChngeDir& c = forms::the<ChngeDir>();
     EXPECT_EQ(c.Text1.Text(), "*.geo");
@@ -96,7 +99,10 @@ TEST_F(ChngeDirTest, ModeTwoTakesTheClickedDefaultGeometry) {
     ASSERT_EQ(files(c), std::vector<std::string>{"base.geo"});
     driver.select(c.File1, 0);
     EXPECT_EQ(c.Text2.Text(), "base.geo");
-    EXPECT_FLOAT_EQ(Mod::Geometry.Energy, 2000) << "the default file is read at once";
+    // The default file is read at once, beside the geometry being edited: that keeps its
+    // name and values.
+    EXPECT_EQ(Mod::GeoName, "cmt");
+    EXPECT_FLOAT_EQ(Mod::Geometry.Energy, 1500);
     driver.click(c.Command1);
     EXPECT_EQ(Mod::READGEOfilePath, (root / "geometries").string() + "/");
     EXPECT_EQ(Mod::Geometry.Indirection, -1);
