@@ -82,6 +82,13 @@ std::vector<std::string> LERows(const PRFrec& rec, const StructureRec& structure
 }
 
 void TypeRow(PRFrec& rec, int k, const std::string& text) {
+    // Enter on the row just as it is shown is no edit: the hidden inclusion flag keeps its
+    // value too, which a row typed anew sets to 0.
+    auto blankless = [](std::string t) {
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    if (blankless(text) == blankless(RowWithoutNumber(LayerRow(rec, k)))) return;
     std::vector<int> order = ShownColumns(rec);
     const int C = PRFcolumns(rec);
     for (int j = 0; j <= C; ++j)

@@ -37,6 +37,14 @@ TEST_F(PrfTableTest, RowsShowTheLayersWithoutTheInclusionFlag) {
     EXPECT_EQ(PT::RoughVarColumn(q), 6);
     EXPECT_EQ(PT::InclFlagColumn(q), 4);
     EXPECT_EQ(PT::LayerRow(q, 1), "1 50  .7 .2 .1 4 1 ");
+    // The row entered as shown, with or without its closing blank, changes nothing, the
+    // hidden flag included.
+    for (const std::string& shown :
+         {std::string("50  .7 .2 .1 4 1 "), std::string("50  .7 .2 .1 4 1")}) {
+        PT::TypeRow(q, 1, shown);
+        const std::vector<float> kept = {50, .7f, .2f, .1f, 1, 4, 1};
+        for (int j = 0; j <= 6; ++j) EXPECT_FLOAT_EQ(q.Values(1, j), kept[j]) << j;
+    }
     // A typed row fills the shown columns in order; the hidden flag takes 0.
     PT::TypeRow(q, 1, "60 .5 .3 .2 7");
     const std::vector<float> want = {60, .5f, .3f, .2f, 0, 7, 0};
