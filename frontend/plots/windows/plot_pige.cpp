@@ -2,6 +2,7 @@
 #include "frontend/plots/windows/fit_plot_view.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -432,7 +433,14 @@ void Plot_PIGE::Label13_MouseDown(int button, int shift) {
     try {
         if (button == forms::vbLeftButton && shift == 0) {
             if (Mod::PlotPIXEOpen() && forms::isLoaded<Plot_PIXE>()) {
-                forms::the<Plot_PIXE>().Combo1.setListIndex(Combo3.ListIndex());
+                // The chart's chooser lists the current sample's PIXE results, not this plot's
+                // PIGE spectra, so the position chosen here is taken only where the chart holds
+                // one: a chart opened before the sample's records were named, or on another
+                // batch, lists them now, and a position past its end leaves it as it is.
+                Plot_PIXE& chart = forms::the<Plot_PIXE>();
+                chart.listSampleResults();
+                const int index = std::max(0, Combo3.ListIndex());
+                if (index < chart.Combo1.ListCount()) chart.Combo1.setListIndex(index);
             } else {
                 Mod::dlg_FileName = Combo3.Text();
                 OpenPlotPIXE();
