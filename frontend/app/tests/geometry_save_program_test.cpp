@@ -326,7 +326,9 @@ TEST_P(GeometrySave, SavedWithNoEditTheEngineRunsAsBefore) {
         vb::DoEvents();
         openEditor();
         EXPECT_TRUE(forms::isLoaded<Geometry1Form>()) << boxesSince(from) << "saved:\n" << saved;
-        if (row.box == nullptr) EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+        if (row.box == nullptr) {
+            EXPECT_EQ(boxCount(from), 0u) << boxesSince(from);
+        }
     }
     // Every comment line stays, in its order.
     {
