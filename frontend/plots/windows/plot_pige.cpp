@@ -2,7 +2,6 @@
 #include "frontend/plots/windows/fit_plot_view.hpp"
 #include "frontend/plots/windows/plotfit.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -437,10 +436,7 @@ void Plot_PIGE::Label13_MouseDown(int button, int shift) {
                 // PIGE spectra, so the position chosen here is taken only where the chart holds
                 // one: a chart opened before the sample's records were named, or on another
                 // batch, lists them now, and a position past its end leaves it as it is.
-                Plot_PIXE& chart = forms::the<Plot_PIXE>();
-                chart.listSampleResults();
-                const int index = std::max(0, Combo3.ListIndex());
-                if (index < chart.Combo1.ListCount()) chart.Combo1.setListIndex(index);
+                forms::the<Plot_PIXE>().chooseListedResult(Combo3.ListIndex());
             } else {
                 Mod::dlg_FileName = Combo3.Text();
                 OpenPlotPIXE();

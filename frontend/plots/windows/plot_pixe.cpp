@@ -202,6 +202,12 @@ void Plot_PIXE::listSampleResults() {
     for (const std::string& name : names) Combo1.AddItem(name);
 }
 
+void Plot_PIXE::chooseListedResult(int position) {
+    listSampleResults();
+    const int index = std::max(0, position);
+    if (index < Combo1.ListCount()) Combo1.setListIndex(index);
+}
+
 void Plot_PIXE::readPIXE() {
     Mod::readPIXE();
 }

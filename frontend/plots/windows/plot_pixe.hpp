@@ -52,6 +52,10 @@ struct Plot_PIXE : forms::Form {
     // chart opened before the data-and-fit plot named the records, or on another sample) is
     // filled anew, with nothing chosen; one that lists them is left as it is.
     void listSampleResults();
+    // A plot's label picks the result at `position` of its own list (the first when nothing is
+    // chosen there): the chooser lists the sample's results first, and a position past its end
+    // leaves the chart as it is.
+    void chooseListedResult(int position);
 
     // The axis line's height in the picture: 600 above its bottom.
     float AxisLine() const { return axisLine_; }

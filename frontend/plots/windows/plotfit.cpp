@@ -904,10 +904,7 @@ void plotfit::Label13_MouseDown(int button, int shift) {
                 // chosen here (and the chooser's click shows it and chooses it here too). With
                 // nothing chosen here (no chart was open when the plot read the sample), the
                 // first PIXE result is the one picked.
-                Plot_PIXE& chart = forms::the<Plot_PIXE>();
-                chart.listSampleResults();
-                const int index = std::max(0, Combo3.ListIndex());
-                if (index < chart.Combo1.ListCount()) chart.Combo1.setListIndex(index);
+                forms::the<Plot_PIXE>().chooseListedResult(Combo3.ListIndex());
             } else if (resultFileExists()) {
                 Mod::dlg_FileName = Combo3.Text();
                 OpenPlotPIXE();
