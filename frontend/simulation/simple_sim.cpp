@@ -158,7 +158,20 @@ bool CanonicalEntry(std::string& text) {
     std::string blank = " ";
     text = Mod::SqueezeChar(text, blank);
     if (text.empty()) return true;
-    return Mod::NormaliseNumbers(text);
+    // Each number in the shortest form that still means the single it was typed as, so that
+    // the form shown for the second Enter is the value that Enter takes.
+    std::string rest = text;
+    std::string joined;
+    bool same = true;
+    while (!Mod::Trim(rest).empty()) {
+        std::string separator;
+        const std::string item = Mod::NextItem(rest, separator, false);
+        const std::string exact = vb::ExactText(static_cast<float>(vb::Val(item)));
+        if (exact != item) same = false;
+        joined += exact + " ";
+    }
+    text = Mod::Trim(joined);
+    return same;
 }
 
 RoughnessEntry RoughnessEntryOf(float typed, int model, float thickness) {
@@ -199,7 +212,7 @@ bool PercentWithInclusions(const std::string& text, int n, std::string& rebuilt)
     const std::string last = Mod::NextItem(rest, separator);
     separator.clear();
     if (last.empty() || !Mod::NextItem(rest, separator).empty()) return false;
-    rebuilt += vb::ShortText(static_cast<float>(vb::Val(last) / 100));
+    rebuilt += vb::ExactText(static_cast<float>(vb::Val(last) / 100));
     return true;
 }
 

@@ -110,8 +110,8 @@ std::string InclusionText(int type, const std::string& name);
 // is told apart); -1 without roughness.
 int RoughnessColumn(const Mod::PRFrec& record);
 
-// A typed box: squeezed and every item written back as its short text. True when the text
-// already was in that form (an empty text counts as accepted).
+// A typed box: squeezed and every item written back as the shortest text of the single it
+// means. True when the text already was in that form (an empty text counts as accepted).
 bool CanonicalEntry(std::string& text);
 
 // The roughness entry: at or above half the limit (1 for model 6, else 100) warn; at or

@@ -898,14 +898,20 @@ INSTANTIATE_TEST_SUITE_P(FoilDialog, TypedFoilDialogBox, leftEachWay(kFoilDialog
 struct SimEdit {
     const char* name;
     bool leListPending;  // the LE list's text edited (and left unentered) after the box
+    int box;             // 0 the thickness box, 2 the composition box
+    const char* typed;
+    const char* layer1;  // the words of layer 1 in the profile written
+    // Enter pressed after the typing: a text not in its canonical form is shown in that
+    // form by the first Enter and taken by the second; 0 leaves it to Accept.
+    int enters = 0;
 };
 
 class TypedSimBox : public TypedKeys,
                     public ::testing::WithParamInterface<std::tuple<SimEdit, Leave>> {};
 
-// Layer 1's thickness typed as 150 is the thickness of layer 1 in the profile written at
-// Accept, whatever else is pending.
-TEST_P(TypedSimBox, TheTypedThicknessIsInTheProfileWritten) {
+// What is typed into a layer box is layer 1 of the profile written at Accept, with the digits
+// typed, whatever else is pending, and our engine runs that profile.
+TEST_P(TypedSimBox, TheTypedValuesAreInTheProfileWrittenAsTyped) {
     const auto& [e, how] = GetParam();
     copyExampleRun("rbs-au-si");
     user.keepWarnings = true;
@@ -919,10 +925,14 @@ TEST_P(TypedSimBox, TheTypedThicknessIsInTheProfileWritten) {
     SimpleSim& w = forms::the<SimpleSim>();
     driver.activate(w);
     ASSERT_EQ(w.Combo1->ListIndex(), 0);
-    forms::TextBox& thickness = w.Text1(0);
-    forms::TextBox& composition = w.Text1(2);
-    retype(thickness, "150");
-    leave(how, thickness, composition);
+    forms::TextBox& box = w.Text1(e.box);
+    forms::TextBox& other = w.Text1(e.box == 0 ? 2 : 0);
+    retype(box, e.typed);
+    for (int i = 0; i < e.enters; ++i) {
+        driver.type(box, "\r");
+        vb::DoEvents();
+    }
+    leave(how, box, other);
     if (e.leListPending) {
         // The LE's formula edited and put back as it was: a pending edit of the list.
         forms::ComboBox& list = *w.Combo2;
@@ -946,14 +956,22 @@ TEST_P(TypedSimBox, TheTypedThicknessIsInTheProfileWritten) {
     std::string head, layer1;
     std::getline(in, head);
     std::getline(in, layer1);
-    const auto w1 = wordsOf(layer1);
-    ASSERT_FALSE(w1.empty()) << Mod::PRFfile.PRFname;
-    EXPECT_DOUBLE_EQ(std::stod(w1[0]), 150.0) << Mod::PRFfile.PRFname << ": " << layer1;
+    in.close();
+    EXPECT_EQ(wordsOf(layer1), wordsOf(e.layer1)) << Mod::PRFfile.PRFname << ": " << layer1;
     driver.click(w.Command4(0));  // Exit
     vb::DoEvents();
+    const EngineRun run = runEngineFor("aus01.res", "ausf0101.dat");
+    ASSERT_EQ(run.status, 0) << run.console;
 }
 
-const SimEdit kSimEdits[] = {{"thickness", false}, {"thickness_with_le_list", true}};
+const SimEdit kSimEdits[] = {
+    {"thickness", false, 0, "150", "150 1 0"},
+    {"thickness_with_le_list", true, 0, "150", "150 1 0"},
+    {"thickness_fine", false, 0, "123456.789", "123456.789 1 0", 2},
+    {"composition_fine", false, 2, "1 1.23456e-6", "10 1 1.23456e-6", 2},
+    // Already canonical: one Enter takes it.
+    {"composition_canonical", false, 2, "1 2.5E-07", "10 1 2.5E-07", 1},
+};
 
 INSTANTIATE_TEST_SUITE_P(Simulator, TypedSimBox, leftEachWay(kSimEdits), RowAndWayName());
 

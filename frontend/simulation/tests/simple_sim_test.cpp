@@ -112,6 +112,9 @@ TEST(SimpleSimEditorTexts, TypedTextsAreAcceptedOnlyInTheirCanonicalForm) {
         {"0", "0", true},       {"", "", true},         {"  2   3 ", "2 3", true},
         {"0.5", ".5", false},   {".5", ".5", true},     {"2 3x 4", "2 3 4", false},
         {"1e3", "1000", false}, {"-7", "-7", true},
+        // The form shown keeps every digit the single needs.
+        {"123456.789", "123456.79", false}, {"123456.79", "123456.79", true},
+        {"1.23456e-6", "1.23456E-06", false}, {"16777215", "1.6777215E+07", false},
     };
     for (const Case& c : cases) {
         std::string text = c.typed;

@@ -54,6 +54,15 @@ void setValue(int row, int column, float v) {
     if (values.contains(row, column)) values(row, column) = v;
 }
 
+// The entry's own text of cell (row, column) kept beside the value it gave, so that the profile
+// is written with the digits typed (a single cannot carry them all); a value the entry left as
+// it was keeps the text the file held.
+void keepTyped(int row, int column, const std::string& item, float before) {
+    const std::string text = Mod::Trim(item);
+    if (text.empty() || static_cast<float>(vb::Val(text)) == before) return;
+    if (Mod::PRFfile.Values.contains(row, column)) Mod::SetTypedValue(Mod::PRFfile, row, column, text);
+}
+
 bool inclusions() {
     return Mod::STRfile.HasIncl != 0;
 }
@@ -415,8 +424,9 @@ void SimpleSimEditors::Text1_KeyPress(int index, int& keyAscii) {
     enter(index);
 }
 
-void SimpleSimEditors::enterComposition(const std::string& text) {
+void SimpleSimEditors::enterComposition(const std::string& text, const std::string& typed) {
     w_.Text1(2).setText(text);
+    typedBeforeShown_[2] = std::make_pair(typed.empty() ? text : typed, text);
     markChanged(2);
     vb::DoEvents();
     int enterKey = 13;
@@ -429,6 +439,14 @@ void SimpleSimEditors::enter(int index) {
     // writes nothing.
     if (box.BackColor() == kWhite) return;
     std::string text = box.Text();
+    // The text as typed, also after the box was given its canonical form for a second Enter
+    // (both mean the same singles); the profile keeps its digits.
+    std::string typed = text;
+    if (index >= 0 && static_cast<std::size_t>(index) < typedBeforeShown_.size()) {
+        auto& held = typedBeforeShown_[static_cast<std::size_t>(index)];
+        if (held && held->second == text) typed = held->first;
+        held.reset();
+    }
     if (!Mod::HoldsNumbers(text)) {
         // Not read as 0: the window shows the values it holds again, this box in red.
         w_.RefreshWindow();
@@ -437,6 +455,8 @@ void SimpleSimEditors::enter(int index) {
     }
     if (!S::CanonicalEntry(text)) {
         // Shown in canonical form, still changed: a second Enter takes it.
+        if (index >= 0 && static_cast<std::size_t>(index) < typedBeforeShown_.size())
+            typedBeforeShown_[static_cast<std::size_t>(index)] = std::make_pair(typed, text);
         box.setText(text);
         markChanged(index);
         return;
@@ -453,10 +473,13 @@ void SimpleSimEditors::enter(int index) {
     box.setSelStart(static_cast<int>(text.size()));
 
     switch (index) {
-        case 0:
+        case 0: {
+            const float before = value(layer, 0);
             setValue(layer, 0, v);
+            keepTyped(layer, 0, typed, before);
             w_.CommitProfile();
             break;
+        }
         case 1: {
             const S::RoughnessEntry e =
                 S::RoughnessEntryOf(v, Mod::STRfile.Rough.LayerModel, value(layer, 0));
@@ -469,7 +492,11 @@ void SimpleSimEditors::enter(int index) {
                 markChanged(index);
                 return;
             }
-            setValue(layer, S::RoughnessColumn(Mod::PRFfile), e.value);
+            const int column = S::RoughnessColumn(Mod::PRFfile);
+            const float before = value(layer, column);
+            setValue(layer, column, e.value);
+            // The density variation is stored as typed; a percentage is turned into TFU.
+            if (Mod::STRfile.Rough.LayerModel == 6) keepTyped(layer, column, typed, before);
             w_.CommitProfile();
             break;
         }
@@ -478,7 +505,15 @@ void SimpleSimEditors::enter(int index) {
             SetBoxEnabled(2, true);
             const int count = n - (Mod::PRFfile.inclFL ? 1 : 0);
             const std::vector<float> items = S::CompositionItems(text, count);
-            for (int j = 1; j <= count; ++j) setValue(layer, j, items[static_cast<std::size_t>(j - 1)]);
+            std::string rest = typed;
+            for (int j = 1; j <= count; ++j) {
+                std::string separator;
+                const std::string item = Mod::NextItem(rest, separator);
+                const float before = value(layer, j);
+                setValue(layer, j, items[static_cast<std::size_t>(j - 1)]);
+                if (typedColumn_ == kEveryColumn || typedColumn_ == j)
+                    keepTyped(layer, j, item, before);
+            }
             SyncPRFfile();
             for (int i : {3, 4, 5}) white(i);
             w_.CommitProfile();
@@ -486,43 +521,57 @@ void SimpleSimEditors::enter(int index) {
             break;
         }
         case 3: {
-            std::vector<std::string> items;
-            for (int j = 1; j <= n; ++j)
+            std::vector<std::string> items, typedItems;
+            for (int j = 1; j <= n; ++j) {
                 items.push_back(j == p.curLE ? text : vb::ExactText(value(layer, j)));
-            enterComposition(joined(items));
+                typedItems.push_back(j == p.curLE ? typed : items.back());
+            }
+            enterComposition(joined(items), joined(typedItems));
             w_.RefreshWindow();
             break;
         }
         case 4: {
-            std::string typed = text;
-            if (p.curLE == n && inclusions()) typed = vb::ShortText(v / 100);
-            std::vector<std::string> items;
+            std::string amount = text;
+            // The other amounts are computed from the fractions: only the typed one keeps its
+            // digits, and none where the typed percentage is turned into a volume fraction.
+            typedColumn_ = p.curLE;
+            if (p.curLE == n && inclusions()) {
+                amount = vb::ExactText(v / 100);
+                typed = amount;
+                typedColumn_ = kNoColumn;
+            }
+            std::vector<std::string> items, typedItems;
             for (int j = 1; j <= n; ++j) {
                 if (j == p.curLE)
-                    items.push_back(typed);
+                    items.push_back(amount);
                 else if (j == n)
                     items.push_back(vb::ExactText(inclusions() ? fraction(layer, n)
                                                                : 100 * fraction(layer, n)));
                 else
                     items.push_back(vb::ExactText(100 * fraction(layer, j)));
+                typedItems.push_back(j == p.curLE ? typed : items.back());
             }
-            enterComposition(joined(items));
+            enterComposition(joined(items), joined(typedItems));
+            typedColumn_ = kEveryColumn;
             w_.RefreshWindow();
             break;
         }
         case 5: {
-            std::string composition = text;
-            if (inclusions() && !S::PercentWithInclusions(text, n, composition)) {
+            std::string composition = text, typedComposition = typed;
+            if (inclusions() && (!S::PercentWithInclusions(text, n, composition) ||
+                                 !S::PercentWithInclusions(typed, n, typedComposition))) {
                 // Not the LE percentages and one volume fraction: left for the user to mend.
                 markChanged(index);
                 return;
             }
-            enterComposition(composition);
+            enterComposition(composition, typedComposition);
             w_.RefreshWindow();
             break;
         }
         case 6: {
+            const float before = value(layer, n);
             setValue(layer, n, v);
+            keepTyped(layer, n, typed, before);
             std::vector<std::string> items;
             for (int j = 1; j <= n; ++j) items.push_back(vb::ExactText(value(layer, j)));
             items.push_back(text);

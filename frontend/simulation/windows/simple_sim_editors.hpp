@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "frontend/simulation/simple_sim.hpp"
 
@@ -54,10 +55,19 @@ class SimpleSimEditors : public Simulation::SimpleSimParts {
   private:
     // Enter on box index with its present text.
     void enter(int index);
-    // A raw composition written into the composition box and entered there.
-    void enterComposition(const std::string& text);
+    // A raw composition written into the composition box and entered there; typed, when
+    // given, the same composition with the digits the user typed.
+    void enterComposition(const std::string& text, const std::string& typed = {});
     void markChanged(int index);
     void white(int index);
+
+    // The composition entry's columns whose text is kept beside the value: every column
+    // typed, one LE's, or none where the window computed the amounts.
+    static constexpr int kEveryColumn = 0;
+    static constexpr int kNoColumn = -1;
+    int typedColumn_ = kEveryColumn;
+    // Per box, the text typed and the canonical form shown for its second Enter.
+    std::array<std::optional<std::pair<std::string, std::string>>, 10> typedBeforeShown_{};
 
     SimpleSim& w_;
     std::array<bool, 7> BoxEnabled{};
