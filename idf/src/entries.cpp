@@ -49,18 +49,19 @@ std::string namespace_setting(const char* variable, const char* built_in) {
     return env && *env ? std::string(env) : std::string(built_in);
 }
 
-std::string without_slash(std::string s) {
-    if (!s.empty() && s.back() == '/') s.pop_back();
+std::string_view without_slash(std::string_view s) {
+    if (!s.empty() && s.back() == '/') s.remove_suffix(1);
     return s;
 }
 
 std::string idf_namespace_uri() {
-    return without_slash(namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI));
+    return std::string(
+        without_slash(namespace_setting("SARNOW_IDF_NAMESPACE_URI", SARNOW_IDF_NAMESPACE_URI)));
 }
 
 std::string engine_namespace_uri() {
-    return without_slash(
-        namespace_setting("SARNOW_ENGINE_NAMESPACE_URI", SARNOW_ENGINE_NAMESPACE_URI));
+    return std::string(without_slash(
+        namespace_setting("SARNOW_ENGINE_NAMESPACE_URI", SARNOW_ENGINE_NAMESPACE_URI)));
 }
 
 namespace {
@@ -138,8 +139,7 @@ class Builder {
 
     // XML 1.0 gives a version of the form "1." and digits; a document of another version is
     // not one that this parser reads as its author meant it.
-    static void XMLCALL xml_declaration(void* self, const XML_Char* version, const XML_Char*,
-                                        int) {
+    static void XMLCALL xml_declaration(void* self, const XML_Char* version, const XML_Char*, int) {
         if (!version) return;  // a text declaration: it gives no version of its own
         const std::string_view v(version);
         const bool one = v.size() > 2 && v.substr(0, 2) == "1." &&
@@ -219,8 +219,8 @@ class Builder {
         if (!first) return {name, XmlEntry::Space::None};
         // The URI as the namespace settings are compared: without its trailing slash. Only one
         // is passed over: "uri//" names another namespace than "uri", as XML compares them.
-        std::string_view bare(name, static_cast<size_t>(first - name));
-        if (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
+        const std::string_view bare =
+            without_slash(std::string_view(name, static_cast<size_t>(first - name)));
         const char* local = first + 1;
         const char* second = std::strchr(local, kSeparator);
         const std::string local_name = second ? std::string(local, second) : std::string(local);

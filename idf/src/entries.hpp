@@ -91,7 +91,7 @@ extern IdfFile UNIT_IDF;  // the one file unit of the library
 std::string namespace_setting(const char* variable, const char* built_in);
 // A namespace URI without its one trailing slash: one URI, written with or without it. A URI
 // of two or more trailing slashes keeps all but one, and so names another namespace.
-std::string without_slash(std::string s);
+std::string_view without_slash(std::string_view s);
 // The IDF and the engine namespace URIs, without a trailing slash.
 std::string idf_namespace_uri();
 std::string engine_namespace_uri();
