@@ -44,18 +44,6 @@ float itemValue(const std::vector<std::string>& items, std::size_t k) {
     return k < items.size() ? static_cast<float>(vb::Val(items[k])) : 0.0f;
 }
 
-// A value as written: the text it was read from while it still holds that value (the
-// single-precision value cannot carry every digit the file gave), else its short form.
-std::string valueText(const PRFrec& rec, int r, int j) {
-    const float v = rec.Values(r, j);
-    if (r >= 0 && static_cast<std::size_t>(r) < rec.ReadTexts.size()) {
-        const std::vector<std::string>& items = rec.ReadTexts[static_cast<std::size_t>(r)];
-        if (j >= 0 && static_cast<std::size_t>(j) < items.size())
-            return HeldValueText(items[static_cast<std::size_t>(j)], v);
-    }
-    return vb::ShortText(v);
-}
-
 bool loadFailed(const std::string& path, PRFrec& rec) {
     ShowWarning("Something wrong with file " + path, "Module1.readPRFrec Warning (code error)");
     rec.PRFname.clear();
@@ -264,7 +252,7 @@ std::int16_t WritePRFrec(PRFrec& rec) {
         const int C = PRFcolumns(rec);
         std::string text = vb::Str(rec.numLayers) + " \n";
         for (int r = 1; r <= rec.numLayers; ++r) {
-            for (int j = 0; j <= C; ++j) text += valueText(rec, r, j) + " ";
+            for (int j = 0; j <= C; ++j) text += PRFvalueText(rec, r, j) + " ";
             text += "\n";
         }
         text += " \n";
@@ -327,8 +315,16 @@ void AssignPRF(PRFrec& dest, const PRFrec& src) {
     }
 }
 
+// A value as written: the text it was read from while it still holds that value (the
+// single-precision value cannot carry every digit the file gave), else its short form.
 std::string PRFvalueText(const PRFrec& rec, int r, int j) {
-    return valueText(rec, r, j);
+    const float v = rec.Values(r, j);
+    if (r >= 0 && static_cast<std::size_t>(r) < rec.ReadTexts.size()) {
+        const std::vector<std::string>& items = rec.ReadTexts[static_cast<std::size_t>(r)];
+        if (j >= 0 && static_cast<std::size_t>(j) < items.size())
+            return HeldValueText(items[static_cast<std::size_t>(j)], v);
+    }
+    return vb::ShortText(v);
 }
 
 void SetTypedValue(PRFrec& rec, int r, int j, const std::string& text) {
