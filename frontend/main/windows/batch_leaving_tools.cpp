@@ -4,8 +4,8 @@
 
 #include "frontend/forms/form.hpp"
 #include "frontend/geometry/data_file_checks.hpp"
-#include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/depth_par_editor.hpp"
+#include "frontend/geometry/geo_calculators.hpp"
 #include "frontend/geometry/geometry_record.hpp"
 #include "frontend/geometry/windows/addfoil.hpp"
 #include "frontend/geometry/windows/calibration.hpp"
@@ -13,15 +13,16 @@
 #include "frontend/geometry/windows/geometry_windows.hpp"
 #include "frontend/main/mod_text.hpp"
 #include "frontend/main/shared_state.hpp"
+#include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/plots/plot_data.hpp"
 #include "frontend/profile/layer_records.hpp"
 #include "frontend/profile/windows/layer_windows.hpp"
 #include "frontend/profile/windows/prf_windows.hpp"
-#include "frontend/main/windows/batch_windows.hpp"
 #include "frontend/runtime/dialogs.hpp"
 #include "frontend/runtime/vb.hpp"
 #include "frontend/structure/windows/selection_windows.hpp"
 #include "frontend/structure/windows/structure4.hpp"
+#include "frontend/tools/save_dialogs.hpp"
 
 namespace MainWindows {
 
@@ -31,7 +32,8 @@ namespace {
 // them is a Yes for the editor's file, so the editor writes it at once rather than asking
 // about the same edit a second time.
 void saveGeometryEditor() {
-    if (!forms::isLoaded<Geometry1Form>() || Mod::GeoUnsaved.empty() || Mod::GeoName.empty()) return;
+    if (!forms::isLoaded<Geometry1Form>() || Mod::GeoUnsaved.empty() || Mod::GeoName.empty())
+        return;
     forms::the<Geometry1Form>().mnuSaveFile_Click();
 }
 
@@ -39,7 +41,8 @@ void leaveCalibration() {
     if (!forms::isLoaded<CalibrationForm>()) return;
     CalibrationForm& tool = forms::the<CalibrationForm>();
     const std::string file = tool.Label9(1).Caption();
-    if (tool.HasUnsavedEdits() && !file.empty() && SaveBeforeLeaving(file, static_cast<forms::Form&>(tool).Caption())) {
+    if (tool.HasUnsavedEdits() && !file.empty() &&
+        SaveBeforeLeaving(file, static_cast<forms::Form&>(tool).Caption())) {
         tool.Save_Click();
         saveGeometryEditor();
     }
@@ -84,7 +87,8 @@ void leaveLayerEditor() {
     if (!forms::isLoaded<Edit_layer>() && !forms::isLoaded<Layer_Details>()) return;
     const std::string title = forms::isLoaded<Edit_layer>() ? forms::the<Edit_layer>().Caption()
                                                             : forms::the<Layer_Details>().Caption();
-    if (Mod::EditProfileUnsaved() && !Mod::EditPRFname.empty() && SaveBeforeLeaving(Mod::EditPRFname, title))
+    if (Mod::EditProfileUnsaved() && !Mod::EditPRFname.empty() &&
+        SaveBeforeLeaving(Mod::EditPRFname, title))
         Mod::SaveEditProfile();
     forms::Unload<Layer_Details>();
     forms::Unload<Edit_layer>();
@@ -99,8 +103,8 @@ void leaveLayerEditor() {
 void leaveStructureEditor() {
     if (!forms::isLoaded<Structure4>()) return;
     Structure4& editor = forms::the<Structure4>();
-    std::string file = Mod::STRedit.FileName;
-    if (!file.empty() && Mod::LowerText(file).find(".str") == std::string::npos) file += ".str";
+    const std::string& name = Mod::STRedit.FileName;
+    const std::string file = name.empty() ? name : Mod::SaveDialogs::WithExtension(name, ".str");
     if (!file.empty() && editor.HasUnsavedEdits() && SaveBeforeLeaving(file, "Edit Structure File"))
         editor.SaveEdits();
     forms::Unload<Structure4>();
@@ -112,8 +116,7 @@ void leaveStructureEditor() {
 // change: it is not asked about.
 void leaveElementSelection() {
     if (!forms::isLoaded<Structure1>()) return;
-    std::string file = Mod::StructureName;
-    if (Mod::LowerText(file).find(".str") == std::string::npos) file += ".str";
+    const std::string file = Mod::SaveDialogs::WithExtension(Mod::StructureName, ".str");
     if (!Mod::StructureUnsavedMark.empty() && !Mod::StructureName.empty() &&
         SaveBeforeLeaving(file, "Select Matrix Elements"))
         forms::the<Structure1>().SaveEdits();
