@@ -90,8 +90,8 @@ std::vector<std::string> engineEnvironment() {
 }
 
 std::optional<platform::Process> startProcess(const std::vector<std::string>& argv,
-                                              const std::string& workDir,
-                                              const std::string& output, std::string* error) {
+                                              const std::string& workDir, const std::string& output,
+                                              std::string* error) {
     platform::ProcessSpec spec;
     spec.argv = argv;
     spec.workDir = workDir.empty() ? std::string(".") : workDir;
@@ -138,8 +138,9 @@ std::int16_t GetProcesses(const std::string& image, std::int32_t pid, std::int16
 
 void DOSpathname(const std::string& path) {
     if (OSgeneration > 5) return;
-    const std::string a =
-        path.find(' ') != std::string::npos ? "QVR does not run if there are spaces in the pathname" : "";
+    const std::string a = path.find(' ') != std::string::npos
+                              ? "QVR does not run if there are spaces in the pathname"
+                              : "";
     const std::string b = path.find('(') != std::string::npos
                               ? "QVR does not run if there are brackets in the pathname"
                               : "";
@@ -209,7 +210,8 @@ std::int16_t GetQVRintVersion(std::string& banner, int probeLimitMs) {
     // go into the engine directory: it runs in a folder of its own.
     std::error_code ec;
     const auto base = std::filesystem::temp_directory_path(ec);
-    std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "talvo_probe_XXXXXX").string();
+    std::string pattern =
+        ((ec ? std::filesystem::path("/tmp") : base) / "talvo_probe_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return -1;
     const std::string folder = pattern;
     const std::string output = platform::joinPath(folder, "QVRDOS.out");
@@ -240,6 +242,25 @@ std::int16_t GetQVRintVersion(std::string& banner, int probeLimitMs) {
     return result;
 }
 
+namespace {
+
+// Starts the engine on `argv` in the data folder, its console into QVRDOS.out, after writing the
+// sample selection the run reads where none is there yet; each failure is told in a warning.
+// Returns the process id, 0 when nothing started.
+std::int32_t StartEngineRun(const std::vector<std::string>& argv) {
+    if (const std::string why = WriteSelectionRunReads(argv); !why.empty())
+        ShowWarning("Can't write qvr.ord: " + why, "RunStub warning");
+    const std::int32_t pid =
+        argv.empty()
+            ? 0
+            : StartEngineProcess(argv, FilePath, platform::joinPath(FilePath, "QVRDOS.out"));
+    if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
+    if (pid != 0 && EngineRunStarted) EngineRunStarted();
+    return pid;
+}
+
+}  // namespace
+
 void RunStub(const RunSettings& record) {
     const std::string& speed = Techen.CMDspeed;
     const bool fromProfile = speed == "x" || speed == "p" || speed == "0";
@@ -248,7 +269,8 @@ void RunStub(const RunSettings& record) {
     const bool refused = (!ProfileCheck(CurSample, false) && fromProfile) ||
                          (!ProfileCheck(CurSample, false) && custom && localMode);
     if (refused) {
-        ShowWarning("Bad PRF file for sample number  " + std::to_string(CurSample), "RunStub error");
+        ShowWarning("Bad PRF file for sample number  " + std::to_string(CurSample),
+                    "RunStub error");
         return;
     }
     std::string line;
@@ -261,13 +283,7 @@ void RunStub(const RunSettings& record) {
         }
         DOSpathname(FilePath);
         const std::vector<std::string> argv = MakeCommandArgv();
-        if (const std::string why = WriteSelectionRunReads(argv); !why.empty())
-            ShowWarning("Can't write qvr.ord: " + why, "RunStub warning");
-        const std::int32_t pid = StartEngineProcess(argv, FilePath,
-                                                    platform::joinPath(FilePath, "QVRDOS.out"));
-        if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
-        if (pid != 0 && EngineRunStarted) EngineRunStarted();
-        EngineTaskId = pid;
+        EngineTaskId = StartEngineRun(argv);
         ClearFortFiles();
         AssignRunSettings(Techen, record);
     } catch (const std::exception&) {
@@ -333,21 +349,15 @@ void mnuExecuteQVR_Click() {
     // The engine stops at once on a custom run without its technical file, and says so only
     // in its console: the user hears it here, before anything starts.
     if (RunReadsTechnicalFile(argv) && !FileExists("qvr.tcn", -1)) {
-        vb::MsgBox(platform::joinPath(FilePath, "qvr.tcn") + " not found: the run of qvr.bat (speed " +
-                       argv[2] +
+        vb::MsgBox(platform::joinPath(FilePath, "qvr.tcn") +
+                       " not found: the run of qvr.bat (speed " + argv[2] +
                        ", custom cooling) reads its technical settings from it, and QVR would stop "
                        "at once. Write it with Setup > Tech Setup > Save TCN, or choose another "
                        "speed in Setup. QVR was not started.",
                    vb::vbOKOnly + vb::vbExclamation, "Run QVR");
         return;
     }
-    if (const std::string why = WriteSelectionRunReads(argv); !why.empty())
-        ShowWarning("Can't write qvr.ord: " + why, "RunStub warning");
-    const std::int32_t pid =
-        argv.empty() ? 0
-                     : StartEngineProcess(argv, FilePath, platform::joinPath(FilePath, "QVRDOS.out"));
-    if (pid == 0) ShowWarning("QVR failed to execute", "RunStub warning");
-    if (pid != 0 && EngineRunStarted) EngineRunStarted();
+    StartEngineRun(argv);
     ClearFortFiles();
     EngineTaskId = 0;
 }
